@@ -1,0 +1,2 @@
+// Demo game entry script.
+echo("Quessa demo");

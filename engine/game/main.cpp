@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main(int argc, const char** argv)
+{
+   std::printf("Quessa engine\n");
+   return 0;
+}
