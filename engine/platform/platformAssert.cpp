@@ -4,19 +4,108 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-// Minimal assertion service: prints the report and asks for a break. The
-// process layer installs the full handler (console, dialog, exit codes).
+#include "console/console.h"
+#include "platform/platformAlert.h"
+
 namespace
 {
 const char* const kTypeNames[] = {"Unknown", "Fatal-ISV", "Fatal", "Warning"};
+
+PlatformAssert* gHandler = nullptr;
+
+const char* typeName(PlatformAssert::Type type)
+{
+   return unsigned(type) < 4 ? kTypeNames[type] : kTypeNames[0];
+}
+
+// The script global $FP::DisableAsserts, read through the console's variable
+// table. PENDING: wired to Con::getBoolVariable when the console core lands.
+bool scriptDisablesAsserts()
+{
+   return false;
+}
+
+// PENDING: Platform::forceShutdown
+[[noreturn]] void endProcess(int code)
+{
+   std::fflush(nullptr);
+   std::_Exit(code);
+}
+
+bool debuggerAttached()
+{
+   FILE* status = std::fopen("/proc/self/status", "r");
+   if (!status)
+      return false;
+   char line[256];
+   bool traced = false;
+   while (std::fgets(line, sizeof(line), status))
+      if (std::strncmp(line, "TracerPid:", 10) == 0) {
+         traced = std::atoi(line + 10) != 0;
+         break;
+      }
+   std::fclose(status);
+   return traced;
+}
+}
+
+bool PlatformAssert::displayMessage(const char* title, const char* message, bool retry)
+{
+   if (retry)
+      return Platform::alertRetry(title, message);
+   Platform::alertOK(title, message);
+   return false;
+}
+
+bool PlatformAssert::process(Type type, const char* file, U32 line, const char* message)
+{
+   if (mProcessing)
+      Platform::debugBreak();
+   mProcessing = true;
+
+   if (Con::isActive()) {
+      if (type == Warning)
+         Con::warnfType(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), file, long(line), message);
+      else
+         Con::errorfType(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), file, long(line), message);
+   }
+
+   if (type != Warning) {
+      if (scriptDisablesAsserts())
+         endProcess(1);
+      char title[2048];
+      std::snprintf(title, sizeof(title), "%s: (%s @ %ld)", typeName(type), file, long(line));
+      if (!displayMessage(title, message, type == Fatal))
+         endProcess(1);
+      Platform::debugBreak();
+   }
+
+   mProcessing = false;
+   return true;
+}
+
+void PlatformAssert::create(PlatformAssert* handler)
+{
+   if (gHandler)
+      return;
+   gHandler = handler ? handler : new PlatformAssert();
+}
+
+void PlatformAssert::destroy()
+{
+   delete gHandler;
+   gHandler = nullptr;
 }
 
 bool PlatformAssert::raise(Type type, const char* file, U32 line, const char* message)
 {
-   std::printf("\n%s: (%s @ %ld) %s\n", kTypeNames[type], file, (long)line, message);
+   if (gHandler)
+      return gHandler->process(type, file, line, message);
+   std::printf("\n%s: (%s @ %ld) %s\n", typeName(type), file, long(line), message);
    std::fflush(stdout);
-   return type != Warning;
+   return true;
 }
 
 const char* formatTempText(const char* format, ...)
@@ -31,11 +120,15 @@ const char* formatTempText(const char* format, ...)
 
 bool isAssertInProgress()
 {
-   return false;
+   return gHandler && gHandler->isProcessing();
 }
 
 void Platform::debugBreak()
 {
-   std::raise(SIGTRAP);
+   if (debuggerAttached()) {
+      std::raise(SIGTRAP);
+      return;
+   }
+   std::fflush(nullptr);
    std::abort();
 }

@@ -1,0 +1,68 @@
+#include "core/iTickable.h"
+
+#include <vector>
+
+namespace
+{
+// The clock starts at 0 and only moves forward; ticks sit on multiples of
+// 32 ms of accumulated time.
+U32 gAccumulatedMs = 0;
+U32 gLastTickMs = 0;
+U32 gLastRemainderMs = 0;
+
+std::vector<ITickable*>& tickList()
+{
+   static std::vector<ITickable*>* list = new std::vector<ITickable*>();
+   return *list;
+}
+}
+
+ITickable::ITickable()
+{
+   tickList().push_back(this);
+}
+
+ITickable::~ITickable()
+{
+   auto& list = tickList();
+   for (auto it = list.begin(); it != list.end(); ++it)
+      if (*it == this) {
+         list.erase(it);
+         break;
+      }
+}
+
+bool ITickable::advanceAll(U32 timeDelta)
+{
+   auto& list = tickList();
+   const U32 target = gAccumulatedMs + timeDelta;
+   const U32 targetTick = (target + TickMs - 1) & ~(TickMs - 1);
+   const bool tickDue = targetTick - gLastTickMs >= TickMs;
+
+   // Objects may join or leave the list from inside these calls, so it is
+   // walked by position and its size re-read at every step.
+   if (gLastRemainderMs != 0 && tickDue)
+      for (size_t i = 0; i < list.size(); ++i)
+         if (list[i]->isProcessingTicks())
+            list[i]->interpolateTick(0.0f);
+
+   while (gLastTickMs != targetTick) {
+      for (size_t i = 0; i < list.size(); ++i)
+         if (list[i]->isProcessingTicks())
+            list[i]->processTick();
+      gLastTickMs += TickMs;
+   }
+
+   gLastRemainderMs = (0u - target) & (TickMs - 1);
+   const F32 delta = F32(gLastRemainderMs) / F32(TickMs);
+   for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->isProcessingTicks())
+         list[i]->interpolateTick(delta);
+
+   const F32 seconds = F32(timeDelta) / 1000.0f;
+   for (size_t i = 0; i < list.size(); ++i)
+      list[i]->advanceTime(seconds);
+
+   gAccumulatedMs = target;
+   return tickDue;
+}
