@@ -1,6 +1,7 @@
 #include "core/unicode.h"
 
 #include "platform/platformAssert.h"
+#include "platform/profiler.h"
 
 namespace
 {
@@ -110,6 +111,7 @@ U32 Str::lengthUTF32(const UTF32* text)
 
 U32 convertUTF8toUTF16(const UTF8* source, UTF16* dest, U32 length)
 {
+   PROFILE_SCOPE(convertUTF8toUTF16);
    if (length == 0)
       return 0;
    U32 written = 0;
@@ -128,6 +130,7 @@ U32 convertUTF8toUTF16(const UTF8* source, UTF16* dest, U32 length)
 
 U32 convertUTF8toUTF32(const UTF8* source, UTF32* dest, U32 length)
 {
+   PROFILE_SCOPE(convertUTF8toUTF32);
    if (length == 0)
       return 0;
    U32 written = 0;
@@ -146,6 +149,7 @@ U32 convertUTF8toUTF32(const UTF8* source, UTF32* dest, U32 length)
 
 U32 convertUTF16toUTF8(const UTF16* source, UTF8* dest, U32 length)
 {
+   PROFILE_SCOPE(convertUTF16toUTF8);
    if (length == 0)
       return 0;
    U32 written = 0;
@@ -164,6 +168,7 @@ U32 convertUTF16toUTF8(const UTF16* source, UTF8* dest, U32 length)
 
 U32 convertUTF16toUTF32(const UTF16* source, UTF32* dest, U32 length)
 {
+   PROFILE_SCOPE(convertUTF16toUTF32);
    if (length == 0)
       return 0;
    U32 written = 0;
@@ -182,6 +187,7 @@ U32 convertUTF16toUTF32(const UTF16* source, UTF32* dest, U32 length)
 
 U32 convertUTF32toUTF8(const UTF32* source, UTF8* dest, U32 length)
 {
+   PROFILE_SCOPE(convertUTF32toUTF8);
    if (length == 0)
       return 0;
    U32 written = 0;
@@ -196,6 +202,7 @@ U32 convertUTF32toUTF8(const UTF32* source, UTF8* dest, U32 length)
 
 U32 convertUTF32toUTF16(const UTF32* source, UTF16* dest, U32 length)
 {
+   PROFILE_SCOPE(convertUTF32toUTF16);
    if (length == 0)
       return 0;
    U32 written = 0;
