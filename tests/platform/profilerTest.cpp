@@ -70,12 +70,11 @@ struct Row
 
 bool parse(const std::string& line, Row& row)
 {
-   int consumed = 0;
-   if (std::sscanf(line.c_str(), "%lf %lf %d %n", &row.a, &row.b, &row.invocations, &consumed) != 3)
+   int afterCount = 0;
+   if (std::sscanf(line.c_str(), "%lf %lf %d%n", &row.a, &row.b, &row.invocations, &afterCount) != 3)
       return false;
-   // The name starts right after the single space that follows the count.
-   const size_t afterCount = line.find(' ', line.find_first_not_of(' ', 16));
-   row.name = line.substr(afterCount + 1);
+   // One space follows the count, then the indent and the name.
+   row.name = line.substr(size_t(afterCount) + 1);
    char again[1100];
    std::snprintf(again, sizeof(again), "%7.3f %7.3f %8d %s", row.a, row.b, row.invocations, row.name.c_str());
    return line == again;
