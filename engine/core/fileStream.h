@@ -1,0 +1,53 @@
+#pragma once
+// A buffered stream over one File. One 8 KB-aligned block of the file is
+// kept in memory; transfers that cross the end of that block go straight
+// between the file and the caller.
+#include "core/stream.h"
+#include "platform/platformFile.h"
+
+class FileStream : public Stream
+{
+public:
+   enum
+   {
+      BUFFER_SIZE = 8 * 1024,
+   };
+
+   FileStream();
+   ~FileStream() override;
+
+   /// Opens path in mode (File::AccessMode). WriteAppend creates a missing
+   /// file but stays at position 0: to append, seek to getStreamSize().
+   /// An open stream is flushed and closed first.
+   bool open(const char* path, File::AccessMode mode);
+   void close();
+   /// Writes pending buffered bytes to the file.
+   bool flush();
+
+   bool hasCapability(Capability capability) const override;
+   U32 getPosition() const override;
+   bool setPosition(U32 position) override;
+   U32 getStreamSize() override;
+
+protected:
+   bool _read(U32 size, void* buffer) override;
+   bool _write(U32 size, const void* buffer) override;
+
+private:
+   void clearBuffer();
+   bool fillBuffer(S64 position);
+   /// Moves the OS file pointer to position unless it is there already;
+   /// false on an error other than end of file.
+   bool seekFile(S64 position);
+
+   File mFile;
+   U32 mCapabilities;
+   // Buffer head is -1 while the buffer holds nothing. While valid, head,
+   // position and tail lie in one block and head <= tail + 1.
+   S64 mBuffHead;
+   S64 mBuffPos;
+   S64 mBuffTail;
+   bool mDirty;
+   bool mEOF;   // the last transfer from the file reached its end
+   U8 mBuffer[BUFFER_SIZE];
+};

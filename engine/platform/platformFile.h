@@ -1,0 +1,95 @@
+#pragma once
+// Files and directories. Engine paths use "/" (a "\" is accepted too) and
+// UTF-8; where the exact path does not exist each component is matched
+// without regard to case, as game content expects.
+#include "platform/types.h"
+
+/// A file on an operating-system handle. Every failure is kept as the status
+/// and refuses later transfers until the file is closed or reopened.
+class File
+{
+public:
+   /// Same numbering as Stream::Status.
+   enum Status
+   {
+      Ok = 0,
+      IOError = 1,
+      EOS = 2,
+      IllegalCall = 3,
+      Closed = 4,
+      UnknownError = 5,
+   };
+
+   enum AccessMode
+   {
+      Read = 0,
+      Write = 1,         ///< created or truncated
+      ReadWrite = 2,     ///< created when missing
+      WriteAppend = 3,   ///< created when missing; the position stays at 0
+   };
+
+   enum Capability
+   {
+      FileRead = 1 << 0,
+      FileWrite = 1 << 1,
+   };
+
+   File();
+   virtual ~File();
+
+   File(const File&) = delete;
+   File& operator=(const File&) = delete;
+
+   Status open(const char* path, AccessMode mode);
+   Status close();
+   Status flush();
+
+   /// Ok when all bytes arrived, EOS when fewer did; bytesRead gets the count.
+   Status read(U32 size, char* dst, U32* bytesRead = nullptr);
+   Status write(U32 size, const char* src, U32* bytesWritten = nullptr);
+
+   /// From the start when absolute, else relative to the current position.
+   /// EOS when the new position is at or past the end of the file.
+   Status setPosition(S64 position, bool absolute = true);
+   U32 getPosition() const;
+   /// 0 unless the status is Ok or EOS.
+   U32 getSize() const;
+
+   Status getStatus() const { return mStatus; }
+   bool hasCapability(Capability cap) const { return (mCapability & U32(cap)) != 0; }
+
+private:
+   Status setStatusFromErrno();
+
+   int mHandle;
+   Status mStatus;
+   U32 mCapability;
+};
+
+/// A file time in 100 ns units since 1601-01-01 (the unit of the engine's
+/// stored times); plain unsigned comparison orders it.
+typedef U64 FileTime;
+
+namespace Platform
+{
+/// An existing entry that is not a directory or a special file.
+bool isFile(const char* path);
+/// An existing directory.
+bool isDirectory(const char* path);
+/// The size of an existing file (see isFile), else -1.
+S32 getFileSize(const char* path);
+/// parent holds an entry named exactly name (case counts) that is not a
+/// regular file.
+bool isSubDirectory(const char* parent, const char* name);
+
+/// Creates every directory named by path up to its last "/"; the text after
+/// it is not created. Existing directories are fine. Always true.
+bool createPath(const char* path);
+/// Deletes a file; false for a null path or one of 260 characters or more.
+bool deleteFile(const char* path);
+
+/// Creation and last-modification times of an existing entry.
+bool getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime);
+/// -1, 0 or 1 as a is older than, the same as, or newer than b.
+S32 compareFileTimes(const FileTime& a, const FileTime& b);
+}

@@ -1,0 +1,334 @@
+#include "platform/platformFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platformLinux/linuxPath.h"
+
+namespace
+{
+constexpr int kInvalidHandle = -1;
+
+/// The failures callers can reasonably retry or report as "file trouble"
+/// (missing file, too many open files, bad handle, busy file, full disk) are
+/// IOError; anything else is UnknownError.
+File::Status statusFromErrno(int err)
+{
+   switch (err)
+   {
+      case ENOENT:
+      case EMFILE:
+      case ENFILE:
+      case EBADF:
+      case EBUSY:
+      case ETXTBSY:
+      case ENOSPC:
+      case EDQUOT:
+         return File::IOError;
+      default:
+         return File::UnknownError;
+   }
+}
+}
+
+File::File() : mHandle(kInvalidHandle), mStatus(Closed), mCapability(0)
+{
+}
+
+File::~File()
+{
+   close();
+}
+
+File::Status File::setStatusFromErrno()
+{
+   mStatus = statusFromErrno(errno);
+   return mStatus;
+}
+
+File::Status File::open(const char* path, AccessMode mode)
+{
+   if (mStatus != Closed)
+      close();
+
+   if (!path || std::strlen(path) > LinuxPath::MaxPath)
+   {
+      mStatus = UnknownError;
+      return mStatus;
+   }
+   std::string real = LinuxPath::resolve(path);
+
+   int flags = O_CLOEXEC;
+   U32 caps = 0;
+   switch (mode)
+   {
+      case Read:
+         flags |= O_RDONLY;
+         caps = FileRead;
+         break;
+      case Write:
+         flags |= O_WRONLY | O_CREAT | O_TRUNC;
+         caps = FileWrite;
+         break;
+      case ReadWrite:
+         flags |= O_RDWR | O_CREAT;
+         caps = FileRead | FileWrite;
+         break;
+      case WriteAppend:
+         flags |= O_WRONLY | O_CREAT;
+         caps = FileWrite;
+         break;
+      default:
+         mStatus = IllegalCall;
+         return mStatus;
+   }
+
+   int fd;
+   do
+      fd = ::open(real.c_str(), flags, 0666);
+   while (fd < 0 && errno == EINTR);
+   if (fd < 0)
+      return setStatusFromErrno();
+
+   // A directory opens read-only on POSIX; as a File it is refused.
+   struct stat st;
+   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+   {
+      ::close(fd);
+      mStatus = UnknownError;
+      return mStatus;
+   }
+   if (flags & O_CREAT)
+      LinuxPath::invalidateParent(real);
+   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+   mHandle = fd;
+   mCapability = caps;
+   mStatus = Ok;
+   return mStatus;
+}
+
+File::Status File::close()
+{
+   if (mStatus == Closed)
+      return mStatus;
+   int fd = mHandle;
+   mHandle = kInvalidHandle;
+   mCapability = 0;
+   if (fd != kInvalidHandle && ::close(fd) != 0 && errno != EINTR)
+      return setStatusFromErrno();
+   mStatus = Closed;
+   return mStatus;
+}
+
+File::Status File::flush()
+{
+   if (mStatus == Closed)
+      return mStatus;
+   if (::fdatasync(mHandle) != 0 && errno != EINVAL && errno != EROFS)
+      return setStatusFromErrno();
+   mStatus = Ok;
+   return mStatus;
+}
+
+File::Status File::read(U32 size, char* dst, U32* bytesRead)
+{
+   if (bytesRead)
+      *bytesRead = 0;
+   if (mStatus != Ok)
+      return mStatus;
+   if (size == 0)
+      return mStatus;
+
+   U32 done = 0;
+   while (done < size)
+   {
+      ssize_t n = ::read(mHandle, dst + done, size - done);
+      if (n < 0)
+      {
+         if (errno == EINTR)
+            continue;
+         if (bytesRead)
+            *bytesRead = done;
+         return setStatusFromErrno();
+      }
+      if (n == 0)
+         break;
+      done += U32(n);
+   }
+   if (bytesRead)
+      *bytesRead = done;
+   mStatus = done == size ? Ok : EOS;
+   return mStatus;
+}
+
+File::Status File::write(U32 size, const char* src, U32* bytesWritten)
+{
+   if (bytesWritten)
+      *bytesWritten = 0;
+   if (mStatus != Ok && mStatus != EOS)
+      return mStatus;
+   if (size == 0)
+      return mStatus;
+
+   U32 done = 0;
+   while (done < size)
+   {
+      ssize_t n = ::write(mHandle, src + done, size - done);
+      if (n < 0)
+      {
+         if (errno == EINTR)
+            continue;
+         if (bytesWritten)
+            *bytesWritten = done;
+         return setStatusFromErrno();
+      }
+      done += U32(n);
+   }
+   if (bytesWritten)
+      *bytesWritten = done;
+   mStatus = Ok;
+   return mStatus;
+}
+
+File::Status File::setPosition(S64 position, bool absolute)
+{
+   if (mStatus != Ok && mStatus != EOS)
+      return mStatus;
+   off_t at = ::lseek(mHandle, off_t(position), absolute ? SEEK_SET : SEEK_CUR);
+   if (at < 0)
+      return setStatusFromErrno();
+   struct stat st;
+   if (::fstat(mHandle, &st) != 0)
+      return setStatusFromErrno();
+   mStatus = at < st.st_size ? Ok : EOS;
+   return mStatus;
+}
+
+U32 File::getPosition() const
+{
+   if (mHandle == kInvalidHandle)
+      return 0;
+   off_t at = ::lseek(mHandle, 0, SEEK_CUR);
+   return at < 0 ? 0 : U32(at);
+}
+
+U32 File::getSize() const
+{
+   if (mStatus != Ok && mStatus != EOS)
+      return 0;
+   struct stat st;
+   if (::fstat(mHandle, &st) != 0)
+      return 0;
+   return U32(st.st_size);
+}
+
+//-----------------------------------------------------------------------------
+
+namespace
+{
+bool statPath(const char* path, struct stat& st)
+{
+   if (!path || !*path)
+      return false;
+   return ::stat(LinuxPath::resolve(path).c_str(), &st) == 0;
+}
+
+/// Seconds and nanoseconds since 1970 as 100 ns units since 1601.
+FileTime toFileTime(S64 sec, S64 nsec)
+{
+   constexpr S64 kEpochDelta = 11644473600LL;   // seconds from 1601 to 1970
+   return FileTime((sec + kEpochDelta) * 10000000LL + nsec / 100);
+}
+}
+
+bool Platform::isFile(const char* path)
+{
+   struct stat st;
+   return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool Platform::isDirectory(const char* path)
+{
+   struct stat st;
+   return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+S32 Platform::getFileSize(const char* path)
+{
+   struct stat st;
+   if (!statPath(path, st) || !S_ISREG(st.st_mode))
+      return -1;
+   return st.st_size > S32_MAX ? S32_MAX : S32(st.st_size);
+}
+
+bool Platform::isSubDirectory(const char* parent, const char* name)
+{
+   if (!parent || !name || !*name || std::strchr(name, '/') || std::strchr(name, '\\'))
+      return false;
+   std::string path = LinuxPath::resolve(parent);
+   if (!path.empty() && path.back() != '/')
+      path += '/';
+   path += name;
+   // The name itself is compared with case, so no folding for it.
+   struct stat st;
+   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool Platform::createPath(const char* path)
+{
+   if (!path)
+      return true;
+   std::string in = LinuxPath::normalize(path);
+   for (std::size_t slash = in.find('/'); slash != std::string::npos; slash = in.find('/', slash + 1))
+   {
+      if (slash == 0)
+         continue;
+      std::string dir = LinuxPath::resolve(in.substr(0, slash).c_str());
+      if (::mkdir(dir.c_str(), 0777) == 0)
+         LinuxPath::invalidateParent(dir);
+   }
+   return true;
+}
+
+bool Platform::deleteFile(const char* path)
+{
+   if (!path || std::strlen(path) >= 260)
+      return false;
+   std::string real = LinuxPath::resolve(path);
+   struct stat st;
+   // Directories are not files: only files (and links) are unlinked.
+   if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+      return false;
+   if (::unlink(real.c_str()) != 0)
+      return false;
+   LinuxPath::invalidateParent(real);
+   return true;
+}
+
+bool Platform::getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime)
+{
+   if (!path || !*path)
+      return false;
+   std::string real = LinuxPath::resolve(path);
+   struct statx sx;
+   if (::statx(AT_FDCWD, real.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+      return false;
+   // Not every file system records a birth time; the status-change time is
+   // the closest stand-in there.
+   const struct statx_timestamp& born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
+   if (createTime)
+      *createTime = toFileTime(born.tv_sec, born.tv_nsec);
+   if (modifyTime)
+      *modifyTime = toFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+   return true;
+}
+
+S32 Platform::compareFileTimes(const FileTime& a, const FileTime& b)
+{
+   return a < b ? -1 : a > b ? 1 : 0;
+}

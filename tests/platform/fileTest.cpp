@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/platformFile.h"
+#include "support/tempDir.h"
+
+TEST(File, ShortReadGivesEOSAndRefusesFurtherReads)
+{
+   TempDir dir;
+   dir.put("four.bin", "abcd");
+   File f;
+   EXPECT_EQ(f.getStatus(), File::Closed);
+   ASSERT_EQ(f.open((dir / "four.bin").c_str(), File::Read), File::Ok);
+
+   char buf[10] = {};
+   U32 got = 99;
+   EXPECT_EQ(f.read(10, buf, &got), File::EOS);
+   EXPECT_EQ(got, 4u);
+   EXPECT_EQ(std::string(buf, 4), "abcd");
+   // Sticky: a file in EOS refuses reads but still accepts a seek back.
+   EXPECT_EQ(f.read(1, buf, &got), File::EOS);
+   EXPECT_EQ(got, 0u);
+   EXPECT_EQ(f.setPosition(1), File::Ok);
+   EXPECT_EQ(f.read(3, buf, &got), File::Ok);
+   EXPECT_EQ(std::string(buf, 3), "bcd");
+   EXPECT_EQ(f.close(), File::Closed);
+   EXPECT_EQ(f.getSize(), 0u);
+   EXPECT_FALSE(f.hasCapability(File::FileRead));
+}
+
+TEST(File, OpenModesCreateTruncateAndKeep)
+{
+   struct Case
+   {
+      File::AccessMode mode;
+      bool exists;
+      File::Status status;
+      U32 caps;
+      const char* contentAfter;   // nullptr: no file afterwards
+   } cases[] = {
+      {File::Read, false, File::IOError, 0, nullptr},
+      {File::Read, true, File::Ok, File::FileRead, "old"},
+      {File::Write, true, File::Ok, File::FileWrite, ""},
+      {File::ReadWrite, true, File::Ok, File::FileRead | File::FileWrite, "old"},
+      {File::ReadWrite, false, File::Ok, File::FileRead | File::FileWrite, ""},
+      {File::WriteAppend, true, File::Ok, File::FileWrite, "old"},
+      {File::WriteAppend, false, File::Ok, File::FileWrite, ""},
+   };
+   for (const Case& c : cases)
+   {
+      TempDir dir;
+      if (c.exists)
+         dir.put("f.txt", "old");
+      File f;
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << " exists " << c.exists);
+      EXPECT_EQ(f.open((dir / "f.txt").c_str(), c.mode), c.status);
+      EXPECT_EQ(f.hasCapability(File::FileRead), (c.caps & File::FileRead) != 0);
+      EXPECT_EQ(f.hasCapability(File::FileWrite), (c.caps & File::FileWrite) != 0);
+      if (c.status == File::Ok)
+      {
+         EXPECT_EQ(f.getPosition(), 0u);
+      }
+      f.close();
+      EXPECT_EQ(Platform::isFile((dir / "f.txt").c_str()), c.contentAfter != nullptr);
+      if (c.contentAfter)
+      {
+         EXPECT_EQ(dir.get("f.txt"), c.contentAfter);
+      }
+   }
+}
+
+TEST(File, WriteSeekAndSize)
+{
+   TempDir dir;
+   File f;
+   ASSERT_EQ(f.open((dir / "w.bin").c_str(), File::ReadWrite), File::Ok);
+   U32 put = 0;
+   EXPECT_EQ(f.write(6, "abcdef", &put), File::Ok);
+   EXPECT_EQ(put, 6u);
+   EXPECT_EQ(f.getSize(), 6u);
+   EXPECT_EQ(f.setPosition(6), File::EOS);   // at the end
+   EXPECT_EQ(f.write(1, "g"), File::Ok);     // writing is allowed in EOS
+   EXPECT_EQ(f.setPosition(-3, false), File::Ok);
+   EXPECT_EQ(f.getPosition(), 4u);
+   char buf[3];
+   EXPECT_EQ(f.read(3, buf), File::Ok);
+   EXPECT_EQ(std::string(buf, 3), "efg");
+   EXPECT_EQ(f.flush(), File::Ok);
+   // A failed seek is sticky until the file is reopened.
+   EXPECT_NE(f.setPosition(-100, false), File::Ok);
+   EXPECT_NE(f.write(1, "x"), File::Ok);
+   EXPECT_EQ(f.open((dir / "w.bin").c_str(), File::Read), File::Ok);
+   EXPECT_EQ(f.getSize(), 7u);
+}
+
+TEST(File, DirectoriesAndOverlongPathsAreRefused)
+{
+   TempDir dir;
+   File f;
+   EXPECT_NE(f.open(dir.path().c_str(), File::Read), File::Ok);
+   EXPECT_NE(f.open(dir.path().c_str(), File::Write), File::Ok);
+   std::string longPath = dir.path() + "/" + std::string(3000, 'x');
+   EXPECT_EQ(f.open(longPath.c_str(), File::Write), File::UnknownError);
+   EXPECT_EQ(f.open(nullptr, File::Read), File::UnknownError);
+}
+
+TEST(File, PathsResolveWithoutCaseAndWithBackslashes)
+{
+   TempDir dir;
+   dir.put("Data/Sub/File.TXT", "hello");
+   File f;
+   std::string mixed = dir.path() + "\\data\\SUB\\file.txt";
+   ASSERT_EQ(f.open(mixed.c_str(), File::Read), File::Ok);
+   char buf[5];
+   EXPECT_EQ(f.read(5, buf), File::Ok);
+   EXPECT_EQ(std::string(buf, 5), "hello");
+
+   // A new file lands in the existing directory, not in a new "DATA".
+   ASSERT_EQ(f.open((dir / "DATA/sub/New.txt").c_str(), File::Write), File::Ok);
+   f.close();
+   EXPECT_TRUE(Platform::isFile((dir / "Data/Sub/New.txt").c_str()));
+   EXPECT_FALSE(std::filesystem::exists(dir / "DATA"));
+
+   // An entry made behind our back is still found through the cached directory.
+   dir.put("Data/Sub/Late.bin", "x");
+   EXPECT_EQ(Platform::getFileSize((dir / "data/sub/LATE.BIN").c_str()), 1);
+   std::filesystem::remove(dir / "Data/Sub/Late.bin");
+   EXPECT_EQ(Platform::getFileSize((dir / "data/sub/LATE.BIN").c_str()), -1);
+}
+
+TEST(PlatformFile, EntryQueries)
+{
+   TempDir dir;
+   dir.put("a.txt", "12345");
+   dir.put("sub/b.txt", "");
+   ::mkfifo((dir / "pipe").c_str(), 0600);
+   struct Case
+   {
+      std::string path;
+      bool file, directory;
+      S32 size;
+   } cases[] = {
+      {dir / "a.txt", true, false, 5},
+      {dir / "A.TXT", true, false, 5},
+      {dir / "sub/b.txt", true, false, 0},
+      {dir / "sub", false, true, -1},
+      {dir / "missing", false, false, -1},
+      {dir / "pipe", false, false, -1},
+      {"", false, false, -1},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.path);
+      EXPECT_EQ(Platform::isFile(c.path.c_str()), c.file);
+      EXPECT_EQ(Platform::isDirectory(c.path.c_str()), c.directory);
+      EXPECT_EQ(Platform::getFileSize(c.path.c_str()), c.size);
+   }
+   EXPECT_FALSE(Platform::isFile(nullptr));
+
+   EXPECT_TRUE(Platform::isSubDirectory(dir.path().c_str(), "sub"));
+   EXPECT_FALSE(Platform::isSubDirectory(dir.path().c_str(), "SUB"));   // exact name
+   EXPECT_FALSE(Platform::isSubDirectory(dir.path().c_str(), "a.txt"));
+   EXPECT_FALSE(Platform::isSubDirectory(dir.path().c_str(), "nope"));
+}
+
+TEST(PlatformFile, CreatePathAndDeleteFile)
+{
+   TempDir dir;
+   EXPECT_TRUE(Platform::createPath((dir / "a/b/c.txt").c_str()));
+   EXPECT_TRUE(Platform::isDirectory((dir / "a/b").c_str()));
+   EXPECT_FALSE(Platform::isFile((dir / "a/b/c.txt").c_str()));
+   EXPECT_FALSE(Platform::isDirectory((dir / "a/b/c.txt").c_str()));
+   // Existing directories, in another case, are reused.
+   EXPECT_TRUE(Platform::createPath((dir / "A/B/d/").c_str()));
+   EXPECT_TRUE(Platform::isDirectory((dir / "a/b/d").c_str()));
+   EXPECT_FALSE(std::filesystem::exists(dir / "A"));
+
+   dir.put("a/gone.txt", "x");
+   EXPECT_TRUE(Platform::deleteFile((dir / "a/GONE.txt").c_str()));
+   EXPECT_FALSE(Platform::isFile((dir / "a/gone.txt").c_str()));
+   EXPECT_FALSE(Platform::deleteFile((dir / "a/gone.txt").c_str()));
+   EXPECT_FALSE(Platform::deleteFile((dir / "a/b").c_str()));
+   EXPECT_FALSE(Platform::deleteFile(nullptr));
+
+   // 260 characters or more is refused without touching the disk.
+   std::string rel = "x";
+   while ((dir / rel).size() < 300)
+      rel = "y/" + rel;
+   dir.put(rel, "keep");
+   EXPECT_FALSE(Platform::deleteFile((dir / rel).c_str()));
+   EXPECT_EQ(dir.get(rel), "keep");
+}
+
+TEST(PlatformFile, FileTimesSeeSubSecondEdits)
+{
+   TempDir dir;
+   dir.put("t.txt", "x");
+   std::string path = dir / "t.txt";
+   struct timespec times[2] = {{1000000000, 100000000}, {1000000000, 100000000}};
+   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+   FileTime created = 0, first = 0, second = 0;
+   ASSERT_TRUE(Platform::getFileTimes(path.c_str(), &created, &first));
+   // 2001-09-09 01:46:40.1 UTC in 100 ns units since 1601.
+   EXPECT_EQ(first, (1000000000ULL + 11644473600ULL) * 10000000ULL + 1000000ULL);
+   EXPECT_NE(created, 0u);
+
+   times[1].tv_nsec = 600000000;   // half a second later, same second
+   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+   ASSERT_TRUE(Platform::getFileTimes(path.c_str(), nullptr, &second));
+   EXPECT_EQ(Platform::compareFileTimes(first, second), -1);
+   EXPECT_EQ(Platform::compareFileTimes(second, first), 1);
+   EXPECT_EQ(Platform::compareFileTimes(second, second), 0);
+   // The high half decides before the low half, both unsigned.
+   EXPECT_EQ(Platform::compareFileTimes(0x00000001'00000000ULL, 0x00000000'FFFFFFFFULL), 1);
+
+   EXPECT_FALSE(Platform::getFileTimes((dir / "missing").c_str(), &created, &first));
+}

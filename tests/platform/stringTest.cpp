@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "platform/platformString.h"
+
+TEST(Str, CopyNFillsOrLeavesUnterminated)
+{
+   char buffer[6];
+   std::memset(buffer, 'x', sizeof(buffer));
+   Str::copyN(buffer, "abc", 5);
+   EXPECT_EQ(0, std::memcmp(buffer, "abc\0\0x", 6));
+
+   std::memset(buffer, 'x', sizeof(buffer));
+   Str::copyN(buffer, "abc", 2);
+   EXPECT_EQ(0, std::memcmp(buffer, "abxxxx", 6));
+}
+
+TEST(Str, AppendNAndCatListTerminateWithinBounds)
+{
+   char buffer[16] = "ab";
+   Str::appendN(buffer, "cdef", 2);
+   EXPECT_STREQ("abcd", buffer);
+
+   char small[8];
+   std::memset(small, 'x', sizeof(small));
+   EXPECT_EQ(small, Str::catList(small, sizeof(small), "abc", "def", "ghi", nullptr));
+   EXPECT_STREQ("abcdefg", small);
+   Str::catList(small, sizeof(small), "a", "", "b", nullptr);
+   EXPECT_STREQ("ab", small);
+}
+
+TEST(Str, CompareNoCaseFoldsAsciiOnly)
+{
+   EXPECT_EQ(0, Str::compareNoCase("Hello", "hELLO"));
+   EXPECT_LT(Str::compareNoCase("abc", "ABD"), 0);
+   EXPECT_GT(Str::compareNoCase("abc", "AB"), 0);
+   EXPECT_EQ(0, Str::compareNoCaseN("abcX", "ABCy", 3));
+   EXPECT_NE(0, Str::compareNoCase("\xc4", "\xe4")); // Latin-1 letters are not folded
+   // Bytes above 127 sort after ASCII, as an unsigned byte compare does.
+   EXPECT_GT(Str::compareNoCase("\xe4", "z"), 0);
+
+   char text[] = "MiXed \xe4 9";
+   EXPECT_STREQ("MIXED \xe4 9", Str::toUpper(text));
+   EXPECT_STREQ("mixed \xe4 9", Str::toLower(text));
+}
+
+TEST(Str, Searching)
+{
+   const char* text = "a/b/c";
+   EXPECT_EQ(text + 1, Str::findChar(text, '/'));
+   EXPECT_EQ(text + 3, Str::findLastChar(text, '/'));
+   EXPECT_EQ(text + 5, Str::findChar(text, '\0'));
+   EXPECT_EQ(nullptr, Str::findChar(text, 'z'));
+   EXPECT_EQ(text + 2, Str::findSubstring(text, "b/c"));
+   EXPECT_EQ(text, Str::findSubstring(text, ""));
+   EXPECT_EQ(3u, Str::spanExcluding("abc;d", ";,"));
+
+   char line[] = "one, two,,three";
+   EXPECT_STREQ("one", Str::tokenize(line, ", "));
+   EXPECT_STREQ("two", Str::tokenize(nullptr, ", "));
+   EXPECT_STREQ("three", Str::tokenize(nullptr, ", "));
+   EXPECT_EQ(nullptr, Str::tokenize(nullptr, ", "));
+}
+
+TEST(Str, NumberParsing)
+{
+   struct IntCase { const char* text; S32 value; };
+   const IntCase ints[] = {
+      {"12abc", 12}, {"abc", 0}, {"  \t-42", -42}, {"+7", 7}, {"", 0}, {"- 5", 0},
+      {"99999999999", S32_MAX}, {"-99999999999", S32_MIN}, {"-2147483648", S32_MIN},
+   };
+   for (const IntCase& c : ints)
+      EXPECT_EQ(c.value, Str::toInt(c.text)) << c.text;
+
+   EXPECT_FLOAT_EQ(1000.0f, Str::toFloat("1e3"));
+   EXPECT_FLOAT_EQ(-2.5f, Str::toFloat(" -2.5xyz"));
+   EXPECT_FLOAT_EQ(0.0f, Str::toFloat("abc"));
+
+   for (const char* t : {"TRUE", "true", "1", "0.5", "-3"})
+      EXPECT_TRUE(Str::toBool(t)) << t;
+   for (const char* t : {"false", "0", "abc", ""})
+      EXPECT_FALSE(Str::toBool(t)) << t;
+}
+
+TEST(Str, CharacterClassesAreAscii)
+{
+   for (int b = 0; b < 256; ++b)
+   {
+      const char c = char(b);
+      const bool alpha = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+      const bool digit = b >= '0' && b <= '9';
+      const bool space = b == ' ' || (b >= 9 && b <= 13);
+      EXPECT_EQ(alpha, Str::isAlpha(c)) << b;
+      EXPECT_EQ(digit, Str::isDigit(c)) << b;
+      EXPECT_EQ(alpha || digit, Str::isAlnum(c)) << b;
+      EXPECT_EQ(space, Str::isSpace(c)) << b;
+   }
+}
+
+TEST(Str, FormatTruncatesAndIgnoresProcessLocale)
+{
+   char buffer[8];
+   EXPECT_EQ(buffer, Str::format(buffer, sizeof(buffer), "%s-%d", "abcdef", 1234));
+   EXPECT_STREQ("abcdef-", buffer);
+
+   // A process locale with a decimal comma must not leak into engine text.
+   const char* previous = std::setlocale(LC_ALL, nullptr);
+   std::string saved = previous ? previous : "C";
+   bool switched = false;
+   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"})
+      if (std::setlocale(LC_ALL, name))
+      {
+         switched = true;
+         break;
+      }
+   char wide[32];
+   Str::format(wide, sizeof(wide), "%.2f", 1.5);
+   EXPECT_STREQ("1.50", wide);
+   EXPECT_FLOAT_EQ(2.25f, Str::toFloat("2.25"));
+   float scanned = 0;
+   EXPECT_EQ(1, Str::scan("3.75", "%f", &scanned));
+   EXPECT_FLOAT_EQ(3.75f, scanned);
+   if (switched)
+      std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(Str, ScanRefusesMoreThanTwentyConversions)
+{
+   int v[21];
+   for (int& x : v)
+      x = -1;
+   const char* text = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21";
+   const char* fmt21 = "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d";
+   EXPECT_EQ(0, Str::scan(text, fmt21, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9],
+                          &v[10], &v[11], &v[12], &v[13], &v[14], &v[15], &v[16], &v[17], &v[18], &v[19], &v[20]));
+   for (int x : v)
+      EXPECT_EQ(-1, x);
+
+   const char* fmt20 = "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d";
+   EXPECT_EQ(20, Str::scan(text, fmt20, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9],
+                           &v[10], &v[11], &v[12], &v[13], &v[14], &v[15], &v[16], &v[17], &v[18], &v[19]));
+   EXPECT_EQ(20, v[19]);
+
+   // "%%" is a literal, not a conversion.
+   int pct = 0;
+   EXPECT_EQ(1, Str::scan("50%", "%d%%", &pct));
+   EXPECT_EQ(50, pct);
+}
+
+TEST(Str, DuplicateAndSort)
+{
+   char* copy = Str::duplicate("hello", __FILE__, __LINE__);
+   EXPECT_STREQ("hello", copy);
+   delete[] copy;
+
+   int values[] = {5, -1, 3, 3, 0};
+   Util::quickSort(values, 5, sizeof(int), [](const void* a, const void* b) -> S32 {
+      return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+   });
+   const int sorted[] = {-1, 0, 3, 3, 5};
+   EXPECT_EQ(0, std::memcmp(values, sorted, sizeof(sorted)));
+}
