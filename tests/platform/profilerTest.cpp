@@ -7,6 +7,7 @@
 
 #include "conCapture.h"
 #include "platform/profiler.h"
+#include "support/tempDir.h"
 
 namespace
 {
@@ -235,6 +236,28 @@ TEST_F(ProfilerTest, OtherThreadsAreNotRecorded)
 {
    const Report r(dumpAfter([] { std::thread([] { outer(); }).join(); }));
    EXPECT_EQ(r.block("ProfTestOuter")->invocations, 0);
+}
+
+TEST_F(ProfilerTest, FileReportHoldsTheConsoleLines)
+{
+   TempDir dir;
+   const std::string path = dir / "prof.txt";
+   ConCapture con;
+   gProfiler->dump();
+   callConsoleFunction("profilerDumpToFile", {path.c_str()});
+   frame(outer);
+   std::string expected;
+   const Lines lines = con.take();
+   for (const std::string& l : lines)
+      expected += l + "\n";
+   EXPECT_EQ(dir.get("prof.txt"), expected);
+   EXPECT_TRUE(Report(lines).node("    ProfTestOuter"));
+
+   // A file report alone prints nothing.
+   callConsoleFunction("profilerDumpToFile", {path.c_str()});
+   frame(outer);
+   EXPECT_TRUE(con.take().empty());
+   EXPECT_EQ(dir.get("prof.txt").rfind("Profiler Data Dump:\n", 0), 0u);
 }
 
 TEST(Profiler, CycleCountsKeepAllSixtyFourBits)
