@@ -1,6 +1,6 @@
 #include "core/iTickable.h"
 
-#include <vector>
+#include "core/tVector.h"
 
 namespace
 {
@@ -10,9 +10,9 @@ U32 gAccumulatedMs = 0;
 U32 gLastTickMs = 0;
 U32 gLastRemainderMs = 0;
 
-std::vector<ITickable*>& tickList()
+Vector<ITickable*>& tickList()
 {
-   static std::vector<ITickable*>* list = new std::vector<ITickable*>();
+   static Vector<ITickable*>* list = new Vector<ITickable*>();
    return *list;
 }
 }
@@ -25,11 +25,9 @@ ITickable::ITickable()
 ITickable::~ITickable()
 {
    auto& list = tickList();
-   for (auto it = list.begin(); it != list.end(); ++it)
-      if (*it == this) {
-         list.erase(it);
-         break;
-      }
+   const S32 index = list.find_next(this);
+   if (index >= 0)
+      list.erase(U32(index));
 }
 
 bool ITickable::advanceAll(U32 timeDelta)
@@ -42,12 +40,12 @@ bool ITickable::advanceAll(U32 timeDelta)
    // Objects may join or leave the list from inside these calls, so it is
    // walked by position and its size re-read at every step.
    if (gLastRemainderMs != 0 && tickDue)
-      for (size_t i = 0; i < list.size(); ++i)
+      for (U32 i = 0; i < list.size(); ++i)
          if (list[i]->isProcessingTicks())
             list[i]->interpolateTick(0.0f);
 
    while (gLastTickMs != targetTick) {
-      for (size_t i = 0; i < list.size(); ++i)
+      for (U32 i = 0; i < list.size(); ++i)
          if (list[i]->isProcessingTicks())
             list[i]->processTick();
       gLastTickMs += TickMs;
@@ -55,12 +53,12 @@ bool ITickable::advanceAll(U32 timeDelta)
 
    gLastRemainderMs = (0u - target) & (TickMs - 1);
    const F32 delta = F32(gLastRemainderMs) / F32(TickMs);
-   for (size_t i = 0; i < list.size(); ++i)
+   for (U32 i = 0; i < list.size(); ++i)
       if (list[i]->isProcessingTicks())
          list[i]->interpolateTick(delta);
 
    const F32 seconds = F32(timeDelta) / 1000.0f;
-   for (size_t i = 0; i < list.size(); ++i)
+   for (U32 i = 0; i < list.size(); ++i)
       list[i]->advanceTime(seconds);
 
    gAccumulatedMs = target;

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/platformAlert.h"
+#include "platform/platformTime.h"
 
 namespace
 {
@@ -25,29 +26,6 @@ const char* typeName(PlatformAssert::Type type)
 bool scriptDisablesAsserts()
 {
    return false;
-}
-
-// PENDING: Platform::forceShutdown
-[[noreturn]] void endProcess(int code)
-{
-   std::fflush(nullptr);
-   std::_Exit(code);
-}
-
-bool debuggerAttached()
-{
-   FILE* status = std::fopen("/proc/self/status", "r");
-   if (!status)
-      return false;
-   char line[256];
-   bool traced = false;
-   while (std::fgets(line, sizeof(line), status))
-      if (std::strncmp(line, "TracerPid:", 10) == 0) {
-         traced = std::atoi(line + 10) != 0;
-         break;
-      }
-   std::fclose(status);
-   return traced;
 }
 }
 
@@ -74,11 +52,11 @@ bool PlatformAssert::process(Type type, const char* file, U32 line, const char* 
 
    if (type != Warning) {
       if (scriptDisablesAsserts())
-         endProcess(1);
+         Platform::forceShutdown(1);
       char title[2048];
       std::snprintf(title, sizeof(title), "%s: (%s @ %ld)", typeName(type), file, long(line));
       if (!displayMessage(title, message, type == Fatal))
-         endProcess(1);
+         Platform::forceShutdown(1);
       Platform::debugBreak();
    }
 
@@ -123,9 +101,25 @@ bool isAssertInProgress()
    return gHandler && gHandler->isProcessing();
 }
 
+bool Platform::isDebuggerAttached()
+{
+   FILE* status = std::fopen("/proc/self/status", "r");
+   if (!status)
+      return false;
+   char line[256];
+   bool traced = false;
+   while (std::fgets(line, sizeof(line), status))
+      if (std::strncmp(line, "TracerPid:", 10) == 0) {
+         traced = std::atoi(line + 10) != 0;
+         break;
+      }
+   std::fclose(status);
+   return traced;
+}
+
 void Platform::debugBreak()
 {
-   if (debuggerAttached()) {
+   if (isDebuggerAttached()) {
       std::raise(SIGTRAP);
       return;
    }

@@ -48,6 +48,8 @@ namespace Platform
 /// Stops in an attached debugger and then goes on; without a debugger the
 /// process ends (abort), so a fatal check stays fatal.
 void debugBreak();
+/// True when a debugger is tracing the process.
+bool isDebuggerAttached();
 }
 
 #define AssertFatal(cond, msg)                                                             \

@@ -1,10 +1,9 @@
 #include "platform/platformMath.h"
 
-#include <strings.h>
-
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformProcessor.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -80,13 +79,13 @@ ConsoleFunction(mathInit, void, 1, 10,
 
    U32 properties = CPU_PROP_C;
    for (S32 i = 1; i < argc; ++i) {
-      if (strcasecmp(argv[i], "DETECT") == 0) {
+      if (Str::compareNoCase(argv[i], "DETECT") == 0) {
          Math::init(0);
          return;
       }
       bool known = false;
       for (const auto& w : kWords)
-         if (strcasecmp(argv[i], w.word) == 0) {
+         if (Str::compareNoCase(argv[i], w.word) == 0) {
             properties |= w.flag;
             known = true;
             break;

@@ -7,7 +7,9 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "core/fileStream.h"
 #include "platform/platformAssert.h"
+#include "platform/platformString.h"
 
 // Nodes come from the system heap: the engine heap itself is profiled, and a
 // node allocated through it would re-enter the profiler.
@@ -58,7 +60,10 @@ U32 hashName(const char* name)
 ProfilerBlock::ProfilerBlock(const char* blockName) : name(blockName), hash(hashName(blockName)), nextBlock(sFirst)
 {
    for (ProfilerBlock* b = sFirst; b; b = b->nextBlock)
-      if (std::strcmp(b->name, blockName) == 0)
+      // Two sites under one name would share figures. Only a debugger is
+      // told: a block may be registered from inside the heap, where
+      // printing is not possible.
+      if (std::strcmp(b->name, blockName) == 0 && Platform::isDebuggerAttached())
          Platform::debugBreak();
    sFirst = this;
 }
@@ -211,11 +216,18 @@ void Profiler::emitLine(const char* line)
 {
    if (mDumpToConsole)
       Con::printf("%s", line);
+   if (mReportFile) {
+      mReportFile->write(U32(std::strlen(line)), line);
+      mReportFile->write(U32(1), "\n");
+   }
 }
 
 void Profiler::report()
 {
    mEnabled = false;
+   FileStream file;
+   if (mDumpToFile && file.open(mDumpFileName, File::Write))
+      mReportFile = &file;
 
    F64 grandTotal = 0.0;
    U32 blockCount = 0;
@@ -256,6 +268,10 @@ void Profiler::report()
    reportNode(mRoot, 0, grandTotal);
 
    std::free(sorted);
+   if (mReportFile) {
+      file.close();
+      mReportFile = nullptr;
+   }
    mDumpToConsole = false;
    mDumpToFile = false;
 }
@@ -291,27 +307,18 @@ void Profiler::reportNode(ProfilerNode* node, U32 indent, F64 grandTotal)
          reportNode(child, indent + 2, grandTotal);
 }
 
-namespace
-{
-// PENDING: Str::toBool
-bool argBool(const char* text)
-{
-   return std::strcmp(text, "true") == 0 || std::atof(text) != 0.0;
-}
-}
-
 ConsoleFunctionGroupBegin(Profiler, "Profiler functionality.");
 
 ConsoleFunction(profilerMarkerEnable, void, 3, 3, "(string markerName, bool enable)")
 {
    if (gProfiler)
-      gProfiler->enableMarker(argv[1], argBool(argv[2]));
+      gProfiler->enableMarker(argv[1], Str::toBool(argv[2]));
 }
 
 ConsoleFunction(profilerEnable, void, 2, 2, "(bool enable);")
 {
    if (gProfiler)
-      gProfiler->enable(argBool(argv[1]));
+      gProfiler->enable(Str::toBool(argv[1]));
 }
 
 ConsoleFunction(profilerDump, void, 1, 1, "Dump the current state of the profiler.")

@@ -34,6 +34,7 @@ inline U64 cyclesSince(U64 start)
 }
 
 struct ProfilerNode;
+class Stream;
 
 /// One per marked code site, registered the first time the site runs.
 struct ProfilerBlock
@@ -111,7 +112,7 @@ private:
    bool mDumpToFile = false;
    char mDumpFileName[256] = {};
    /// The file being written while a file report runs.
-   class Stream* mReportFile = nullptr;
+   Stream* mReportFile = nullptr;
    std::thread::id mMainThread;
 };
 

@@ -7,6 +7,7 @@
 
 #include "conCapture.h"
 #include "platform/profiler.h"
+#include "support/tempDir.h"
 
 namespace
 {
@@ -70,12 +71,11 @@ struct Row
 
 bool parse(const std::string& line, Row& row)
 {
-   int consumed = 0;
-   if (std::sscanf(line.c_str(), "%lf %lf %d %n", &row.a, &row.b, &row.invocations, &consumed) != 3)
+   int afterCount = 0;
+   if (std::sscanf(line.c_str(), "%lf %lf %d%n", &row.a, &row.b, &row.invocations, &afterCount) != 3)
       return false;
-   // The name starts right after the single space that follows the count.
-   const size_t afterCount = line.find(' ', line.find_first_not_of(' ', 16));
-   row.name = line.substr(afterCount + 1);
+   // One space follows the count, then the indent and the name.
+   row.name = line.substr(size_t(afterCount) + 1);
    char again[1100];
    std::snprintf(again, sizeof(again), "%7.3f %7.3f %8d %s", row.a, row.b, row.invocations, row.name.c_str());
    return line == again;
@@ -236,6 +236,28 @@ TEST_F(ProfilerTest, OtherThreadsAreNotRecorded)
 {
    const Report r(dumpAfter([] { std::thread([] { outer(); }).join(); }));
    EXPECT_EQ(r.block("ProfTestOuter")->invocations, 0);
+}
+
+TEST_F(ProfilerTest, FileReportHoldsTheConsoleLines)
+{
+   TempDir dir;
+   const std::string path = dir / "prof.txt";
+   ConCapture con;
+   gProfiler->dump();
+   callConsoleFunction("profilerDumpToFile", {path.c_str()});
+   frame(outer);
+   std::string expected;
+   const Lines lines = con.take();
+   for (const std::string& l : lines)
+      expected += l + "\n";
+   EXPECT_EQ(dir.get("prof.txt"), expected);
+   EXPECT_TRUE(Report(lines).node("    ProfTestOuter"));
+
+   // A file report alone prints nothing.
+   callConsoleFunction("profilerDumpToFile", {path.c_str()});
+   frame(outer);
+   EXPECT_TRUE(con.take().empty());
+   EXPECT_EQ(dir.get("prof.txt").rfind("Profiler Data Dump:\n", 0), 0u);
 }
 
 TEST(Profiler, CycleCountsKeepAllSixtyFourBits)

@@ -1,0 +1,231 @@
+#include "platform/gameInterface.h"
+
+#include <cstring>
+#include <new>
+
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "platform/platformAssert.h"
+#include "platform/platformMutex.h"
+
+GameInterface* Game = nullptr;
+
+namespace
+{
+// Created by the first game object and kept for the life of the process:
+// other threads may still be posting while a game object goes away.
+void* gEventQueueMutex = nullptr;
+
+// Closed when the process ends.
+FileStream& journalStream()
+{
+   static FileStream stream;
+   return stream;
+}
+
+U16 readU16(const U8* p)
+{
+   return U16(p[0] | (p[1] << 8));
+}
+
+// A transfer that brings fewer bytes than asked counts as failed.
+bool readFully(FileStream& stream, U32 size, void* buffer)
+{
+   const U32 start = stream.getPosition();
+   return stream.read(size, buffer) && stream.getPosition() - start == size;
+}
+
+struct MutexHold
+{
+   MutexHold() { Mutex::lock(gEventQueueMutex, true); }
+   ~MutexHold() { Mutex::unlock(gEventQueueMutex); }
+};
+}
+
+GameInterface::GameInterface()
+{
+   mCurrentQueue = &mEventQueue1;
+   Game = this;
+   if (!gEventQueueMutex)
+      gEventQueueMutex = Mutex::create();
+}
+
+GameInterface::~GameInterface()
+{
+   for (Vector<PlatformEvent*>* queue : {&mEventQueue1, &mEventQueue2})
+      for (PlatformEvent* event : *queue)
+         delete[] reinterpret_cast<U8*>(event);
+   if (Game == this)
+      Game = nullptr;
+}
+
+S32 GameInterface::main(S32, const char**)
+{
+   return 0;
+}
+
+void GameInterface::textureKill() {}
+void GameInterface::textureResurrect() {}
+void GameInterface::refreshWindow() {}
+
+void GameInterface::postEvent(const PlatformEvent& event)
+{
+   if (mJournalMode == JournalPlay && event.type != QuitEventType)
+      return;
+   const U32 size = event.size;
+   // A record must at least hold its own header.
+   if (size < sizeof(PlatformEvent))
+      return;
+
+   MutexHold hold;
+   if (mJournalMode == JournalSave) {
+      U8 local[MaxJournalRecordSize];
+      U8* bytes = size <= sizeof(local) ? local : new U8[size];
+      EventRecord::write(event, bytes);
+      FileStream& journal = journalStream();
+      journal.write(size, bytes);
+      journal.flush();
+      if (bytes != local)
+         delete[] bytes;
+   }
+   // Blocks from operator new[] are aligned for any record.
+   U8* copy = new U8[size];
+   std::memcpy(copy, &event, size);
+   mCurrentQueue->push_back(reinterpret_cast<PlatformEvent*>(copy));
+}
+
+void GameInterface::processEvents()
+{
+   Vector<PlatformEvent*>* dispatching;
+   {
+      MutexHold hold;
+      dispatching = mCurrentQueue;
+      mCurrentQueue = dispatching == &mEventQueue1 ? &mEventQueue2 : &mEventQueue1;
+   }
+   // Handlers may post: those records wait in the other half for the next pass.
+   for (U32 i = 0; i < dispatching->size(); ++i) {
+      PlatformEvent* event = (*dispatching)[i];
+      processEvent(event);
+      delete[] reinterpret_cast<U8*>(event);
+   }
+   dispatching->clear();
+}
+
+void GameInterface::processEvent(PlatformEvent* event)
+{
+   if (!mRunning || isAssertInProgress())
+      return;
+   switch (event->type) {
+   case InputEventType:
+      processInputEvent(static_cast<InputEvent*>(event));
+      break;
+   case MouseMoveEventType:
+      processMouseMoveEvent(static_cast<MouseMoveEvent*>(event));
+      break;
+   case PacketReceiveEventType:
+      processPacketReceiveEvent(static_cast<PacketReceiveEvent*>(event));
+      break;
+   case TimeEventType:
+      processTimeEvent(static_cast<TimeEvent*>(event));
+      break;
+   case QuitEventType:
+      processQuitEvent();
+      break;
+   case ConsoleEventType:
+      processConsoleEvent(static_cast<ConsoleEvent*>(event));
+      break;
+   case ConnectedReceiveEventType:
+      processConnectedReceiveEvent(static_cast<ConnectedReceiveEvent*>(event));
+      break;
+   case ConnectedAcceptEventType:
+      processConnectedAcceptEvent(static_cast<ConnectedAcceptEvent*>(event));
+      break;
+   case ConnectedNotifyEventType:
+      processConnectedNotifyEvent(static_cast<ConnectedNotifyEvent*>(event));
+      break;
+   default:
+      break;
+   }
+}
+
+void GameInterface::processPacketReceiveEvent(PacketReceiveEvent*) {}
+void GameInterface::processMouseMoveEvent(MouseMoveEvent*) {}
+void GameInterface::processInputEvent(InputEvent*) {}
+void GameInterface::processQuitEvent() {}
+void GameInterface::processTimeEvent(TimeEvent*) {}
+void GameInterface::processConsoleEvent(ConsoleEvent*) {}
+void GameInterface::processConnectedAcceptEvent(ConnectedAcceptEvent*) {}
+void GameInterface::processConnectedReceiveEvent(ConnectedReceiveEvent*) {}
+void GameInterface::processConnectedNotifyEvent(ConnectedNotifyEvent*) {}
+
+void GameInterface::saveJournal(const char* fileName)
+{
+   mJournalMode = JournalSave;
+   journalStream().open(fileName, File::Write);
+}
+
+void GameInterface::playJournal(const char* fileName, bool journalBreak)
+{
+   mJournalMode = JournalPlay;
+   mJournalBreak = journalBreak;
+   journalStream().open(fileName, File::Read);
+}
+
+void GameInterface::journalProcess()
+{
+   if (mJournalMode != JournalPlay)
+      return;
+
+   alignas(16) U8 record[MaxJournalRecordSize];
+   alignas(16) U8 native[MaxJournalRecordSize] = {};
+   FileStream& journal = journalStream();
+   bool ok = readFully(journal, 4, record);
+   if (ok) {
+      const U32 size = readU16(record + 2);
+      // A size outside the record buffer cannot be a record this program
+      // wrote; reading on would overrun the buffer or lose the framing.
+      if (size < 4 || size > MaxJournalRecordSize) {
+         Con::errorf("Journal: record of %u bytes at offset %u is damaged; playback stopped.", size,
+                     journal.getPosition() - 4);
+         ok = false;
+      }
+      else
+         ok = readFully(journal, size - 4, record + 4);
+      if (ok) {
+         if (journal.getPosition() == journal.getStreamSize() && mJournalBreak && Platform::isDebuggerAttached())
+            Platform::debugBreak();
+         EventRecord::read(record, size, native);
+         processEvent(reinterpret_cast<PlatformEvent*>(native));
+         return;
+      }
+   }
+   if (mJournalBreak)
+      mRunning = false;
+   else
+      mJournalMode = JournalOff;
+}
+
+void GameInterface::journalRead(U32* value)
+{
+   journalStream().read(value);
+}
+
+void GameInterface::journalWrite(U32 value)
+{
+   journalStream().write(value);
+}
+
+void GameInterface::journalRead(U32 size, void* buffer)
+{
+   journalStream().read(size, buffer);
+}
+
+void GameInterface::journalWrite(U32 size, const void* buffer)
+{
+   journalStream().write(size, buffer);
+}
+
+FileStream* GameInterface::getJournalStream()
+{
+   return &journalStream();
+}
