@@ -56,6 +56,15 @@ constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
 constexpr S32 kDumpBuckets = 20;
+constexpr U32 kSmallLimit = 16 * 64; // sizes indexed directly; must match SmallClasses
+constexpr U32 kLockSpins = 500;
+
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+   __builtin_ia32_pause();
+#endif
+}
 
 typedef MemoryHeap::BlockHeader BlockHeader;
 typedef MemoryHeap::FreeLinks FreeLinks;
@@ -108,8 +117,16 @@ struct MemoryHeap::HeapLock
          heap.mCreatingMutex = false;
       }
       mutex = heap.mCreatingMutex ? nullptr : heap.mMutex;
-      if (mutex)
+      if (mutex && !Mutex::lock(mutex, false)) {
+         // Heap operations are short: spinning a little beats sleeping in
+         // the kernel and waking again when threads contend.
+         for (U32 spin = 0; spin < kLockSpins; ++spin) {
+            cpuRelax();
+            if (Mutex::lock(mutex, false))
+               return;
+         }
          Mutex::lock(mutex, true);
+      }
    }
    ~HeapLock()
    {
@@ -353,6 +370,9 @@ void MemoryHeap::releasePages()
    }
    mFreeNodes = nullptr;
    mRoot = &mNil;
+   for (TreeNode*& node : mSmallNodes)
+      node = nullptr;
+   mSmallMask = 0;
 }
 
 void MemoryHeap::releaseAll()
@@ -400,6 +420,13 @@ void MemoryHeap::freeNode(TreeNode* node)
 
 MemoryHeap::TreeNode* MemoryHeap::findBestFit(U32 size)
 {
+   if (size <= kSmallLimit) {
+      // The smallest present size class at or above the request, if any.
+      U64 mask = mSmallMask >> ((size >> 4) - 1);
+      if (mask)
+         return mSmallNodes[(size >> 4) + __builtin_ctzll(mask)];
+      size = kSmallLimit + 16;
+   }
    TreeNode* best = &mNil;
    TreeNode* x = mRoot;
    while (x != &mNil) {
@@ -421,18 +448,23 @@ void MemoryHeap::insertFreeBlock(BlockHeader* block)
    FreeLinks* links = linksOf(block);
    TreeNode* parent = &mNil;
    TreeNode* x = mRoot;
-   while (x != &mNil) {
-      if (x->key == key) {
-         // Same size: join the end of the list, so the oldest leaves first.
-         BlockHeader* last = x->last;
-         linksOf(last)->next = reinterpret_cast<Link>(block);
-         links->prev = reinterpret_cast<Link>(last);
-         links->next = tagNode(x);
-         x->last = block;
-         return;
+   if (key <= kSmallLimit && mSmallNodes[key >> 4]) {
+      x = mSmallNodes[key >> 4];
+   }
+   else {
+      while (x != &mNil && x->key != key) {
+         parent = x;
+         x = key < x->key ? x->left : x->right;
       }
-      parent = x;
-      x = key < x->key ? x->left : x->right;
+   }
+   if (x != &mNil) {
+      // Same size: join the end of the list, so the oldest leaves first.
+      BlockHeader* last = x->last;
+      linksOf(last)->next = reinterpret_cast<Link>(block);
+      links->prev = reinterpret_cast<Link>(last);
+      links->next = tagNode(x);
+      x->last = block;
+      return;
    }
 
    TreeNode* node = allocNode();
@@ -452,6 +484,10 @@ void MemoryHeap::insertFreeBlock(BlockHeader* block)
    else
       parent->right = node;
    insertFixup(node);
+   if (key <= kSmallLimit) {
+      mSmallNodes[key >> 4] = node;
+      mSmallMask |= U64(1) << ((key >> 4) - 1);
+   }
 }
 
 void MemoryHeap::removeFreeBlock(BlockHeader* block)
@@ -462,6 +498,10 @@ void MemoryHeap::removeFreeBlock(BlockHeader* block)
    if (isNodeTag(prev)) {
       TreeNode* node = untagNode<TreeNode>(prev);
       if (isNodeTag(next)) {
+         if (node->key <= kSmallLimit) {
+            mSmallNodes[node->key >> 4] = nullptr;
+            mSmallMask &= ~(U64(1) << ((node->key >> 4) - 1));
+         }
          eraseNode(node);
          freeNode(node);
          return;
@@ -735,6 +775,8 @@ S32 MemoryHeap::checkSubtree(const TreeNode* node, const TreeNode* parent, U64 l
       return -1;
    if (node->colour == Red && (node->left->colour == Red || node->right->colour == Red))
       return -1;
+   if (node->key <= kSmallLimit && mSmallNodes[node->key >> 4] != node)
+      return -1;
 
    // The list runs from the node back to the node, every block free and of the node's size.
    Link expectedPrev = tagNode(node);
@@ -794,7 +836,25 @@ bool MemoryHeap::validate()
       return false;
    if (checkSubtree(mRoot, &mNil, 0, U64(1) << 32, freeInTree) < 0)
       return false;
-   return freeInTree == freeInPages;
+   // Every indexed size is in the tree (checked per node); nothing else is indexed.
+   U32 indexed = 0;
+   for (U32 c = 1; c <= SmallClasses; ++c) {
+      if (bool(mSmallNodes[c]) != bool(mSmallMask & (U64(1) << (c - 1))))
+         return false;
+      if (mSmallNodes[c] && mSmallNodes[c]->key != c << 4)
+         return false;
+      indexed += mSmallNodes[c] ? 1 : 0;
+   }
+   struct SmallCounter
+   {
+      const TreeNode* nil;
+      U32 count(const TreeNode* n) const
+      {
+         return n == nil ? 0 : (n->key <= kSmallLimit ? 1 : 0) + count(n->left) + count(n->right);
+      }
+   };
+   static_assert(kSmallLimit == 16 * SmallClasses);
+   return freeInTree == freeInPages && indexed == SmallCounter{&mNil}.count(mRoot);
 }
 
 #endif

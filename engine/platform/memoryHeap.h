@@ -110,6 +110,12 @@ private:
    U32 mAllocCount = 0;
    S32 mBreakAlloc = -1;
    U32 mMinPageSize = DefaultMinimumPageSize;
+   // Direct index of the tree nodes of small sizes (key / 16 up to
+   // SmallClasses), with one bit per present size, so that most requests
+   // find their node without walking the tree. The tree stays authoritative.
+   static constexpr U32 SmallClasses = 64;
+   TreeNode* mSmallNodes[SmallClasses + 1] = {};
+   U64 mSmallMask = 0;
 };
 
 #endif
