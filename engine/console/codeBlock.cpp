@@ -125,7 +125,7 @@ void CodeBlock::buildBreakList()
       else {
          if (run)
             list.push_back(run);
-         list.push_back(U32(line - (previous < 0 ? 0 : previous + 1)));
+         list.push_back(U32(S64(line) - (previous < 0 ? 0 : previous) - 1));
          run = 1;
       }
       previous = line;
