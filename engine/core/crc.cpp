@@ -1,5 +1,7 @@
 #include "core/crc.h"
 
+#include "core/stream.h"
+
 namespace
 {
 struct CRCTable
@@ -26,5 +28,26 @@ U32 calculateCRC(const void* data, dsize_t length, U32 crc)
    const U8* bytes = static_cast<const U8*>(data);
    for (dsize_t i = 0; i < length; ++i)
       crc = (crc >> 8) ^ kTable.entries[(crc ^ bytes[i]) & 0xff];
+   return crc;
+}
+
+U32 calculateCRCStream(Stream* stream, U32 crc)
+{
+   U8 piece[4096];
+   stream->setPosition(0);
+   U32 remaining = stream->getStreamSize();
+   while (remaining)
+   {
+      const U32 count = remaining < sizeof(piece) ? remaining : U32(sizeof(piece));
+      // A failed read ends the sum at the bytes that did arrive.
+      const U32 before = stream->getPosition();
+      const bool ok = stream->read(count, piece);
+      const U32 arrived = stream->getPosition() - before;
+      crc = calculateCRC(piece, arrived, crc);
+      if (!ok || arrived != count)
+         break;
+      remaining -= count;
+   }
+   stream->setPosition(0);
    return crc;
 }

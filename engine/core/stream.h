@@ -78,9 +78,12 @@ public:
    bool write(U32 value);
    bool write(F32 value);
    bool write(bool value);
-   /// A plain char would silently widen to a 32-bit write; say U8 or S8.
+   /// A plain char would silently widen to a 32-bit write, and a pointer
+   /// would become a truth value; say U8 or S8, or give a size.
    bool write(char value) = delete;
    bool read(char* value) = delete;
+   template <class T>
+   bool write(const T* value) = delete;
 
 protected:
    virtual bool _read(U32 size, void* buffer) = 0;

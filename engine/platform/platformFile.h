@@ -87,6 +87,19 @@ bool isSubDirectory(const char* parent, const char* name);
 bool createPath(const char* path);
 /// Deletes a file; false for a null path or one of 260 characters or more.
 bool deleteFile(const char* path);
+/// Copies a file, or a directory tree file by file into the directory to
+/// (created as needed). With noOverwrite an existing target file fails the
+/// copy. False for paths of 260 characters or more.
+bool pathCopy(const char* from, const char* to, bool noOverwrite = true);
+
+/// True when the directory holds a sub-directory whose name is not excluded.
+bool hasSubDirectory(const char* path);
+
+/// Directory names that listings skip (exact, case-sensitive names). The
+/// list is empty except while a listing or the resource manager fills it.
+void addExcludedDirectory(const char* name);
+void clearExcludedDirectories();
+bool isExcludedDirectory(const char* name);
 
 /// Creation and last-modification times of an existing entry.
 bool getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime);

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "core/crc.h"
 #include "core/dataChunker.h"
 #include "core/intMath.h"
+#include "core/memStream.h"
 
 TEST(DataChunker, CarvesAlignedDistinctRegions)
 {
@@ -52,6 +54,18 @@ TEST(CRC, MatchesComplementedStandardCrc32)
    // Feeding in pieces carries the register across calls.
    EXPECT_EQ(calculateCRC("123456789", 9), calculateCRC("56789", 5, calculateCRC("1234", 4)));
    EXPECT_EQ(0x12345678u, calculateCRC("", 0, 0x12345678));
+}
+
+TEST(CRC, StreamFormCoversWholeStreamFromStart)
+{
+   // More than one 4,096-byte piece, with the stream left mid-way.
+   std::vector<U8> bytes(10000);
+   for (size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = U8(i * 7 + 3);
+   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+   stream.setPosition(1234);
+   EXPECT_EQ(calculateCRC(bytes.data(), bytes.size()), calculateCRCStream(&stream));
+   EXPECT_EQ(0u, stream.getPosition());
 }
 
 TEST(IntMath, PowersAndLogs)

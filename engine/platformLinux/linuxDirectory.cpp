@@ -1,0 +1,222 @@
+#include "platformLinux/linuxDirectory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/tVector.h"
+#include "platform/platformFile.h"
+#include "platformLinux/linuxPath.h"
+
+using LinuxDirectory::Entry;
+using LinuxDirectory::VisitedSet;
+
+namespace
+{
+Vector<char*> gExcludedDirectories;
+
+/// The resource manager's names of directories to skip, ";"-separated.
+/// Until script preferences are readable here it is the preference's default.
+const char* excludedDirectoryPreference()
+{
+   return ".svn;CVS";
+}
+
+bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
+{
+   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+   if (in < 0)
+      return false;
+   struct stat st;
+   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+   {
+      ::close(in);
+      return false;
+   }
+   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (noOverwrite ? O_EXCL : O_TRUNC);
+   int out = ::open(to.c_str(), flags, st.st_mode & 0777);
+   if (out < 0)
+   {
+      ::close(in);
+      return false;
+   }
+   LinuxPath::invalidateParent(to);
+   bool ok = true;
+   char buf[16 * 1024];
+   while (ok)
+   {
+      ssize_t n = ::read(in, buf, sizeof(buf));
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+      {
+         ok = n == 0;
+         break;
+      }
+      for (ssize_t done = 0; ok && done < n;)
+      {
+         ssize_t w = ::write(out, buf + done, size_t(n - done));
+         if (w < 0 && errno == EINTR)
+            continue;
+         if (w <= 0)
+            ok = false;
+         else
+            done += w;
+      }
+   }
+   // A copy keeps the source's modification time: compiled-script freshness
+   // checks compare it.
+   struct timespec times[2] = {st.st_atim, st.st_mtim};
+   ::futimens(out, times);
+   ok = (::close(out) == 0) && ok;
+   ::close(in);
+   return ok;
+}
+
+bool copyTree(const std::string& from, const std::string& to, bool noOverwrite, VisitedSet& visited)
+{
+   std::vector<Entry> entries;
+   if (!LinuxDirectory::list(from, entries, &visited))
+      return false;
+   Platform::createPath((to + "/").c_str());
+   std::string target = LinuxPath::resolve(to.c_str());
+   if (!Platform::isDirectory(target.c_str()))
+      return false;
+   for (const Entry& e : entries)
+   {
+      std::string source = LinuxDirectory::join(from, e.name);
+      std::string dest = LinuxDirectory::join(target, e.name);
+      if (e.directory)
+      {
+         if (Platform::isExcludedDirectory(e.name.c_str()))
+            continue;
+         if (!copyTree(source, dest, noOverwrite, visited))
+            return false;
+      }
+      else if (!copyFile(source, dest, noOverwrite))
+         return false;
+   }
+   return true;
+}
+}
+
+bool LinuxDirectory::list(const std::string& dir, std::vector<Entry>& out, VisitedSet* visited)
+{
+   out.clear();
+   struct stat self;
+   if (::stat(dir.c_str(), &self) != 0 || !S_ISDIR(self.st_mode))
+      return false;
+   if (visited && !visited->insert({self.st_dev, self.st_ino}).second)
+      return false;
+   DIR* d = ::opendir(dir.c_str());
+   if (!d)
+      return false;
+   while (struct dirent* e = ::readdir(d))
+   {
+      if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+         continue;
+      struct stat st;
+      if (::stat(join(dir, e->d_name).c_str(), &st) != 0)
+         continue;
+      if (S_ISDIR(st.st_mode))
+         out.push_back({e->d_name, true, 0});
+      else if (S_ISREG(st.st_mode))
+         out.push_back({e->d_name, false, U64(st.st_size)});
+   }
+   ::closedir(d);
+   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+   return true;
+}
+
+std::string LinuxDirectory::join(const std::string& dir, const std::string& name)
+{
+   if (dir.empty())
+      return name;
+   return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+LinuxDirectory::ExcludedForListing::ExcludedForListing()
+{
+   Platform::clearExcludedDirectories();
+   std::string list = excludedDirectoryPreference();
+   std::size_t start = 0;
+   while (start <= list.size())
+   {
+      std::size_t end = list.find(';', start);
+      if (end == std::string::npos)
+         end = list.size();
+      if (end > start)
+         Platform::addExcludedDirectory(list.substr(start, end - start).c_str());
+      start = end + 1;
+   }
+}
+
+LinuxDirectory::ExcludedForListing::~ExcludedForListing()
+{
+   Platform::clearExcludedDirectories();
+}
+
+void Platform::addExcludedDirectory(const char* name)
+{
+   if (!name)
+      return;
+   std::size_t n = std::strlen(name) + 1;
+   char* copy = new char[n];
+   std::memcpy(copy, name, n);
+   gExcludedDirectories.push_back(copy);
+}
+
+void Platform::clearExcludedDirectories()
+{
+   for (char* name : gExcludedDirectories)
+      delete[] name;
+   gExcludedDirectories.clear();
+}
+
+bool Platform::isExcludedDirectory(const char* name)
+{
+   if (!name)
+      return false;
+   for (const char* excluded : gExcludedDirectories)
+      if (!std::strcmp(excluded, name))
+         return true;
+   return false;
+}
+
+bool Platform::hasSubDirectory(const char* path)
+{
+   if (!path)
+      return false;
+   LinuxDirectory::ExcludedForListing excluded;
+   std::vector<Entry> entries;
+   if (!LinuxDirectory::list(LinuxPath::resolve(path), entries))
+      return false;
+   for (const Entry& e : entries)
+      if (e.directory && !isExcludedDirectory(e.name.c_str()))
+         return true;
+   return false;
+}
+
+bool Platform::pathCopy(const char* from, const char* to, bool noOverwrite)
+{
+   if (!from || !to || std::strlen(from) >= 260 || std::strlen(to) >= 260)
+      return false;
+   std::string source = LinuxPath::resolve(from);
+   std::string target = LinuxPath::resolve(to);
+   if (isFile(source.c_str()))
+      return copyFile(source, target, noOverwrite);
+   if (!isDirectory(source.c_str()))
+      return false;
+   if (isFile(target.c_str()) && noOverwrite)
+      return false;
+   while (target.size() > 1 && target.back() == '/')
+      target.pop_back();
+   LinuxDirectory::ExcludedForListing excluded;
+   VisitedSet visited;
+   return copyTree(source, target, noOverwrite, visited);
+}

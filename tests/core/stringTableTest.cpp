@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stringTable.h"
+
+TEST(StringTable, HashFoldsAsciiCaseOnly)
+{
+   EXPECT_EQ(StringTable::hashString(""), 0u);
+   EXPECT_EQ(StringTable::hashString("a"), 193u);
+   EXPECT_EQ(StringTable::hashString("A"), 193u);
+   // h = (h x 2) XOR T[b], T[b] = low byte of b squared ('b' 98 -> 132).
+   EXPECT_EQ(StringTable::hashString("ab"), (193u << 1) ^ 132u);
+   EXPECT_EQ(StringTable::hashString("HelloWorld"), StringTable::hashString("hELLOwORLD"));
+   // Bytes above 127 are hashed unsigned and are not folded.
+   EXPECT_EQ(StringTable::hashString("\xC9"), U32((0xC9 * 0xC9) & 0xFF));
+   // The hash keeps doubling past 32 bits without losing the wrap.
+   std::string longText(40, 'z');
+   U32 h = 0;
+   for (char c : longText)
+      h = (h << 1) ^ U32((U8(c) * U8(c)) & 0xFF);
+   EXPECT_EQ(StringTable::hashString(longText.c_str()), h);
+
+   EXPECT_EQ(StringTable::hashStringn("abcdef", 3), StringTable::hashString("abc"));
+   EXPECT_EQ(StringTable::hashStringn("ab", 10), StringTable::hashString("ab"));
+}
+
+TEST(StringTable, EqualTextsShareOnePointer)
+{
+   class StringTable table;
+   std::string text = "Player";
+   InternedString a = table.insert(text.c_str(), true);
+   EXPECT_STREQ(a, "Player");
+   EXPECT_NE(a, text.c_str());
+   text[0] = 'X'; // the table owns its copy
+   EXPECT_STREQ(a, "Player");
+   EXPECT_EQ(table.insert("Player", true), a);
+   EXPECT_EQ(table.lookup("Player", true), a);
+   EXPECT_EQ(table.lookup("Playe", true), nullptr);
+   EXPECT_EQ(table.insert(""), table.insert(""));
+   EXPECT_EQ(table.getCount(), 2u);
+}
+
+TEST(StringTable, CaseInsensitiveInterningKeepsTheFirstForm)
+{
+   class StringTable table;
+   InternedString foo = table.insert("Foo");
+   EXPECT_EQ(table.insert("foo"), foo);
+   EXPECT_EQ(table.insert("FOO", false), foo);
+   EXPECT_EQ(table.lookup("fOo"), foo);
+   EXPECT_EQ(table.lookup("foo", true), nullptr);
+
+   InternedString lower = table.insert("foo", true);
+   EXPECT_NE(lower, foo);
+   EXPECT_STREQ(lower, "foo");
+   EXPECT_EQ(table.insert("foo", true), lower);
+   EXPECT_EQ(table.insert("FOO"), foo);
+}
+
+TEST(StringTable, GrowthKeepsPointersAndFirstForms)
+{
+   class StringTable table;
+   EXPECT_EQ(table.getBucketCount(), 29u);
+
+   // "Key" and "key" land in one chain; the case-insensitive answer must stay
+   // the first-interned form after the chains are rebuilt.
+   InternedString first = table.insert("Key");
+   InternedString second = table.insert("key", true);
+   std::vector<std::string> texts;
+   std::vector<InternedString> pointers;
+   for (int i = 0; table.getCount() < 58; i++)
+   {
+      texts.push_back("name" + std::to_string(i));
+      pointers.push_back(table.insert(texts.back().c_str()));
+   }
+   EXPECT_EQ(table.getBucketCount(), 29u);
+   texts.push_back("name58");
+   pointers.push_back(table.insert(texts.back().c_str()));
+   EXPECT_EQ(table.getCount(), 59u);
+   EXPECT_EQ(table.getBucketCount(), 115u);
+
+   while (table.getCount() <= 2 * 115)
+   {
+      texts.push_back("Other" + std::to_string(texts.size()));
+      pointers.push_back(table.insert(texts.back().c_str()));
+   }
+   EXPECT_EQ(table.getBucketCount(), 459u);
+
+   for (size_t i = 0; i < texts.size(); i++)
+      EXPECT_EQ(table.lookup(texts[i].c_str(), true), pointers[i]) << texts[i];
+   EXPECT_EQ(table.insert("KEY"), first);
+   EXPECT_EQ(table.lookup("key"), first);
+   EXPECT_EQ(table.lookup("key", true), second);
+}
+
+TEST(StringTable, LengthLimitedForms)
+{
+   class StringTable table;
+   InternedString abc = table.insert("abc");
+   InternedString abcd = table.insert("abcd");
+   EXPECT_EQ(table.lookupn("abcdef", 3), abc);
+   EXPECT_EQ(table.lookupn("abcdef", 4), abcd);
+   EXPECT_EQ(table.lookupn("ABCDEF", 3, true), nullptr);
+   EXPECT_EQ(table.lookupn("ABCDEF", 3, false), abc);
+   EXPECT_EQ(table.lookupn("abcdef", 5), nullptr);
+
+   // Only the first n bytes are read: the argument need not be terminated.
+   const char unterminated[3] = {'x', 'y', 'z'};
+   InternedString xy = table.insertn(unterminated, 2);
+   EXPECT_STREQ(xy, "xy");
+   EXPECT_EQ(table.insert("xy"), xy);
+   EXPECT_EQ(table.lookupn(unterminated, 2), xy);
+   // A terminator inside the first n characters ends the text.
+   EXPECT_EQ(table.insertn("ab\0cd", 5), table.insert("ab"));
+
+   // Lengths beyond 255 are interned whole.
+   std::string longName(300, 'q');
+   InternedString longOne = table.insertn(longName.c_str(), 300);
+   EXPECT_EQ(std::string(longOne), longName);
+   EXPECT_EQ(table.lookup(longName.c_str()), longOne);
+}
+
+TEST(StringTable, TextsLongerThanABlock)
+{
+   class StringTable table;
+   InternedString small1 = table.insert("before");
+   std::string huge(3 * StringTable::BlockSize, 'h');
+   InternedString big = table.insert(huge.c_str());
+   InternedString small2 = table.insert("after");
+   EXPECT_EQ(std::string(big), huge);
+   EXPECT_EQ(table.insert(huge.c_str()), big);
+   EXPECT_STREQ(small1, "before");
+   EXPECT_STREQ(small2, "after");
+}
+
+TEST(StringTable, GlobalTableLifecycle)
+{
+   bool existed = ::StringTable != nullptr;
+   if (!existed)
+      StringTable::create();
+   ASSERT_NE(::StringTable, nullptr);
+   InternedString name = StringTable->insert("GlobalName");
+   EXPECT_EQ(StringTable->insert("globalname"), name);
+   if (!existed)
+   {
+      StringTable::destroy();
+      EXPECT_EQ(::StringTable, nullptr);
+   }
+}
