@@ -1,0 +1,83 @@
+#pragma once
+// Deterministic pseudo-random generators. Each has a seed and a 31-bit
+// integer draw; the float draw and the ranged draws are shared.
+#include "platform/types.h"
+
+class MRandomGenerator
+{
+public:
+   virtual ~MRandomGenerator() = default;
+
+   virtual void setSeed(S32 seed) = 0;
+   virtual S32 randI() = 0;
+   /// The draw taken as unsigned, times 2^-31.
+   virtual F32 randF();
+
+   /// low + draw mod (high - low + 1), in unsigned arithmetic.
+   S32 randI(S32 low, S32 high);
+   F32 randF(F32 low, F32 high);
+
+   /// The next seed from the shared seed source, for default construction.
+   static S32 generateSeed();
+};
+
+/// The minimal-standard generator: multiplier 16807, modulus 2^31 - 1.
+class MRandomLCG : public MRandomGenerator
+{
+public:
+   MRandomLCG();
+   explicit MRandomLCG(S32 seed);
+
+   void setSeed(S32 seed) override;
+   S32 randI() override;
+   using MRandomGenerator::randF;
+   using MRandomGenerator::randI;
+
+   /// The current state, which every draw replaces.
+   S32 getSeed() const { return mState; }
+
+private:
+   S32 mState;
+};
+
+/// Shift-register generator over 250 words, filled from an MRandomLCG.
+class MRandomR250 : public MRandomGenerator
+{
+public:
+   MRandomR250();
+   explicit MRandomR250(S32 seed);
+
+   void setSeed(S32 seed) override;
+   S32 randI() override;
+   using MRandomGenerator::randF;
+   using MRandomGenerator::randI;
+
+   S32 getSeed() const { return mSeed; }
+
+private:
+   S32 mSeed;
+   U32 mBuffer[250];
+   S32 mIndex;
+};
+
+/// The scripts' generator; the first to draw from the seed source.
+extern MRandomLCG gRandGen;
+/// Used only for random directions.
+extern MRandomLCG gRandGenUtil;
+
+/// The journal keeps the scripts' seed so a replayed run draws the same
+/// numbers. The game interface fills these in; unset entries mean live play.
+struct RandomSeedJournal
+{
+   bool (*isPlaying)() = nullptr;
+   bool (*isRecording)() = nullptr;
+   U32 (*readU32)() = nullptr;
+   void (*writeU32)(U32 value) = nullptr;
+};
+void setRandomSeedJournal(const RandomSeedJournal& journal);
+
+/// Seeds the scripts' generator: from the journal while one plays back,
+/// otherwise from `seed`, which a recording journal keeps.
+void setScriptRandomSeed(S32 seed);
+/// The last seed given to the scripts' generator.
+S32 getStoredRandomSeed();
