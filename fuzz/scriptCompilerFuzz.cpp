@@ -1,0 +1,39 @@
+// libFuzzer target: the first byte chooses the reader. Script text goes through
+// the scanner, parser and both code-generation passes (a size mismatch is a
+// bug and aborts); anything else is fed to the compiled-file reader.
+#include <cstdlib>
+#include <string>
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+
+namespace
+{
+void ignoreLine(U32, const char*)
+{
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
+{
+   static bool ready = [] {
+      StringTable::create();
+      Compiler::registerScriptGrammar();
+      return true;
+   }();
+   (void)ready;
+   if (size < 1)
+      return 0;
+   if (data[0] & 1) {
+      std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+      CodeBlock block;
+      for (bool forFile : {false, true})
+         if (block.generate(StringTable->insert("fuzz.cs"), text.c_str(), forFile) == CodeBlock::GenerateMismatch)
+            std::abort();
+   }
+   else {
+      CodeBlock block;
+      block.readImage(nullptr, data + 1, U32(size - 1));
+   }
+   return 0;
+}
