@@ -97,6 +97,13 @@ void Stream::readString(char buffer[256])
    buffer[length] = 0;
 }
 
+InternedString Stream::readInternedString(bool caseSensitive)
+{
+   char buffer[256];
+   readString(buffer);
+   return StringTable->insert(buffer, caseSensitive);
+}
+
 bool Stream::writeString(const char* text, S32 maxLength)
 {
    // The length travels in one byte, so no length above 255 can be told.

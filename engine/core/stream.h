@@ -2,6 +2,7 @@
 // The one byte-stream interface of the engine. Files, archive entries, memory
 // blocks and packets all read and write through it; everything stored is
 // little-endian at its natural width, field by field.
+#include "core/stringTable.h"
 #include "platform/types.h"
 
 class Stream
@@ -43,6 +44,8 @@ public:
 
    /// One length byte, then that many bytes; buffer must hold 256 bytes.
    virtual void readString(char buffer[256]);
+   /// readString, then the text interned.
+   InternedString readInternedString(bool caseSensitive = false);
    /// The text's length (capped at maxLength and at 255) as one byte, then
    /// its bytes without a terminator. True when both writes succeeded.
    virtual bool writeString(const char* text, S32 maxLength = 255);

@@ -152,6 +152,14 @@ TEST(Stream, ShortStrings)
    EXPECT_STREQ(text, "ab");
    EXPECT_EQ(in.getStatus(), Stream::EOS);
 
+   // Interned reads give the table's one copy.
+   Bytes names(std::string("\x03" "Abc" "\x03" "aBC"));
+   MemStream n(U32(names.data.size()), names.data.data());
+   InternedString first = n.readInternedString();
+   EXPECT_STREQ(first, "Abc");
+   EXPECT_EQ(n.readInternedString(), first);
+   EXPECT_EQ(first, StringTable->insert("abc", false));
+
    // Writing into a full stream reports failure.
    U8 tiny[2];
    MemStream full(2, tiny);
