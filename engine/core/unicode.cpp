@@ -1,5 +1,9 @@
 #include "core/unicode.h"
 
+#include <cstring>
+
+#include "core/scratchReservation.h"
+
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
 
@@ -213,6 +217,62 @@ U32 convertUTF32toUTF16(const UTF32* source, UTF16* dest, U32 length)
    }
    dest[written] = 0;
    return written;
+}
+
+namespace
+{
+// Converts into scratch sized for the worst case, then hands back an exact
+// copy. scratchUnits covers the terminator.
+template <class From, class To>
+To* convertToNew(const From* source, U32 scratchUnits, U32 (*convert)(const From*, To*, U32))
+{
+   ScratchReservation<To> scratch(scratchUnits);
+   U32 written = convert(source, scratch.ptr(), scratchUnits);
+   To* result = new To[written + 1];
+   std::memcpy(result, scratch.ptr(), (written + 1) * sizeof(To));
+   return result;
+}
+
+U32 lengthUTF8(const UTF8* text)
+{
+   return text ? U32(std::strlen(text)) : 0;
+}
+}
+
+// UTF-8 sources never need more units than they have bytes; a UTF-8 target
+// needs at most 3 bytes per source unit.
+UTF16* convertUTF8toUTF16(const UTF8* source)
+{
+   return convertToNew<UTF8, UTF16>(source, lengthUTF8(source) + 1, &convertUTF8toUTF16);
+}
+
+UTF32* convertUTF8toUTF32(const UTF8* source)
+{
+   return convertToNew<UTF8, UTF32>(source, lengthUTF8(source) + 1, &convertUTF8toUTF32);
+}
+
+UTF8* convertUTF16toUTF8(const UTF16* source)
+{
+   U32 length = source ? Str::lengthUTF16(source) : 0;
+   return convertToNew<UTF16, UTF8>(source, 3 * length + 1, &convertUTF16toUTF8);
+}
+
+UTF32* convertUTF16toUTF32(const UTF16* source)
+{
+   U32 length = source ? Str::lengthUTF16(source) : 0;
+   return convertToNew<UTF16, UTF32>(source, length + 1, &convertUTF16toUTF32);
+}
+
+UTF8* convertUTF32toUTF8(const UTF32* source)
+{
+   U32 length = source ? Str::lengthUTF32(source) : 0;
+   return convertToNew<UTF32, UTF8>(source, 3 * length + 1, &convertUTF32toUTF8);
+}
+
+UTF16* convertUTF32toUTF16(const UTF32* source)
+{
+   U32 length = source ? Str::lengthUTF32(source) : 0;
+   return convertToNew<UTF32, UTF16>(source, length + 1, &convertUTF32toUTF16);
 }
 
 const char* getCharSetName(U32 charSet)

@@ -51,5 +51,14 @@ U32 convertUTF16toUTF32(const UTF16* source, UTF32* dest, U32 length);
 U32 convertUTF32toUTF8(const UTF32* source, UTF8* dest, U32 length);
 U32 convertUTF32toUTF16(const UTF32* source, UTF16* dest, U32 length);
 
+// Allocating forms: convert the whole terminated source and return a new
+// array (delete[] it) of exactly the converted units plus the terminator.
+UTF16* convertUTF8toUTF16(const UTF8* source);
+UTF32* convertUTF8toUTF32(const UTF8* source);
+UTF8* convertUTF16toUTF8(const UTF16* source);
+UTF32* convertUTF16toUTF32(const UTF16* source);
+UTF8* convertUTF32toUTF8(const UTF32* source);
+UTF16* convertUTF32toUTF16(const UTF32* source);
+
 /// The name of a font character set, as used in font cache file names.
 const char* getCharSetName(U32 charSet);

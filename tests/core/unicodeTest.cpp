@@ -186,3 +186,86 @@ TEST(Unicode, CharSetNames)
    EXPECT_STREQ(getCharSetName(15), "easteurope");
    EXPECT_STREQ(getCharSetName(18), "baltic");
 }
+
+#include "core/frameAllocator.h"
+#include "core/scratchReservation.h"
+
+namespace
+{
+// Gives a test its own frame block unless the binary set one up already.
+struct FrameBlock
+{
+   bool owned;
+   explicit FrameBlock(U32 size) : owned(FrameAllocator::getSize() == 0)
+   {
+      if (owned)
+         FrameAllocator::init(size);
+   }
+   ~FrameBlock()
+   {
+      if (owned)
+         FrameAllocator::destroy();
+   }
+};
+}
+
+TEST(Unicode, AllocatingConvertersReturnExactCopiesAndGiveScratchBack)
+{
+   FrameBlock frame(4096);
+   U32 mark = FrameAllocator::getWaterMark();
+
+   UTF16* units = convertUTF8toUTF16("a\xE2\x82\xAC");
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+   ASSERT_EQ(Str::lengthUTF16(units), 2u);
+   EXPECT_EQ(units[1], 0x20AC);
+   UTF8* bytes = convertUTF16toUTF8(units);
+   EXPECT_STREQ(bytes, "a\xE2\x82\xAC");
+   UTF32* values = convertUTF16toUTF32(units);
+   EXPECT_EQ(Str::lengthUTF32(values), 2u);
+   UTF16* back16 = convertUTF32toUTF16(values);
+   EXPECT_EQ(back16[1], 0x20AC);
+   UTF8* back8 = convertUTF32toUTF8(values);
+   EXPECT_STREQ(back8, "a\xE2\x82\xAC");
+   UTF32* direct = convertUTF8toUTF32("");
+   EXPECT_EQ(direct[0], 0u);
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+   delete[] units;
+   delete[] back16;
+   delete[] values;
+   delete[] direct;
+   delete[] bytes;
+   delete[] back8;
+
+   // Every unit a 3-byte character: the UTF-8 scratch must hold them all, and
+   // more than the frame block holds falls back to the heap.
+   std::u16string wide(3000, u'\x20AC');
+   UTF8* big = convertUTF16toUTF8(wide.c_str());
+   EXPECT_EQ(std::strlen(big), 9000u);
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+   delete[] big;
+}
+
+TEST(Unicode, ScratchReservationRestoresTheWatermark)
+{
+   FrameBlock frame(4096);
+   U32 mark = FrameAllocator::getWaterMark();
+   {
+      ScratchReservation<UTF16> outer(10);
+      EXPECT_GT(FrameAllocator::getWaterMark(), mark);
+      U32 inner;
+      {
+         ScratchReservation<UTF32> nested(3);
+         inner = FrameAllocator::getWaterMark();
+         nested.ptr()[2] = 7;
+         EXPECT_EQ(reinterpret_cast<uintptr_t>(nested.ptr()) % alignof(UTF32), 0u);
+      }
+      EXPECT_LT(FrameAllocator::getWaterMark(), inner);
+      outer.ptr()[9] = 1;
+      // Too big for the block: served from the heap, the watermark stays.
+      U32 before = FrameAllocator::getWaterMark();
+      ScratchReservation<U8> huge(1 << 20);
+      huge.ptr()[(1 << 20) - 1] = 1;
+      EXPECT_EQ(FrameAllocator::getWaterMark(), before);
+   }
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+}
