@@ -463,6 +463,7 @@ BitStream* BitStream::getPacketStream(U32 readSize)
       readSize = PacketSize;
    packetStream.setBuffer(sPacketBuffer, S32(PacketSize), S32(PacketSize));
    packetStream.mReadLimitBits = readSize << 3;
+   packetStream.mStringBuffer = nullptr;
    return &packetStream;
 }
 
