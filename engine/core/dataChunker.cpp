@@ -1,5 +1,7 @@
 #include "core/dataChunker.h"
 
+#include "platform/platformMemory.h"
+
 #include <cstddef>
 #include <cstdlib>
 
@@ -37,7 +39,7 @@ DataChunker::~DataChunker()
 void* DataChunker::alloc(dsize_t size)
 {
    auto newBlock = [](dsize_t bytes) {
-      Block* block = static_cast<Block*>(std::malloc(offsetof(Block, data) + bytes));
+      Block* block = static_cast<Block*>(Memory::allocate(offsetof(Block, data) + bytes));
       AssertISV(block != nullptr, "DataChunker: out of memory");
       block->next = nullptr;
       block->size = bytes;
@@ -76,7 +78,7 @@ void DataChunker::freeBlocks()
    while (mCurBlock)
    {
       Block* next = mCurBlock->next;
-      std::free(mCurBlock);
+      Memory::release(mCurBlock);
       mCurBlock = next;
    }
 }

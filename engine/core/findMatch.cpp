@@ -1,5 +1,7 @@
 #include "core/findMatch.h"
 
+#include "platform/platformMemory.h"
+
 #include "platform/platformString.h"
 
 namespace
@@ -78,12 +80,12 @@ FindMatch::FindMatch(const char* pattern, U32 maxMatches) : mExpression(nullptr)
 
 FindMatch::~FindMatch()
 {
-   delete[] mExpression;
+   Memory::release(mExpression);
 }
 
 void FindMatch::setExpression(const char* pattern)
 {
-   delete[] mExpression;
+   Memory::release(mExpression);
    mExpression = Str::toUpper(Str::duplicate(pattern, __FILE__, __LINE__));
 }
 

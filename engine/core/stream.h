@@ -2,7 +2,12 @@
 // The one byte-stream interface of the engine. Files, archive entries, memory
 // blocks and packets all read and write through it; everything stored is
 // little-endian at its natural width, field by field.
+#include "core/stringTable.h"
 #include "platform/types.h"
+
+class ColorI;
+class ColorF;
+class Point3F;
 
 class Stream
 {
@@ -43,6 +48,8 @@ public:
 
    /// One length byte, then that many bytes; buffer must hold 256 bytes.
    virtual void readString(char buffer[256]);
+   /// readString, then the text interned.
+   InternedString readInternedString(bool caseSensitive = false);
    /// The text's length (capped at maxLength and at 255) as one byte, then
    /// its bytes without a terminator. True when both writes succeeded.
    virtual bool writeString(const char* text, S32 maxLength = 255);
@@ -78,6 +85,15 @@ public:
    bool write(U32 value);
    bool write(F32 value);
    bool write(bool value);
+   // Colours travel as four bytes red, green, blue, alpha (a ColorF through
+   // its 8-bit form); they succeed only when all four bytes do.
+   bool read(ColorI* value);
+   bool read(ColorF* value);
+   bool write(const ColorI& value);
+   bool write(const ColorF& value);
+   /// Three floats x, y, z; true only when all three transfer.
+   bool readPoint3F(Point3F* value);
+   bool writePoint3F(const Point3F& value);
    /// A plain char would silently widen to a 32-bit write, and a pointer
    /// would become a truth value; say U8 or S8, or give a size.
    bool write(char value) = delete;

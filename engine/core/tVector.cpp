@@ -1,19 +1,19 @@
 #include "core/tVector.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include "platform/platformMemory.h"
 
 namespace
 {
 // The only place Vector storage is obtained and returned.
 void* storageResize(void* block, dsize_t bytes)
 {
-   return std::realloc(block, bytes);
+   return Memory::reallocate(block, bytes, "core/tVector");
 }
 
 void storageFree(void* block)
 {
-   std::free(block);
+   Memory::release(block);
 }
 }
 

@@ -1,7 +1,8 @@
-#include <cstdio>
+#include "game/demoGame.h"
+#include "platform/platformGame.h"
 
 int main(int argc, const char** argv)
 {
-   std::printf("Quessa engine\n");
-   return 0;
+   DemoGame game;
+   return Platform::runEntry(argc, argv);
 }

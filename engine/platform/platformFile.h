@@ -2,7 +2,11 @@
 // Files and directories. Engine paths use "/" (a "\" is accepted too) and
 // UTF-8; where the exact path does not exist each component is matched
 // without regard to case, as game content expects.
+#include "core/stringTable.h"
 #include "platform/types.h"
+
+template <class T>
+class Vector;
 
 /// A file on an operating-system handle. Every failure is kept as the status
 /// and refuses later transfers until the file is closed or reopened.
@@ -92,8 +96,33 @@ bool deleteFile(const char* path);
 /// copy. False for paths of 260 characters or more.
 bool pathCopy(const char* from, const char* to, bool noOverwrite = true);
 
-/// True when the directory holds a sub-directory whose name is not excluded.
+/// True when the directory holds a sub-directory whose name is not excluded
+/// (names from the resource manager's preference).
 bool hasSubDirectory(const char* path);
+
+/// One file found by dumpPath: its directory (as the caller named it, plus
+/// the sub-directories walked) and its name, both interned without case.
+struct FileInfo
+{
+   InternedString directory;
+   InternedString name;
+   U32 size;
+};
+
+/// Appends every file under path, descending depth levels into
+/// sub-directories (0: the path itself only, -1: no limit) and skipping the
+/// excluded names. False when path is not a directory.
+bool dumpPath(const char* path, Vector<FileInfo>& list, S32 depth = -1);
+/// Appends path and its sub-directories (up to depth levels below the first,
+/// -1: no limit) as interned texts; with noBasePath the entries are relative
+/// to path and path itself is left out. Excluded names come from the
+/// resource manager's preference for the walk.
+bool dumpDirectories(const char* path, Vector<InternedString>& list, S32 depth = 0, bool noBasePath = false);
+
+/// The process's current directory, read once.
+InternedString getWorkingDirectory();
+/// The running executable's file name (no directory), read once.
+InternedString getExecutableName();
 
 /// Directory names that listings skip (exact, case-sensitive names). The
 /// list is empty except while a listing or the resource manager fills it.

@@ -59,7 +59,7 @@ char* formatV(char* buffer, dsize_t size, const char* format, va_list args) __at
 S32 scan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 S32 print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-/// A copy in a fresh heap block; release it with delete[]. The file and line
+/// A copy in a fresh heap block; release it with Memory::release. The file and line
 /// identify the caller in leak reports.
 char* duplicate(const char* text, const char* file = nullptr, U32 line = 0);
 }

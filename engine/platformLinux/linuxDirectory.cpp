@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/console.h"
 #include "core/tVector.h"
 #include "platform/platformFile.h"
 #include "platformLinux/linuxPath.h"
@@ -21,10 +22,9 @@ namespace
 Vector<char*> gExcludedDirectories;
 
 /// The resource manager's names of directories to skip, ";"-separated.
-/// Until script preferences are readable here it is the preference's default.
 const char* excludedDirectoryPreference()
 {
-   return ".svn;CVS";
+   return Con::getVariable("$Pref::ResourceManager::excludedDirectories");
 }
 
 bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)

@@ -1,4 +1,5 @@
 #include "platform/platformString.h"
+#include "platform/platformMemory.h"
 
 #include <clocale>
 #include <cstdio>
@@ -273,10 +274,10 @@ S32 Str::print(const char* fmt, ...)
    return result;
 }
 
-char* Str::duplicate(const char* text, const char*, U32)
+char* Str::duplicate(const char* text, const char* file, U32 line)
 {
    const dsize_t size = length(text) + 1;
-   char* copy = new char[size];
+   char* copy = static_cast<char*>(Memory::allocate(size, file, line));
    std::memcpy(copy, text, size);
    return copy;
 }

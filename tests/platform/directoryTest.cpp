@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "platform/platformFile.h"
 #include "support/tempDir.h"
 
@@ -21,6 +22,7 @@ TEST(PlatformDirectory, ExcludedNames)
 
 TEST(PlatformDirectory, HasSubDirectorySkipsExcludedNames)
 {
+   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
    TempDir dir;
    dir.put("files/a.txt", "");
    dir.put("vcs/CVS/Entries", "");
@@ -70,6 +72,7 @@ TEST(PlatformDirectory, PathCopyOfAFile)
 
 TEST(PlatformDirectory, PathCopyOfATree)
 {
+   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
    TempDir dir;
    dir.put("from/top.txt", "1");
    dir.put("from/a/b/deep.txt", "22");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/platformMemory.h"
 #include "platform/platformString.h"
 
 TEST(Str, CopyNFillsOrLeavesUnterminated)
@@ -154,7 +155,7 @@ TEST(Str, DuplicateAndSort)
 {
    char* copy = Str::duplicate("hello", __FILE__, __LINE__);
    EXPECT_STREQ("hello", copy);
-   delete[] copy;
+   Memory::release(copy);
 
    int values[] = {5, -1, 3, 3, 0};
    Util::quickSort(values, 5, sizeof(int), [](const void* a, const void* b) -> S32 {

@@ -53,7 +53,7 @@ TEST(PlatformTime, LocalTimeFields)
    EXPECT_EQ(lt.year, 100);
    EXPECT_EQ(lt.yearday, 0);
 
-   // Leap day, late evening: 2024-12-31 23:59:58 is day 365 of a leap year.
+   // The last day of a leap year is day 365.
    Platform::getLocalTimeAt(1735689598, lt);
    EXPECT_EQ(lt.yearday, 365);
    EXPECT_EQ(lt.month, 11);

@@ -1,0 +1,4 @@
+#include "audio/audioHooks.h"
+
+// No sources exist yet.
+void AudioHooks::update() {}

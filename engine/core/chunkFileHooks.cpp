@@ -1,0 +1,3 @@
+#include "core/chunkFileHooks.h"
+
+void ChunkFileHooks::installMappings() {}

@@ -1,0 +1,323 @@
+#include "game/demoGame.h"
+
+#include "audio/audioHooks.h"
+#include "console/console.h"
+#include "console/telnetHooks.h"
+#include "core/chunkFileHooks.h"
+#include "core/fileStream.h"
+#include "core/iTickable.h"
+#include "core/stringTable.h"
+#include "game/fpsCounter.h"
+#include "game/net/netInterfaceHooks.h"
+#include "game/timeManager.h"
+#include "gui/core/guiCanvasHooks.h"
+#include "kiln/shapeHooks.h"
+#include "platform/platformAlert.h"
+#include "platform/platformAssert.h"
+#include "platform/platformGame.h"
+#include "platform/platformMath.h"
+#include "platform/platformNetHooks.h"
+#include "platform/platformProcessor.h"
+#include "platform/platformString.h"
+#include "platform/platformTime.h"
+#include "platform/profiler.h"
+#include "sim/actionMapHooks.h"
+#include "sim/simHooks.h"
+
+namespace
+{
+ProcessClock sServerClock;
+U32 sFrameCount = 0;
+bool sRenderingEnabled = true;
+U32 sLastAudioUpdate = 0;
+FpsCounter sFps;
+
+void updateFrameRates()
+{
+   const F64 real = F64(Platform::getRealMilliseconds()) / 1000.0;
+   const F64 virt = F64(Platform::getVirtualMilliseconds()) / 1000.0;
+   if (!sFps.sample(real, virt))
+      return;
+   char text[64];
+   Str::format(text, sizeof(text), "%4.1f", sFps.getRealRate());
+   Con::setVariable("fps::real", text);
+   Str::format(text, sizeof(text), "%4.1f", sFps.getVirtualRate());
+   Con::setVariable("fps::virtual", text);
+}
+}
+
+// ==========================================================================
+// Start-up and shut-down
+// ==========================================================================
+S32 DemoGame::main(S32 argc, const char** argv)
+{
+   if (!initLibraries())
+      return 0;
+
+   Con::setIntVariable("Game::argc", argc);
+   for (S32 i = 0; i < argc; ++i) {
+      char name[32];
+      Str::format(name, sizeof(name), "Game::argv%d", i);
+      Con::setVariable(name, argv[i]);
+   }
+
+   if (!initGame(argc, argv)) {
+      Platform::alertOK("Error", "Failed to initialize game, shutting down.");
+      shutdownGame();
+      shutdownLibraries();
+      return 0;
+   }
+
+   while (isRunning())
+      mainLoopPass();
+
+   shutdownGame();
+   shutdownLibraries();
+   if (isRestarting())
+      Platform::restartInstance();
+   return 0;
+}
+
+bool initLibraries()
+{
+   if (!NetHooks::init()) {
+      Platform::alertOK("Network Error", "Unable to initialize the network... aborting.");
+      return false;
+   }
+   PlatformAssert::create();
+   StringTable::create();
+   ShapeHooks::registerResourceType();
+   Con::init();
+   Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
+   Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
+   NetInterfaceHooks::createStringTable();
+   TelnetHooks::createConsole();
+   TelnetHooks::createDebugger();
+   Processor::init();
+   Math::init();
+   Platform::init();
+   return true;
+}
+
+bool initGame(S32 argc, const char** argv)
+{
+   Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
+   Con::setIntVariable("Video::textureCacheMisses", -1);
+   Con::addVariable("timeScale", TypeF32, &GameTime::timeScale);
+   Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
+   Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
+   NetInterfaceHooks::initNetVariables();
+   Sim::init();
+   ActionMapHooks::createGlobalActionMap();
+   ChunkFileHooks::installMappings();
+   return runEntryScript(argc, argv);
+}
+
+bool runEntryScript(S32 argc, const char** argv)
+{
+   FileStream stream;
+   const char* fileName = nullptr;
+   if (argc >= 2 && stream.open(argv[1], File::Read))
+      fileName = argv[1];
+   else if (stream.open("main.cs", File::Read))
+      fileName = "main.cs";
+   else {
+      char message[1024];
+      Str::format(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
+      Platform::alertOK("Error", message);
+      return false;
+   }
+
+   const U32 size = stream.getStreamSize();
+   char* script = new char[size + 1];
+   const bool read = stream.read(size, script);
+   script[read ? size : 0] = '\0';
+   stream.close();
+   Con::evaluate(script, false, fileName);
+   delete[] script;
+   return true;
+}
+
+void shutdownGame()
+{
+   Con::executef(1, "onExit");
+   Sim::shutdown();
+}
+
+void shutdownLibraries()
+{
+   Platform::shutdown();
+   TelnetHooks::destroyDebugger();
+   TelnetHooks::destroyConsole();
+   NetInterfaceHooks::destroyStringTable();
+   Con::shutdown();
+   StringTable::destroy();
+   PlatformAssert::destroy();
+   NetHooks::shutdown();
+}
+
+// ==========================================================================
+// Main loop
+// ==========================================================================
+void mainLoopPass()
+{
+   PROFILE_START(MainLoop);
+
+   PROFILE_START(JournalMain);
+   Game->journalProcess();
+   PROFILE_END();
+
+   PROFILE_START(NetProcessMain);
+   NetHooks::process();
+   PROFILE_END();
+
+   PROFILE_START(PlatformProcessMain);
+   Platform::process();
+   PROFILE_END();
+
+   PROFILE_START(TelconsoleProcessMain);
+   TelnetHooks::processConsole();
+   PROFILE_END();
+
+   PROFILE_START(TelDebuggerProcessMain);
+   TelnetHooks::processDebugger();
+   PROFILE_END();
+
+   PROFILE_START(TimeManagerProcessMain);
+   TimeManager::process();
+   PROFILE_END();
+
+   PROFILE_START(GameProcessEvents);
+   Game->processEvents();
+   PROFILE_END();
+
+   PROFILE_END();
+}
+
+bool clientProcess(U32 step)
+{
+   ITickable::advanceAll(step);
+   const U32 now = Platform::getRealMilliseconds();
+   if (now - sLastAudioUpdate >= 125) {
+      AudioHooks::update();
+      sLastAudioUpdate = now;
+   }
+   return true;
+}
+
+void DemoGame::processTimeEvent(TimeEvent* event)
+{
+   PROFILE_START(ProcessTimeEvent);
+   const U32 elapsed = GameTime::clampElapsed(event->elapsedTime);
+   const U32 step = GameTime::step(elapsed, GameTime::timeScale, GameTime::timeAdvance);
+   // The virtual clock follows real time; only the game runs scaled.
+   Platform::advanceTime(elapsed);
+
+   PROFILE_START(ServerProcess);
+   const bool serverTick = sServerClock.advance(step);
+   PROFILE_END();
+
+   PROFILE_START(ServerNetProcess);
+   if (serverTick)
+      NetInterfaceHooks::processServer();
+   PROFILE_END();
+
+   PROFILE_START(SimAdvanceTime);
+   Sim::advanceTime(step);
+   PROFILE_END();
+
+   PROFILE_START(ClientProcess);
+   clientProcess(step);
+   PROFILE_END();
+
+   PROFILE_START(ClientNetProcess);
+   NetInterfaceHooks::processClient();
+   PROFILE_END();
+
+   if (CanvasHooks::exists() && sRenderingEnabled) {
+      PROFILE_START(RenderFrame);
+      CanvasHooks::renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
+      ++sFrameCount;
+      PROFILE_END();
+   }
+
+   NetInterfaceHooks::checkTimeouts();
+   updateFrameRates();
+   PROFILE_END();
+
+   Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
+}
+
+void pauseGameInput(bool stopRendering)
+{
+   if (stopRendering)
+      sRenderingEnabled = false;
+}
+
+void resumeGameInput()
+{
+   sRenderingEnabled = true;
+   if (CanvasHooks::exists())
+      CanvasHooks::repaintAll();
+}
+
+bool isRenderingEnabled()
+{
+   return sRenderingEnabled;
+}
+
+U32 getFrameCount()
+{
+   return sFrameCount;
+}
+
+// ==========================================================================
+// Events
+// ==========================================================================
+void DemoGame::refreshWindow()
+{
+   if (CanvasHooks::exists())
+      CanvasHooks::repaintAll();
+}
+
+void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
+{
+   NetInterfaceHooks::processPacket(event);
+}
+
+void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
+{
+   if (CanvasHooks::exists())
+      CanvasHooks::processMouseMoveEvent(event);
+}
+
+void DemoGame::processInputEvent(InputEvent* event)
+{
+   PROFILE_SCOPE(ProcessInputEvent);
+   if (ActionMapHooks::handleGlobalEvent(event))
+      return;
+   if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
+      return;
+   ActionMapHooks::handleEvent(event);
+}
+
+void DemoGame::processQuitEvent()
+{
+   Con::executef(1, "onHardQuit");
+   setRunning(false);
+}
+
+void DemoGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)
+{
+   NetInterfaceHooks::processConnectedAccept(event);
+}
+
+void DemoGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
+{
+   NetInterfaceHooks::processConnectedReceive(event);
+}
+
+void DemoGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
+{
+   NetInterfaceHooks::processConnectedNotify(event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The program's game object: start-up, the main loop and shut-down, and the
+// handlers that pass events on to the GUI, the action maps, the network and
+// the Sim.
+#include "platform/gameInterface.h"
+
+class DemoGame : public GameInterface
+{
+public:
+   S32 main(S32 argc, const char** argv) override;
+   void refreshWindow() override;
+
+   void processPacketReceiveEvent(PacketReceiveEvent* event) override;
+   void processMouseMoveEvent(MouseMoveEvent* event) override;
+   void processInputEvent(InputEvent* event) override;
+   void processQuitEvent() override;
+   void processTimeEvent(TimeEvent* event) override;
+   void processConnectedAcceptEvent(ConnectedAcceptEvent* event) override;
+   void processConnectedReceiveEvent(ConnectedReceiveEvent* event) override;
+   void processConnectedNotifyEvent(ConnectedNotifyEvent* event) override;
+};
+
+/// Every library in start-up order; false only when the network cannot start.
+bool initLibraries();
+/// Script globals, the Sim, the global action map, then the entry script.
+bool initGame(S32 argc, const char** argv);
+/// Argument 1 when it opens as a file, else "main.cs"; false when neither opens.
+bool runEntryScript(S32 argc, const char** argv);
+/// Raises "onExit", then stops the Sim.
+void shutdownGame();
+/// The libraries in the reverse of start-up.
+void shutdownLibraries();
+
+/// One pass of the main loop: poll every source, then dispatch the events.
+void mainLoopPass();
+
+/// The per-tick objects and the audio layer's update; always true.
+bool clientProcess(U32 step);
+
+/// While the window is in the background: input stops, and with
+/// `stopRendering` no frame is drawn until input resumes.
+void pauseGameInput(bool stopRendering);
+void resumeGameInput();
+bool isRenderingEnabled();
+/// Frames rendered since start.
+U32 getFrameCount();
+
+namespace GameTime
+{
+/// With `frameSkip` set only every frameSkip-th frame is drawn in full; the
+/// others run only the preparation pass.
+inline bool isFullFrame(U32 frame, S32 frameSkip)
+{
+   return frameSkip == 0 || S64(frame) % S64(frameSkip) == 0;
+}
+}

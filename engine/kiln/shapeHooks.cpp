@@ -1,0 +1,3 @@
+#include "kiln/shapeHooks.h"
+
+void ShapeHooks::registerResourceType() {}

@@ -1,0 +1,860 @@
+#include "platform/memoryHeap.h"
+
+#ifdef QUESSA_ENGINE_HEAP
+
+#include <cstdint>
+#include <cstring>
+
+#include "console/console.h"
+#include "platform/platformAlert.h"
+#include "platform/platformAssert.h"
+#include "platform/platformMutex.h"
+#include "platform/platformTime.h"
+
+// The profiler opens its "MemoryAlloc", "MemoryFree" and "MemoryRealloc"
+// blocks here once it exists; until then the hook compiles to nothing.
+#define QUESSA_HEAP_PROFILE_SCOPE(name) ((void)0)
+
+// Block layout on 64-bit: the header keeps the physically preceding block, the
+// payload size and the kind. The following block is found from the size, with
+// one flag marking the page's last block, so the header stays 16 bytes and
+// payloads stay 16-aligned.
+struct MemoryHeap::BlockHeader
+{
+   BlockHeader* prev;
+   U32 size;
+   U32 flags;
+};
+
+struct MemoryHeap::PageHeader
+{
+   dsize_t size;
+   PageHeader* next;
+   BlockHeader* firstBlock;
+   void* data;
+};
+
+// A free block's payload holds its same-size list links. The two ends of a
+// list point at the owning tree node instead, tagged with the low bit, so a
+// free block needs only 16 payload bytes and still finds its node at once.
+struct MemoryHeap::FreeLinks
+{
+   uintptr_t next;
+   uintptr_t prev;
+};
+
+static_assert(sizeof(MemoryHeap::BlockHeader) == MemoryHeap::BlockHeaderSize);
+static_assert(sizeof(MemoryHeap::PageHeader) == MemoryHeap::PageHeaderSize);
+
+namespace
+{
+constexpr U32 kInUse = 1;
+constexpr U32 kArray = 2;
+constexpr U32 kKindMask = 3;
+constexpr U32 kLastInPage = 4;
+constexpr U32 kMinSplit = 32; // a header plus the smallest payload
+// Largest request whose block and page sizes still fit the 32-bit size fields.
+constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
+constexpr S32 kDumpBuckets = 20;
+constexpr U32 kSmallLimit = 16 * 64; // sizes indexed directly; must match SmallClasses
+constexpr U32 kLockSpins = 500;
+
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+   __builtin_ia32_pause();
+#endif
+}
+
+typedef MemoryHeap::BlockHeader BlockHeader;
+typedef MemoryHeap::FreeLinks FreeLinks;
+
+inline BlockHeader* headerOf(const void* mem)
+{
+   return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(mem)) - MemoryHeap::BlockHeaderSize);
+}
+
+inline void* payloadOf(BlockHeader* block)
+{
+   return reinterpret_cast<char*>(block) + MemoryHeap::BlockHeaderSize;
+}
+
+inline BlockHeader* nextOf(BlockHeader* block)
+{
+   if (block->flags & kLastInPage)
+      return nullptr;
+   return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block) + MemoryHeap::BlockHeaderSize + block->size);
+}
+
+inline bool isFree(const BlockHeader* block)
+{
+   return !(block->flags & kInUse);
+}
+
+inline FreeLinks* linksOf(BlockHeader* block)
+{
+   return static_cast<FreeLinks*>(payloadOf(block));
+}
+
+inline U32 roundUp16(dsize_t size)
+{
+   return U32((size + 15) & ~dsize_t(15));
+}
+}
+
+struct MemoryHeap::HeapLock
+{
+   void* mutex;
+
+   HeapLock(MemoryHeap& heap, bool create)
+   {
+      // Creating the lock allocates from this very heap; the flag lets that
+      // inner allocation pass unlocked instead of recursing.
+      if (create && !heap.mMutex && !heap.mCreatingMutex) {
+         heap.mCreatingMutex = true;
+         void* created = Mutex::create();
+         heap.mMutex = created;
+         heap.mCreatingMutex = false;
+      }
+      mutex = heap.mCreatingMutex ? nullptr : heap.mMutex;
+      if (mutex && !Mutex::lock(mutex, false)) {
+         // Heap operations are short: spinning a little beats sleeping in
+         // the kernel and waking again when threads contend.
+         for (U32 spin = 0; spin < kLockSpins; ++spin) {
+            cpuRelax();
+            if (Mutex::lock(mutex, false))
+               return;
+         }
+         Mutex::lock(mutex, true);
+      }
+   }
+   ~HeapLock()
+   {
+      if (mutex)
+         Mutex::unlock(mutex);
+   }
+};
+
+struct MemoryHeap::DumpStats
+{
+   U32 count[kDumpBuckets];
+   F64 depthSum[kDumpBuckets];
+   S32 maxDepth[kDumpBuckets];
+   S32 minDepth[kDumpBuckets];
+};
+
+//-----------------------------------------------------------------------------
+// Tree node tags inside free lists
+
+namespace
+{
+typedef uintptr_t Link;
+
+template <typename Node>
+inline Link tagNode(Node* node)
+{
+   return reinterpret_cast<Link>(node) | 1u;
+}
+
+inline bool isNodeTag(Link link)
+{
+   return link & 1u;
+}
+
+template <typename Node>
+inline Node* untagNode(Link link)
+{
+   return reinterpret_cast<Node*>(link & ~Link(1));
+}
+
+inline BlockHeader* asBlock(Link link)
+{
+   return reinterpret_cast<BlockHeader*>(link);
+}
+}
+
+//-----------------------------------------------------------------------------
+// Allocation
+
+void* MemoryHeap::allocate(dsize_t size, bool array)
+{
+   HeapLock lock(*this, true);
+   if (size == 0)
+      return nullptr;
+   QUESSA_HEAP_PROFILE_SCOPE("MemoryAlloc");
+   if (size > kMaxRequest)
+      outOfMemory();
+
+   U32 request = roundUp16(size);
+   BlockHeader* block;
+   TreeNode* node = findBestFit(request);
+   if (node != &mNil) {
+      block = node->first;
+      removeFreeBlock(block);
+   }
+   else
+      block = newPage(request);
+
+   split(block, request);
+   block->flags = (block->flags & kLastInPage) | kInUse | (array ? kArray : 0);
+
+   if (mBreakAlloc != -1 && mAllocCount == U32(mBreakAlloc))
+      Platform::debugBreak();
+   ++mAllocCount;
+   return payloadOf(block);
+}
+
+void MemoryHeap::release(void* mem)
+{
+   if (!mem)
+      return;
+   HeapLock lock(*this, false);
+   QUESSA_HEAP_PROFILE_SCOPE("MemoryFree");
+
+   BlockHeader* block = headerOf(mem);
+   AssertFatal(!isFree(block), "MemoryHeap::release: block is not in use");
+   block->flags &= ~kKindMask;
+
+   BlockHeader* next = nextOf(block);
+   if (next && isFree(next)) {
+      removeFreeBlock(next);
+      absorbNext(block, next);
+   }
+   BlockHeader* prev = block->prev;
+   if (prev && isFree(prev)) {
+      removeFreeBlock(prev);
+      absorbNext(prev, block);
+      block = prev;
+   }
+   insertFreeBlock(block);
+}
+
+void* MemoryHeap::reallocate(void* mem, dsize_t size)
+{
+   if (size == 0) {
+      release(mem);
+      return nullptr;
+   }
+   if (!mem)
+      return allocate(size, false);
+
+   HeapLock lock(*this, true);
+   if (size > kMaxRequest)
+      outOfMemory();
+   U32 request = roundUp16(size);
+   BlockHeader* block = headerOf(mem);
+   if (request == block->size)
+      return mem;
+   QUESSA_HEAP_PROFILE_SCOPE("MemoryRealloc");
+
+   BlockHeader* next = nextOf(block);
+   if (next && isFree(next) && U64(block->size) + next->size + BlockHeaderSize >= request) {
+      removeFreeBlock(next);
+      absorbNext(block, next);
+      split(block, request);
+      return mem;
+   }
+   if (request < block->size) {
+      split(block, request);
+      return mem;
+   }
+   void* fresh = allocate(request, false);
+   std::memcpy(fresh, mem, block->size);
+   release(mem);
+   return fresh;
+}
+
+MemoryHeap::BlockHeader* MemoryHeap::newPage(U32 request)
+{
+   dsize_t data = dsize_t(request) + BlockHeaderSize;
+   if (data < mMinPageSize)
+      data = mMinPageSize;
+   dsize_t bytes = data + PageHeaderSize;
+   void* memory = mSystemAlloc(bytes);
+   if (!memory)
+      outOfMemory();
+   AssertFatal((reinterpret_cast<uintptr_t>(memory) & 15) == 0, "MemoryHeap: system memory is not 16-byte aligned");
+
+   PageHeader* page = static_cast<PageHeader*>(memory);
+   page->size = bytes;
+   page->next = mPages;
+   page->data = static_cast<char*>(memory) + PageHeaderSize;
+   page->firstBlock = static_cast<BlockHeader*>(page->data);
+   mPages = page;
+
+   BlockHeader* block = page->firstBlock;
+   block->prev = nullptr;
+   block->size = U32(data - BlockHeaderSize);
+   block->flags = kLastInPage;
+   return block;
+}
+
+void MemoryHeap::split(BlockHeader* block, U32 request)
+{
+   if (U64(block->size) < U64(request) + kMinSplit)
+      return;
+   BlockHeader* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(payloadOf(block)) + request);
+   rest->prev = block;
+   rest->size = block->size - request - BlockHeaderSize;
+   rest->flags = block->flags & kLastInPage;
+   if (BlockHeader* after = nextOf(rest))
+      after->prev = rest;
+   block->flags &= ~kLastInPage;
+   block->size = request;
+   insertFreeBlock(rest);
+}
+
+void MemoryHeap::absorbNext(BlockHeader* block, BlockHeader* next)
+{
+   block->size += next->size + BlockHeaderSize;
+   block->flags |= next->flags & kLastInPage;
+   if (BlockHeader* after = nextOf(block))
+      after->prev = block;
+}
+
+[[noreturn]] void MemoryHeap::outOfMemory()
+{
+   // Report first: the alert may need memory of its own, and nothing may be
+   // handed back before it has been shown. A second failure while reporting
+   // ends the process without another alert.
+   if (!mInOutOfMemory) {
+      mInOutOfMemory = true;
+      Platform::alertOK("Quessa Memory Error", "Error allocating memory. Shutting down.\n");
+   }
+   releasePages();
+   Platform::forceShutdown(-1);
+}
+
+//-----------------------------------------------------------------------------
+// Settings and queries
+
+void MemoryHeap::setBreakAlloc(S32 number)
+{
+   HeapLock lock(*this, true);
+   mBreakAlloc = number;
+}
+
+void MemoryHeap::setMinimumPageSize(U32 bytes)
+{
+   HeapLock lock(*this, true);
+   mMinPageSize = bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : roundUp16(bytes);
+}
+
+dsize_t MemoryHeap::getAllocatedBytes()
+{
+   HeapLock lock(*this, true);
+   dsize_t total = 0;
+   for (PageHeader* page = mPages; page; page = page->next)
+      for (BlockHeader* block = page->firstBlock; block; block = nextOf(block))
+         if (!isFree(block))
+            total += block->size;
+   return total;
+}
+
+U32 MemoryHeap::getBlockSize(const void* mem)
+{
+   return headerOf(mem)->size;
+}
+
+void MemoryHeap::releasePages()
+{
+   while (mPages) {
+      PageHeader* next = mPages->next;
+      mSystemFree(mPages);
+      mPages = next;
+   }
+   while (mNodeBlocks) {
+      void* next = *static_cast<void**>(mNodeBlocks);
+      mSystemFree(mNodeBlocks);
+      mNodeBlocks = next;
+   }
+   mFreeNodes = nullptr;
+   mRoot = &mNil;
+   for (TreeNode*& node : mSmallNodes)
+      node = nullptr;
+   mSmallMask = 0;
+}
+
+void MemoryHeap::releaseAll()
+{
+   releasePages();
+   if (mMutex) {
+      Mutex::destroy(mMutex);
+      mMutex = nullptr;
+   }
+   mAllocCount = 0;
+}
+
+//-----------------------------------------------------------------------------
+// Node pool
+
+MemoryHeap::TreeNode* MemoryHeap::allocNode()
+{
+   if (!mFreeNodes) {
+      // The first 16 bytes chain the batches so they can be given back.
+      char* memory = static_cast<char*>(mSystemAlloc(NodeBlockSize));
+      if (!memory)
+         outOfMemory();
+      *reinterpret_cast<void**>(memory) = mNodeBlocks;
+      mNodeBlocks = memory;
+      const U32 count = (NodeBlockSize - 16) / sizeof(TreeNode);
+      TreeNode* nodes = reinterpret_cast<TreeNode*>(memory + 16);
+      for (U32 i = 0; i < count; ++i) {
+         nodes[i].parent = i + 1 < count ? &nodes[i + 1] : nullptr;
+      }
+      mFreeNodes = nodes;
+   }
+   TreeNode* node = mFreeNodes;
+   mFreeNodes = node->parent;
+   return node;
+}
+
+void MemoryHeap::freeNode(TreeNode* node)
+{
+   node->parent = mFreeNodes;
+   mFreeNodes = node;
+}
+
+//-----------------------------------------------------------------------------
+// Size tree
+
+MemoryHeap::TreeNode* MemoryHeap::findBestFit(U32 size)
+{
+   if (size <= kSmallLimit) {
+      // The smallest present size class at or above the request, if any.
+      U64 mask = mSmallMask >> ((size >> 4) - 1);
+      if (mask)
+         return mSmallNodes[(size >> 4) + __builtin_ctzll(mask)];
+      size = kSmallLimit + 16;
+   }
+   TreeNode* best = &mNil;
+   TreeNode* x = mRoot;
+   while (x != &mNil) {
+      if (x->key == size)
+         return x;
+      if (x->key > size) {
+         best = x;
+         x = x->left;
+      }
+      else
+         x = x->right;
+   }
+   return best;
+}
+
+void MemoryHeap::insertFreeBlock(BlockHeader* block)
+{
+   const U32 key = block->size;
+   FreeLinks* links = linksOf(block);
+   TreeNode* parent = &mNil;
+   TreeNode* x = mRoot;
+   if (key <= kSmallLimit && mSmallNodes[key >> 4]) {
+      x = mSmallNodes[key >> 4];
+   }
+   else {
+      while (x != &mNil && x->key != key) {
+         parent = x;
+         x = key < x->key ? x->left : x->right;
+      }
+   }
+   if (x != &mNil) {
+      // Same size: join the end of the list, so the oldest leaves first.
+      BlockHeader* last = x->last;
+      linksOf(last)->next = reinterpret_cast<Link>(block);
+      links->prev = reinterpret_cast<Link>(last);
+      links->next = tagNode(x);
+      x->last = block;
+      return;
+   }
+
+   TreeNode* node = allocNode();
+   node->key = key;
+   node->colour = Red;
+   node->parent = parent;
+   node->left = &mNil;
+   node->right = &mNil;
+   node->first = block;
+   node->last = block;
+   links->next = tagNode(node);
+   links->prev = tagNode(node);
+   if (parent == &mNil)
+      mRoot = node;
+   else if (key < parent->key)
+      parent->left = node;
+   else
+      parent->right = node;
+   insertFixup(node);
+   if (key <= kSmallLimit) {
+      mSmallNodes[key >> 4] = node;
+      mSmallMask |= U64(1) << ((key >> 4) - 1);
+   }
+}
+
+void MemoryHeap::removeFreeBlock(BlockHeader* block)
+{
+   FreeLinks* links = linksOf(block);
+   const Link prev = links->prev;
+   const Link next = links->next;
+   if (isNodeTag(prev)) {
+      TreeNode* node = untagNode<TreeNode>(prev);
+      if (isNodeTag(next)) {
+         if (node->key <= kSmallLimit) {
+            mSmallNodes[node->key >> 4] = nullptr;
+            mSmallMask &= ~(U64(1) << ((node->key >> 4) - 1));
+         }
+         eraseNode(node);
+         freeNode(node);
+         return;
+      }
+      node->first = asBlock(next);
+      linksOf(asBlock(next))->prev = prev;
+      return;
+   }
+   linksOf(asBlock(prev))->next = next;
+   if (isNodeTag(next))
+      untagNode<TreeNode>(next)->last = asBlock(prev);
+   else
+      linksOf(asBlock(next))->prev = prev;
+}
+
+void MemoryHeap::rotateLeft(TreeNode* x)
+{
+   TreeNode* y = x->right;
+   x->right = y->left;
+   if (y->left != &mNil)
+      y->left->parent = x;
+   y->parent = x->parent;
+   if (x->parent == &mNil)
+      mRoot = y;
+   else if (x == x->parent->left)
+      x->parent->left = y;
+   else
+      x->parent->right = y;
+   y->left = x;
+   x->parent = y;
+}
+
+void MemoryHeap::rotateRight(TreeNode* x)
+{
+   TreeNode* y = x->left;
+   x->left = y->right;
+   if (y->right != &mNil)
+      y->right->parent = x;
+   y->parent = x->parent;
+   if (x->parent == &mNil)
+      mRoot = y;
+   else if (x == x->parent->right)
+      x->parent->right = y;
+   else
+      x->parent->left = y;
+   y->right = x;
+   x->parent = y;
+}
+
+void MemoryHeap::insertFixup(TreeNode* z)
+{
+   while (z->parent->colour == Red) {
+      TreeNode* grand = z->parent->parent;
+      if (z->parent == grand->left) {
+         TreeNode* uncle = grand->right;
+         if (uncle->colour == Red) {
+            z->parent->colour = Black;
+            uncle->colour = Black;
+            grand->colour = Red;
+            z = grand;
+         }
+         else {
+            if (z == z->parent->right) {
+               z = z->parent;
+               rotateLeft(z);
+            }
+            z->parent->colour = Black;
+            z->parent->parent->colour = Red;
+            rotateRight(z->parent->parent);
+         }
+      }
+      else {
+         TreeNode* uncle = grand->left;
+         if (uncle->colour == Red) {
+            z->parent->colour = Black;
+            uncle->colour = Black;
+            grand->colour = Red;
+            z = grand;
+         }
+         else {
+            if (z == z->parent->left) {
+               z = z->parent;
+               rotateRight(z);
+            }
+            z->parent->colour = Black;
+            z->parent->parent->colour = Red;
+            rotateLeft(z->parent->parent);
+         }
+      }
+   }
+   mRoot->colour = Black;
+}
+
+void MemoryHeap::transplant(TreeNode* u, TreeNode* v)
+{
+   if (u->parent == &mNil)
+      mRoot = v;
+   else if (u == u->parent->left)
+      u->parent->left = v;
+   else
+      u->parent->right = v;
+   v->parent = u->parent;
+}
+
+// Nodes are relinked, never copied: free lists point at their node.
+void MemoryHeap::eraseNode(TreeNode* z)
+{
+   TreeNode* y = z;
+   U32 removedColour = y->colour;
+   TreeNode* x;
+   if (z->left == &mNil) {
+      x = z->right;
+      transplant(z, z->right);
+   }
+   else if (z->right == &mNil) {
+      x = z->left;
+      transplant(z, z->left);
+   }
+   else {
+      y = z->right;
+      while (y->left != &mNil)
+         y = y->left;
+      removedColour = y->colour;
+      x = y->right;
+      if (y->parent == z)
+         x->parent = y;
+      else {
+         transplant(y, y->right);
+         y->right = z->right;
+         y->right->parent = y;
+      }
+      transplant(z, y);
+      y->left = z->left;
+      y->left->parent = y;
+      y->colour = z->colour;
+   }
+   if (removedColour == Black)
+      eraseFixup(x);
+}
+
+void MemoryHeap::eraseFixup(TreeNode* x)
+{
+   while (x != mRoot && x->colour == Black) {
+      if (x == x->parent->left) {
+         TreeNode* w = x->parent->right;
+         if (w->colour == Red) {
+            w->colour = Black;
+            x->parent->colour = Red;
+            rotateLeft(x->parent);
+            w = x->parent->right;
+         }
+         if (w->left->colour == Black && w->right->colour == Black) {
+            w->colour = Red;
+            x = x->parent;
+         }
+         else {
+            if (w->right->colour == Black) {
+               w->left->colour = Black;
+               w->colour = Red;
+               rotateRight(w);
+               w = x->parent->right;
+            }
+            w->colour = x->parent->colour;
+            x->parent->colour = Black;
+            w->right->colour = Black;
+            rotateLeft(x->parent);
+            x = mRoot;
+         }
+      }
+      else {
+         TreeNode* w = x->parent->left;
+         if (w->colour == Red) {
+            w->colour = Black;
+            x->parent->colour = Red;
+            rotateRight(x->parent);
+            w = x->parent->left;
+         }
+         if (w->right->colour == Black && w->left->colour == Black) {
+            w->colour = Red;
+            x = x->parent;
+         }
+         else {
+            if (w->left->colour == Black) {
+               w->right->colour = Black;
+               w->colour = Red;
+               rotateLeft(w);
+               w = x->parent->left;
+            }
+            w->colour = x->parent->colour;
+            x->parent->colour = Black;
+            w->left->colour = Black;
+            rotateRight(x->parent);
+            x = mRoot;
+         }
+      }
+   }
+   x->colour = Black;
+}
+
+//-----------------------------------------------------------------------------
+// Free-block dump
+
+void MemoryHeap::collectStats(const TreeNode* node, S32 depth, DumpStats& stats) const
+{
+   while (node != &mNil) {
+      U32 count = 0;
+      for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next)
+         ++count;
+      S32 bucket = 0;
+      while (bucket < kDumpBuckets - 1 && (16u << bucket) < node->key)
+         ++bucket;
+      stats.count[bucket] += count;
+      stats.depthSum[bucket] += F64(count) * depth;
+      if (depth > stats.maxDepth[bucket])
+         stats.maxDepth[bucket] = depth;
+      if (depth < stats.minDepth[bucket])
+         stats.minDepth[bucket] = depth;
+      collectStats(node->left, depth + 1, stats);
+      node = node->right;
+      ++depth;
+   }
+}
+
+void MemoryHeap::dumpFreeBlocks()
+{
+   DumpStats stats;
+   for (S32 i = 0; i < kDumpBuckets; ++i) {
+      stats.count[i] = 0;
+      stats.depthSum[i] = 0;
+      stats.maxDepth[i] = 0;
+      stats.minDepth[i] = 1000;
+   }
+   {
+      // Gather under the lock, print after it: printing may allocate from
+      // this heap and change the tree being walked.
+      HeapLock lock(*this, true);
+      collectStats(mRoot, 1, stats);
+   }
+
+   U32 total = 0;
+   F64 totalDepth = 0;
+   S32 maxDepth = 0;
+   S32 minDepth = 1000;
+   for (S32 i = 0; i < kDumpBuckets; ++i) {
+      if (!stats.count[i])
+         continue;
+      S32 limit = i == kDumpBuckets - 1 ? -1 : S32(16u << i);
+      Con::printf("Size: %d - Free blocks: %d  Max Depth: %d  Min Depth: %d  Average Depth: %g", limit,
+                  S32(stats.count[i]), stats.maxDepth[i], stats.minDepth[i], stats.depthSum[i] / stats.count[i]);
+      total += stats.count[i];
+      totalDepth += stats.depthSum[i];
+      if (stats.maxDepth[i] > maxDepth)
+         maxDepth = stats.maxDepth[i];
+      if (stats.minDepth[i] < minDepth)
+         minDepth = stats.minDepth[i];
+   }
+   // With no free blocks at all the average is reported as 0, not 0/0.
+   Con::printf("Total free blocks: %d  Max Depth: %d  Min Depth: %d  Average Depth: %g", S32(total), maxDepth,
+               minDepth, total ? totalDepth / total : 0.0);
+}
+
+//-----------------------------------------------------------------------------
+// Consistency check
+
+// Returns the black height of the subtree, or -1 when a rule is broken.
+S32 MemoryHeap::checkSubtree(const TreeNode* node, const TreeNode* parent, U64 low, U64 high, U32& freeBlocks) const
+{
+   if (node == &mNil)
+      return 1;
+   if (node->parent != parent || node->key <= low || node->key >= high || (node->key & 15))
+      return -1;
+   if (node->colour == Red && (node->left->colour == Red || node->right->colour == Red))
+      return -1;
+   if (node->key <= kSmallLimit && mSmallNodes[node->key >> 4] != node)
+      return -1;
+
+   // The list runs from the node back to the node, every block free and of the node's size.
+   Link expectedPrev = tagNode(node);
+   BlockHeader* last = nullptr;
+   for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next) {
+      BlockHeader* block = asBlock(link);
+      if (!block || !isFree(block) || block->size != node->key || linksOf(block)->prev != expectedPrev)
+         return -1;
+      expectedPrev = link;
+      last = block;
+      ++freeBlocks;
+   }
+   if (!last || last != node->last || linksOf(last)->next != tagNode(node))
+      return -1;
+
+   S32 left = checkSubtree(node->left, node, low, node->key, freeBlocks);
+   S32 right = checkSubtree(node->right, node, node->key, high, freeBlocks);
+   if (left < 0 || left != right)
+      return -1;
+   return left + (node->colour == Black ? 1 : 0);
+}
+
+bool MemoryHeap::validate()
+{
+   HeapLock lock(*this, true);
+   if (mRoot->colour != Black || mNil.colour != Black)
+      return false;
+
+   U32 freeInPages = 0;
+   for (PageHeader* page = mPages; page; page = page->next) {
+      char* end = reinterpret_cast<char*>(page) + page->size;
+      BlockHeader* prev = nullptr;
+      BlockHeader* block = page->firstBlock;
+      while (true) {
+         if (block->prev != prev || (reinterpret_cast<uintptr_t>(payloadOf(block)) & 15))
+            return false;
+         if (isFree(block)) {
+            if (prev && isFree(prev))
+               return false; // neighbours should have merged
+            ++freeInPages;
+         }
+         char* blockEnd = static_cast<char*>(payloadOf(block)) + block->size;
+         if (blockEnd > end)
+            return false;
+         if (block->flags & kLastInPage) {
+            if (blockEnd != end)
+               return false;
+            break;
+         }
+         prev = block;
+         block = nextOf(block);
+      }
+   }
+
+   U32 freeInTree = 0;
+   if (mRoot != &mNil && mRoot->parent != &mNil)
+      return false;
+   if (checkSubtree(mRoot, &mNil, 0, U64(1) << 32, freeInTree) < 0)
+      return false;
+   // Every indexed size is in the tree (checked per node); nothing else is indexed.
+   U32 indexed = 0;
+   for (U32 c = 1; c <= SmallClasses; ++c) {
+      if (bool(mSmallNodes[c]) != bool(mSmallMask & (U64(1) << (c - 1))))
+         return false;
+      if (mSmallNodes[c] && mSmallNodes[c]->key != c << 4)
+         return false;
+      indexed += mSmallNodes[c] ? 1 : 0;
+   }
+   struct SmallCounter
+   {
+      const TreeNode* nil;
+      U32 count(const TreeNode* n) const
+      {
+         return n == nil ? 0 : (n->key <= kSmallLimit ? 1 : 0) + count(n->left) + count(n->right);
+      }
+   };
+   static_assert(kSmallLimit == 16 * SmallClasses);
+   return freeInTree == freeInPages && indexed == SmallCounter{&mNil}.count(mRoot);
+}
+
+#endif

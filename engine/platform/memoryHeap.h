@@ -1,0 +1,121 @@
+#pragma once
+// The engine heap: large pages from the system carved into blocks with a
+// 16-byte header; free blocks live in a red-black tree keyed by size (one
+// node per distinct size, same-size blocks listed oldest first) and merge
+// with free neighbours. Global new/delete use one instance of it; tests and
+// tools may run private instances over their own system allocator.
+#include "platform/types.h"
+
+#ifdef QUESSA_ENGINE_HEAP
+
+class MemoryHeap
+{
+public:
+   typedef void* (*SystemAlloc)(dsize_t bytes);
+   typedef void (*SystemFree)(void* memory);
+
+   static constexpr U32 BlockHeaderSize = 16;
+   static constexpr U32 PageHeaderSize = 32;
+   static constexpr U32 DefaultMinimumPageSize = 8388608;
+   /// Bytes of system memory behind each batch of tree nodes.
+   static constexpr U32 NodeBlockSize = 65536;
+
+   /// The system allocator must return 16-byte aligned memory.
+   constexpr MemoryHeap(SystemAlloc systemAlloc, SystemFree systemFree)
+      : mSystemAlloc(systemAlloc), mSystemFree(systemFree), mNil{0, Black, &mNil, &mNil, &mNil, nullptr, nullptr},
+        mRoot(&mNil)
+   {
+   }
+   MemoryHeap(const MemoryHeap&) = delete;
+   MemoryHeap& operator=(const MemoryHeap&) = delete;
+
+   /// Size 0 gives null; running out of system memory ends the process.
+   void* allocate(dsize_t size, bool array);
+   void release(void* mem);
+   /// Size 0 frees and gives null; a null pointer allocates.
+   void* reallocate(void* mem, dsize_t size);
+
+   /// Breaks into the debugger when the allocation counter reaches number (-1: never).
+   void setBreakAlloc(S32 number);
+   void setMinimumPageSize(U32 bytes);
+   /// Payload bytes of every in-use block.
+   dsize_t getAllocatedBytes();
+   /// Prints the free-block statistics by size class through the console.
+   void dumpFreeBlocks();
+
+   /// Gives every page, node batch and the lock back (private heaps only:
+   /// every pointer handed out becomes invalid).
+   void releaseAll();
+   /// Checks every page, free list and tree rule; false on any damage.
+   bool validate();
+   /// Payload bytes of the block behind an address from this heap.
+   static U32 getBlockSize(const void* mem);
+
+   // Layouts private to the implementation.
+   struct BlockHeader;
+   struct PageHeader;
+   struct FreeLinks;
+
+private:
+   enum Colour : U32
+   {
+      Red = 0,
+      Black = 1,
+   };
+
+   struct TreeNode
+   {
+      U32 key;
+      U32 colour;
+      TreeNode* parent;
+      TreeNode* left;
+      TreeNode* right;
+      BlockHeader* first;
+      BlockHeader* last;
+   };
+
+   struct HeapLock;
+   struct DumpStats;
+
+   [[noreturn]] void outOfMemory();
+   void releasePages();
+   BlockHeader* newPage(U32 request);
+   void split(BlockHeader* block, U32 request);
+   void absorbNext(BlockHeader* block, BlockHeader* next);
+
+   TreeNode* allocNode();
+   void freeNode(TreeNode* node);
+   TreeNode* findBestFit(U32 size);
+   void insertFreeBlock(BlockHeader* block);
+   void removeFreeBlock(BlockHeader* block);
+   void rotateLeft(TreeNode* x);
+   void rotateRight(TreeNode* x);
+   void insertFixup(TreeNode* z);
+   void transplant(TreeNode* u, TreeNode* v);
+   void eraseNode(TreeNode* z);
+   void eraseFixup(TreeNode* x);
+   void collectStats(const TreeNode* node, S32 depth, DumpStats& stats) const;
+   S32 checkSubtree(const TreeNode* node, const TreeNode* parent, U64 low, U64 high, U32& freeBlocks) const;
+
+   SystemAlloc mSystemAlloc;
+   SystemFree mSystemFree;
+   TreeNode mNil;
+   TreeNode* mRoot;
+   PageHeader* mPages = nullptr;
+   TreeNode* mFreeNodes = nullptr;
+   void* mNodeBlocks = nullptr;
+   void* mMutex = nullptr;
+   bool mCreatingMutex = false;
+   bool mInOutOfMemory = false;
+   U32 mAllocCount = 0;
+   S32 mBreakAlloc = -1;
+   U32 mMinPageSize = DefaultMinimumPageSize;
+   // Direct index of the tree nodes of small sizes (key / 16 up to
+   // SmallClasses), with one bit per present size, so that most requests
+   // find their node without walking the tree. The tree stays authoritative.
+   static constexpr U32 SmallClasses = 64;
+   TreeNode* mSmallNodes[SmallClasses + 1] = {};
+   U64 mSmallMask = 0;
+};
+
+#endif
