@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/crc.h"
@@ -106,6 +107,11 @@ private:
 
 struct Entry
 {
+   Entry(std::string name_, std::string data_, U16 method_ = 0, bool encrypted_ = false, std::string password_ = "")
+      : name(std::move(name_)), data(std::move(data_)), method(method_), encrypted(encrypted_), password(std::move(password_))
+   {
+   }
+
    std::string name;
    std::string data;
    U16 method = 0;               ///< 0 stored, 8 deflated, anything else as given
