@@ -1,5 +1,7 @@
 #include "console/consoleConstructor.h"
 
+#include "console/console.h"
+
 ConsoleConstructor* ConsoleConstructor::first = nullptr;
 
 namespace
@@ -58,5 +60,22 @@ ConsoleConstructor::ConsoleConstructor(const char* cName, const char* groupName,
 
 void ConsoleConstructor::setup()
 {
-   // Linking into namespaces arrives with the namespace system.
+   // Records sit newest first and every entry goes to the head of its
+   // namespace's list, so each namespace ends up in declaration order.
+   for (ConsoleConstructor* walk = first; walk; walk = walk->next) {
+      if (walk->sc)
+         Con::addCommand(walk->className, walk->funcName, walk->sc, walk->usage, walk->mina, walk->maxa);
+      else if (walk->ic)
+         Con::addCommand(walk->className, walk->funcName, walk->ic, walk->usage, walk->mina, walk->maxa);
+      else if (walk->fc)
+         Con::addCommand(walk->className, walk->funcName, walk->fc, walk->usage, walk->mina, walk->maxa);
+      else if (walk->vc)
+         Con::addCommand(walk->className, walk->funcName, walk->vc, walk->usage, walk->mina, walk->maxa);
+      else if (walk->bc)
+         Con::addCommand(walk->className, walk->funcName, walk->bc, walk->usage, walk->mina, walk->maxa);
+      else if (walk->group)
+         Con::markCommandGroup(walk->className, walk->funcName, walk->usage);
+      else if (walk->overload)
+         Con::addOverload(walk->className, walk->funcName, walk->usage);
+   }
 }

@@ -2,15 +2,7 @@
 // Static registration records of script functions and methods. Each record is
 // built by a static initialiser and pushed at the head of one global list;
 // the console links the whole list into namespaces when it starts.
-#include "platform/types.h"
-
-class SimObject;
-
-typedef const char* (*StringCallback)(SimObject* obj, S32 argc, const char** argv);
-typedef S32 (*IntCallback)(SimObject* obj, S32 argc, const char** argv);
-typedef F32 (*FloatCallback)(SimObject* obj, S32 argc, const char** argv);
-typedef void (*VoidCallback)(SimObject* obj, S32 argc, const char** argv);
-typedef bool (*BoolCallback)(SimObject* obj, S32 argc, const char** argv);
+#include "console/console.h"
 
 class ConsoleConstructor
 {

@@ -20,9 +20,11 @@ U32 mulDivU(U32 a, U32 b, U32 c)
    return U32(U64(a) * U64(b) / U64(c));
 }
 
-void Math::setRoutineInstallers(const RoutineInstallers& installers)
+Math::RoutineInstallers Math::setRoutineInstallers(const RoutineInstallers& installers)
 {
+   const RoutineInstallers previous = gInstallers;
    gInstallers = installers;
+   return previous;
 }
 
 void Math::init(U32 properties)

@@ -24,7 +24,8 @@ struct RoutineInstallers
    void (*threeDNow)() = nullptr;
    void (*sse)() = nullptr;
 };
-void setRoutineInstallers(const RoutineInstallers& installers);
+/// Returns the installers registered before.
+RoutineInstallers setRoutineInstallers(const RoutineInstallers& installers);
 
 /// Installs the routines for `properties` (processor property flags); 0
 /// means every extension the processor has.

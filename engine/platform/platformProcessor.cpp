@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "core/stringTable.h"
 
 ProcessorInfo Platform::processorInfo;
 
@@ -165,6 +166,8 @@ void Processor::init()
       info.properties = propertiesFor(probe.vendor, probe.features);
       identify(probe.vendor, probe.signature, info.type, info.name);
    }
+   if (StringTable)
+      info.name = StringTable->insert(info.name, true);
 
    const U32 needed = CPU_PROP_RDTSC | CPU_PROP_FPU;
    if ((info.properties & needed) == needed) {

@@ -41,6 +41,7 @@ enum ProcessorProperties : U32
 struct ProcessorInfo
 {
    S32 type = CPU_X86Compatible;
+   /// Interned once the string table exists.
    const char* name = "Unknown x86 Compatible";
    S32 mhz = 0;
    U32 properties = CPU_PROP_C;

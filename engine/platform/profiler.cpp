@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/fileStream.h"
+#include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
 
@@ -47,17 +48,9 @@ ProfilerNode* newNode()
    return new (memory) ProfilerNode();
 }
 
-U32 hashName(const char* name)
-{
-   // Only picks a child bucket; any spread will do.
-   U32 h = 0;
-   for (const U8* p = reinterpret_cast<const U8*>(name); *p; ++p)
-      h = (h * 2) ^ (U32(*p) * U32(*p) & 0xFF);
-   return h;
-}
 }
 
-ProfilerBlock::ProfilerBlock(const char* blockName) : name(blockName), hash(hashName(blockName)), nextBlock(sFirst)
+ProfilerBlock::ProfilerBlock(const char* blockName) : name(blockName), hash(StringTable::hashString(blockName)), nextBlock(sFirst)
 {
    for (ProfilerBlock* b = sFirst; b; b = b->nextBlock)
       // Two sites under one name would share figures. Only a debugger is

@@ -104,17 +104,18 @@ struct InstallerScope
       };
       r.threeDNow = [] { gInstalled.push_back("3DNow"); };
       r.sse = [] { gInstalled.push_back("SSE"); };
-      Math::setRoutineInstallers(r);
+      previous = Math::setRoutineInstallers(r);
       gInstalled.clear();
       saved = Platform::processorInfo;
       Platform::processorInfo.properties = CPU_PROP_C | CPU_PROP_FPU | CPU_PROP_MMX | CPU_PROP_3DNOW | CPU_PROP_SSE;
    }
    ~InstallerScope()
    {
-      Math::setRoutineInstallers({});
+      Math::setRoutineInstallers(previous);
       Platform::processorInfo = saved;
    }
    ProcessorInfo saved;
+   Math::RoutineInstallers previous;
 };
 }
 

@@ -1,0 +1,70 @@
+#include "game/timeManager.h"
+
+#include <cmath>
+
+#include "platform/gameInterface.h"
+#include "platform/platformTime.h"
+
+S32 TimeManager::processInterval = 0;
+S32 TimeManager::backgroundSleepTime = 3000;
+
+F32 GameTime::timeScale = 1.0f;
+S32 GameTime::timeAdvance = 0;
+S32 GameTime::frameSkip = 0;
+
+namespace
+{
+WinTimer gTimer;
+}
+
+WinTimer::WinTimer()
+{
+   // The monotonic clock reads the same on every processor, so the process
+   // need not be held to one of them.
+   mFrequency = Platform::getPerformanceFrequency();
+   const S64 counter = mFrequency > 0 ? Platform::getPerformanceCounter() : 0;
+   if (mFrequency > 0 && counter > 0) {
+      mUsingPerfCounter = true;
+      mStartCounter = mCurrentCounter = counter;
+   }
+   else
+      mStartTick = mCurrentTick = Platform::getRealMilliseconds();
+}
+
+U32 WinTimer::getElapsedMS()
+{
+   if (mUsingPerfCounter) {
+      mCurrentCounter = Platform::getPerformanceCounter();
+      const F64 value = F64(mCurrentCounter - mStartCounter) * 1000.0 / F64(mFrequency) + mCarried;
+      const F64 whole = std::floor(F32(value));
+      mPending = value - whole;
+      return U32(whole);
+   }
+   mCurrentTick = Platform::getRealMilliseconds();
+   return mCurrentTick - mStartTick;
+}
+
+void WinTimer::advance()
+{
+   mStartTick = mCurrentTick;
+   mStartCounter = mCurrentCounter;
+   mCarried = mPending;
+}
+
+void TimeManager::process()
+{
+   const U32 elapsed = gTimer.getElapsedMS();
+   if (elapsed > U32(processInterval)) {
+      gTimer.advance();
+      TimeEvent event;
+      event.elapsedTime = elapsed;
+      if (Game)
+         Game->postEvent(event);
+   }
+}
+
+bool ProcessClock::advance(U32 step)
+{
+   mTotalTime += step;
+   return (mTotalTime & ~31u) != mLastTick;
+}

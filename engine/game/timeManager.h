@@ -1,0 +1,77 @@
+#pragma once
+// The real-time side of the main loop: the clock that measures the passing
+// of time, the time manager that turns it into time events, and the
+// arithmetic every time event applies before it drives the game.
+#include "platform/types.h"
+
+/// Elapsed whole milliseconds between advances; the fraction of a
+/// millisecond is carried into the next interval, never lost.
+class WinTimer
+{
+public:
+   WinTimer();
+   /// Milliseconds since the last advance (or construction).
+   U32 getElapsedMS();
+   /// Starts the next interval at the last reading.
+   void advance();
+
+private:
+   bool mUsingPerfCounter = false;
+   S64 mFrequency = 0;
+   S64 mStartCounter = 0;
+   S64 mCurrentCounter = 0;
+   U32 mStartTick = 0;
+   U32 mCurrentTick = 0;
+   F64 mCarried = 0.0;
+   F64 mPending = 0.0;
+};
+
+namespace TimeManager
+{
+/// Posts a time event to the game object when more milliseconds than
+/// `processInterval` have elapsed; otherwise the interval keeps growing.
+void process();
+
+/// "pref::timeManagerProcessInterval" and "pref::backgroundSleepTime".
+extern S32 processInterval;
+extern S32 backgroundSleepTime;
+}
+
+/// The server's tick clock: a tick is reported whenever the accumulated
+/// time, rounded down to 32 ms, differs from the tick mark (which stays 0).
+class ProcessClock
+{
+public:
+   bool advance(U32 step);
+   U32 getTotalTime() const { return mTotalTime; }
+
+private:
+   U32 mTotalTime = 0;
+   U32 mLastTick = 0;
+};
+
+namespace GameTime
+{
+/// Longest real interval one time event may cover.
+constexpr U32 MaxElapsedMs = 1024;
+
+/// "timeScale", "timeAdvance" and "frameSkip".
+extern F32 timeScale;
+extern S32 timeAdvance;
+extern S32 frameSkip;
+
+/// The event's milliseconds, clamped.
+inline U32 clampElapsed(U32 elapsed)
+{
+   return elapsed > MaxElapsedMs ? MaxElapsedMs : elapsed;
+}
+
+/// The game step for a clamped interval: timeAdvance when set, else the
+/// interval scaled by timeScale and truncated toward zero.
+inline U32 step(U32 clamped, F32 scale, S32 advance)
+{
+   if (advance != 0)
+      return U32(advance);
+   return U32(S32(F32(clamped) * scale));
+}
+}
