@@ -500,6 +500,22 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    S32 ft = sFloatTop;
    S32 it = sIntTop;
 
+   // Locals of this run's own frame, by name: their entries live until the
+   // frame is popped at the end of the run (tables grow by relinking entries).
+   enum
+   {
+      LocalCacheSize = 16
+   };
+   struct LocalSlot
+   {
+      InternedString name;
+      Dictionary::Entry* entry;
+   };
+   LocalSlot localCache[LocalCacheSize];
+   const bool localCacheOn = framePushed;
+   if (localCacheOn)
+      std::memset(localCache, 0, sizeof(localCache));
+
    SimObject* curObject = nullptr;
    SimObject* newObject = nullptr;
    InternedString curField = nullptr;
@@ -704,11 +720,30 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             break;
 
          case SelectVariable:
-            state.selectVariable(reinterpret_cast<InternedString>(code[ip++]));
+         case SelectOrCreateVariable: {
+            InternedString varName = reinterpret_cast<InternedString>(code[ip++]);
+            if (localCacheOn && varName[0] == '%') {
+               LocalSlot& slot = localCache[(uintptr_t(varName) >> 4) & (LocalCacheSize - 1)];
+               if (slot.name == varName) {
+                  state.currentVariable = slot.entry;
+                  break;
+               }
+               if (instr == SelectVariable)
+                  state.selectVariable(varName);
+               else
+                  state.selectVariableCreate(varName);
+               if (state.currentVariable) {
+                  slot.name = varName;
+                  slot.entry = state.currentVariable;
+               }
+               break;
+            }
+            if (instr == SelectVariable)
+               state.selectVariable(varName);
+            else
+               state.selectVariableCreate(varName);
             break;
-         case SelectOrCreateVariable:
-            state.selectVariableCreate(reinterpret_cast<InternedString>(code[ip++]));
-            break;
+         }
          case SelectVariableByString:
             state.selectVariable(S.getInternedValue());
             break;
@@ -764,7 +799,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             if (instr == LoadFieldInt)
                PUSH_I(S64(U32(Str::toInt(text))));
             else if (instr == LoadFieldFloat)
-               PUSH_F(std::strtod(text, nullptr));
+               PUSH_F(parseFloatText(text));
             else
                S.setStringValue(text);
             break;

@@ -11,6 +11,8 @@
 U32 formatIntText(char* dest, S32 value);
 /// Text of a double ("%g"). Returns the length written (dest holds 32 bytes).
 U32 formatFloatText(char* dest, F64 value);
+/// Decimal text to double, as strtod.
+F64 parseFloatText(const char* text);
 
 class TextValueStack
 {

@@ -36,6 +36,17 @@ TEST(StringStack, NumberTextsMatchPrintfForms)
    }
 }
 
+TEST(StringStack, FloatParsingMatchesStrtod)
+{
+   const char* texts[] = {"0",      "-0",      "12",         "-12",          "3.25",   "0.1",  "123456789012345",
+                          "1234567890123456789", "1e5", " 7", "12abc", "", "-", ".", "5.", ".5", "0.3333333333333"};
+   for (const char* t : texts) {
+      F64 expected = std::strtod(t, nullptr);
+      F64 got = parseFloatText(t);
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof(F64)), 0) << t;
+   }
+}
+
 TEST(StringStack, ConcatenationCompareAndCut)
 {
    setUpCompiler();
