@@ -46,6 +46,9 @@ struct ConsoleServices
    Namespace* (*objectNamespace)(SimObject* object) = nullptr;
    U32 (*objectId)(SimObject* object) = nullptr;
    const char* (*getDataField)(SimObject* object, InternedString field, const char* index) = nullptr;
+   void (*setDataField)(SimObject* object, InternedString field, const char* index, const char* value) = nullptr;
+   /// The object's name; null when it has none.
+   const char* (*objectName)(SimObject* object) = nullptr;
 
    /// Posts a call to the main thread and waits for its result ("" when absent).
    const char* (*callOnMainThread)(SimObject* object, S32 argc, const char** argv) = nullptr;
@@ -129,6 +132,9 @@ public:
    static Namespace* find(InternedString name, InternedString package = nullptr);
    static Namespace* firstNamespace();
    static void trashCache();
+   /// Changes with every registration and package change; cached lookups
+   /// made under another value are stale.
+   static U32 cacheSequence() { return sCacheSequence; }
 
    static void activatePackage(InternedString name);
    static void deactivatePackage(InternedString name);

@@ -1,7 +1,6 @@
 // Interim services the console needs before their owners exist. Each block
 // goes away when its owner lands:
-// - the console type table replaces the four types and Con::setData/getData;
-// - the interpreter's string stack replaces the return and argument buffers.
+// - the console type table replaces the four types and Con::setData/getData.
 #include <cstring>
 
 #include "console/console.h"
@@ -64,49 +63,4 @@ const char* Con::getData(S32 type, void* address, S32 index, const EnumTable*, U
    if (type == TypeBool)
       return static_cast<bool*>(address)[index] ? "1" : "0";
    return "";
-}
-
-// --------------------------------------------------------------------------
-// Return and argument buffers: a few rotating heap buffers, so a result stays
-// valid across the next couple of requests as the string stack's would.
-// --------------------------------------------------------------------------
-namespace
-{
-char* rotatingBuffer(U32 size)
-{
-   static char* buffers[4] = {};
-   static U32 sizes[4] = {};
-   static U32 next = 0;
-   U32 slot = next++ & 3;
-   if (sizes[slot] < size) {
-      delete[] buffers[slot];
-      buffers[slot] = new char[size];
-      sizes[slot] = size;
-   }
-   return buffers[slot];
-}
-}
-
-char* Con::getReturnBuffer(U32 size)
-{
-   return rotatingBuffer(size ? size : 1);
-}
-
-char* Con::getArgBuffer(U32 size)
-{
-   return rotatingBuffer(size ? size : 1);
-}
-
-char* Con::getFloatArg(F64 value)
-{
-   char* buffer = getArgBuffer(32);
-   Str::format(buffer, 32, "%g", value);
-   return buffer;
-}
-
-char* Con::getIntArg(S32 value)
-{
-   char* buffer = getArgBuffer(32);
-   Str::format(buffer, 32, "%d", value);
-   return buffer;
 }

@@ -1,0 +1,8 @@
+function intLoop(%n)
+{
+   %acc = 0;
+   for (%i = 0; %i < %n; %i++)
+      %acc = (%acc ^ (%i << 3)) % 1000003 | (%i & 255);
+   return %acc;
+}
+echo(intLoop(2000000));
