@@ -5,6 +5,7 @@
 
 #include "console/consoleConstructor.h"
 #include "console/consoleInternal.h"
+#include "console/dynamicTypes.h"
 #include "core/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/tVector.h"
@@ -91,8 +92,8 @@ void Con::init()
 
    Namespace::init();
    ConsoleConstructor::setup();
-   // The script compiler, the console type table and the class representations
-   // register themselves when their components start.
+   ConsoleBaseType::initialize();
+   AbstractClassRep::initialize();
 
    setVariable("Con::prompt", "% ");
    addVariable("Con::logBufferEnabled", TypeBool, &sLogBufferEnabled);

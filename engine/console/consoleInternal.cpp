@@ -264,6 +264,14 @@ bool Namespace::classLinkTo(Namespace* parent)
                   base->mParent->getName(), parent ? parent->getName() : "");
       return false;
    }
+   // A parent that already descends from this namespace would close a loop
+   // that every later lookup walks for ever.
+   for (Namespace* walk = parent; walk; walk = walk->mParent)
+      if (walk == this || walk == base) {
+         Con::errorf("Error: cannot link namespace %s to %s: it is one of its own descendants.", getName(),
+                     parent->getName());
+         return false;
+      }
    mRefCountToParent++;
    if (base->mParent != parent) {
       base->mParent = parent;

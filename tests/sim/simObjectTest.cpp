@@ -1,0 +1,256 @@
+#include "../support/tempDir.h"
+#include <algorithm>
+#include <filesystem>
+
+#include "simFixture.h"
+
+namespace
+{
+class Watcher : public SimObject
+{
+public:
+   std::vector<SimObject*> told;
+   void onDeleteNotify(SimObject* object) override { told.push_back(object); }
+};
+
+class FieldHolder : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   const char* arr[3] = {};
+   const char* file = nullptr;
+   const char* label = nullptr;
+   DECLARE_CONOBJECT(FieldHolder);
+   static void declareFields()
+   {
+      Parent::declareFields();
+      addGroup("Game Settings");
+      addField("arr", TypeString, Offset(arr, FieldHolder), 3);
+      addField("file", TypeFilename, Offset(file, FieldHolder));
+      addField("label", TypeString, Offset(label, FieldHolder));
+      endGroup("Game Settings");
+   }
+};
+IMPLEMENT_CONOBJECT(FieldHolder);
+}
+
+TEST_F(SimTest, ClassRepresentations)
+{
+   SimObject* made = dynamic_cast<SimObject*>(AbstractClassRep::create("SimObject"));
+   EXPECT_NE(made, nullptr);
+   delete made;
+   EXPECT_EQ(AbstractClassRep::create("simobject"), nullptr);
+
+   std::vector<std::string> names;
+   for (const AbstractClassRep::Field& f : FieldHolder::getStaticClassRep()->getFieldList())
+      names.push_back(f.pFieldname);
+   std::vector<std::string> expected = {"SimBase_begingroup", "canSaveDynamicFields", "internalName",
+                                        "SimBase_endgroup",   "Game_Settings_begingroup", "arr",
+                                        "file",               "label",              "Game_Settings_endgroup"};
+   EXPECT_EQ(names, expected);
+   EXPECT_EQ(SimGroup::getStaticClassRep()->getFieldList().size(), 4u);
+
+   // The one datablock class of the console sits at id 0 of its table.
+   EXPECT_EQ(SimDataBlock::getStaticClassRep()->getClassId(0), 0);
+   U32 count = AbstractClassRep::getNetClassCount(0, AbstractClassRep::NetClassTypeDataBlock);
+   EXPECT_EQ(AbstractClassRep::create(0, 1, count), nullptr);
+   ConsoleObject* block = AbstractClassRep::create(0, 1, 0);
+   EXPECT_NE(dynamic_cast<SimDataBlock*>(block), nullptr);
+   delete block;
+}
+
+TEST_F(SimTest, IdsAndNames)
+{
+   SimObject* first = make();
+   EXPECT_EQ(first->getId(), 1042u);
+   SimObject* fixed = new SimObject;
+   EXPECT_TRUE(fixed->registerObject(5000u));
+   EXPECT_EQ(make()->getId(), 1043u);
+
+   SimObject* upper = make("Foo");
+   SimObject* lower = make("foo");
+   EXPECT_EQ(upper->getName(), lower->getName());
+   EXPECT_EQ(Sim::findObject("FOO"), lower);
+   upper->assignName("Foo");
+   EXPECT_EQ(Sim::findObject("foo"), upper);
+   lower->deleteObject();
+   EXPECT_EQ(Sim::findObject("foo"), upper);
+   EXPECT_EQ(Sim::findObject("5000"), fixed);
+   EXPECT_EQ(Sim::findObject("1042abc"), first);
+
+   // Many names: the dictionary grows and still finds the newest.
+   for (int i = 0; i < 80; i++)
+      make("Crowd");
+   SimObject* last = make("Crowd");
+   EXPECT_EQ(Sim::findObject("crowd"), last);
+}
+
+TEST_F(SimTest, StartupObjectsAndPaths)
+{
+   EXPECT_EQ(Sim::findObject("RootGroup"), Sim::getRootGroup());
+   EXPECT_EQ(Sim::getRootGroup()->getId(), 0xFFFFFFFFu);
+   EXPECT_EQ(Sim::findObject("ActiveActionMapSet")->getId(), 1027u);
+   EXPECT_EQ(Sim::findObject("1035"), Sim::getGuiGroup());
+   EXPECT_EQ(Sim::findObject("DataBlockGroup")->getId(), 1041u);
+   EXPECT_EQ(std::string(Sim::getDataBlockGroup()->getClassName()), "SimGroup");
+   EXPECT_EQ(Sim::findObject("/GuiGroup"), Sim::getGuiGroup());
+   EXPECT_EQ(Sim::findObject("guigroup"), Sim::getGuiGroup());
+
+   SimObject* control = make("PathChild", Sim::getGuiGroup());
+   EXPECT_EQ(Sim::findObject("GuiGroup/PathChild"), control);
+   EXPECT_EQ(Sim::findObject("1035/pathchild"), control);
+   EXPECT_EQ(Sim::findObject("/GuiGroup/PathChild"), control);
+   SimObject* inSet = make("SetMember");
+   Sim::getLightSet()->addObject(inSet);
+   EXPECT_EQ(Sim::findObject("LightSet/SetMember"), inSet);
+
+   U32 interned = StringTable->getCount();
+   EXPECT_EQ(callFn({"nameToID", "NeverSeenBeforeName"}), "-1");
+   EXPECT_EQ(callFn({"isObject", "GuiGroup/NeverSeenEither"}), "0");
+   EXPECT_EQ(StringTable->getCount(), interned);
+   EXPECT_EQ(callFn({"isObject", "0"}), "0");
+   EXPECT_EQ(callFn({"isObject", ""}), "0");
+   EXPECT_EQ(callFn({"nameToID", "GuiGroup"}), "1035");
+}
+
+TEST_F(SimTest, DynamicAndDeclaredFieldsByName)
+{
+   FieldHolder* o = make<FieldHolder>();
+   o->setDataField(name("color"), nullptr, "red");
+   EXPECT_EQ(call(o, {"getDynamicFieldCount"}), "1");
+   EXPECT_EQ(call(o, {"getDynamicField", "0"}), "color\tred");
+   o->setDataField(name("color"), nullptr, "");
+   EXPECT_EQ(call(o, {"getDynamicFieldCount"}), "0");
+   EXPECT_EQ(call(o, {"getDynamicField", "3"}), "");
+   EXPECT_TRUE(wasPrinted("Invalid dynamic field index passed to SimObject::getDynamicField!"));
+
+   o->setDataField(name("pos"), "2", "1 2");
+   EXPECT_EQ(call(o, {"getFieldValue", "pos2"}), "1 2");
+
+   o->setDataField(name("arr"), "1", "9");
+   EXPECT_STREQ(o->arr[1], "9");
+   EXPECT_EQ(std::string(o->getDataField(name("arr"), "1")), "9");
+   EXPECT_EQ(std::string(o->getDataField(name("arr"), nullptr)), "");
+   EXPECT_EQ(std::string(o->getDataField(name("arr"), "3")), "");
+   o->setDataField(name("arr"), "5", "1"); // out of range: nothing stored, no dynamic field
+   EXPECT_EQ(call(o, {"getDynamicFieldCount"}), "1");
+
+   o->setDataField(name("Game_Settings_begingroup"), nullptr, "x");
+   EXPECT_EQ(call(o, {"getDynamicFieldCount"}), "1");
+
+   FieldHolder* copy = new FieldHolder;
+   copy->assignFieldsFrom(o);
+   EXPECT_STREQ(copy->arr[1], "9");
+   EXPECT_EQ(std::string(copy->getDataField(name("pos2"), nullptr)), "1 2");
+   delete copy;
+
+   EXPECT_EQ(call(o, {"getGroup"}), "-1");
+   EXPECT_EQ(call(o, {"getType"}), "0");
+   EXPECT_EQ(call(o, {"isMemberOfClass", "simobject"}), "1");
+   EXPECT_EQ(call(Sim::getGuiGroup(), {"isMemberOfClass", "SimSet"}), "1");
+   EXPECT_EQ(call(o, {"isMethod", "getId"}), "1");
+   EXPECT_EQ(call(o, {"isMethod", "noSuchMethod"}), "0");
+   EXPECT_EQ(call(o, {"isChildOfGroup", "RootGroup"}), "0");
+}
+
+TEST_F(SimTest, NotificationsAndReferences)
+{
+   Watcher* watcher = make<Watcher>();
+   SimObject* watched = make();
+   watcher->deleteNotify(watched);
+   SimObjectPtr<SimObject> ref = watched;
+   watched->deleteObject();
+   EXPECT_EQ(watcher->told.size(), 1u);
+   EXPECT_TRUE(ref.isNull());
+
+   Watcher* early = make<Watcher>();
+   SimObject* other = make();
+   early->deleteNotify(other);
+   early->deleteObject();
+   other->deleteObject(); // must tell nobody (the watcher is gone)
+   watcher->deleteObject();
+}
+
+TEST_F(SimTest, DumpListsFieldsAndMethods)
+{
+   SimObject* o = make("Dumped");
+   o->setDataField(name("zeta"), nullptr, "1");
+   o->setDataField(name("Alpha"), nullptr, "a\"b");
+   call(o, {"dump"});
+   std::vector<std::string> out = lines();
+   auto at = [&](const std::string& text) { return std::find(out.begin(), out.end(), text) - out.begin(); };
+   EXPECT_LT(at("Member Fields:"), at("  canSaveDynamicFields = \"1\""));
+   EXPECT_LT(at("Tagged Fields:"), at("  Alpha = \"a\\\"b\""));
+   EXPECT_LT(at("  Alpha = \"a\\\"b\""), at("  zeta = \"1\""));
+   EXPECT_LT(at("Methods:"), at("  getId() - obj.getId()"));
+   EXPECT_LT(at("  getId() - obj.getId()"), long(out.size()));
+
+   printed().clear();
+   call(Sim::getGuiGroup(), {"dumpClassHierarchy"});
+   EXPECT_EQ(lines(), (std::vector<std::string>{"SimGroup ->", "SimSet ->", "SimObject ->"}));
+}
+
+TEST_F(SimTest, SaveWritesDeclarationsBetweenMarkers)
+{
+   TempDir dir;
+   SimObject* o = make("Foo");
+   o->setDataField(name("internalName"), nullptr, "inner");
+   o->setDataField(name("speed"), nullptr, "fast");
+   std::string file = dir / "obj.cs";
+   dir.put("obj.cs", "// head\n//--- OBJECT WRITE BEGIN ---\nold\n//--- OBJECT WRITE END ---\n// tail\n");
+   EXPECT_EQ(call(o, {"save", file.c_str()}), "1");
+   std::string expected = "// head\r\n//--- OBJECT WRITE BEGIN ---\r\nnew SimObject(Foo) {\r\n"
+                          "   canSaveDynamicFields = \"1\";\r\n   internalName = \"inner\";\r\n"
+                          "      speed = \"fast\";\r\n};\r\n//--- OBJECT WRITE END ---\r\n// tail\r\n";
+   EXPECT_EQ(dir.get("obj.cs"), expected);
+   EXPECT_TRUE(o->save(file.c_str()));
+   EXPECT_EQ(dir.get("obj.cs"), expected);
+   EXPECT_EQ(std::string(Con::getVariable("$DocRoot")), "");
+
+   dir.put("plain.cs", "keep\n");
+   EXPECT_TRUE(o->save((dir / "plain.cs").c_str()));
+   EXPECT_EQ(dir.get("plain.cs").substr(0, 36), "keep\r\n//--- OBJECT WRITE BEGIN ---\r\n");
+}
+
+TEST_F(SimTest, SaveQuotesHostileNamesAndSkipsBadFieldNames)
+{
+   TempDir dir;
+   SimObject* o = make("x) {}; quit(); new SimObject(y");
+   o->setDataField(name("bad name"), nullptr, "1");
+   o->setDataField(name("good"), nullptr, "say \"hi\"\n");
+   std::string file = dir / "o.cs";
+   EXPECT_TRUE(o->save(file.c_str()));
+   std::string text = dir.get("o.cs");
+   EXPECT_NE(text.find("new SimObject(\"x) {}; quit(); new SimObject(y\") {\r\n"), std::string::npos);
+   EXPECT_NE(text.find("      good = \"say \\\"hi\\\"\\n\";\r\n"), std::string::npos);
+   EXPECT_EQ(text.find("bad name"), std::string::npos);
+}
+
+TEST_F(SimTest, SaveFailureLeavesTheFileAndRootsAlone)
+{
+   TempDir dir;
+   SimObject* o = make("Foo");
+   Con::setVariable("$DocRoot", "keep");
+   EXPECT_EQ(call(o, {"save", (dir / "missing/dir/x.cs").c_str()}), "0");
+   EXPECT_EQ(std::string(Con::getVariable("$DocRoot")), "keep");
+}
+
+TEST_F(SimTest, SaveWritesFileFieldsRelativeToTheFile)
+{
+   TempDir dir;
+   std::filesystem::create_directories(dir / "game/data/levels");
+   std::filesystem::path cwd = std::filesystem::current_path();
+   std::filesystem::current_path(dir.path());
+   FieldHolder* o = make<FieldHolder>();
+   o->file = StringTable->insert("game/data/x.png");
+   o->setDataField(StringTable->insert("arr"), "1", "4");
+   EXPECT_TRUE(o->save("game/data/levels/a.txt"));
+   EXPECT_TRUE(o->save("game/data/a.txt"));
+   std::filesystem::current_path(cwd);
+   EXPECT_NE(dir.get("game/data/levels/a.txt").find("   file = \"~/data/x.png\";\r\n"), std::string::npos);
+   std::string near = dir.get("game/data/a.txt");
+   EXPECT_NE(near.find("   file = \"./x.png\";\r\n"), std::string::npos);
+   EXPECT_NE(near.find("   arr[1] = \"4\";\r\n"), std::string::npos);
+   EXPECT_EQ(near.find("arr[0]"), std::string::npos);
+}
