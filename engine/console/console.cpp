@@ -1,5 +1,7 @@
 #include "console/console.h"
+#include "console/compiler.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -92,8 +94,7 @@ void Con::init()
 
    Namespace::init();
    ConsoleConstructor::setup();
-   ConsoleBaseType::initialize();
-   AbstractClassRep::initialize();
+   Compiler::registerScriptGrammar();
 
    setVariable("Con::prompt", "% ");
    addVariable("Con::logBufferEnabled", TypeBool, &sLogBufferEnabled);
@@ -101,6 +102,9 @@ void Con::init()
    addVariable("Con::warnUndefinedVariables", TypeBool, &gWarnUndefinedVariables);
    addVariable("Con::File", TypeString, &gCurrentFile);
    addVariable("Con::Root", TypeString, &gCurrentRoot);
+
+   ConsoleBaseType::initialize();
+   AbstractClassRep::initialize();
 }
 
 void Con::shutdown()
@@ -159,8 +163,11 @@ void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type,
    Vector<ConsumerCallback>& list = consumers();
    for (U32 i = 0; i < list.size(); i++)
       list[i](level, buffer);
-   if (sTerminalEcho)
+   if (sTerminalEcho) {
+      // Flushed per line so a piped or killed game never loses its last words.
       Str::print("%s\n", buffer);
+      std::fflush(stdout);
+   }
 
    if (!sLogBufferEnabled && !sLogMode)
       return;
