@@ -120,9 +120,7 @@ const char* removeUnit(const char* text, S32 index, const char* set)
    if (index < 0)
       return text;
    const char* start = skipUnits(text, index, set);
-   if (!start || (!*start && index > 0 && !*text))
-      return text;
-   if (!*text)
+   if (!start || !*text)
       return text;
    const char* end = start + Str::spanExcluding(start, set);
    std::string out;
