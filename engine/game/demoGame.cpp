@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/telnetHooks.h"
 #include "core/chunkFileHooks.h"
+#include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
 #include "core/stringTable.h"
@@ -88,6 +89,7 @@ bool initLibraries()
    StringTable::create();
    ShapeHooks::registerResourceType();
    Con::init();
+   ResourceManager::create();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
@@ -150,6 +152,7 @@ void shutdownLibraries()
    TelnetHooks::destroyDebugger();
    TelnetHooks::destroyConsole();
    NetInterfaceHooks::destroyStringTable();
+   ResourceManager::destroy();
    Con::shutdown();
    StringTable::destroy();
    PlatformAssert::destroy();
