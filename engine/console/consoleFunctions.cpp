@@ -7,6 +7,7 @@
 #include "console/consoleInternal.h"
 #include "console/scriptFiles.h"
 #include "console/scriptScanner.h"
+#include "core/resManager.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -490,6 +491,12 @@ ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
 ConsoleFunction(setLogMode, void, 2, 2, "setLogMode(mode);")
 {
    Con::setLogMode(Str::toInt(argv[1]));
+}
+
+ConsoleFunction(setEchoFileLoads, void, 2, 2, "setEchoFileLoads(bool);")
+{
+   if (ResourceManager)
+      ResourceManager->setFileNameEcho(Str::toBool(argv[1]));
 }
 
 ConsoleFunctionGroupEnd(Output);
