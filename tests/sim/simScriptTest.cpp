@@ -92,6 +92,9 @@ TEST_F(SimScriptTest, NewObjectsTakeFieldsNamesAndGroups)
        " echo(G.getCount(), G2.getCount(), C1.getGroup() == G.getId(), C3.getGroup() == G2.getId(), C3.v, G.a);",
        "211131\n"},
       {"echo(\"/G/G2/C3\".v, \" \", ($p = \"G/G2\").getCount());", "3 1\n"},
+      {"new ScriptObject(GuiThing) { k = 6; }; GuiGroup.add(GuiThing);"
+       " echo(\"/GuiGroup/GuiThing\".k, GuiThing.getGroup() == GuiGroup.getId(), \"/GuiGroup/None\".k, RootGroup.getId());",
+       "61-1\n"},
       // A child of a plain set goes to the root group and into the set.
       {"new SimSet(S) { new ScriptObject(M); }; echo(S.getCount(), M.getGroup() == RootGroup.getId());", "11\n"},
       {"new SimGroup(IG); $instantGroup = IG; new ScriptObject(I1); $instantGroup = S; new ScriptObject(I2);"
@@ -161,4 +164,70 @@ TEST_F(SimScriptTest, ErrorPositionsNameTheirLines)
                                      "main.cs (0): Unable to find function nofn6\n"
                                      "main.cs (0): Unable to find function nofn5\n"
                                      "main.cs (9): Unable to find function nofn4\n");
+}
+
+TEST_F(SimScriptTest, ScriptCallbacksNamespacesAndDeletion)
+{
+   runAll({
+      {"function SCls::onAdd(%this) { echo(\"add \", %this.getName(), \" \", %this.v); }"
+       " function SCls::onRemove(%this) { echo(\"remove \", %this.getName()); }"
+       " function SSup::hello(%this) { return \"hi \" @ %this.getName(); }"
+       " new ScriptObject(So1) { class = SCls; superClass = SSup; v = 4; }; echo(So1.hello()); So1.delete();"
+       " echo(isObject(So1));",
+       "add So1 4\nhi So1\nremove So1\n0\n"},
+      // An object deleting itself in its own onAdd fails registration: the creation yields 0.
+      {"function SelfDel::onAdd(%this) { %this.delete(); }"
+       " $r = new ScriptObject(Sd) { class = SelfDel; }; echo($r, isObject(Sd));",
+       "<input> (0): Register object failed for object Sd of class ScriptObject.\n00\n"},
+      {"function Ord::onRemove(%this) { echo(\"rm \", %this.getName()); }"
+       " new SimGroup(DG) { new ScriptObject(D1) { class = Ord; }; new ScriptObject(D2) { class = Ord; };"
+       " new SimGroup(DG2) { new ScriptObject(D3) { class = Ord; }; }; }; DG.delete(); echo(isObject(D3));",
+       "rm D3\nrm D2\nrm D1\n0\n"},
+   });
+}
+
+TEST_F(SimScriptTest, SchedulesRunInTimeOrder)
+{
+   run("function tick(%n) { echo(\"tick \", %n); }"
+       " function Tk::ping(%this, %n) { echo(%this.getName(), \" ping \", %n); }"
+       " new ScriptObject(Tk1) { class = Tk; };"
+       " schedule(30, 0, tick, 3); schedule(10, 0, tick, 1); Tk1.schedule(20, ping, 2);"
+       " $gone = Tk1.schedule(25, ping, 9); Tk1.delete();");
+   printed().clear();
+   Sim::advanceTime(15);
+   Sim::advanceTime(30);
+   std::string out;
+   for (const PrintedLine& line : printed())
+      out += line.text + "\n";
+   EXPECT_EQ(out, "tick 1\ntick 3\n");
+}
+
+TEST_F(SimScriptTest, SaveWritesTheObjectTree)
+{
+   // Text around an earlier object block is kept; the block itself is replaced.
+   const char* file = "objwire_save_test.cs";
+   {
+      std::ofstream out(file, std::ios::binary);
+      out << "// head\n//--- OBJECT WRITE BEGIN ---\nold\n//--- OBJECT WRITE END ---\ntail();\n";
+   }
+   run("new SimGroup(SaveG) { new ScriptObject(SaveC) { class = Kept; zNote = \"a \\\"q\\\"\\n\"; ctr[1] = 2; }; };");
+   EXPECT_EQ(run((std::string("echo(SaveG.save(\"") + file + "\"));").c_str()), "1\n");
+   std::ifstream in(file, std::ios::binary);
+   std::stringstream text;
+   text << in.rdbuf();
+   EXPECT_EQ(text.str(), "// head\r\n"
+                         "//--- OBJECT WRITE BEGIN ---\r\n"
+                         "new SimGroup(SaveG) {\r\n"
+                         "   canSaveDynamicFields = \"1\";\r\n"
+                         "\r\n"
+                         "   new ScriptObject(SaveC) {\r\n"
+                         "      class = \"Kept\";\r\n"
+                         "         ctr1 = \"2\";\r\n"
+                         "         zNote = \"a \\\"q\\\"\\n\";\r\n"
+                         "   };\r\n"
+                         "};\r\n"
+                         "//--- OBJECT WRITE END ---\r\n"
+                         "tail();\r\n");
+   in.close();
+   std::remove(file);
 }
