@@ -5,22 +5,18 @@
 #include <string>
 
 #include "console/compiler.h"
+#include "console/console.h"
 
 namespace
 {
-// Held here until the console's variable dictionary is linked; then these two
-// become Con::getVariable / Con::setVariable on the globals.
-std::string sScriptError;
-std::string sScriptErrorHash;
-
 const char* getGlobal(const char* name)
 {
-   return !std::strcmp(name, "$ScriptError") ? sScriptError.c_str() : sScriptErrorHash.c_str();
+   return Con::getVariable(name);
 }
 
 void setGlobal(const char* name, const char* value)
 {
-   (!std::strcmp(name, "$ScriptError") ? sScriptError : sScriptErrorHash) = value;
+   Con::setVariable(name, value);
 }
 
 U32 sErrorHash = 1000;

@@ -119,6 +119,28 @@ void SimIdDictionary::remove(SimObject* object)
 // ==========================================================================
 // Global name dictionary
 // ==========================================================================
+void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link)
+{
+   SimObject* all = nullptr;
+   for (S32 i = 0; i < size; i++)
+      while (SimObject* o = table[i]) {
+         table[i] = o->*link;
+         o->*link = all;
+         all = o;
+      }
+   delete[] table;
+   size = size * 2 + 1;
+   table = new SimObject*[size]();
+   // The collected list holds each old chain reversed, so inserting it in
+   // order at the chain heads keeps the object entered last in front.
+   while (SimObject* o = all) {
+      all = o->*link;
+      S32 at = S32(hashPointer(o->getName()) % U32(size));
+      o->*link = table[at];
+      table[at] = o;
+   }
+}
+
 SimNameDictionary::SimNameDictionary() : hashTableSize(29), mutex(Mutex::create())
 {
    hashTable = new SimObject*[hashTableSize]();
@@ -139,26 +161,8 @@ void SimNameDictionary::insert(SimObject* object)
    object->nextNameObject = hashTable[index];
    hashTable[index] = object;
    hashEntryCount++;
-   if (hashEntryCount > hashTableSize) {
-      SimObject* all = nullptr;
-      for (S32 i = 0; i < hashTableSize; i++)
-         while (SimObject* o = hashTable[i]) {
-            hashTable[i] = o->nextNameObject;
-            o->nextNameObject = all;
-            all = o;
-         }
-      delete[] hashTable;
-      hashTableSize = hashTableSize * 2 + 1;
-      hashTable = new SimObject*[hashTableSize]();
-      // The collected list holds each old chain reversed, so inserting it in
-      // order at the chain heads keeps the object entered last in front.
-      while (SimObject* o = all) {
-         all = o->nextNameObject;
-         S32 at = S32(hashPointer(o->objectName) % U32(hashTableSize));
-         o->nextNameObject = hashTable[at];
-         hashTable[at] = o;
-      }
-   }
+   if (hashEntryCount > hashTableSize)
+      rehashNameTable(hashTable, hashTableSize, &SimObject::nextNameObject);
    Mutex::unlock(mutex);
 }
 

@@ -30,6 +30,10 @@ private:
 
 /// Objects by interned name, chained through the objects; of several objects
 /// with one name the one entered last is found.
+/// Grows a name hash table whose chains run through `link` to 2 x size + 1
+/// buckets, keeping the order inside each chain.
+void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link);
+
 class SimNameDictionary
 {
 public:

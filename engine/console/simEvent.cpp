@@ -8,6 +8,7 @@
 #include "platform/platformMutex.h"
 #include "platform/platformSemaphore.h"
 #include "platform/platformString.h"
+#include "platform/platformMemory.h"
 
 namespace
 {
@@ -135,7 +136,7 @@ const char* callOnMainThread(SimObject* object, S32 argc, const char** argv)
    }
    Semaphore::destroy(wait.semaphore);
    result = wait.result ? wait.result : "";
-   delete[] wait.result;
+   Memory::release(wait.result);
    return result.c_str();
 }
 }

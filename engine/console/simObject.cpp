@@ -15,6 +15,7 @@
 #include "platform/platformAssert.h"
 #include "platform/platformFile.h"
 #include "platform/platformString.h"
+#include "platform/platformMemory.h"
 
 IMPLEMENT_CONOBJECT(SimObject);
 
@@ -65,7 +66,7 @@ DynamicFieldTable::Entry* allocField()
 
 void freeField(DynamicFieldTable::Entry* e)
 {
-   delete[] e->value;
+   Memory::release(e->value);
    e->value = nullptr;
    e->slotName = nullptr;
    e->next = sFieldFreeList;
@@ -127,7 +128,7 @@ void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
       return;
    }
    if (e) {
-      delete[] e->value;
+      Memory::release(e->value);
       e->value = Str::duplicate(value);
       return;
    }

@@ -229,24 +229,8 @@ void GroupNameDictionary::insert(SimObject* object)
    object->nextManagerNameObject = hashTable[index];
    hashTable[index] = object;
    hashEntryCount++;
-   if (hashEntryCount > hashTableSize) {
-      SimObject* all = nullptr;
-      for (S32 i = 0; i < hashTableSize; i++)
-         while (SimObject* o = hashTable[i]) {
-            hashTable[i] = o->nextManagerNameObject;
-            o->nextManagerNameObject = all;
-            all = o;
-         }
-      delete[] hashTable;
-      hashTableSize = hashTableSize * 2 + 1;
-      hashTable = new SimObject*[hashTableSize]();
-      while (SimObject* o = all) {
-         all = o->nextManagerNameObject;
-         S32 at = S32(hashPointer(o->objectName) % U32(hashTableSize));
-         o->nextManagerNameObject = hashTable[at];
-         hashTable[at] = o;
-      }
-   }
+   if (hashEntryCount > hashTableSize)
+      rehashNameTable(hashTable, hashTableSize, &SimObject::nextManagerNameObject);
    Mutex::unlock(mutex);
 }
 

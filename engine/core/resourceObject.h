@@ -1,10 +1,20 @@
 #pragma once
-// The resource entry as far as the resource dictionary sees it: its key, the
-// archive strings, its flags and its chain link. The resource manager extends
-// this record with the rest of an entry (purge and resource lists, sizes,
-// instance, lock count, CRC); the dictionary relies only on these fields.
+// One entry of the resource manager: a loose file in a mod folder or an
+// entry of a mounted zip archive, plus the object built from it, shared
+// through lock counts.
 #include "platform/types.h"
+#include "platform/platformFile.h"
 #include "core/stringTable.h"
+
+class ResourceObject;
+
+/// The base of every object the resource manager builds.
+class ResourceInstance
+{
+public:
+   virtual ~ResourceInstance() {}
+   ResourceObject* sourceResource = nullptr;
+};
 
 class ResourceObject
 {
@@ -16,10 +26,87 @@ public:
       AddedEntry = 1 << 2, ///< created in memory, or not confirmed by the last scan
    };
 
-   ResourceObject* nextEntry = nullptr; ///< next entry of the dictionary chain
+   ResourceObject* prev = nullptr;        ///< purge list
+   ResourceObject* next = nullptr;
+   ResourceObject* nextEntry = nullptr;   ///< next entry of the dictionary chain
+   ResourceObject* nextResource = nullptr; ///< list of all entries, newest first
+   ResourceObject** prevResource = nullptr; ///< the link that points at this entry
    U32 flags = AddedEntry;
    InternedString path = nullptr;       ///< directory, null at the root
    InternedString name = nullptr;
    InternedString zipPath = nullptr;
    InternedString zipName = nullptr;
+   U32 fileOffset = 0;
+   U32 fileSize = 0;
+   U32 compressedSize = 0;
+   ResourceInstance* instance = nullptr;
+   S32 lockCount = 0;
+   U32 crc = 0xFFFFFFFF;
+
+   void destruct()
+   {
+      delete instance;
+      instance = nullptr;
+   }
+   void unlinkPurge()
+   {
+      if (prev)
+      {
+         prev->next = next;
+         if (next)
+            next->prev = prev;
+         prev = next = nullptr;
+      }
+   }
+   void linkPurgeAfter(ResourceObject* at)
+   {
+      unlinkPurge();
+      next = at->next;
+      prev = at;
+      if (next)
+         next->prev = this;
+      at->next = this;
+   }
+   void unlinkResource()
+   {
+      if (prevResource)
+      {
+         *prevResource = nextResource;
+         if (nextResource)
+            nextResource->prevResource = prevResource;
+         prevResource = nullptr;
+         nextResource = nullptr;
+      }
+   }
+   void linkResourceAfter(ResourceObject* at)
+   {
+      nextResource = at->nextResource;
+      if (nextResource)
+         nextResource->prevResource = &nextResource;
+      at->nextResource = this;
+      prevResource = &at->nextResource;
+   }
+
+   /// Creation and modification times of the file behind the entry.
+   bool getFileTimes(FileTime* createTime, FileTime* modifyTime) const;
+};
+
+/// A holder's lock on an entry; copying adds a lock, destruction releases it.
+class ResourceHandle
+{
+public:
+   ResourceHandle() = default;
+   explicit ResourceHandle(const char* path, bool computeCrc = false);
+   ResourceHandle(const ResourceHandle& other);
+   ResourceHandle& operator=(const ResourceHandle& other);
+   ~ResourceHandle() { unlock(); }
+
+   void unlock();
+   ResourceObject* getObject() const { return mObject; }
+   ResourceInstance* getInstance() const { return mObject ? mObject->instance : nullptr; }
+   template <class T> T* get() const { return dynamic_cast<T*>(getInstance()); }
+   explicit operator bool() const { return getInstance() != nullptr; }
+
+private:
+   ResourceObject* mObject = nullptr;
 };

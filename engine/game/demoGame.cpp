@@ -2,8 +2,10 @@
 
 #include "audio/audioHooks.h"
 #include "console/console.h"
+#include "console/simBase.h"
 #include "console/telnetHooks.h"
 #include "core/chunkFileHooks.h"
+#include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
 #include "core/stringTable.h"
@@ -88,6 +90,7 @@ bool initLibraries()
    StringTable::create();
    ShapeHooks::registerResourceType();
    Con::init();
+   ResourceManager::create();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
@@ -150,6 +153,7 @@ void shutdownLibraries()
    TelnetHooks::destroyDebugger();
    TelnetHooks::destroyConsole();
    NetInterfaceHooks::destroyStringTable();
+   ResourceManager::destroy();
    Con::shutdown();
    StringTable::destroy();
    PlatformAssert::destroy();
@@ -305,6 +309,17 @@ void DemoGame::processQuitEvent()
 {
    Con::executef(1, "onHardQuit");
    setRunning(false);
+}
+
+void DemoGame::processConsoleEvent(ConsoleEvent* event)
+{
+   // A typed line runs from the Sim event queue like any other deferred call.
+   // Replayed records need not be terminated, so the text is bounded here.
+   char line[sizeof(event->data)];
+   Str::copyN(line, event->data, sizeof(line) - 1);
+   line[sizeof(line) - 1] = 0;
+   const char* argv[] = {"eval", line};
+   Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
 }
 
 void DemoGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)

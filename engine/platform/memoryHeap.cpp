@@ -1,4 +1,5 @@
 #include "platform/memoryHeap.h"
+#include "platform/profiler.h"
 
 #ifdef QUESSA_ENGINE_HEAP
 
@@ -11,9 +12,9 @@
 #include "platform/platformMutex.h"
 #include "platform/platformTime.h"
 
-// The profiler opens its "MemoryAlloc", "MemoryFree" and "MemoryRealloc"
-// blocks here once it exists; until then the hook compiles to nothing.
-#define QUESSA_HEAP_PROFILE_SCOPE(name) ((void)0)
+// Heap calls happen everywhere, inside a frame or not: their blocks open only
+// within a running frame so an allocation never ends one.
+#define QUESSA_HEAP_PROFILE_SCOPE(name) PROFILE_NESTED_SCOPE(name)
 
 // Block layout on 64-bit: the header keeps the physically preceding block, the
 // payload size and the kind. The following block is found from the size, with
@@ -181,7 +182,7 @@ void* MemoryHeap::allocate(dsize_t size, bool array)
    HeapLock lock(*this, true);
    if (size == 0)
       return nullptr;
-   QUESSA_HEAP_PROFILE_SCOPE("MemoryAlloc");
+   QUESSA_HEAP_PROFILE_SCOPE(MemoryAlloc);
    if (size > kMaxRequest)
       outOfMemory();
 
@@ -209,7 +210,7 @@ void MemoryHeap::release(void* mem)
    if (!mem)
       return;
    HeapLock lock(*this, false);
-   QUESSA_HEAP_PROFILE_SCOPE("MemoryFree");
+   QUESSA_HEAP_PROFILE_SCOPE(MemoryFree);
 
    BlockHeader* block = headerOf(mem);
    AssertFatal(!isFree(block), "MemoryHeap::release: block is not in use");
@@ -245,7 +246,7 @@ void* MemoryHeap::reallocate(void* mem, dsize_t size)
    BlockHeader* block = headerOf(mem);
    if (request == block->size)
       return mem;
-   QUESSA_HEAP_PROFILE_SCOPE("MemoryRealloc");
+   QUESSA_HEAP_PROFILE_SCOPE(MemoryRealloc);
 
    BlockHeader* next = nextOf(block);
    if (next && isFree(next) && U64(block->size) + next->size + BlockHeaderSize >= request) {

@@ -21,11 +21,10 @@ const char* typeName(PlatformAssert::Type type)
    return unsigned(type) < 4 ? kTypeNames[type] : kTypeNames[0];
 }
 
-// The script global $FP::DisableAsserts, read through the console's variable
-// table. PENDING: wired to Con::getBoolVariable when the console core lands.
+// The script global $FP::DisableAsserts; before the console starts there is none.
 bool scriptDisablesAsserts()
 {
-   return false;
+   return Con::isActive() && Con::getBoolVariable("$FP::DisableAsserts");
 }
 }
 

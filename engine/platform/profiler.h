@@ -79,6 +79,19 @@ public:
          endFrame();
    }
 
+   /// Opens the block only inside a frame that is already running on the main
+   /// thread, so work that may happen anywhere (heap calls) never starts or
+   /// ends a frame of its own. True when the block was opened.
+   bool enterNestedBlock(ProfilerBlock* block)
+   {
+      if (!onMainThread() || mStackDepth <= 0)
+         return false;
+      ++mStackDepth;
+      if (mEnabled)
+         enterEnabled(block);
+      return true;
+   }
+
    /// Takes effect at the end of the current frame.
    void enable(bool enabled) { mNextEnable = enabled; }
    bool isEnabled() const { return mEnabled; }
@@ -134,6 +147,17 @@ struct Scope
          gProfiler->popBlock();
    }
 };
+
+struct NestedScope
+{
+   explicit NestedScope(ProfilerBlock* block) : open(gProfiler && gProfiler->enterNestedBlock(block)) {}
+   ~NestedScope()
+   {
+      if (open)
+         gProfiler->popBlock();
+   }
+   bool open;
+};
 }
 
 // PROFILE_START(name) ... PROFILE_END() mark a region inside one scope;
@@ -150,6 +174,11 @@ struct Scope
       if (gProfiler)           \
          gProfiler->popBlock(); \
    } while (0)
+
+// PROFILE_NESTED_SCOPE(name): as PROFILE_SCOPE, but only inside a running frame.
+#define PROFILE_NESTED_SCOPE(name)               \
+   static ProfilerBlock pdata##name##obj(#name); \
+   ProfilerDetail::NestedScope pscope##name##obj(&pdata##name##obj)
 
 #define PROFILE_SCOPE(name)                      \
    static ProfilerBlock pdata##name##obj(#name); \

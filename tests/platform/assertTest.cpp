@@ -1,8 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include "console/console.h"
 #include "platform/platformAssert.h"
 
 namespace
@@ -37,6 +39,19 @@ TEST(AssertDeathTest, DeclinedFatalChecksEndWithExitCodeOne)
                "\\[Fatal: \\(core/thing.cpp @ 42\\)\\|bad thing\\|retry=1\\|busy=1\\]");
    EXPECT_EXIT(failISV(), ::testing::ExitedWithCode(1),
                "\\[Fatal-ISV: \\(core/other.cpp @ 7\\)\\|no way on\\|retry=0\\|busy=1\\]");
+}
+
+TEST(AssertDeathTest, DisableAssertsEndsAtOnceWithoutTheDialog)
+{
+   // With $FP::DisableAsserts set, the dialog never shows (it would print).
+   EXPECT_EXIT(
+      {
+         Con::init();
+         Con::setVariable("$FP::DisableAsserts", "1");
+         PlatformAssert::create(new Declining());
+         PlatformAssert::raise(PlatformAssert::Fatal, "core/thing.cpp", 42, "bad thing");
+      },
+      ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("retry=")));
 }
 
 TEST(AssertDeathTest, DefaultHandlerWithoutDisplayEndsWithExitCodeOne)

@@ -278,3 +278,21 @@ TEST(Profiler, OverlongReportFileNamesAreRefused)
    frame([] {});
    EXPECT_TRUE(con.take().empty());
 }
+
+TEST_F(ProfilerTest, HeapCallsInsideAFrameAreProfiled)
+{
+#ifndef QUESSA_ENGINE_HEAP
+   GTEST_SKIP() << "the engine heap is off";
+#else
+   const Report r(dumpAfter([] {
+      char* volatile block = new char[48];
+      delete[] block;
+   }));
+   ASSERT_TRUE(r.block("MemoryAlloc"));
+   EXPECT_GE(r.block("MemoryAlloc")->invocations, 1);
+   EXPECT_GE(r.block("MemoryFree")->invocations, 1);
+   // Outside a frame the heap opens no block, so no frame ends on its own.
+   char* volatile outside = new char[48];
+   delete[] outside;
+#endif
+}

@@ -1,0 +1,775 @@
+#include "core/resManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "core/crc.h"
+#include "core/fileStream.h"
+#include "core/filterStream.h"
+#include "core/findMatch.h"
+#include "core/resizeFilterStream.h"
+#include "core/zipAggregate.h"
+#include "core/zipCryptRStream.h"
+#include "core/zipHeaders.h"
+#include "core/zipSubStream.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+
+class ResourceManager* ResourceManager = nullptr;
+
+namespace
+{
+const char* sExcludedDirectories = nullptr;
+char sPathBuffer[1024];
+char sMatchBuffer[16380];
+
+/// Extensions whose entries always get a CRC when built: terrains, interiors
+/// and shapes. Matched as a substring, as the table always was.
+const char* const sCrcExtensions = ".ter.itr.kln";
+
+const char* extensionOf(const char* name)
+{
+   return name ? std::strrchr(name, '.') : nullptr;
+}
+
+/// The CRC of at most size bytes of a stream, read in small pieces so that a
+/// size taken from a file never decides how much memory is used.
+U32 streamCrc(Stream* stream, U32 size, U32 crc)
+{
+   U8 piece[4096];
+   while (size)
+   {
+      const U32 count = std::min<U32>(size, sizeof(piece));
+      const U32 before = stream->getPosition();
+      const bool ok = stream->read(count, piece);
+      U32 arrived = stream->getPosition() - before;
+      if (arrived > count)
+         arrived = count;
+      crc = calculateCRC(piece, arrived, crc);
+      if (!ok || arrived != count || stream->getStatus() != Stream::Ok)
+         break;
+      size -= count;
+   }
+   return crc;
+}
+}
+
+void ResourceManager::create()
+{
+   if (::ResourceManager)
+      return;
+   ::ResourceManager = new class ResourceManager;
+   sExcludedDirectories = StringTable->insert(".svn;CVS");
+   Con::addVariable("Pref::ResourceManager::excludedDirectories", TypeString, &sExcludedDirectories);
+}
+
+void ResourceManager::destroy()
+{
+   delete ::ResourceManager;
+   ::ResourceManager = nullptr;
+}
+
+ResourceManager::ResourceManager() = default;
+
+ResourceManager::~ResourceManager()
+{
+   purge();
+   delete[] mModPaths;
+   while (ResourceObject* entry = mResourceList.nextResource)
+      freeResource(entry);
+   while (Registered* r = mRegistered)
+   {
+      mRegistered = r->next;
+      delete r;
+   }
+   clearMissingFileList();
+}
+
+void ResourceManager::registerExtension(const char* fileName, RESOURCE_CREATE_FN createFunction)
+{
+   const char* ext = extensionOf(fileName);
+   if (!ext)
+      return;
+   mRegistered = new Registered{StringTable->insert(ext), createFunction, mRegistered};
+}
+
+RESOURCE_CREATE_FN ResourceManager::findCreateFunction(InternedString name) const
+{
+   const char* ext = extensionOf(name);
+   if (!ext)
+      return nullptr;
+   for (Registered* r = mRegistered; r; r = r->next)
+      if (!Str::compareNoCase(r->extension, ext))
+         return r->create;
+   return nullptr;
+}
+
+// --------------------------------------------------------------------------
+// Paths
+
+const char* ResourceManager::buildPath(InternedString path, InternedString name)
+{
+   if (path)
+      std::snprintf(sPathBuffer, sizeof(sPathBuffer), "%s/%s", path, name ? name : "");
+   else
+      std::snprintf(sPathBuffer, sizeof(sPathBuffer), "%s", name ? name : "");
+   return sPathBuffer;
+}
+
+void ResourceManager::getPaths(const char* fullPath, InternedString& path, InternedString& name)
+{
+   const char* slash = std::strrchr(fullPath, '/');
+   if (!slash)
+   {
+      path = nullptr;
+      name = StringTable->insert(fullPath, false);
+      return;
+   }
+   // A directory too long for the shared buffer is cut rather than overflowing it.
+   char dir[1024];
+   const dsize_t length = std::min<dsize_t>(slash - fullPath, sizeof(dir) - 1);
+   std::memcpy(dir, fullPath, length);
+   dir[length] = '\0';
+   path = StringTable->insert(dir, false);
+   name = StringTable->insert(slash + 1, false);
+}
+
+ResourceObject* ResourceManager::createResource(InternedString path, InternedString name)
+{
+   if (ResourceObject* found = mDictionary.find(path, name))
+      return found;
+   ResourceObject* entry = new ResourceObject;
+   entry->linkResourceAfter(&mResourceList);
+   mDictionary.insert(entry, path, name);
+   return entry;
+}
+
+ResourceObject* ResourceManager::createZipResource(InternedString path, InternedString name,
+                                                   InternedString zipPath, InternedString zipName)
+{
+   if (ResourceObject* found = mDictionary.find(path, name, zipPath, zipName))
+      return found;
+   ResourceObject* entry = new ResourceObject;
+   entry->linkResourceAfter(&mResourceList);
+   mDictionary.insert(entry, path, name);
+   entry->zipPath = zipPath;
+   entry->zipName = zipName;
+   return entry;
+}
+
+void ResourceManager::recordMissing(const char* path)
+{
+   if (mLogMissing)
+      mMissing.push_back(Str::duplicate(path));
+}
+
+ResourceObject* ResourceManager::find(const char* fullPath)
+{
+   if (!fullPath)
+      return nullptr;
+   InternedString path, name;
+   getPaths(fullPath, path, name);
+   if (ResourceObject* entry = mDictionary.find(path, name))
+      return entry;
+   if (!Platform::isFile(fullPath))
+   {
+      recordMissing(fullPath);
+      return nullptr;
+   }
+   ResourceObject* entry = createResource(path, name);
+   mDictionary.pushBehind(entry, ResourceObject::LooseFile);
+   entry->flags = ResourceObject::LooseFile;
+   entry->fileOffset = 0;
+   entry->fileSize = entry->compressedSize = U32(std::max(Platform::getFileSize(fullPath), 0));
+   return entry;
+}
+
+// --------------------------------------------------------------------------
+// Mod paths and volumes
+
+void ResourceManager::setModPaths(U32 count, const char** paths)
+{
+   for (ResourceObject* e = mResourceList.nextResource; e; e = e->nextResource)
+      e->flags = ResourceObject::AddedEntry;
+
+   {
+      const char* list = sExcludedDirectories ? sExcludedDirectories : "";
+      std::string piece;
+      for (const char* c = list;; ++c)
+      {
+         if (*c == ';' || !*c)
+         {
+            if (!piece.empty())
+               Platform::addExcludedDirectory(piece.c_str());
+            piece.clear();
+            if (!*c)
+               break;
+         }
+         else
+            piece += *c;
+      }
+   }
+
+   std::string accepted;
+   U32 acceptedCount = 0;
+   for (U32 i = 0; i < count; i++)
+   {
+      const char* modPath = paths[i];
+      const bool isDir = !std::strchr(modPath, '/') && Platform::isSubDirectory(".", modPath) &&
+                         !Platform::isExcludedDirectory(modPath);
+      if (!isDir && !addZipVolume(modPath))
+      {
+         Con::errorf("setModPaths: invalid mod path directory name: '%s'", modPath);
+         continue;
+      }
+      if (isDir)
+         addZipVolume(modPath);
+      scanDirectory(modPath);
+      if (acceptedCount++)
+         accepted += ';';
+      accepted += modPath;
+   }
+   Platform::clearExcludedDirectories();
+
+   if (!acceptedCount)
+      return;
+   delete[] mModPaths;
+   mModPaths = new char[accepted.size() + 1];
+   std::memcpy(mModPaths, accepted.c_str(), accepted.size() + 1);
+
+   for (ResourceObject* e = mResourceList.nextResource; e;)
+   {
+      ResourceObject* next = e->nextResource;
+      if (e->flags == ResourceObject::AddedEntry && !e->instance)
+         freeResource(e);
+      e = next;
+   }
+}
+
+void ResourceManager::scanDirectory(const char* path)
+{
+   Vector<Platform::FileInfo> files;
+   Platform::dumpPath(path, files, -1);
+   for (const Platform::FileInfo& f : files)
+   {
+      ResourceObject* entry = createResource(f.directory, f.name);
+      mDictionary.pushBehind(entry, ResourceObject::LooseFile);
+      entry->flags = ResourceObject::LooseFile;
+      entry->fileOffset = 0;
+      entry->fileSize = entry->compressedSize = f.size;
+      const char* ext = extensionOf(f.name);
+      if (ext && !Str::compareNoCase(ext, ".zip"))
+      {
+         entry->zipPath = f.directory;
+         entry->zipName = f.name;
+         openZip(entry);
+      }
+   }
+}
+
+void ResourceManager::enterZipRecords(const ZipAggregate& zip, InternedString zipPath, InternedString zipName)
+{
+   for (const ZipAggregate::FileEntry& record : zip)
+   {
+      ResourceObject* entry = createZipResource(record.path, record.fileName, zipPath, zipName);
+      entry->flags = ResourceObject::ZipEntry;
+      entry->fileSize = record.fileSize;
+      entry->compressedSize = record.compressedFileSize;
+      entry->fileOffset = record.fileOffset;
+      mDictionary.pushBehind(entry, ResourceObject::LooseFile);
+   }
+}
+
+bool ResourceManager::openZip(ResourceObject* entry)
+{
+   ZipAggregate zip;
+   if (!zip.openAggregate(buildPath(entry->zipPath, entry->zipName)))
+   {
+      Con::errorf("Error opening zip (%s/%s), need to handle this better...", entry->zipPath, entry->zipName);
+      return false;
+   }
+   enterZipRecords(zip, entry->zipPath, entry->zipName);
+   return true;
+}
+
+bool ResourceManager::addZipVolume(const char* modPath)
+{
+   std::string wanted = std::string(modPath) + ".zip";
+   Vector<Platform::FileInfo> files;
+   Platform::dumpPath(".", files, -1);
+   InternedString zipName = nullptr;
+   for (const Platform::FileInfo& f : files)
+      if (!Str::compareNoCase(f.name, wanted.c_str()))
+      {
+         zipName = f.name;
+         break;
+      }
+   if (!zipName)
+      return false;
+
+   ZipAggregate zip;
+   if (!zip.openAggregate(zipName))
+      return false;
+   ResourceObject* entry = createResource(nullptr, zipName);
+   mDictionary.pushBehind(entry, ResourceObject::LooseFile);
+   entry->flags = ResourceObject::LooseFile;
+   entry->fileOffset = 0;
+   entry->fileSize = entry->compressedSize = U32(std::max(Platform::getFileSize(zipName), 0));
+   entry->zipPath = nullptr;
+   entry->zipName = zipName;
+   enterZipRecords(zip, nullptr, zipName);
+   return true;
+}
+
+// --------------------------------------------------------------------------
+// Streams
+
+Stream* ResourceManager::openStream(const char* path)
+{
+   return loadStream(find(path));
+}
+
+Stream* ResourceManager::loadStream(ResourceObject* entry)
+{
+   if (!entry)
+      return nullptr;
+   if (mEchoFileNames)
+      Con::printf("FILE ACCESS: %s/%s", entry->path, entry->name);
+
+   if (entry->flags & ResourceObject::LooseFile)
+   {
+      FileStream* file = new FileStream;
+      if (!file->open(buildPath(entry->path, entry->name), File::Read))
+      {
+         delete file;
+         return nullptr;
+      }
+      entry->fileSize = file->getStreamSize();
+      return file;
+   }
+   if (!(entry->flags & ResourceObject::ZipEntry))
+      return nullptr;
+
+   FileStream* file = new FileStream;
+   ZipLocalFileHeader header;
+   if (!file->open(buildPath(entry->zipPath, entry->zipName), File::Read) ||
+       !file->setPosition(entry->fileOffset) || !header.readFromStream(*file))
+   {
+      Con::errorf("ResourceManager::loadStream: '%s' Not in the zip! (%s/%s)", entry->name, entry->zipPath,
+                  entry->zipName);
+      delete file;
+      return nullptr;
+   }
+
+   Stream* below = file;
+   if (header.flags & Zip::Encrypted)
+   {
+      ZipCryptRStream* crypt = new ZipCryptRStream;
+      crypt->setPassword(Zip::getArchivePassword());
+      crypt->setFileEndPos(file->getPosition() + entry->compressedSize);
+      crypt->setCheckByte(header.getCryptCheckByte());
+      if (!crypt->attachStream(file))
+      {
+         delete crypt;
+         delete file;
+         return nullptr;
+      }
+      below = crypt;
+   }
+
+   if (header.compressMethod == 0 || entry->fileSize == 0)
+   {
+      ResizeFilterStream* window = new ResizeFilterStream;
+      // The window must lie inside the archive: sizes come from the file.
+      if (window->attachStream(below) && window->setStreamOffset(below->getPosition(), entry->fileSize))
+         return window;
+      delete window;
+   }
+   else if (header.compressMethod == 8)
+   {
+      ZipSubRStream* inflate = new ZipSubRStream;
+      if (inflate->attachStream(below))
+      {
+         inflate->setUncompressedSize(entry->fileSize);
+         return inflate;
+      }
+      delete inflate;
+   }
+   closeStream(below);
+   return nullptr;
+}
+
+void ResourceManager::closeStream(Stream* stream)
+{
+   while (FilterStream* filter = dynamic_cast<FilterStream*>(stream))
+   {
+      stream = filter->getStream();
+      filter->detachStream();
+      delete filter;
+   }
+   delete stream;
+}
+
+// --------------------------------------------------------------------------
+// Instances
+
+ResourceInstance* ResourceManager::construct(ResourceObject* entry, bool computeCrc)
+{
+   Stream* stream = loadStream(entry);
+   if (!stream)
+      return nullptr;
+   const char* ext = extensionOf(entry->name);
+   if (computeCrc || (ext && std::strstr(sCrcExtensions, ext)))
+   {
+      entry->crc = streamCrc(stream, entry->fileSize, 0xFFFFFFFF);
+      stream->setPosition(0);
+   }
+   else
+      entry->crc = 0xFFFFFFFF;
+
+   RESOURCE_CREATE_FN create = findCreateFunction(entry->name);
+   if (!create)
+   {
+      Con::errorf("ResourceObject::construct: NULL resource create function for '%s'.", entry->name);
+      closeStream(stream);
+      return nullptr;
+   }
+   ResourceInstance* instance = create(*stream);
+   if (instance)
+      instance->sourceResource = entry;
+   closeStream(stream);
+   return instance;
+}
+
+ResourceObject* ResourceManager::load(const char* path, bool computeCrc)
+{
+   ResourceObject* entry = find(path);
+   if (!entry)
+      return nullptr;
+   if (!entry->lockCount && computeCrc && entry->instance)
+      entry->destruct();
+   entry->lockCount++;
+   entry->unlinkPurge();
+   if (!entry->instance)
+   {
+      entry->instance = construct(entry, computeCrc);
+      if (!entry->instance)
+      {
+         entry->lockCount--;
+         return nullptr;
+      }
+   }
+   return entry;
+}
+
+ResourceInstance* ResourceManager::loadInstance(const char* path, bool computeCrc)
+{
+   ResourceObject* entry = find(path);
+   return entry ? construct(entry, computeCrc) : nullptr;
+}
+
+void ResourceManager::unlock(ResourceObject* entry)
+{
+   if (!entry || entry->lockCount <= 0)
+      return;
+   if (--entry->lockCount == 0)
+      entry->linkPurgeAfter(&mPurgeList);
+}
+
+bool ResourceManager::add(const char* fullPath, ResourceInstance* instance, bool keepLocked)
+{
+   InternedString path, name;
+   getPaths(fullPath, path, name);
+   ResourceObject* entry = createResource(path, name);
+   if (entry->instance)
+      return false;
+   mDictionary.pushBehind(entry, ResourceObject::LooseFile | ResourceObject::ZipEntry);
+   entry->instance = instance;
+   instance->sourceResource = entry;
+   entry->lockCount = keepLocked ? 2 : 1;
+   unlock(entry);
+   return true;
+}
+
+void ResourceManager::purge()
+{
+   while (ResourceObject* entry = mPurgeList.next)
+   {
+      entry->unlinkPurge();
+      entry->destruct();
+      if (entry->flags & ResourceObject::AddedEntry)
+         freeResource(entry);
+   }
+}
+
+void ResourceManager::freeResource(ResourceObject* entry)
+{
+   entry->destruct();
+   entry->unlinkPurge();
+   entry->unlinkResource();
+   mDictionary.remove(entry);
+   delete entry;
+}
+
+// --------------------------------------------------------------------------
+// Files and queries
+
+bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath, U32 mode)
+{
+   if (!isWritablePath(fullPath) || !std::strchr(fullPath, '/'))
+      return false;
+   if (!Platform::createPath(fullPath))
+      return false;
+   if (!stream.open(fullPath, File::AccessMode(mode)))
+      return false;
+   InternedString path, name;
+   getPaths(fullPath, path, name);
+   ResourceObject* entry = createResource(path, name);
+   entry->flags = ResourceObject::LooseFile;
+   entry->fileOffset = 0;
+   entry->fileSize = 0;
+   entry->compressedSize = 0;
+   return true;
+}
+
+bool ResourceManager::getCrc(const char* path, U32& crcOut, U32 initialCrc)
+{
+   ResourceObject* entry = find(path);
+   if (!entry || !(entry->flags & (ResourceObject::LooseFile | ResourceObject::ZipEntry)) || entry->lockCount)
+      return false;
+   entry->unlinkPurge();
+   entry->destruct();
+   Stream* stream = loadStream(entry);
+   if (!stream)
+      return false;
+   crcOut = streamCrc(stream, entry->fileSize, initialCrc);
+   closeStream(stream);
+   return true;
+}
+
+U32 ResourceManager::getSize(const char* path)
+{
+   ResourceObject* entry = find(path);
+   return entry ? entry->fileSize : 0;
+}
+
+const char* ResourceManager::getPathOf(const char* path)
+{
+   ResourceObject* entry = find(path);
+   return entry ? entry->path : nullptr;
+}
+
+const char* ResourceManager::getFullPath(const char* path, char* buffer, U32 bufferSize)
+{
+   ResourceObject* entry = find(path);
+   if (entry && entry->path)
+      std::snprintf(buffer, bufferSize, "%s/%s", entry->path, entry->name);
+   else if (entry)
+      std::snprintf(buffer, bufferSize, "%s", entry->name);
+   else
+      std::snprintf(buffer, bufferSize, "%s", path);
+   return buffer;
+}
+
+InternedString ResourceManager::getModPathOf(const char* path)
+{
+   if (!mModPaths)
+      return nullptr;
+   ResourceObject* entry = find(path);
+   if (!entry || !entry->path)
+      return nullptr;
+   const char* at = mModPaths;
+   while (*at)
+   {
+      const char* end = std::strchr(at, ';');
+      const dsize_t length = end ? dsize_t(end - at) : std::strlen(at);
+      char buffer[260];
+      if (length < sizeof(buffer))
+      {
+         std::memcpy(buffer, at, length);
+         buffer[length] = '\0';
+         if (!std::strncmp(entry->path, buffer, length))
+            return StringTable->insert(buffer);
+      }
+      if (!end)
+         break;
+      at = end + 1;
+   }
+   return nullptr;
+}
+
+bool ResourceObject::getFileTimes(FileTime* createTime, FileTime* modifyTime) const
+{
+   // Entries are relative to the working directory, so the relative path
+   // names the same file; a root entry simply has no directory part.
+   return Platform::getFileTimes(ResourceManager::buildPath(path, name), createTime, modifyTime);
+}
+
+ResourceObject* ResourceManager::findMatch(const char* pattern, const char** fullPathOut, ResourceObject* after)
+{
+   for (ResourceObject* e = after ? after->nextResource : mResourceList.nextResource; e; e = e->nextResource)
+   {
+      const char* full = buildPath(e->path, e->name);
+      if (FindMatch::isMatch(pattern, full, false))
+      {
+         *fullPathOut = full;
+         return e;
+      }
+   }
+   return nullptr;
+}
+
+ResourceObject* ResourceManager::findMatchMultiExprs(const char* patterns, const char** fullPathOut,
+                                                     ResourceObject* after)
+{
+   for (ResourceObject* e = after ? after->nextResource : mResourceList.nextResource; e; e = e->nextResource)
+   {
+      const char* full = buildPath(e->path, e->name);
+      if (FindMatch::isMatchMultiExprs(patterns, full, false))
+      {
+         *fullPathOut = full;
+         return e;
+      }
+   }
+   return nullptr;
+}
+
+S32 ResourceManager::findMatches(FindMatch* matcher)
+{
+   U32 used = 0;
+   for (ResourceObject* e = mResourceList.nextResource; e && !matcher->isFull(); e = e->nextResource)
+   {
+      const char* full = buildPath(e->path, e->name);
+      const U32 length = U32(std::strlen(full));
+      if (used + length > sizeof(sMatchBuffer) - 1)
+         break;
+      std::memcpy(sMatchBuffer + used, full, length + 1);
+      if (matcher->findMatch(sMatchBuffer + used))
+         used += length + 1;
+   }
+   return S32(matcher->numMatches());
+}
+
+void ResourceManager::sortByLocation(Vector<const char*>& paths)
+{
+   struct Keyed
+   {
+      const char* text;
+      uintptr_t path, name;
+      U32 offset;
+   };
+   std::vector<Keyed> keyed;
+   for (const char* p : paths)
+   {
+      ResourceObject* e = find(p);
+      keyed.push_back({p, uintptr_t(e ? e->path : nullptr), uintptr_t(e ? e->name : nullptr), e ? e->fileOffset : 0});
+   }
+   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.path != b.path)
+         return a.path < b.path;
+      if (a.name != b.name)
+         return a.name < b.name;
+      return a.offset < b.offset;
+   });
+   for (U32 i = 0; i < keyed.size(); i++)
+      paths[i] = keyed[i].text;
+}
+
+void ResourceManager::setMissingFileLogging(bool on)
+{
+   mLogMissing = on;
+   if (!on)
+      clearMissingFileList();
+}
+
+bool ResourceManager::getMissingFileList(Vector<char*>& list)
+{
+   if (mMissing.empty())
+      return false;
+   for (char* name : mMissing)
+   {
+      bool held = false;
+      for (char* have : list)
+         held = held || !std::strcmp(have, name);
+      if (held)
+         Memory::release(name);
+      else
+         list.push_back(name);
+   }
+   mMissing.clear();
+   return true;
+}
+
+void ResourceManager::clearMissingFileList()
+{
+   for (char* name : mMissing)
+      Memory::release(name);
+   mMissing.clear();
+}
+
+// --------------------------------------------------------------------------
+// Handles
+
+ResourceHandle::ResourceHandle(const char* path, bool computeCrc)
+{
+   if (::ResourceManager)
+      mObject = ::ResourceManager->load(path, computeCrc);
+}
+
+ResourceHandle::ResourceHandle(const ResourceHandle& other) : mObject(other.mObject)
+{
+   if (mObject)
+      mObject->lockCount++;
+}
+
+ResourceHandle& ResourceHandle::operator=(const ResourceHandle& other)
+{
+   if (this != &other)
+   {
+      unlock();
+      mObject = other.mObject;
+      if (mObject)
+      {
+         mObject->lockCount++;
+         mObject->unlinkPurge();
+      }
+   }
+   return *this;
+}
+
+void ResourceHandle::unlock()
+{
+   if (mObject && ::ResourceManager)
+      ::ResourceManager->unlock(mObject);
+   mObject = nullptr;
+}
+
+// --------------------------------------------------------------------------
+// Script functions
+
+ConsoleFunction(setModPaths, void, 2, 2,
+                "(string paths)Set the mod paths the resource manager is using. These are semicolon delimited.")
+{
+   char buffer[512];
+   Str::copyN(buffer, argv[1], sizeof(buffer) - 1);
+   buffer[sizeof(buffer) - 1] = '\0';
+   Vector<const char*> paths;
+   for (char* piece = std::strtok(buffer, ";"); piece; piece = std::strtok(nullptr, ";"))
+      if (*piece)
+         paths.push_back(piece);
+   ::ResourceManager->setModPaths(paths.size(), paths.address());
+}
+
+ConsoleFunction(getModPaths, const char*, 1, 1, "Return the mod paths the resource manager is using.")
+{
+   return ::ResourceManager->getModPathString();
+}
+
+ConsoleFunction(purgeResources, void, 1, 1, "Purge resources from the resource manager.")
+{
+   ::ResourceManager->purge();
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The engine's single view of its data files: loose files under the mod
+// folders and entries of zip archives mounted as volumes, opened as streams,
+// built into shared objects by extension, and purged when nobody holds them.
+// Loose files always win over archive entries of the same path.
+#include "platform/types.h"
+#include "platform/platformFile.h"
+#include "core/resDictionary.h"
+#include "core/resourceObject.h"
+#include "core/tVector.h"
+
+class Stream;
+class FileStream;
+class FindMatch;
+
+typedef ResourceInstance* (*RESOURCE_CREATE_FN)(Stream& stream);
+
+class ResourceManager
+{
+public:
+   static void create();
+   static void destroy();
+
+   ResourceManager();
+   ~ResourceManager();
+
+   void registerExtension(const char* fileName, RESOURCE_CREATE_FN createFunction);
+
+   void setModPaths(U32 count, const char** paths);
+   const char* getModPathString() const { return mModPaths ? mModPaths : ""; }
+
+   ResourceObject* find(const char* path);
+   ResourceObject* load(const char* path, bool computeCrc = false);
+   void unlock(ResourceObject* entry);
+   ResourceInstance* loadInstance(const char* path, bool computeCrc = false);
+
+   Stream* openStream(const char* path);
+   Stream* loadStream(ResourceObject* entry);
+   void closeStream(Stream* stream);
+
+   bool add(const char* path, ResourceInstance* instance, bool keepLocked = false);
+   void purge();
+   void freeResource(ResourceObject* entry);
+
+   bool openFileForWrite(FileStream& stream, const char* path, U32 mode = 1);
+   bool getCrc(const char* path, U32& crcOut, U32 initialCrc = 0xFFFFFFFF);
+
+   U32 getSize(const char* path);
+   const char* getPathOf(const char* path);
+   const char* getFullPath(const char* path, char* buffer, U32 bufferSize);
+   InternedString getModPathOf(const char* path);
+
+   ResourceObject* findMatch(const char* pattern, const char** fullPathOut, ResourceObject* after = nullptr);
+   ResourceObject* findMatchMultiExprs(const char* patterns, const char** fullPathOut,
+                                       ResourceObject* after = nullptr);
+   S32 findMatches(FindMatch* matcher);
+   void sortByLocation(Vector<const char*>& paths);
+
+   void setFileNameEcho(bool on) { mEchoFileNames = on; }
+   void setMissingFileLogging(bool on);
+   bool getMissingFileList(Vector<char*>& list);
+   void clearMissingFileList();
+   bool isWritablePath(const char*) { return true; }
+
+   bool addZipVolume(const char* modPath);
+   void scanDirectory(const char* path);
+   bool openZip(ResourceObject* entry);
+
+   static const char* buildPath(InternedString path, InternedString name);
+   static void getPaths(const char* fullPath, InternedString& path, InternedString& name);
+
+   ResourceObject* createResource(InternedString path, InternedString name);
+   ResourceObject* createZipResource(InternedString path, InternedString name, InternedString zipPath,
+                                     InternedString zipName);
+   ResourceObject* firstResource() const { return mResourceList.nextResource; }
+
+private:
+   struct Registered
+   {
+      InternedString extension;
+      RESOURCE_CREATE_FN create;
+      Registered* next;
+   };
+
+   RESOURCE_CREATE_FN findCreateFunction(InternedString name) const;
+   ResourceInstance* construct(ResourceObject* entry, bool computeCrc);
+   void recordMissing(const char* path);
+   void enterZipRecords(const class ZipAggregate& zip, InternedString zipPath, InternedString zipName);
+
+   char* mModPaths = nullptr;
+   ResourceObject mPurgeList;
+   ResourceObject mResourceList;
+   ResDictionary mDictionary;
+   bool mEchoFileNames = false;
+   bool mLogMissing = false;
+   Vector<char*> mMissing;
+   Registered* mRegistered = nullptr;
+};
+
+/// The program's one manager, between `ResourceManager::create` and `destroy`.
+extern class ResourceManager* ResourceManager;

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/consoleFixture.h"
+#include "core/crc.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "core/zipCryptRStream.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+#include "support/tempDir.h"
+#include "zipTestArchive.h"
+
+using namespace zipfixture;
+
+namespace
+{
+/// An instance holding the bytes it was built from; counts live instances.
+struct TextInstance : ResourceInstance
+{
+   static int live;
+   std::string text;
+   TextInstance() { live++; }
+   ~TextInstance() override { live--; }
+};
+int TextInstance::live = 0;
+
+ResourceInstance* createText(Stream& stream)
+{
+   TextInstance* t = new TextInstance;
+   char c;
+   while (stream.read(1, &c) && stream.getStatus() == Stream::Ok)
+      t->text += c;
+   return t;
+}
+
+class ResManagerTest : public ConsoleTest
+{
+protected:
+   void SetUp() override
+   {
+      ConsoleTest::SetUp();
+      char cwd[4096];
+      mOldCwd = getcwd(cwd, sizeof(cwd));
+      ASSERT_EQ(chdir(mDir.path().c_str()), 0);
+      ResourceManager::create();
+      ResourceManager->registerExtension("x.txt", &createText);
+      ResourceManager->registerExtension("x.kln", &createText);
+   }
+   void TearDown() override
+   {
+      ResourceManager::destroy();
+      EXPECT_EQ(TextInstance::live, 0);
+      EXPECT_EQ(chdir(mOldCwd.c_str()), 0);
+      ConsoleTest::TearDown();
+   }
+   std::string readAll(const char* path)
+   {
+      ResourceObject* e = ResourceManager->load(path);
+      if (!e)
+         return "<null>";
+      std::string text = static_cast<TextInstance*>(e->instance)->text;
+      ResourceManager->unlock(e);
+      return text;
+   }
+   void mount(const char* paths)
+   {
+      Con::evaluate(("setModPaths(\"" + std::string(paths) + "\");").c_str(), false, nullptr);
+   }
+
+   TempDir mDir;
+   std::string mOldCwd;
+};
+}
+
+TEST_F(ResManagerTest, ModPathsAcceptDirectoriesAndArchives)
+{
+   mDir.put("game/a.txt", "A");
+   mDir.put("game/CVS/hidden.txt", "H");
+   Archive pack;
+   pack.entries.push_back({"p.txt", "from pack"});
+   mDir.put("pack.zip", pack.build());
+
+   mount("game;missing;;pack;CVS");
+   EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'missing'"));
+   EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'CVS'"));
+   EXPECT_STREQ(ResourceManager->getModPathString(), "game;pack");
+   EXPECT_EQ(readAll("game/a.txt"), "A");
+   EXPECT_EQ(readAll("pack/p.txt"), "from pack");
+   EXPECT_EQ(ResourceManager->getSize("game/a.txt"), 1u);
+   EXPECT_STREQ(ResourceManager->getModPathOf("pack/p.txt"), "pack");
+
+   // The excluded folder was never scanned.
+   const char* full = nullptr;
+   EXPECT_EQ(ResourceManager->findMatch("*hidden*", &full), nullptr);
+   EXPECT_NE(ResourceManager->findMatch("game/*.TXT", &full), nullptr);
+   EXPECT_STREQ(full, "game/a.txt");
+
+   // No accepted path keeps the old list.
+   mount("nothere");
+   EXPECT_STREQ(ResourceManager->getModPathString(), "game;pack");
+}
+
+TEST_F(ResManagerTest, LooseFilesWinOverArchiveEntries)
+{
+   Archive a;
+   a.entries.push_back({"both.txt", "zipped"});
+   a.entries.push_back({"deflated.txt", sampleText(9000), 8});
+   Entry enc{"secret.txt", "encrypted text", 8, true, Zip::getArchivePassword()};
+   a.entries.push_back(enc);
+   Entry wrong{"wrongpw.txt", "nope", 0, true, "otherpass1"};
+   a.entries.push_back(wrong);
+   mDir.put("game/data.zip", a.build());
+   mDir.put("game/data/both.txt", "loose");
+
+   mount("game");
+   EXPECT_EQ(readAll("game/data/both.txt"), "loose");
+   EXPECT_EQ(readAll("game/data/deflated.txt"), sampleText(9000));
+   EXPECT_EQ(readAll("game/data/secret.txt"), "encrypted text");
+   EXPECT_EQ(readAll("game/data/wrongpw.txt"), "<null>");
+
+   // Deleting the loose file and rescanning falls back to the archive entry.
+   std::remove((mDir / "game/data/both.txt").c_str());
+   ResourceManager->purge();
+   mount("game");
+   EXPECT_EQ(readAll("game/data/both.txt"), "zipped");
+}
+
+TEST_F(ResManagerTest, LocksCachingAndPurge)
+{
+   mDir.put("game/a.txt", "A");
+   mount("game");
+   ResourceObject* e1 = ResourceManager->load("game/a.txt");
+   ResourceObject* e2 = ResourceManager->load("game/a.txt");
+   ASSERT_EQ(e1, e2);
+   ResourceManager->unlock(e1);
+   ResourceManager->purge();
+   EXPECT_EQ(TextInstance::live, 1);
+   ResourceManager->unlock(e2);
+   EXPECT_EQ(TextInstance::live, 1); // cached until a purge
+   Con::evaluate("purgeResources();", false, nullptr);
+   EXPECT_EQ(TextInstance::live, 0);
+   EXPECT_EQ(ResourceManager->find("game/a.txt"), e1);
+
+   {
+      ResourceHandle h("game/a.txt");
+      ResourceHandle copy = h;
+      ASSERT_TRUE(copy.get<TextInstance>());
+      EXPECT_EQ(e1->lockCount, 2);
+   }
+   EXPECT_EQ(e1->lockCount, 0);
+
+   // add: a path that already has an instance is refused.
+   // A refused instance stays the caller's.
+   ResourceManager->load("game/a.txt");
+   TextInstance refused;
+   EXPECT_FALSE(ResourceManager->add("game/a.txt", &refused));
+   EXPECT_EQ(refused.sourceResource, nullptr);
+   ResourceManager->unlock(e1);
+}
+
+TEST_F(ResManagerTest, AddedInstancesAndMissingFiles)
+{
+   TextInstance* kept = new TextInstance;
+   EXPECT_TRUE(ResourceManager->add("mem/kept.txt", kept, true));
+   EXPECT_TRUE(ResourceManager->add("mem/loose.txt", new TextInstance));
+   ResourceManager->purge();
+   EXPECT_EQ(TextInstance::live, 1);
+   EXPECT_EQ(ResourceManager->find("mem/loose.txt"), nullptr);
+
+   ResourceManager->setMissingFileLogging(true);
+   EXPECT_EQ(ResourceManager->find("no/such.txt"), nullptr);
+   ResourceManager->find("no/other.txt");
+   Vector<char*> list;
+   list.push_back(Str::duplicate("no/such.txt"));
+   EXPECT_TRUE(ResourceManager->getMissingFileList(list));
+   ASSERT_EQ(list.size(), 2u);
+   EXPECT_STREQ(list[1], "no/other.txt");
+   EXPECT_FALSE(ResourceManager->getMissingFileList(list));
+   for (char* p : list)
+      Memory::release(p);
+}
+
+TEST_F(ResManagerTest, CrcsAreStreamedAndDeclaredSizesChecked)
+{
+   const std::string big = sampleText(20000);
+   Archive a;
+   a.entries.push_back({"big.txt", big, 8});
+   a.entries.push_back({"liar.txt", "short"});
+   std::string bytes = a.build();
+   // Make the stored entry claim 100 MB in its directory record.
+   size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+   ASSERT_NE(central, std::string::npos);
+   for (int i = 0; i < 2; i++)
+      bytes.replace(central + 20 + 4 * i, 4, std::string("\x00\x00\x40\x06", 4));
+   mDir.put("game/z.zip", bytes);
+   mDir.put("game/shape.kln", "shape");
+   mount("game");
+
+   U32 crc = 0;
+   ASSERT_TRUE(ResourceManager->getCrc("game/z/big.txt", crc));
+   EXPECT_EQ(crc, calculateCRC(big.data(), big.size()));
+   EXPECT_FALSE(ResourceManager->getCrc("game/z/liar.txt", crc));
+   EXPECT_EQ(readAll("game/z/liar.txt"), "<null>");
+
+   // Shapes always get a CRC; other files only on request.
+   ResourceObject* shape = ResourceManager->load("game/shape.kln");
+   ASSERT_TRUE(shape);
+   EXPECT_EQ(shape->crc, calculateCRC("shape", 5));
+   EXPECT_FALSE(ResourceManager->getCrc("game/shape.kln", crc)); // locked
+   ResourceManager->unlock(shape);
+}
+
+TEST_F(ResManagerTest, TraceWritesAndFileTimes)
+{
+   mDir.put("game/a.txt", "A");
+   mDir.put("root.txt", "R");
+   mount("game");
+   ResourceManager->setFileNameEcho(true);
+   readAll("game/a.txt");
+   EXPECT_TRUE(wasPrinted("FILE ACCESS: game/a.txt"));
+   ResourceManager->setFileNameEcho(false);
+
+   FileStream out;
+   EXPECT_FALSE(ResourceManager->openFileForWrite(out, "bare.txt", File::Write));
+   ASSERT_TRUE(ResourceManager->openFileForWrite(out, "game/new/dir/out.txt", File::Write));
+   out.close();
+   EXPECT_NE(ResourceManager->find("game/new/dir/out.txt"), nullptr);
+
+   FileTime c = 0, m = 0;
+   for (const char* path : {"root.txt", "./root.txt", "game/a.txt"})
+   {
+      ResourceObject* e = ResourceManager->find(path);
+      ASSERT_TRUE(e) << path;
+      EXPECT_TRUE(e->getFileTimes(&c, &m)) << path;
+   }
+}
