@@ -28,10 +28,12 @@ bool hasExtension(const char* name, const char* ext)
    return dot && !Str::compareNoCase(dot, ext);
 }
 
-// Compiled files are written only where a script may write.
+// Compiled files are written only where a script may write, and never loose
+// at the top of the game folder, where the resource manager writes nothing: a
+// script there runs from its text rather than failing on an unwritable file.
 bool mayWriteCompiled(const char* compiledName)
 {
-   return ScriptFiles::isConfinedPath(compiledName);
+   return ScriptFiles::isConfinedPath(compiledName) && Str::findChar(compiledName, '/');
 }
 
 void journalWriteString(const char* text)

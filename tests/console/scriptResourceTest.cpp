@@ -135,17 +135,26 @@ TEST_F(ScriptResourceTest, CompiledFilesAreWrittenBesideTheSourceAndUsedNextTime
 {
    game.put("game/loose.cs", "echo(\"loose\");");
    archive("game.zip", {Entry("zipped.cs", "echo(\"zipped\");", 8)});
-   run("setModPaths(\"game\");");
+   // A mod that exists only as an archive gets its folder when compiled.
+   archive("packed.zip", {Entry("p.cs", "echo(\"packed\");")});
+   game.put("top.cs", "echo(\"top\");");
+   run("setModPaths(\"game;packed\");");
    const ScriptCase cases[] = {
       {"exec(\"game/loose.cs\");", "Compiling game/loose.cs...\nLoading compiled script game/loose.cs.\nloose\n"},
       {"exec(\"game/loose.cs\");", "Loading compiled script game/loose.cs.\nloose\n"},
       {"exec(\"game/zipped.cs\");", "Compiling game/zipped.cs...\nLoading compiled script game/zipped.cs.\nzipped\n"},
       {"exec(\"game/zipped.cs\");", "Loading compiled script game/zipped.cs.\nzipped\n"},
+      {"exec(\"packed/p.cs\");", "Compiling packed/p.cs...\nLoading compiled script packed/p.cs.\npacked\n"},
+      {"exec(\"packed/p.cs\");", "Loading compiled script packed/p.cs.\npacked\n"},
+      // Nothing is written loose at the top of the game folder.
+      {"echo(exec(\"top.cs\"));", "Executing top.cs.\ntop\n1\n"},
       {"$Scripts::ignoreDSOs = 1; exec(\"game/loose.cs\");", "Executing game/loose.cs.\nloose\n"},
    };
    runCases(cases, std::size(cases));
    EXPECT_TRUE(fs::exists("game/loose.cs.dso"));
    EXPECT_TRUE(fs::exists("game/zipped.cs.dso"));
+   EXPECT_TRUE(fs::exists("packed/p.cs.dso"));
+   EXPECT_FALSE(fs::exists("top.cs.dso"));
 }
 
 TEST_F(ScriptResourceTest, SearchesCoverTheModPathsOnly)
