@@ -2,6 +2,7 @@
 
 #include "audio/audioHooks.h"
 #include "console/console.h"
+#include "console/simBase.h"
 #include "console/telnetHooks.h"
 #include "core/chunkFileHooks.h"
 #include "core/resManager.h"
@@ -324,6 +325,17 @@ void DemoGame::processQuitEvent()
 {
    Con::executef(1, "onHardQuit");
    setRunning(false);
+}
+
+void DemoGame::processConsoleEvent(ConsoleEvent* event)
+{
+   // A typed line runs from the Sim event queue like any other deferred call.
+   // Replayed records need not be terminated, so the text is bounded here.
+   char line[sizeof(event->data)];
+   Str::copyN(line, event->data, sizeof(line) - 1);
+   line[sizeof(line) - 1] = 0;
+   const char* argv[] = {"eval", line};
+   Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
 }
 
 void DemoGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)

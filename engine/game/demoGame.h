@@ -14,6 +14,7 @@ public:
    void processMouseMoveEvent(MouseMoveEvent* event) override;
    void processInputEvent(InputEvent* event) override;
    void processQuitEvent() override;
+   void processConsoleEvent(ConsoleEvent* event) override;
    void processTimeEvent(TimeEvent* event) override;
    void processConnectedAcceptEvent(ConnectedAcceptEvent* event) override;
    void processConnectedReceiveEvent(ConnectedReceiveEvent* event) override;
