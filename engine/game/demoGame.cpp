@@ -14,6 +14,7 @@
 #include "game/timeManager.h"
 #include "gui/core/guiCanvasHooks.h"
 #include "kiln/shapeHooks.h"
+#include "math/mRandom.h"
 #include "platform/platformAlert.h"
 #include "platform/platformAssert.h"
 #include "platform/platformGame.h"
@@ -98,8 +99,23 @@ bool initLibraries()
    TelnetHooks::createDebugger();
    Processor::init();
    Math::init();
+   connectRandomSeedJournal();
    Platform::init();
    return true;
+}
+
+void connectRandomSeedJournal()
+{
+   RandomSeedJournal journal;
+   journal.isPlaying = [] { return Game && Game->isJournalReading(); };
+   journal.isRecording = [] { return Game && Game->isJournalWriting(); };
+   journal.readU32 = [] {
+      U32 value = 0;
+      Game->journalRead(&value);
+      return value;
+   };
+   journal.writeU32 = [](U32 value) { Game->journalWrite(value); };
+   setRandomSeedJournal(journal);
 }
 
 bool initGame(S32 argc, const char** argv)
