@@ -1,33 +1,59 @@
+#include <SDL.h>
+
 #include "console/console.h"
+#include "game/timeManager.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformGame.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindow.h"
 #include "platform/platformWindowHooks.h"
+#include "platformLinux/linuxConsole.h"
+#include "platformLinux/linuxWindow.h"
 
 void Platform::init()
 {
    Con::setVariable("$platform", "linux");
-   WindowHooks::init();
+   gWinConsole = new WinConsole();
+   LinuxWindow::init();
 }
 
 void Platform::shutdown()
 {
-   WindowHooks::lockMouse(false);
-   WindowHooks::shutdown();
+   gPlatformState.queueEnabled = false;
+   Platform::releaseInstanceGuard();
+   Platform::lockMouse(false);
+   LinuxWindow::shutdown();
+   delete gWinConsole;
+   gWinConsole = nullptr;
 }
 
 void Platform::process()
 {
-   WindowHooks::pumpMessages();
+   LinuxWindow::processActivation();
+   if (gWinConsole)
+      gWinConsole->process();
+
+   bool quit = !LinuxWindow::pumpMessages();
    S32 exitCode = 0;
-   if (Platform::consumeQuitRequest(exitCode) && Game) {
-      QuitEvent quit;
-      Game->postEvent(quit);
+   if (Platform::consumeQuitRequest(exitCode))
+      quit = true;
+   if (quit && Game) {
+      QuitEvent event;
+      Game->postEvent(event);
    }
-   // An idle game waits a moment each pass rather than spin, with or without
-   // a window; a played journal runs as fast as it can.
-   if (!Game || !Game->isJournalReading())
+
+   const bool playing = Game && Game->isJournalReading();
+   const LinuxPlatformState& s = gPlatformState;
+   if (s.windowInitialised && s.window && !(SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)) {
+      // In the background the game waits for input rather than run at full speed.
+      const S32 wait = TimeManager::backgroundSleepTime;
+      if (!playing && wait > 0)
+         SDL_WaitEventTimeout(nullptr, wait);
+   } else if (!playing) {
+      // An idle game waits a moment each pass rather than spin, with or without
+      // a window; a played journal runs as fast as it can.
       Platform::sleep(1);
+   }
    WindowHooks::processInputDevices();
 }

@@ -1,8 +1,4 @@
 #include "platform/platformWindowHooks.h"
 
-// No window and no input devices yet.
-void WindowHooks::init() {}
-void WindowHooks::shutdown() {}
-void WindowHooks::pumpMessages() {}
+// No input devices yet: keyboard and mouse arrive through the window.
 void WindowHooks::processInputDevices() {}
-void WindowHooks::lockMouse(bool) {}
