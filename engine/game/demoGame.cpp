@@ -3,7 +3,7 @@
 #include "audio/audioHooks.h"
 #include "console/console.h"
 #include "console/telnetHooks.h"
-#include "core/chunkFileHooks.h"
+#include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
@@ -111,7 +111,7 @@ bool initGame(S32 argc, const char** argv)
    NetInterfaceHooks::initNetVariables();
    Sim::init();
    ActionMapHooks::createGlobalActionMap();
-   ChunkFileHooks::installMappings();
+   initChunkMappings();
    return runEntryScript(argc, argv);
 }
 
