@@ -349,7 +349,9 @@ void initChunkMappings()
    chunkMappings().clear();
    for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->nextClass) {
       // Only chunk classes can map; creating the others would be wasted work.
-      if (!rep->isClass("SimChunk"))
+      // UnknownChunk is the fallback for unmapped codes: mapping it would let it
+      // shadow SimChunk's code, depending on the order classes registered in.
+      if (!rep->isClass("SimChunk") || rep == UnknownChunk::getStaticClassRep())
          continue;
       ConsoleObject* object = rep->create();
       if (SimChunk* chunk = dynamic_cast<SimChunk*>(object)) {

@@ -118,6 +118,10 @@ TEST_F(ChunkFileTest, MappingsAreAnnouncedAndUnknownCodesWarn)
    EXPECT_TRUE(wasPrinted("Initializing chunk mappings..."));
    EXPECT_TRUE(wasPrinted("   o 'TEXT' maps to TextChunk"));
    EXPECT_TRUE(wasPrinted("   o 'SCHK' maps to SimChunk"));
+   EXPECT_FALSE(wasPrinted("   o 'SCHK' maps to UnknownChunk"));
+   SimChunk* plain = SimChunk::createChunkFromFourCC(makeFourCC('S', 'C', 'H', 'K'));
+   EXPECT_EQ(plain->getClassRep(), SimChunk::getStaticClassRep());
+   delete plain;
    EXPECT_EQ(makeFourCC('S', 'C', 'H', 'K'), U32('S' + 'C' * 256 + 'H' * 65536 + 'K' * 16777216u));
 
    SimChunk* text = SimChunk::createChunkFromFourCC(makeFourCC('T', 'E', 'X', 'T'));
