@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/telnetHooks.h"
-#include "core/chunkFileHooks.h"
+#include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
@@ -128,7 +128,7 @@ bool initGame(S32 argc, const char** argv)
    NetInterfaceHooks::initNetVariables();
    Sim::init();
    ActionMapHooks::createGlobalActionMap();
-   ChunkFileHooks::installMappings();
+   initChunkMappings();
    return runEntryScript(argc, argv);
 }
 
