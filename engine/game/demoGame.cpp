@@ -24,7 +24,7 @@
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
-#include "sim/actionMapHooks.h"
+#include "sim/actionMap.h"
 #include "sim/simHooks.h"
 
 namespace
@@ -127,7 +127,7 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
-   ActionMapHooks::createGlobalActionMap();
+   ActionMap::createGlobalActionMap();
    initChunkMappings();
    return runEntryScript(argc, argv);
 }
@@ -314,11 +314,11 @@ void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
 void DemoGame::processInputEvent(InputEvent* event)
 {
    PROFILE_SCOPE(ProcessInputEvent);
-   if (ActionMapHooks::handleGlobalEvent(event))
+   if (ActionMap::handleGlobalEvent(event))
       return;
    if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
       return;
-   ActionMapHooks::handleEvent(event);
+   ActionMap::handleEvent(event);
 }
 
 void DemoGame::processQuitEvent()
