@@ -6,16 +6,39 @@
 #include "platform/gameInterface.h"
 #include "platform/platformGame.h"
 #include "platform/platformTime.h"
+#include "platform/platformInput.h"
 #include "platform/platformWindow.h"
-#include "platform/platformWindowHooks.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxWindow.h"
+
+namespace
+{
+// The window hands key translation and device ownership to the input layer.
+void connectInputToWindow()
+{
+   gInputServices.keyCodeFromVirtualKey = [](U32 virtualKey) { return Input::translateVirtualKey(U8(virtualKey)); };
+   gInputServices.keyCodeFromScanCode = [](U32 scanCode) { return Input::translateScanCode(U8(scanCode)); };
+   gInputServices.mouseReadByDevice = [] {
+      return Input::isActive() && Input::getManager() && Input::getManager()->isMouseActive();
+   };
+   gInputServices.keyboardReadByDevice = [] {
+      return Input::isActive() && Input::getManager() && Input::getManager()->isKeyboardActive();
+   };
+   gInputServices.activate = &Input::activate;
+   gInputServices.deactivate = &Input::deactivate;
+}
+}
 
 void Platform::init()
 {
    Con::setVariable("$platform", "linux");
    gWinConsole = new WinConsole();
+   // SDL's keyboard and mouse exist only once its video is up, so the window
+   // layer starts before the input devices.
    LinuxWindow::init();
+   if (!gWinConsole->isEnabled())
+      Input::init();
+   connectInputToWindow();
 }
 
 void Platform::shutdown()
@@ -23,6 +46,8 @@ void Platform::shutdown()
    gPlatformState.queueEnabled = false;
    Platform::releaseInstanceGuard();
    Platform::lockMouse(false);
+   gInputServices = InputServices();
+   Input::destroy();
    LinuxWindow::shutdown();
    delete gWinConsole;
    gWinConsole = nullptr;
@@ -55,5 +80,5 @@ void Platform::process()
       // a window; a played journal runs as fast as it can.
       Platform::sleep(1);
    }
-   WindowHooks::processInputDevices();
+   Input::process();
 }
