@@ -141,7 +141,7 @@ void convertTag(char* text)
       room = 7;
    U32 id = Interpreter::addTaggedString(text);
    char digits[16];
-   U32 n = formatIntText(digits, S32(id));
+   U32 n = Str::formatInt(digits, S32(id));
    if (n + 2 <= room) {
       text[0] = 1;
       std::memcpy(text + 1, digits, n + 1);
@@ -186,14 +186,14 @@ char* Con::getArgBuffer(U32 size)
 char* Con::getFloatArg(F64 value)
 {
    char* buffer = gTextValueStack.argRoom(32);
-   formatFloatText(buffer, value);
+   Str::formatDouble(buffer, value);
    return buffer;
 }
 
 char* Con::getIntArg(S32 value)
 {
    char* buffer = gTextValueStack.argRoom(32);
-   formatIntText(buffer, value);
+   Str::formatInt(buffer, value);
    return buffer;
 }
 
@@ -938,7 +938,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             if (instr == LoadFieldInt)
                PUSH_I(S64(U32(Str::toInt(text))));
             else if (instr == LoadFieldFloat)
-               PUSH_F(parseFloatText(text));
+               PUSH_F(Str::toDouble(text));
             else
                S.setStringValue(text);
             break;
@@ -1007,7 +1007,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                std::memcpy(&id, text + 1, sizeof(id));
                char tagText[16];
                tagText[0] = 1;
-               U32 n = formatIntText(tagText + 1, S32(id));
+               U32 n = Str::formatInt(tagText + 1, S32(id));
                S.setStringValue(tagText, n + 1);
             }
             ip++;

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/telnetHooks.h"
-#include "core/chunkFileHooks.h"
+#include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
@@ -14,6 +14,7 @@
 #include "game/timeManager.h"
 #include "gui/core/guiCanvasHooks.h"
 #include "kiln/shapeHooks.h"
+#include "math/mRandom.h"
 #include "platform/platformAlert.h"
 #include "platform/platformAssert.h"
 #include "platform/platformGame.h"
@@ -23,7 +24,7 @@
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
-#include "sim/actionMapHooks.h"
+#include "sim/actionMap.h"
 #include "sim/simHooks.h"
 
 namespace
@@ -98,8 +99,23 @@ bool initLibraries()
    TelnetHooks::createDebugger();
    Processor::init();
    Math::init();
+   connectRandomSeedJournal();
    Platform::init();
    return true;
+}
+
+void connectRandomSeedJournal()
+{
+   RandomSeedJournal journal;
+   journal.isPlaying = [] { return Game && Game->isJournalReading(); };
+   journal.isRecording = [] { return Game && Game->isJournalWriting(); };
+   journal.readU32 = [] {
+      U32 value = 0;
+      Game->journalRead(&value);
+      return value;
+   };
+   journal.writeU32 = [](U32 value) { Game->journalWrite(value); };
+   setRandomSeedJournal(journal);
 }
 
 bool initGame(S32 argc, const char** argv)
@@ -111,8 +127,8 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
-   ActionMapHooks::createGlobalActionMap();
-   ChunkFileHooks::installMappings();
+   ActionMap::createGlobalActionMap();
+   initChunkMappings();
    return runEntryScript(argc, argv);
 }
 
@@ -298,11 +314,11 @@ void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
 void DemoGame::processInputEvent(InputEvent* event)
 {
    PROFILE_SCOPE(ProcessInputEvent);
-   if (ActionMapHooks::handleGlobalEvent(event))
+   if (ActionMap::handleGlobalEvent(event))
       return;
    if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
       return;
-   ActionMapHooks::handleEvent(event);
+   ActionMap::handleEvent(event);
 }
 
 void DemoGame::processQuitEvent()

@@ -23,6 +23,8 @@ public:
 
 /// Every library in start-up order; false only when the network cannot start.
 bool initLibraries();
+/// Lets the game's journal keep the scripts' random seed.
+void connectRandomSeedJournal();
 /// Script globals, the Sim, the global action map, then the entry script.
 bool initGame(S32 argc, const char** argv);
 /// Argument 1 when it opens as a file, else "main.cs"; false when neither opens.
