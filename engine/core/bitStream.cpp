@@ -457,15 +457,29 @@ void BitStream::readString(char buffer[256])
    HuffmanProcessor::get().readHuffBuffer(this, buffer, 256);
 }
 
+namespace
+{
+BitStream& sharedPacketStream()
+{
+   static BitStream packetStream(sPacketBuffer, BitStream::PacketSize);
+   return packetStream;
+}
+}
+
 BitStream* BitStream::getPacketStream(U32 readSize)
 {
-   static BitStream packetStream(sPacketBuffer, PacketSize);
+   BitStream& packetStream = sharedPacketStream();
    if (readSize == 0 || readSize > PacketSize)
       readSize = PacketSize;
    packetStream.setBuffer(sPacketBuffer, S32(PacketSize), S32(PacketSize));
    packetStream.mReadLimitBits = readSize << 3;
    packetStream.mStringBuffer = nullptr;
    return &packetStream;
+}
+
+Net::Error BitStream::sendPacketStream(const NetAddress* address)
+{
+   return Net::sendto(address, sPacketBuffer, S32(sharedPacketStream().getPosition()));
 }
 
 // --- ResizeBitStream ---------------------------------------------------------

@@ -9,6 +9,7 @@
 // after a sequence of transfers. The stream status stays Closed throughout.
 #include "core/stream.h"
 #include "math/mPoint3.h"
+#include "platform/platformNet.h"
 
 class MatrixF;
 
@@ -98,6 +99,8 @@ public:
    /// The shared stream over the 1,500-byte packet buffer: readSize bytes to
    /// read (a whole packet when 0; never more than the buffer), 1,500 to write.
    static BitStream* getPacketStream(U32 readSize = 0);
+   /// Sends the bytes written so far to the packet stream as one datagram.
+   static Net::Error sendPacketStream(const NetAddress* address);
 
    static constexpr U32 PacketSize = 1500;
 

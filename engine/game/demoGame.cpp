@@ -19,7 +19,7 @@
 #include "platform/platformAssert.h"
 #include "platform/platformGame.h"
 #include "platform/platformMath.h"
-#include "platform/platformNetHooks.h"
+#include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -83,7 +83,7 @@ S32 DemoGame::main(S32 argc, const char** argv)
 
 bool initLibraries()
 {
-   if (!NetHooks::init()) {
+   if (!Net::init()) {
       Platform::alertOK("Network Error", "Unable to initialize the network... aborting.");
       return false;
    }
@@ -173,7 +173,7 @@ void shutdownLibraries()
    Con::shutdown();
    StringTable::destroy();
    PlatformAssert::destroy();
-   NetHooks::shutdown();
+   Net::shutdown();
 }
 
 // ==========================================================================
@@ -188,7 +188,7 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(NetProcessMain);
-   NetHooks::process();
+   Net::process();
    PROFILE_END();
 
    PROFILE_START(PlatformProcessMain);

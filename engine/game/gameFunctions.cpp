@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/gameInterface.h"
-#include "platform/platformNetHooks.h"
+#include "platform/platformNet.h"
 #include "platform/platformSettings.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -26,7 +26,7 @@ ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)Lock the mouse (or not, d
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")
 {
-   return NetHooks::openPort(Str::toInt(argv[1]));
+   return Net::openPort(Str::toInt(argv[1]));
 }
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")
