@@ -14,6 +14,7 @@
 #include "console/compiledEval.h"
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/simBase.h"
 #include "core/stringTable.h"
 
 namespace
@@ -40,8 +41,8 @@ void startConsole()
    StringTable::create();
    Con::setTerminalEcho(false);
    Con::init();
-   Compiler::registerScriptGrammar();
    Interpreter::installServices();
+   Sim::init();
    Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
    Con::addCommand("strlenOf", strlenOfCmd, "strlenOf(text)", 2, 2);
 }

@@ -10,6 +10,7 @@
 #include "console/ast.h"
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platformAssert.h"
 
@@ -23,7 +24,7 @@ CodeBlock::CodeBlock()
    : name(nullptr), modFolder(StringTable->insert("", false)), globalStrings(nullptr), globalStringsSize(0),
      functionStrings(nullptr), functionStringsSize(0), globalFloats(nullptr), globalFloatCount(0),
      functionFloats(nullptr), functionFloatCount(0), code(nullptr), codeSize(0), refCount(0), lineBreakPairCount(0),
-     lineBreakPairs(nullptr), lineLookupEnd(0), breakListSize(0), breakList(nullptr), nextFile(nullptr)
+     lineBreakPairs(nullptr), breakListSize(0), breakList(nullptr), nextFile(nullptr)
 {
 }
 
@@ -49,7 +50,8 @@ void CodeBlock::freeContents()
    lineBreakPairs = nullptr;
    breakList = nullptr;
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
-   codeSize = lineBreakPairCount = breakListSize = lineLookupEnd = 0;
+   codeSize = lineBreakPairCount = breakListSize = 0;
+   functionRanges.clear();
 }
 
 // --- List ----------------------------------------------------------------------------
@@ -191,8 +193,17 @@ void CodeBlock::lineForOffset(U32 ip, U32& line, U32& opcode) const
    if (!lineBreakPairCount)
       return;
    U32 first = lineBreakPairs[1];
-   U32 last = lineBreakPairs[(lineBreakPairCount - 1) * 2 + 1];
-   if (ip < first || (ip > last && ip >= lineLookupEnd))
+   if (ip < first)
+      return;
+   // The last body starting at or before ip is the only one that can hold it.
+   bool inFunction = false;
+   for (size_t i = functionRanges.size(); i >= 2; i -= 2) {
+      if (functionRanges[i - 2] <= ip) {
+         inFunction = ip < functionRanges[i - 1];
+         break;
+      }
+   }
+   if (!inFunction)
       return;
    // The last entry at or before ip.
    U32 lo = 0, hi = lineBreakPairCount;
@@ -231,13 +242,12 @@ void CodeBlock::getFunctionArgs(char* buffer, U32 size, U32 offset) const
    }
 }
 
-U32 CodeBlock::computeLineLookupEnd() const
+void CodeBlock::computeFunctionRanges()
 {
-   if (!lineBreakPairCount)
-      return 0;
-   U32 last = lineBreakPairs[(lineBreakPairCount - 1) * 2 + 1];
-   // Walk the instructions to the function whose body holds the last entry.
-   for (U32 ip = 0; ip < codeSize; ) {
+   functionRanges.clear();
+   // Walk the instructions: a function body is skipped over as a whole, so
+   // the DefineFunction words met are exactly the top-level ones, in order.
+   for (U32 ip = 0; ip < codeSize;) {
       U32 op = U32(code[ip]);
       const OperandKind* kinds;
       U32 count = instructionOperands(op == Breakpoint ? Return : op, &kinds);
@@ -245,15 +255,17 @@ U32 CodeBlock::computeLineLookupEnd() const
          if (ip + 6 >= codeSize)
             break;
          U32 end = U32(code[ip + 5]);
-         if (ip < last && last < end)
-            return end;
-         count += U32(code[ip + 6]);
+         if (end <= ip || end > codeSize)
+            break;
+         functionRanges.push_back(ip);
+         functionRanges.push_back(end);
+         ip = end;
+         continue;
       }
-      else if (op >= InstructionCount)
+      if (op >= InstructionCount)
          break;
       ip += 1 + count;
    }
-   return last + 1;
 }
 
 // --- Compiling ------------------------------------------------------------------------------
@@ -321,7 +333,10 @@ CodeBlock::GenerateResult CodeBlock::generate(InternedString fileName, const cha
    resetStatementList();
    resetNodePool();
 
-   lineLookupEnd = mismatch ? 0 : computeLineLookupEnd();
+   if (mismatch)
+      functionRanges.clear();
+   else
+      computeFunctionRanges();
    return mismatch ? GenerateMismatch : GenerateOk;
 }
 
@@ -359,8 +374,13 @@ bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const
       out.writeU32(lineBreakPairs[i]);
    gIdentifierFixups.write(out);
 
+   // Through the resource manager when there is one: a missing folder is
+   // made (a script from an archive has none on disk) and the new file is
+   // known to it at once.
    FileStream stream;
-   if (!stream.open(codeFileName, File::Write))
+   bool opened = ResourceManager ? ResourceManager->openFileForWrite(stream, codeFileName, File::Write)
+                                 : stream.open(codeFileName, File::Write);
+   if (!opened)
       return false;
    bool ok = stream.write(out.size(), out.data());
    stream.close();

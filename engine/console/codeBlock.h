@@ -2,6 +2,8 @@
 // One compiled script: its constant tables, its code and the table that maps
 // code offsets to source lines. Named blocks sit in one global list through
 // which the debugger finds files.
+#include <vector>
+
 #include "console/compiler.h"
 
 class Namespace;
@@ -33,9 +35,10 @@ public:
    /// break-list build packs it.
    U32 lineBreakPairCount;
    U32* lineBreakPairs;
-   /// Offsets below this map to the last line entry: the end of the function
-   /// holding it, so the last statement of a file still has its line.
-   U32 lineLookupEnd;
+   /// (start, end) code offsets of every function body, in code order: only
+   /// offsets inside one map to a line, since top-level statements have no
+   /// entries and must not borrow the line of the function before them.
+   std::vector<U32> functionRanges;
 
    U32 breakListSize;
    U32* breakList;
@@ -105,7 +108,7 @@ public:
 
 private:
    void freeContents();
-   U32 computeLineLookupEnd() const;
+   void computeFunctionRanges();
 
    static CodeBlock* smCodeBlockList;
    static CodeBlock* smCurrentCodeBlock;

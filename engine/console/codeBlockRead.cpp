@@ -364,7 +364,7 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
    img.code = nullptr;
    img.lines = nullptr;
 
-   lineLookupEnd = computeLineLookupEnd();
+   computeFunctionRanges();
    if (lineBreakPairCount)
       buildBreakList();
    return true;

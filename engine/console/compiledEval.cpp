@@ -11,6 +11,7 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
+#include "console/simBase.h"
 #include "console/stringStack.h"
 #include "platform/platformString.h"
 
@@ -28,6 +29,15 @@ U32 sCallDepth = 0;
 bool sInNative = false;
 
 char sFieldIndex[Interpreter::FieldIndexSize];
+
+/// Objects created but not yet registered, innermost last: a field value may
+/// itself create objects before the outer one reaches its AddObject.
+struct PendingObject
+{
+   SimObject* object;
+   U32 failJump;
+};
+std::vector<PendingObject> sPending;
 
 // Default tag table until the network string table takes over.
 std::vector<char*> sTagTexts;
@@ -131,7 +141,7 @@ void convertTag(char* text)
       room = 7;
    U32 id = Interpreter::addTaggedString(text);
    char digits[16];
-   U32 n = formatIntText(digits, S32(id));
+   U32 n = Str::formatInt(digits, S32(id));
    if (n + 2 <= room) {
       text[0] = 1;
       std::memcpy(text + 1, digits, n + 1);
@@ -176,14 +186,14 @@ char* Con::getArgBuffer(U32 size)
 char* Con::getFloatArg(F64 value)
 {
    char* buffer = gTextValueStack.argRoom(32);
-   formatFloatText(buffer, value);
+   Str::formatDouble(buffer, value);
    return buffer;
 }
 
 char* Con::getIntArg(S32 value)
 {
    char* buffer = gTextValueStack.argRoom(32);
-   formatIntText(buffer, value);
+   Str::formatInt(buffer, value);
    return buffer;
 }
 
@@ -518,6 +528,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
 
    SimObject* curObject = nullptr;
    SimObject* newObject = nullptr;
+   const size_t pendingBase = sPending.size();
    InternedString curField = nullptr;
    sFieldIndex[0] = 0;
    const char* callArgv[TextValueStack::MaxArgs + 1];
@@ -558,20 +569,148 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          }
 
          case CreateObject: {
-            // Objects arrive with the object model; until then every class is unknown.
-            U32 failJump = U32(code[ip + 2]);
+            InternedString parentName = reinterpret_cast<InternedString>(code[ip]);
+            const bool isDataBlock = code[ip + 1] != 0;
+            const U32 failJump = U32(code[ip + 2]);
             S.closeFrame(nullptr, callArgc, callArgv);
-            if (!noCalls)
-               Con::errorf("%s: Unable to instantiate non-conobject class %s.", positionText(opIp),
-                           callArgc > 1 ? callArgv[1] : "");
             newObject = nullptr;
-            ip = failJump;
+            if (noCalls) {
+               ip = failJump;
+               break;
+            }
+            sFloatTop = ft;
+            sIntTop = it;
+            const char* className = callArgc > 1 ? callArgv[1] : "";
+            const char* objectName = callArgc > 2 ? callArgv[2] : "";
+            if (isDataBlock && objectName[0]) {
+               // A datablock declared again keeps its identity; only its fields change.
+               SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
+               SimObject* existing = dbGroup ? dbGroup->findObject(objectName) : nullptr;
+               if (existing) {
+                  if (Str::compareNoCase(existing->getClassName(), className)) {
+                     Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
+                     ip = failJump;
+                     break;
+                  }
+                  sPending.push_back({existing, failJump});
+                  newObject = existing;
+                  ip += 3;
+                  break;
+               }
+            }
+            ConsoleObject* instance = AbstractClassRep::create(className);
+            if (!instance) {
+               Con::errorf("%s: Unable to instantiate non-conobject class %s.", positionText(opIp), className);
+               ip = failJump;
+               break;
+            }
+            if (isDataBlock) {
+               SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(instance);
+               if (!dataBlock) {
+                  Con::errorf("%s: Unable to instantiate non-datablock class %s.", positionText(opIp), className);
+                  delete instance;
+                  ip = failJump;
+                  break;
+               }
+               if (!dataBlock->assignId()) {
+                  // Out of datablock ids: an object id would mix the two ranges.
+                  Con::errorf("%s: Unable to create datablock %s: no datablock ids left.", positionText(opIp),
+                              objectName);
+                  delete instance;
+                  ip = failJump;
+                  break;
+               }
+            }
+            SimObject* object = dynamic_cast<SimObject*>(instance);
+            if (!object) {
+               Con::errorf("%s: Unable to instantiate non-SimObject class %s.", positionText(opIp), className);
+               delete instance;
+               ip = failJump;
+               break;
+            }
+            if (parentName && parentName[0]) {
+               SimObject* parent = Sim::findObject(parentName);
+               if (parent)
+                  object->assignFieldsFrom(parent);
+               else
+                  Con::errorf("%s: Unable to find parent object %s for %s.", positionText(opIp), parentName,
+                              className);
+            }
+            if (objectName[0])
+               object->assignName(objectName);
+            const S32 extraArgc = callArgc > 3 ? S32(callArgc) - 3 : 0;
+            if (!object->processArguments(extraArgc, callArgv + 3)) {
+               delete object;
+               ip = failJump;
+               break;
+            }
+            if (!isDataBlock) {
+               object->setModStaticFields(true);
+               object->setModDynamicFields(true);
+            }
+            sPending.push_back({object, failJump});
+            newObject = object;
+            ip += 3;
             break;
          }
 
-         case AddObject:
-            ip++;
+         case AddObject: {
+            const bool root = code[ip++] != 0;
+            // Every creation that succeeded reaches its own AddObject; field
+            // values may have created other objects in between.
+            PendingObject pending = sPending.back();
+            sPending.pop_back();
+            SimObject* object = pending.object;
+            newObject = sPending.size() > pendingBase ? sPending.back().object : nullptr;
+            sFloatTop = ft;
+            sIntTop = it;
+            if (!object->isProperlyAdded() && (!Sim::isActive() || !object->registerObject())) {
+               Con::warnf("%s: Register object failed for object %s of class %s.", positionText(opIp),
+                          object->getName() ? object->getName() : "", object->getClassName());
+               object->deleteObject();
+               ip = pending.failJump;
+               break;
+            }
+            if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object)) {
+               char errorBuffer[256];
+               errorBuffer[0] = 0;
+               if (!dataBlock->preload(true, errorBuffer)) {
+                  Con::errorf("%s: preload failed for %s: %s.", positionText(opIp),
+                              object->getName() ? object->getName() : "", errorBuffer);
+                  object->deleteObject();
+                  ip = pending.failJump;
+                  break;
+               }
+            }
+            SimGroup* group = nullptr;
+            SimSet* set = nullptr;
+            if (root) {
+               if (!object->getGroup()) {
+                  Sim::findObject(Con::getVariable("$instantGroup"), group);
+                  if (!group)
+                     group = Sim::getRootGroup();
+               }
+            }
+            else {
+               SimObject* container = Sim::findObject(SimObjectId(U32(is[it])));
+               group = dynamic_cast<SimGroup*>(container);
+               if (!group) {
+                  set = dynamic_cast<SimSet*>(container);
+                  group = Sim::getRootGroup();
+               }
+            }
+            if (group && object->isProperlyAdded())
+               group->addObject(object);
+            if (set && object->isProperlyAdded())
+               set->addObject(object);
+            ft = sFloatTop;
+            it = sIntTop;
+            if (root)
+               is[it] = S64(object->getId());
+            else
+               PUSH_I(S64(object->getId()));
             break;
+         }
 
          case EndObject:
             if (!code[ip++])
@@ -789,17 +928,17 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          case LoadFieldFloat:
          case LoadFieldString: {
             const char* text = "";
-            if (curObject && gConsoleServices.getDataField) {
+            if (curObject) {
                sFloatTop = ft;
                sIntTop = it;
-               text = gConsoleServices.getDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr);
+               text = curObject->getDataField(curField, sFieldIndex[0] ? sFieldIndex : nullptr);
                if (!text)
                   text = "";
             }
             if (instr == LoadFieldInt)
                PUSH_I(S64(U32(Str::toInt(text))));
             else if (instr == LoadFieldFloat)
-               PUSH_F(parseFloatText(text));
+               PUSH_F(Str::toDouble(text));
             else
                S.setStringValue(text);
             break;
@@ -811,11 +950,10 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                S.setIntValue(S32(is[it]));
             else if (instr == StoreFieldFloat)
                S.setFloatValue(fs[ft]);
-            if (curObject && gConsoleServices.setDataField) {
+            if (curObject) {
                sFloatTop = ft;
                sIntTop = it;
-               gConsoleServices.setDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr,
-                                             S.getStringValue());
+               curObject->setDataField(curField, sFieldIndex[0] ? sFieldIndex : nullptr, S.getStringValue());
             }
             break;
 
@@ -869,7 +1007,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                std::memcpy(&id, text + 1, sizeof(id));
                char tagText[16];
                tagText[0] = 1;
-               U32 n = formatIntText(tagText + 1, S32(id));
+               U32 n = Str::formatInt(tagText + 1, S32(id));
                S.setStringValue(tagText, n + 1);
             }
             ip++;
@@ -1073,6 +1211,13 @@ stackOverflow:
 done:
 #undef PUSH_F
 #undef PUSH_I
+   // An abandoned run leaves objects it had not registered yet.
+   while (sPending.size() > pendingBase) {
+      SimObject* orphan = sPending.back().object;
+      sPending.pop_back();
+      if (!orphan->isProperlyAdded())
+         delete orphan;
+   }
    if (failed) {
       S.frameCount = entryFrameCount;
       S.valueCount = entryValueCount;

@@ -567,12 +567,12 @@ const char* Dictionary::Entry::getStringValue() const
       return sval;
    if (type == TypeInternalFloat) {
       char* buffer = Con::getReturnBuffer(32);
-      Str::format(buffer, 32, "%g", F64(fval));
+      Str::formatDouble(buffer, F64(fval));
       return buffer;
    }
    if (type == TypeInternalInt) {
       char* buffer = Con::getReturnBuffer(32);
-      Str::format(buffer, 32, "%d", ival);
+      Str::formatInt(buffer, ival);
       return buffer;
    }
    return Con::getData(type, dataPtr, 0);

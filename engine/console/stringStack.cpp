@@ -10,37 +10,6 @@
 
 TextValueStack gTextValueStack;
 
-U32 formatIntText(char* dest, S32 value)
-{
-   char digits[12];
-   U32 n = 0;
-   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   do {
-      digits[n++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   U32 out = 0;
-   if (value < 0)
-      dest[out++] = '-';
-   while (n)
-      dest[out++] = digits[--n];
-   dest[out] = 0;
-   return out;
-}
-
-U32 formatFloatText(char* dest, F64 value)
-{
-   // Whole numbers below a million print the same under "%g" as under "%d";
-   // they are by far the most common script floats, so skip the formatter.
-   if (value >= -999999.0 && value <= 999999.0) {
-      S32 whole = S32(value);
-      if (F64(whole) == value && !(whole == 0 && std::signbit(value)))
-         return formatIntText(dest, whole);
-   }
-   int n = std::snprintf(dest, 32, "%g", value);
-   return n < 0 ? 0 : (n > 31 ? 31 : U32(n));
-}
-
 TextValueStack::TextValueStack()
 {
    growBuffer(InitialSize);
@@ -120,43 +89,9 @@ S32 TextValueStack::getIntValue()
    return Str::toInt(buffer + start);
 }
 
-F64 parseFloatText(const char* text)
-{
-   // Short plain decimals ("-12", "3.25") convert exactly without the general
-   // routine: a mantissa below 2^53 divided by an exact power of ten rounds
-   // once, as the general routine does.
-   static const F64 powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-   const char* p = text;
-   bool negative = *p == '-';
-   if (negative)
-      p++;
-   U64 mantissa = 0;
-   U32 digits = 0;
-   S32 fraction = -1;
-   for (;; p++) {
-      if (*p >= '0' && *p <= '9') {
-         mantissa = mantissa * 10 + U64(*p - '0');
-         if (++digits > 15)
-            return std::strtod(text, nullptr);
-         if (fraction >= 0)
-            fraction++;
-      }
-      else if (*p == '.' && fraction < 0)
-         fraction = 0;
-      else
-         break;
-   }
-   if (*p || !digits)
-      return std::strtod(text, nullptr);
-   F64 value = F64(mantissa);
-   if (fraction > 0)
-      value /= powers[fraction];
-   return negative ? -value : value;
-}
-
 F64 TextValueStack::getFloatValue()
 {
-   return parseFloatText(buffer + start);
+   return Str::toDouble(buffer + start);
 }
 
 bool TextValueStack::compare()

@@ -5,14 +5,9 @@
 #include <cstring>
 
 #include "core/stringTable.h"
+#include "platform/platformString.h"
 #include "platform/types.h"
 
-/// Text of an integer ("%d"). Returns the length written (dest holds 12 bytes).
-U32 formatIntText(char* dest, S32 value);
-/// Text of a double ("%g"). Returns the length written (dest holds 32 bytes).
-U32 formatFloatText(char* dest, F64 value);
-/// Decimal text to double, as strtod.
-F64 parseFloatText(const char* text);
 
 class TextValueStack
 {
@@ -91,12 +86,12 @@ public:
    void setIntValue(S32 v)
    {
       validateBufferSize(start + 16);
-      len = formatIntText(buffer + start, v);
+      len = Str::formatInt(buffer + start, v);
    }
    void setFloatValue(F64 v)
    {
       validateBufferSize(start + 32);
-      len = formatFloatText(buffer + start, v);
+      len = Str::formatDouble(buffer + start, v);
    }
 
    void advance()

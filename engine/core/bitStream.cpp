@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/consoleObject.h"
 #include "core/huffmanProcessor.h"
 #include "core/intMath.h"
 #include "math/mMatrix.h"
@@ -533,4 +534,21 @@ void quantizeNormal(const Point3F& in, Point3F* out, U32 bitCount)
    stream.writeNormalVector(in, bitCount);
    stream.setPosition(0);
    stream.readNormalVector(out, bitCount);
+}
+
+void BitStream::writeClassId(U32 classId, U32 classType, U32 classGroup)
+{
+   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
+               "BitStream::writeClassId - class type or group out of range");
+   writeInt(S32(classId), AbstractClassRep::getNetClassBitSize(classGroup, classType));
+}
+
+S32 BitStream::readClassId(U32 classType, U32 classGroup)
+{
+   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
+               "BitStream::readClassId - class type or group out of range");
+   const S32 id = readInt(AbstractClassRep::getNetClassBitSize(classGroup, classType));
+   if (U32(id) >= AbstractClassRep::getNetClassCount(classGroup, classType))
+      return -1;
+   return id;
 }

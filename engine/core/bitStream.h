@@ -64,6 +64,10 @@ public:
    void writeInt(S32 value, U32 bitCount);
    /// Masked to bitCount bits (unless 32); a failed read yields 0.
    S32 readInt(U32 bitCount);
+   /// A class id at the width the class representations give its group and
+   /// type; reading yields -1 for an id that names no class there.
+   void writeClassId(U32 classId, U32 classType, U32 classGroup);
+   S32 readClassId(U32 classType, U32 classGroup);
    void writeSignedInt(S32 value, U32 bitCount);
    S32 readSignedInt(U32 bitCount);
    void writeRangedU32(U32 value, U32 rangeStart, U32 rangeEnd);

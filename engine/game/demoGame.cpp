@@ -2,8 +2,9 @@
 
 #include "audio/audioHooks.h"
 #include "console/console.h"
+#include "console/simBase.h"
 #include "console/telnetHooks.h"
-#include "core/chunkFileHooks.h"
+#include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
@@ -13,6 +14,7 @@
 #include "game/timeManager.h"
 #include "gui/core/guiCanvasHooks.h"
 #include "kiln/shapeHooks.h"
+#include "math/mRandom.h"
 #include "platform/platformAlert.h"
 #include "platform/platformAssert.h"
 #include "platform/platformGame.h"
@@ -22,7 +24,7 @@
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
-#include "sim/actionMapHooks.h"
+#include "sim/actionMap.h"
 #include "sim/simHooks.h"
 
 namespace
@@ -97,8 +99,23 @@ bool initLibraries()
    TelnetHooks::createDebugger();
    Processor::init();
    Math::init();
+   connectRandomSeedJournal();
    Platform::init();
    return true;
+}
+
+void connectRandomSeedJournal()
+{
+   RandomSeedJournal journal;
+   journal.isPlaying = [] { return Game && Game->isJournalReading(); };
+   journal.isRecording = [] { return Game && Game->isJournalWriting(); };
+   journal.readU32 = [] {
+      U32 value = 0;
+      Game->journalRead(&value);
+      return value;
+   };
+   journal.writeU32 = [](U32 value) { Game->journalWrite(value); };
+   setRandomSeedJournal(journal);
 }
 
 bool initGame(S32 argc, const char** argv)
@@ -110,8 +127,8 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
-   ActionMapHooks::createGlobalActionMap();
-   ChunkFileHooks::installMappings();
+   ActionMap::createGlobalActionMap();
+   initChunkMappings();
    return runEntryScript(argc, argv);
 }
 
@@ -297,17 +314,28 @@ void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
 void DemoGame::processInputEvent(InputEvent* event)
 {
    PROFILE_SCOPE(ProcessInputEvent);
-   if (ActionMapHooks::handleGlobalEvent(event))
+   if (ActionMap::handleGlobalEvent(event))
       return;
    if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
       return;
-   ActionMapHooks::handleEvent(event);
+   ActionMap::handleEvent(event);
 }
 
 void DemoGame::processQuitEvent()
 {
    Con::executef(1, "onHardQuit");
    setRunning(false);
+}
+
+void DemoGame::processConsoleEvent(ConsoleEvent* event)
+{
+   // A typed line runs from the Sim event queue like any other deferred call.
+   // Replayed records need not be terminated, so the text is bounded here.
+   char line[sizeof(event->data)];
+   Str::copyN(line, event->data, sizeof(line) - 1);
+   line[sizeof(line) - 1] = 0;
+   const char* argv[] = {"eval", line};
+   Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
 }
 
 void DemoGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)

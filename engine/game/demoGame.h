@@ -14,6 +14,7 @@ public:
    void processMouseMoveEvent(MouseMoveEvent* event) override;
    void processInputEvent(InputEvent* event) override;
    void processQuitEvent() override;
+   void processConsoleEvent(ConsoleEvent* event) override;
    void processTimeEvent(TimeEvent* event) override;
    void processConnectedAcceptEvent(ConnectedAcceptEvent* event) override;
    void processConnectedReceiveEvent(ConnectedReceiveEvent* event) override;
@@ -22,6 +23,8 @@ public:
 
 /// Every library in start-up order; false only when the network cannot start.
 bool initLibraries();
+/// Lets the game's journal keep the scripts' random seed.
+void connectRandomSeedJournal();
 /// Script globals, the Sim, the global action map, then the entry script.
 bool initGame(S32 argc, const char** argv);
 /// Argument 1 when it opens as a file, else "main.cs"; false when neither opens.

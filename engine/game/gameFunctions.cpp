@@ -7,7 +7,7 @@
 #include "platform/platformSettings.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
-#include "platform/platformWindowHooks.h"
+#include "platform/platformWindow.h"
 #include "sim/simHooks.h"
 
 namespace
@@ -21,7 +21,7 @@ ConsoleFunctionGroupBegin(Platform, "General platform functions.");
 
 ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)Lock the mouse (or not, depending on the argument's value) to the window.")
 {
-   WindowHooks::lockMouse(Str::toBool(argv[1]));
+   Platform::lockMouse(Str::toBool(argv[1]));
 }
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")

@@ -43,14 +43,32 @@ char* tokenize(char* text, const char* delimiters);
 /// Values beyond the 32-bit range saturate.
 S32 toInt(const char* text);
 F32 toFloat(const char* text);
+/// As strtod in the "C" locale.
+F64 toDouble(const char* text);
+/// "%d" of the value into dest (12 bytes); returns the length written.
+U32 formatInt(char* dest, S32 value);
+/// "%g" of the value into dest (32 bytes); returns the length written.
+U32 formatDouble(char* dest, F64 value);
 /// "true" in any case, or any text that parses to a non-zero number.
 bool toBool(const char* text);
 
 // ASCII classes only: bytes 128 and above belong to none of them.
-bool isAlnum(char c);
-bool isAlpha(char c);
-bool isSpace(char c);
-bool isDigit(char c);
+inline bool isAlpha(char c)
+{
+   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool isDigit(char c)
+{
+   return c >= '0' && c <= '9';
+}
+inline bool isAlnum(char c)
+{
+   return isAlpha(c) || isDigit(c);
+}
+inline bool isSpace(char c)
+{
+   return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 /// Truncates at size - 1 bytes and always terminates (when size > 0).
 char* format(char* buffer, dsize_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -2,6 +2,7 @@
 #include "platform/platformMemory.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,9 +194,75 @@ S32 Str::toInt(const char* text)
    return S32(value);
 }
 
+F64 Str::toDouble(const char* text)
+{
+   // Short plain decimals ("-12", "3.25") convert exactly without the general
+   // routine: a mantissa below 2^53 divided by an exact power of ten rounds
+   // once, as the general routine does. Scripts turn text into numbers all the
+   // time, so this path matters.
+   static const F64 powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+   const char* p = text;
+   const bool negative = *p == '-';
+   if (negative)
+      p++;
+   U64 mantissa = 0;
+   U32 digits = 0;
+   S32 fraction = -1;
+   for (;; p++) {
+      if (*p >= '0' && *p <= '9') {
+         mantissa = mantissa * 10 + U64(*p - '0');
+         if (++digits > 15)
+            return strtod_l(text, nullptr, cLocale());
+         if (fraction >= 0)
+            fraction++;
+      }
+      else if (*p == '.' && fraction < 0)
+         fraction = 0;
+      else
+         break;
+   }
+   if (*p || !digits)
+      return strtod_l(text, nullptr, cLocale());
+   F64 value = F64(mantissa);
+   if (fraction > 0)
+      value /= powers[fraction];
+   return negative ? -value : value;
+}
+
+U32 Str::formatInt(char* dest, S32 value)
+{
+   char digits[12];
+   U32 n = 0;
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   do {
+      digits[n++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   U32 out = 0;
+   if (value < 0)
+      dest[out++] = '-';
+   while (n)
+      dest[out++] = digits[--n];
+   dest[out] = 0;
+   return out;
+}
+
+U32 Str::formatDouble(char* dest, F64 value)
+{
+   // Whole numbers below a million print the same under "%g" as under "%d";
+   // they are by far the most common script numbers, so skip the formatter.
+   if (value >= -999999.0 && value <= 999999.0) {
+      S32 whole = S32(value);
+      if (F64(whole) == value && !(whole == 0 && std::signbit(value)))
+         return formatInt(dest, whole);
+   }
+   format(dest, 32, "%g", value);
+   return U32(length(dest));
+}
+
 F32 Str::toFloat(const char* text)
 {
-   return F32(strtod_l(text, nullptr, cLocale()));
+   return F32(toDouble(text));
 }
 
 bool Str::toBool(const char* text)
@@ -203,25 +270,6 @@ bool Str::toBool(const char* text)
    return compareNoCase(text, "true") == 0 || toFloat(text) != 0.0f;
 }
 
-bool Str::isAlnum(char c)
-{
-   return isAlpha(c) || isDigit(c);
-}
-
-bool Str::isAlpha(char c)
-{
-   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool Str::isSpace(char c)
-{
-   return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool Str::isDigit(char c)
-{
-   return c >= '0' && c <= '9';
-}
 
 char* Str::format(char* buffer, dsize_t size, const char* fmt, ...)
 {

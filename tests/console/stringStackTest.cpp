@@ -13,40 +13,6 @@ std::string current(TextValueStack& s)
 }
 }
 
-TEST(StringStack, NumberTextsMatchPrintfForms)
-{
-   struct
-   {
-      F64 value;
-      const char* text;
-   } floats[] = {
-      {0.0, "0"},       {-0.0, "-0"},       {3.0, "3"},           {-42.0, "-42"},   {999999.0, "999999"},
-      {1000000.0, "1e+06"}, {0.5, "0.5"},   {1.0 / 3.0, "0.333333"}, {1e-5, "1e-05"}, {123456.5, "123456"},
-      {2147483648.0, "2.14748e+09"},
-   };
-   char buf[32];
-   for (auto& c : floats) {
-      formatFloatText(buf, c.value);
-      EXPECT_STREQ(buf, c.text) << c.value;
-   }
-   S32 ints[] = {0, 7, -1, 2147483647, S32(-2147483647 - 1)};
-   for (S32 v : ints) {
-      formatIntText(buf, v);
-      EXPECT_EQ(std::string(buf), std::to_string(v));
-   }
-}
-
-TEST(StringStack, FloatParsingMatchesStrtod)
-{
-   const char* texts[] = {"0",      "-0",      "12",         "-12",          "3.25",   "0.1",  "123456789012345",
-                          "1234567890123456789", "1e5", " 7", "12abc", "", "-", ".", "5.", ".5", "0.3333333333333"};
-   for (const char* t : texts) {
-      F64 expected = std::strtod(t, nullptr);
-      F64 got = parseFloatText(t);
-      EXPECT_EQ(std::memcmp(&expected, &got, sizeof(F64)), 0) << t;
-   }
-}
-
 TEST(StringStack, ConcatenationCompareAndCut)
 {
    setUpCompiler();

@@ -60,11 +60,14 @@ TEST(TimeEvent, TimeManagerPostsOnlyAfterTheIntervalAndLosesNoTime)
    game.processEvents();
    game.elapsed.clear();
    TimeManager::processInterval = 20;
-   U32 now = start;
-   while (now - start < 200) {
+   // The bounds use the clock around the last process() call, not after the
+   // sleep that follows it: a loaded machine may oversleep by many ms.
+   U32 before = start, after = start;
+   while (after - start < 200) {
+      before = Platform::getRealMilliseconds();
       TimeManager::process();
+      after = Platform::getRealMilliseconds();
       Platform::sleep(1);
-      now = Platform::getRealMilliseconds();
    }
    TimeManager::processInterval = 0;
    game.processEvents();
@@ -76,6 +79,6 @@ TEST(TimeEvent, TimeManagerPostsOnlyAfterTheIntervalAndLosesNoTime)
    }
    // The events together cover the real time that passed, less the last
    // unfinished interval.
-   EXPECT_LE(total, now - start + 2);
-   EXPECT_GE(total + 21 + 2, now - start);
+   EXPECT_LE(total, after - start + 2);
+   EXPECT_GE(total + 21 + 2, before - start);
 }

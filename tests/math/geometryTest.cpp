@@ -111,6 +111,12 @@ TEST(Geometry, YawPitchRoundTrip)
 
 TEST(Geometry, RandomDirectionStaysInTheCone)
 {
+   // The utility generator is shared: leave it as this test found it.
+   struct Restore
+   {
+      S32 state = gRandGenUtil.getSeed();
+      ~Restore() { gRandGenUtil.setSeed(state); }
+   } restore;
    const Point3F axis(0, 0, 1);
    for (S32 i = 0; i < 200; ++i)
    {

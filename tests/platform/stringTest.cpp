@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <clocale>
 #include <cstring>
 #include <string>
@@ -163,4 +165,38 @@ TEST(Str, DuplicateAndSort)
    });
    const int sorted[] = {-1, 0, 3, 3, 5};
    EXPECT_EQ(0, std::memcmp(values, sorted, sizeof(sorted)));
+}
+
+TEST(Str, ToDoubleMatchesStrtod)
+{
+   const char* texts[] = {"0",      "-0",      "12",         "-12",          "3.25",   "0.1",  "123456789012345",
+                          "1234567890123456789", "1e5", " 7", "12abc", "", "-", ".", "5.", ".5", "0.3333333333333"};
+   for (const char* t : texts) {
+      F64 expected = std::strtod(t, nullptr);
+      F64 got = Str::toDouble(t);
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof(F64)), 0) << t;
+   }
+}
+
+TEST(Str, NumberTextsMatchPrintfForms)
+{
+   struct
+   {
+      F64 value;
+      const char* text;
+   } floats[] = {
+      {0.0, "0"},       {-0.0, "-0"},       {3.0, "3"},           {-42.0, "-42"},   {999999.0, "999999"},
+      {1000000.0, "1e+06"}, {0.5, "0.5"},   {1.0 / 3.0, "0.333333"}, {1e-5, "1e-05"}, {123456.5, "123456"},
+      {2147483648.0, "2.14748e+09"},
+   };
+   char buf[32];
+   for (auto& c : floats) {
+      Str::formatDouble(buf, c.value);
+      EXPECT_STREQ(buf, c.text) << c.value;
+   }
+   S32 ints[] = {0, 7, -1, 2147483647, S32(-2147483647 - 1)};
+   for (S32 v : ints) {
+      Str::formatInt(buf, v);
+      EXPECT_EQ(std::string(buf), std::to_string(v));
+   }
 }
