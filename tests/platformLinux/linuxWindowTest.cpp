@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/demoGame.h"
+#include "math/mRandom.h"
 #include "platform/platformAlert.h"
 #include "support/tempDir.h"
 #include "windowFixture.h"
@@ -360,6 +361,15 @@ TEST_F(WindowTest, InitVideoOpensTheWindowWithItsTitle)
    // The name holds at most 512 UTF-16 units.
    Platform::setWindowTitle(std::string(600, 'x').c_str());
    EXPECT_EQ(std::strlen(Platform::getWindowTitle()), 512u);
+}
+
+TEST_F(WindowTest, PlatformRandomDrawsFromTheScriptGenerator)
+{
+   // One sequence: a seed set by scripts (or a replayed journal) fixes it.
+   gRandGen.setSeed(1);
+   EXPECT_FLOAT_EQ(Platform::getRandom(), 16807.0f / 2147483648.0f);
+   EXPECT_EQ(gRandGen.getSeed(), 16807);
+   EXPECT_FLOAT_EQ(Platform::getRandom(), 282475249.0f / 2147483648.0f);
 }
 
 TEST_F(WindowTest, ClipboardRoundTripThroughTheConsoleServices)
