@@ -44,6 +44,10 @@ void releaseInstanceGuard();
 /// Opens an http or https address in the desktop's browser; false otherwise.
 bool openWebBrowser(const char* address);
 
+/// The next float in [0, 1) of the engine's global random generator, the one
+/// scripts seed, so a replayed journal draws the same numbers.
+F32 getRandom();
+
 /// Text on the clipboard, copied into a console return buffer ("" when none).
 const char* getClipboard();
 bool setClipboard(const char* text);

@@ -8,6 +8,7 @@
 
 // A message box when a display exists; otherwise the title and text go to
 // standard error and the call returns at once, so nothing blocks a test run.
+// QUESSA_HEADLESS_ALERTS (set, not "0") takes the second road even with a display.
 namespace
 {
 bool headlessDriver(const char* driver)
@@ -17,6 +18,11 @@ bool headlessDriver(const char* driver)
 
 bool displayExists()
 {
+   // Test runs switch boxes off: with a display around (a developer's desktop,
+   // a test's X server) a box would wait for a click that never comes.
+   const char* headless = std::getenv("QUESSA_HEADLESS_ALERTS");
+   if (headless && *headless && std::strcmp(headless, "0") != 0)
+      return false;
    if (SDL_WasInit(SDL_INIT_VIDEO))
       return !headlessDriver(SDL_GetCurrentVideoDriver());
    if (headlessDriver(std::getenv("SDL_VIDEODRIVER")))

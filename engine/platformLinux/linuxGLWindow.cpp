@@ -7,6 +7,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#include "platform/platformWindow.h"
+#include "platformLinux/linuxWindow.h"
+
 namespace
 {
 GLWindow::State sState;
@@ -293,9 +296,20 @@ SDL_Window* GLWindow::createGameWindow(U32 width, U32 height, bool fullScreen)
    U32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
    if (fullScreen && sFullScreenPending)
       flags |= SDL_WINDOW_FULLSCREEN;
-   sState.window = SDL_CreateWindow("Quessa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, S32(width), S32(height), flags);
+   const char* title = Platform::getWindowTitle();
+   sState.window = SDL_CreateWindow(title && *title ? title : "Quessa", SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, S32(width), S32(height), flags);
    if (sState.window && (flags & SDL_WINDOW_FULLSCREEN))
       SDL_SetWindowDisplayMode(sState.window, &sPendingMode);
+   // The display device's window is the game window: its messages are pumped
+   // and its focus drives input like any other.
+   LinuxPlatformState& platform = gPlatformState;
+   platform.window = sState.window;
+   platform.fullScreen = sState.window && fullScreen;
+   if (sState.window) {
+      platform.windowWidth = width;
+      platform.windowHeight = height;
+   }
    return sState.window;
 }
 
@@ -303,6 +317,8 @@ void GLWindow::destroyGameWindow()
 {
    if (sState.dc)
       releaseDC(sState.dc);
+   if (gPlatformState.window == sState.window)
+      gPlatformState.window = nullptr;
    if (sState.window)
       SDL_DestroyWindow(sState.window);
    sState.window = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The window services the display devices need: the game window with its GL
 // surface, the synthetic pixel formats, display modes, gamma ramps, the
-// desktop metrics and the run-time libraries. Until the game window layer
-// lands this file owns the one SDL window; the two are to be joined there.
+// desktop metrics and the run-time libraries. The game window made here is
+// the window layer's window too.
 #include "core/tVector.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"

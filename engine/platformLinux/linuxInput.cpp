@@ -8,6 +8,7 @@
 #include "platform/gameInterface.h"
 #include "platform/inputLayout.h"
 #include "platform/platformString.h"
+#include "platform/platformWindow.h"
 
 namespace
 {
@@ -368,6 +369,8 @@ void SDLInputDevice::keyboardStep(InputEvent& event, U8 scanCode)
    }
    if (bit) {
       sModifierKeys = make ? U8(sModifierKeys | bit) : U8(sModifierKeys & ~bit);
+      // The window's mouse events carry the keys this keyboard holds.
+      Platform::setModifierKeys(sModifierKeys);
       event.modifier = 0;
    }
    U32 column = (event.modifier & SI_SHIFT) ? 1 : (event.modifier & (SI_CTRL | SI_ALT)) ? 2 : 0;
@@ -609,6 +612,7 @@ void Input::disable()
 void Input::activate()
 {
    sModifierKeys = 0;
+   Platform::setModifierKeys(0);
    if (!Con::getBoolVariable("$enableDirectInput") || !isEnabled() || sActive)
       return;
    Con::printf("Activating DirectInput...");
@@ -683,6 +687,26 @@ SDLInputManager* enabledManager()
    return sManager && sManager->isEnabled() ? sManager : nullptr;
 }
 }
+
+ConsoleFunctionGroupBegin(InputManagement, "Functions that let you deal with input from scripts");
+
+// Guarded by the active flag, not the enabled one: activation needs an
+// enabled manager, so a guard on "not enabled" would never let it through.
+ConsoleFunction(deactivateDirectInput, void, 1, 1,
+                "Deactivate input. (ie, ungrab the mouse so the user can do other things.")
+{
+   if (Input::isActive())
+      Input::deactivate();
+}
+
+ConsoleFunction(activateDirectInput, void, 1, 1,
+                "Activate input. (ie, grab the mouse again so the user can play our game.")
+{
+   if (!Input::isActive())
+      Input::activate();
+}
+
+ConsoleFunctionGroupEnd(InputManagement);
 
 ConsoleFunction(activateKeyboard, bool, 1, 1, "activateKeyboard()")
 {

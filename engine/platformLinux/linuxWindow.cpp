@@ -13,7 +13,9 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
+#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
+#include "platformLinux/linuxGLWindow.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace LinuxWindow
@@ -225,7 +227,10 @@ void LinuxWindow::shutdown()
    LinuxPlatformState& s = gPlatformState;
    s.queueEnabled = false;
    s.messageQueue.clear();
-   if (s.window)
+   // The display device made the window; let its layer forget it too.
+   if (s.window && s.window == GLWindow::state().window)
+      GLWindow::destroyGameWindow();
+   else if (s.window)
       SDL_DestroyWindow(s.window);
    s.window = nullptr;
    gConsoleServices.getClipboard = nullptr;
@@ -453,7 +458,8 @@ void Platform::chooseFirstMode(U32& width, U32& height, U32& bpp, bool& fullScre
 bool Platform::initVideo(U32 width, U32 height, const char* title)
 {
    LinuxPlatformState& s = gPlatformState;
-   Con::printf("Video Init:");
+   // Prints "Video Init:" and the probe line of every display device.
+   Video::detectDevices();
    s.windowInitialised = true;
    setWindowTitle(title);
    s.windowWidth = width;
@@ -463,21 +469,12 @@ bool Platform::initVideo(U32 width, U32 height, const char* title)
    U32 w = 0, h = 0, bpp = 0;
    bool fullScreen = false;
    chooseFirstMode(w, h, bpp, fullScreen);
-   if (!s.videoAvailable)
-      return false;
-   const U32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN : 0;
-   if (!s.window) {
-      s.window = SDL_CreateWindow(s.windowName, 0, 0, int(w), int(h), flags | SDL_WINDOW_OPENGL);
-      // Drivers without OpenGL still get a window for input.
-      if (!s.window)
-         s.window = SDL_CreateWindow(s.windowName, 0, 0, int(w), int(h), flags);
-   }
-   if (!s.window)
-      return false;
-   s.fullScreen = fullScreen;
-   s.windowWidth = w;
-   s.windowHeight = h;
-   return true;
+   if (Video::setDevice(Con::getVariable("$pref::Video::displayDevice"), w, h, bpp, fullScreen))
+      return true;
+   for (const char* name : {"OpenGL", "D3D", "Voodoo2"})
+      if (Video::setDevice(name, w, h, bpp, fullScreen))
+         return true;
+   return false;
 }
 
 void Platform::setWindowTitle(const char* title)

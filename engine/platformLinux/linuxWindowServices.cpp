@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "math/mRandom.h"
 #include "platform/platformWindow.h"
 
 namespace
@@ -80,4 +81,9 @@ bool Platform::openWebBrowser(const char* address)
    }
    waitpid(child, nullptr, 0);
    return true;
+}
+
+F32 Platform::getRandom()
+{
+   return gRandGen.randF();
 }

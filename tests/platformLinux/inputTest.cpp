@@ -7,6 +7,7 @@
 #include "console/consoleConstructor.h"
 #include "platform/gameInterface.h"
 #include "platform/inputLayout.h"
+#include "platform/platformWindow.h"
 #include "platformLinux/linuxInput.h"
 #include "sim/actionMap.h"
 #include "sim/simFixture.h"
@@ -182,7 +183,10 @@ TEST_F(InputTest, ModifierKeysAndCharactersOfKeyEvents)
    SDLInputDevice keyboard(KeyboardDeviceType, 0);
    keyboard.buildEvent({SI_KEY, KEY_LSHIFT, S32_MIN, S32_MAX, 0x2A}, 0x80, 0);
    keyboard.buildEvent({SI_KEY, KEY_A, S32_MIN, S32_MAX, 0x1E}, 0x80, 0);
+   // The window stamps the held keys on the mouse events it builds.
+   EXPECT_EQ(Platform::getModifierKeys(), U32(SI_LSHIFT));
    keyboard.buildEvent({SI_KEY, KEY_LSHIFT, S32_MIN, S32_MAX, 0x2A}, 0, 0x80);
+   EXPECT_EQ(Platform::getModifierKeys(), 0u);
    keyboard.buildEvent({SI_KEY, KEY_A, S32_MIN, S32_MAX, 0x1E}, 0, 0x80);
    mGame->processEvents();
    ASSERT_EQ(mGame->events.size(), 4u);
@@ -192,12 +196,21 @@ TEST_F(InputTest, ModifierKeysAndCharactersOfKeyEvents)
    EXPECT_EQ(mGame->events[3].modifier, 0);
    EXPECT_EQ(mGame->events[3].ascii, 'a');
    EXPECT_EQ(Input::getModifierKeys(), 0);
+
+   // Activation starts from no held keys, on both sides.
+   keyboard.buildEvent({SI_KEY, KEY_RCONTROL, S32_MIN, S32_MAX, 0x9D}, 0x80, 0);
+   Input::activate();
+   EXPECT_EQ(Input::getModifierKeys(), 0);
+   EXPECT_EQ(Platform::getModifierKeys(), 0u);
 }
 
 TEST_F(InputTest, ScriptFunctionsWithoutInput)
 {
    EXPECT_EQ(eval("return enableJoystick();"), "0");
    EXPECT_EQ(eval("return getJoystickAxes(0);"), "");
+   Con::setBoolVariable("$enableDirectInput", true);
+   eval("activateDirectInput();");
+   EXPECT_FALSE(Input::isActive());
    printed().clear();
    eval("echoInputState();");
    EXPECT_EQ(lines(), std::vector<std::string>{"DirectInput is not enabled."});
@@ -283,6 +296,13 @@ TEST_F(VirtualJoystickTest, DrivesBoundCommands)
    EXPECT_EQ(step([&] { SDL_JoystickSetVirtualAxis(mStick, 0, 32767); }), Calls{});
    Input::activate();
    EXPECT_EQ(step([] {}), Calls{"inNote:1"});
+   // Scripts let go of the devices and take them back the same way.
+   eval("deactivateDirectInput();");
+   EXPECT_FALSE(Input::isActive());
+   EXPECT_EQ(step([&] { SDL_JoystickSetVirtualAxis(mStick, 0, 0); }), Calls{});
+   eval("activateDirectInput();");
+   EXPECT_TRUE(Input::isActive());
+   EXPECT_EQ(step([] {}), Calls{"inNote:0"});
    eval("disableJoystick();");
    EXPECT_TRUE(wasPrinted("DirectInput joystick disabled."));
    EXPECT_EQ(step([] {}), Calls{});

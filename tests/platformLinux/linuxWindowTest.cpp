@@ -5,7 +5,9 @@
 #include <string>
 
 #include "game/demoGame.h"
+#include "math/mRandom.h"
 #include "platform/platformAlert.h"
+#include "platform/platformVideo.h"
 #include "support/tempDir.h"
 #include "windowFixture.h"
 
@@ -347,8 +349,16 @@ TEST_F(WindowTest, FirstModeComesFromTheVideoPreferences)
 TEST_F(WindowTest, InitVideoOpensTheWindowWithItsTitle)
 {
    EXPECT_STREQ(Platform::getWindowTitle(), "Halvory Window");
+   // The window comes from a display device, which needs a GL context: the
+   // offscreen driver has one, the dummy driver does not.
+   LinuxWindow::shutdown();
+   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+   LinuxWindow::init();
    Con::setVariable("$pref::Video::windowedRes", "");
-   ASSERT_TRUE(Platform::initVideo(320, 200, "Quessa Demo"));
+   const bool opened = Platform::initVideo(320, 200, "Quessa Demo");
+   if (!opened && Video::getDeviceList()[0] == 0)
+      GTEST_SKIP() << "no GL context can be made here";
+   ASSERT_TRUE(opened);
    ASSERT_NE(gPlatformState.window, nullptr);
    EXPECT_STREQ(SDL_GetWindowTitle(gPlatformState.window), "Quessa Demo");
    U32 w = 0, h = 0;
@@ -360,6 +370,16 @@ TEST_F(WindowTest, InitVideoOpensTheWindowWithItsTitle)
    // The name holds at most 512 UTF-16 units.
    Platform::setWindowTitle(std::string(600, 'x').c_str());
    EXPECT_EQ(std::strlen(Platform::getWindowTitle()), 512u);
+   Video::destroy();
+}
+
+TEST_F(WindowTest, PlatformRandomDrawsFromTheScriptGenerator)
+{
+   // One sequence: a seed set by scripts (or a replayed journal) fixes it.
+   gRandGen.setSeed(1);
+   EXPECT_FLOAT_EQ(Platform::getRandom(), 16807.0f / 2147483648.0f);
+   EXPECT_EQ(gRandGen.getSeed(), 16807);
+   EXPECT_FLOAT_EQ(Platform::getRandom(), 282475249.0f / 2147483648.0f);
 }
 
 TEST_F(WindowTest, ClipboardRoundTripThroughTheConsoleServices)

@@ -380,7 +380,7 @@ TEST_F(ActionMapSaveTest, WritesTheInputMapFormat)
    EXPECT_EQ(printedBindings("moveMap")[1], "moveMap.bindCmd(keyboard, \"ctrl apostrophe\", \"amNote(\"hi\");\", \"\");");
 }
 
-TEST_F(ActionMapSaveTest, SavedBindingLinesRecreateTheMap)
+TEST_F(ActionMapSaveTest, ExecutingTheSavedFileRecreatesTheMap)
 {
    make<ActionMap>("moveMap");
    const char* binds[] = {
@@ -398,13 +398,14 @@ TEST_F(ActionMapSaveTest, SavedBindingLinesRecreateTheMap)
    ASSERT_EQ(before.size(), 7u);
 
    eval("moveMap.save(\"maps/move.cs\");");
-   std::string text = mDir.get("maps/move.cs");
-   eval("moveMap.delete();");
-   make<ActionMap>("moveMap");
-   // The prologue recreates the map once scripts can create objects; the
-   // binding lines are what is checked here.
-   std::string bindLines = text.substr(text.find("moveMap.bind"));
-   eval(bindLines);
+   const std::string oldId = eval("return nameToID(moveMap);");
+   // The whole file, prologue included: the old map goes, a new one takes its
+   // name and its bindings.
+   ASSERT_EQ(eval("return exec(\"maps/move.cs\");"), "1");
+   const std::string newId = eval("return nameToID(moveMap);");
+   EXPECT_NE(newId, oldId);
+   EXPECT_EQ(eval("return isObject(" + oldId + ");"), "0");
+   EXPECT_EQ(eval("return ActionMapGroup.isMember(moveMap);"), "1");
    std::vector<std::string> after = printedBindings("moveMap");
    // Keyboard instances come back on keyboard 0.
    std::replace(before.begin(), before.end(), before[1], after[1]);
@@ -418,14 +419,10 @@ TEST_F(ActionMapSaveTest, NamesAndCommandsCannotInjectCode)
    eval("moveMap.bind(keyboard, a, \"amFire); $injected = 1; //\");");
    eval("moveMap.bindCmd(keyboard, b, \"\\\"; $injected = 2; //\", \"\");");
    eval("moveMap.save(\"maps/move.cs\");");
-   std::string text = mDir.get("maps/move.cs");
-   eval("moveMap.delete();");
-   ActionMap* map = make<ActionMap>("moveMap");
-   eval(text.substr(text.find("moveMap.bind")));
+   ASSERT_EQ(eval("return exec(\"maps/move.cs\");"), "1");
    EXPECT_EQ(eval("return $injected;"), "0");
    EXPECT_EQ(eval("return moveMap.getCommand(keyboard, a);"), "amFire); $injected = 1; //");
    EXPECT_EQ(eval("return moveMap.getCommand(keyboard, b);"), "\"; $injected = 2; //\t");
-   (void)map;
 
    // A map name that is not a plain identifier is written as a string.
    make<ActionMap>("odd;map");
@@ -435,6 +432,10 @@ TEST_F(ActionMapSaveTest, NamesAndCommandsCannotInjectCode)
                                  "if (isObject(\"odd;map\")) \"odd;map\".delete();\n"
                                  "new ActionMap(\"odd;map\");\n"
                                  "\"odd;map\".bind(keyboard, \"a\", amFire);\n");
+   const std::string oddId = eval("return nameToID(\"odd;map\");");
+   ASSERT_EQ(eval("return exec(\"maps/odd.cs\");"), "1");
+   EXPECT_NE(eval("return nameToID(\"odd;map\");"), oddId);
+   EXPECT_EQ(eval("return nameToID(\"odd;map\").getBinding(amFire);"), "keyboard\ta");
    eval("\"odd;map\".unbind(keyboard, a);");
    EXPECT_EQ(eval("return nameToID(\"odd;map\").getBinding(amFire);"), "");
 }
