@@ -3,6 +3,13 @@
 
 echo("Quessa demo -- " @ getVersionString());
 
+// The window opens when a display device is available; the race itself is
+// still told on the console until the GUI and the 2D scene arrive.
+if (createCanvas("Quessa Demo"))
+   echo("Window open on the " @ getDisplayDeviceList() @ " display device.");
+else
+   echo("No display device: the race runs on the console only.");
+
 new ScriptGroup(Racers);
 
 function Racer::onAdd(%this)
