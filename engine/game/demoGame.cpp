@@ -3,6 +3,7 @@
 #include "audio/audioHooks.h"
 #include "console/console.h"
 #include "console/simBase.h"
+#include "console/telnetConsole.h"
 #include "console/telnetHooks.h"
 #include "core/chunkFile.h"
 #include "core/resManager.h"
@@ -95,7 +96,7 @@ bool initLibraries()
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
-   TelnetHooks::createConsole();
+   TelnetConsole::create();
    TelnetHooks::createDebugger();
    Processor::init();
    Math::init();
@@ -167,7 +168,7 @@ void shutdownLibraries()
 {
    Platform::shutdown();
    TelnetHooks::destroyDebugger();
-   TelnetHooks::destroyConsole();
+   TelnetConsole::destroy();
    NetInterfaceHooks::destroyStringTable();
    ResourceManager::destroy();
    Con::shutdown();
@@ -196,7 +197,8 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(TelconsoleProcessMain);
-   TelnetHooks::processConsole();
+   if (TelnetConsole* telnet = TelnetConsole::instance())
+      telnet->process();
    PROFILE_END();
 
    PROFILE_START(TelDebuggerProcessMain);
