@@ -4,6 +4,3 @@
 void TelnetHooks::createConsole() {}
 void TelnetHooks::processConsole() {}
 void TelnetHooks::destroyConsole() {}
-void TelnetHooks::createDebugger() {}
-void TelnetHooks::processDebugger() {}
-void TelnetHooks::destroyDebugger() {}

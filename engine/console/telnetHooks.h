@@ -6,7 +6,4 @@ namespace TelnetHooks
 void createConsole();
 void processConsole();
 void destroyConsole();
-void createDebugger();
-void processDebugger();
-void destroyDebugger();
 }

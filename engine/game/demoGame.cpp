@@ -3,6 +3,7 @@
 #include "audio/audioHooks.h"
 #include "console/console.h"
 #include "console/simBase.h"
+#include "console/telnetDebugger.h"
 #include "console/telnetHooks.h"
 #include "core/chunkFile.h"
 #include "core/resManager.h"
@@ -96,7 +97,7 @@ bool initLibraries()
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
    TelnetHooks::createConsole();
-   TelnetHooks::createDebugger();
+   TelnetDebugger::create();
    Processor::init();
    Math::init();
    connectRandomSeedJournal();
@@ -166,7 +167,7 @@ void shutdownGame()
 void shutdownLibraries()
 {
    Platform::shutdown();
-   TelnetHooks::destroyDebugger();
+   TelnetDebugger::destroy();
    TelnetHooks::destroyConsole();
    NetInterfaceHooks::destroyStringTable();
    ResourceManager::destroy();
@@ -200,7 +201,8 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(TelDebuggerProcessMain);
-   TelnetHooks::processDebugger();
+   if (gTelnetDebugger)
+      gTelnetDebugger->process();
    PROFILE_END();
 
    PROFILE_START(TimeManagerProcessMain);
