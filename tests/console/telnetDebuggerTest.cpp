@@ -67,6 +67,13 @@ public:
       address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       address.sin_port = htons(port);
       connected = ::connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+      // Connecting to a port nobody listens on yet can meet itself when the
+      // kernel picks that port as the source.
+      sockaddr_in local{};
+      socklen_t length = sizeof(local);
+      if (connected && ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+          local.sin_port == address.sin_port)
+         connected = false;
    }
    ~Client() { close(); }
    void close()
@@ -411,4 +418,30 @@ TEST_F(TelnetDebuggerTest, ALineWithoutEndDropsTheClientAndItsBreakpoints)
    for (U32 i = 0; i < block->lineBreakPairCount; i++)
       EXPECT_NE(CodeWord(Compiler::Breakpoint), block->code[block->lineBreakPairs[i * 2 + 1]]);
    EXPECT_STREQ("8", Con::evaluate("return dbgDouble(4);"));
+}
+
+TEST_F(TelnetDebuggerTest, WaitingForTheClientEndsWithItsFirstContinue)
+{
+   // The client's first CONTINUE starts the program without a RUNNING reply.
+   const U16 port = freePort();
+   std::vector<std::string> seen;
+   mClientThread = std::thread([&] {
+      Client c(port);
+      for (int attempt = 0; attempt < 50 && !c.connected; attempt++) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         c.~Client();
+         new (&c) Client(port);
+      }
+      c.send("s3cret\nCONTINUE\nEVAL 1 0 \"go\"\n");
+      seen.push_back(c.line());
+      seen.push_back(c.line());
+      // Leaving now would end the wait with a dropped client instead.
+      for (int i = 0; i < 500 && !mReady; i++)
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+   });
+   Con::evaluatef("dbgSetParameters(%d, \"s3cret\", true);", S32(port));
+   mReady = true;
+   mClientThread.join();
+   EXPECT_TRUE(gTelnetDebugger->isConnected());
+   EXPECT_EQ((std::vector<std::string>{"PASS Connected.", "EVALOUT 1 go"}), seen);
 }
