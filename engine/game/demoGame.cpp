@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/telnetConsole.h"
-#include "console/telnetHooks.h"
+#include "console/telnetDebugger.h"
 #include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
@@ -97,7 +97,7 @@ bool initLibraries()
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
    TelnetConsole::create();
-   TelnetHooks::createDebugger();
+   TelnetDebugger::create();
    Processor::init();
    Math::init();
    connectRandomSeedJournal();
@@ -167,7 +167,7 @@ void shutdownGame()
 void shutdownLibraries()
 {
    Platform::shutdown();
-   TelnetHooks::destroyDebugger();
+   TelnetDebugger::destroy();
    TelnetConsole::destroy();
    NetInterfaceHooks::destroyStringTable();
    ResourceManager::destroy();
@@ -202,7 +202,8 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(TelDebuggerProcessMain);
-   TelnetHooks::processDebugger();
+   if (gTelnetDebugger)
+      gTelnetDebugger->process();
    PROFILE_END();
 
    PROFILE_START(TimeManagerProcessMain);
