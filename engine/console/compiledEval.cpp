@@ -4,6 +4,7 @@
 #include "console/compiledEval.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -177,6 +178,16 @@ U32 Interpreter::callDepth()
 char* Con::getReturnBuffer(U32 size)
 {
    return gTextValueStack.returnRoom(size);
+}
+
+char* Con::formatReturnBuffer(U32 size, const char* format, ...)
+{
+   char* buffer = getReturnBuffer(size);
+   va_list args;
+   va_start(args, format);
+   Str::formatV(buffer, size, format, args);
+   va_end(args);
+   return buffer;
 }
 
 char* Con::getArgBuffer(U32 size)
