@@ -6,7 +6,7 @@
 #include "console/consoleConstructor.h"
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
-#include "platform/platformWindow.h"
+#include "platform/platformVideo.h"
 #include "xgl/gBitmap.h"
 
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
@@ -18,8 +18,11 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a scre
       Con::printf("Failed to open file '%s'.", argv[1]);
       return;
    }
-   U32 width = 0, height = 0;
-   Platform::getWindowSize(width, height);
+   // The canvas always covers the current video mode.
+   const Resolution res = Video::getResolution();
+   const U32 width = res.w, height = res.h;
+   if (!width || !height)
+      return;
    const U64 rowBytes = U64(width) * 3;
    U8* buffer = new U8[rowBytes * height];
 
