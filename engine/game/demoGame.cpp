@@ -27,6 +27,7 @@
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
 #include "sim/simHooks.h"
+#include "xgl/gBitmap.h"
 
 namespace
 {
@@ -93,6 +94,7 @@ bool initLibraries()
    ShapeHooks::registerResourceType();
    Con::init();
    ResourceManager::create();
+   GBitmap::registerResourceTypes();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
