@@ -128,6 +128,9 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("timeScale", TypeF32, &GameTime::timeScale);
    Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
+   // Texels uploaded so far; counted by the texture manager once it exists.
+   static S32 texelsLoaded = 0;
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &texelsLoaded);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
    ActionMap::createGlobalActionMap();
