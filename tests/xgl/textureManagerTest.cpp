@@ -223,6 +223,14 @@ TEST_F(TextureManagerTest, OddSizesArePaddedToPowersOfTwo)
    EXPECT_EQ(TextureManager::texelsLoaded - before, 128 * 64);
    // The kept bitmap is the caller's size, not the padded copy.
    EXPECT_EQ(h.getBitmap()->getWidth(), 100u);
+
+   // Refreshing uploads the padded size again; a bitmap of another size is refused.
+   h.refresh();
+   EXPECT_EQ(TextureManager::texelsLoaded - before, 2 * 128 * 64);
+   GBitmap* other = gradient(64, 64);
+   h.refresh(other);
+   EXPECT_EQ(TextureManager::texelsLoaded - before, 2 * 128 * 64);
+   delete other;
 }
 
 TEST_F(TextureManagerTest, LoadSearchesExtensionsParentsAndAlphaFiles)
