@@ -28,6 +28,7 @@
 #include "sim/actionMap.h"
 #include "sim/simHooks.h"
 #include "xgl/gBitmap.h"
+#include "xgl/textureManager.h"
 
 namespace
 {
@@ -93,6 +94,7 @@ bool initLibraries()
    StringTable::create();
    ShapeHooks::registerResourceType();
    Con::init();
+   TextureManager::create();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
@@ -128,9 +130,7 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("timeScale", TypeF32, &GameTime::timeScale);
    Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
-   // Texels uploaded so far; counted by the texture manager once it exists.
-   static S32 texelsLoaded = 0;
-   Con::addVariable("Video::numTexelsLoaded", TypeS32, &texelsLoaded);
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &TextureManager::texelsLoaded);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
    ActionMap::createGlobalActionMap();
@@ -171,11 +171,15 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   if (TextureManager::isCreated())
+      TextureManager::preDestroy();
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
    NetInterfaceHooks::destroyStringTable();
    ResourceManager::destroy();
+   if (TextureManager::isCreated())
+      TextureManager::destroy();
    Con::shutdown();
    StringTable::destroy();
    PlatformAssert::destroy();
@@ -306,6 +310,16 @@ void DemoGame::refreshWindow()
 {
    if (CanvasHooks::exists())
       CanvasHooks::repaintAll();
+}
+
+void DemoGame::textureKill()
+{
+   TextureManager::kill();
+}
+
+void DemoGame::textureResurrect()
+{
+   TextureManager::resurrect();
 }
 
 void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
