@@ -1,9 +1,16 @@
 #include "xgl/dgl.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformWindow.h"
+#include "xgl/gBitmap.h"
 
 // Enumerants of the fixed-function pipeline this layer needs beyond the
 // shared list (public values of the OpenGL interface).
@@ -562,4 +569,83 @@ void xglWireCube(const Point3F& extent, const Point3F& center)
 void xglSolidCube(const Point3F& extent, const Point3F& center)
 {
    drawCube(extent, center, GL_TRIANGLE_FAN);
+}
+
+// ---------------------------------------------------------------- png2jpg
+
+namespace
+{
+// The name up to the first ".png" (with case) plus the new ending.
+std::string convertedName(const char* pngName, const char* ending)
+{
+   std::string name(pngName);
+   size_t at = name.find(".png");
+   if (at != std::string::npos)
+      name.erase(at);
+   return name + ending;
+}
+
+bool writeConverted(const GBitmap& bitmap, const std::string& name, const char* what)
+{
+   FileStream out;
+   if (!out.open(name.c_str(), File::Write)) {
+      Con::printf("Error: unable to open file: %s for writing\n", name.c_str());
+      return false;
+   }
+   const bool png = name.find(".png") != std::string::npos;
+   if (!(png ? bitmap.writePNG(out) : bitmap.writeJPEG(out))) {
+      Con::printf("Error: couldn't write %s as a %s\n", what, png ? "png" : "jpg");
+      return false;
+   }
+   return true;
+}
+} // namespace
+
+ConsoleFunction(png2jpg, S32, 2, 3, "png2jpg(pngName,[quality=0-100])")
+{
+   GBitmap::jpegQuality = argc > 2 ? std::atoi(argv[2]) : 90;
+   const char* pngName = argv[1];
+   Con::printf("Converting file: %s", pngName);
+   const std::string rgbName = convertedName(pngName, ".jpg");
+   const std::string alphaName = convertedName(pngName, ".alpha.jpg");
+
+   FileStream in;
+   if (!in.open(pngName, File::Read)) {
+      Con::printf("Error: unable to open file: %s for reading\n", pngName);
+      return -1;
+   }
+   GBitmap source;
+   if (!source.readPNG(in)) {
+      Con::printf("Error: unable to read %s as a .PNG\n", pngName);
+      return -1;
+   }
+   in.close();
+   if (source.getFormat() != GBitmap::RGB && source.getFormat() != GBitmap::RGBA) {
+      Con::printf("Error: %s is not a 24 or 32-bit .PNG\n", pngName);
+      return -1;
+   }
+
+   const bool hasAlpha = source.getFormat() == GBitmap::RGBA;
+   GBitmap rgb, alpha;
+   if (hasAlpha) {
+      const U32 w = source.getWidth() ? source.getWidth() : 1;
+      const U32 h = source.getHeight() ? source.getHeight() : 1;
+      rgb.allocateBitmap(w, h, false, GBitmap::RGB);
+      alpha.allocateBitmap(w, h, false, GBitmap::Alpha);
+      for (U32 y = 0; y < source.getHeight(); y++)
+         for (U32 x = 0; x < source.getWidth(); x++) {
+            const U8* p = source.getAddress(S32(x), S32(y));
+            std::memcpy(rgb.getAddress(S32(x), S32(y)), p, 3);
+            *alpha.getAddress(S32(x), S32(y)) = p[3];
+         }
+      Con::printf("texture: width=%i, height=%i\n", S32(w), S32(h));
+   }
+   if (!writeConverted(hasAlpha ? rgb : source, rgbName, "RGB"))
+      return -1;
+   if (hasAlpha) {
+      GBitmap::jpegQuality = 60;
+      if (!writeConverted(alpha, alphaName, "alpha"))
+         return -1;
+   }
+   return 0;
 }
