@@ -8,6 +8,7 @@
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "videoFixture.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -26,13 +27,8 @@ class OpenGLDeviceTest : public VideoConsoleTest
 protected:
    void SetUp() override
    {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
       VideoConsoleTest::SetUp();
-      Con::setBoolVariable("$pref::Video::fullScreen", false);
-      Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-      Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-      Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-      Con::setBoolVariable("$DisableSystemProfiling", true);
+      preferOffscreenOpenGL();
    }
    void TearDown() override
    {
@@ -95,6 +91,7 @@ TEST_F(OpenGLDeviceTest, CreateCanvasActivatesOpenGLAndDrawsIntoTheBackBuffer)
    EXPECT_TRUE(Video::toggleFullScreen());
    EXPECT_FALSE(Video::isFullScreen());
 
-   if (gGLState.extSwapControl)
+   if (gGLState.extSwapControl) {
       EXPECT_TRUE(Video::setVerticalSync(false));
+   }
 }

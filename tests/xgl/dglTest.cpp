@@ -13,8 +13,8 @@
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxGLWindow.h"
-#include "support/tempDir.h"
 #include "xgl/dgl.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -38,14 +38,7 @@ protected:
       Interpreter::installServices();
       if (!tried) {
          tried = true;
-         static TempDir dir;
-         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-         setenv("QUESSA_RUNTIME_DIR", dir.path().c_str(), 1);
-         Con::setBoolVariable("$pref::Video::fullScreen", false);
-         Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-         Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-         Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-         Con::setBoolVariable("$DisableSystemProfiling", true);
+         preferOffscreenOpenGL();
          const bool made = Con::evaluate("return createCanvas(\"xgl\");")[0] == '1';
          open = made && wasPrinted("   Accelerated OpenGL display device detected.");
       }

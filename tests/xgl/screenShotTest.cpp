@@ -14,6 +14,7 @@
 #include "platformLinux/linuxGLWindow.h"
 #include "support/tempDir.h"
 #include "xgl/gBitmap.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -39,14 +40,7 @@ TEST_F(ScreenShotTest, UnopenableFileIsReported)
 
 TEST_F(ScreenShotTest, FrontBufferToPngAndJpeg)
 {
-   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-   // The single-instance guard lives here, away from parallel test runs.
-   setenv("QUESSA_RUNTIME_DIR", dir.path().c_str(), 1);
-   Con::setBoolVariable("$pref::Video::fullScreen", false);
-   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-   Con::setBoolVariable("$DisableSystemProfiling", true);
+   preferOffscreenOpenGL();
    const bool made = Con::evaluate("return createCanvas(\"screen shot\");")[0] == '1';
    if (!made || !wasPrinted("   Accelerated OpenGL display device detected.")) {
       Video::destroy();

@@ -20,6 +20,7 @@
 #include "support/tempDir.h"
 #include "xgl/gBitmap.h"
 #include "xgl/textureManager.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -59,13 +60,7 @@ protected:
    /// A real GL context through SDL's offscreen driver, when the machine has one.
    bool openGL()
    {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      setenv("QUESSA_RUNTIME_DIR", dir.path().c_str(), 1);
-      Con::setBoolVariable("$pref::Video::fullScreen", false);
-      Con::setVariable("$pref::Video::windowedRes", "640 480 32");
-      Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-      Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-      Con::setBoolVariable("$DisableSystemProfiling", true);
+      preferOffscreenOpenGL("640 480 32");
       glOpened = true;
       return Con::evaluate("return createCanvas(\"textures\");")[0] == '1' &&
              wasPrinted("   Accelerated OpenGL display device detected.");
