@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/stringTable.h"
 
 int main(int argc, char** argv)
@@ -7,6 +9,8 @@ int main(int argc, char** argv)
    ::testing::InitGoogleTest(&argc, argv);
    // Death tests fork; "threadsafe" re-executes the binary so the child starts clean.
    GTEST_FLAG_SET(death_test_style, "threadsafe");
+   // Alerts print instead of waiting for a click, even where a display exists.
+   setenv("QUESSA_HEADLESS_ALERTS", "1", 0);
    // Interned names outlive any one test, as they outlive any one subsystem.
    StringTable::create();
    int result = RUN_ALL_TESTS();

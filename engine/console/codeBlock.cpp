@@ -10,6 +10,7 @@
 #include "console/ast.h"
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platformAssert.h"
 
@@ -373,8 +374,13 @@ bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const
       out.writeU32(lineBreakPairs[i]);
    gIdentifierFixups.write(out);
 
+   // Through the resource manager when there is one: a missing folder is
+   // made (a script from an archive has none on disk) and the new file is
+   // known to it at once.
    FileStream stream;
-   if (!stream.open(codeFileName, File::Write))
+   bool opened = ResourceManager ? ResourceManager->openFileForWrite(stream, codeFileName, File::Write)
+                                 : stream.open(codeFileName, File::Write);
+   if (!opened)
       return false;
    bool ok = stream.write(out.size(), out.data());
    stream.close();

@@ -6,7 +6,7 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleInternal.h"
 #include "console/scriptFiles.h"
-#include "core/fileStream.h"
+#include "core/stream.h"
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 
@@ -28,10 +28,12 @@ bool hasExtension(const char* name, const char* ext)
    return dot && !Str::compareNoCase(dot, ext);
 }
 
-// Compiled files are written only where a script may write.
+// Compiled files are written only where a script may write, and never loose
+// at the top of the game folder, where the resource manager writes nothing: a
+// script there runs from its text rather than failing on an unwritable file.
 bool mayWriteCompiled(const char* compiledName)
 {
-   return ScriptFiles::isConfinedPath(compiledName);
+   return ScriptFiles::isConfinedPath(compiledName) && Str::findChar(compiledName, '/');
 }
 
 void journalWriteString(const char* text)
@@ -67,22 +69,23 @@ bool journalReadBool()
    return byte != 0;
 }
 
-// Opens a compiled file and checks its version; closed again when it is
-// missing or from another engine version.
-bool openCompiled(FileStream& stream, const char* compiledName)
+// Opens a compiled file and checks its version; null when it is missing or
+// from another engine version.
+Stream* openCompiled(const char* compiledName)
 {
-   if (!stream.open(compiledName, File::Read))
-      return false;
+   Stream* stream = ScriptFiles::open(compiledName);
+   if (!stream)
+      return nullptr;
    U32 version = 0;
-   if (!stream.read(&version))
+   if (!stream->read(&version))
       version = 0;
    if (version != CodeBlock::Version) {
       Con::warnf("exec: Found an old DSO (%s, ver %d < %d), ignoring.", compiledName, S32(version),
                  S32(CodeBlock::Version));
-      stream.close();
-      return false;
+      ScriptFiles::close(stream);
+      return nullptr;
    }
-   return true;
+   return stream;
 }
 
 bool runFile(const char* fileName, bool noCalls, bool journal);
@@ -173,8 +176,7 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
          useCompiled = false;
    }
 
-   FileStream compiled;
-   bool compiledOpen = false;
+   Stream* compiled = nullptr;
    if ((useCompiled || compiledIsName) && ScriptFiles::exists(compiledName)) {
       bool current = true;
       FileTime sourceTime = 0, compiledTime = 0;
@@ -182,14 +184,14 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
           ScriptFiles::modifyTime(compiledName, compiledTime))
          current = Platform::compareFileTimes(compiledTime, sourceTime) >= 0;
       if (current || !haveSource)
-         compiledOpen = openCompiled(compiled, compiledName);
+         compiled = openCompiled(compiledName);
    }
 
    if (journalWriting)
       journalWriteString(name);
 
    std::string text;
-   if (haveSource && !compiledOpen) {
+   if (haveSource && !compiled) {
       bool opened = ScriptFiles::readAll(expanded, text);
       if (journalWriting)
          journalWriteBool(opened);
@@ -208,21 +210,20 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
          delete block;
          // A failed compile leaves any earlier compiled file behind; running
          // that would run code that no longer matches the script.
-         if (!built || !compiled.open(compiledName, File::Read))
+         if (!built || !(compiled = ScriptFiles::open(compiledName)))
             return false;
          U32 version = 0;
-         compiled.read(&version);
-         compiledOpen = true;
+         compiled->read(&version);
       }
    }
    else if (journalWriting)
       journalWriteBool(false);
 
-   if (compiledOpen) {
+   if (compiled) {
       Con::printf("Loading compiled script %s.", name);
       CodeBlock* block = new CodeBlock;
-      bool loaded = block->read(name, compiled);
-      compiled.close();
+      bool loaded = block->read(name, *compiled);
+      ScriptFiles::close(compiled);
       if (!loaded) {
          delete block;
          return false;

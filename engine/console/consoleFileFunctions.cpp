@@ -8,6 +8,7 @@
 #include "console/consoleConstructor.h"
 #include "console/scriptFiles.h"
 #include "core/crc.h"
+#include "core/resManager.h"
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -17,7 +18,7 @@ extern char** environ;
 namespace
 {
 char gNameBuffer[1024];
-std::string gSearchAt;   // the path the last search returned; empty when reset
+ResourceObject* gSearchAt = nullptr; // the entry the last search returned; null when reset
 
 const char* expandName(const char* name)
 {
@@ -35,42 +36,33 @@ const char* returnText(const std::string& text)
 
 const char* findFirst(const char* pattern, bool multi)
 {
-   gSearchAt.clear();
-   Vector<std::string> paths;
-   ScriptFiles::findMatches(expandName(pattern), multi, paths);
-   if (!paths.size())
-      return "";
-   gSearchAt = paths[0];
-   return returnText(gSearchAt);
+   gSearchAt = nullptr;
+   const char* path = nullptr;
+   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, nullptr, &path);
+   return gSearchAt ? returnText(path) : "";
 }
 
 const char* findNext(const char* pattern, bool multi)
 {
-   Vector<std::string> paths;
-   ScriptFiles::findMatches(expandName(pattern), multi, paths);
-   U32 next = 0;
-   if (!gSearchAt.empty()) {
-      next = paths.size();
-      for (U32 i = 0; i < paths.size(); i++)
-         if (paths[i] == gSearchAt) {
-            next = i + 1;
-            break;
-         }
-   }
-   if (next >= paths.size()) {
-      gSearchAt.clear();
+   // A rescan or purge since the last call may have freed the entry the
+   // search stood on; the search is over then rather than walking freed memory.
+   if (gSearchAt && !ScriptFiles::isKnown(gSearchAt)) {
+      gSearchAt = nullptr;
       return "";
    }
-   gSearchAt = paths[next];
-   return returnText(gSearchAt);
+   const char* path = nullptr;
+   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, gSearchAt, &path);
+   return gSearchAt ? returnText(path) : "";
 }
 
 S32 countMatches(const char* pattern, bool multi)
 {
-   gSearchAt.clear();
-   Vector<std::string> paths;
-   ScriptFiles::findMatches(pattern, multi, paths);
-   return S32(paths.size());
+   gSearchAt = nullptr;
+   S32 count = 0;
+   const char* path = nullptr;
+   for (ResourceObject* at = nullptr; (at = ScriptFiles::findMatch(pattern, multi, at, &path));)
+      count++;
+   return count;
 }
 
 // The browser gets the address as one argument of its own, with no shell in
@@ -156,11 +148,10 @@ ConsoleFunction(getFileCountMultiExpr, S32, 2, 2,
 
 ConsoleFunction(getFileCRC, S32, 2, 2, "getFileCRC(filename)")
 {
-   std::string data;
-   const char* name = expandName(argv[1]);
-   if (!ScriptFiles::exists(name) || !ScriptFiles::readAll(name, data))
+   U32 crc = 0;
+   if (!ResourceManager || !ResourceManager->getCrc(expandName(argv[1]), crc, InitialCRC))
       return -1;
-   return S32(calculateCRC(data.data(), data.size(), InitialCRC));
+   return S32(crc);
 }
 
 ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")

@@ -550,8 +550,17 @@ void Dictionary::Entry::freeText()
    bufferLen = 0;
 }
 
+void Dictionary::Entry::parseNumbers() const
+{
+   ival = Str::toInt(sval);
+   fval = Str::toFloat(sval);
+   numbersPending = false;
+}
+
 S32 Dictionary::Entry::getIntValue() const
 {
+   if (numbersPending)
+      parseNumbers();
    if (type < 0)
       return ival;
    return Str::toInt(Con::getData(type, dataPtr, 0));
@@ -559,6 +568,8 @@ S32 Dictionary::Entry::getIntValue() const
 
 F32 Dictionary::Entry::getFloatValue() const
 {
+   if (numbersPending)
+      parseNumbers();
    if (type < 0)
       return fval;
    return Str::toFloat(Con::getData(type, dataPtr, 0));
@@ -590,6 +601,7 @@ void Dictionary::Entry::setIntValue(S32 value)
    }
    ival = value;
    fval = F32(value);
+   numbersPending = false;
    if (sval != sEmptyText)
       sval[0] = 0;
    type = TypeInternalInt;
@@ -604,6 +616,7 @@ void Dictionary::Entry::setFloatValue(F32 value)
    }
    fval = value;
    ival = truncateToS32(value);
+   numbersPending = false;
    if (sval != sEmptyText)
       sval[0] = 0;
    type = TypeInternalFloat;
@@ -619,13 +632,11 @@ void Dictionary::Entry::setStringValue(const char* value)
    if (!value)
       value = "";
    U32 len = Str::length(value);
-   if (len <= 255) {
-      ival = Str::toInt(value);
-      fval = Str::toFloat(value);
-   } else {
-      ival = 0;
-      fval = 0.0f;
-   }
+   // Texts longer than 255 bytes read as 0; shorter ones are parsed when
+   // first read as a number (after the text is stored below).
+   ival = 0;
+   fval = 0.0f;
+   numbersPending = len <= 255;
    type = TypeInternalString;
 
    U32 capacity = (len + 16) & ~U32(15);

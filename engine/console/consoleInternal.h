@@ -208,8 +208,11 @@ public:
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
       char* sval;
-      S32 ival = 0;
-      F32 fval = 0.0f;
+      // The number forms of a text value are parsed on first use: most texts
+      // stored in variables are never read as numbers.
+      mutable S32 ival = 0;
+      mutable F32 fval = 0.0f;
+      mutable bool numbersPending = false;
       U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
@@ -225,6 +228,7 @@ public:
 
    private:
       void freeText();
+      void parseNumbers() const;
    };
 
    struct HashTableData

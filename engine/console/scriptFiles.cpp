@@ -1,10 +1,10 @@
 #include "console/scriptFiles.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "console/console.h"
-#include "core/findMatch.h"
+#include "core/resManager.h"
+#include "core/stream.h"
 #include "platform/platformString.h"
 
 namespace
@@ -26,47 +26,68 @@ bool hasParentStep(const char* path)
 
 bool ScriptFiles::exists(const char* path)
 {
-   return path && path[0] && Platform::isFile(path);
+   return ResourceManager && path && path[0] && ResourceManager->find(path);
+}
+
+Stream* ScriptFiles::open(const char* path)
+{
+   return ResourceManager && path && path[0] ? ResourceManager->openStream(path) : nullptr;
+}
+
+void ScriptFiles::close(Stream* stream)
+{
+   if (ResourceManager)
+      ResourceManager->closeStream(stream);
+   else
+      delete stream;
 }
 
 bool ScriptFiles::readAll(const char* path, std::string& text)
 {
-   File file;
-   if (file.open(path, File::Read) != File::Ok)
+   Stream* stream = open(path);
+   if (!stream)
       return false;
-   text.resize(file.getSize());
-   U32 got = 0;
-   if (!text.empty())
-      file.read(U32(text.size()), text.data(), &got);
-   text.resize(got);
-   file.close();
+   // Read in pieces: the size an archive claims never decides how much
+   // memory is taken before the bytes have arrived.
+   U32 left = stream->getStreamSize();
+   text.clear();
+   char piece[16384];
+   while (left) {
+      const U32 count = std::min<U32>(left, sizeof(piece));
+      const U32 before = stream->getPosition();
+      const bool ok = stream->read(count, piece);
+      const U32 arrived = std::min(stream->getPosition() - before, count);
+      text.append(piece, arrived);
+      if (!ok || arrived != count)
+         break;
+      left -= count;
+   }
+   close(stream);
    return true;
 }
 
 bool ScriptFiles::modifyTime(const char* path, FileTime& time)
 {
-   return Platform::getFileTimes(path, nullptr, &time);
+   ResourceObject* entry = ResourceManager && path ? ResourceManager->find(path) : nullptr;
+   return entry && (entry->flags & ResourceObject::LooseFile) && entry->getFileTimes(nullptr, &time);
 }
 
-void ScriptFiles::findMatches(const char* pattern, bool multi, Vector<std::string>& paths)
+ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path)
 {
-   const char* root = Platform::getWorkingDirectory();
-   dsize_t rootLen = Str::length(root);
-   Vector<Platform::FileInfo> files;
-   Platform::dumpPath(root, files, -1);
-   std::vector<std::string> found;
-   for (const Platform::FileInfo& info : files) {
-      std::string dir = info.directory;
-      dir = dir.size() > rootLen ? dir.substr(rootLen + 1) : std::string();
-      std::string path = dir.empty() ? std::string(info.name) : dir + "/" + info.name;
-      bool match = multi ? FindMatch::isMatchMultiExprs(pattern, path.c_str(), false)
-                         : FindMatch::isMatch(pattern, path.c_str(), false);
-      if (match)
-         found.push_back(path);
-   }
-   std::sort(found.begin(), found.end());
-   for (const std::string& path : found)
-      paths.push_back(path);
+   if (!ResourceManager || !pattern)
+      return nullptr;
+   return multi ? ResourceManager->findMatchMultiExprs(pattern, path, after)
+                : ResourceManager->findMatch(pattern, path, after);
+}
+
+bool ScriptFiles::isKnown(const ResourceObject* entry)
+{
+   if (!ResourceManager || !entry)
+      return false;
+   for (const ResourceObject* e = ResourceManager->firstResource(); e; e = e->nextResource)
+      if (e == entry)
+         return true;
+   return false;
 }
 
 bool ScriptFiles::isConfinedPath(const char* path)
@@ -78,7 +99,7 @@ bool ScriptFiles::isConfinedPath(const char* path)
    return !hasParentStep(path);
 }
 
-bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
+bool ScriptFiles::confinedPath(char* out, U32 size, const char* path)
 {
    char expanded[1024];
    if (!path || !Con::expandScriptFilename(expanded, sizeof(expanded), path))
@@ -88,16 +109,29 @@ bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
    if (path[0] == '!' && expanded[0] == '/') {
       if (hasParentStep(path + 1))
          return false;
-      if (Str::length(expanded) >= size)
+   }
+   else if (!isConfinedPath(expanded))
+      return false;
+   if (Str::length(expanded) >= size)
+      return false;
+   Str::copy(out, expanded);
+   return true;
+}
+
+bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
+{
+   char confined[1024];
+   if (!confinedPath(confined, sizeof(confined), path))
+      return false;
+   if (confined[0] == '/') {
+      if (Str::length(confined) >= size)
          return false;
-      Str::copy(out, expanded);
+      Str::copy(out, confined);
       return true;
    }
-   if (!isConfinedPath(expanded))
-      return false;
    const char* root = Platform::getWorkingDirectory();
-   if (Str::length(root) + Str::length(expanded) + 2 > size)
+   if (Str::length(root) + Str::length(confined) + 2 > size)
       return false;
-   Str::format(out, size, "%s/%s", root, expanded);
+   Str::format(out, size, "%s/%s", root, confined);
    return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/consoleObject.h"
 #include "core/huffmanProcessor.h"
 #include "core/intMath.h"
 #include "math/mMatrix.h"
@@ -456,15 +457,29 @@ void BitStream::readString(char buffer[256])
    HuffmanProcessor::get().readHuffBuffer(this, buffer, 256);
 }
 
+namespace
+{
+BitStream& sharedPacketStream()
+{
+   static BitStream packetStream(sPacketBuffer, BitStream::PacketSize);
+   return packetStream;
+}
+}
+
 BitStream* BitStream::getPacketStream(U32 readSize)
 {
-   static BitStream packetStream(sPacketBuffer, PacketSize);
+   BitStream& packetStream = sharedPacketStream();
    if (readSize == 0 || readSize > PacketSize)
       readSize = PacketSize;
    packetStream.setBuffer(sPacketBuffer, S32(PacketSize), S32(PacketSize));
    packetStream.mReadLimitBits = readSize << 3;
    packetStream.mStringBuffer = nullptr;
    return &packetStream;
+}
+
+Net::Error BitStream::sendPacketStream(const NetAddress* address)
+{
+   return Net::sendto(address, sPacketBuffer, S32(sharedPacketStream().getPosition()));
 }
 
 // --- ResizeBitStream ---------------------------------------------------------
@@ -533,4 +548,21 @@ void quantizeNormal(const Point3F& in, Point3F* out, U32 bitCount)
    stream.writeNormalVector(in, bitCount);
    stream.setPosition(0);
    stream.readNormalVector(out, bitCount);
+}
+
+void BitStream::writeClassId(U32 classId, U32 classType, U32 classGroup)
+{
+   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
+               "BitStream::writeClassId - class type or group out of range");
+   writeInt(S32(classId), AbstractClassRep::getNetClassBitSize(classGroup, classType));
+}
+
+S32 BitStream::readClassId(U32 classType, U32 classGroup)
+{
+   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
+               "BitStream::readClassId - class type or group out of range");
+   const S32 id = readInt(AbstractClassRep::getNetClassBitSize(classGroup, classType));
+   if (U32(id) >= AbstractClassRep::getNetClassCount(classGroup, classType))
+      return -1;
+   return id;
 }

@@ -9,6 +9,7 @@
 // after a sequence of transfers. The stream status stays Closed throughout.
 #include "core/stream.h"
 #include "math/mPoint3.h"
+#include "platform/platformNet.h"
 
 class MatrixF;
 
@@ -64,6 +65,10 @@ public:
    void writeInt(S32 value, U32 bitCount);
    /// Masked to bitCount bits (unless 32); a failed read yields 0.
    S32 readInt(U32 bitCount);
+   /// A class id at the width the class representations give its group and
+   /// type; reading yields -1 for an id that names no class there.
+   void writeClassId(U32 classId, U32 classType, U32 classGroup);
+   S32 readClassId(U32 classType, U32 classGroup);
    void writeSignedInt(S32 value, U32 bitCount);
    S32 readSignedInt(U32 bitCount);
    void writeRangedU32(U32 value, U32 rangeStart, U32 rangeEnd);
@@ -94,6 +99,8 @@ public:
    /// The shared stream over the 1,500-byte packet buffer: readSize bytes to
    /// read (a whole packet when 0; never more than the buffer), 1,500 to write.
    static BitStream* getPacketStream(U32 readSize = 0);
+   /// Sends the bytes written so far to the packet stream as one datagram.
+   static Net::Error sendPacketStream(const NetAddress* address);
 
    static constexpr U32 PacketSize = 1500;
 

@@ -5,6 +5,7 @@
 #include "console/consoleConstructor.h"
 #include "console/scriptFiles.h"
 #include "console/simDictionary.h"
+#include "core/resManager.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONOBJECT(FileObject);
@@ -29,8 +30,10 @@ bool FileObject::openRead(const char* path)
    if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
       expanded[0] = 0;
    closeFile();
+   // The size is what the opened resource delivers: looked up under the
+   // name as the script spelled it, a "~/" or "./" name would find nothing.
    std::string text;
-   if (!expanded[0] || !ScriptFiles::exists(expanded) || !ScriptFiles::readAll(expanded, text))
+   if (!expanded[0] || !ScriptFiles::readAll(expanded, text))
       return false;
    mSize = U32(text.size());
    mBuffer = new char[mSize + 1];
@@ -40,14 +43,15 @@ bool FileObject::openRead(const char* path)
    return true;
 }
 
-// Scripts write only inside the game's folders (see ScriptFiles).
+// Scripts write only inside the game's folders (see ScriptFiles); the file
+// is opened through the resource manager so that it becomes a known resource.
 bool FileObject::openWrite(const char* path, bool append)
 {
-   char full[1024];
+   char confined[1024];
    closeFile();
-   if (!ScriptFiles::writablePath(full, sizeof(full), path))
+   if (!ResourceManager || !ScriptFiles::confinedPath(confined, sizeof(confined), path))
       return false;
-   if (!mStream.open(full, append ? File::WriteAppend : File::Write))
+   if (!ResourceManager->openFileForWrite(mStream, confined, append ? File::WriteAppend : File::Write))
       return false;
    if (append)
       mStream.setPosition(mStream.getStreamSize());

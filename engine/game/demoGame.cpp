@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/telnetHooks.h"
-#include "core/chunkFileHooks.h"
+#include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
@@ -19,12 +19,12 @@
 #include "platform/platformAssert.h"
 #include "platform/platformGame.h"
 #include "platform/platformMath.h"
-#include "platform/platformNetHooks.h"
+#include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
-#include "sim/actionMapHooks.h"
+#include "sim/actionMap.h"
 #include "sim/simHooks.h"
 
 namespace
@@ -83,7 +83,7 @@ S32 DemoGame::main(S32 argc, const char** argv)
 
 bool initLibraries()
 {
-   if (!NetHooks::init()) {
+   if (!Net::init()) {
       Platform::alertOK("Network Error", "Unable to initialize the network... aborting.");
       return false;
    }
@@ -127,8 +127,8 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
-   ActionMapHooks::createGlobalActionMap();
-   ChunkFileHooks::installMappings();
+   ActionMap::createGlobalActionMap();
+   initChunkMappings();
    return runEntryScript(argc, argv);
 }
 
@@ -173,7 +173,7 @@ void shutdownLibraries()
    Con::shutdown();
    StringTable::destroy();
    PlatformAssert::destroy();
-   NetHooks::shutdown();
+   Net::shutdown();
 }
 
 // ==========================================================================
@@ -188,7 +188,7 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(NetProcessMain);
-   NetHooks::process();
+   Net::process();
    PROFILE_END();
 
    PROFILE_START(PlatformProcessMain);
@@ -314,11 +314,11 @@ void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
 void DemoGame::processInputEvent(InputEvent* event)
 {
    PROFILE_SCOPE(ProcessInputEvent);
-   if (ActionMapHooks::handleGlobalEvent(event))
+   if (ActionMap::handleGlobalEvent(event))
       return;
    if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
       return;
-   ActionMapHooks::handleEvent(event);
+   ActionMap::handleEvent(event);
 }
 
 void DemoGame::processQuitEvent()

@@ -3,11 +3,11 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/gameInterface.h"
-#include "platform/platformNetHooks.h"
+#include "platform/platformNet.h"
 #include "platform/platformSettings.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
-#include "platform/platformWindowHooks.h"
+#include "platform/platformWindow.h"
 #include "sim/simHooks.h"
 
 namespace
@@ -21,12 +21,12 @@ ConsoleFunctionGroupBegin(Platform, "General platform functions.");
 
 ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)Lock the mouse (or not, depending on the argument's value) to the window.")
 {
-   WindowHooks::lockMouse(Str::toBool(argv[1]));
+   Platform::lockMouse(Str::toBool(argv[1]));
 }
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")
 {
-   return NetHooks::openPort(Str::toInt(argv[1]));
+   return Net::openPort(Str::toInt(argv[1]));
 }
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")

@@ -9,6 +9,7 @@
 #include "codeDump.h"
 #include "consoleFixture.h"
 #include "console/compiledEval.h"
+#include "core/resManager.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,7 @@ protected:
 };
 
 // A scratch folder inside the working directory, as scripts may only write
-// below it.
+// below it; files are reached through a resource manager of the test's own.
 class LibraryFileTest : public LibraryTest
 {
 protected:
@@ -57,16 +58,21 @@ protected:
    void SetUp() override
    {
       LibraryTest::SetUp();
+      ResourceManager::create();
       dir = "libtest" + std::to_string(getpid());
       fs::remove_all(dir);
       fs::create_directories(dir);
    }
    void TearDown() override
    {
+      ResourceManager::destroy();
       fs::remove_all(dir);
       Con::setVariable("$Scripts::ignoreDSOs", "0");
       LibraryTest::TearDown();
    }
+   // The resource manager learns about files it was not asked for by name
+   // only when the mod folder is scanned again.
+   void rescan() { run(sub("setModPaths(\"@D\");")); }
 
    void write(const std::string& name, const std::string& text)
    {
@@ -186,6 +192,7 @@ TEST_F(LibraryFileTest, ExecCompilesLoadsAndRecompilesAfterAnEdit)
              sub("Compiling @D/a.cs...\nLoading compiled script @D/a.cs.\nsecond\n"));
    // The compiled file alone still runs.
    fs::remove(dir + "/a.cs");
+   rescan();
    EXPECT_EQ(run(sub("exec(\"@D/a.cs\");")), sub("Loading compiled script @D/a.cs.\nsecond\n"));
 }
 
@@ -238,6 +245,8 @@ TEST_F(LibraryFileTest, FileQueriesAndSearch)
    write("two.txt", "");
    fs::create_directories(dir + "/sub/deeper");
    write("sub/three.txt", "x");
+   rescan();
+   // Searches walk the known files newest first; the scan enters them in name order.
    const ScriptCase cases[] = {
       {"echo(isFile(\"@D/one.txt\"), isFile(\"@D/none.txt\"), fileSize(\"@D/one.txt\"), \" \", fileSize(\"@D/none\"));",
        "103 -1\n"},
@@ -245,9 +254,9 @@ TEST_F(LibraryFileTest, FileQueriesAndSearch)
       {"echo(getFileCount(\"@D/*.txt\"), getFileCountMultiExpr(\"@D/o*.txt @D/t*.txt\"));", "32\n"},
       {"echo(findFirstFile(\"@D/*.txt\"), \" \", findNextFile(\"@D/*.txt\"), \" \", findNextFile(\"@D/*.txt\"),"
        " \"[\", findNextFile(\"@D/*.txt\"), \"]\");",
-       "@D/one.txt @D/sub/three.txt @D/two.txt[]\n"},
+       "@D/two.txt @D/sub/three.txt @D/one.txt[]\n"},
       {"echo(findFirstFileMultiExpr(\"@D/t*.txt @D/o*\"), \" \", findNextFileMultiExpr(\"@D/t*.txt @D/o*\"));",
-       "@D/one.txt @D/two.txt\n"},
+       "@D/two.txt @D/one.txt\n"},
       {"echo(getDirectoryList(\"@D\", 1));", "sub sub/deeper\n"},
       {"echo(\"[\", getDirectoryList(\"@D/sub/deeper\"), \"]\");", "[]\n"},
    };

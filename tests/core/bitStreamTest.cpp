@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/consoleObject.h"
 #include "core/bitStream.h"
 #include "core/huffmanProcessor.h"
 #include "core/memStream.h"
@@ -372,4 +373,22 @@ TEST(BitStream, PacketStreamAndGrowingStreams)
    MemStream mem(sizeof(copy), copy);
    EXPECT_TRUE(rs.writeToStream(mem));
    EXPECT_EQ(copy[4], 0x78);
+}
+
+TEST(BitStream, ClassIdsUseTheirGroupsWidthAndRefuseUnknownIds)
+{
+   AbstractClassRep::initialize();
+   const U32 type = AbstractClassRep::NetClassTypeDataBlock, group = 0;
+   const U32 count = AbstractClassRep::getNetClassCount(group, type);
+   const U32 bits = AbstractClassRep::getNetClassBitSize(group, type);
+   ASSERT_GT(count, 0u);
+   ASSERT_LT(count, 1u << bits) << "no room to write an unknown id";
+
+   Buffer b;
+   b.stream.writeClassId(count - 1, type, group);
+   b.stream.writeClassId(count, type, group);
+   EXPECT_EQ(b.stream.getBitPosition(), 2 * bits);
+   b.stream.setPosition(0);
+   EXPECT_EQ(b.stream.readClassId(type, group), S32(count - 1));
+   EXPECT_EQ(b.stream.readClassId(type, group), -1);
 }

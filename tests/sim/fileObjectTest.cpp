@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/fileObject.h"
+#include "core/resManager.h"
 #include "simFixture.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,7 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
+      ResourceManager::create();
       dir = "fotest" + std::to_string(getpid());
       fs::remove_all(dir);
       fs::create_directories(dir);
@@ -27,6 +29,7 @@ protected:
    void TearDown() override
    {
       file->deleteObject();
+      ResourceManager::destroy();
       fs::remove_all(dir);
       SimTest::TearDown();
    }
@@ -83,4 +86,8 @@ TEST_F(FileObjectTest, WritesAppendsAndRefusesOutsideTheGameFolder)
    EXPECT_EQ(call(file, {"openForWrite", outside.c_str()}), "0");
    EXPECT_EQ(call(file, {"openForWrite", "/tmp/fo_abs.txt"}), "0");
    EXPECT_FALSE(fs::exists(outside));
+   // Files are written inside a folder, never loose at the top of the game.
+   std::string bare = dir + "_bare.txt";
+   EXPECT_EQ(call(file, {"openForWrite", bare.c_str()}), "0");
+   EXPECT_FALSE(fs::exists(bare));
 }

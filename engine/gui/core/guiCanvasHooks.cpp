@@ -1,13 +1,6 @@
 #include "gui/core/guiCanvasHooks.h"
 
-// No canvas exists yet.
-bool CanvasHooks::exists()
-{
-   return false;
-}
-
-void CanvasHooks::renderFrame(bool, bool) {}
-
+// The canvas's existence and frame live with createCanvas; input is not taken yet.
 bool CanvasHooks::processInputEvent(const InputEvent*)
 {
    return false;

@@ -1,3 +1,0 @@
-#include "core/chunkFileHooks.h"
-
-void ChunkFileHooks::installMappings() {}

@@ -1,0 +1,73 @@
+#pragma once
+// The socket layer: one non-blocking datagram socket for the game's packets
+// and any number of non-blocking stream sockets. Everything that arrives is
+// turned into event records (packets, connected receive/accept/notify) once
+// per main-loop pass. Stream calls take part in the journal: while recording
+// their results are written, while playing they are read back and no socket
+// is touched.
+#include "platform/netAddress.h"
+#include "platform/types.h"
+
+/// A socket as the game sees it: the system handle, used as a 32-bit tag.
+typedef S32 NetSocket;
+constexpr NetSocket InvalidSocket = -1;
+
+namespace Net
+{
+enum Error : S32
+{
+   NoError = 0,
+   WouldBlock = 3,
+   NotASocket = 4,
+   UnknownError = 5,
+};
+
+enum : U16
+{
+   DefaultPort = 28000,
+};
+
+/// Size of the text buffer addressToString writes into.
+constexpr U32 AddressStringSize = 256;
+
+/// False when the network cannot be used at all.
+bool init();
+/// Drops pending host lookups and closes the datagram socket.
+void shutdown();
+/// (Re)opens the datagram socket on the port; true when one is open.
+bool openPort(S32 port);
+/// Turns what arrived on the sockets into events; once per main-loop pass.
+void process();
+
+/// One datagram from the game's datagram socket.
+Error sendto(const NetAddress* address, const U8* buffer, S32 bufferSize);
+
+NetSocket openSocket();
+Error closeSocket(NetSocket socket);
+/// Binds to the port on $Pref::Net::BindAddress when that is a dotted address.
+Error bind(NetSocket socket, U16 port);
+Error listen(NetSocket socket, S32 maxPending);
+/// The new connection (InvalidSocket when none); fills the peer's address.
+NetSocket accept(NetSocket acceptSocket, NetAddress* remoteAddress);
+Error setBlocking(NetSocket socket, bool blockingIO);
+Error setBufferSize(NetSocket socket, S32 bufferSize);
+Error setBroadcast(NetSocket socket, bool broadcastEnable);
+Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
+Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
+
+/// A listening stream socket whose new connections arrive as accept events.
+NetSocket openListenPort(U16 port);
+/// Starts connecting (after a host lookup for names); the socket or
+/// InvalidSocket. Progress arrives as notify events for the socket.
+NetSocket openConnectTo(const char* addressString);
+/// Drops a pending host lookup for the socket and closes it.
+void closeConnectTo(NetSocket socket);
+Error sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize);
+
+/// "ip:host:port", "host", "broadcast:port", "ipx:net:node:port" ...; names
+/// are resolved synchronously. True on success.
+bool stringToAddress(const char* addressString, NetAddress* address);
+/// `string` has room for AddressStringSize bytes.
+void addressToString(const NetAddress* address, char* string);
+bool compareAddresses(const NetAddress* a1, const NetAddress* a2);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The game window and the small services that belong to it: title, size,
+// desktop metrics, mouse lock, input-method switching, the single-instance
+// guard, the clipboard and opening a web page.
+#include "platform/types.h"
+
+namespace Platform
+{
+struct DesktopMetrics
+{
+   U32 width = 0;
+   U32 height = 0;
+   U32 bpp = 0;
+};
+
+/// The video start when the canvas is created: records the title and size and
+/// opens the game window at the first mode of the video preferences.
+bool initVideo(U32 width, U32 height, const char* title);
+/// Width, height, bit depth and full-screen flag of the first video mode.
+void chooseFirstMode(U32& width, U32& height, U32& bpp, bool& fullScreen);
+
+void setWindowTitle(const char* title);
+/// The window name as UTF-8 ("Halvory Window" until changed).
+const char* getWindowTitle();
+void getWindowSize(U32& width, U32& height);
+void setWindowSize(U32 width, U32 height);
+void getDesktopMetrics(DesktopMetrics& metrics);
+void minimizeGameWindow();
+void enableIME();
+void disableIME();
+/// Holds the cursor inside the active window; moves then arrive as relative
+/// axis events rather than absolute positions.
+void lockMouse(bool locked);
+/// The held modifier keys (the keyboard device replaces them).
+void setModifierKeys(U32 mask);
+U32 getModifierKeys();
+
+/// False when another process (or an earlier call) holds the guard of that
+/// name. The guard is a locked file in $QUESSA_RUNTIME_DIR, else
+/// $XDG_RUNTIME_DIR, else /tmp; it is released at shut-down.
+bool excludeOtherInstances(const char* name);
+void releaseInstanceGuard();
+
+/// Opens an http or https address in the desktop's browser; false otherwise.
+bool openWebBrowser(const char* address);
+
+/// The next float in [0, 1) of the engine's global random generator, the one
+/// scripts seed, so a replayed journal draws the same numbers.
+F32 getRandom();
+
+/// Text on the clipboard, copied into a console return buffer ("" when none).
+const char* getClipboard();
+bool setClipboard(const char* text);
+}
+
+// What the window layer needs of the input devices. The input layer fills the
+// entries when it starts; a missing entry means "no such device / no key".
+struct InputServices
+{
+   /// Key code of a virtual key (0 when none).
+   U16 (*keyCodeFromVirtualKey)(U32 virtualKey) = nullptr;
+   /// Key code of a keyboard scan code, extended keys with bit 0x80 (0 when none).
+   U16 (*keyCodeFromScanCode)(U32 scanCode) = nullptr;
+   /// True while that device kind is read by the input layer itself: the
+   /// window then leaves those messages alone.
+   bool (*mouseReadByDevice)() = nullptr;
+   bool (*keyboardReadByDevice)() = nullptr;
+   /// Window activation and deactivation.
+   void (*activate)() = nullptr;
+   void (*deactivate)() = nullptr;
+};
+
+extern InputServices gInputServices;

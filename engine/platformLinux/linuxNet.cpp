@@ -1,0 +1,744 @@
+// BSD sockets behind the Net:: interface. Every socket is non-blocking and
+// polled from Net::process on the main thread; host names for outgoing
+// streams are looked up on one resolver thread, which only hands its answer
+// back to the main thread. No socket is touched from any other thread.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/event.h"
+#include "platform/gameInterface.h"
+#include "platform/platformNet.h"
+#include "platform/platformString.h"
+
+namespace
+{
+// Longest datagram or stream chunk read at once.
+constexpr S32 MaxReadSize = S32(MaxPacketDataSize);
+// Stream chunks read from one socket in one pass, so a fast peer cannot keep
+// the main loop in here; the rest waits for the next pass.
+constexpr S32 MaxChunksPerPass = 64;
+constexpr S32 ListenBacklog = 4;
+constexpr S32 UdpBufferSize = 32768;
+
+NetSocket gUdpSocket = InvalidSocket;
+// There is no IPX on this platform: this socket is never opened, so every
+// IPX path takes its "socket unavailable" branch.
+NetSocket gIpxSocket = InvalidSocket;
+S32 gNetPort = 0;
+
+// Stream sockets whose happenings become events.
+struct Watched
+{
+   enum Kind
+   {
+      Listening,  // new connections become accept events
+      Connecting, // completion becomes a connected or connect-failed notice
+      Open,       // data becomes receive events, the end a disconnected notice
+   };
+   NetSocket socket;
+   Kind kind;
+};
+std::vector<Watched> gWatched;
+
+void watch(NetSocket socket, Watched::Kind kind)
+{
+   for (Watched& w : gWatched)
+      if (w.socket == socket) {
+         w.kind = kind;
+         return;
+      }
+   gWatched.push_back({socket, kind});
+}
+
+void unwatch(NetSocket socket)
+{
+   for (auto it = gWatched.begin(); it != gWatched.end(); ++it)
+      if (it->socket == socket) {
+         gWatched.erase(it);
+         return;
+      }
+}
+
+// --- Host lookups ------------------------------------------------------------
+
+struct PendingLookup
+{
+   U32 id;
+   NetSocket socket;
+   U16 port;
+};
+// Newest first.
+std::list<PendingLookup> gLookups;
+U32 gNextLookupId = 1;
+
+// The resolver thread takes names off `requests` and leaves its answers in
+// `results`; the main thread collects them in Net::process.
+struct Resolver
+{
+   struct Request
+   {
+      U32 id;
+      std::string host;
+   };
+   struct Result
+   {
+      U32 id;
+      bool found;
+      in_addr address;
+   };
+
+   std::mutex lock;
+   std::condition_variable wake;
+   std::deque<Request> requests;
+   std::vector<Result> results;
+   bool stopping = false;
+   std::thread thread;
+
+   void run()
+   {
+      std::unique_lock<std::mutex> guard(lock);
+      for (;;) {
+         wake.wait(guard, [this] { return stopping || !requests.empty(); });
+         if (stopping)
+            return;
+         Request request = std::move(requests.front());
+         requests.pop_front();
+         guard.unlock();
+         Result result{request.id, false, {}};
+         addrinfo hints{};
+         hints.ai_family = AF_INET;
+         hints.ai_socktype = SOCK_STREAM;
+         addrinfo* found = nullptr;
+         if (::getaddrinfo(request.host.c_str(), nullptr, &hints, &found) == 0 && found) {
+            result.found = true;
+            result.address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+         }
+         if (found)
+            ::freeaddrinfo(found);
+         guard.lock();
+         results.push_back(result);
+      }
+   }
+};
+Resolver* gResolver = nullptr;
+
+bool startLookup(U32 id, const char* host)
+{
+   try {
+      if (!gResolver) {
+         gResolver = new Resolver;
+         gResolver->thread = std::thread([r = gResolver] { r->run(); });
+      }
+      std::lock_guard<std::mutex> guard(gResolver->lock);
+      gResolver->requests.push_back({id, host});
+   } catch (...) {
+      return false;
+   }
+   gResolver->wake.notify_one();
+   return true;
+}
+
+void stopResolver()
+{
+   if (!gResolver)
+      return;
+   {
+      std::lock_guard<std::mutex> guard(gResolver->lock);
+      gResolver->stopping = true;
+   }
+   gResolver->wake.notify_one();
+   gResolver->thread.join();
+   delete gResolver;
+   gResolver = nullptr;
+}
+
+std::vector<Resolver::Result> takeLookupResults()
+{
+   std::vector<Resolver::Result> out;
+   if (gResolver) {
+      std::lock_guard<std::mutex> guard(gResolver->lock);
+      out.swap(gResolver->results);
+   }
+   return out;
+}
+
+bool dropLookup(NetSocket socket)
+{
+   for (auto it = gLookups.begin(); it != gLookups.end(); ++it)
+      if (it->socket == socket) {
+         gLookups.erase(it);
+         return true;
+      }
+   return false;
+}
+
+// --- Helpers -----------------------------------------------------------------
+
+bool journalPlaying()
+{
+   return Game && Game->isJournalReading();
+}
+
+bool journalRecording()
+{
+   return Game && Game->isJournalWriting();
+}
+
+void post(const PlatformEvent& event)
+{
+   if (Game)
+      Game->postEvent(event);
+}
+
+Net::Error lastError()
+{
+   switch (errno) {
+   case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+   case EWOULDBLOCK:
+#endif
+   case EINPROGRESS:
+      return Net::WouldBlock;
+   case EBADF:
+   case ENOTSOCK:
+      return Net::NotASocket;
+   default:
+      return Net::UnknownError;
+   }
+}
+
+void toSockAddr(const NetAddress* address, sockaddr_in* out)
+{
+   std::memset(out, 0, sizeof(*out));
+   out->sin_family = AF_INET;
+   std::memcpy(&out->sin_addr.s_addr, address->netNum, 4);
+   out->sin_port = htons(address->port);
+}
+
+void toNetAddress(const sockaddr_in& in, NetAddress* out)
+{
+   *out = NetAddress();
+   out->type = NetAddress::IPAddress;
+   std::memcpy(out->netNum, &in.sin_addr.s_addr, 4);
+   out->port = ntohs(in.sin_port);
+}
+
+// Accepts the textual forms of an IPv4 address the system's classic
+// converter takes (a.b.c.d and its shorter relatives), not host names.
+bool parseDotted(const char* text, in_addr* out)
+{
+   return ::inet_aton(text, out) != 0;
+}
+
+void postNotify(NetSocket socket, U32 state)
+{
+   ConnectedNotifyEvent event;
+   event.tag = U32(socket);
+   event.state = state;
+   post(event);
+}
+
+// Splits "[ip:]host[:port]" into its host (shorter than 256 characters) and
+// port. False when the text is too long.
+bool splitHostPort(const char* text, char host[256], U16* port)
+{
+   if (Str::compareNoCaseN(text, "ip:", 3) == 0)
+      text += 3;
+   if (std::strlen(text) >= 256)
+      return false;
+   Str::copy(host, text);
+   *port = Net::DefaultPort;
+   if (char* colon = Str::findChar(host, ':')) {
+      *colon = '\0';
+      *port = U16(Str::toInt(colon + 1));
+   }
+   return true;
+}
+
+// --- Polling -----------------------------------------------------------------
+
+void pollDatagrams()
+{
+   for (;;) {
+      PacketReceiveEvent event;
+      sockaddr_in from{};
+      socklen_t fromLength = sizeof(from);
+      ssize_t length = -1;
+      if (gUdpSocket != InvalidSocket)
+         // MSG_TRUNC reports the datagram's real length, so an oversized one
+         // is dropped whole instead of arriving cut short.
+         length = ::recvfrom(gUdpSocket, event.data, MaxReadSize, MSG_TRUNC,
+                             reinterpret_cast<sockaddr*>(&from), &fromLength);
+      if (length < 0)
+         return; // the IPX socket is never open, so nothing else to read
+      if (length == 0 || length > MaxReadSize || from.sin_family != AF_INET)
+         continue;
+      toNetAddress(from, &event.sourceAddress);
+      const U8 loopback[4] = {127, 0, 0, 1};
+      if (std::memcmp(event.sourceAddress.netNum, loopback, 4) == 0 &&
+          event.sourceAddress.port == gNetPort)
+         continue; // our own broadcast coming back
+      event.size = U16(PacketReceiveEvent::HeaderSize + length);
+      post(event);
+   }
+}
+
+void finishLookups()
+{
+   for (const Resolver::Result& result : takeLookupResults()) {
+      auto it = gLookups.begin();
+      while (it != gLookups.end() && it->id != result.id)
+         ++it;
+      if (it == gLookups.end())
+         continue; // cancelled meanwhile
+      const PendingLookup lookup = *it;
+      gLookups.erase(it);
+      if (!result.found) {
+         Net::closeSocket(lookup.socket);
+         postNotify(lookup.socket, ConnectedNotifyEvent::DNSFailed);
+         continue;
+      }
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_addr = result.address;
+      to.sin_port = htons(lookup.port);
+      watch(lookup.socket, Watched::Connecting);
+      if (::connect(lookup.socket, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0 || errno == EINPROGRESS)
+         postNotify(lookup.socket, ConnectedNotifyEvent::DNSResolved);
+      else {
+         Con::printf("Connect error: %d", errno);
+         Net::closeSocket(lookup.socket);
+         postNotify(lookup.socket, ConnectedNotifyEvent::ConnectFailed);
+      }
+   }
+}
+
+void acceptAll(NetSocket listener)
+{
+   for (;;) {
+      ConnectedAcceptEvent event;
+      const NetSocket socket = Net::accept(listener, &event.address);
+      if (socket == InvalidSocket)
+         return;
+      Net::setBlocking(socket, false);
+      watch(socket, Watched::Open);
+      event.portTag = U32(listener);
+      event.connectionTag = U32(socket);
+      post(event);
+   }
+}
+
+// Reads what arrived; at the end of the stream the remaining bytes come
+// first, then the disconnected notice, once.
+void readStream(NetSocket socket)
+{
+   for (S32 chunk = 0; chunk < MaxChunksPerPass; ++chunk) {
+      ConnectedReceiveEvent event;
+      const ssize_t length = ::recv(socket, event.data, MaxReadSize, 0);
+      if (length > 0) {
+         event.tag = U32(socket);
+         event.size = U16(ConnectedReceiveEvent::HeaderSize + length);
+         post(event);
+         continue;
+      }
+      if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+         return;
+      unwatch(socket);
+      postNotify(socket, ConnectedNotifyEvent::Disconnected);
+      return;
+   }
+}
+
+void pollStreams()
+{
+   if (gWatched.empty())
+      return;
+   std::vector<pollfd> fds;
+   std::vector<Watched> snapshot = gWatched;
+   for (const Watched& w : snapshot)
+      fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
+   if (::poll(fds.data(), nfds_t(fds.size()), 0) <= 0)
+      return;
+   for (size_t i = 0; i < fds.size(); ++i) {
+      const short happened = fds[i].revents;
+      if (!happened)
+         continue;
+      const NetSocket socket = snapshot[i].socket;
+      if (happened & POLLNVAL) {
+         unwatch(socket); // closed behind our back
+         continue;
+      }
+      switch (snapshot[i].kind) {
+      case Watched::Listening:
+         acceptAll(socket);
+         break;
+      case Watched::Connecting: {
+         S32 error = 0;
+         socklen_t length = sizeof(error);
+         if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            error = errno;
+         if (error) {
+            unwatch(socket);
+            postNotify(socket, ConnectedNotifyEvent::ConnectFailed);
+            break;
+         }
+         watch(socket, Watched::Open);
+         postNotify(socket, ConnectedNotifyEvent::Connected);
+         readStream(socket);
+         break;
+      }
+      case Watched::Open:
+         readStream(socket);
+         break;
+      }
+   }
+}
+} // namespace
+
+// --- Net ---------------------------------------------------------------------
+
+bool Net::init()
+{
+   // Nothing to start: the sockets are the kernel's.
+   return true;
+}
+
+void Net::shutdown()
+{
+   gLookups.clear();
+   stopResolver();
+   gWatched.clear();
+   if (gUdpSocket != InvalidSocket)
+      closeSocket(gUdpSocket);
+   if (gIpxSocket != InvalidSocket)
+      closeSocket(gIpxSocket);
+   gUdpSocket = gIpxSocket = InvalidSocket;
+}
+
+bool Net::openPort(S32 port)
+{
+   if (gUdpSocket != InvalidSocket)
+      closeSocket(gUdpSocket);
+   if (gIpxSocket != InvalidSocket)
+      closeSocket(gIpxSocket);
+   gIpxSocket = InvalidSocket;
+   gUdpSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+
+   if (gUdpSocket != InvalidSocket) {
+      Error error = bind(gUdpSocket, U16(port));
+      if (error == NoError)
+         error = setBufferSize(gUdpSocket, UdpBufferSize);
+      if (error == NoError)
+         error = setBroadcast(gUdpSocket, true);
+      if (error == NoError)
+         error = setBlocking(gUdpSocket, false);
+      if (error != NoError) {
+         closeSocket(gUdpSocket);
+         gUdpSocket = InvalidSocket;
+         Con::printf("Unable to initialize UDP - error %d", S32(error));
+      }
+      else
+         Con::printf("UDP initialized on port %d", port);
+   }
+   gNetPort = port;
+   return gUdpSocket != InvalidSocket;
+}
+
+void Net::process()
+{
+   pollDatagrams();
+   finishLookups();
+   pollStreams();
+}
+
+Net::Error Net::sendto(const NetAddress* address, const U8* buffer, S32 bufferSize)
+{
+   if (journalPlaying())
+      return NoError;
+   if (address->type == NetAddress::IPXAddress)
+      return UnknownError; // the IPX socket is never open
+   if (gUdpSocket == InvalidSocket)
+      return NotASocket;
+   sockaddr_in to;
+   toSockAddr(address, &to);
+   if (::sendto(gUdpSocket, buffer, size_t(bufferSize), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof(to)) < 0)
+      return lastError();
+   return NoError;
+}
+
+NetSocket Net::openSocket()
+{
+   const S32 socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   return socket < 0 ? InvalidSocket : socket;
+}
+
+Net::Error Net::closeSocket(NetSocket socket)
+{
+   if (socket == InvalidSocket)
+      return NotASocket;
+   unwatch(socket);
+   // A lookup still running for the socket must not connect whatever socket
+   // later gets the same number.
+   dropLookup(socket);
+   return ::close(socket) == 0 ? NoError : lastError();
+}
+
+Net::Error Net::bind(NetSocket socket, U16 port)
+{
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_ANY);
+   address.sin_port = htons(port);
+
+   const char* bindAddress = Con::getVariable("Pref::Net::BindAddress");
+   if (bindAddress && *bindAddress) {
+      in_addr parsed;
+      if (parseDotted(bindAddress, &parsed))
+         address.sin_addr = parsed;
+      else
+         Con::warnf("inet_addr() failed for %s while binding!", bindAddress);
+      Con::printf("Binding server port to %s", bindAddress);
+   }
+   else
+      Con::printf("Binding server port to default IP");
+
+   if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+      return lastError();
+   return NoError;
+}
+
+Net::Error Net::listen(NetSocket socket, S32 maxPending)
+{
+   return ::listen(socket, maxPending) == 0 ? NoError : lastError();
+}
+
+NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
+{
+   sockaddr_in from{};
+   socklen_t length = sizeof(from);
+   const S32 socket = ::accept4(acceptSocket, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+   if (socket < 0)
+      return InvalidSocket;
+   toNetAddress(from, remoteAddress);
+   return socket;
+}
+
+Net::Error Net::setBlocking(NetSocket socket, bool blockingIO)
+{
+   const S32 flags = ::fcntl(socket, F_GETFL, 0);
+   if (flags < 0)
+      return lastError();
+   const S32 wanted = blockingIO ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+   return ::fcntl(socket, F_SETFL, wanted) == 0 ? NoError : lastError();
+}
+
+Net::Error Net::setBufferSize(NetSocket socket, S32 bufferSize)
+{
+   if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof(bufferSize)) != 0)
+      return lastError();
+   if (::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bufferSize, sizeof(bufferSize)) != 0)
+      return lastError();
+   return NoError;
+}
+
+Net::Error Net::setBroadcast(NetSocket socket, bool broadcastEnable)
+{
+   const S32 on = broadcastEnable ? 1 : 0;
+   return ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) == 0 ? NoError : lastError();
+}
+
+Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
+{
+   return ::send(socket, buffer, size_t(bufferSize), MSG_NOSIGNAL) < 0 ? lastError() : NoError;
+}
+
+Net::Error Net::recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead)
+{
+   const ssize_t length = ::recv(socket, buffer, size_t(bufferSize), 0);
+   *bytesRead = length < 0 ? 0 : S32(length);
+   return length < 0 ? lastError() : NoError;
+}
+
+NetSocket Net::openListenPort(U16 port)
+{
+   if (journalPlaying()) {
+      U32 socket = 0;
+      Game->journalRead(&socket);
+      return NetSocket(socket);
+   }
+   const NetSocket socket = openSocket();
+   if (socket != InvalidSocket) {
+      // A port whose last connections are still winding down can be listened
+      // on again at once, as on other systems.
+      const S32 on = 1;
+      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+      bind(socket, port);
+      listen(socket, ListenBacklog);
+      setBlocking(socket, false);
+      watch(socket, Watched::Listening);
+   }
+   if (journalRecording())
+      Game->journalWrite(U32(socket));
+   return socket;
+}
+
+NetSocket Net::openConnectTo(const char* addressString)
+{
+   if (Str::compareNoCaseN(addressString, "ipx:", 4) == 0)
+      return InvalidSocket;
+   char host[256];
+   U16 port;
+   if (!splitHostPort(addressString, host, &port))
+      return InvalidSocket;
+   if (Str::compareNoCase(host, "broadcast") == 0)
+      return InvalidSocket;
+
+   if (journalPlaying()) {
+      U32 socket = 0;
+      Game->journalRead(&socket);
+      return NetSocket(socket);
+   }
+
+   NetSocket socket = openSocket();
+   if (socket != InvalidSocket) {
+      setBlocking(socket, false);
+      in_addr dotted;
+      if (parseDotted(host, &dotted)) {
+         sockaddr_in to{};
+         to.sin_family = AF_INET;
+         to.sin_addr = dotted;
+         to.sin_port = htons(port);
+         watch(socket, Watched::Connecting);
+         if (::connect(socket, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS) {
+            Con::printf("Connect error: %d", errno);
+            closeSocket(socket);
+            socket = InvalidSocket;
+         }
+      }
+      else {
+         const U32 id = gNextLookupId++;
+         gLookups.push_front({id, socket, port});
+         if (!startLookup(id, host)) {
+            gLookups.pop_front();
+            closeSocket(socket);
+            socket = InvalidSocket;
+         }
+      }
+   }
+   if (journalRecording())
+      Game->journalWrite(U32(socket));
+   return socket;
+}
+
+void Net::closeConnectTo(NetSocket socket)
+{
+   if (journalPlaying())
+      return;
+   // closeSocket also drops a lookup still pending for the socket.
+   closeSocket(socket);
+}
+
+Net::Error Net::sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize)
+{
+   if (journalPlaying()) {
+      U32 status = 0;
+      Game->journalRead(&status);
+      return Error(status);
+   }
+   const Error status = send(socket, buffer, bufferSize);
+   if (journalRecording())
+      Game->journalWrite(U32(status));
+   return status;
+}
+
+bool Net::stringToAddress(const char* addressString, NetAddress* address)
+{
+   if (Str::compareNoCaseN(addressString, "ipx:", 4) == 0) {
+      const char* rest = addressString + 4;
+      *address = NetAddress();
+      address->type = NetAddress::IPXAddress;
+      std::memset(address->nodeNum, 0xFF, sizeof(address->nodeNum));
+      if (Str::compareNoCase(rest, "broadcast") == 0) {
+         address->port = DefaultPort;
+         return true;
+      }
+      S32 port = 0;
+      if (Str::scan(rest, "broadcast:%d", &port) == 1) {
+         address->port = U16(port);
+         return true;
+      }
+      U32 n[10] = {};
+      const S32 count = Str::scan(rest, "%2x%2x%2x%2x:%2x%2x%2x%2x%2x%2x:%d", &n[0], &n[1], &n[2], &n[3], &n[4],
+                                  &n[5], &n[6], &n[7], &n[8], &n[9], &port);
+      if (count < 10)
+         return false;
+      for (S32 i = 0; i < 4; ++i)
+         address->netNum[i] = U8(n[i]);
+      for (S32 i = 0; i < 6; ++i)
+         address->nodeNum[i] = U8(n[4 + i]);
+      address->port = count == 11 ? U16(port) : U16(DefaultPort);
+      return true;
+   }
+
+   char host[256];
+   U16 port;
+   if (!splitHostPort(addressString, host, &port))
+      return false;
+   in_addr resolved;
+   if (Str::compareNoCase(host, "broadcast") == 0)
+      resolved.s_addr = htonl(INADDR_BROADCAST);
+   else if (!parseDotted(host, &resolved)) {
+      addrinfo hints{};
+      hints.ai_family = AF_INET;
+      addrinfo* found = nullptr;
+      if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) {
+         if (found)
+            ::freeaddrinfo(found);
+         return false;
+      }
+      resolved = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+      ::freeaddrinfo(found);
+   }
+   *address = NetAddress();
+   address->type = NetAddress::IPAddress;
+   std::memcpy(address->netNum, &resolved.s_addr, 4);
+   address->port = port;
+   return true;
+}
+
+void Net::addressToString(const NetAddress* address, char* string)
+{
+   const U8* n = address->netNum;
+   if (address->type == NetAddress::IPXAddress) {
+      const U8* node = address->nodeNum;
+      Str::format(string, AddressStringSize, "IPX:%.2X%.2X%.2X%.2X:%.2X%.2X%.2X%.2X%.2X%.2X:%d", n[0], n[1], n[2], n[3],
+                  node[0], node[1], node[2], node[3], node[4], node[5], address->port);
+   }
+   else if (n[0] == 255 && n[1] == 255 && n[2] == 255 && n[3] == 255)
+      Str::format(string, AddressStringSize, "IP:Broadcast:%d", address->port);
+   else
+      Str::format(string, AddressStringSize, "IP:%d.%d.%d.%d:%d", n[0], n[1], n[2], n[3], address->port);
+}
+
+bool Net::compareAddresses(const NetAddress* a1, const NetAddress* a2)
+{
+   if (a1->type != a2->type || a1->port != a2->port || std::memcmp(a1->netNum, a2->netNum, 4) != 0)
+      return false;
+   return a1->type != NetAddress::IPXAddress || std::memcmp(a1->nodeNum, a2->nodeNum, 6) == 0;
+}
