@@ -6,7 +6,9 @@
 #include "console/consoleConstructor.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
+#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "support/tempDir.h"
 #include "videoFixture.h"
 
 namespace
@@ -27,6 +29,9 @@ protected:
    void SetUp() override
    {
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      // The canvas takes the single-instance guard: a folder of its own keeps
+      // test runs elsewhere on the machine from holding it.
+      setenv("QUESSA_RUNTIME_DIR", mRuntime.path().c_str(), 1);
       VideoConsoleTest::SetUp();
       Con::setBoolVariable("$pref::Video::fullScreen", false);
       Con::setVariable("$pref::Video::windowedRes", "800 600 32");
@@ -39,8 +44,11 @@ protected:
       Video::destroy();
       GLBinding::unbind();
       GLWindow::stopVideo();
+      Platform::releaseInstanceGuard();
+      unsetenv("QUESSA_RUNTIME_DIR");
       VideoConsoleTest::TearDown();
    }
+   TempDir mRuntime;
 };
 }
 
