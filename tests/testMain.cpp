@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/stringTable.h"
 
@@ -11,9 +12,17 @@ int main(int argc, char** argv)
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    // Alerts print instead of waiting for a click, even where a display exists.
    setenv("QUESSA_HEADLESS_ALERTS", "1", 0);
+   // Each test process gets its own folder for single-instance locks, so test
+   // processes running side by side never see each other as "another instance".
+   char runtimeDir[] = "/tmp/quessa-test-XXXXXX";
+   const bool ownRuntimeDir = !std::getenv("QUESSA_RUNTIME_DIR") && mkdtemp(runtimeDir);
+   if (ownRuntimeDir)
+      setenv("QUESSA_RUNTIME_DIR", runtimeDir, 1);
    // Interned names outlive any one test, as they outlive any one subsystem.
    StringTable::create();
    int result = RUN_ALL_TESTS();
    StringTable::destroy();
+   if (ownRuntimeDir)
+      std::filesystem::remove_all(runtimeDir);
    return result;
 }

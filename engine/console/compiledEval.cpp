@@ -4,11 +4,13 @@
 #include "console/compiledEval.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "console/codeBlock.h"
+#include "console/telnetDebugger.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/simBase.h"
@@ -176,6 +178,16 @@ U32 Interpreter::callDepth()
 char* Con::getReturnBuffer(U32 size)
 {
    return gTextValueStack.returnRoom(size);
+}
+
+char* Con::formatReturnBuffer(U32 size, const char* format, ...)
+{
+   char* buffer = getReturnBuffer(size);
+   va_list args;
+   va_start(args, format);
+   Str::formatV(buffer, size, format, args);
+   va_end(args);
+   return buffer;
 }
 
 char* Con::getArgBuffer(U32 size)
@@ -497,6 +509,9 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          framePushed = true;
       }
    }
+
+   if (gTelnetDebugger && setFrame < 0)
+      gTelnetDebugger->enterFrame();
 
    CodeBlock* savedBlock = CodeBlock::currentBlock();
    CodeBlock::setCurrentBlock(this);
@@ -1182,7 +1197,23 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                frame->code = this;
                frame->ip = opIp;
             }
-            // The debugger's stop hook arrives with the debugger.
+            if (line && gTelnetDebugger) {
+               // While stopped the client may run script: that runs like a
+               // native callback's, above this statement's stacks and value.
+               sFloatTop = ft;
+               sIntTop = it;
+               const U32 outerFloor = S.nativeFloor;
+               const bool outerInNative = sInNative;
+               const U32 valueEnd = S.start + S.len + 1;
+               if (S.nativeFloor < valueEnd)
+                  S.nativeFloor = valueEnd;
+               sInNative = true;
+               gTelnetDebugger->stopHook(this, line);
+               sInNative = outerInNative;
+               S.nativeFloor = outerFloor;
+               ft = sFloatTop;
+               it = sIntTop;
+            }
             if (kept >= InstructionCount || kept == Breakpoint)
                goto done;
             instr = kept;
@@ -1228,6 +1259,8 @@ done:
    sFloatTop = ft;
    sIntTop = it;
 
+   if (gTelnetDebugger && setFrame < 0)
+      gTelnetDebugger->leaveFrame();
    if (framePushed)
       state.popFrame();
 

@@ -113,6 +113,8 @@ const char* executefObject(SimObject* object, S32 argc, ...);
 
 // Buffers of the interpreter's string stack offered to native callbacks.
 char* getReturnBuffer(U32 size);
+/// A return buffer of `size` bytes holding the formatted text.
+char* formatReturnBuffer(U32 size, const char* format, ...) __attribute__((format(printf, 2, 3)));
 char* getArgBuffer(U32 size);
 char* getFloatArg(F64 value);
 char* getIntArg(S32 value);

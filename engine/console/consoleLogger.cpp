@@ -36,6 +36,12 @@ ConsoleLogger::~ConsoleLogger()
    detach();
 }
 
+void ConsoleLogger::onRemove()
+{
+   detach();
+   Parent::onRemove();
+}
+
 bool ConsoleLogger::processArguments(S32 argc, const char** argv)
 {
    if (argc == 0)

@@ -18,6 +18,9 @@ public:
 
    /// (file name [, append])
    bool processArguments(S32 argc, const char** argv) override;
+   /// A deleted logger stops at once, even when freeing it waits for the
+   /// script that deleted it to return.
+   void onRemove() override;
 
    /// Adds the shared consumer the first time; always true.
    static bool init();

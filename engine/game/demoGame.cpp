@@ -3,7 +3,8 @@
 #include "audio/audioHooks.h"
 #include "console/console.h"
 #include "console/simBase.h"
-#include "console/telnetHooks.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
@@ -26,6 +27,8 @@
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
 #include "sim/simHooks.h"
+#include "xgl/gBitmap.h"
+#include "xgl/textureManager.h"
 
 namespace
 {
@@ -91,12 +94,14 @@ bool initLibraries()
    StringTable::create();
    ShapeHooks::registerResourceType();
    Con::init();
+   TextureManager::create();
    ResourceManager::create();
+   GBitmap::registerResourceTypes();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();
-   TelnetHooks::createConsole();
-   TelnetHooks::createDebugger();
+   TelnetConsole::create();
+   TelnetDebugger::create();
    Processor::init();
    Math::init();
    connectRandomSeedJournal();
@@ -125,6 +130,7 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("timeScale", TypeF32, &GameTime::timeScale);
    Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &TextureManager::texelsLoaded);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
    ActionMap::createGlobalActionMap();
@@ -165,11 +171,15 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   if (TextureManager::isCreated())
+      TextureManager::preDestroy();
    Platform::shutdown();
-   TelnetHooks::destroyDebugger();
-   TelnetHooks::destroyConsole();
+   TelnetDebugger::destroy();
+   TelnetConsole::destroy();
    NetInterfaceHooks::destroyStringTable();
    ResourceManager::destroy();
+   if (TextureManager::isCreated())
+      TextureManager::destroy();
    Con::shutdown();
    StringTable::destroy();
    PlatformAssert::destroy();
@@ -196,11 +206,13 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(TelconsoleProcessMain);
-   TelnetHooks::processConsole();
+   if (TelnetConsole* telnet = TelnetConsole::instance())
+      telnet->process();
    PROFILE_END();
 
    PROFILE_START(TelDebuggerProcessMain);
-   TelnetHooks::processDebugger();
+   if (gTelnetDebugger)
+      gTelnetDebugger->process();
    PROFILE_END();
 
    PROFILE_START(TimeManagerProcessMain);
@@ -298,6 +310,16 @@ void DemoGame::refreshWindow()
 {
    if (CanvasHooks::exists())
       CanvasHooks::repaintAll();
+}
+
+void DemoGame::textureKill()
+{
+   TextureManager::kill();
+}
+
+void DemoGame::textureResurrect()
+{
+   TextureManager::resurrect();
 }
 
 void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)

@@ -9,6 +9,8 @@ class DemoGame : public GameInterface
 public:
    S32 main(S32 argc, const char** argv) override;
    void refreshWindow() override;
+   void textureKill() override;
+   void textureResurrect() override;
 
    void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processMouseMoveEvent(MouseMoveEvent* event) override;

@@ -17,17 +17,6 @@ namespace
 {
 const U32 ReturnSize = 256;
 
-char* formatReturn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-char* formatReturn(const char* format, ...)
-{
-   char* buffer = Con::getReturnBuffer(ReturnSize);
-   va_list args;
-   va_start(args, format);
-   Str::formatV(buffer, ReturnSize, format, args);
-   va_end(args);
-   return buffer;
-}
-
 // Numbers the text leaves out stay 0.
 Point3F scanVector(const char* text)
 {
@@ -38,7 +27,7 @@ Point3F scanVector(const char* text)
 
 const char* returnVector(const Point3F& v)
 {
-   return formatReturn("%g %g %g", v.x, v.y, v.z);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g", v.x, v.y, v.z);
 }
 
 AngAxisF scanAngAxis(const char* text)
@@ -127,7 +116,7 @@ ConsoleFunction(VectorOrthoBasis, const char*, 2, 2,
 {
    MatrixF m;
    scanAngAxis(argv[1]).setMatrix(&m);
-   return formatReturn("%g %g %g %g %g %g %g %g %g", m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g %g %g %g %g %g", m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]);
 }
 
 ConsoleFunctionGroupEnd(VectorMath);
@@ -140,14 +129,14 @@ ConsoleFunction(MatrixCreate, const char*, 3, 3,
 {
    const Point3F pos = scanVector(argv[1]);
    const AngAxisF aa = scanAngAxis(argv[2]);
-   return formatReturn("%g %g %g %g %g %g %g", pos.x, pos.y, pos.z, aa.axis.x, aa.axis.y, aa.axis.z,
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g %g %g %g", pos.x, pos.y, pos.z, aa.axis.x, aa.axis.y, aa.axis.z,
                        mDegToRad(aa.angle));
 }
 
 ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "(Vector3F e) Create a matrix from the given rotations.")
 {
    const AngAxisF aa{QuatF(EulerF(scanVector(argv[1])))};
-   return formatReturn("0 0 0 %g %g %g %g", aa.axis.x, aa.axis.y, aa.axis.z, aa.angle);
+   return Con::formatReturnBuffer(ReturnSize, "0 0 0 %g %g %g %g", aa.axis.x, aa.axis.y, aa.axis.z, aa.angle);
 }
 
 ConsoleFunction(MatrixMultiply, const char*, 3, 3, "(Matrix4F left, Matrix4F right) Multiply the two matrices.")
@@ -157,7 +146,7 @@ ConsoleFunction(MatrixMultiply, const char*, 3, 3, "(Matrix4F left, Matrix4F rig
    AngAxisF aa{QuatF(product)};
    aa.axis.normalize();
    const Point3F pos = product.getPosition();
-   return formatReturn("%g %g %g %g %g %g %g", pos.x, pos.y, pos.z, aa.axis.x, aa.axis.y, aa.axis.z, aa.angle);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g %g %g %g", pos.x, pos.y, pos.z, aa.axis.x, aa.axis.y, aa.axis.z, aa.angle);
 }
 
 ConsoleFunction(MatrixMulVector, const char*, 3, 3,
@@ -235,7 +224,7 @@ ConsoleFunction(mSolveQuadratic, const char*, 4, 4,
 {
    F32 x[2] = {0.0f, 0.0f};
    const U32 sol = mSolveQuadratic(Str::toFloat(argv[1]), Str::toFloat(argv[2]), Str::toFloat(argv[3]), x);
-   return formatReturn("%d %g %g", S32(sol), x[0], x[1]);
+   return Con::formatReturnBuffer(ReturnSize, "%d %g %g", S32(sol), x[0], x[1]);
 }
 
 ConsoleFunction(mSolveCubic, const char*, 5, 5,
@@ -246,7 +235,7 @@ ConsoleFunction(mSolveCubic, const char*, 5, 5,
    F32 x[3] = {0.0f, 0.0f, 0.0f};
    const U32 sol = mSolveCubic(Str::toFloat(argv[1]), Str::toFloat(argv[2]), Str::toFloat(argv[3]),
                                Str::toFloat(argv[4]), x);
-   return formatReturn("%d %g %g %g", S32(sol), x[0], x[1], x[2]);
+   return Con::formatReturnBuffer(ReturnSize, "%d %g %g %g", S32(sol), x[0], x[1], x[2]);
 }
 
 ConsoleFunction(mSolveQuartic, const char*, 6, 6,
@@ -258,7 +247,7 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6,
    F32 x[4] = {0.0f, 0.0f, 0.0f, 0.0f};
    const U32 sol = mSolveQuartic(Str::toFloat(argv[1]), Str::toFloat(argv[2]), Str::toFloat(argv[3]),
                                  Str::toFloat(argv[4]), Str::toFloat(argv[5]), x);
-   return formatReturn("%d %g %g %g %g", S32(sol), x[0], x[1], x[2], x[3]);
+   return Con::formatReturnBuffer(ReturnSize, "%d %g %g %g %g", S32(sol), x[0], x[1], x[2], x[3]);
 }
 
 ConsoleFunction(mFloor, S32, 2, 2, "(float v) Round v down to the nearest whole number.")

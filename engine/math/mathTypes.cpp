@@ -26,17 +26,6 @@ ConsoleType(Box3F, TypeBox3F, sizeof(Box3F), "Box3F")
 namespace
 {
 const U32 ReturnSize = 256;
-
-char* formatReturn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-char* formatReturn(const char* format, ...)
-{
-   char* buffer = Con::getReturnBuffer(ReturnSize);
-   va_list args;
-   va_start(args, format);
-   Str::formatV(buffer, ReturnSize, format, args);
-   va_end(args);
-   return buffer;
-}
 }
 
 // --------------------------------------------------------------------------
@@ -45,7 +34,7 @@ char* formatReturn(const char* format, ...)
 ConsoleGetType(TypePoint2I)
 {
    const Point2I* p = static_cast<const Point2I*>(dptr);
-   return formatReturn("%d %d", p->x, p->y);
+   return Con::formatReturnBuffer(ReturnSize, "%d %d", p->x, p->y);
 }
 
 ConsoleSetType(TypePoint2I)
@@ -62,7 +51,7 @@ ConsoleSetType(TypePoint2I)
 ConsoleGetType(TypePoint2F)
 {
    const Point2F* p = static_cast<const Point2F*>(dptr);
-   return formatReturn("%.3f %.3f", p->x, p->y);
+   return Con::formatReturnBuffer(ReturnSize, "%.3f %.3f", p->x, p->y);
 }
 
 ConsoleSetType(TypePoint2F)
@@ -79,7 +68,7 @@ ConsoleSetType(TypePoint2F)
 ConsoleGetType(TypePoint3F)
 {
    const Point3F* p = static_cast<const Point3F*>(dptr);
-   return formatReturn("%g %g %g", p->x, p->y, p->z);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g", p->x, p->y, p->z);
 }
 
 ConsoleSetType(TypePoint3F)
@@ -96,7 +85,7 @@ ConsoleSetType(TypePoint3F)
 ConsoleGetType(TypePoint4F)
 {
    const Point4F* p = static_cast<const Point4F*>(dptr);
-   return formatReturn("%g %g %g %g", p->x, p->y, p->z, p->w);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g", p->x, p->y, p->z, p->w);
 }
 
 ConsoleSetType(TypePoint4F)
@@ -116,7 +105,7 @@ ConsoleSetType(TypePoint4F)
 ConsoleGetType(TypeRectI)
 {
    const RectI* r = static_cast<const RectI*>(dptr);
-   return formatReturn("%d %d %d %d", r->point.x, r->point.y, r->extent.x, r->extent.y);
+   return Con::formatReturnBuffer(ReturnSize, "%d %d %d %d", r->point.x, r->point.y, r->extent.x, r->extent.y);
 }
 
 ConsoleSetType(TypeRectI)
@@ -133,7 +122,7 @@ ConsoleSetType(TypeRectI)
 ConsoleGetType(TypeRectF)
 {
    const RectF* r = static_cast<const RectF*>(dptr);
-   return formatReturn("%g %g %g %g", r->point.x, r->point.y, r->extent.x, r->extent.y);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g", r->point.x, r->point.y, r->extent.x, r->extent.y);
 }
 
 ConsoleSetType(TypeRectF)
@@ -150,7 +139,7 @@ ConsoleSetType(TypeRectF)
 ConsoleGetType(TypeBox3F)
 {
    const Box3F* b = static_cast<const Box3F*>(dptr);
-   return formatReturn("%g %g %g %g %g %g", b->min.x, b->min.y, b->min.z, b->max.x, b->max.y, b->max.z);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g %g %g", b->min.x, b->min.y, b->min.z, b->max.x, b->max.y, b->max.z);
 }
 
 ConsoleSetType(TypeBox3F)
@@ -170,8 +159,8 @@ ConsoleGetType(TypeMatrixPosition)
    const F32* m = *static_cast<const MatrixF*>(dptr);
    // The fourth number shows only for a matrix that is not affine there.
    if (m[15] != 1.0f)
-      return formatReturn("%g %g %g %g", m[3], m[7], m[11], m[15]);
-   return formatReturn("%g %g %g", m[3], m[7], m[11]);
+      return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g", m[3], m[7], m[11], m[15]);
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g", m[3], m[7], m[11]);
 }
 
 ConsoleSetType(TypeMatrixPosition)
@@ -194,7 +183,7 @@ ConsoleGetType(TypeMatrixRotation)
 {
    AngAxisF aa(*static_cast<const MatrixF*>(dptr));
    aa.axis.normalize();
-   return formatReturn("%g %g %g %g", aa.axis.x, aa.axis.y, aa.axis.z, mRadToDeg(aa.angle));
+   return Con::formatReturnBuffer(ReturnSize, "%g %g %g %g", aa.axis.x, aa.axis.y, aa.axis.z, mRadToDeg(aa.angle));
 }
 
 ConsoleSetType(TypeMatrixRotation)

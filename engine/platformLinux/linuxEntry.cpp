@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "platform/gameInterface.h"
+#include "platform/platformFont.h"
 #include "platform/platformGame.h"
 #include "platform/platformString.h"
+#include "platform/platformWindow.h"
 
 extern char** environ;
 
@@ -47,7 +49,11 @@ bool Platform::getExecutablePath(char* buffer, U32 size)
 
 S32 runGame(S32 argc, const char** argv)
 {
-   return Game ? Game->main(argc, argv) : 0;
+   Platform::initFontRendering();
+   Platform::setWindowSize(0, 0);
+   const S32 result = Game ? Game->main(argc, argv) : 0;
+   Platform::shutdownFontRendering();
+   return result;
 }
 
 S32 Platform::runEntry(S32 argc, const char** argv)

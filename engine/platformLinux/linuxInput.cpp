@@ -584,7 +584,7 @@ void Input::init()
       sManager = nullptr;
    }
    buildLayout();
-   Con::printf("");
+   Con::printf("%s", "");
 }
 
 void Input::destroy()

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/compiledEval.h"
 #include "console/consoleLogger.h"
 #include "sim/simFixture.h"
 #include "support/tempDir.h"
@@ -109,4 +110,26 @@ TEST_F(ConsoleLoggerTest, CreationArguments)
    lost->deleteObject();
 
    EXPECT_NE(AbstractClassRep::findClassRep("ConsoleLogger"), nullptr);
+}
+
+TEST_F(ConsoleLoggerTest, ScriptsCreateAttachAndDeleteLoggers)
+{
+   Interpreter::installServices();
+   const std::string file = path("script.log");
+   const std::string script = "new ConsoleLogger(Logger, \"" + file +
+                              "\", true);\n"
+                              "Logger.level = \"warning\";\n"
+                              "warn(\"from script\");\n"
+                              "echo(\"not logged\");\n"
+                              "Logger.detach();\n"
+                              "warn(\"after detach\");\n"
+                              "Logger.attach();\n"
+                              "error(\"attached again\");\n"
+                              "Logger.delete();\n"
+                              "error(\"after delete\");\n";
+   Con::evaluate(script.c_str());
+   // A deleted logger writes nothing more although the script call that
+   // deleted it is still running.
+   EXPECT_EQ(mDir.get("script.log"), "from script\r\nattached again\r\n");
+   EXPECT_EQ(Sim::findObject("Logger"), nullptr);
 }

@@ -1,0 +1,272 @@
+// Glyphs from FreeType, faces found through fontconfig.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/unicode.h"
+#include "platform/platformFont.h"
+#include "platform/platformString.h"
+
+namespace
+{
+FT_Library gLibrary = nullptr;
+std::mutex gInitLock;
+PlatformFont::CharInfo gSharedGlyph;
+
+FT_Library library()
+{
+   Platform::initFontRendering();
+   return gLibrary;
+}
+
+// fontconfig always answers with some face, so a face counts as found only when
+// the answer carries the family that was asked for. Scripts name the faces of
+// other systems; those stand for whatever the generic family resolves to here.
+struct FaceAlias
+{
+   const char* name;
+   const char* generic;
+};
+const FaceAlias gAliases[] = {
+   {"arial", "sans-serif"},
+   {"helvetica", "sans-serif"},
+   {"verdana", "sans-serif"},
+   {"tahoma", "sans-serif"},
+   {"sans-serif", "sans-serif"},
+   {"sans", "sans-serif"},
+   {"lucida console", "monospace"},
+   {"monaco", "monospace"},
+   {"courier", "monospace"},
+   {"courier new", "monospace"},
+   {"monospace", "monospace"},
+   {"times", "serif"},
+   {"times new roman", "serif"},
+   {"serif", "serif"},
+};
+
+const char* genericFor(const char* name)
+{
+   for (const FaceAlias& alias : gAliases)
+      if (Str::compareNoCase(alias.name, name) == 0)
+         return alias.generic;
+   return nullptr;
+}
+
+bool hasFamily(FcPattern* pattern, const char* family)
+{
+   FcChar8* value = nullptr;
+   for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+      if (Str::compareNoCase(reinterpret_cast<const char*>(value), family) == 0)
+         return true;
+   return false;
+}
+
+// The file and face index of the family's regular face; false when the match
+// is a substitute and must not count.
+bool matchFace(const char* family, bool acceptSubstitute, std::string& file, int& index)
+{
+   FcPattern* query = FcPatternCreate();
+   FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+   FcPatternAddBool(query, FC_SCALABLE, FcTrue);
+   FcConfigSubstitute(nullptr, query, FcMatchPattern);
+   FcDefaultSubstitute(query);
+   FcResult result = FcResultNoMatch;
+   FcPattern* match = FcFontMatch(nullptr, query, &result);
+   FcPatternDestroy(query);
+   if (!match)
+      return false;
+   bool found = acceptSubstitute || hasFamily(match, family);
+   FcChar8* path = nullptr;
+   if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+         index = 0;
+   } else {
+      found = false;
+   }
+   FcPatternDestroy(match);
+   return found;
+}
+
+S32 pixels(FT_Pos value)
+{
+   return S32((value + 32) >> 6);
+}
+
+class LinuxFont : public PlatformFont
+{
+public:
+   ~LinuxFont() override
+   {
+      if (mFace)
+         FT_Done_Face(mFace);
+   }
+
+   bool hasGlyph(const UTF8* text) const override { return hasGlyph(firstUnit(text)); }
+   bool hasGlyph(UTF16 ch) const override { return ch != 0; }
+   U32 getHeight() const override { return mHeight; }
+   U32 getBaseline() const override { return mBaseline; }
+   CharInfo& getGlyph(const UTF8* text) override { return getGlyph(firstUnit(text)); }
+
+   CharInfo& getGlyph(UTF16 ch) override
+   {
+      CharInfo& info = gSharedGlyph;
+      info = CharInfo();
+      info.sheetIndex = -1;
+      if (!mFace || FT_Load_Char(mFace, ch, FT_LOAD_RENDER) != 0)
+         return info;
+      const FT_GlyphSlot slot = mFace->glyph;
+      const FT_Bitmap& bitmap = slot->bitmap;
+      const S32 advance = pixels(slot->advance.x);
+      const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+      const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+      if (bitmap.width == 0 || bitmap.rows == 0 || (!gray && !mono)) {
+         // Blank glyphs (space) still move the pen.
+         if (advance != 0) {
+            info.advance = advance;
+            info.sheetIndex = 0;
+         }
+         return info;
+      }
+      info.sheetIndex = 0;
+      info.width = bitmap.width;
+      info.height = bitmap.rows;
+      info.originX = slot->bitmap_left;
+      info.originY = slot->bitmap_top;
+      info.advance = advance;
+      info.imageData = new U8[dsize_t(info.width) * info.height];
+      // FreeType pads rows (and may store them bottom first); the image is tight.
+      for (U32 y = 0; y < info.height; ++y) {
+         const U8* row = bitmap.pitch >= 0 ? bitmap.buffer + dsize_t(y) * bitmap.pitch
+                                           : bitmap.buffer + dsize_t(info.height - 1 - y) * -bitmap.pitch;
+         U8* out = info.imageData + dsize_t(y) * info.width;
+         if (gray) {
+            if (bitmap.num_grays == 256) {
+               std::memcpy(out, row, info.width);
+            } else {
+               const U32 top = std::max(1u, U32(bitmap.num_grays) - 1);
+               for (U32 x = 0; x < info.width; ++x)
+                  out[x] = U8(std::min(255u, row[x] * 255u / top));
+            }
+         } else {
+            for (U32 x = 0; x < info.width; ++x)
+               out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+         }
+      }
+      return info;
+   }
+
+   bool create(const char* name, U32 size, U32 charset) override
+   {
+      if (!name || !name[0] || size == 0 || mFace)
+         return false;
+      std::string file;
+      int index = 0;
+      if (!matchFace(name, false, file, index)) {
+         const char* generic = genericFor(name);
+         if (!generic || !matchFace(generic, true, file, index))
+            return false;
+      }
+      if (FT_New_Face(library(), file.c_str(), index, &mFace) != 0) {
+         mFace = nullptr;
+         return false;
+      }
+      // The size is the line's height, ascent plus descent, as scripts expect
+      // of a face's pixel size.
+      FT_Size_RequestRec request = {};
+      request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+      request.height = FT_Long(size) << 6;
+      if (FT_Select_Charmap(mFace, FT_ENCODING_UNICODE) != 0 || FT_Request_Size(mFace, &request) != 0) {
+         FT_Done_Face(mFace);
+         mFace = nullptr;
+         return false;
+      }
+      const FT_Size_Metrics& metrics = mFace->size->metrics;
+      const S32 ascent = pixels(metrics.ascender);
+      const S32 descent = -pixels(metrics.descender);
+      mBaseline = U32(std::max(0, ascent));
+      mHeight = U32(std::max(0, ascent + descent));
+      return true;
+   }
+
+private:
+   static UTF16 firstUnit(const UTF8* text)
+   {
+      if (!text)
+         return 0;
+      return UTF16(oneUTF8toUTF32(text));
+   }
+
+   FT_Face mFace = nullptr;
+   U32 mHeight = 0;
+   U32 mBaseline = 0;
+};
+}
+
+void Platform::initFontRendering()
+{
+   std::lock_guard<std::mutex> guard(gInitLock);
+   if (gLibrary)
+      return;
+   FcInit();
+   if (FT_Init_FreeType(&gLibrary) != 0)
+      gLibrary = nullptr;
+}
+
+void Platform::shutdownFontRendering()
+{
+   std::lock_guard<std::mutex> guard(gInitLock);
+   if (gLibrary)
+      FT_Done_FreeType(gLibrary);
+   gLibrary = nullptr;
+}
+
+PlatformFont* createPlatformFont(const char* name, U32 size, U32 charset)
+{
+   if (!library())
+      return nullptr;
+   LinuxFont* font = new LinuxFont();
+   if (!font->create(name, size, charset)) {
+      delete font;
+      return nullptr;
+   }
+   return font;
+}
+
+void enumeratePlatformFonts(Vector<InternedString>& fonts, const char* fontFamily)
+{
+   Platform::initFontRendering();
+   FcPattern* query = FcPatternCreate();
+   FcPatternAddBool(query, FC_SCALABLE, FcTrue);
+   if (fontFamily)
+      FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(fontFamily));
+   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, nullptr);
+   FcFontSet* set = FcFontList(nullptr, query, objects);
+   FcObjectSetDestroy(objects);
+   FcPatternDestroy(query);
+   if (!set)
+      return;
+
+   const char* property = fontFamily ? FC_FULLNAME : FC_FAMILY;
+   std::vector<std::string> names;
+   for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* value = nullptr;
+      for (int n = 0; FcPatternGetString(set->fonts[i], property, n, &value) == FcResultMatch; ++n) {
+         names.emplace_back(reinterpret_cast<const char*>(value));
+         // A face's first full name is its own; the rest are translations.
+         if (fontFamily)
+            break;
+      }
+   }
+   FcFontSetDestroy(set);
+   std::sort(names.begin(), names.end());
+   names.erase(std::unique(names.begin(), names.end()), names.end());
+   for (const std::string& name : names)
+      fonts.push_back(StringTable->insert(name.c_str(), true));
+}

@@ -1,0 +1,124 @@
+// GIF through giflib: the first image of the file, placed on its logical
+// screen.
+#include <gif_lib.h>
+
+#include "core/stream.h"
+#include "xgl/gBitmap.h"
+
+namespace
+{
+int gifRead(GifFileType* gif, GifByteType* buffer, int length)
+{
+   Stream* stream = static_cast<Stream*>(gif->UserData);
+   if (length <= 0)
+      return 0;
+   const U32 before = stream->getPosition();
+   if (stream->read(U32(length), buffer))
+      return length;
+   if (stream->getStatus() == Stream::EOS) {
+      const U32 after = stream->getPosition();
+      return after >= before && after - before <= U32(length) ? int(after - before) : 0;
+   }
+   return 0;
+}
+
+/// Interlaced images store every 8th row from 0, every 8th from 4, every
+/// 4th from 2, then every 2nd from 1: the image row of file row i.
+U32 interlacedRow(U32 i, U32 height)
+{
+   static const U32 start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+   for (U32 pass = 0; pass < 4; pass++) {
+      const U32 rows = height > start[pass] ? (height - start[pass] + step[pass] - 1) / step[pass] : 0;
+      if (i < rows)
+         return start[pass] + i * step[pass];
+      i -= rows;
+   }
+   return 0;
+}
+
+bool decodeGif(GBitmap& bitmap, GifFileType* gif)
+{
+   GifRecordType type;
+   do {
+      if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE)
+         return false;
+      if (type == EXTENSION_RECORD_TYPE) {
+         int code;
+         GifByteType* block = nullptr;
+         if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+            return false;
+         while (block)
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+               return false;
+      }
+   } while (type != IMAGE_DESC_RECORD_TYPE);
+   if (DGifGetImageDesc(gif) == GIF_ERROR)
+      return false;
+
+   const U32 screenW = U32(gif->SWidth), screenH = U32(gif->SHeight);
+   const bool transparent = gif->SBackGroundColor != 0;
+   const GBitmap::BitmapFormat format = transparent ? GBitmap::RGBA : GBitmap::RGB;
+   const GifImageDesc& desc = gif->Image;
+   const U32 imageW = desc.Width > 0 ? U32(desc.Width) : screenW;
+   const U32 imageH = desc.Height > 0 ? U32(desc.Height) : screenH;
+   if (!GBitmap::isReadableSize(screenW, screenH, GBitmap::bytesPerPixelOf(format)) ||
+       !GBitmap::isReadableSize(imageW, imageH, 1))
+      return false;
+   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+   if (!map || !map->Colors || map->ColorCount <= 0)
+      return false;
+
+   U8* indices = new U8[U64(imageW) * imageH];
+   bool ok = true;
+   for (U32 y = 0; ok && y < imageH; y++)
+      ok = DGifGetLine(gif, indices + U64(y) * imageW, int(imageW)) != GIF_ERROR;
+   if (!ok) {
+      delete[] indices;
+      return false;
+   }
+
+   bitmap.allocateBitmap(screenW, screenH, false, format);
+   const U32 background = U32(gif->SBackGroundColor);
+   const U32 left = U32(desc.Left), top = U32(desc.Top);
+   const U32 bpp = bitmap.getBytesPerPixel();
+   // The image is clipped to the screen; indices beyond the colour map read
+   // as black rather than past its end.
+   for (U32 i = 0; i < imageH; i++) {
+      const U32 y = top + (desc.Interlace ? interlacedRow(i, imageH) : i);
+      if (y >= screenH)
+         continue;
+      const U8* src = indices + U64(i) * imageW;
+      for (U32 x = 0; x < imageW && left + x < screenW; x++) {
+         U8* dst = bitmap.getAddress(S32(left + x), S32(y));
+         const U32 index = src[x];
+         GifColorType c = {0, 0, 0};
+         if (index < U32(map->ColorCount))
+            c = map->Colors[index];
+         if (transparent && index == background) {
+            dst[0] = dst[1] = dst[2] = dst[3] = 0;
+            continue;
+         }
+         dst[0] = c.Red;
+         dst[1] = c.Green;
+         dst[2] = c.Blue;
+         if (bpp == 4)
+            dst[3] = 255;
+      }
+   }
+   delete[] indices;
+   return true;
+}
+}
+
+bool GBitmap::readGIF(Stream& stream)
+{
+   int error = 0;
+   GifFileType* gif = DGifOpen(&stream, gifRead, &error);
+   if (!gif)
+      return false;
+   const bool ok = decodeGif(*this, gif);
+   DGifCloseFile(gif, &error);
+   if (!ok)
+      deleteImage();
+   return ok;
+}

@@ -1,0 +1,651 @@
+#include "xgl/dgl.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "core/fileStream.h"
+#include "platform/platformGL.h"
+#include "platform/platformWindow.h"
+#include "xgl/gBitmap.h"
+
+// Enumerants of the fixed-function pipeline this layer needs beyond the
+// shared list (public values of the OpenGL interface).
+#ifndef GL_ZERO
+#define GL_ZERO 0
+#endif
+#ifndef GL_ONE
+#define GL_ONE 1
+#endif
+#ifndef GL_SRC_ALPHA
+#define GL_SRC_ALPHA 0x0302
+#endif
+#ifndef GL_ONE_MINUS_SRC_ALPHA
+#define GL_ONE_MINUS_SRC_ALPHA 0x0303
+#endif
+#ifndef GL_CULL_FACE
+#define GL_CULL_FACE 0x0B44
+#endif
+#ifndef GL_LIGHTING
+#define GL_LIGHTING 0x0B50
+#endif
+#ifndef GL_BLEND_DST
+#define GL_BLEND_DST 0x0BE0
+#endif
+#ifndef GL_BLEND_SRC
+#define GL_BLEND_SRC 0x0BE1
+#endif
+#ifndef GL_MODELVIEW_STACK_DEPTH
+#define GL_MODELVIEW_STACK_DEPTH 0x0BA3
+#endif
+#ifndef GL_PROJECTION_STACK_DEPTH
+#define GL_PROJECTION_STACK_DEPTH 0x0BA4
+#endif
+#ifndef GL_TEXTURE_STACK_DEPTH
+#define GL_TEXTURE_STACK_DEPTH 0x0BA5
+#endif
+#ifndef GL_MODELVIEW_MATRIX
+#define GL_MODELVIEW_MATRIX 0x0BA6
+#endif
+#ifndef GL_PROJECTION_MATRIX
+#define GL_PROJECTION_MATRIX 0x0BA7
+#endif
+#ifndef GL_TEXTURE_MATRIX
+#define GL_TEXTURE_MATRIX 0x0BA8
+#endif
+#ifndef GL_TEXTURE_ENV
+#define GL_TEXTURE_ENV 0x2300
+#endif
+#ifndef GL_TEXTURE_ENV_MODE
+#define GL_TEXTURE_ENV_MODE 0x2200
+#endif
+#ifndef GL_TEXTURE_ENV_COLOR
+#define GL_TEXTURE_ENV_COLOR 0x2201
+#endif
+#ifndef GL_MODULATE
+#define GL_MODULATE 0x2100
+#endif
+#ifndef GL_REPLACE
+#define GL_REPLACE 0x1E01
+#endif
+#ifndef GL_NORMAL_ARRAY
+#define GL_NORMAL_ARRAY 0x8075
+#endif
+#ifndef GL_FOG_COORDINATE_ARRAY_EXT
+#define GL_FOG_COORDINATE_ARRAY_EXT 0x8457
+#endif
+#ifndef GL_TEXTURE1_ARB
+#define GL_TEXTURE1_ARB 0x84C1
+#endif
+
+namespace
+{
+ColorI sModulation(255, 255, 255, 255);
+ColorI sTextReset(255, 255, 255, 255);
+ColorI sTextSaved(255, 255, 255, 255);
+RectI sClip(0, 0, 0, 0);
+RectI sViewport(0, 0, 0, 0);
+F64 sFrustum[6] = {0.0, 1.0, 0.0, 0.0, 0.0, 0.0}; // left, right, bottom, top, near, far
+bool sOrtho = false;
+F32 sScreenScale = 0.0f;
+F32 sWorldToScreen = 0.0f;
+
+// GL's viewport counts rows from the bottom of the window.
+void setGLViewport(const RectI& r)
+{
+   U32 w = 0, h = 0;
+   Platform::getWindowSize(w, h);
+   glViewport(r.point.x, S32(h) - r.point.y - r.extent.y, r.extent.x, r.extent.y);
+}
+
+void beginUntextured(const ColorI& c)
+{
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glDisable(GL_TEXTURE_2D);
+   glColor4ub(c.red, c.green, c.blue, c.alpha);
+}
+
+// Turns (x, y) in the screen plane by m and moves it to the centre.
+Point2F turn(const MatrixF& m, F32 x, F32 y, F32 cx, F32 cy)
+{
+   Point3F out;
+   m.mulP(Point3F(x, y, 0.0f), &out);
+   return Point2F(out.x + cx, out.y + cy);
+}
+} // namespace
+
+// ---------------------------------------------------------------- colour state
+
+void xglSetModulationColor(const ColorF& color)
+{
+   ColorF c = color;
+   c.clamp();
+   sModulation = sTextReset = c.toColorI();
+}
+
+ColorI xglGetModulationColor()
+{
+   return sModulation;
+}
+
+ColorF xglGetModulationColorF()
+{
+   return sModulation.toColorF();
+}
+
+void xglResetModulationColor()
+{
+   sModulation.set(255, 255, 255, 255);
+}
+
+void xglSetTextResetColor(const ColorF& color)
+{
+   ColorF c = color;
+   c.clamp();
+   sTextReset = c.toColorI();
+}
+
+bool xglApplyTextColorCode(U16 c, const ColorI* colorTable, U32 maxColorIndex, ColorI& current)
+{
+   S32 entry = -1;
+   if (c >= 1 && c <= 7)
+      entry = c - 1;
+   else if (c == 11)
+      entry = 7;
+   else if (c == 12)
+      entry = 8;
+   else if (c == 14)
+      entry = 9;
+   if (entry >= 0) {
+      if (colorTable && U32(entry) <= maxColorIndex)
+         current = sModulation = colorTable[entry];
+      return true;
+   }
+   switch (c) {
+   case 15:
+      current = sModulation = sTextReset;
+      return true;
+   case 16:
+      sTextSaved = sModulation;
+      return true;
+   case 17:
+      current = sModulation = sTextSaved;
+      return true;
+   default:
+      return false;
+   }
+}
+
+// ---------------------------------------------------------------- lines and rectangles
+
+void xglDrawLineXY(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
+{
+   beginUntextured(color);
+   // Half a pixel puts the line on pixel centres, so it covers the pixels named.
+   glBegin(GL_LINES);
+   glVertex2f(F32(x1) + 0.5f, F32(y1) + 0.5f);
+   glVertex2f(F32(x2) + 0.5f, F32(y2) + 0.5f);
+   glEnd();
+}
+
+void xglDrawLine(const Point2I& start, const Point2I& end, const ColorI& color)
+{
+   xglDrawLineXY(start.x, start.y, end.x, end.y, color);
+}
+
+void xglDrawRectCorners(const Point2I& ul, const Point2I& lr, const ColorI& color)
+{
+   beginUntextured(color);
+   glBegin(GL_LINE_LOOP);
+   glVertex2f(F32(ul.x) + 0.5f, F32(ul.y) + 0.5f);
+   glVertex2f(F32(lr.x) + 0.5f, F32(ul.y) + 0.5f);
+   glVertex2f(F32(lr.x) + 0.5f, F32(lr.y) + 0.5f);
+   glVertex2f(F32(ul.x) + 0.5f, F32(lr.y) + 0.5f);
+   glEnd();
+}
+
+void xglDrawRect(const RectI& rect, const ColorI& color)
+{
+   Point2I lr(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1);
+   xglDrawRectCorners(rect.point, lr, color);
+}
+
+void xglDrawRectFillCorners(const Point2I& ul, const Point2I& lr, const ColorI& color)
+{
+   beginUntextured(color);
+   glRecti(ul.x, ul.y, lr.x, lr.y);
+}
+
+void xglDrawRectFill(const RectI& rect, const ColorI& color)
+{
+   Point2I lr(rect.point.x + rect.extent.x, rect.point.y + rect.extent.y);
+   xglDrawRectFillCorners(rect.point, lr, color);
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+void xglDrawBitmapRegionStretched(const XglTexture& texture, const RectI& d, const RectI& s, U32 flip, F32 rotation,
+                                  bool useEnvColor)
+{
+   if (d.extent.x <= 0 || d.extent.y <= 0)
+      return;
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, texture.glName);
+   if (useEnvColor) {
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+      ColorF env = sModulation.toColorF();
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &env.red);
+   } else {
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   }
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+   // A texture of zero size would divide by zero; treat it as 1 (nothing sensible to show anyway).
+   F32 tw = F32(texture.textureWidth ? texture.textureWidth : 1);
+   F32 th = F32(texture.textureHeight ? texture.textureHeight : 1);
+   F32 uLeft = F32(s.point.x) / tw, uRight = F32(s.point.x + s.extent.x) / tw;
+   F32 vTop = F32(s.point.y) / th, vBottom = F32(s.point.y + s.extent.y) / th;
+
+   F32 w = F32(d.extent.x), h = F32(d.extent.y);
+   Point2F tl, tr, bl, br;
+   if (rotation == 0.0f) {
+      F32 x = F32(d.point.x), y = F32(d.point.y);
+      tl.set(x, y);
+      tr.set(x + w, y);
+      bl.set(x, y + h);
+      br.set(x + w, y + h);
+   } else {
+      MatrixF m(EulerF(0.0f, 0.0f, F32(rotation * M_PI / 180.0)));
+      F32 cx = F32(d.point.x) + w / 2, cy = F32(d.point.y) + h / 2;
+      tl = turn(m, -w / 2, -h / 2, cx, cy);
+      tr = turn(m, w / 2, -h / 2, cx, cy);
+      bl = turn(m, -w / 2, h / 2, cx, cy);
+      br = turn(m, w / 2, h / 2, cx, cy);
+   }
+   if (flip & XglFlipX)
+      std::swap(uLeft, uRight);
+   if (flip & XglFlipY)
+      std::swap(vTop, vBottom);
+
+   glColor4ub(sModulation.red, sModulation.green, sModulation.blue, sModulation.alpha);
+   glBegin(GL_TRIANGLE_FAN);
+   glTexCoord2f(uLeft, vBottom);
+   glVertex2f(bl.x, bl.y);
+   glTexCoord2f(uRight, vBottom);
+   glVertex2f(br.x, br.y);
+   glTexCoord2f(uRight, vTop);
+   glVertex2f(tr.x, tr.y);
+   glTexCoord2f(uLeft, vTop);
+   glVertex2f(tl.x, tl.y);
+   glEnd();
+
+   if (useEnvColor) {
+      const F32 clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, clear);
+   }
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void xglDrawBitmap(const XglTexture& texture, const Point2I& at, U32 flip)
+{
+   RectI whole(0, 0, S32(texture.bitmapWidth), S32(texture.bitmapHeight));
+   RectI dest(at.x, at.y, whole.extent.x, whole.extent.y);
+   xglDrawBitmapRegionStretched(texture, dest, whole, flip);
+}
+
+void xglDrawBitmapStretched(const XglTexture& texture, const RectI& dest, U32 flip, F32 rotation, bool useEnvColor)
+{
+   RectI whole(0, 0, S32(texture.bitmapWidth), S32(texture.bitmapHeight));
+   xglDrawBitmapRegionStretched(texture, dest, whole, flip, rotation, useEnvColor);
+}
+
+void xglDrawBitmapRegion(const XglTexture& texture, const Point2I& at, const RectI& source, U32 flip)
+{
+   RectI dest(at, source.extent);
+   xglDrawBitmapRegionStretched(texture, dest, source, flip);
+}
+
+void xglDrawRotatedSquare(const Point2F& center, F32 size, F32 angle)
+{
+   F32 half = size / 2;
+   MatrixF m(EulerF(0.0f, 0.0f, angle));
+   const F32 corners[4][2] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
+   const F32 uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+   glBegin(GL_TRIANGLE_FAN);
+   for (S32 i = 0; i < 4; i++) {
+      Point2F p = turn(m, corners[i][0], corners[i][1], center.x, center.y);
+      glTexCoord2f(uv[i][0], uv[i][1]);
+      glVertex2fv(&p.x);
+   }
+   glEnd();
+}
+
+void xglDrawBillboard(const Point3F& position, F32 size, F32 angle)
+{
+   MatrixF modelview;
+   xglGetModelviewMatrix(&modelview);
+   modelview.transpose();
+   MatrixF spin(EulerF(0.0f, angle, 0.0f));
+   F32 half = size / 2;
+   const Point3F corners[4] = {Point3F(-half, 0, -half), Point3F(-half, 0, half), Point3F(half, 0, half),
+                               Point3F(half, 0, -half)};
+   const F32 uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+   glBegin(GL_TRIANGLE_FAN);
+   for (S32 i = 0; i < 4; i++) {
+      Point3F a, b;
+      spin.mulP(corners[i], &a);
+      modelview.mulP(a, &b);
+      b += position;
+      glTexCoord2f(uv[i][0], uv[i][1]);
+      glVertex3fv(&b.x);
+   }
+   glEnd();
+}
+
+// ---------------------------------------------------------------- clip, viewport, frustum
+
+void xglSetClipRect(const RectI& rect)
+{
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(rect.point.x, rect.point.x + rect.extent.x, rect.extent.y, 0, 0, 1);
+   glTranslatef(0.0f, F32(-rect.point.y), 0.0f);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   setGLViewport(rect);
+   sClip = rect;
+}
+
+const RectI& xglGetClipRect()
+{
+   return sClip;
+}
+
+void xglSetViewport(const RectI& rect)
+{
+   sViewport = rect;
+   setGLViewport(rect);
+   sScreenScale = F32(rect.extent.x) / 640.0f;
+   sWorldToScreen = F32(F64(rect.extent.x) * sFrustum[4] / (sFrustum[1] - sFrustum[0]));
+}
+
+const RectI& xglGetViewport()
+{
+   return sViewport;
+}
+
+void xglSetFrustum(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane, bool ortho)
+{
+   sFrustum[0] = left;
+   sFrustum[1] = right;
+   sFrustum[2] = bottom;
+   sFrustum[3] = top;
+   sFrustum[4] = nearPlane;
+   sFrustum[5] = farPlane;
+   sOrtho = ortho;
+   if (ortho) {
+      glOrtho(left, right, bottom, top, nearPlane, farPlane);
+      sWorldToScreen = F32(F64(sViewport.extent.x) / (right - left));
+   } else {
+      glFrustum(left, right, bottom, top, nearPlane, farPlane);
+      sWorldToScreen = F32(F64(sViewport.extent.x) * nearPlane / (right - left));
+   }
+   // Engine axes (x right, y forward, z up) to GL's (x, z, -y).
+   static const F32 axisConversion[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+   glMultMatrixf(axisConversion);
+}
+
+void xglGetFrustum(F64* left, F64* right, F64* bottom, F64* top, F64* nearPlane, F64* farPlane)
+{
+   *left = sFrustum[0];
+   *right = sFrustum[1];
+   *bottom = sFrustum[2];
+   *top = sFrustum[3];
+   *nearPlane = sFrustum[4];
+   *farPlane = sFrustum[5];
+}
+
+bool xglIsOrtho()
+{
+   return sOrtho;
+}
+
+F32 xglGetScreenScale()
+{
+   return sScreenScale;
+}
+
+F32 xglScreenRadius(F32 distance, F32 radius)
+{
+   return radius / distance * sWorldToScreen;
+}
+
+void xglLoadMatrix(const MatrixF& m)
+{
+   F32 gl[16];
+   m.transposeTo(gl);
+   glLoadMatrixf(gl);
+}
+
+void xglMultMatrix(const MatrixF& m)
+{
+   F32 gl[16];
+   m.transposeTo(gl);
+   glMultMatrixf(gl);
+}
+
+void xglGetModelviewMatrix(MatrixF* m)
+{
+   glGetFloatv(GL_MODELVIEW_MATRIX, *m);
+   m->transpose();
+}
+
+void xglGetProjectionMatrix(MatrixF* m)
+{
+   glGetFloatv(GL_PROJECTION_MATRIX, *m);
+   m->transpose();
+}
+
+bool xglPointToScreen(const Point3F& world, Point3F& screen)
+{
+   GLdouble model[16], proj[16];
+   glGetDoublev(GL_MODELVIEW_MATRIX, model);
+   glGetDoublev(GL_PROJECTION_MATRIX, proj);
+   // A flipped viewport makes the window y grow downward like the screen's.
+   GLint view[4] = {sViewport.point.x, sViewport.point.y + sViewport.extent.y, sViewport.extent.x,
+                    -sViewport.extent.y};
+   GLdouble x = 0, y = 0, z = 0;
+   if (!gluProject(world.x, world.y, world.z, model, proj, view, &x, &y, &z))
+      return false;
+   screen.set(F32(x), F32(y), F32(z));
+   return true;
+}
+
+// ---------------------------------------------------------------- state checks and shapes
+
+void xglSetCanonicalState()
+{
+   glDisable(GL_BLEND);
+   glDisable(GL_CULL_FACE);
+   glDisable(GL_LIGHTING);
+   glBlendFunc(GL_ONE, GL_ZERO);
+   if (xglHasARBMultitexture()) {
+      glActiveTextureARB(GL_TEXTURE1_ARB);
+      glDisable(GL_TEXTURE_2D);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+      glActiveTextureARB(GL_TEXTURE0_ARB);
+   }
+   glDisable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_NORMAL_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   if (xglHasFogCoord())
+      glDisableClientState(GL_FOG_COORDINATE_ARRAY_EXT);
+}
+
+bool xglIsInCanonicalState()
+{
+   bool ok = !glIsEnabled(GL_BLEND) && !glIsEnabled(GL_CULL_FACE) && !glIsEnabled(GL_LIGHTING);
+   GLint src = 0, dst = 0, mode = 0;
+   glGetIntegerv(GL_BLEND_SRC, &src);
+   glGetIntegerv(GL_BLEND_DST, &dst);
+   ok = ok && src == GL_ONE && dst == GL_ZERO;
+   if (xglHasARBMultitexture()) {
+      glActiveTextureARB(GL_TEXTURE1_ARB);
+      glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+      ok = ok && !glIsEnabled(GL_TEXTURE_2D) && mode == GL_REPLACE;
+      glActiveTextureARB(GL_TEXTURE0_ARB);
+   }
+   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+   ok = ok && !glIsEnabled(GL_TEXTURE_2D) && mode == GL_REPLACE;
+   ok = ok && !glIsEnabled(GL_COLOR_ARRAY) && !glIsEnabled(GL_VERTEX_ARRAY) && !glIsEnabled(GL_NORMAL_ARRAY) &&
+        !glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+   if (xglHasFogCoord())
+      ok = ok && !glIsEnabled(GL_FOG_COORDINATE_ARRAY_EXT);
+   return ok;
+}
+
+void xglGetTransformState(XglTransformState* state)
+{
+   glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &state->modelviewDepth);
+   glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &state->projectionDepth);
+   glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &state->textureDepth);
+   if (xglHasARBMultitexture())
+      glActiveTextureARB(GL_TEXTURE0_ARB);
+   glGetFloatv(GL_TEXTURE_MATRIX, state->texture0);
+   if (xglHasARBMultitexture()) {
+      glActiveTextureARB(GL_TEXTURE1_ARB);
+      glGetFloatv(GL_TEXTURE_MATRIX, state->texture1);
+      glActiveTextureARB(GL_TEXTURE0_ARB);
+   }
+   state->viewport = sViewport;
+}
+
+bool xglCheckTransformState(const XglTransformState& state)
+{
+   XglTransformState now;
+   xglGetTransformState(&now);
+   bool ok = now.modelviewDepth == state.modelviewDepth && now.projectionDepth == state.projectionDepth &&
+             now.textureDepth == state.textureDepth;
+   for (S32 i = 0; i < 16; i++)
+      ok = ok && now.texture0[i] == state.texture0[i] && now.texture1[i] == state.texture1[i];
+   return ok && now.viewport.point == state.viewport.point && now.viewport.extent == state.viewport.extent;
+}
+
+namespace
+{
+const F32 sCube[8][3] = {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1}, {-1, 1, 1},
+                         {1, -1, -1},  {1, -1, 1},  {1, 1, -1},  {1, 1, 1}};
+const S32 sCubeFaces[6][4] = {{0, 2, 6, 4}, {0, 2, 3, 1}, {0, 1, 5, 4}, {3, 2, 6, 7}, {7, 6, 4, 5}, {3, 7, 5, 1}};
+
+void drawCube(const Point3F& extent, const Point3F& center, GLenum mode)
+{
+   for (S32 f = 0; f < 6; f++) {
+      glBegin(mode);
+      for (S32 v = 0; v < 4; v++) {
+         const F32* c = sCube[sCubeFaces[f][v]];
+         glVertex3f(c[0] * extent.x + center.x, c[1] * extent.y + center.y, c[2] * extent.z + center.z);
+      }
+      glEnd();
+   }
+}
+} // namespace
+
+void xglWireCube(const Point3F& extent, const Point3F& center)
+{
+   glDisable(GL_CULL_FACE);
+   drawCube(extent, center, GL_LINE_LOOP);
+}
+
+void xglSolidCube(const Point3F& extent, const Point3F& center)
+{
+   drawCube(extent, center, GL_TRIANGLE_FAN);
+}
+
+// ---------------------------------------------------------------- png2jpg
+
+namespace
+{
+// The name up to the first ".png" (with case) plus the new ending.
+std::string convertedName(const char* pngName, const char* ending)
+{
+   std::string name(pngName);
+   size_t at = name.find(".png");
+   if (at != std::string::npos)
+      name.erase(at);
+   return name + ending;
+}
+
+bool writeConverted(const GBitmap& bitmap, const std::string& name, const char* what)
+{
+   FileStream out;
+   if (!out.open(name.c_str(), File::Write)) {
+      Con::printf("Error: unable to open file: %s for writing\n", name.c_str());
+      return false;
+   }
+   const bool png = name.find(".png") != std::string::npos;
+   if (!(png ? bitmap.writePNG(out) : bitmap.writeJPEG(out))) {
+      Con::printf("Error: couldn't write %s as a %s\n", what, png ? "png" : "jpg");
+      return false;
+   }
+   return true;
+}
+} // namespace
+
+ConsoleFunction(png2jpg, S32, 2, 3, "png2jpg(pngName,[quality=0-100])")
+{
+   GBitmap::jpegQuality = argc > 2 ? std::atoi(argv[2]) : 90;
+   const char* pngName = argv[1];
+   Con::printf("Converting file: %s", pngName);
+   const std::string rgbName = convertedName(pngName, ".jpg");
+   const std::string alphaName = convertedName(pngName, ".alpha.jpg");
+
+   FileStream in;
+   if (!in.open(pngName, File::Read)) {
+      Con::printf("Error: unable to open file: %s for reading\n", pngName);
+      return -1;
+   }
+   GBitmap source;
+   if (!source.readPNG(in)) {
+      Con::printf("Error: unable to read %s as a .PNG\n", pngName);
+      return -1;
+   }
+   in.close();
+   if (source.getFormat() != GBitmap::RGB && source.getFormat() != GBitmap::RGBA) {
+      Con::printf("Error: %s is not a 24 or 32-bit .PNG\n", pngName);
+      return -1;
+   }
+
+   const bool hasAlpha = source.getFormat() == GBitmap::RGBA;
+   GBitmap rgb, alpha;
+   if (hasAlpha) {
+      const U32 w = source.getWidth() ? source.getWidth() : 1;
+      const U32 h = source.getHeight() ? source.getHeight() : 1;
+      rgb.allocateBitmap(w, h, false, GBitmap::RGB);
+      alpha.allocateBitmap(w, h, false, GBitmap::Alpha);
+      for (U32 y = 0; y < source.getHeight(); y++)
+         for (U32 x = 0; x < source.getWidth(); x++) {
+            const U8* p = source.getAddress(S32(x), S32(y));
+            std::memcpy(rgb.getAddress(S32(x), S32(y)), p, 3);
+            *alpha.getAddress(S32(x), S32(y)) = p[3];
+         }
+      Con::printf("texture: width=%i, height=%i\n", S32(w), S32(h));
+   }
+   if (!writeConverted(hasAlpha ? rgb : source, rgbName, "RGB"))
+      return -1;
+   if (hasAlpha) {
+      GBitmap::jpegQuality = 60;
+      if (!writeConverted(alpha, alphaName, "alpha"))
+         return -1;
+   }
+   return 0;
+}

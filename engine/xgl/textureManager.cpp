@@ -1,0 +1,906 @@
+#include "xgl/textureManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "console/consoleTypes.h"
+#include "core/resManager.h"
+#include "game/demoGame.h"
+#include "platform/platformAssert.h"
+#include "platform/platformGL.h"
+#include "platform/platformString.h"
+#include "xgl/gBitmap.h"
+
+#define TEX_GL(name, value) static constexpr GLenum k_##name = value;
+TEX_GL(NEAREST, 0x2600)
+TEX_GL(LINEAR, 0x2601)
+TEX_GL(LINEAR_MIPMAP_NEAREST, 0x2701)
+TEX_GL(LINEAR_MIPMAP_LINEAR, 0x2703)
+TEX_GL(MAG_FILTER, 0x2800)
+TEX_GL(MIN_FILTER, 0x2801)
+TEX_GL(WRAP_S, 0x2802)
+TEX_GL(WRAP_T, 0x2803)
+TEX_GL(CLAMP, 0x2900)
+TEX_GL(REPEAT, 0x2901)
+TEX_GL(CLAMP_TO_EDGE, 0x812F)
+TEX_GL(COLOR_INDEX, 0x1900)
+TEX_GL(COLOR_INDEX8, 0x80E5)
+TEX_GL(ALPHA, 0x1906)
+TEX_GL(LUMINANCE, 0x1909)
+TEX_GL(INTENSITY, 0x8049)
+TEX_GL(RGB5, 0x8050)
+TEX_GL(RGB8, 0x8051)
+TEX_GL(RGBA4, 0x8056)
+TEX_GL(RGB5_A1, 0x8057)
+TEX_GL(RGBA8, 0x8058)
+TEX_GL(UNSIGNED_SHORT_5_5_5_1, 0x8034)
+TEX_GL(COMPRESSED_RGB, 0x84ED)
+TEX_GL(COMPRESSED_RGBA, 0x84EE)
+TEX_GL(COMPRESSION_HINT, 0x84EF)
+TEX_GL(MAX_ANISOTROPY, 0x84FE)
+TEX_GL(DONT_CARE, 0x1100)
+TEX_GL(FASTEST, 0x1101)
+TEX_GL(NICEST, 0x1102)
+#undef TEX_GL
+
+namespace
+{
+constexpr U32 HashSize = 1023;
+
+struct Callback
+{
+   TextureEventCallback callback;
+   void* userData;
+   U32 key;
+};
+
+bool sCreated = false;
+bool sKilled = false;
+bool sResurrecting = false;
+TextureObject** sHash = nullptr;
+TextureObject* sList = nullptr;
+ChunkedTexture* sChunkedList = nullptr;
+std::vector<Callback> sCallbacks;
+U32 sNextKey = 0;
+GLenum sCompressionHint = k_FASTEST;
+
+bool sForce16Bit = false;
+bool sForcePaletted = false;
+bool sAllowCompression = false;
+bool sDisableSubImage = false;
+bool sTrilinear = false;
+F32 sAnisotropy = 0.0f;
+
+const char* const sNormalExtensions[] = {"", ".jpg", ".png", ".gif", ".bmp"};
+const char* const sPalettedExtensions[] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif"};
+
+bool glAllowed()
+{
+   return isRenderingEnabled() || sResurrecting;
+}
+
+U32 nextPow2(U32 v)
+{
+   U32 p = 1;
+   while (p < v)
+      p <<= 1;
+   return p;
+}
+
+U32 hashOf(InternedString name)
+{
+   return U32((reinterpret_cast<uintptr_t>(name) >> 2) % HashSize);
+}
+
+TextureObject* find(InternedString name, TextureKind kind, bool clamp)
+{
+   if (!name)
+      return nullptr;
+   for (TextureObject* e = sHash[hashOf(name)]; e; e = e->hashNext)
+      if (e->name == name && e->kind == kind && e->clamp == clamp)
+         return e;
+   return nullptr;
+}
+
+void notify(U32 event)
+{
+   for (const Callback& c : sCallbacks)
+      c.callback(event, c.userData);
+}
+
+// "a/b/c/n" -> "a/b/n"; false when the name has fewer than two slashes.
+bool parentPath(const char* name, char* out, U32 size)
+{
+   const char* last = std::strrchr(name, '/');
+   if (!last || last == name)
+      return false;
+   const char* prev = last - 1;
+   while (prev >= name && *prev != '/')
+      prev--;
+   if (prev < name)
+      return false;
+   const U32 head = U32(prev - name);
+   if (head + std::strlen(last) + 1 > size)
+      return false;
+   std::memcpy(out, name, head);
+   std::strcpy(out + head, last);
+   return true;
+}
+
+GBitmap* loadInstance(const char* path)
+{
+   if (!ResourceManager)
+      return nullptr;
+   ResourceInstance* instance = ResourceManager->loadInstance(path);
+   GBitmap* bitmap = dynamic_cast<GBitmap*>(instance);
+   if (!bitmap)
+      delete instance;
+   return bitmap;
+}
+
+struct Formats
+{
+   GLenum format;
+   GLenum internalFormat;
+   GLenum type;
+};
+
+Formats chooseFormats(const GBitmap* bitmap)
+{
+   Formats f{GL_RGB, k_RGB8, GL_UNSIGNED_BYTE};
+   switch (bitmap->getFormat()) {
+   case GBitmap::Palettized: f = {k_COLOR_INDEX, k_COLOR_INDEX8, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::Intensity: f = {k_INTENSITY, k_INTENSITY, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGB: f = {GL_RGB, sForce16Bit ? k_RGB5 : k_RGB8, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGBA: f = {GL_RGBA, sForce16Bit ? k_RGBA4 : k_RGBA8, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::Alpha: f = {k_ALPHA, k_ALPHA, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGB565:
+   case GBitmap::RGB5551: f = {GL_RGBA, k_RGB5_A1, k_UNSIGNED_SHORT_5_5_5_1}; break;
+   case GBitmap::Luminance: f = {k_LUMINANCE, k_LUMINANCE, GL_UNSIGNED_BYTE}; break;
+   }
+   if (bitmap->getNumMipLevels() > 1 && sAllowCompression && xglHasTextureCompression()) {
+      if (bitmap->getFormat() == GBitmap::RGB)
+         f.internalFormat = k_COMPRESSED_RGB;
+      else if (bitmap->getFormat() == GBitmap::RGBA)
+         f.internalFormat = k_COMPRESSED_RGBA;
+   }
+   return f;
+}
+
+bool singleLevelKind(TextureKind kind)
+{
+   return kind <= BitmapNoDownloadTexture;
+}
+
+GLenum preferredMinFilter()
+{
+   return sTrilinear ? k_LINEAR_MIPMAP_LINEAR : k_LINEAR_MIPMAP_NEAREST;
+}
+
+void applyWrap(bool clamp)
+{
+   const GLint mode = clamp ? GLint(xglHasEdgeClamp() ? k_CLAMP_TO_EDGE : k_CLAMP) : GLint(k_REPEAT);
+   glTexParameteri(GL_TEXTURE_2D, k_WRAP_S, mode);
+   glTexParameteri(GL_TEXTURE_2D, k_WRAP_T, mode);
+}
+
+void loadPalette(const GBitmap* bitmap)
+{
+   const GPalette* palette = bitmap->getPalette();
+   if (bitmap->getFormat() != GBitmap::Palettized || !palette)
+      return;
+   glColorTableEXT(GL_TEXTURE_2D, palette->paletteType != 0 ? GL_RGBA : GL_RGB, 256, GL_RGBA, GL_UNSIGNED_BYTE,
+                   palette->colors);
+}
+
+// Uploads levels first..last of `source` (or its padded level 0) as GL
+// levels 0.., counting the texels handed over.
+void uploadLevels(const GBitmap* source, U32 first, U32 last, const Formats& f, bool sub)
+{
+   // Rows of odd-sized levels are tightly packed in a GBitmap.
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   for (U32 level = first; level <= last; level++) {
+      const U32 w = source->getWidth(level);
+      const U32 h = source->getHeight(level);
+      if (sub)
+         glTexSubImage2D(GL_TEXTURE_2D, GLint(level - first), 0, 0, GLsizei(w), GLsizei(h), f.format, f.type,
+                         source->getBits(level));
+      else
+         glTexImage2D(GL_TEXTURE_2D, GLint(level - first), GLint(f.internalFormat), GLsizei(w), GLsizei(h), 0,
+                      f.format, f.type, source->getBits(level));
+      TextureManager::texelsLoaded += S32(w * h);
+   }
+}
+
+void setUp(TextureObject* entry, GBitmap* bitmap, TextureKind kind, bool clamp);
+
+bool createGLName(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind, TextureObject* entry)
+{
+   if (!glAllowed())
+      return false;
+   GLuint name = 0;
+   glGenTextures(1, &name);
+   entry->glName = name;
+   glBindTexture(GL_TEXTURE_2D, name);
+
+   const Formats f = chooseFormats(bitmap);
+   GBitmap* padded = bitmap->createPaddedBitmap();
+   const GBitmap* source = padded ? padded : bitmap;
+   loadPalette(source);
+
+   // A padded copy carries level 0 only.
+   U32 last = singleLevelKind(kind) ? firstLevel : bitmap->getNumMipLevels() - 1;
+   if (padded) {
+      firstLevel = 0;
+      last = 0;
+   }
+   uploadLevels(source, firstLevel, last, f, false);
+
+   if (entry->filterNearest) {
+      glTexParameteri(GL_TEXTURE_2D, k_MAG_FILTER, k_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, k_MIN_FILTER, k_NEAREST);
+   }
+   else {
+      glTexParameteri(GL_TEXTURE_2D, k_MAG_FILTER, k_LINEAR);
+      GLenum minFilter = k_LINEAR;
+      // Without every level down to 1x1 a mipmapped filter would leave
+      // the texture incomplete.
+      if (source->getNumMipLevels() > 1 && !singleLevelKind(kind) && !padded) {
+         minFilter = (kind == DetailTexture || kind == InvertedDetailTexture) ? k_LINEAR_MIPMAP_LINEAR
+                                                                              : preferredMinFilter();
+         if (xglHasAnisotropicFilter())
+            glTexParameterf(GL_TEXTURE_2D, k_MAX_ANISOTROPY, gGLState.maxAnisotropy * sAnisotropy + 1.0f);
+      }
+      glTexParameteri(GL_TEXTURE_2D, k_MIN_FILTER, GLint(minFilter));
+   }
+   applyWrap(clamp);
+   delete padded;
+   return entry->glName != 0;
+}
+
+void deleteGLName(TextureObject* entry)
+{
+   if (entry->glName && glAllowed())
+      glDeleteTextures(1, &entry->glName);
+   entry->glName = 0;
+}
+
+void unlink(TextureObject* entry)
+{
+   if (entry->prev)
+      entry->prev->next = entry->next;
+   else
+      sList = entry->next;
+   if (entry->next)
+      entry->next->prev = entry->prev;
+   if (entry->name) {
+      for (TextureObject** walk = &sHash[hashOf(entry->name)]; *walk; walk = &(*walk)->hashNext)
+         if (*walk == entry) {
+            *walk = entry->hashNext;
+            break;
+         }
+   }
+}
+
+void releaseAllChunks()
+{
+   for (ChunkedTexture* c = sChunkedList; c; c = c->next)
+      c->releaseChunks();
+}
+
+S32 clampReduction(const char* text)
+{
+   const S32 v = Str::toInt(text);
+   return v < 0 ? 0 : (v > 5 ? 5 : v);
+}
+}
+
+namespace TextureManager
+{
+S32 texelsLoaded = 0;
+S32 mipReduction = 0;
+S32 skyMipReduction = 0;
+S32 interiorMipReduction = 0;
+
+void create()
+{
+   AssertFatal(!sCreated, "TextureManager::create - already created!");
+   Con::addVariable("$pref::OpenGL::force16BitTexture", TypeBool, &sForce16Bit);
+   Con::addVariable("$pref::OpenGL::forcePalettedTexture", TypeBool, &sForcePaletted);
+   Con::addVariable("$pref::OpenGL::allowCompression", TypeBool, &sAllowCompression);
+   Con::addVariable("$pref::OpenGL::disableSubImage", TypeBool, &sDisableSubImage);
+   Con::addVariable("$pref::OpenGL::textureTrilinear", TypeBool, &sTrilinear);
+   Con::addVariable("$pref::OpenGL::textureAnisotropy", TypeF32, &sAnisotropy);
+   sHash = new TextureObject*[HashSize]();
+   sList = nullptr;
+   sKilled = false;
+   sCreated = true;
+}
+
+bool isCreated()
+{
+   return sCreated;
+}
+
+void preDestroy()
+{
+   AssertFatal(sCreated, "TextureManager::preDestroy - nothing to destroy!");
+   for (TextureObject* e = sList; e; e = e->next)
+      deleteGLName(e);
+}
+
+void destroy()
+{
+   AssertFatal(sCreated, "TextureManager::destroy - nothing to destroy!");
+   releaseAllChunks();
+   while (ChunkedTexture* c = sChunkedList) {
+      sChunkedList = c->next;
+      delete[] c->chunks;
+      delete c->bitmap;
+      delete c;
+   }
+   while (sList)
+      freeTexture(sList);
+   delete[] sHash;
+   sHash = nullptr;
+   sCallbacks.clear();
+   sCreated = false;
+   sKilled = false;
+}
+
+GBitmap* loadBitmap(const char* name, bool searchParents)
+{
+   if (!name || !*name)
+      return nullptr;
+   const bool paletted = sForcePaletted && xglHasPalettedTexture();
+   const char* const* exts = paletted ? sPalettedExtensions : sNormalExtensions;
+   const U32 count = paletted ? 6 : 5;
+   char path[1024];
+   for (U32 i = 0; i < count; i++) {
+      if (std::strlen(name) + std::strlen(exts[i]) + 12 > sizeof(path))
+         return nullptr;
+      Str::format(path, sizeof(path), "%s%s", name, exts[i]);
+      GBitmap* bitmap = loadInstance(path);
+      if (!bitmap)
+         continue;
+      if (!paletted && std::strcmp(exts[i], ".jpg") == 0 && bitmap->getFormat() == GBitmap::RGB) {
+         Str::format(path, sizeof(path), "%s.alpha.jpg", name);
+         GBitmap* alpha = loadInstance(path);
+         if (alpha && alpha->getWidth() == bitmap->getWidth() && alpha->getHeight() == bitmap->getHeight() &&
+             alpha->getBytesPerPixel() == 1) {
+            GBitmap* merged = new GBitmap(bitmap->getWidth(), bitmap->getHeight(), false, GBitmap::RGBA);
+            const U64 pixels = U64(bitmap->getWidth()) * bitmap->getHeight();
+            const U8* rgb = bitmap->getBits();
+            const U8* a = alpha->getBits();
+            U8* out = merged->getBits();
+            for (U64 p = 0; p < pixels; p++) {
+               out[p * 4 + 0] = rgb[p * 3 + 0];
+               out[p * 4 + 1] = rgb[p * 3 + 1];
+               out[p * 4 + 2] = rgb[p * 3 + 2];
+               out[p * 4 + 3] = a[p];
+            }
+            delete bitmap;
+            bitmap = merged;
+         }
+         delete alpha;
+      }
+      return bitmap;
+   }
+   char parent[1024];
+   if (searchParents && parentPath(name, parent, sizeof(parent)))
+      return loadBitmap(parent, true);
+   return nullptr;
+}
+
+TextureObject* registerTextureObject(const char* name, GBitmap* bitmap, TextureKind kind, bool clamp)
+{
+   AssertFatal(sCreated && bitmap, "TextureManager::registerTextureObject - no manager or no bitmap");
+   InternedString interned = (name && *name) ? StringTable->insert(name) : nullptr;
+   TextureObject* entry = find(interned, kind, clamp);
+   if (entry) {
+      if (entry->bitmap != bitmap)
+         delete entry->bitmap;
+      entry->bitmap = nullptr;
+      deleteGLName(entry);
+   }
+   else {
+      entry = new TextureObject;
+      entry->name = interned;
+      entry->kind = kind;
+      entry->next = sList;
+      if (sList)
+         sList->prev = entry;
+      sList = entry;
+      if (interned) {
+         TextureObject*& bucket = sHash[hashOf(interned)];
+         entry->hashNext = bucket;
+         bucket = entry;
+      }
+   }
+   setUp(entry, bitmap, kind, clamp);
+   return entry;
+}
+}
+
+namespace
+{
+void setUp(TextureObject* entry, GBitmap* bitmap, TextureKind kind, bool clamp)
+{
+   using namespace TextureManager;
+   if (kind == DetailTexture || kind == InvertedDetailTexture) {
+      const U64 bytes = U64(bitmap->getWidth()) * bitmap->getHeight() * bitmap->getBytesPerPixel();
+      U8* bits = bitmap->getBits();
+      for (U64 i = 0; i < bytes; i++)
+         bits[i] = U8((kind == InvertedDetailTexture ? U8(~bits[i]) : bits[i]) >> 1);
+   }
+   entry->bitmap = bitmap;
+   entry->bitmapWidth = bitmap->getWidth() ? bitmap->getWidth() : 1;
+   entry->bitmapHeight = bitmap->getHeight() ? bitmap->getHeight() : 1;
+   entry->texWidth = nextPow2(entry->bitmapWidth);
+   entry->texHeight = nextPow2(entry->bitmapHeight);
+   entry->clamp = clamp;
+   entry->holding = kind == MeshTexture;
+
+   const bool builds = !(kind <= RegisteredTexture || kind == TerrainTexture);
+   if (builds && bitmap->getFormat() != GBitmap::Palettized)
+      bitmap->extrudeMipLevels(kind == BumpTexture);
+
+   U32 first = 0;
+   const bool levelZero = bitmap->getNumMipLevels() < 2 || kind <= BitmapNoDownloadTexture ||
+                          kind == TerrainTexture || (kind >= DetailTexture && kind <= ZeroBorderTexture);
+   if (!levelZero)
+      first = U32(kind == SkyTexture ? skyMipReduction
+                                     : (kind == InteriorTexture ? interiorMipReduction : mipReduction));
+   if (bitmap->getNumMipLevels() && first > bitmap->getNumMipLevels() - 1)
+      first = bitmap->getNumMipLevels() - 1;
+   entry->downloadWidth = (entry->texWidth >> first) ? (entry->texWidth >> first) : 1;
+   entry->downloadHeight = (entry->texHeight >> first) ? (entry->texHeight >> first) : 1;
+
+   if (kind != BitmapNoDownloadTexture)
+      createGLName(bitmap, clamp, first, kind, entry);
+
+   if (kind == TerrainTexture)
+      entry->bitmap = nullptr;
+   else if (kind != BitmapKeepTexture && kind != BitmapNoDownloadTexture && kind != RegisteredTexture) {
+      delete entry->bitmap;
+      entry->bitmap = nullptr;
+   }
+}
+}
+
+namespace TextureManager
+{
+TextureObject* registerTexture(const char* name, GBitmap* bitmap, bool clamp)
+{
+   return registerTextureObject(name, bitmap, RegisteredTexture, clamp);
+}
+
+TextureObject* loadTexture(const char* name, TextureKind kind, bool clamp, bool checkOnly)
+{
+   if (!name || !*name || !sCreated)
+      return nullptr;
+   InternedString interned = StringTable->insert(name);
+   if (TextureObject* entry = find(interned, kind, clamp))
+      return entry;
+   if (GBitmap* bitmap = loadBitmap(interned, false))
+      return registerTextureObject(interned, bitmap, kind, clamp);
+   char parent[1024];
+   if (parentPath(interned, parent, sizeof(parent)))
+      if (TextureObject* entry = loadTexture(parent, kind, clamp, true))
+         return entry;
+   if (checkOnly)
+      return nullptr;
+   if (GBitmap* bitmap = loadBitmap(interned, true))
+      return registerTextureObject(interned, bitmap, kind, clamp);
+   Con::errorf("Could not locate texture: %s", name);
+   return nullptr;
+}
+
+void freeTexture(TextureObject* entry)
+{
+   deleteGLName(entry);
+   delete entry->bitmap;
+   unlink(entry);
+   delete entry;
+}
+
+void refresh(TextureObject* entry, GBitmap* bitmap)
+{
+   if (!entry || !bitmap || !glAllowed())
+      return;
+   const Formats f = chooseFormats(bitmap);
+   if (!entry->glName)
+      glGenTextures(1, &entry->glName);
+   glBindTexture(GL_TEXTURE_2D, entry->glName);
+   GBitmap* padded = bitmap->createPaddedBitmap();
+   const GBitmap* source = padded ? padded : bitmap;
+   loadPalette(source);
+   const U32 last = (singleLevelKind(entry->kind) || padded) ? 0 : bitmap->getNumMipLevels() - 1;
+   uploadLevels(source, 0, last, f, !sDisableSubImage);
+   delete padded;
+}
+
+void kill()
+{
+   if (!sCreated || sKilled)
+      return;
+   sKilled = true;
+   notify(Kill);
+   releaseAllChunks();
+   std::vector<GLuint> names;
+   names.reserve(4096);
+   for (TextureObject* e = sList; e; e = e->next) {
+      if (e->kind == BitmapNoDownloadTexture)
+         continue;
+      if (e->glName)
+         names.push_back(e->glName);
+      e->glName = 0;
+   }
+   if (!names.empty() && glAllowed())
+      glDeleteTextures(GLsizei(names.size()), names.data());
+}
+
+void resurrect()
+{
+   if (!sCreated || !sKilled)
+      return;
+   sKilled = false;
+   sResurrecting = true;
+   releaseAllChunks();
+   for (TextureObject* e = sList; e;) {
+      TextureObject* next = e->next;
+      if (e->kind == BitmapNoDownloadTexture) {
+         e = next;
+         continue;
+      }
+      if (e->bitmap && e->kind == RegisteredTexture)
+         createGLName(e->bitmap, e->clamp, 0, e->kind, e);
+      else if (e->bitmap && e->kind != BitmapKeepTexture)
+         setUp(e, e->bitmap, e->kind, e->clamp);
+      else {
+         GBitmap* bitmap = e->name ? loadBitmap(e->name, true) : nullptr;
+         // A kept bitmap that was never a file must not be lost with the
+         // device: it is uploaded again as it is.
+         if (e->bitmap && !bitmap)
+            bitmap = e->bitmap;
+         else {
+            delete e->bitmap;
+            e->bitmap = nullptr;
+         }
+         if (bitmap)
+            setUp(e, bitmap, e->kind, e->clamp);
+         else
+            Con::errorf("Error resurrecting the texture cache.\nPossible cause: a bitmap was deleted during the "
+                        "course of gameplay.");
+      }
+      e = next;
+   }
+   for (ChunkedTexture* c = sChunkedList; c; c = c->next) {
+      const bool reloaded = !c->bitmap;
+      if (reloaded)
+         c->bitmap = loadBitmap(c->name, true);
+      if (c->bitmap)
+         c->buildChunks();
+      if (reloaded) {
+         delete c->bitmap;
+         c->bitmap = nullptr;
+      }
+   }
+   notify(Resurrect);
+   sResurrecting = false;
+}
+
+void flush()
+{
+   kill();
+   resurrect();
+}
+
+S32 clearTextureHolds()
+{
+   std::vector<TextureObject*> collected;
+   for (TextureObject* e = sList; e; e = e->next) {
+      if (!e->holding)
+         continue;
+      if (e->refCount > 0)
+         e->holding = false;
+      else
+         collected.push_back(e);
+   }
+   for (TextureObject* e : collected)
+      freeTexture(e);
+   return S32(collected.size());
+}
+
+U32 registerEventCallback(TextureEventCallback callback, void* userData)
+{
+   const U32 key = sNextKey++;
+   sCallbacks.push_back({callback, userData, key});
+   return key;
+}
+
+void unregisterEventCallback(U32 key)
+{
+   for (auto it = sCallbacks.begin(); it != sCallbacks.end(); ++it)
+      if (it->key == key) {
+         sCallbacks.erase(it);
+         return;
+      }
+}
+}
+
+// --------------------------------------------------------------------------
+// Handles
+
+TextureHandle::TextureHandle(const char* name, GBitmap* bitmap, bool clamp)
+{
+   acquire(TextureManager::registerTexture(name, bitmap, clamp));
+}
+
+TextureHandle::TextureHandle(TextureObject* entry)
+{
+   acquire(entry);
+}
+
+TextureHandle::TextureHandle(const TextureHandle& other)
+{
+   acquire(other.object);
+}
+
+TextureHandle& TextureHandle::operator=(const TextureHandle& other)
+{
+   if (this != &other && object != other.object) {
+      TextureObject* entry = other.object;
+      release();
+      acquire(entry);
+   }
+   return *this;
+}
+
+void TextureHandle::acquire(TextureObject* entry)
+{
+   object = entry;
+   if (object)
+      object->refCount++;
+}
+
+void TextureHandle::release()
+{
+   if (!object)
+      return;
+   if (!TextureManager::isCreated()) {
+      object = nullptr;
+      return;
+   }
+   TextureObject* entry = object;
+   object = nullptr;
+   entry->refCount--;
+   if (entry->holding) {
+      AssertFatal(entry->refCount >= 0, formatTempText("Texture holding out of balance: %d (0x%x)", entry->refCount,
+                                                     U32(entry->refCount)));
+   }
+   else if (entry->refCount <= 0)
+      TextureManager::freeTexture(entry);
+}
+
+void TextureHandle::take(TextureObject* entry)
+{
+   if (entry != object) {
+      release();
+      acquire(entry);
+   }
+}
+
+bool TextureHandle::set(const char* name, TextureKind kind, bool clamp)
+{
+   take(TextureManager::loadTexture(name, kind, clamp));
+   return object != nullptr;
+}
+
+bool TextureHandle::set(const char* name, GBitmap* bitmap, TextureKind kind, bool clamp)
+{
+   take(TextureManager::registerTextureObject(name, bitmap, kind, clamp));
+   return object != nullptr;
+}
+
+void TextureHandle::setFilterNearest()
+{
+   if (!object)
+      return;
+   object->filterNearest = true;
+   if (object->glName && glAllowed()) {
+      glBindTexture(GL_TEXTURE_2D, object->glName);
+      glTexParameteri(GL_TEXTURE_2D, k_MAG_FILTER, k_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, k_MIN_FILTER, k_NEAREST);
+   }
+}
+
+void TextureHandle::setClamp(bool clamp)
+{
+   if (!object)
+      return;
+   object->clamp = clamp;
+   if (object->glName && glAllowed()) {
+      glBindTexture(GL_TEXTURE_2D, object->glName);
+      applyWrap(clamp);
+   }
+}
+
+void TextureHandle::refresh()
+{
+   if (object && object->bitmap)
+      TextureManager::refresh(object, object->bitmap);
+}
+
+void TextureHandle::refresh(GBitmap* bitmap)
+{
+   if (object && bitmap && bitmap->getWidth() == object->bitmapWidth && bitmap->getHeight() == object->bitmapHeight)
+      TextureManager::refresh(object, bitmap);
+}
+
+// --------------------------------------------------------------------------
+// Chunked textures
+
+ChunkedTexture* ChunkedTexture::load(const char* name)
+{
+   if (!name || !*name)
+      return nullptr;
+   InternedString interned = StringTable->insert(name);
+   for (ChunkedTexture* c = sChunkedList; c; c = c->next)
+      if (c->name == interned)
+         return c;
+   GBitmap* bitmap = TextureManager::loadBitmap(interned, true);
+   return bitmap ? registerTexture(interned, bitmap, false) : nullptr;
+}
+
+ChunkedTexture* ChunkedTexture::registerTexture(const char* name, GBitmap* bitmap, bool keepBitmap)
+{
+   InternedString interned = StringTable->insert(name);
+   ChunkedTexture* record = nullptr;
+   for (ChunkedTexture* c = sChunkedList; c; c = c->next)
+      if (c->name == interned)
+         record = c;
+   if (record) {
+      if (record->bitmap != bitmap)
+         delete record->bitmap;
+   }
+   else {
+      record = new ChunkedTexture;
+      record->name = interned;
+      record->next = sChunkedList;
+      sChunkedList = record;
+   }
+   record->bitmap = bitmap;
+   record->buildChunks();
+   if (!keepBitmap) {
+      delete record->bitmap;
+      record->bitmap = nullptr;
+   }
+   return record;
+}
+
+void ChunkedTexture::releaseChunks()
+{
+   delete[] chunks;
+   chunks = nullptr;
+}
+
+void ChunkedTexture::buildChunks()
+{
+   releaseChunks();
+   width = bitmap->getWidth();
+   height = bitmap->getHeight();
+   chunksAcross = width ? (width + ChunkSize - 1) / ChunkSize : 1;
+   chunksDown = height ? (height + ChunkSize - 1) / ChunkSize : 1;
+   chunks = new TextureHandle[chunksAcross * chunksDown];
+   for (U32 r = 0; r < chunksDown; r++)
+      for (U32 c = 0; c < chunksAcross; c++) {
+         const U32 w = width > ChunkSize * c ? std::min<U32>(ChunkSize, width - ChunkSize * c) : 1;
+         const U32 h = height > ChunkSize * r ? std::min<U32>(ChunkSize, height - ChunkSize * r) : 1;
+         GBitmap* piece = new GBitmap(w, h, false, bitmap->getFormat());
+         if (bitmap->getPalette())
+            piece->setPalette(new GPalette(*bitmap->getPalette()));
+         piece->copyRect(bitmap, RectI(S32(ChunkSize * c), S32(ChunkSize * r), S32(w), S32(h)), Point2I(0, 0));
+         chunks[c + r * chunksAcross].set(nullptr, piece, BitmapTexture, true);
+      }
+}
+
+TextureHandle ChunkedTexture::getChunkTexture(U32 column, U32 row) const
+{
+   if (!chunks || column >= chunksAcross || row >= chunksDown)
+      return TextureHandle();
+   return chunks[column + row * chunksAcross];
+}
+
+ChunkedTextureHandle& ChunkedTextureHandle::operator=(const ChunkedTextureHandle& other)
+{
+   if (object != other.object) {
+      ChunkedTexture* texture = other.object;
+      release();
+      acquire(texture);
+   }
+   return *this;
+}
+
+void ChunkedTextureHandle::acquire(ChunkedTexture* texture)
+{
+   object = texture;
+   if (object)
+      object->refCount++;
+}
+
+void ChunkedTextureHandle::release()
+{
+   ChunkedTexture* texture = object;
+   object = nullptr;
+   if (!texture || --texture->refCount > 0)
+      return;
+   for (ChunkedTexture** walk = &sChunkedList; *walk; walk = &(*walk)->next)
+      if (*walk == texture) {
+         *walk = texture->next;
+         break;
+      }
+   texture->releaseChunks();
+   delete texture->bitmap;
+   delete texture;
+}
+
+// --------------------------------------------------------------------------
+// Script functions
+
+ConsoleFunctionGroupBegin(OpenGLTex, "Functions controlling OpenGL parameters.");
+
+ConsoleFunction(setOpenGLMipReduction, void, 2, 2, "( n ) Sets mipmap reduction level, n ranges from 0-5.")
+{
+   TextureManager::mipReduction = clampReduction(argv[1]);
+}
+
+ConsoleFunction(setOpenGLSkyMipReduction, void, 2, 2, "setOpenGLSkyMipReduction(0-5);")
+{
+   TextureManager::skyMipReduction = clampReduction(argv[1]);
+}
+
+ConsoleFunction(setOpenGLInteriorMipReduction, void, 2, 2, "setOpenGLInteriorMipReduction(0-5);")
+{
+   TextureManager::interiorMipReduction = clampReduction(argv[1]);
+}
+
+ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2,
+                "setTextureCompressionHint(GL_DONT_CARE|GL_FASTEST|GL_NICEST);")
+{
+   if (Str::compareNoCase(argv[1], "GL_FASTEST") == 0)
+      sCompressionHint = k_FASTEST;
+   else if (Str::compareNoCase(argv[1], "GL_NICEST") == 0)
+      sCompressionHint = k_NICEST;
+   else
+      sCompressionHint = k_DONT_CARE;
+   if (xglHasTextureCompression())
+      glHint(k_COMPRESSION_HINT, sCompressionHint);
+}
+
+ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "setOpenGLAnisotropy(0-1);")
+{
+   F32 value = Str::toFloat(argv[1]);
+   if (value < 0.0f)
+      value = 0.0f;
+   if (value > gGLState.maxAnisotropy)
+      value = gGLState.maxAnisotropy;
+   sAnisotropy = value;
+   if (xglHasAnisotropicFilter())
+      glTexParameterf(GL_TEXTURE_2D, k_MAX_ANISOTROPY, gGLState.maxAnisotropy * value);
+}
+
+ConsoleFunctionGroupEnd(OpenGLTex);
+
+ConsoleFunction(clearTextureHolds, S32, 1, 1, "clearTextureHolds();")
+{
+   return TextureManager::clearTextureHolds();
+}
+
+ConsoleFunction(flushTextureCache, void, 1, 1, "Flush the texture cache.")
+{
+   TextureManager::flush();
+}

@@ -1,0 +1,351 @@
+// The drawing layer on a real GL context (SDL's offscreen driver): shapes and
+// bitmaps read back from the back buffer, the clip and viewport rules, and
+// the colour state that text drawing shares with bitmaps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <initializer_list>
+#include <cstring>
+
+#include "console/compiledEval.h"
+#include "console/consoleFixture.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
+#include "platformLinux/linuxGLWindow.h"
+#include "support/tempDir.h"
+#include "xgl/dgl.h"
+
+namespace
+{
+const S32 kWidth = 800, kHeight = 600;
+
+class DglTest : public ConsoleTest
+{
+protected:
+   // The canvas can be made once per process, so the suite shares one.
+   static void TearDownTestSuite()
+   {
+      if (open) {
+         Video::destroy();
+         GLBinding::unbind();
+         GLWindow::stopVideo();
+      }
+   }
+   void SetUp() override
+   {
+      ConsoleTest::SetUp();
+      Interpreter::installServices();
+      if (!tried) {
+         tried = true;
+         static TempDir dir;
+         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+         setenv("QUESSA_RUNTIME_DIR", dir.path().c_str(), 1);
+         Con::setBoolVariable("$pref::Video::fullScreen", false);
+         Con::setVariable("$pref::Video::windowedRes", "800 600 32");
+         Con::setVariable("$pref::Video::displayDevice", "OpenGL");
+         Con::setBoolVariable("$pref::Video::allowOpenGL", true);
+         Con::setBoolVariable("$DisableSystemProfiling", true);
+         const bool made = Con::evaluate("return createCanvas(\"xgl\");")[0] == '1';
+         open = made && wasPrinted("   Accelerated OpenGL display device detected.");
+      }
+      if (!open)
+         GTEST_SKIP() << "no GL context can be made on this machine";
+      xglSetModulationColor(ColorF(1, 1, 1, 1));
+      xglSetCanonicalState();
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      xglSetClipRect(RectI(0, 0, kWidth, kHeight));
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+   }
+
+   /// The pixel at screen (x, y), y counted downward from the top.
+   static ColorI pixel(S32 x, S32 y)
+   {
+      U8 p[4] = {};
+      glReadBuffer(GL_BACK);
+      glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+      return ColorI(p[0], p[1], p[2], p[3]);
+   }
+   static bool near(const ColorI& a, const ColorI& b)
+   {
+      auto close = [](S32 u, S32 v) { return std::abs(u - v) <= 3; };
+      return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+   }
+   static void expectAt(S32 x, S32 y, const ColorI& want)
+   {
+      ColorI got = pixel(x, y);
+      EXPECT_TRUE(near(got, want)) << "at " << x << "," << y << ": " << S32(got.red) << " " << S32(got.green) << " "
+                                   << S32(got.blue);
+   }
+
+   static inline bool tried = false;
+   static inline bool open = false;
+};
+
+const ColorI kBlack(0, 0, 0);
+const ColorI kRed(255, 0, 0);
+const ColorI kGreen(0, 255, 0);
+const ColorI kBlue(0, 0, 255);
+const ColorI kWhite(255, 255, 255);
+} // namespace
+
+TEST_F(DglTest, RectanglesAndLinesCoverTheNamedPixelsWithYDown)
+{
+   // A fill of (10, 20, 30, 40) covers x 10-39 and y 20-59.
+   xglDrawRectFill(RectI(10, 20, 30, 40), kRed);
+   // An outline of (100, 100, 5, 5) covers the ring of pixels 100-104.
+   xglDrawRect(RectI(100, 100, 5, 5), kGreen);
+   // A horizontal line from x 200 to 300 on row 50.
+   xglDrawLine(Point2I(200, 50), Point2I(300, 50), kBlue);
+   // Half-transparent white over black blends to grey.
+   xglDrawRectFill(RectI(400, 400, 10, 10), ColorI(255, 255, 255, 128));
+   EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+   struct Probe
+   {
+      S32 x, y;
+      ColorI want;
+   };
+   const Probe probes[] = {
+      {10, 20, kRed},    {39, 59, kRed},     {9, 20, kBlack},     {40, 20, kBlack},    {10, 19, kBlack},
+      {10, 60, kBlack},  {102, 100, kGreen}, {102, 104, kGreen},  {100, 102, kGreen},  {104, 102, kGreen},
+      {102, 102, kBlack}, {105, 102, kBlack}, {102, 105, kBlack}, {99, 102, kBlack},   {250, 50, kBlue},
+      {250, 49, kBlack}, {250, 51, kBlack},  {199, 50, kBlack},   {405, 405, ColorI(128, 128, 128)},
+   };
+   for (const Probe& p : probes)
+      expectAt(p.x, p.y, p.want);
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(DglTest, ClipRectSetsViewportFromTheWindowTopAndKeepsScreenCoordinates)
+{
+   xglSetClipRect(RectI(100, 50, 200, 100));
+   GLint vp[4] = {};
+   glGetIntegerv(GL_VIEWPORT, vp);
+   EXPECT_EQ(vp[0], 100);
+   EXPECT_EQ(vp[1], kHeight - 50 - 100);
+   EXPECT_EQ(vp[2], 200);
+   EXPECT_EQ(vp[3], 100);
+   EXPECT_EQ(xglGetClipRect().point, Point2I(100, 50));
+   EXPECT_EQ(xglGetClipRect().extent, Point2I(200, 100));
+
+   // Drawing stays in screen coordinates and nothing lands outside the clip.
+   xglDrawRectFill(RectI(0, 0, kWidth, kHeight), kRed);
+   xglDrawRectFill(RectI(100, 50, 10, 10), kGreen);
+   const struct
+   {
+      S32 x, y;
+      ColorI want;
+   } probes[] = {{105, 55, kGreen}, {110, 55, kRed}, {299, 149, kRed}, {99, 50, kBlack},
+                 {300, 149, kBlack}, {100, 49, kBlack}, {100, 150, kBlack}};
+   for (const auto& p : probes)
+      expectAt(p.x, p.y, p.want);
+}
+
+TEST_F(DglTest, BitmapsStretchFlipRotateAndModulate)
+{
+   // A 2x2 picture in the top-left of a 4x4 texture: red green / blue white.
+   U8 texels[4 * 4 * 4] = {};
+   const ColorI picture[2][2] = {{kRed, kGreen}, {kBlue, kWhite}};
+   for (S32 y = 0; y < 2; y++)
+      for (S32 x = 0; x < 2; x++)
+         std::memcpy(&texels[(y * 4 + x) * 4], &picture[y][x], 4);
+   GLuint name = 0;
+   glGenTextures(1, &name);
+   glBindTexture(GL_TEXTURE_2D, name);
+   const GLenum kMin = 0x2801, kMag = 0x2800, kNearest = 0x2600;
+   glTexParameteri(GL_TEXTURE_2D, kMin, kNearest);
+   glTexParameteri(GL_TEXTURE_2D, kMag, kNearest);
+   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+   XglTexture tex;
+   tex.glName = name;
+   tex.bitmapWidth = tex.bitmapHeight = 2;
+   tex.textureWidth = tex.textureHeight = 4;
+
+   // Quadrant centres of a 100x100 destination at (x, 100).
+   auto quadrants = [](S32 x) {
+      return std::array<ColorI, 4>{pixel(x + 25, 125), pixel(x + 75, 125), pixel(x + 25, 175), pixel(x + 75, 175)};
+   };
+   auto expectQuadrants = [&](S32 x, std::array<ColorI, 4> want, const char* what) {
+      SCOPED_TRACE(what);
+      std::array<ColorI, 4> got = quadrants(x);
+      for (S32 i = 0; i < 4; i++)
+         EXPECT_TRUE(near(got[i], want[i])) << "quadrant " << i;
+   };
+
+   xglDrawBitmapStretched(tex, RectI(0, 100, 100, 100));
+   xglDrawBitmapStretched(tex, RectI(150, 100, 100, 100), XglFlipX);
+   xglDrawBitmapStretched(tex, RectI(300, 100, 100, 100), XglFlipX | XglFlipY);
+   xglDrawBitmapStretched(tex, RectI(450, 100, 100, 100), XglFlipNone, 90.0f);
+   xglSetModulationColor(ColorF(1, 0, 0, 1));
+   xglDrawBitmapStretched(tex, RectI(600, 100, 100, 100));
+   xglResetModulationColor();
+   // A destination without area draws nothing.
+   xglDrawBitmapStretched(tex, RectI(0, 300, 0, 100));
+   xglDrawBitmapStretched(tex, RectI(0, 300, 100, -5));
+   // The plain form is drawn at the bitmap's own size; a region at the source's.
+   xglDrawBitmap(tex, Point2I(0, 400));
+   xglDrawBitmapRegion(tex, Point2I(10, 400), RectI(1, 1, 1, 1));
+
+   expectQuadrants(0, {kRed, kGreen, kBlue, kWhite}, "plain");
+   expectQuadrants(150, {kGreen, kRed, kWhite, kBlue}, "flipped horizontally");
+   expectQuadrants(300, {kWhite, kBlue, kGreen, kRed}, "flip 3 turns by 180 degrees");
+   std::array<ColorI, 4> turned = quadrants(450);
+   // A quarter turn moves every quadrant to a neighbour, in one direction.
+   const bool clockwise = near(turned[0], kBlue) && near(turned[1], kRed) && near(turned[2], kWhite) &&
+                          near(turned[3], kGreen);
+   const bool counter = near(turned[0], kGreen) && near(turned[1], kWhite) && near(turned[2], kRed) &&
+                        near(turned[3], kBlue);
+   EXPECT_TRUE(clockwise || counter);
+   expectQuadrants(600, {kRed, kBlack, kBlack, kRed}, "modulated by red");
+   expectAt(50, 350, kBlack);
+   expectAt(0, 400, kRed);
+   expectAt(1, 401, kWhite);
+   expectAt(2, 400, kBlack);
+   expectAt(10, 400, kWhite);
+   expectAt(11, 400, kBlack);
+   EXPECT_FALSE(glIsEnabled(GL_BLEND));
+   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+   glDeleteTextures(1, &name);
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(DglTest, ViewportFrustumAndPointToScreenUseEngineAxesAndYDown)
+{
+   xglSetFrustum(-1, 1, -0.75, 0.75, 1, 100, false);
+   xglSetViewport(RectI(0, 0, kWidth, kHeight));
+   EXPECT_FLOAT_EQ(xglGetScreenScale(), 800.0f / 640.0f);
+   // Perspective: viewport width * near / (right - left).
+   EXPECT_FLOAT_EQ(xglScreenRadius(10.0f, 1.0f), 1.0f / 10.0f * 400.0f);
+   EXPECT_FALSE(xglIsOrtho());
+   F64 f[6];
+   xglGetFrustum(&f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+   EXPECT_EQ(f[2], -0.75);
+   EXPECT_EQ(f[5], 100.0);
+
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   xglSetFrustum(-1, 1, -0.75, 0.75, 1, 100, false);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   Point3F centre, right, up;
+   ASSERT_TRUE(xglPointToScreen(Point3F(0, 10, 0), centre));
+   ASSERT_TRUE(xglPointToScreen(Point3F(1, 10, 0), right));
+   ASSERT_TRUE(xglPointToScreen(Point3F(0, 10, 1), up));
+   EXPECT_NEAR(centre.x, 400.0f, 0.01f);
+   EXPECT_NEAR(centre.y, 300.0f, 0.01f);
+   // One unit right at distance 10 is a tenth of the half-width away.
+   EXPECT_NEAR(right.x, 440.0f, 0.01f);
+   EXPECT_NEAR(right.y, 300.0f, 0.01f);
+   // z is up in the world and y grows downward on the screen.
+   EXPECT_NEAR(up.y, 260.0f, 0.01f);
+
+   // Orthographic: viewport width / (right - left).
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   xglSetFrustum(-2, 2, -1.5, 1.5, 0, 10, true);
+   glMatrixMode(GL_MODELVIEW);
+   EXPECT_TRUE(xglIsOrtho());
+   EXPECT_FLOAT_EQ(xglScreenRadius(1.0f, 1.0f), 200.0f);
+}
+
+TEST_F(DglTest, MatricesTravelTransposedAndStateChecksSeeChanges)
+{
+   MatrixF m(EulerF(0.3f, 0.0f, 1.2f), Point3F(5, 6, 7));
+   glMatrixMode(GL_MODELVIEW);
+   xglLoadMatrix(m);
+   F32 raw[16];
+   glGetFloatv(0x0BA6, raw);
+   // GL keeps the translation in its last column-major column.
+   EXPECT_FLOAT_EQ(raw[12], 5.0f);
+   EXPECT_FLOAT_EQ(raw[13], 6.0f);
+   EXPECT_FLOAT_EQ(raw[14], 7.0f);
+   MatrixF back;
+   xglGetModelviewMatrix(&back);
+   for (S32 i = 0; i < 16; i++)
+      EXPECT_NEAR(back[i], m[i], 1e-6f) << i;
+   xglMultMatrix(m);
+   xglGetModelviewMatrix(&back);
+   Point3F moved;
+   back.mulP(Point3F(0, 0, 0), &moved);
+   Point3F twice;
+   m.mulP(Point3F(5, 6, 7), &twice);
+   EXPECT_NEAR(moved.x, twice.x, 1e-4f);
+   EXPECT_NEAR(moved.z, twice.z, 1e-4f);
+   glLoadIdentity();
+
+   xglSetCanonicalState();
+   EXPECT_TRUE(xglIsInCanonicalState());
+   xglDrawRectFill(RectI(0, 0, 1, 1), kRed); // leaves blending on
+   EXPECT_FALSE(xglIsInCanonicalState());
+   xglSetCanonicalState();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   EXPECT_FALSE(xglIsInCanonicalState());
+   xglSetCanonicalState();
+   EXPECT_TRUE(xglIsInCanonicalState());
+
+   xglSetViewport(RectI(0, 0, kWidth, kHeight));
+   XglTransformState saved;
+   xglGetTransformState(&saved);
+   EXPECT_TRUE(xglCheckTransformState(saved));
+   glPushMatrix();
+   EXPECT_FALSE(xglCheckTransformState(saved));
+   glPopMatrix();
+   EXPECT_TRUE(xglCheckTransformState(saved));
+   xglSetViewport(RectI(0, 0, 10, 10));
+   EXPECT_FALSE(xglCheckTransformState(saved));
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The colour state needs no GL context.
+TEST(DglColorTest, ModulationResetAndTextCodes)
+{
+   xglSetModulationColor(ColorF(2.0f, 0.5f, -1.0f, 1.0f));
+   EXPECT_EQ(xglGetModulationColor(), ColorI(255, 128, 0, 255));
+   EXPECT_NEAR(xglGetModulationColorF().green, 128 / 255.0f, 1e-5f);
+   xglResetModulationColor();
+   EXPECT_EQ(xglGetModulationColor(), ColorI(255, 255, 255, 255));
+
+   const ColorI table[10] = {ColorI(0, 0, 1), ColorI(0, 0, 2), ColorI(0, 0, 3), ColorI(0, 0, 4), ColorI(0, 0, 5),
+                             ColorI(0, 0, 6), ColorI(0, 0, 7), ColorI(0, 0, 8), ColorI(0, 0, 9), ColorI(0, 0, 10)};
+   ColorI current = xglGetModulationColor();
+   // Code 15 brings back the colour last set, not white.
+   EXPECT_TRUE(xglApplyTextColorCode(15, table, 9, current));
+   EXPECT_EQ(current, ColorI(255, 128, 0, 255));
+   EXPECT_EQ(xglGetModulationColor(), current);
+
+   struct Code
+   {
+      U16 c;
+      S32 entry;
+   };
+   for (const Code& code : {Code{1, 0}, Code{7, 6}, Code{11, 7}, Code{12, 8}, Code{14, 9}}) {
+      SCOPED_TRACE(code.c);
+      EXPECT_TRUE(xglApplyTextColorCode(code.c, table, 9, current));
+      EXPECT_EQ(current, table[code.entry]);
+      EXPECT_EQ(xglGetModulationColor(), table[code.entry]);
+   }
+   // Entries above the highest index, or codes without a table, are ignored.
+   EXPECT_TRUE(xglApplyTextColorCode(14, table, 8, current));
+   EXPECT_TRUE(xglApplyTextColorCode(1, nullptr, 9, current));
+   EXPECT_EQ(current, table[9]);
+   EXPECT_EQ(xglGetModulationColor(), table[9]);
+   // 8, 9 (tab), 10, 13 and ordinary characters are not codes.
+   for (U16 c : std::initializer_list<U16>{8, 9, 10, 13, 'A', 18})
+      EXPECT_FALSE(xglApplyTextColorCode(c, table, 9, current)) << c;
+
+   // Save (16) and restore (17).
+   EXPECT_TRUE(xglApplyTextColorCode(16, table, 9, current));
+   xglApplyTextColorCode(2, table, 9, current);
+   EXPECT_TRUE(xglApplyTextColorCode(17, table, 9, current));
+   EXPECT_EQ(current, table[9]);
+
+   // The reset colour alone; resetting the modulation leaves it.
+   xglSetTextResetColor(ColorF(0.0f, 1.0f, 0.0f, 0.5f));
+   xglResetModulationColor();
+   xglApplyTextColorCode(15, table, 9, current);
+   EXPECT_EQ(current, ColorI(0, 255, 0, 128));
+   xglSetModulationColor(ColorF(1, 1, 1, 1));
+}
