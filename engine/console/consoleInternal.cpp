@@ -92,6 +92,9 @@ void Namespace::Entry::clear()
          gConsoleServices.releaseCode(mCode);
       mCode = nullptr;
    }
+   // Without its code the entry must not look callable: a call after the
+   // namespaces shut down would run a released block.
+   mFunctionOffset = 0;
 }
 
 const char* Namespace::Entry::execute(S32 argc, const char** argv, InterpreterState* state)

@@ -171,6 +171,8 @@ void Video::destroy()
    for (DisplayDevice* device : sDeviceList)
       delete device;
    sDeviceList.clear();
+   // The base gamma was read from a device that is gone; the next one is asked again.
+   sBaseGamma = -1.0f;
 }
 
 bool Video::installDevice(DisplayDevice* device)

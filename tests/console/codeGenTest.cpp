@@ -53,9 +53,13 @@ TEST(CodeGen, FragmentsCompileToExpectedCode)
        "StoreFieldString\nStringToNone\nReturn\n"},
       {"x.y(1);", "PushFrame\nPushIdentImmediate x\nPushArgument\nPushStringImmediate \"1\"\nPushArgument\n"
                   "Call y null 1\nStringToNone\nReturn\n"},
-      {"parent::onAdd(%this); Foo::bar();",
-       "PushFrame\nSelectVariable %this\nLoadVariableString\nPushArgument\nCall onAdd parent 2\nStringToNone\n"
-       "PushFrame\nCallResolve bar Foo 0\nStringToNone\nReturn\n"},
+      // Names are interned without case for the whole run, so every test in
+      // this binary spells a shared name alike, or uses names of its own.
+      // "parent" in any case makes a parent call.
+      {"Parent::onAdd(%this); parent::onAdd(%this); GenSpace::genCall();",
+       "PushFrame\nSelectVariable %this\nLoadVariableString\nPushArgument\nCall onAdd Parent 2\nStringToNone\n"
+       "PushFrame\nSelectVariable %this\nLoadVariableString\nPushArgument\nCall onAdd Parent 2\nStringToNone\n"
+       "PushFrame\nCallResolve genCall GenSpace 0\nStringToNone\nReturn\n"},
       {"for (;;) {}", "PushIntImmediate 1\nJumpIfIntZero @8\nPushIntImmediate 1\nJumpIfIntNonzero @4\nReturn\n"},
       {"do { f(); } while (1)",
        "PushFrame\nCallResolve f null 0\nStringToNone\nPushIntImmediate 1\nJumpIfIntNonzero @0\nReturn\n"},
@@ -72,14 +76,14 @@ TEST(CodeGen, FragmentsCompileToExpectedCode)
       {"switch$ ($s) { case \"a\": g(); }",
        "SelectVariable $s\nLoadVariableString\nAdvanceStringNul\nPushStringImmediate \"a\"\nCompareStrings\n"
        "JumpIfIntZero @15\nPushFrame\nCallResolve g null 0\nStringToNone\nReturn\n"},
-      {"$o = new Foo(bar : Baz, 1) { x = 1; new Sub() {}; };",
-       "PushIntImmediate 0\nPushFrame\nPushIdentImmediate Foo\nPushArgument\nPushIdentImmediate bar\nPushArgument\n"
+      {"$o = new GenThing(genName : Baz, 1) { x = 1; new GenChild() {}; };",
+       "PushIntImmediate 0\nPushFrame\nPushIdentImmediate GenThing\nPushArgument\nPushIdentImmediate genName\nPushArgument\n"
        "PushStringImmediate \"1\"\nPushArgument\nCreateObject Baz 0 @44\nPushStringImmediate \"1\"\nAdvanceString\n"
        "SelectNewObject\nSelectField x\nTerminateRewindString\nStoreFieldString\nStringToNone\nAddObject 1\n"
-       "PushFrame\nPushIdentImmediate Sub\nPushArgument\nPushStringImmediate \"\"\nPushArgument\nCreateObject  0 @42\n"
+       "PushFrame\nPushIdentImmediate GenChild\nPushArgument\nPushStringImmediate \"\"\nPushArgument\nCreateObject  0 @42\n"
        "AddObject 0\nEndObject 0\nEndObject 1\nSelectOrCreateVariable $o\nStoreVariableInt\nIntToNone\nReturn\n"},
-      {"datablock Foo(Gadget) { a = 1; };",
-       "PushIntImmediate 0\nPushFrame\nPushIdentImmediate Foo\nPushArgument\nPushIdentImmediate Gadget\nPushArgument\n"
+      {"datablock GenThing(Gadget) { a = 1; };",
+       "PushIntImmediate 0\nPushFrame\nPushIdentImmediate GenThing\nPushArgument\nPushIdentImmediate Gadget\nPushArgument\n"
        "CreateObject  1 @26\nPushStringImmediate \"1\"\nAdvanceString\nSelectNewObject\nSelectField a\n"
        "TerminateRewindString\nStoreFieldString\nStringToNone\nAddObject 1\nEndObject 1\nIntToNone\nReturn\n"},
       // Function bodies get line entries; top-level statements do not.

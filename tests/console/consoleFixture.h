@@ -46,16 +46,22 @@ protected:
       }
       printed().clear();
       Con::addConsumer(&capture);
+      mServices = gConsoleServices;
    }
 
    void TearDown() override
    {
       Con::removeConsumer(&capture);
-      gConsoleServices = ConsoleServices();
+      gConsoleServices = mServices;
       gInterpreterState.traceOn = false;
       while (gInterpreterState.stack.size())
          gInterpreterState.popFrame();
    }
 
    static InternedString name(const char* text) { return StringTable->insert(text, false); }
+
+private:
+   // Services present at start-up (the interpreter's, installed when the
+   // program loads) stay for the next test.
+   ConsoleServices mServices;
 };

@@ -146,8 +146,9 @@ TEST_F(ConsoleTest, PackageScriptFunctionsReachThePackageSystem)
 TEST_F(ConsoleTest, BacktraceNamesEveryFrame)
 {
    gInterpreterState.pushFrame(name("main"), nullptr);
-   gInterpreterState.pushFrame(name("foo"), Con::lookupNamespace("Bar"));
+   // Names of its own: one spelt otherwise elsewhere in this run would print as first interned.
+   gInterpreterState.pushFrame(name("traceFrame"), Con::lookupNamespace("TraceSpace"));
    const char* argv[] = {"backtrace"};
    Con::executeFunction(1, argv);
-   EXPECT_EQ(printed().back().text, "BackTrace: ->main->Bar::foo");
+   EXPECT_EQ(printed().back().text, "BackTrace: ->main->TraceSpace::traceFrame");
 }

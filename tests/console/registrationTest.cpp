@@ -159,14 +159,33 @@ namespace
 int sAcquired = 0;
 int sReleased = 0;
 std::string sRanWith;
+// Code other tests left in the namespaces goes to the services found at the
+// start, so shutting the namespaces down counts only this test's blocks.
+ConsoleServices sFound;
+bool isFake(CodeBlock* code)
+{
+   return uintptr_t(code) == 0x10 || uintptr_t(code) == 0x20;
+}
 }
 
 TEST_F(ConsoleTest, ScriptFunctionsHoldTheirCodeAndRunThroughTheInterpreter)
 {
    CodeBlock* first = reinterpret_cast<CodeBlock*>(0x10);
    CodeBlock* second = reinterpret_cast<CodeBlock*>(0x20);
-   gConsoleServices.acquireCode = [](CodeBlock*) { sAcquired++; };
-   gConsoleServices.releaseCode = [](CodeBlock*) { sReleased++; };
+   sAcquired = sReleased = 0;
+   sFound = gConsoleServices;
+   gConsoleServices.acquireCode = [](CodeBlock* code) {
+      if (isFake(code))
+         sAcquired++;
+      else if (sFound.acquireCode)
+         sFound.acquireCode(code);
+   };
+   gConsoleServices.releaseCode = [](CodeBlock* code) {
+      if (isFake(code))
+         sReleased++;
+      else if (sFound.releaseCode)
+         sFound.releaseCode(code);
+   };
    gConsoleServices.runFunction = [](CodeBlock* code, U32 offset, InternedString fn, Namespace*, S32 argc, const char** argv,
                                      InternedString) -> const char* {
       sRanWith = std::string(fn) + "@" + std::to_string(offset) + "#" + std::to_string(uintptr_t(code)) + ":" + argv[argc - 1];
@@ -183,6 +202,8 @@ TEST_F(ConsoleTest, ScriptFunctionsHoldTheirCodeAndRunThroughTheInterpreter)
 
    ns->addFunction(name("scriptFn"), second, 0); // declared without a body
    EXPECT_STREQ(Con::executef(1, "scriptFn"), "");
+   ns->addFunction(name("heldFn"), first, 3);
    Namespace::shutdown();
    EXPECT_EQ(sAcquired, sReleased);
+   EXPECT_STREQ(Con::executef(1, "heldFn"), ""); // released code is never run
 }

@@ -58,11 +58,13 @@ TEST_F(ConsoleTest, TabCompletionOfVariablesAndMethods)
 
 TEST_F(ConsoleTest, TabCompletionStaysInsideTheCallersBuffer)
 {
-   Con::addCommand("tcAVeryLongFunctionName", noop, "", 0, 0);
-   char line[8] = "tcAV";
+   // Not "tc": names stay registered for the rest of the run, and the
+   // stepping test above walks every "tc" name.
+   Con::addCommand("tdAVeryLongFunctionName", noop, "", 0, 0);
+   char line[8] = "tdAV";
    U32 cursor = Con::tabComplete(line, 4, sizeof(line), true);
    EXPECT_EQ(cursor, 7u);
-   EXPECT_STREQ(line, "tcAVery");
+   EXPECT_STREQ(line, "tdAVery");
    char empty[4] = "";
    EXPECT_EQ(Con::tabComplete(empty, 0, 4, true), 0u);
 }

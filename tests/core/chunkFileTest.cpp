@@ -139,12 +139,12 @@ TEST_F(ChunkFileTest, TextTreeSavesExactBytesAndLoadsBack)
    root->mText = StringTable->insert("hello");
    SimChunk* plain = make<SimChunk>(nullptr, root);
    TextChunk* second = make<TextChunk>(nullptr, root);
-   second->mText = StringTable->insert("second");
+   second->mText = StringTable->insert("secondText");
    make<TextChunk>(nullptr, plain)->mText = StringTable->insert("nested");
 
    ASSERT_TRUE(saveFile("Root", "out/tree.chunk"));
    const std::string expected = fileOf(record(2, "TEXT", textData("hello"), 2) + record(1, "SCHK", "", 1) +
-                                       record(2, "TEXT", textData("nested")) + record(2, "TEXT", textData("second")));
+                                       record(2, "TEXT", textData("nested")) + record(2, "TEXT", textData("secondText")));
    EXPECT_EQ(mDir.get("out/tree.chunk"), expected);
 
    const S32 id = loadFile("out/tree.chunk");
@@ -158,7 +158,7 @@ TEST_F(ChunkFileTest, TextTreeSavesExactBytesAndLoadsBack)
    ASSERT_NE(backPlain, nullptr);
    ASSERT_EQ(backPlain->size(), 1u);
    EXPECT_STREQ(static_cast<TextChunk*>(backPlain->at(0))->mText, "nested");
-   EXPECT_STREQ(static_cast<TextChunk*>(back->at(1))->mText, "second");
+   EXPECT_STREQ(static_cast<TextChunk*>(back->at(1))->mText, "secondText");
    EXPECT_STREQ(back->getDataField(StringTable->insert("textData"), nullptr), "hello");
 
    // The file stays cached: a second load gives the same tree.
@@ -287,10 +287,11 @@ TEST_F(ChunkFileTest, DamagedRecordsAreRejected)
 TEST_F(ChunkFileTest, TextLengthIsCappedByTheChunkBytes)
 {
    // Outer length far beyond the data, inner length matching the bytes left.
-   mDir.put("cap.chunk", fileOf(record(2, "TEXT", u32(0xFFFFFFF0) + u32(3) + "abc")));
+   // Texts are interned, so the name is one no other test spells otherwise.
+   mDir.put("cap.chunk", fileOf(record(2, "TEXT", u32(0xFFFFFFF0) + u32(3) + "qzj")));
    TextChunk* chunk = loaded<TextChunk>(loadFile("cap.chunk"));
    ASSERT_NE(chunk, nullptr);
-   EXPECT_STREQ(chunk->mText, "abc");
+   EXPECT_STREQ(chunk->mText, "qzj");
 
    // An inner length beyond the cap leaves the text empty.
    mDir.put("cap2.chunk", fileOf(record(2, "TEXT", u32(0xFFFFFFF0) + u32(0xFFFFFF00) + "abc")));

@@ -182,13 +182,14 @@ TEST(Stream, ShortStrings)
    EXPECT_STREQ(text, "ab");
    EXPECT_EQ(in.getStatus(), Stream::EOS);
 
-   // Interned reads give the table's one copy.
-   Bytes names(std::string("\x03" "Abc" "\x03" "aBC"));
+   // Interned reads give the table's one copy. The name is this test's own:
+   // the table keeps whichever spelling the process interned first.
+   Bytes names(std::string("\x05" "Qwzyx" "\x05" "qWZYX"));
    MemStream n(U32(names.data.size()), names.data.data());
    InternedString first = n.readInternedString();
-   EXPECT_STREQ(first, "Abc");
+   EXPECT_STREQ(first, "Qwzyx");
    EXPECT_EQ(n.readInternedString(), first);
-   EXPECT_EQ(first, StringTable->insert("abc", false));
+   EXPECT_EQ(first, StringTable->insert("qwzyx", false));
 
    // Writing into a full stream reports failure.
    U8 tiny[2];

@@ -17,6 +17,20 @@ std::vector<S32> draws(MRandomGenerator& g, S32 n)
 std::vector<U8> gJournalBytes;
 size_t gJournalRead = 0;
 bool gPlaying = false, gRecording = false;
+
+/// Puts the script generator and its stored seed back as found, so the test
+/// of the start-up state sees it whatever ran before.
+struct ScriptSeedGuard
+{
+   S32 state = gRandGen.getSeed();
+   S32 stored = getStoredRandomSeed();
+   ~ScriptSeedGuard()
+   {
+      setRandomSeedJournal(RandomSeedJournal());
+      setScriptRandomSeed(stored);
+      gRandGen.setSeed(state);
+   }
+};
 }
 
 TEST(Random, LcgSequences)
@@ -119,6 +133,7 @@ TEST(Random, SeedSourceAndGlobals)
 
 TEST(Random, ScriptSeedGoesThroughTheJournal)
 {
+   ScriptSeedGuard guard;
    RandomSeedJournal hooks;
    hooks.isPlaying = [] { return gPlaying; };
    hooks.isRecording = [] { return gRecording; };

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "platform/memoryHeap.h"
 #include "platform/platformMemory.h"
 
 TEST(Memory, RawBuffersAndHelpers)
@@ -99,11 +100,19 @@ TEST(EngineHeap, GlobalNewAndDeleteUseIt)
    Line* line = new Line; // over-aligned: 64 + 64 bytes behind it
    escape(line);
    dsize_t afterLine = Memory::getAllocatedBytes();
+   // Blocks as handed out: best fit may give a free block up to one split
+   // size larger than asked for, depending on what ran before.
+   const U32 textBlock = MemoryHeap::getBlockSize(text);
+   const U32 lineBlock = MemoryHeap::getBlockSize(reinterpret_cast<void**>(line)[-1]);
    delete line;
    delete[] text;
    dsize_t afterDelete = Memory::getAllocatedBytes();
-   EXPECT_EQ(afterText, before + 112);
-   EXPECT_EQ(afterLine, before + 112 + 128);
+   EXPECT_EQ(afterText, before + textBlock);
+   EXPECT_EQ(afterLine, afterText + lineBlock);
+   EXPECT_GE(textBlock, 112u);
+   EXPECT_LT(textBlock, 112u + 32u);
+   EXPECT_GE(lineBlock, 128u);
+   EXPECT_LT(lineBlock, 128u + 32u);
    EXPECT_EQ(afterDelete, before);
 }
 

@@ -6,7 +6,9 @@
 #include "console/consoleConstructor.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
+#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "support/tempDir.h"
 #include "videoFixture.h"
 #include "support/offscreenGL.h"
 
@@ -35,6 +37,7 @@ protected:
       Video::destroy();
       GLBinding::unbind();
       GLWindow::stopVideo();
+      Platform::releaseInstanceGuard();
       VideoConsoleTest::TearDown();
    }
 };

@@ -43,7 +43,7 @@ public:
    const char* getDriverInfo() override { return "fake"; }
    bool getGammaCorrection(F32& g) override
    {
-      g = 1.0f;
+      g = deviceGamma;
       return true;
    }
    bool setGammaCorrection(F32 g) override
@@ -55,6 +55,7 @@ public:
    }
    bool setVerticalSync(bool) override { return false; }
    bool activateResult = true;
+   F32 deviceGamma = 1.0f;
 
 private:
    void record(const char* what, U32 w, U32 h, U32 bpp, bool fs)
@@ -88,9 +89,7 @@ protected:
    void SetUp() override
    {
       VideoConsoleTest::SetUp();
-      for (const char* pref : {"$pref::Video::allowOpenGL", "$pref::Video::allowD3D", "$pref::Video::preferOpenGL",
-                               "$pref::Video::appliedPref", "$pref::Video::clipHigh", "$pref::Video::only16"})
-         Con::setVariable(pref, "");
+      clearPrefs();
       Con::setVariable("$pref::Video::resolution", "1024 768 32");
       Con::setVariable("$pref::Video::windowedRes", "800 600 32");
       Video::init();
@@ -102,7 +101,15 @@ protected:
    void TearDown() override
    {
       Video::destroy();
+      // Other video tests in the process (a real device) must not inherit them.
+      clearPrefs();
       VideoConsoleTest::TearDown();
+   }
+   static void clearPrefs()
+   {
+      for (const char* pref : {"$pref::Video::allowOpenGL", "$pref::Video::allowD3D", "$pref::Video::preferOpenGL",
+                               "$pref::Video::appliedPref", "$pref::Video::clipHigh", "$pref::Video::only16"})
+         Con::setVariable(pref, "");
    }
    FakeDevice* install(const char* name, std::vector<Resolution> modes = {{640, 480, 16}, {800, 600, 32}})
    {
@@ -220,6 +227,18 @@ TEST_F(VideoTest, GammaIsAnOffsetFromTheDeviceGamma)
    EXPECT_EQ(sGamma, (std::vector<std::string>{"gamma 1.30"}));
    call("videoSetGammaCorrection", {"7"});
    EXPECT_EQ(sGamma.back(), "gamma 0.50");
+}
+
+TEST_F(VideoTest, BaseGammaIsAskedOfTheDevicesInstalledSinceTheLastDestroy)
+{
+   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
+   install("OpenGL")->deviceGamma = 0.8f;
+   Video::setDevice("OpenGL", 640, 480, 16, false);
+   Video::destroy();
+   install("OpenGL");
+   sGamma.clear();
+   Video::setDevice("OpenGL", 640, 480, 16, false);
+   EXPECT_EQ(sGamma, (std::vector<std::string>{"gamma 1.00"}));
 }
 
 TEST_F(VideoTest, FocusLossShutsDownOnlyAFullScreenDevice)

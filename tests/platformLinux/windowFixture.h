@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "platform/gameInterface.h"
 #include "platform/platformWindow.h"
+#include "platformLinux/linuxGLWindow.h"
 #include "platformLinux/linuxWindow.h"
 
 class CapturingGame : public GameInterface
@@ -51,6 +52,9 @@ protected:
 
    void TearDown() override
    {
+      // A display device opened by a test starts SDL video on its own count;
+      // left running, later tests in the process would find a keyboard.
+      GLWindow::stopVideo();
       LinuxWindow::shutdown();
       delete game;
       Game = nullptr;

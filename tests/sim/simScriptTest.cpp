@@ -177,8 +177,8 @@ TEST_F(SimScriptTest, ScriptCallbacksNamespacesAndDeletion)
        "add So1 4\nhi So1\nremove So1\n0\n"},
       // An object deleting itself in its own onAdd fails registration: the creation yields 0.
       {"function SelfDel::onAdd(%this) { %this.delete(); }"
-       " $r = new ScriptObject(Sd) { class = SelfDel; }; echo($r, isObject(Sd));",
-       "<input> (0): Register object failed for object Sd of class ScriptObject.\n00\n"},
+       " $r = new ScriptObject(SdSelfGone) { class = SelfDel; }; echo($r, isObject(SdSelfGone));",
+       "<input> (0): Register object failed for object SdSelfGone of class ScriptObject.\n00\n"},
       {"function Ord::onRemove(%this) { echo(\"rm \", %this.getName()); }"
        " new SimGroup(DG) { new ScriptObject(D1) { class = Ord; }; new ScriptObject(D2) { class = Ord; };"
        " new SimGroup(DG2) { new ScriptObject(D3) { class = Ord; }; }; }; DG.delete(); echo(isObject(D3));",
