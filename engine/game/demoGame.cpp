@@ -8,6 +8,7 @@
 #include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/fileStream.h"
+#include "core/frameAllocator.h"
 #include "core/iTickable.h"
 #include "core/stringTable.h"
 #include "game/fpsCounter.h"
@@ -91,6 +92,7 @@ bool initLibraries()
       return false;
    }
    PlatformAssert::create();
+   FrameAllocator::init(3 * 1024 * 1024);
    StringTable::create();
    ShapeHooks::registerResourceType();
    Con::init();
@@ -171,17 +173,20 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   if (ResourceManager)
+      ResourceManager->purge();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
    NetInterfaceHooks::destroyStringTable();
+   Con::shutdown();
    ResourceManager::destroy();
    if (TextureManager::isCreated())
       TextureManager::destroy();
-   Con::shutdown();
    StringTable::destroy();
+   FrameAllocator::destroy();
    PlatformAssert::destroy();
    Net::shutdown();
 }

@@ -7,8 +7,10 @@
 #include "platform/platformGame.h"
 #include "platform/platformTime.h"
 #include "platform/platformInput.h"
+#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxConsole.h"
+#include "platformLinux/linuxGLWindow.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace
@@ -46,6 +48,8 @@ void Platform::shutdown()
    gPlatformState.queueEnabled = false;
    Platform::releaseInstanceGuard();
    Platform::lockMouse(false);
+   Video::destroy();
+   GLWindow::stopVideo();
    gInputServices = InputServices();
    Input::destroy();
    LinuxWindow::shutdown();
