@@ -10,13 +10,10 @@ tools/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUESSA_ENGINE_HEAP=ON
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300
 # CTest gives every case its own process; running each binary whole, in a
 # shuffled order, catches cases that leak state into the next.
-# test_xgl still shares its canvas, GL preferences and texture settings
-# between cases; it joins the loop once its fixtures put them back.
 whole() {
    local bin
    for bin in "$1"/tests/test_*; do
       [[ -x $bin ]] || continue
-      [[ ${bin##*/} == test_xgl ]] && continue
       "$bin" --gtest_shuffle --gtest_random_seed=1 --gtest_brief=1 || { echo "FAILED whole: $bin" >&2; exit 1; }
    done
 }

@@ -22,6 +22,13 @@ protected:
    {
       ConsoleTest::SetUp();
       Interpreter::installServices();
+      savedQuality = GBitmap::jpegQuality;
+   }
+   // png2jpg leaves its quality in force; the next test starts from the default.
+   void TearDown() override
+   {
+      GBitmap::jpegQuality = savedQuality;
+      ConsoleTest::TearDown();
    }
    void writePng(const std::string& name, GBitmap::BitmapFormat format)
    {
@@ -56,6 +63,7 @@ protected:
    }
    bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
    TempDir dir;
+   S32 savedQuality = 0;
 };
 } // namespace
 

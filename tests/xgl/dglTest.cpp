@@ -14,7 +14,7 @@
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "xgl/dgl.h"
-#include "support/offscreenGL.h"
+#include "support/sharedCanvas.h"
 
 namespace
 {
@@ -23,26 +23,11 @@ const S32 kWidth = 800, kHeight = 600;
 class DglTest : public ConsoleTest
 {
 protected:
-   // The canvas can be made once per process, so the suite shares one.
-   static void TearDownTestSuite()
-   {
-      if (open) {
-         Video::destroy();
-         GLBinding::unbind();
-         GLWindow::stopVideo();
-      }
-   }
    void SetUp() override
    {
       ConsoleTest::SetUp();
       Interpreter::installServices();
-      if (!tried) {
-         tried = true;
-         preferOffscreenOpenGL();
-         const bool made = Con::evaluate("return createCanvas(\"xgl\");")[0] == '1';
-         open = made && wasPrinted("   Accelerated OpenGL display device detected.");
-      }
-      if (!open)
+      if (!openSharedCanvas())
          GTEST_SKIP() << "no GL context can be made on this machine";
       xglSetModulationColor(ColorF(1, 1, 1, 1));
       xglSetCanonicalState();
@@ -72,9 +57,6 @@ protected:
       EXPECT_TRUE(near(got, want)) << "at " << x << "," << y << ": " << S32(got.red) << " " << S32(got.green) << " "
                                    << S32(got.blue);
    }
-
-   static inline bool tried = false;
-   static inline bool open = false;
 };
 
 const ColorI kBlack(0, 0, 0);

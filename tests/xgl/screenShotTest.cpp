@@ -14,7 +14,7 @@
 #include "platformLinux/linuxGLWindow.h"
 #include "support/tempDir.h"
 #include "xgl/gBitmap.h"
-#include "support/offscreenGL.h"
+#include "support/sharedCanvas.h"
 
 namespace
 {
@@ -40,14 +40,8 @@ TEST_F(ScreenShotTest, UnopenableFileIsReported)
 
 TEST_F(ScreenShotTest, FrontBufferToPngAndJpeg)
 {
-   preferOffscreenOpenGL();
-   const bool made = Con::evaluate("return createCanvas(\"screen shot\");")[0] == '1';
-   if (!made || !wasPrinted("   Accelerated OpenGL display device detected.")) {
-      Video::destroy();
-      GLBinding::unbind();
-      GLWindow::stopVideo();
+   if (!openSharedCanvas())
       GTEST_SKIP() << "no GL context can be made on this machine";
-   }
 
    // A width whose rows of three bytes are not a multiple of four.
    ASSERT_TRUE(Video::setScreenMode(641, 481, 32, false));
@@ -89,8 +83,4 @@ TEST_F(ScreenShotTest, FrontBufferToPngAndJpeg)
       EXPECT_NEAR(corner.red, 0, tolerance);
       EXPECT_NEAR(corner.green, 255, tolerance);
    }
-
-   Video::destroy();
-   GLBinding::unbind();
-   GLWindow::stopVideo();
 }

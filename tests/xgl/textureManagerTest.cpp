@@ -20,7 +20,7 @@
 #include "support/tempDir.h"
 #include "xgl/gBitmap.h"
 #include "xgl/textureManager.h"
-#include "support/offscreenGL.h"
+#include "support/sharedCanvas.h"
 
 namespace
 {
@@ -39,6 +39,8 @@ protected:
       TextureManager::mipReduction = 0;
       TextureManager::skyMipReduction = 0;
       TextureManager::interiorMipReduction = 0;
+      for (const char* name : kPrefs)
+         savedPrefs.push_back(Con::getVariable(name));
    }
 
    void TearDown() override
@@ -48,23 +50,14 @@ protected:
          TextureManager::destroy();
       }
       ResourceManager::destroy();
-      if (glOpened) {
-         Video::destroy();
-         GLBinding::unbind();
-         GLWindow::stopVideo();
-      }
+      for (size_t i = 0; i < savedPrefs.size(); i++)
+         Con::setVariable(kPrefs[i], savedPrefs[i].c_str());
       EXPECT_EQ(chdir(oldCwd.c_str()), 0);
       ConsoleTest::TearDown();
    }
 
    /// A real GL context through SDL's offscreen driver, when the machine has one.
-   bool openGL()
-   {
-      preferOffscreenOpenGL("640 480 32");
-      glOpened = true;
-      return Con::evaluate("return createCanvas(\"textures\");")[0] == '1' &&
-             wasPrinted("   Accelerated OpenGL display device detected.");
-   }
+   static bool openGL() { return openSharedCanvas(); }
 
    static GBitmap* gradient(U32 w, U32 h, GBitmap::BitmapFormat format = GBitmap::RGB)
    {
@@ -88,9 +81,14 @@ protected:
       delete bitmap;
    }
 
+   // Texture settings a test may change; the next test starts from the defaults.
+   static constexpr const char* kPrefs[] = {
+      "$pref::OpenGL::textureTrilinear",  "$pref::OpenGL::textureAnisotropy", "$pref::OpenGL::force16BitTexture",
+      "$pref::OpenGL::forcePalettedTexture", "$pref::OpenGL::allowCompression", "$pref::OpenGL::disableSubImage",
+   };
+   std::vector<std::string> savedPrefs;
    TempDir dir;
    std::string oldCwd;
-   bool glOpened = false;
 };
 
 U32 chainTexels(U32 size, U32 first)
@@ -390,7 +388,14 @@ TEST_F(TextureManagerTest, ScriptFunctionsClampTheirSettings)
       Con::evaluate(c.call);
       EXPECT_EQ(*c.setting, c.expected) << c.call;
    }
+   // Anisotropy is clamped to what the device offers (nothing without GL).
+   const F32 deviceMax = gGLState.maxAnisotropy;
+   gGLState.maxAnisotropy = 0;
    Con::evaluate("$pref::OpenGL::textureTrilinear = 1; setOpenGLAnisotropy(5);");
    EXPECT_STREQ(Con::getVariable("$pref::OpenGL::textureAnisotropy"), "0");
+   gGLState.maxAnisotropy = 2;
+   Con::evaluate("setOpenGLAnisotropy(5);");
+   EXPECT_STREQ(Con::getVariable("$pref::OpenGL::textureAnisotropy"), "2");
+   gGLState.maxAnisotropy = deviceMax;
    EXPECT_STREQ(Con::evaluate("return clearTextureHolds();"), "0");
 }

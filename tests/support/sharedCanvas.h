@@ -1,0 +1,44 @@
+#pragma once
+// createCanvas succeeds once per process, so every GL test shares one canvas:
+// the first caller opens it on SDL's offscreen driver and it stays open, at
+// 800x600, until every test has run.
+#include <gtest/gtest.h>
+
+#include "console/consoleFixture.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
+#include "platformLinux/linuxGLWindow.h"
+#include "support/offscreenGL.h"
+
+/// True while the shared canvas holds a real GL context. Needs the console
+/// started and the interpreter's services installed (a ConsoleTest's SetUp).
+inline bool openSharedCanvas()
+{
+   static const bool open = [] {
+      preferOffscreenOpenGL();
+      const bool made = Con::evaluate("return createCanvas(\"xgl\");")[0] == '1';
+      const bool accelerated = made && ConsoleTest::wasPrinted("   Accelerated OpenGL display device detected.");
+      // Closed while the test program still runs: after main returns, the
+      // services the device needs are already gone.
+      struct CloseCanvas : ::testing::Environment
+      {
+         void TearDown() override
+         {
+            Video::destroy();
+            GLBinding::unbind();
+            GLWindow::stopVideo();
+         }
+      };
+      ::testing::AddGlobalTestEnvironment(new CloseCanvas);
+      return accelerated;
+   }();
+   if (!open)
+      return false;
+   // A test may change the mode or leave an error raised; the next one starts
+   // from the shared size with no error pending.
+   if (Video::getResolution().w != 800 || Video::getResolution().h != 600)
+      Video::setScreenMode(800, 600, 32, false);
+   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++)
+      ;
+   return true;
+}
