@@ -422,9 +422,7 @@ ConsoleSetType(TypeSimObjectName)
 ConsoleGetType(TypeSimObjectName)
 {
    SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   char* buffer = Con::getReturnBuffer(128);
-   Str::format(buffer, 128, "%s", object && object->getName() ? object->getName() : "");
-   return buffer;
+   return Con::formatReturnBuffer(128, "%s", object && object->getName() ? object->getName() : "");
 }
 
 // --------------------------------------------------------------------------
@@ -455,9 +453,7 @@ const char* getDatablockPtr(void* dptr)
    SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
    if (!object)
       return "";
-   char* buffer = Con::getReturnBuffer(16);
-   Str::format(buffer, 16, "%s", object->getIdString());
-   return buffer;
+   return Con::formatReturnBuffer(16, "%s", object->getIdString());
 }
 }
 

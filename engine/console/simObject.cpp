@@ -984,9 +984,7 @@ ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicFiel
       Con::warnf("Invalid dynamic field index passed to SimObject::getDynamicField!");
       return "";
    }
-   char* buffer = Con::getReturnBuffer(256);
-   Str::format(buffer, 256, "%s\t%s", e->slotName, e->value);
-   return buffer;
+   return Con::formatReturnBuffer(256, "%s\t%s", e->slotName, e->value);
 }
 
 ConsoleMethod(SimObject, dump, void, 2, 2, "obj.dump()")

@@ -423,9 +423,7 @@ const char* ActionMap::getEventKeyText(const InputEvent* event)
    char key[64];
    if (!getKeyString(event->objInst, key))
       return "";
-   char* out = Con::getReturnBuffer(128);
-   Str::format(out, 128, "%s%s", getModifierString(event->modifier), key);
-   return out;
+   return Con::formatReturnBuffer(128, "%s%s", getModifierString(event->modifier), key);
 }
 
 // ==========================================================================
@@ -907,9 +905,7 @@ ConsoleMethod(ActionMap, getBinding, const char*, 3, 3, "actionMap.getBinding( c
    char device[16], key[64];
    if (!ActionMap::getDeviceName(map->deviceType, map->deviceInst, device) || !ActionMap::getKeyString(node.action, key))
       return "";
-   char* out = Con::getReturnBuffer(256);
-   Str::format(out, 256, "%s\t%s%s", device, ActionMap::getModifierString(node.modifiers), key);
-   return out;
+   return Con::formatReturnBuffer(256, "%s\t%s%s", device, ActionMap::getModifierString(node.modifiers), key);
 }
 
 namespace
@@ -941,9 +937,7 @@ ConsoleMethod(ActionMap, getCommand, const char*, 4, 4, "actionMap.getCommand( d
       const char* make = node->makeConsoleCommand ? node->makeConsoleCommand : "";
       const char* brk = node->breakConsoleCommand ? node->breakConsoleCommand : "";
       U32 size = Str::length(make) + Str::length(brk) + 2;
-      char* out = Con::getReturnBuffer(size);
-      Str::format(out, size, "%s\t%s", make, brk);
-      return out;
+      return Con::formatReturnBuffer(size, "%s\t%s", make, brk);
    }
    return node->consoleFunction ? node->consoleFunction : "";
 }
@@ -969,7 +963,5 @@ ConsoleMethod(ActionMap, getDeadZone, const char*, 4, 4, "actionMap.getDeadZone(
       return "";
    if (!(node->flags & ActionMap::HasDeadZone))
       return "0 0";
-   char* out = Con::getReturnBuffer(64);
-   Str::format(out, 64, "%g %g", node->deadZoneBegin, node->deadZoneEnd);
-   return out;
+   return Con::formatReturnBuffer(64, "%g %g", node->deadZoneBegin, node->deadZoneEnd);
 }
