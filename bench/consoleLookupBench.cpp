@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/consoleInternal.h"
+#include "script/consoleInternal.h"
 
 // The interpreter's hot paths on the console's stores: a variable by interned
 // pointer, a method through a class chain, and the frame of one script call.

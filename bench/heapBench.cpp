@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/platformMemory.h"
+#include "base/memory.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "console/compiledEval.h"
-#include "console/compiler.h"
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/stringTable.h"
+#include "script/compiledEval.h"
+#include "script/compiler.h"
+#include "script/console.h"
+#include "sim/simBase.h"
+#include "base/stringTable.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // libFuzzer target: the input is offered to every bitmap reader (the first
 // byte picks which), and a bitmap that loads is reduced and written again.
 #include "core/memStream.h"
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 #include "xgl/gBitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)

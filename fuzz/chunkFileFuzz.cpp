@@ -2,11 +2,11 @@
 // way the resource manager loads one, then the tree is saved and deleted.
 #include <cstdint>
 
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/chunkFile.h"
+#include "script/console.h"
+#include "sim/simBase.h"
+#include "sim/chunkFile.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/codeBlock.h"
-#include "console/console.h"
+#include "script/codeBlock.h"
+#include "script/console.h"
 
 namespace
 {

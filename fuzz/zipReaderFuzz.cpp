@@ -8,7 +8,7 @@
 
 #include "core/fileStream.h"
 #include "core/resizeFilterStream.h"
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 #include "core/zipAggregate.h"
 #include "core/zipCryptRStream.h"
 #include "core/zipHeaders.h"

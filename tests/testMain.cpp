@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 
 int main(int argc, char** argv)
 {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/consoleObject.h"
+#include "script/consoleObject.h"
 #include "core/huffmanProcessor.h"
 #include "core/intMath.h"
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // CRC-32 over the reflected polynomial 0xEDB88320. No inversion is applied at
 // either end: callers pass the start value (0xFFFFFFFF by convention), so the
 // result is the complement of the usual CRC-32.
-#include "platform/types.h"
+#include "base/types.h"
 
 class Stream;
 

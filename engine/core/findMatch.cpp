@@ -1,8 +1,8 @@
 #include "core/findMatch.h"
 
-#include "platform/platformMemory.h"
+#include "base/memory.h"
 
-#include "platform/platformString.h"
+#include "base/str.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Wildcard matching of texts against a pattern ("*" any run, "?" any one
 // character) and collection of the caller's matching texts.
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 class FindMatch
 {

@@ -1,6 +1,6 @@
 #include "core/frameAllocator.h"
 
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 
 U8* FrameAllocator::smBuffer = nullptr;
 U32 FrameAllocator::smWaterMark = 0;

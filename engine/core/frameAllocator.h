@@ -1,7 +1,7 @@
 #pragma once
 // One stack of scratch memory for the main thread: borrow with alloc, give
 // back by restoring an earlier watermark. No lock.
-#include "platform/types.h"
+#include "base/types.h"
 
 class FrameAllocator
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/bitStream.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 
 namespace
 {

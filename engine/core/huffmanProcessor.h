@@ -2,7 +2,7 @@
 // The fixed Huffman code of compressed texts on bit streams. The code is built
 // once from a table of character frequencies typical of game text; both ends
 // of a connection build the same tree, so nothing of it travels.
-#include "platform/types.h"
+#include "base/types.h"
 
 class BitStream;
 

@@ -1,6 +1,6 @@
 #include "core/iTickable.h"
 
-#include "core/tVector.h"
+#include "base/tVector.h"
 
 namespace
 {

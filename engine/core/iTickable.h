@@ -2,7 +2,7 @@
 // Objects that advance in fixed 32 ms ticks, interpolate between ticks for
 // drawing, and also see the real time of every time event. Construction
 // enters an object in the global tick list; destruction takes it out.
-#include "platform/types.h"
+#include "base/types.h"
 
 class ITickable
 {

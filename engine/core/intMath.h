@@ -1,7 +1,7 @@
 #pragma once
 #include <bit>
 
-#include "platform/types.h"
+#include "base/types.h"
 
 /// The smallest power of two not below n. 0 gives 2^31; above 2^31 there is no
 /// 32-bit answer and the result is 0.

@@ -1,7 +1,7 @@
 #include "core/resDictionary.h"
 
 #include "core/resourceObject.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 
 ResDictionary::ResDictionary()
    : mBuckets(new ResourceObject*[InitialCapacity]()), mCapacity(InitialCapacity), mCount(0)

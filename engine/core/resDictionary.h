@@ -2,8 +2,8 @@
 // The resource manager's hash table. Entries are keyed by the interned
 // pointers of their directory and file name, so keys are hashed and compared
 // by address and no text is ever compared.
-#include "platform/types.h"
-#include "core/stringTable.h"
+#include "base/types.h"
+#include "base/stringTable.h"
 
 class ResourceObject;
 

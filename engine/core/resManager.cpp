@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "core/crc.h"
 #include "core/fileStream.h"
 #include "core/filterStream.h"
@@ -16,8 +16,8 @@
 #include "core/zipCryptRStream.h"
 #include "core/zipHeaders.h"
 #include "core/zipSubStream.h"
-#include "platform/platformMemory.h"
-#include "platform/platformString.h"
+#include "base/memory.h"
+#include "base/str.h"
 
 class ResourceManager* ResourceManager = nullptr;
 

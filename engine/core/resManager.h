@@ -3,11 +3,11 @@
 // folders and entries of zip archives mounted as volumes, opened as streams,
 // built into shared objects by extension, and purged when nobody holds them.
 // Loose files always win over archive entries of the same path.
-#include "platform/types.h"
+#include "base/types.h"
 #include "platform/platformFile.h"
 #include "core/resDictionary.h"
 #include "core/resourceObject.h"
-#include "core/tVector.h"
+#include "base/tVector.h"
 
 class Stream;
 class FileStream;

@@ -2,9 +2,9 @@
 // One entry of the resource manager: a loose file in a mod folder or an
 // entry of a mounted zip archive, plus the object built from it, shared
 // through lock counts.
-#include "platform/types.h"
+#include "base/types.h"
 #include "platform/platformFile.h"
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 
 class ResourceObject;
 

@@ -4,7 +4,7 @@
 // hold (or made while it does not exist) gets a heap block instead, so a very
 // long text never overruns the frame memory.
 #include "core/frameAllocator.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 template <class T>
 class ScratchReservation

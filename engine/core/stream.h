@@ -2,8 +2,8 @@
 // The one byte-stream interface of the engine. Files, archive entries, memory
 // blocks and packets all read and write through it; everything stored is
 // little-endian at its natural width, field by field.
-#include "core/stringTable.h"
-#include "platform/types.h"
+#include "base/stringTable.h"
+#include "base/types.h"
 
 class ColorI;
 class ColorF;

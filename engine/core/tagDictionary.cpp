@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/stream.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platform/platformTime.h"
 
 TagDictionary tagDictionary;

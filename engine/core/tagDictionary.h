@@ -1,10 +1,10 @@
 #pragma once
 // Numeric tags with a define name and a text, indexed both ways. The table can
 // write itself out as a C header of "#define NAME (id)" lines.
-#include "core/dataChunker.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/dataChunker.h"
+#include "base/stringTable.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 class Stream;
 

@@ -1,8 +1,8 @@
 #include "core/tokenizer.h"
 
 #include "core/fileStream.h"
-#include "platform/platformAssert.h"
-#include "platform/platformString.h"
+#include "base/platformAssert.h"
+#include "base/str.h"
 
 Tokenizer::Tokenizer()
    : mBuffer(nullptr), mBufferSize(0), mCurrPos(0), mCurrLine(0), mStartPos(0), mPrevPos(0),

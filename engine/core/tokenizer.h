@@ -2,7 +2,7 @@
 // Splits a text into white-space separated tokens, line by line. Double quotes
 // group a token (the quotes are dropped) and "//" starts a comment that runs to
 // the end of the line.
-#include "platform/types.h"
+#include "base/types.h"
 
 class Stream;
 

@@ -4,7 +4,7 @@
 
 #include "core/scratchReservation.h"
 
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/profiler.h"
 
 namespace

@@ -3,7 +3,7 @@
 // layer, edit controls) and UTF-32. Only the Basic Multilingual Plane is
 // carried: anything above U+FFFF, any surrogate value and any malformed input
 // becomes the replacement character U+FFFD.
-#include "platform/types.h"
+#include "base/types.h"
 
 constexpr UTF32 UnicodeReplacementChar = 0xFFFD;
 

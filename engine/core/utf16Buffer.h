@@ -2,8 +2,8 @@
 // Growable UTF-16 text for the edit controls and text objects. The units are
 // always terminated: an empty buffer holds the single unit 0, and the length
 // counts the units before the terminator.
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 class UTF16Buffer
 {

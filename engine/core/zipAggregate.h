@@ -3,8 +3,8 @@
 // the resource manager turns into entries of a volume. An archive data.zip in
 // the folder game holding images/a.png yields the directory game/data/images
 // and the file name a.png.
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "base/stringTable.h"
+#include "base/tVector.h"
 
 class Stream;
 struct ZipDirFileHeader;

@@ -2,7 +2,7 @@
 // The three records of a zip archive that the archive reader needs. Every
 // number is little-endian; sizes and lengths come from the file and are
 // checked against the stream before anything is read with them.
-#include "platform/types.h"
+#include "base/types.h"
 
 class Stream;
 

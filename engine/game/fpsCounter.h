@@ -1,7 +1,7 @@
 #pragma once
 // Smoothed frame rates of real and virtual time, published a few times a
 // second rather than every frame so they can be read.
-#include "platform/types.h"
+#include "base/types.h"
 
 class FpsCounter
 {

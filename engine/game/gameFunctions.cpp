@@ -1,14 +1,15 @@
 // Script functions that report the build and the platform, and reach the
 // journal and the network port.
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformSettings.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
-#include "sim/simHooks.h"
+#include "sim/simDictionary.h"
+#include "sim/simEvent.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // The real-time side of the main loop: the clock that measures the passing
 // of time, the time manager that turns it into time events, and the
 // arithmetic every time event applies before it drives the game.
-#include "platform/types.h"
+#include "base/types.h"
 
 /// Elapsed whole milliseconds between advances; the fraction of a
 /// millisecond is carried into the next interval, never lost.

@@ -1,6 +1,6 @@
 #pragma once
 // Colours: four bytes, or four floats nominally in [0, 1].
-#include "platform/types.h"
+#include "base/types.h"
 
 class ColorI;
 

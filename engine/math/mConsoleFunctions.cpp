@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdarg>
 
-#include "console/consoleConstructor.h"
+#include "script/consoleConstructor.h"
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 #include "math/mQuat.h"
 #include "math/mRandom.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platform/platformTime.h"
 
 namespace

@@ -4,7 +4,7 @@
 // or processor-specific) applies to every caller.
 #include <cmath>
 
-#include "platform/types.h"
+#include "base/types.h"
 
 class Point2F;
 class Point3F;

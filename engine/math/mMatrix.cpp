@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
+#include "script/console.h"
 
 namespace
 {

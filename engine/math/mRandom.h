@@ -1,7 +1,7 @@
 #pragma once
 // Deterministic pseudo-random generators. Each has a seed and a 31-bit
 // integer draw; the float draw and the ranged draws are shared.
-#include "platform/types.h"
+#include "base/types.h"
 
 class MRandomGenerator
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Curve patches over a list of control points.
-#include "core/tVector.h"
+#include "base/tVector.h"
 #include "math/mPoint3.h"
 
 class SplCtrlPts

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
@@ -11,7 +11,7 @@
 #include "math/mPoint4.h"
 #include "math/mQuat.h"
 #include "math/mRect.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 ConsoleType(point2i, TypePoint2I, sizeof(Point2I), "Point2I")
 ConsoleType(point2f, TypePoint2F, sizeof(Point2F), "Point2F")

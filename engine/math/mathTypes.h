@@ -1,7 +1,7 @@
 #pragma once
 // Console types of the math value types: fields of these types read and
 // write as space-separated numbers in script.
-#include "console/dynamicTypes.h"
+#include "script/dynamicTypes.h"
 
 DefineConsoleType(TypePoint2I)
 DefineConsoleType(TypePoint2F)

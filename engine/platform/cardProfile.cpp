@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "core/fileStream.h"
-#include "core/tVector.h"
+#include "base/tVector.h"
 #include "platform/platformGL.h"
 #include "platform/platformProcessor.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // structs, in a journal each is written field by field, little-endian, at the
 // widths below (padding written as zeros).
 #include "platform/netAddress.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 enum PlatformEventType : U16
 {

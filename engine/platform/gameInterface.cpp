@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "core/fileStream.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformMutex.h"
 
 GameInterface* Game = nullptr;

@@ -3,9 +3,9 @@
 // records; it queues them under a lock in a double buffer, dispatches them
 // once per main-loop pass, and can record every posted record into a journal
 // or replay one in place of live input.
-#include "core/tVector.h"
+#include "base/tVector.h"
 #include "platform/event.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 class FileStream;
 

@@ -2,7 +2,7 @@
 // The characters each key code produces on the active keyboard layout; the
 // platform's input layer fills it from the system, and a US keyboard stands in
 // until it does.
-#include "platform/types.h"
+#include "base/types.h"
 
 struct KeyboardLayout
 {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "platform/platformAlert.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformMutex.h"
 #include "platform/platformTime.h"
 

@@ -4,7 +4,7 @@
 // node per distinct size, same-size blocks listed oldest first) and merge
 // with free neighbours. Global new/delete use one instance of it; tests and
 // tools may run private instances over their own system allocator.
-#include "platform/types.h"
+#include "base/types.h"
 
 #ifdef QUESSA_ENGINE_HEAP
 

@@ -1,6 +1,6 @@
 #pragma once
 // A network address as it travels inside event records: 16 bytes.
-#include "platform/types.h"
+#include "base/types.h"
 
 struct NetAddress
 {

@@ -2,8 +2,8 @@
 // Files and directories. Engine paths use "/" (a "\" is accepted too) and
 // UTF-8; where the exact path does not exist each component is matched
 // without regard to case, as game content expects.
-#include "core/stringTable.h"
-#include "platform/types.h"
+#include "base/stringTable.h"
+#include "base/types.h"
 
 template <class T>
 class Vector;

@@ -2,9 +2,9 @@
 // The platform's glyph rasteriser. Fonts never draw glyphs themselves: they ask
 // a PlatformFont for line metrics and for one glyph image at a time, and keep
 // what they get in their own sheets.
-#include "core/stringTable.h"
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/stringTable.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 class PlatformFont
 {

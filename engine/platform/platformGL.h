@@ -8,7 +8,7 @@
 // The entries live in a namespace so that their symbols never interpose the
 // GL library's own exports; the using-directive at the end lets callers write
 // glClear(...) as usual. Do not include the system GL headers beside this one.
-#include "platform/types.h"
+#include "base/types.h"
 
 typedef unsigned int GLenum;
 typedef unsigned char GLboolean;

@@ -2,8 +2,8 @@
 // The platform's share in running the game: the process entry that builds the
 // argument list, the start and stop of the platform layer, the poll done once
 // per main-loop pass, and starting the executable again.
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 namespace Platform
 {

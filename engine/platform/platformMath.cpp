@@ -1,9 +1,9 @@
 #include "platform/platformMath.h"
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "platform/platformProcessor.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // Installation of the math routines suited to the processor. The math
 // library owns the routine table and registers how each set is installed;
 // Math::init decides which sets go in.
-#include "platform/types.h"
+#include "base/types.h"
 
 /// a * b / c with a 64-bit intermediate product, quotient truncated toward zero.
 S32 mulDivS(S32 a, S32 b, S32 c);

@@ -1,10 +1,10 @@
-#include "platform/platformMemory.h"
+#include "base/memory.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "platform/memoryHeap.h"
 
 #ifdef QUESSA_ENGINE_HEAP

@@ -6,7 +6,7 @@
 // their results are written, while playing they are read back and no socket
 // is touched.
 #include "platform/netAddress.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 /// A socket as the game sees it: the system handle, used as a 32-bit tag.
 typedef S32 NetSocket;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/console.h"
-#include "core/stringTable.h"
+#include "script/console.h"
+#include "base/stringTable.h"
 
 ProcessorInfo Platform::processorInfo;
 

@@ -2,7 +2,7 @@
 // Processor detection: the vendor, family and model name the processor, the
 // feature flags decide which math routines are installed, and the clock
 // rate is timed against the tick count.
-#include "platform/types.h"
+#include "base/types.h"
 
 enum ProcessorType : S32
 {

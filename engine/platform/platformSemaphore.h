@@ -1,7 +1,7 @@
 #pragma once
 // Counting semaphores behind opaque handles. Any thread may release, also one
 // that never acquired (a worker thread signals its starter this way).
-#include "platform/types.h"
+#include "base/types.h"
 
 class Semaphore
 {

@@ -2,7 +2,7 @@
 // Machine-wide settings of this engine, kept in a small text file of
 // "name = value" lines. The file is $QUESSA_SETTINGS when that is set, else
 // quessa/settings under $XDG_CONFIG_HOME (or ~/.config).
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace Platform
 {

@@ -4,7 +4,7 @@
 // A class that overrides run must construct with start false and call start
 // itself, and join in its own destructor: the base class cannot reach the
 // derived run before construction ends or after destruction begins.
-#include "platform/types.h"
+#include "base/types.h"
 
 typedef S32 (*ThreadRunFunction)(void* parameter);
 

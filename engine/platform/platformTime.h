@@ -1,6 +1,6 @@
 #pragma once
 // Clocks, the calendar, sleeping and the two ways the process ends.
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace Platform
 {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "game/demoGame.h"
 #include "platform/gameInterface.h"
 #include "platform/platformGL.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platformLinux/linuxGLWindow.h"
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The video layer: the installed display devices, the one current device,
 // the current mode and the full-screen flag. Main thread only.
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 struct Resolution
 {

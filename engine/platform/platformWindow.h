@@ -2,7 +2,7 @@
 // The game window and the small services that belong to it: title, size,
 // desktop metrics, mouse lock, input-method switching, the single-instance
 // guard, the clipboard and opening a web page.
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace Platform
 {

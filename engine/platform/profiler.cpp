@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "core/fileStream.h"
-#include "core/stringTable.h"
-#include "platform/platformAssert.h"
-#include "platform/platformString.h"
+#include "base/stringTable.h"
+#include "base/platformAssert.h"
+#include "base/str.h"
 
 // Nodes come from the system heap: the engine heap itself is profiled, and a
 // node allocated through it would re-enter the profiler.

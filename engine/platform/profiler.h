@@ -8,7 +8,7 @@
 // every allocation with one.
 #include <thread>
 
-#include "platform/types.h"
+#include "base/types.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "console/console.h"
-#include "platform/platformString.h"
+#include "script/console.h"
+#include "base/str.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxWindow.h"
 

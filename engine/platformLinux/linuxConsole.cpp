@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "platform/gameInterface.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 struct TerminalState
 {

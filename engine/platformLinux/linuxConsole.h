@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/event.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 class WinConsole
 {

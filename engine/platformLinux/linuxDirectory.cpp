@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/console.h"
-#include "core/tVector.h"
+#include "script/console.h"
+#include "base/tVector.h"
 #include "platform/platformFile.h"
 #include "platformLinux/linuxPath.h"
 

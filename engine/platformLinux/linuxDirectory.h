@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace LinuxDirectory
 {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "base/stringTable.h"
+#include "base/tVector.h"
 #include "platform/platformFile.h"
 #include "platformLinux/linuxDirectory.h"
 #include "platformLinux/linuxPath.h"

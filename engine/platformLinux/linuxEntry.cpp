@@ -8,7 +8,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformFont.h"
 #include "platform/platformGame.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platform/platformWindow.h"
 
 extern char** environ;

@@ -11,7 +11,7 @@
 
 #include "core/unicode.h"
 #include "platform/platformFont.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
-#include "console/consoleTypes.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
+#include "script/consoleTypes.h"
 #include "platform/platformGL.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platformLinux/linuxGLWindow.h"
 
 GLExtensionState gGLState;

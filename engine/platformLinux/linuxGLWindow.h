@@ -3,7 +3,7 @@
 // surface, the synthetic pixel formats, display modes, gamma ramps, the
 // desktop metrics and the run-time libraries. The game window made here is
 // the window layer's window too.
-#include "core/tVector.h"
+#include "base/tVector.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 

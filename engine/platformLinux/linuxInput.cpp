@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
-#include "console/consoleTypes.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
+#include "script/consoleTypes.h"
 #include "platform/gameInterface.h"
 #include "platform/inputLayout.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platform/platformWindow.h"
 
 namespace

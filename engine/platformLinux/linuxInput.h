@@ -4,7 +4,7 @@
 // the engine's scan codes, key codes, axis and hat numbering.
 #include <SDL_scancode.h>
 
-#include "platform/platformInput.h"
+#include "input/inputManager.h"
 
 struct _SDL_Joystick;
 

@@ -1,6 +1,6 @@
 #include <pthread.h>
 
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformMutex.h"
 
 void* Mutex::create()

@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "platform/cardProfile.h"
 #include "platform/gameInterface.h"
 #include "platform/platformAlert.h"

@@ -1,12 +1,12 @@
 #include <SDL.h>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "game/timeManager.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformGame.h"
 #include "platform/platformTime.h"
-#include "platform/platformInput.h"
+#include "input/inputManager.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxConsole.h"

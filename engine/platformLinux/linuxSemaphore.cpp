@@ -2,7 +2,7 @@
 #include <climits>
 #include <semaphore.h>
 
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformSemaphore.h"
 
 void* Semaphore::create(U32 initialCount)

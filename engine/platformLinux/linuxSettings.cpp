@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/platformSettings.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 
 bool Platform::getSettingsPath(char* path, U32 size)
 {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/consoleInternal.h"
+#include "script/console.h"
+#include "script/consoleInternal.h"
 #include "core/unicode.h"
 #include "game/demoGame.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"

@@ -3,8 +3,8 @@
 // into Windows-style key and mouse data (virtual key, scan code, repeat and
 // extended bits in the long parameter), queued, and drained into the engine's
 // input records in arrival order.
-#include "core/tVector.h"
-#include "platform/types.h"
+#include "base/tVector.h"
+#include "base/types.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -7,7 +7,7 @@
 
 #include <csetjmp>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "core/stream.h"
 #include "xgl/gBitmap.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "core/frameAllocator.h"
 #include "core/memStream.h"
 #include "core/stream.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformWindow.h"

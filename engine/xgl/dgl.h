@@ -9,7 +9,7 @@
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mRect.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 class GFont;
 

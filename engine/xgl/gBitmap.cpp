@@ -7,7 +7,7 @@
 
 #include "core/resManager.h"
 #include "core/stream.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformProcessor.h"
 
 S32 GBitmap::jpegQuality = 90;

@@ -7,7 +7,7 @@
 #include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
-#include "platform/types.h"
+#include "base/types.h"
 #include "xgl/gPalette.h"
 
 class Stream;

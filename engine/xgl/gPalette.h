@@ -2,7 +2,7 @@
 // The 256 colours of a palettized bitmap, in the embedded form that bitmap
 // files carry and in the RIFF palette form that paint programs exchange.
 #include "math/mColor.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 class Stream;
 

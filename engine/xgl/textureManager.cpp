@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
-#include "console/consoleTypes.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
+#include "script/consoleTypes.h"
 #include "core/resManager.h"
 #include "game/demoGame.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformGL.h"
-#include "platform/platformString.h"
+#include "base/str.h"
 #include "xgl/gBitmap.h"
 
 #define TEX_GL(name, value) static constexpr GLenum k_##name = value;

@@ -2,8 +2,8 @@
 // Textures shared by name: bitmaps found through the resource manager,
 // prepared by kind, uploaded to GL, and recreated when the display device
 // changes. Everything here runs on the main thread.
-#include "core/stringTable.h"
-#include "platform/types.h"
+#include "base/stringTable.h"
+#include "base/types.h"
 
 class GBitmap;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/consoleObject.h"
+#include "script/consoleObject.h"
 #include "core/bitStream.h"
 #include "core/huffmanProcessor.h"
 #include "core/memStream.h"

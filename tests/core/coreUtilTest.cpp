@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/crc.h"
-#include "core/dataChunker.h"
+#include "base/dataChunker.h"
 #include "core/intMath.h"
 #include "core/memStream.h"
 

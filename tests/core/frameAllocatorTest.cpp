@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/frameAllocator.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 
 namespace
 {

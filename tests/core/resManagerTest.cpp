@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "console/consoleFixture.h"
+#include "support/consoleFixture.h"
 #include "core/crc.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/zipCryptRStream.h"
-#include "platform/platformMemory.h"
-#include "platform/platformString.h"
+#include "base/memory.h"
+#include "base/str.h"
 #include "support/tempDir.h"
-#include "zipTestArchive.h"
+#include "support/zipTestArchive.h"
 
 using namespace zipfixture;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 
 TEST(StringTable, HashFoldsAsciiCaseOnly)
 {

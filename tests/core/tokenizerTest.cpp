@@ -6,7 +6,7 @@
 
 #include "core/memStream.h"
 #include "core/tokenizer.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 
 namespace
 {

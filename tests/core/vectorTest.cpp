@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/tVector.h"
+#include "base/tVector.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/memStream.h"
-#include "core/stringTable.h"
+#include "base/stringTable.h"
 #include "core/zipAggregate.h"
 #include "support/tempDir.h"
-#include "zipTestArchive.h"
+#include "support/zipTestArchive.h"
 
 using namespace zipfixture;
 

@@ -9,7 +9,7 @@
 #include "core/zipCryptRStream.h"
 #include "core/zipSubStream.h"
 #include "support/tempDir.h"
-#include "zipTestArchive.h"
+#include "support/zipTestArchive.h"
 
 using namespace zipfixture;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/compiledEval.h"
-#include "console/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "support/consoleFixture.h"
 #include "game/demoGame.h"
 #include "math/mMatrix.h"
 #include "math/mRandom.h"

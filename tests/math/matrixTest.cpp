@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/conCapture.h"
+#include "support/conCapture.h"
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
 #include "math/mPlane.h"

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "console/console.h"
-#include "platform/platformAssert.h"
+#include "script/console.h"
+#include "base/platformAssert.h"
 
 namespace
 {

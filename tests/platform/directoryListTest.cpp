@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "script/console.h"
+#include "base/stringTable.h"
+#include "base/tVector.h"
 #include "platform/platformFile.h"
 #include "support/tempDir.h"
 

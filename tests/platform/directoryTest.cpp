@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "platform/platformFile.h"
 #include "support/tempDir.h"
 

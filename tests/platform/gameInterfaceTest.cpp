@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "conCapture.h"
+#include "support/conCapture.h"
 #include "core/fileStream.h"
 #include "platform/gameInterface.h"
 #include "support/tempDir.h"

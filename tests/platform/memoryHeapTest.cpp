@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
+#include "script/console.h"
 #include "platform/memoryHeap.h"
 
 #ifdef QUESSA_ENGINE_HEAP

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "platform/memoryHeap.h"
-#include "platform/platformMemory.h"
+#include "base/memory.h"
 
 TEST(Memory, RawBuffersAndHelpers)
 {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "conCapture.h"
+#include "support/conCapture.h"
 #include "core/bitStream.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"

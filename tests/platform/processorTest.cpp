@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conCapture.h"
+#include "support/conCapture.h"
 #include "platform/platformMath.h"
 #include "platform/platformProcessor.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "conCapture.h"
+#include "support/conCapture.h"
 #include "platform/profiler.h"
 #include "support/tempDir.h"
 

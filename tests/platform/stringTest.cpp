@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platformMemory.h"
-#include "platform/platformString.h"
+#include "base/memory.h"
+#include "base/str.h"
 
 TEST(Str, CopyNFillsOrLeavesUnterminated)
 {

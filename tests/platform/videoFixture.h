@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "script/console.h"
 
 class VideoConsoleTest : public ::testing::Test
 {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/consoleConstructor.h"
+#include "script/consoleConstructor.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/consoleConstructor.h"
+#include "script/consoleConstructor.h"
 #include "platform/platformVideo.h"
 #include "videoFixture.h"
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "console/compiledEval.h"
-#include "console/consoleConstructor.h"
+#include "script/compiledEval.h"
+#include "script/consoleConstructor.h"
 #include "platform/gameInterface.h"
 #include "platform/inputLayout.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxInput.h"
-#include "sim/actionMap.h"
-#include "sim/simFixture.h"
+#include "input/actionMap.h"
+#include "support/simFixture.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/consoleConstructor.h"
+#include "script/consoleConstructor.h"
 #include "platformLinux/linuxConsole.h"
 #include "windowFixture.h"
 

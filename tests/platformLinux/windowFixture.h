@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/console.h"
-#include "console/consoleInternal.h"
+#include "script/console.h"
+#include "script/consoleInternal.h"
 #include "platform/gameInterface.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "console/typeValidators.h"
+#include "script/typeValidators.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
-#include "simFixture.h"
+#include "support/simFixture.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include "core/fileObject.h"
+#include "sim/fileObject.h"
 #include "core/resManager.h"
-#include "simFixture.h"
+#include "support/simFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "simFixture.h"
+#include "support/simFixture.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "../support/tempDir.h"
+#include "support/tempDir.h"
 #include <algorithm>
 #include <filesystem>
 
-#include "simFixture.h"
+#include "support/simFixture.h"
 
 namespace
 {

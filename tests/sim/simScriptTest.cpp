@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/compiledEval.h"
-#include "simFixture.h"
+#include "script/compiledEval.h"
+#include "support/simFixture.h"
 
 namespace
 {

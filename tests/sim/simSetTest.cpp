@@ -1,4 +1,4 @@
-#include "simFixture.h"
+#include "support/simFixture.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // offscreen driver: a real GL context through Mesa, with no X server.
 #include <cstdlib>
 
-#include "console/console.h"
+#include "script/console.h"
 
 inline void preferOffscreenOpenGL(const char* windowedRes = "800 600 32")
 {

@@ -4,7 +4,7 @@
 // 800x600, until every test has run.
 #include <gtest/gtest.h>
 
-#include "console/consoleFixture.h"
+#include "support/consoleFixture.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxGLWindow.h"

@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "console/consoleFixture.h"
+#include "support/consoleFixture.h"
 #include "core/frameAllocator.h"
 #include "core/memStream.h"
 #include "core/resManager.h"

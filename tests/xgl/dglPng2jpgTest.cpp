@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "console/compiledEval.h"
-#include "console/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "support/consoleFixture.h"
 #include "core/fileStream.h"
 #include "support/tempDir.h"
 #include "xgl/gBitmap.h"

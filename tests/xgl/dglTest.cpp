@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "console/compiledEval.h"
-#include "console/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "support/consoleFixture.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxGLWindow.h"

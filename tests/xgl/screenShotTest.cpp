@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/compiledEval.h"
-#include "console/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "support/consoleFixture.h"
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/compiledEval.h"
-#include "console/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "support/consoleFixture.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformGL.h"

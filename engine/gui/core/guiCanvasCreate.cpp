@@ -1,9 +1,9 @@
 // The least canvas: `createCanvas` opens the game window with its first
 // video mode and reports whether a display device became active.
-#include "console/console.h"
-#include "console/consoleConstructor.h"
+#include "script/console.h"
+#include "script/consoleConstructor.h"
 #include "gui/core/guiCanvasHooks.h"
-#include "platform/platformAssert.h"
+#include "base/platformAssert.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platform/platformVideo.h"

@@ -1,0 +1,337 @@
+#include "base/str.h"
+#include "base/memory.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace
+{
+// The "C" locale, made once; formatting switches the calling thread to it for
+// the duration of one call so a game that sets a locale cannot change "1.5".
+locale_t cLocale()
+{
+   static const locale_t locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+   return locale;
+}
+
+class CLocaleScope
+{
+public:
+   CLocaleScope() : mPrevious(uselocale(cLocale())) {}
+   ~CLocaleScope() { uselocale(mPrevious); }
+
+private:
+   locale_t mPrevious;
+};
+
+inline char asciiUpper(char c)
+{
+   return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+inline U8 asciiLowerByte(char c)
+{
+   return (c >= 'A' && c <= 'Z') ? U8(c - 'A' + 'a') : U8(c);
+}
+
+// One hidden position for tokenize, as the standard function has.
+char* gTokenizePosition = nullptr;
+}
+
+dsize_t Str::length(const char* text)
+{
+   return std::strlen(text);
+}
+
+char* Str::copy(char* destination, const char* source)
+{
+   return std::strcpy(destination, source);
+}
+
+char* Str::copyN(char* destination, const char* source, dsize_t n)
+{
+   return std::strncpy(destination, source, n);
+}
+
+char* Str::append(char* destination, const char* source)
+{
+   return std::strcat(destination, source);
+}
+
+char* Str::appendN(char* destination, const char* source, dsize_t n)
+{
+   return std::strncat(destination, source, n);
+}
+
+char* Str::catList(char* buffer, dsize_t size, const char* text, ...)
+{
+   if (size == 0)
+      return buffer;
+   dsize_t used = 0;
+   va_list args;
+   va_start(args, text);
+   for (const char* piece = text; piece && used < size - 1; piece = va_arg(args, const char*))
+   {
+      while (*piece && used < size - 1)
+         buffer[used++] = *piece++;
+   }
+   va_end(args);
+   buffer[used] = '\0';
+   return buffer;
+}
+
+S32 Str::compare(const char* a, const char* b)
+{
+   return std::strcmp(a, b);
+}
+
+S32 Str::compareN(const char* a, const char* b, dsize_t n)
+{
+   return std::strncmp(a, b, n);
+}
+
+S32 Str::compareNoCase(const char* a, const char* b)
+{
+   for (;; ++a, ++b)
+   {
+      const S32 ca = asciiLowerByte(*a);
+      const S32 cb = asciiLowerByte(*b);
+      if (ca != cb || ca == 0)
+         return ca - cb;
+   }
+}
+
+S32 Str::compareNoCaseN(const char* a, const char* b, dsize_t n)
+{
+   for (; n; --n, ++a, ++b)
+   {
+      const S32 ca = asciiLowerByte(*a);
+      const S32 cb = asciiLowerByte(*b);
+      if (ca != cb || ca == 0)
+         return ca - cb;
+   }
+   return 0;
+}
+
+char* Str::toUpper(char* text)
+{
+   for (char* p = text; *p; ++p)
+      *p = asciiUpper(*p);
+   return text;
+}
+
+char* Str::toLower(char* text)
+{
+   for (char* p = text; *p; ++p)
+      *p = char(asciiLowerByte(*p));
+   return text;
+}
+
+char* Str::findChar(char* text, S32 character)
+{
+   return std::strchr(text, character);
+}
+
+const char* Str::findChar(const char* text, S32 character)
+{
+   return std::strchr(text, character);
+}
+
+char* Str::findLastChar(char* text, S32 character)
+{
+   return std::strrchr(text, character);
+}
+
+const char* Str::findLastChar(const char* text, S32 character)
+{
+   return std::strrchr(text, character);
+}
+
+char* Str::findSubstring(char* text, const char* pattern)
+{
+   return std::strstr(text, pattern);
+}
+
+const char* Str::findSubstring(const char* text, const char* pattern)
+{
+   return std::strstr(text, pattern);
+}
+
+dsize_t Str::spanExcluding(const char* text, const char* set)
+{
+   return std::strcspn(text, set);
+}
+
+char* Str::tokenize(char* text, const char* delimiters)
+{
+   return strtok_r(text, delimiters, &gTokenizePosition);
+}
+
+S32 Str::toInt(const char* text)
+{
+   while (isSpace(*text))
+      ++text;
+   bool negative = false;
+   if (*text == '-' || *text == '+')
+      negative = *text++ == '-';
+   // Accumulate in 64 bits and stop growing once past the 32-bit range.
+   S64 value = 0;
+   for (; isDigit(*text); ++text)
+   {
+      if (value <= S64(S32_MAX) + 1)
+         value = value * 10 + (*text - '0');
+   }
+   if (negative)
+      value = -value;
+   if (value > S32_MAX)
+      return S32_MAX;
+   if (value < S32_MIN)
+      return S32_MIN;
+   return S32(value);
+}
+
+F64 Str::toDouble(const char* text)
+{
+   // Short plain decimals ("-12", "3.25") convert exactly without the general
+   // routine: a mantissa below 2^53 divided by an exact power of ten rounds
+   // once, as the general routine does. Scripts turn text into numbers all the
+   // time, so this path matters.
+   static const F64 powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+   const char* p = text;
+   const bool negative = *p == '-';
+   if (negative)
+      p++;
+   U64 mantissa = 0;
+   U32 digits = 0;
+   S32 fraction = -1;
+   for (;; p++) {
+      if (*p >= '0' && *p <= '9') {
+         mantissa = mantissa * 10 + U64(*p - '0');
+         if (++digits > 15)
+            return strtod_l(text, nullptr, cLocale());
+         if (fraction >= 0)
+            fraction++;
+      }
+      else if (*p == '.' && fraction < 0)
+         fraction = 0;
+      else
+         break;
+   }
+   if (*p || !digits)
+      return strtod_l(text, nullptr, cLocale());
+   F64 value = F64(mantissa);
+   if (fraction > 0)
+      value /= powers[fraction];
+   return negative ? -value : value;
+}
+
+U32 Str::formatInt(char* dest, S32 value)
+{
+   char digits[12];
+   U32 n = 0;
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   do {
+      digits[n++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   U32 out = 0;
+   if (value < 0)
+      dest[out++] = '-';
+   while (n)
+      dest[out++] = digits[--n];
+   dest[out] = 0;
+   return out;
+}
+
+U32 Str::formatDouble(char* dest, F64 value)
+{
+   // Whole numbers below a million print the same under "%g" as under "%d";
+   // they are by far the most common script numbers, so skip the formatter.
+   if (value >= -999999.0 && value <= 999999.0) {
+      S32 whole = S32(value);
+      if (F64(whole) == value && !(whole == 0 && std::signbit(value)))
+         return formatInt(dest, whole);
+   }
+   format(dest, 32, "%g", value);
+   return U32(length(dest));
+}
+
+F32 Str::toFloat(const char* text)
+{
+   return F32(toDouble(text));
+}
+
+bool Str::toBool(const char* text)
+{
+   return compareNoCase(text, "true") == 0 || toFloat(text) != 0.0f;
+}
+
+
+char* Str::format(char* buffer, dsize_t size, const char* fmt, ...)
+{
+   va_list args;
+   va_start(args, fmt);
+   formatV(buffer, size, fmt, args);
+   va_end(args);
+   return buffer;
+}
+
+char* Str::formatV(char* buffer, dsize_t size, const char* fmt, va_list args)
+{
+   if (size == 0)
+      return buffer;
+   CLocaleScope scope;
+   std::vsnprintf(buffer, size, fmt, args);
+   return buffer;
+}
+
+S32 Str::scan(const char* text, const char* fmt, ...)
+{
+   S32 conversions = 0;
+   for (const char* p = fmt; *p; ++p)
+   {
+      if (*p != '%')
+         continue;
+      if (p[1] == '%')
+         ++p;
+      else
+         ++conversions;
+   }
+   if (conversions > 20)
+      return 0;
+
+   CLocaleScope scope;
+   va_list args;
+   va_start(args, fmt);
+   const S32 result = std::vsscanf(text, fmt, args);
+   va_end(args);
+   return result;
+}
+
+S32 Str::print(const char* fmt, ...)
+{
+   CLocaleScope scope;
+   va_list args;
+   va_start(args, fmt);
+   const S32 result = std::vprintf(fmt, args);
+   va_end(args);
+   return result;
+}
+
+char* Str::duplicate(const char* text, const char* file, U32 line)
+{
+   const dsize_t size = length(text) + 1;
+   char* copy = static_cast<char*>(Memory::allocate(size, file, line));
+   std::memcpy(copy, text, size);
+   return copy;
+}
+
+void Util::quickSort(void* base, dsize_t count, dsize_t elementSize, QSortCompare compare)
+{
+   if (count > 1)
+      std::qsort(base, count, elementSize, compare);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The one family through which engine code handles NUL-terminated 8-bit text.
+// Everything here runs in the "C" locale whatever the process locale is, so text
+// semantics (number parsing, printing, character classes) are fixed in one place.
+#include <cstdarg>
+
+#include "base/types.h"
+
+namespace Str
+{
+dsize_t length(const char* text);
+char* copy(char* destination, const char* source);
+/// At most n bytes; NUL-fills a shorter source, adds no NUL when the source has n or more.
+char* copyN(char* destination, const char* source, dsize_t n);
+char* append(char* destination, const char* source);
+/// At most n bytes of the source, then always a NUL.
+char* appendN(char* destination, const char* source, dsize_t n);
+/// Concatenates the texts up to the terminating null into at most size - 1 bytes plus a NUL.
+char* catList(char* buffer, dsize_t size, const char* text, ...) __attribute__((sentinel));
+
+S32 compare(const char* a, const char* b);
+S32 compareN(const char* a, const char* b, dsize_t n);
+/// Ignores ASCII case only.
+S32 compareNoCase(const char* a, const char* b);
+S32 compareNoCaseN(const char* a, const char* b, dsize_t n);
+
+char* toUpper(char* text);
+char* toLower(char* text);
+
+/// The terminating NUL counts as part of the text.
+char* findChar(char* text, S32 character);
+const char* findChar(const char* text, S32 character);
+char* findLastChar(char* text, S32 character);
+const char* findLastChar(const char* text, S32 character);
+/// An empty pattern finds the start.
+char* findSubstring(char* text, const char* pattern);
+const char* findSubstring(const char* text, const char* pattern);
+dsize_t spanExcluding(const char* text, const char* set);
+/// Standard strtok semantics: one hidden position shared by all callers, not re-entrant.
+char* tokenize(char* text, const char* delimiters);
+
+/// Leading white space, optional sign, decimal digits; 0 when there are none.
+/// Values beyond the 32-bit range saturate.
+S32 toInt(const char* text);
+F32 toFloat(const char* text);
+/// As strtod in the "C" locale.
+F64 toDouble(const char* text);
+/// "%d" of the value into dest (12 bytes); returns the length written.
+U32 formatInt(char* dest, S32 value);
+/// "%g" of the value into dest (32 bytes); returns the length written.
+U32 formatDouble(char* dest, F64 value);
+/// "true" in any case, or any text that parses to a non-zero number.
+bool toBool(const char* text);
+
+// ASCII classes only: bytes 128 and above belong to none of them.
+inline bool isAlpha(char c)
+{
+   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool isDigit(char c)
+{
+   return c >= '0' && c <= '9';
+}
+inline bool isAlnum(char c)
+{
+   return isAlpha(c) || isDigit(c);
+}
+inline bool isSpace(char c)
+{
+   return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+/// Truncates at size - 1 bytes and always terminates (when size > 0).
+char* format(char* buffer, dsize_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+char* formatV(char* buffer, dsize_t size, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
+/// sscanf; a format with more than 20 conversions scans nothing and returns 0.
+S32 scan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+S32 print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// A copy in a fresh heap block; release it with Memory::release. The file and line
+/// identify the caller in leak reports.
+char* duplicate(const char* text, const char* file = nullptr, U32 line = 0);
+}
+
+namespace Util
+{
+typedef S32 (*QSortCompare)(const void* a, const void* b);
+void quickSort(void* base, dsize_t count, dsize_t elementSize, QSortCompare compare);
+}

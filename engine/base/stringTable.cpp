@@ -1,0 +1,189 @@
+#include "base/stringTable.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "base/platformAssert.h"
+#include "base/str.h"
+
+class StringTable* StringTable = nullptr;
+
+namespace
+{
+// T[b] = (L(b) x L(b)) mod 256, L folding 'A'-'Z' onto 'a'-'z'. Built at
+// compile time, so the first hash needs no set-up.
+constexpr std::array<U8, 256> makeHashTable()
+{
+   std::array<U8, 256> table{};
+   for (U32 b = 0; b < 256; b++)
+   {
+      U32 folded = (b >= 'A' && b <= 'Z') ? b + 32 : b;
+      table[b] = U8(folded * folded);
+   }
+   return table;
+}
+constexpr std::array<U8, 256> sHashTable = makeHashTable();
+
+// Hashes and measures in one pass: the insert path needs both.
+inline U32 hashAndLength(const char* text, dsize_t limit, U32& lengthOut)
+{
+   U32 hash = 0;
+   dsize_t i = 0;
+   for (; i < limit; i++)
+   {
+      U8 c = U8(text[i]);
+      if (!c)
+         break;
+      hash = (hash << 1) ^ sHashTable[c];
+   }
+   AssertFatal(i <= U32_MAX, "StringTable: text too long to intern");
+   lengthOut = U32(i);
+   return hash;
+}
+
+}
+
+StringTable::StringTable()
+   : mBuckets(new Node*[InitialSize]()), mSize(InitialSize), mCount(0), mChunker(BlockSize)
+{
+}
+
+StringTable::~StringTable()
+{
+   delete[] mBuckets;
+   mChunker.freeBlocks();
+}
+
+void StringTable::create()
+{
+   // Creating it again keeps the live table: every name interned so far
+   // must stay valid.
+   if (!::StringTable)
+      ::StringTable = new class StringTable;
+}
+
+void StringTable::destroy()
+{
+   delete ::StringTable;
+   ::StringTable = nullptr;
+}
+
+U32 StringTable::hashString(const char* text)
+{
+   U32 length;
+   return hashAndLength(text, ~dsize_t(0), length);
+}
+
+U32 StringTable::hashStringn(const char* text, dsize_t n)
+{
+   U32 length;
+   return hashAndLength(text, n, length);
+}
+
+// Walks the text's chain; the first equal stored text wins, so a chain keeps
+// its insertion order (also across growth) for case-insensitive lookups to
+// keep answering with the form interned first.
+const StringTable::Node* StringTable::find(const char* text, U32 length, U32 hash, bool caseSensitive,
+                                           Node*** tailOut) const
+{
+   Node** link = &mBuckets[hash % mSize];
+   for (Node* node = *link; node; link = &node->next, node = *link)
+   {
+      if (node->hash != hash || node->length != length)
+         continue;
+      // Equal hashes and lengths leave only the characters to compare; the
+      // argument may be unterminated (the n forms), so compare n characters.
+      // Names mostly come back spelt as first interned, so an exact match is
+      // tried before the slower case-folding one.
+      if (std::memcmp(node->text(), text, length) == 0 ||
+          (!caseSensitive && Str::compareNoCaseN(node->text(), text, length) == 0))
+         return node;
+   }
+   if (tailOut)
+      *tailOut = link;
+   return nullptr;
+}
+
+InternedString StringTable::store(const char* text, U32 length, U32 hash, Node** tail)
+{
+   // A text too long for one block gets a chunker block of its own.
+   Node* node = static_cast<Node*>(mChunker.alloc(sizeof(Node) + length + 1));
+   AssertFatal((reinterpret_cast<uintptr_t>(node) & (alignof(Node) - 1)) == 0, "StringTable: misaligned node");
+   node->next = nullptr;
+   node->hash = hash;
+   node->length = length;
+   std::memcpy(node->text(), text, length);
+   node->text()[length] = 0;
+   *tail = node;
+
+   if (++mCount > 2 * mSize)
+      grow();
+   return node->text();
+}
+
+void StringTable::grow()
+{
+   // Gather every node into one list in reverse order, then push each onto the
+   // head of its new chain: pushing reverses again, so every chain keeps the
+   // relative order its nodes were interned in.
+   Node* all = nullptr;
+   for (U32 i = 0; i < mSize; i++)
+   {
+      Node* node = mBuckets[i];
+      while (node)
+      {
+         Node* next = node->next;
+         node->next = all;
+         all = node;
+         node = next;
+      }
+   }
+   delete[] mBuckets;
+   mSize = 4 * mSize - 1;
+   mBuckets = new Node*[mSize]();
+   while (all)
+   {
+      Node* next = all->next;
+      Node** head = &mBuckets[all->hash % mSize];
+      all->next = *head;
+      *head = all;
+      all = next;
+   }
+}
+
+InternedString StringTable::insert(const char* text, bool caseSensitive)
+{
+   U32 length;
+   U32 hash = hashAndLength(text, ~dsize_t(0), length);
+   Node** tail;
+   if (const Node* node = find(text, length, hash, caseSensitive, &tail))
+      return node->text();
+   return store(text, length, hash, tail);
+}
+
+InternedString StringTable::insertn(const char* text, dsize_t n, bool caseSensitive)
+{
+   U32 length;
+   U32 hash = hashAndLength(text, n, length);
+   Node** tail;
+   if (const Node* node = find(text, length, hash, caseSensitive, &tail))
+      return node->text();
+   return store(text, length, hash, tail);
+}
+
+InternedString StringTable::lookup(const char* text, bool caseSensitive) const
+{
+   U32 length;
+   U32 hash = hashAndLength(text, ~dsize_t(0), length);
+   const Node* node = find(text, length, hash, caseSensitive, nullptr);
+   return node ? node->text() : nullptr;
+}
+
+InternedString StringTable::lookupn(const char* text, dsize_t n, bool caseSensitive) const
+{
+   U32 length;
+   U32 hash = hashAndLength(text, n, length);
+   const Node* node = find(text, length, hash, caseSensitive, nullptr);
+   return node ? node->text() : nullptr;
+}

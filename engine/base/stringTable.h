@@ -1,0 +1,83 @@
+#pragma once
+// The interned-string table. Every name the engine compares (script
+// identifiers, object and field names, resource paths) is interned here once
+// and from then on compared by pointer. Stored texts are never freed before the
+// table itself goes away at shut-down.
+//
+// The program's one table is reached through the global pointer `StringTable`,
+// which shares its name with the class:
+//
+//    InternedString name = StringTable->insert("Foo");   // the global table
+//    U32 h = StringTable::hashString("Foo");             // static helpers
+//
+// (A qualified `StringTable::` always names the class; the bare name is the
+// pointer.) Tests may build private tables with `class StringTable table;`.
+#include "base/types.h"
+#include "base/dataChunker.h"
+
+/// The single stored copy of a text; equal texts share one pointer.
+typedef const char* InternedString;
+
+class StringTable
+{
+public:
+   /// Buckets of a new table; the table grows to 4 x size - 1 buckets
+   /// whenever it holds more than 2 texts per bucket.
+   static constexpr U32 InitialSize = 29;
+   /// Chunker block size for nodes and texts.
+   static constexpr U32 BlockSize = 16376;
+
+   StringTable();
+   ~StringTable();
+   StringTable(const StringTable&) = delete;
+   StringTable& operator=(const StringTable&) = delete;
+
+   /// Creates and destroys the program's table (the global `StringTable`);
+   /// create keeps a table that exists already.
+   static void create();
+   static void destroy();
+
+   /// The hash of a terminated text. ASCII letters hash alike in either case,
+   /// so one hash serves case-sensitive and case-insensitive tables.
+   static U32 hashString(const char* text);
+   /// The same over at most n characters (stops early at a terminator).
+   static U32 hashStringn(const char* text, dsize_t n);
+
+   /// The stored copy of the text, interned now when it is new. Without
+   /// caseSensitive a text equal to a stored one but for ASCII case gets the
+   /// form interned first.
+   InternedString insert(const char* text, bool caseSensitive = false);
+   /// Interns the text made of the first n characters (fewer when a
+   /// terminator comes first).
+   InternedString insertn(const char* text, dsize_t n, bool caseSensitive = false);
+   /// The stored copy, or null when the text was never interned.
+   InternedString lookup(const char* text, bool caseSensitive = false) const;
+   InternedString lookupn(const char* text, dsize_t n, bool caseSensitive = false) const;
+
+   U32 getCount() const { return mCount; }
+   U32 getBucketCount() const { return mSize; }
+
+private:
+   // A stored text lives directly behind its node. The hash and length let a
+   // lookup skip texts that cannot be equal without comparing characters.
+   struct Node
+   {
+      Node* next;
+      U32 hash;
+      U32 length;
+      char* text() { return reinterpret_cast<char*>(this + 1); }
+      const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+   };
+   const Node* find(const char* text, U32 length, U32 hash, bool caseSensitive, Node*** tailOut) const;
+   InternedString store(const char* text, U32 length, U32 hash, Node** tail);
+   void grow();
+
+   Node** mBuckets;
+   U32 mSize;
+   U32 mCount;
+   DataChunker mChunker;
+};
+
+/// The program's table, live between `StringTable::create` and
+/// `StringTable::destroy`.
+extern class StringTable* StringTable;

@@ -1,0 +1,24 @@
+#include "net/netInterfaceHooks.h"
+
+#include "script/console.h"
+
+// No connections exist yet, so there is nothing to send, dispatch or time out.
+namespace
+{
+const char* sMasterServerAddress = "";
+}
+
+void NetInterfaceHooks::processServer() {}
+void NetInterfaceHooks::processClient() {}
+void NetInterfaceHooks::checkTimeouts() {}
+void NetInterfaceHooks::processPacket(PacketReceiveEvent*) {}
+void NetInterfaceHooks::processConnectedAccept(ConnectedAcceptEvent*) {}
+void NetInterfaceHooks::processConnectedReceive(ConnectedReceiveEvent*) {}
+void NetInterfaceHooks::processConnectedNotify(ConnectedNotifyEvent*) {}
+void NetInterfaceHooks::createStringTable() {}
+void NetInterfaceHooks::destroyStringTable() {}
+
+void NetInterfaceHooks::initNetVariables()
+{
+   Con::addVariable("MasterServerAddress", TypeString, &sMasterServerAddress);
+}

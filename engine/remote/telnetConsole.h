@@ -1,0 +1,81 @@
+#pragma once
+// A remote console over plain TCP: clients log in with one of two passwords,
+// watch every printed console line, and (with the full-access password) type
+// script lines. Polled once per main-loop pass; typed lines are posted to the
+// game interface as console events so they run on the main thread like any
+// other event.
+#include "platform/platformNet.h"
+#include "base/types.h"
+
+class TelnetConsole
+{
+public:
+   enum Constants : U32
+   {
+      PasswordLength = 32,
+      LineBufferSize = 512,
+      ReceiveSize = 256,
+      ListenBacklog = 4,
+      /// Connections beyond this are closed as soon as they are accepted, so
+      /// idle password prompts cannot use up the process's descriptors.
+      MaxClients = 32,
+   };
+
+   enum ClientState : S32
+   {
+      // 0, 1, 2: password attempts made so far.
+      TooManyTries = 3,
+      FullAccess = 4,
+      ListenOnly = 5,
+   };
+
+   /// Creates the one instance and starts feeding it console output.
+   static void create();
+   /// Stops the output, closes the listener and every client.
+   static void destroy();
+   /// The instance, or null outside create/destroy.
+   static TelnetConsole* instance() { return smInstance; }
+
+   /// Port -1 or 0 stops listening. Asking again for the current port changes
+   /// nothing, passwords and echo included. Connected clients always stay.
+   void setTelnetParameters(S32 port, const char* consolePassword, const char* listenPassword, bool remoteEcho);
+   /// Accepts one waiting connection and handles what every client typed.
+   void process();
+
+   bool isListening() const { return mAcceptSocket != InvalidSocket; }
+   U32 getClientCount() const;
+
+private:
+   struct Client
+   {
+      NetSocket socket = InvalidSocket;
+      char line[LineBufferSize] = {};
+      U32 cursor = 0;
+      S32 state = 0;
+      Client* next = nullptr;
+   };
+
+   TelnetConsole();
+   ~TelnetConsole();
+
+   static void outputConsumer(U32 level, const char* line);
+
+   void acceptClient();
+   void processClient(Client& client);
+   void checkPassword(Client& client, const char* echo, U32 echoLength);
+   static void dropClient(Client& client);
+   static void sendText(const Client& client, const char* text, U32 length);
+   static void sendText(const Client& client, const char* text);
+
+   static TelnetConsole* smInstance;
+
+   NetSocket mAcceptSocket = InvalidSocket;
+   S32 mAcceptPort = -1;
+   bool mRemoteEcho = false;
+   char mConsolePassword[PasswordLength + 1] = {};
+   char mListenPassword[PasswordLength + 1] = {};
+   Client* mClients = nullptr;
+   /// Output may be printed from any thread; the client list is the main
+   /// thread's, so the two meet under this lock.
+   void* mMutex = nullptr;
+};

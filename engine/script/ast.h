@@ -1,0 +1,428 @@
+#pragma once
+// Syntax tree of the script language. Nodes live in the compiler's node pool
+// and are never freed one by one; code generation walks them twice (a size
+// pass and an emit pass) that must agree word for word.
+#include "script/compiler.h"
+
+class StmtNode
+{
+public:
+   StmtNode* next;
+   InternedString fileName;
+   S32 lineNumber;
+
+   StmtNode();
+   virtual ~StmtNode() {}
+
+   /// Size pass: the number of words the statement emits. loopCount is the
+   /// number of enclosing loops (break and continue need one).
+   virtual U32 precompileStmt(U32 loopCount) = 0;
+   /// Emit pass: writes the words at ip and returns the next ip.
+   virtual U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) = 0;
+   virtual void setPackage(InternedString packageName);
+
+   void addBreakCount();
+   void addBreakLine(U32 ip);
+   /// Links tail at the end of this node's chain.
+   void append(StmtNode* tail);
+};
+
+class BreakStmtNode : public StmtNode
+{
+   bool mEmits;
+
+public:
+   static BreakStmtNode* alloc();
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+};
+
+class ContinueStmtNode : public StmtNode
+{
+   bool mEmits;
+
+public:
+   static ContinueStmtNode* alloc();
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+};
+
+class ExprNode : public StmtNode
+{
+public:
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+
+   virtual U32 precompile(Compiler::TypeReq type) = 0;
+   virtual U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) = 0;
+   virtual Compiler::TypeReq getPreferredType() = 0;
+};
+
+class ReturnStmtNode : public StmtNode
+{
+public:
+   ExprNode* expr;
+   static ReturnStmtNode* alloc(ExprNode* expr);
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+};
+
+class IfStmtNode : public StmtNode
+{
+public:
+   ExprNode* testExpr;
+   StmtNode* ifBlock;
+   StmtNode* elseBlock;
+   U32 endifOffset;
+   U32 elseOffset;
+   bool integer;
+   bool propagate;
+
+   static IfStmtNode* alloc(S32 lineNumber, ExprNode* testExpr, StmtNode* ifBlock, StmtNode* elseBlock, bool propagate);
+   /// Replaces each case's label chain with one test against the switch value.
+   void propagateSwitchExpr(ExprNode* left, bool string);
+   ExprNode* getSwitchOR(ExprNode* left, ExprNode* list, bool string);
+
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+};
+
+class LoopStmtNode : public StmtNode
+{
+public:
+   ExprNode* testExpr;
+   ExprNode* initExpr;
+   ExprNode* endLoopExpr;
+   StmtNode* loopBlock;
+   bool isDoLoop;
+   U32 breakOffset;
+   U32 continueOffset;
+   U32 loopBlockStartOffset;
+   bool integer;
+
+   static LoopStmtNode* alloc(S32 lineNumber, ExprNode* testExpr, ExprNode* initExpr, ExprNode* endLoopExpr,
+                              StmtNode* loopBlock, bool isDoLoop);
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+};
+
+class VarNode;
+
+class FunctionDeclStmtNode : public StmtNode
+{
+public:
+   InternedString fnName;
+   VarNode* args;
+   StmtNode* stmts;
+   InternedString nameSpace;
+   InternedString package;
+   U32 endOffset;
+   U32 argc;
+
+   static FunctionDeclStmtNode* alloc(InternedString fnName, InternedString nameSpace, VarNode* args, StmtNode* stmts);
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void setPackage(InternedString packageName) override;
+};
+
+/// Kept for completeness of the node set; no syntax builds it.
+class TTagSetStmtNode : public StmtNode
+{
+public:
+   InternedString tag;
+   ExprNode* valueExpr;
+   ExprNode* stringExpr;
+   static TTagSetStmtNode* alloc(InternedString tag, ExprNode* valueExpr, ExprNode* stringExpr);
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+};
+
+class BinaryExprNode : public ExprNode
+{
+public:
+   S32 op;
+   ExprNode* left;
+   ExprNode* right;
+};
+
+class FloatBinaryExprNode : public BinaryExprNode
+{
+public:
+   static FloatBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class IntBinaryExprNode : public BinaryExprNode
+{
+public:
+   Compiler::TypeReq subType;
+   U32 operand;
+   static IntBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
+   void getSubTypeOperand();
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class StreqExprNode : public BinaryExprNode
+{
+public:
+   bool eq;
+   static StreqExprNode* alloc(ExprNode* left, ExprNode* right, bool eq);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class StrcatExprNode : public BinaryExprNode
+{
+public:
+   S32 appendChar;
+   static StrcatExprNode* alloc(ExprNode* left, ExprNode* right, S32 appendChar);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class CommaCatExprNode : public BinaryExprNode
+{
+public:
+   static CommaCatExprNode* alloc(ExprNode* left, ExprNode* right);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class ConditionalExprNode : public ExprNode
+{
+public:
+   ExprNode* testExpr;
+   ExprNode* trueExpr;
+   ExprNode* falseExpr;
+   bool integer;
+   static ConditionalExprNode* alloc(ExprNode* testExpr, ExprNode* trueExpr, ExprNode* falseExpr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class IntUnaryExprNode : public ExprNode
+{
+public:
+   S32 op;
+   ExprNode* expr;
+   bool integer;
+   static IntUnaryExprNode* alloc(S32 op, ExprNode* expr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class FloatUnaryExprNode : public ExprNode
+{
+public:
+   S32 op;
+   ExprNode* expr;
+   static FloatUnaryExprNode* alloc(S32 op, ExprNode* expr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class VarNode : public ExprNode
+{
+public:
+   InternedString varName;
+   ExprNode* arrayIndex;
+   static VarNode* alloc(InternedString varName, ExprNode* arrayIndex);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class IntNode : public ExprNode
+{
+public:
+   S32 value;
+   U32 index; // string-table offset or float-table index
+   static IntNode* alloc(S32 value);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class FloatNode : public ExprNode
+{
+public:
+   F64 value;
+   U32 index;
+   static FloatNode* alloc(F64 value);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class StrConstNode : public ExprNode
+{
+public:
+   char* str;
+   F64 fVal;
+   U32 index;
+   bool tag;
+   static StrConstNode* alloc(const char* str, bool tag);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class ConstantNode : public ExprNode
+{
+public:
+   InternedString value;
+   F64 fVal;
+   U32 index;
+   static ConstantNode* alloc(InternedString value);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class AssignExprNode : public ExprNode
+{
+public:
+   InternedString varName;
+   ExprNode* expr;
+   ExprNode* arrayIndex;
+   Compiler::TypeReq subType;
+   static AssignExprNode* alloc(InternedString varName, ExprNode* arrayIndex, ExprNode* expr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+/// The operand type and opcode of a compound assignment operator.
+void getAssignOpTypeOp(S32 op, Compiler::TypeReq& type, U32& operand);
+
+class AssignOpExprNode : public ExprNode
+{
+public:
+   InternedString varName;
+   ExprNode* expr;
+   ExprNode* arrayIndex;
+   S32 op;
+   U32 operand;
+   Compiler::TypeReq subType;
+   static AssignOpExprNode* alloc(InternedString varName, ExprNode* arrayIndex, ExprNode* expr, S32 op);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class TTagDerefNode : public ExprNode
+{
+public:
+   ExprNode* expr;
+   static TTagDerefNode* alloc(ExprNode* expr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+/// Kept for completeness of the node set; no syntax builds it.
+class TTagExprNode : public ExprNode
+{
+public:
+   InternedString tag;
+   static TTagExprNode* alloc(InternedString tag);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class FuncCallExprNode : public ExprNode
+{
+public:
+   enum CallKind
+   {
+      FunctionCall = 0,
+      MethodCall = 1,
+      ParentCall = 2,
+   };
+   InternedString funcName;
+   InternedString nameSpace;
+   ExprNode* args;
+   U32 callType;
+   static FuncCallExprNode* alloc(InternedString funcName, InternedString nameSpace, ExprNode* args, bool dot);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class SlotAccessNode : public ExprNode
+{
+public:
+   ExprNode* objectExpr;
+   ExprNode* arrayExpr;
+   InternedString slotName;
+   static SlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, InternedString slotName);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class SlotAssignNode : public ExprNode
+{
+public:
+   ExprNode* objectExpr;
+   ExprNode* arrayExpr;
+   InternedString slotName;
+   ExprNode* valueExpr;
+   static SlotAssignNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, InternedString slotName, ExprNode* valueExpr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class SlotAssignOpNode : public ExprNode
+{
+public:
+   ExprNode* objectExpr;
+   ExprNode* arrayExpr;
+   InternedString slotName;
+   S32 op;
+   U32 operand;
+   ExprNode* valueExpr;
+   Compiler::TypeReq subType;
+   static SlotAssignOpNode* alloc(ExprNode* objectExpr, InternedString slotName, ExprNode* arrayExpr, S32 op,
+                                  ExprNode* valueExpr);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+};
+
+class ObjectDeclNode : public ExprNode
+{
+public:
+   ExprNode* classNameExpr;
+   InternedString parentObject;
+   ExprNode* objectNameExpr;
+   ExprNode* argList;
+   SlotAssignNode* slotDecls;
+   ObjectDeclNode* subObjects;
+   bool structDecl;
+   U32 failOffset;
+   static ObjectDeclNode* alloc(ExprNode* classNameExpr, ExprNode* objectNameExpr, ExprNode* argList,
+                                InternedString parentObject, SlotAssignNode* slotDecls, ObjectDeclNode* subObjects,
+                                bool structDecl);
+   U32 precompile(Compiler::TypeReq type) override;
+   U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
+   Compiler::TypeReq getPreferredType() override;
+   U32 precompileSubObject(bool root);
+   U32 compileSubObject(CodeWord* code, U32 ip, bool root);
+};
+
+/// Size and emit a statement list (records line breaks inside functions).
+U32 precompileBlock(StmtNode* block, U32 loopCount);
+U32 compileBlock(StmtNode* block, CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint);

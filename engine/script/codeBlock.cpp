@@ -1,0 +1,409 @@
+// Code blocks: the list of loaded scripts, line lookup and breakpoints, and
+// the two ways code comes to exist (compiling text, loading a compiled file).
+#include "script/codeBlock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "script/ast.h"
+#include "script/console.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "base/platformAssert.h"
+
+using namespace Compiler;
+
+CodeBlock* CodeBlock::smCodeBlockList = nullptr;
+CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
+void (*CodeBlock::smFileLoadedHook)(CodeBlock*) = nullptr;
+
+CodeBlock::CodeBlock()
+   : name(nullptr), modFolder(StringTable->insert("", false)), globalStrings(nullptr), globalStringsSize(0),
+     functionStrings(nullptr), functionStringsSize(0), globalFloats(nullptr), globalFloatCount(0),
+     functionFloats(nullptr), functionFloatCount(0), code(nullptr), codeSize(0), refCount(0), lineBreakPairCount(0),
+     lineBreakPairs(nullptr), breakListSize(0), breakList(nullptr), nextFile(nullptr)
+{
+}
+
+CodeBlock::~CodeBlock()
+{
+   if (name)
+      leaveList();
+   freeContents();
+}
+
+void CodeBlock::freeContents()
+{
+   delete[] globalStrings;
+   delete[] functionStrings;
+   delete[] globalFloats;
+   delete[] functionFloats;
+   delete[] code;
+   delete[] lineBreakPairs;
+   delete[] breakList;
+   globalStrings = functionStrings = nullptr;
+   globalFloats = functionFloats = nullptr;
+   code = nullptr;
+   lineBreakPairs = nullptr;
+   breakList = nullptr;
+   globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
+   codeSize = lineBreakPairCount = breakListSize = 0;
+   functionRanges.clear();
+}
+
+// --- List ----------------------------------------------------------------------------
+
+void CodeBlock::enterList()
+{
+   for (CodeBlock** walk = &smCodeBlockList; *walk; walk = &(*walk)->nextFile)
+      if ((*walk)->name == name) {
+         CodeBlock* old = *walk;
+         *walk = old->nextFile;
+         old->nextFile = nullptr;
+         old->disarmAllLines();
+         break;
+      }
+   nextFile = smCodeBlockList;
+   smCodeBlockList = this;
+}
+
+void CodeBlock::leaveList()
+{
+   for (CodeBlock** walk = &smCodeBlockList; *walk; walk = &(*walk)->nextFile)
+      if (*walk == this) {
+         *walk = nextFile;
+         break;
+      }
+   nextFile = nullptr;
+   disarmAllLines();
+}
+
+CodeBlock* CodeBlock::findByName(InternedString blockName)
+{
+   for (CodeBlock* walk = smCodeBlockList; walk; walk = walk->nextFile)
+      if (walk->name == blockName)
+         return walk;
+   return nullptr;
+}
+
+InternedString CodeBlock::getCurrentFileName()
+{
+   return smCurrentCodeBlock ? smCurrentCodeBlock->name : nullptr;
+}
+
+void CodeBlock::release()
+{
+   if (refCount && --refCount == 0)
+      delete this;
+}
+
+// --- Lines and breakpoints ---------------------------------------------------------------
+
+void CodeBlock::buildBreakList()
+{
+   // The runs are built from the distinct lines in order: statements sharing a
+   // line, or a do-loop whose line follows its body, never make a negative gap.
+   std::vector<U32> lines;
+   lines.reserve(lineBreakPairCount);
+   for (U32 i = 0; i < lineBreakPairCount; i++) {
+      U32 line = lineBreakPairs[i * 2];
+      U32 offset = lineBreakPairs[i * 2 + 1];
+      U32 op = offset < codeSize ? U32(code[offset]) & 0xFF : NoLineOpcode;
+      lineBreakPairs[i * 2] = (line << 8) | op;
+      lines.push_back(line);
+   }
+   std::sort(lines.begin(), lines.end());
+   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+
+   std::vector<U32> list;
+   S64 previous = -1;
+   U32 run = 0;
+   for (U32 line : lines) {
+      if (S64(line) == previous + 1)
+         run++;
+      else {
+         if (run)
+            list.push_back(run);
+         list.push_back(U32(S64(line) - (previous < 0 ? 0 : previous) - 1));
+         run = 1;
+      }
+      previous = line;
+   }
+   if (run)
+      list.push_back(run);
+
+   delete[] breakList;
+   breakListSize = U32(list.size());
+   breakList = breakListSize ? new U32[breakListSize] : nullptr;
+   for (U32 i = 0; i < breakListSize; i++)
+      breakList[i] = list[i];
+
+   if (smFileLoadedHook)
+      smFileLoadedHook(this);
+}
+
+bool CodeBlock::armLine(U32 line)
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if ((lineBreakPairs[i * 2] >> 8) == line) {
+         code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
+         return true;
+      }
+   return false;
+}
+
+void CodeBlock::disarmLine(U32 line)
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if ((lineBreakPairs[i * 2] >> 8) == line) {
+         code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+         return;
+      }
+}
+
+void CodeBlock::armAllLines()
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
+}
+
+void CodeBlock::disarmAllLines()
+{
+   if (!breakList)
+      return; // opcodes are kept only once the break list is built
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+}
+
+U32 CodeBlock::firstBreakableLineFrom(U32 line) const
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if ((lineBreakPairs[i * 2] >> 8) >= line)
+         return lineBreakPairs[i * 2] >> 8;
+   return 0;
+}
+
+void CodeBlock::lineForOffset(U32 ip, U32& line, U32& opcode) const
+{
+   line = 0;
+   opcode = NoLineOpcode;
+   if (!lineBreakPairCount)
+      return;
+   U32 first = lineBreakPairs[1];
+   if (ip < first)
+      return;
+   // The last body starting at or before ip is the only one that can hold it.
+   bool inFunction = false;
+   for (size_t i = functionRanges.size(); i >= 2; i -= 2) {
+      if (functionRanges[i - 2] <= ip) {
+         inFunction = ip < functionRanges[i - 1];
+         break;
+      }
+   }
+   if (!inFunction)
+      return;
+   // The last entry at or before ip.
+   U32 lo = 0, hi = lineBreakPairCount;
+   while (hi - lo > 1) {
+      U32 mid = (lo + hi) / 2;
+      if (lineBreakPairs[mid * 2 + 1] <= ip)
+         lo = mid;
+      else
+         hi = mid;
+   }
+   line = lineBreakPairs[lo * 2] >> 8;
+   opcode = lineBreakPairs[lo * 2] & 0xFF;
+}
+
+const char* CodeBlock::positionText(U32 ip) const
+{
+   static char buffer[256];
+   U32 line, opcode;
+   lineForOffset(ip, line, opcode);
+   std::snprintf(buffer, sizeof(buffer), "%s (%d)", name ? name : "<input>", S32(line));
+   return buffer;
+}
+
+void CodeBlock::getFunctionArgs(char* buffer, U32 size, U32 offset) const
+{
+   if (!size)
+      return;
+   U32 out = std::snprintf(buffer, size, "var ");
+   if (offset + 5 >= codeSize)
+      return;
+   U32 argc = U32(code[offset + 5]);
+   for (U32 i = 0; i < argc && offset + 6 + i < codeSize && out < size; i++) {
+      const char* arg = reinterpret_cast<const char*>(code[offset + 6 + i]);
+      const char* text = arg && arg[0] ? arg + 1 : "JUNK";
+      out += std::snprintf(buffer + out, size - out, "%s%s", i ? ", " : "", text);
+   }
+}
+
+void CodeBlock::computeFunctionRanges()
+{
+   functionRanges.clear();
+   // Walk the instructions: a function body is skipped over as a whole, so
+   // the DefineFunction words met are exactly the top-level ones, in order.
+   for (U32 ip = 0; ip < codeSize;) {
+      U32 op = U32(code[ip]);
+      const OperandKind* kinds;
+      U32 count = instructionOperands(op == Breakpoint ? Return : op, &kinds);
+      if (op == DefineFunction) {
+         if (ip + 6 >= codeSize)
+            break;
+         U32 end = U32(code[ip + 5]);
+         if (end <= ip || end > codeSize)
+            break;
+         functionRanges.push_back(ip);
+         functionRanges.push_back(end);
+         ip = end;
+         continue;
+      }
+      if (op >= InstructionCount)
+         break;
+      ip += 1 + count;
+   }
+}
+
+// --- Compiling ------------------------------------------------------------------------------
+
+CodeBlock::GenerateResult CodeBlock::generate(InternedString fileName, const char* text, bool forFile)
+{
+   name = fileName;
+   if (forFile)
+      setIdentWriterFile();
+   else
+      setIdentWriterImmediate();
+   resetNodePool();
+   resetStatementList();
+   gSyntaxError = false;
+
+   ParserRecord* parser = findParserFor(fileName);
+   AssertISV(parser, formatTempText("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
+   gActiveParser = parser;
+   parser->installText(text, fileName);
+   parser->resetScanner(nullptr);
+   parser->parseAll();
+
+   StmtNode* list = getStatementList();
+   if (!list || (forFile && gSyntaxError)) {
+      gActiveParser = nullptr;
+      resetStatementList();
+      resetNodePool();
+      return GenerateEmpty;
+   }
+
+   clearCompilerTables();
+   gBreakLineCount = 0;
+   gInFunction = false;
+   gCodeBlock = this;
+
+   U32 size = precompileBlock(list, 0) + 1;
+   U32 lineCount = gBreakLineCount;
+
+   freeContents();
+   globalStrings = gGlobalStringTable.build();
+   globalStringsSize = gGlobalStringTable.getTotalLength();
+   functionStrings = gFunctionStringTable.build();
+   functionStringsSize = gFunctionStringTable.getTotalLength();
+   globalFloats = gGlobalFloatTable.build();
+   globalFloatCount = gGlobalFloatTable.getCount();
+   functionFloats = gFunctionFloatTable.build();
+   functionFloatCount = gFunctionFloatTable.getCount();
+
+   codeSize = size;
+   code = new CodeWord[codeSize]();
+   lineBreakPairCount = lineCount;
+   lineBreakPairs = lineCount ? new U32[lineCount * 2]() : nullptr;
+
+   beginEmit(code, codeSize);
+   gBreakLineCount = 0;
+   U32 end = compileBlock(list, code, 0, 0, 0);
+   code[codeSize - 1] = Return;
+   bool mismatch = end != codeSize - 1 || emitOverflowed() || gBreakLineCount != lineCount;
+
+   gInFunction = false;
+   gCodeBlock = nullptr;
+   gActiveParser = nullptr;
+   setCurrentStringTable(&gGlobalStringTable);
+   setCurrentFloatTable(&gGlobalFloatTable);
+   resetStatementList();
+   resetNodePool();
+
+   if (mismatch)
+      functionRanges.clear();
+   else
+      computeFunctionRanges();
+   return mismatch ? GenerateMismatch : GenerateOk;
+}
+
+bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const char* script)
+{
+   GenerateResult result = generate(fileName, script, true);
+   if (gSyntaxError)
+      return false;
+   if (result == GenerateMismatch) {
+      Con::errorf("CodeBlock::compile - precompile size mismatch, a precompile/compile function pair is probably "
+                  "mismatched.");
+      return false;
+   }
+   if (result == GenerateEmpty) {
+      // Nothing but blanks and comments: the code is a lone Return.
+      freeContents();
+      clearCompilerTables();
+      codeSize = 1;
+      code = new CodeWord[1];
+      code[0] = Return;
+   }
+
+   // The whole image is built first so that a failure leaves no partial file.
+   ByteWriter out;
+   out.writeU32(Version);
+   gGlobalStringTable.write(out);
+   gFunctionStringTable.write(out);
+   gGlobalFloatTable.write(out);
+   gFunctionFloatTable.write(out);
+   out.writeU32(codeSize);
+   out.writeU32(lineBreakPairCount);
+   for (U32 i = 0; i < codeSize; i++)
+      out.writeCodeWord(U32(code[i]));
+   for (U32 i = 0; i < lineBreakPairCount * 2; i++)
+      out.writeU32(lineBreakPairs[i]);
+   gIdentifierFixups.write(out);
+
+   // Through the resource manager when there is one: a missing folder is
+   // made (a script from an archive has none on disk) and the new file is
+   // known to it at once.
+   FileStream stream;
+   bool opened = ResourceManager ? ResourceManager->openFileForWrite(stream, codeFileName, File::Write)
+                                 : stream.open(codeFileName, File::Write);
+   if (!opened)
+      return false;
+   bool ok = stream.write(out.size(), out.data());
+   stream.close();
+   return ok;
+}
+
+const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame)
+{
+   name = fileName;
+   if (name)
+      enterList();
+   GenerateResult result = generate(fileName, text, false);
+   if (result == GenerateEmpty) {
+      delete this;
+      return "";
+   }
+   if (result == GenerateMismatch) {
+      // Code whose jumps were sized by the other pass is not safe to run.
+      Con::warnf("precompile size mismatch");
+      delete this;
+      return "";
+   }
+   if (lineBreakPairCount)
+      buildBreakList();
+   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// One compiled script: its constant tables, its code and the table that maps
+// code offsets to source lines. Named blocks sit in one global list through
+// which the debugger finds files.
+#include <vector>
+
+#include "script/compiler.h"
+
+class Namespace;
+class Stream;
+
+class CodeBlock
+{
+public:
+   InternedString name;
+   /// The name up to its first "/" (the empty string otherwise).
+   InternedString modFolder;
+
+   char* globalStrings;
+   U32 globalStringsSize;
+   char* functionStrings;
+   U32 functionStringsSize;
+   F64* globalFloats;
+   U32 globalFloatCount;
+   F64* functionFloats;
+   U32 functionFloatCount;
+
+   CodeWord* code;
+   U32 codeSize;
+
+   U32 refCount;
+
+   /// Pairs of (line << 8 | kept opcode, code offset), in code order. Straight
+   /// after compilation and in files the first word is the bare line; the
+   /// break-list build packs it.
+   U32 lineBreakPairCount;
+   U32* lineBreakPairs;
+   /// (start, end) code offsets of every function body, in code order: only
+   /// offsets inside one map to a line, since top-level statements have no
+   /// entries and must not borrow the line of the function before them.
+   std::vector<U32> functionRanges;
+
+   U32 breakListSize;
+   U32* breakList;
+
+   CodeBlock* nextFile;
+
+   /// Called after a block's break list is (re)built; the debugger sets its
+   /// pending breakpoints again from it.
+   static void (*smFileLoadedHook)(CodeBlock* block);
+
+   CodeBlock();
+   ~CodeBlock();
+
+   // --- List ---
+   void enterList();
+   void leaveList();
+   static CodeBlock* findByName(InternedString name);
+   static CodeBlock* currentBlock() { return smCurrentCodeBlock; }
+   static CodeBlock* firstBlock() { return smCodeBlockList; }
+   static InternedString getCurrentFileName();
+   static void setCurrentBlock(CodeBlock* block) { smCurrentCodeBlock = block; }
+
+   void acquire() { refCount++; }
+   void release();
+
+   // --- Lines and breakpoints ---
+   void buildBreakList();
+   bool armLine(U32 line);
+   void disarmLine(U32 line);
+   void armAllLines();
+   void disarmAllLines();
+   U32 firstBreakableLineFrom(U32 line) const;
+   void lineForOffset(U32 ip, U32& line, U32& opcode) const;
+   /// "%s (%d)" of the block's name and the line of ip, in one shared buffer.
+   const char* positionText(U32 ip) const;
+   /// "var " and the parameter names of the function whose name word is at offset.
+   void getFunctionArgs(char* buffer, U32 size, U32 offset) const;
+
+   // --- Compiling and loading ---
+   enum GenerateResult
+   {
+      GenerateEmpty,     ///< nothing was parsed
+      GenerateOk,
+      GenerateMismatch,  ///< the size and emit passes disagree; the code is not usable
+   };
+   /// Parses text and emits its code into this block (the step shared by
+   /// compile and compileAndRun; tools call it to inspect code).
+   GenerateResult generate(InternedString fileName, const char* text, bool forFile);
+   /// Compiles a script into a compiled file; false (and no file) on a syntax
+   /// error, a compiler fault or when the file cannot be written.
+   bool compile(const char* codeFileName, InternedString fileName, const char* script);
+   /// Compiles text and runs it at once; destroys itself when nothing remains
+   /// alive in it.
+   const char* compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame);
+   /// Loads a compiled file from the word after its version; a corrupt file is
+   /// rejected with a message and leaves the block empty.
+   bool read(InternedString fileName, Stream& stream);
+   bool readImage(InternedString fileName, const U8* data, U32 size);
+
+   /// Runs the code from ip (the interpreter defines this).
+   const char* exec(U32 ip, InternedString functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                    bool noCalls, InternedString packageName, S32 setFrame);
+
+   static const U32 Version = 36;
+   /// The opcode lineForOffset reports where no line is known.
+   static const U32 NoLineOpcode = 80;
+
+private:
+   void freeContents();
+   void computeFunctionRanges();
+
+   static CodeBlock* smCodeBlockList;
+   static CodeBlock* smCurrentCodeBlock;
+};

@@ -1,0 +1,371 @@
+// Loading compiled script files. Nothing in a file is trusted: every offset,
+// index, count and opcode is checked before the code can run, so a corrupt or
+// planted file is refused instead of steering the interpreter out of bounds.
+#include <cstring>
+#include <vector>
+
+#include "script/codeBlock.h"
+#include "script/console.h"
+#include "core/stream.h"
+
+using namespace Compiler;
+
+namespace
+{
+struct ByteReader
+{
+   const U8* p;
+   U32 left;
+   bool ok = true;
+
+   bool need(U64 n)
+   {
+      if (!ok || n > left)
+         ok = false;
+      return ok;
+   }
+   U8 u8()
+   {
+      if (!need(1))
+         return 0;
+      left--;
+      return *p++;
+   }
+   U32 u32()
+   {
+      if (!need(4))
+         return 0;
+      U32 v = U32(p[0]) | (U32(p[1]) << 8) | (U32(p[2]) << 16) | (U32(p[3]) << 24);
+      p += 4;
+      left -= 4;
+      return v;
+   }
+   F64 f64()
+   {
+      if (!need(8))
+         return 0;
+      U64 bits = 0;
+      for (U32 i = 0; i < 8; i++)
+         bits |= U64(p[i]) << (8 * i);
+      p += 8;
+      left -= 8;
+      F64 v;
+      std::memcpy(&v, &bits, 8);
+      return v;
+   }
+   U32 codeWord()
+   {
+      U8 b = u8();
+      return b == 0xFF ? u32() : b;
+   }
+};
+
+// What each word of the code is, found by decoding it from the start.
+enum WordRole : U8
+{
+   RoleOperand,
+   RoleInstruction,
+   RoleIdent,
+   RoleIdentOpt,
+};
+
+struct Image
+{
+   char* strings[2] = {nullptr, nullptr}; // global, function
+   U32 stringSize[2] = {0, 0};
+   F64* floats[2] = {nullptr, nullptr};
+   U32 floatCount[2] = {0, 0};
+   CodeWord* code = nullptr;
+   U32 codeSize = 0;
+   U32* lines = nullptr;
+   U32 lineCount = 0;
+
+   ~Image()
+   {
+      delete[] strings[0];
+      delete[] strings[1];
+      delete[] floats[0];
+      delete[] floats[1];
+      delete[] code;
+      delete[] lines;
+   }
+};
+
+bool readStrings(ByteReader& in, char*& table, U32& size)
+{
+   size = in.u32();
+   if (!in.need(size))
+      return false;
+   if (size) {
+      // Every text must end inside the table.
+      if (in.p[size - 1] != 0)
+         return false;
+      table = new char[size];
+      std::memcpy(table, in.p, size);
+      in.p += size;
+      in.left -= size;
+   }
+   return true;
+}
+
+bool readFloats(ByteReader& in, F64*& table, U32& count)
+{
+   count = in.u32();
+   if (!in.need(U64(count) * 8))
+      return false;
+   if (count) {
+      table = new F64[count];
+      for (U32 i = 0; i < count; i++)
+         table[i] = in.f64();
+   }
+   return in.ok;
+}
+
+// Decodes the code and checks every operand; fills the role of each word and
+// the region (0 top level, otherwise the function) of each instruction.
+const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>& region)
+{
+   const U32 size = img.codeSize;
+   role.assign(size, RoleOperand);
+   region.assign(size, 0);
+   std::vector<U32> targets; // pairs of (target, region of the jump)
+   U32 functionEnd = 0;
+   U32 functionId = 0;
+   U32 currentRegion = 0;
+
+   for (U32 ip = 0; ip < size; ) {
+      if (functionEnd && ip == functionEnd) {
+         functionEnd = 0;
+         currentRegion = 0;
+      }
+      U32 op = U32(img.code[ip]);
+      if (op >= Breakpoint)
+         return "invalid opcode";
+      role[ip] = RoleInstruction;
+      region[ip] = currentRegion;
+
+      const OperandKind* kinds;
+      U32 count = instructionOperands(op, &kinds);
+      if (U64(ip) + 1 + count > size)
+         return "instruction past the end of the code";
+      U32 params = 0;
+      if (op == DefineFunction) {
+         if (functionEnd)
+            return "function defined inside a function";
+         params = U32(img.code[ip + 6]);
+         if (U64(ip) + 7 + params > size)
+            return "parameters past the end of the code";
+         U32 end = U32(img.code[ip + 5]);
+         U32 bodyStart = ip + 7 + params;
+         if (end <= bodyStart || end >= size)
+            return "function end outside the code";
+         if (U32(img.code[end - 1]) != Return)
+            return "function body does not end with a return";
+         functionEnd = end;
+         functionId++;
+      }
+
+      // Inside a function body the function tables are in use.
+      U32 table = functionEnd ? 1 : 0;
+      for (U32 k = 0; k < count; k++) {
+         U32 at = ip + 1 + k;
+         U32 v = U32(img.code[at]);
+         switch (kinds[k]) {
+         case OperandTarget:
+            if (v >= size)
+               return "jump target outside the code";
+            // A function's end offset leads back to the top level.
+            targets.push_back(v);
+            targets.push_back(op == DefineFunction ? 0 : currentRegion);
+            break;
+         case OperandString:
+            if (v >= img.stringSize[table])
+               return "string offset outside the table";
+            break;
+         case OperandTagString: {
+            if (v >= img.stringSize[table])
+               return "string offset outside the table";
+            U32 len = U32(std::strlen(img.strings[table] + v)) + 1;
+            // The tag number is written over the text at run time.
+            if (U64(v) + (len < 7 ? 7 : len) > img.stringSize[table])
+               return "tagged string without room for its tag";
+            break;
+         }
+         case OperandFloat:
+            if (v >= img.floatCount[table])
+               return "float index outside the table";
+            break;
+         case OperandIdent:
+            role[at] = RoleIdent;
+            break;
+         case OperandIdentOpt:
+            role[at] = RoleIdentOpt;
+            break;
+         case OperandChar:
+            if (v > 255)
+               return "invalid character operand";
+            break;
+         case OperandCallKind:
+            if (v > 2)
+               return "invalid call kind";
+            break;
+         case OperandInt:
+            break;
+         }
+      }
+      if (op == DefineFunction) {
+         for (U32 k = 0; k < params; k++)
+            role[ip + 7 + k] = RoleIdent;
+         currentRegion = functionId;
+      }
+      ip += 1 + count + params;
+      if (functionEnd && ip > functionEnd)
+         return "instruction across a function end";
+   }
+   if (functionEnd)
+      return "function end outside the code";
+   if (U32(img.code[size - 1]) != Return || role[size - 1] != RoleInstruction)
+      return "code does not end with a return";
+   for (size_t i = 0; i < targets.size(); i += 2) {
+      U32 t = targets[i];
+      if (role[t] != RoleInstruction)
+         return "jump into the middle of an instruction";
+      if (region[t] != targets[i + 1])
+         return "jump between a function and other code";
+   }
+   return nullptr;
+}
+}
+
+bool CodeBlock::read(InternedString fileName, Stream& stream)
+{
+   U32 position = stream.getPosition();
+   U32 total = stream.getStreamSize();
+   U32 size = total > position ? total - position : 0;
+   std::vector<U8> bytes(size);
+   if (size && !stream.read(size, bytes.data())) {
+      Con::errorf("CodeBlock::read - %s: the compiled script cannot be read.", fileName ? fileName : "");
+      return false;
+   }
+   return readImage(fileName, bytes.data(), size);
+}
+
+bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
+{
+   ByteReader in{data, size};
+   Image img;
+   const char* problem = nullptr;
+   std::vector<U8> role;
+   std::vector<U32> region;
+
+   if (!readStrings(in, img.strings[0], img.stringSize[0]) || !readStrings(in, img.strings[1], img.stringSize[1]))
+      problem = "bad string table";
+   else if (!readFloats(in, img.floats[0], img.floatCount[0]) || !readFloats(in, img.floats[1], img.floatCount[1]))
+      problem = "bad float table";
+   else {
+      img.codeSize = in.u32();
+      img.lineCount = in.u32();
+      // Each code word takes at least one byte and each line pair eight.
+      if (!in.ok || img.codeSize == 0 || img.codeSize > in.left || U64(img.lineCount) * 8 > in.left)
+         problem = "bad code size";
+   }
+   if (!problem) {
+      img.code = new CodeWord[img.codeSize];
+      for (U32 i = 0; i < img.codeSize; i++)
+         img.code[i] = in.codeWord();
+      img.lines = img.lineCount ? new U32[img.lineCount * 2] : nullptr;
+      for (U32 i = 0; i < img.lineCount * 2; i++)
+         img.lines[i] = in.u32();
+      if (!in.ok)
+         problem = "truncated code";
+   }
+   if (!problem)
+      problem = checkCode(img, role, region);
+   if (!problem) {
+      U32 previous = 0;
+      for (U32 i = 0; i < img.lineCount && !problem; i++) {
+         U32 line = img.lines[i * 2];
+         U32 offset = img.lines[i * 2 + 1];
+         if (line >= (1u << 24) || offset >= img.codeSize || role[offset] != RoleInstruction || offset < previous)
+            problem = "bad line table";
+         previous = offset;
+      }
+   }
+   if (!problem) {
+      // Identifier words: every listed position must be a name operand, and
+      // every name operand that must hold a name gets one.
+      std::vector<U8> fixed(img.codeSize, 0);
+      U32 idCount = in.u32();
+      for (U32 i = 0; i < idCount && !problem && in.ok; i++) {
+         U32 offset = in.u32();
+         U32 count = in.u32();
+         if (!in.need(U64(count) * 4)) {
+            problem = "truncated identifier table";
+            break;
+         }
+         InternedString text = offset < img.stringSize[0] ? StringTable->insert(img.strings[0] + offset, false)
+                                                          : StringTable->insert("", false);
+         for (U32 k = 0; k < count; k++) {
+            U32 at = in.u32();
+            if (at >= img.codeSize || (role[at] != RoleIdent && role[at] != RoleIdentOpt)) {
+               problem = "identifier position outside the names of the code";
+               break;
+            }
+            img.code[at] = reinterpret_cast<CodeWord>(text);
+            fixed[at] = 1;
+         }
+      }
+      if (!in.ok && !problem)
+         problem = "truncated identifier table";
+      for (U32 i = 0; i < img.codeSize && !problem; i++) {
+         if (role[i] == RoleIdent && !fixed[i])
+            problem = "missing identifier";
+         else if (role[i] == RoleIdentOpt && !fixed[i] && img.code[i] != 0)
+            problem = "stray identifier word";
+      }
+   }
+   if (problem) {
+      Con::errorf("CodeBlock::read - %s is not a valid compiled script (%s).", fileName ? fileName : "<input>",
+                  problem);
+      return false;
+   }
+
+   freeContents();
+   name = fileName;
+   modFolder = StringTable->insert("", false);
+   if (name) {
+      const char* slash = std::strchr(name, '/');
+      if (slash) {
+         char folder[1024];
+         U32 len = U32(slash - name);
+         if (len >= sizeof(folder))
+            len = sizeof(folder) - 1;
+         std::memcpy(folder, name, len);
+         folder[len] = 0;
+         modFolder = StringTable->insert(folder, false);
+      }
+      enterList();
+   }
+
+   globalStrings = img.strings[0];
+   globalStringsSize = img.stringSize[0];
+   functionStrings = img.strings[1];
+   functionStringsSize = img.stringSize[1];
+   globalFloats = img.floats[0];
+   globalFloatCount = img.floatCount[0];
+   functionFloats = img.floats[1];
+   functionFloatCount = img.floatCount[1];
+   code = img.code;
+   codeSize = img.codeSize;
+   lineBreakPairs = img.lines;
+   lineBreakPairCount = img.lineCount;
+   img.strings[0] = img.strings[1] = nullptr;
+   img.floats[0] = img.floats[1] = nullptr;
+   img.code = nullptr;
+   img.lines = nullptr;
+
+   computeFunctionRanges();
+   if (lineBreakPairCount)
+      buildBreakList();
+   return true;
+}

@@ -1,0 +1,1306 @@
+// CodeBlock::exec: the one place where script code runs. Script functions call
+// each other by re-entering it; values travel on the float and integer stacks
+// and are built in place on the string stack.
+#include "script/compiledEval.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "script/codeBlock.h"
+#include "remote/telnetDebugger.h"
+#include "script/console.h"
+#include "script/consoleInternal.h"
+#include "sim/simBase.h"
+#include "script/stringStack.h"
+#include "base/str.h"
+
+using namespace Compiler;
+
+namespace
+{
+F64 sFloatStack[Interpreter::FloatStackSize];
+S64 sIntStack[Interpreter::IntStackSize];
+S32 sFloatTop = 0;
+S32 sIntTop = 0;
+U32 sCallDepth = 0;
+/// Set while a native callback runs: script entered from there must work above
+/// what the callback holds on the string stack.
+bool sInNative = false;
+
+char sFieldIndex[Interpreter::FieldIndexSize];
+
+/// Objects created but not yet registered, innermost last: a field value may
+/// itself create objects before the outer one reaches its AddObject.
+struct PendingObject
+{
+   SimObject* object;
+   U32 failJump;
+};
+std::vector<PendingObject> sPending;
+
+// Default tag table until the network string table takes over.
+std::vector<char*> sTagTexts;
+
+U32 defaultAddTaggedString(const char* text)
+{
+   for (size_t i = 0; i < sTagTexts.size(); i++)
+      if (!std::strcmp(sTagTexts[i], text))
+         return U32(i + 1);
+   sTagTexts.push_back(Str::duplicate(text));
+   return U32(sTagTexts.size());
+}
+
+/// Bounded appends for the trace lines.
+struct LineBuilder
+{
+   char* buf;
+   U32 size;
+   U32 used = 0;
+   LineBuilder(char* b, U32 s) : buf(b), size(s) { buf[0] = 0; }
+   void add(const char* text)
+   {
+      if (!text)
+         return;
+      while (*text && used + 1 < size)
+         buf[used++] = *text++;
+      buf[used] = 0;
+   }
+};
+
+void traceName(LineBuilder& line, InternedString package, Namespace* ns, InternedString name)
+{
+   if (package) {
+      line.add("[");
+      line.add(package);
+      line.add("]");
+   }
+   if (ns && ns->mName) {
+      line.add(ns->mName);
+      line.add("::");
+   }
+   line.add(name);
+}
+
+inline S64 floatToInt(F64 value)
+{
+   // Saturate instead of the undefined conversion of out-of-range values.
+   if (!(value == value))
+      return 0;
+   if (value >= 9223372036854775807.0)
+      return INT64_MAX;
+   if (value <= -9223372036854775808.0)
+      return INT64_MIN;
+   return S64(value);
+}
+
+inline S64 intModulo(S64 a, S64 b)
+{
+   if (b == 0 || b == -1)
+      return 0; // x % -1 is 0; spelling it out also avoids the trap of INT64_MIN % -1
+   return a % b;
+}
+
+inline S64 shiftLeft(S64 value, S64 count)
+{
+   count &= 255;
+   return count >= 64 ? 0 : S64(U64(value) << count);
+}
+
+inline S64 shiftRight(S64 value, S64 count)
+{
+   count &= 255;
+   if (count >= 64)
+      return value < 0 ? -1 : 0;
+   return value >> count;
+}
+
+SimObject* findObject(const char* text)
+{
+   return gConsoleServices.findObject ? gConsoleServices.findObject(text) : nullptr;
+}
+
+/// Writes the namespace chain "A -> B -> C" of a namespace into buf.
+void namespaceChain(char* buf, U32 size, Namespace* ns)
+{
+   LineBuilder line(buf, size);
+   for (bool first = true; ns; ns = ns->mParent, first = false) {
+      if (!first)
+         line.add(" -> ");
+      line.add(ns->getName());
+   }
+}
+
+/// Writes a tag id as the marker byte and its decimal digits when they fit the
+/// room the compiler reserved; larger ids keep a binary form (marker 2) that
+/// every run turns into text.
+void convertTag(char* text)
+{
+   U32 room = U32(std::strlen(text)) + 1;
+   if (room < 7)
+      room = 7;
+   U32 id = Interpreter::addTaggedString(text);
+   char digits[16];
+   U32 n = Str::formatInt(digits, S32(id));
+   if (n + 2 <= room) {
+      text[0] = 1;
+      std::memcpy(text + 1, digits, n + 1);
+   }
+   else {
+      text[0] = 2;
+      std::memcpy(text + 1, &id, sizeof(id));
+   }
+}
+}
+
+U32 (*Interpreter::addTaggedString)(const char* text) = defaultAddTaggedString;
+
+S32 Interpreter::floatStackTop()
+{
+   return sFloatTop;
+}
+
+S32 Interpreter::intStackTop()
+{
+   return sIntTop;
+}
+
+U32 Interpreter::callDepth()
+{
+   return sCallDepth;
+}
+
+// --------------------------------------------------------------------------
+// Buffers for native callbacks
+// --------------------------------------------------------------------------
+char* Con::getReturnBuffer(U32 size)
+{
+   return gTextValueStack.returnRoom(size);
+}
+
+char* Con::formatReturnBuffer(U32 size, const char* format, ...)
+{
+   char* buffer = getReturnBuffer(size);
+   va_list args;
+   va_start(args, format);
+   Str::formatV(buffer, size, format, args);
+   va_end(args);
+   return buffer;
+}
+
+char* Con::getArgBuffer(U32 size)
+{
+   return gTextValueStack.argRoom(size);
+}
+
+char* Con::getFloatArg(F64 value)
+{
+   char* buffer = gTextValueStack.argRoom(32);
+   Str::formatDouble(buffer, value);
+   return buffer;
+}
+
+char* Con::getIntArg(S32 value)
+{
+   char* buffer = gTextValueStack.argRoom(32);
+   Str::formatInt(buffer, value);
+   return buffer;
+}
+
+// --------------------------------------------------------------------------
+// Services
+// --------------------------------------------------------------------------
+namespace
+{
+void acquireCode(CodeBlock* code)
+{
+   code->acquire();
+}
+
+void releaseCode(CodeBlock* code)
+{
+   code->release();
+}
+
+const char* runFunction(CodeBlock* code, U32 offset, InternedString name, Namespace* ns, S32 argc, const char** argv,
+                        InternedString package)
+{
+   return code->exec(offset, name, ns, U32(argc), argv, false, package, -1);
+}
+
+const char* compileAndRun(const char* text, InternedString fileName, S32 frameSelection)
+{
+   CodeBlock* block = new CodeBlock;
+   return block->compileAndRun(text, fileName, false, frameSelection);
+}
+
+void resetArgUse()
+{
+   gTextValueStack.resetArgUse();
+}
+
+struct AutoInstall
+{
+   AutoInstall() { Interpreter::installServices(); }
+} sAutoInstall;
+}
+
+void Interpreter::installServices()
+{
+   gConsoleServices.acquireCode = acquireCode;
+   gConsoleServices.releaseCode = releaseCode;
+   gConsoleServices.runFunction = runFunction;
+   gConsoleServices.compileAndRun = compileAndRun;
+   gConsoleServices.currentFileName = CodeBlock::getCurrentFileName;
+   gConsoleServices.resetArgUse = resetArgUse;
+}
+
+namespace
+{
+enum CallOutcome
+{
+   CallOk,
+   CallSkipConversion, ///< the result went straight to a number stack
+   CallOverflow,
+};
+
+/// Call kinds in the call word; a resolved plain call keeps its lookup
+/// generation above the two kind bits.
+enum CallKind : CodeWord
+{
+   FunctionCall = 0,
+   MethodCall = 1,
+   ParentCall = 2,
+   ResolvedCall = 3,
+};
+
+void printObjectLine(SimObject* object)
+{
+   const char* objName = gConsoleServices.objectName ? gConsoleServices.objectName(object) : nullptr;
+   U32 id = gConsoleServices.objectId ? gConsoleServices.objectId(object) : 0;
+   char chain[1024];
+   namespaceChain(chain, sizeof(chain),
+                  gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr);
+   Con::warnf("  Object %s(%d) %s", objName ? objName : "", S32(id), chain);
+}
+
+/// Runs one found entry with the closed argument frame. The number stacks are
+/// used through their saved tops. `next` is the code word after the call: a
+/// conversion from text lets native number results skip the text form.
+CallOutcome invokeEntry(CodeBlock* block, Namespace::Entry* entry, InternedString fnName, U32 argc, const char** argv,
+                        U32 opIp, U32 next, InternedString callerName, bool noCalls)
+{
+   TextValueStack& S = gTextValueStack;
+   if (noCalls) {
+      S.setStringValue("");
+      return CallOk;
+   }
+   if (entry->mType == Namespace::Entry::ScriptFunctionType) {
+      if (!entry->mFunctionOffset || !entry->mCode)
+         S.setStringValue("");
+      else if (sCallDepth >= Interpreter::MaxCallDepth) {
+         Con::errorf("%s: Script call depth limit (%d) reached calling %s.", block->positionText(opIp),
+                     S32(Interpreter::MaxCallDepth), fnName);
+         S.setStringValue("");
+      }
+      else {
+         const char* ret =
+            entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
+         // A function's result is normally already at the caller's position.
+         if (ret == S.buffer + S.start)
+            S.len = U32(std::strlen(ret));
+         else
+            S.setStringValue(ret);
+      }
+      return CallOk;
+   }
+   if (entry->mType < Namespace::Entry::StringCallbackType || entry->mType > Namespace::Entry::BoolCallbackType) {
+      S.setStringValue("");
+      return CallOk;
+   }
+   if ((entry->mMinArgs > 0 && S32(argc) < entry->mMinArgs) || (entry->mMaxArgs > 0 && S32(argc) > entry->mMaxArgs)) {
+      const char* nsName = entry->mNamespace ? entry->mNamespace->getName() : "";
+      Con::warnf("%s: %s::%s - wrong number of arguments.", block->positionText(opIp), nsName, fnName);
+      Con::warnf("%s: usage: %s", block->positionText(opIp), entry->mUsage ? entry->mUsage : "");
+      S.setStringValue("");
+      return CallOk;
+   }
+
+   // The callback's arguments stay below anything it asks for and below any
+   // script it runs.
+   const U32 outerFloor = S.nativeFloor;
+   const bool outerInNative = sInNative;
+   U32 argEnd = S.start + TextValueStack::FrameRoom;
+   for (U32 i = 1; i < argc; i++) {
+      if (argv[i] >= S.buffer && argv[i] < S.buffer + S.bufferSize) {
+         U32 end = U32(argv[i] - S.buffer) + U32(std::strlen(argv[i])) + 1;
+         if (end > argEnd)
+            argEnd = end;
+      }
+   }
+   S.nativeFloor = argEnd;
+   S.argUsed = 0;
+   sInNative = true;
+   SimObject* self = gInterpreterState.thisObject;
+   const S32 nargc = S32(argc);
+   const bool wantInt = next == StringToInt;
+   const bool wantFloat = next == StringToFloat;
+   const bool wantNone = next == StringToNone;
+   const bool direct = wantInt || wantFloat || wantNone;
+   bool haveInt = false;
+   bool haveFloat = false;
+   S64 intResult = 0;
+   F64 floatResult = 0;
+   CallOutcome outcome = CallOk;
+
+   switch (entry->mType) {
+      case Namespace::Entry::StringCallbackType: {
+         const char* ret = entry->cb.mStringCallbackFunc(self, nargc, argv);
+         sInNative = outerInNative;
+         S.nativeFloor = outerFloor;
+         if (ret == S.buffer + S.start)
+            S.len = U32(std::strlen(ret));
+         else
+            S.setStringValue(ret);
+         return CallOk;
+      }
+      case Namespace::Entry::VoidCallbackType:
+         entry->cb.mVoidCallbackFunc(self, nargc, argv);
+         sInNative = outerInNative;
+         S.nativeFloor = outerFloor;
+         S.setStringValue("");
+         if (!wantNone)
+            Con::warnf("%s: Call to %s in %s uses result of void function call.", block->positionText(opIp), fnName,
+                       callerName ? callerName : "");
+         return CallOk;
+      case Namespace::Entry::IntCallbackType:
+         intResult = entry->cb.mIntCallbackFunc(self, nargc, argv);
+         haveInt = true;
+         break;
+      case Namespace::Entry::FloatCallbackType:
+         floatResult = entry->cb.mFloatCallbackFunc(self, nargc, argv);
+         haveFloat = true;
+         break;
+      default:
+         intResult = entry->cb.mBoolCallbackFunc(self, nargc, argv) ? 1 : 0;
+         haveInt = true;
+         break;
+   }
+   sInNative = outerInNative;
+   S.nativeFloor = outerFloor;
+
+   if (!direct) {
+      if (haveInt)
+         S.setIntValue(S32(intResult));
+      else
+         S.setFloatValue(floatResult);
+      return CallOk;
+   }
+   if (wantInt) {
+      if (sIntTop >= Interpreter::IntStackSize - 1)
+         return CallOverflow;
+      sIntStack[++sIntTop] = haveInt ? intResult : floatToInt(floatResult);
+   }
+   else if (wantFloat) {
+      if (sFloatTop >= Interpreter::FloatStackSize - 1)
+         return CallOverflow;
+      sFloatStack[++sFloatTop] = haveInt ? F64(intResult) : floatResult;
+   }
+   (void)haveFloat;
+   outcome = CallSkipConversion;
+   return outcome;
+}
+}
+
+// --------------------------------------------------------------------------
+// The interpreter
+// --------------------------------------------------------------------------
+const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* thisNamespace, U32 argc,
+                            const char** argv, bool noCalls, InternedString packageName, S32 setFrame)
+{
+   TextValueStack& S = gTextValueStack;
+   InterpreterState& state = gInterpreterState;
+
+   if (sCallDepth >= Interpreter::MaxCallDepth) {
+      // Only script entered from native code arrives here; calls from script
+      // check before they come (and name the call site).
+      Con::errorf("Script call depth limit (%d) reached running %s.", S32(Interpreter::MaxCallDepth),
+                  functionName ? functionName : "script text");
+      S.setStringValue("");
+      return S.getStringValue();
+   }
+
+   acquire();
+   sCallDepth++;
+
+   // Script entered from a native callback runs above the callback's arguments
+   // and result room, and gives it back its argument room afterwards.
+   const bool reentered = sInNative;
+   sInNative = false;
+   const U32 savedStart = S.start;
+   const U32 savedLen = S.len;
+   const U32 savedArgUsed = S.argUsed;
+   const U32 savedNativeFloor = S.nativeFloor;
+   if (reentered) {
+      U32 floor = S.start + TextValueStack::FrameRoom;
+      if (S.nativeFloor > floor)
+         floor = S.nativeFloor;
+      floor += S.argUsed;
+      S.validateBufferSize(floor + 1);
+      S.start = floor;
+      S.buffer[floor] = 0;
+      S.len = 0;
+   }
+   S.argUsed = 0;
+
+   const U32 entryFrameCount = S.frameCount;
+   const U32 entryValueCount = S.valueCount;
+   const S32 entryFloatTop = sFloatTop;
+   const S32 entryIntTop = sIntTop;
+
+   const char* curStrings;
+   const F64* curFloats;
+   bool framePushed = false;
+
+   if (argv) {
+      InternedString fnName = reinterpret_cast<InternedString>(code[ip]);
+      U32 paramCount = U32(code[ip + 5]);
+      if (state.traceOn) {
+         char traceBuffer[Interpreter::TraceLineSize];
+         LineBuilder line(traceBuffer, sizeof(traceBuffer));
+         line.add("Entering ");
+         traceName(line, packageName, thisNamespace, fnName);
+         line.add("(");
+         for (U32 i = 1; i < argc; i++) {
+            if (i > 1)
+               line.add(", ");
+            line.add(argv[i]);
+         }
+         line.add(")");
+         Con::printf("%s", traceBuffer);
+      }
+      state.pushFrame(fnName, thisNamespace);
+      framePushed = true;
+      U32 bound = argc > 0 ? argc - 1 : 0;
+      if (bound > paramCount)
+         bound = paramCount;
+      for (U32 i = 0; i < bound; i++) {
+         state.selectVariableCreate(reinterpret_cast<InternedString>(code[ip + 6 + i]));
+         state.setStringVariable(argv[i + 1]);
+      }
+      ip = ip + 6 + paramCount;
+      curStrings = functionStrings;
+      curFloats = functionFloats;
+   }
+   else {
+      curStrings = globalStrings;
+      curFloats = globalFloats;
+      if (setFrame < 0) {
+         state.pushFrame(nullptr, nullptr);
+         framePushed = true;
+      }
+      else if (state.stack.size()) {
+         S32 index = S32(state.stack.size()) - setFrame - 1;
+         if (index < 0)
+            index = 0;
+         state.pushFrameRef(index);
+         framePushed = true;
+      }
+   }
+
+   if (gTelnetDebugger && setFrame < 0)
+      gTelnetDebugger->enterFrame();
+
+   CodeBlock* savedBlock = CodeBlock::currentBlock();
+   CodeBlock::setCurrentBlock(this);
+   if (name) {
+      Con::gCurrentFile = name;
+      Con::gCurrentRoot = modFolder;
+   }
+
+   F64* const fs = sFloatStack;
+   S64* const is = sIntStack;
+   S32 ft = sFloatTop;
+   S32 it = sIntTop;
+
+   // Locals of this run's own frame, by name: their entries live until the
+   // frame is popped at the end of the run (tables grow by relinking entries).
+   enum
+   {
+      LocalCacheSize = 16
+   };
+   struct LocalSlot
+   {
+      InternedString name;
+      Dictionary::Entry* entry;
+   };
+   LocalSlot localCache[LocalCacheSize];
+   const bool localCacheOn = framePushed;
+   if (localCacheOn)
+      std::memset(localCache, 0, sizeof(localCache));
+
+   SimObject* curObject = nullptr;
+   SimObject* newObject = nullptr;
+   const size_t pendingBase = sPending.size();
+   InternedString curField = nullptr;
+   sFieldIndex[0] = 0;
+   const char* callArgv[TextValueStack::MaxArgs + 1];
+   U32 callArgc;
+   bool failed = false;
+
+#define PUSH_F(v)                                                                                                \
+   do {                                                                                                          \
+      if (__builtin_expect(ft >= Interpreter::FloatStackSize - 1, 0))                                            \
+         goto stackOverflow;                                                                                     \
+      fs[++ft] = (v);                                                                                            \
+   } while (0)
+#define PUSH_I(v)                                                                                                \
+   do {                                                                                                          \
+      if (__builtin_expect(it >= Interpreter::IntStackSize - 1, 0))                                              \
+         goto stackOverflow;                                                                                     \
+      is[++it] = (v);                                                                                            \
+   } while (0)
+
+   for (;;) {
+      U32 opIp = ip;
+      U32 instr = U32(code[ip++]);
+   dispatch:
+      switch (instr) {
+         case DefineFunction: {
+            InternedString fnName = reinterpret_cast<InternedString>(code[ip]);
+            InternedString fnNamespace = reinterpret_cast<InternedString>(code[ip + 1]);
+            InternedString fnPackage = reinterpret_cast<InternedString>(code[ip + 2]);
+            bool hasBody = code[ip + 3] != 0;
+            if (!noCalls) {
+               Namespace::unlinkPackages();
+               Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+               ns->addFunction(fnName, this, hasBody ? ip : 0);
+               Namespace::relinkPackages();
+            }
+            ip = U32(code[ip + 4]);
+            break;
+         }
+
+         case CreateObject: {
+            InternedString parentName = reinterpret_cast<InternedString>(code[ip]);
+            const bool isDataBlock = code[ip + 1] != 0;
+            const U32 failJump = U32(code[ip + 2]);
+            S.closeFrame(nullptr, callArgc, callArgv);
+            newObject = nullptr;
+            if (noCalls) {
+               ip = failJump;
+               break;
+            }
+            sFloatTop = ft;
+            sIntTop = it;
+            const char* className = callArgc > 1 ? callArgv[1] : "";
+            const char* objectName = callArgc > 2 ? callArgv[2] : "";
+            if (isDataBlock && objectName[0]) {
+               // A datablock declared again keeps its identity; only its fields change.
+               SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
+               SimObject* existing = dbGroup ? dbGroup->findObject(objectName) : nullptr;
+               if (existing) {
+                  if (Str::compareNoCase(existing->getClassName(), className)) {
+                     Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
+                     ip = failJump;
+                     break;
+                  }
+                  sPending.push_back({existing, failJump});
+                  newObject = existing;
+                  ip += 3;
+                  break;
+               }
+            }
+            ConsoleObject* instance = AbstractClassRep::create(className);
+            if (!instance) {
+               Con::errorf("%s: Unable to instantiate non-conobject class %s.", positionText(opIp), className);
+               ip = failJump;
+               break;
+            }
+            if (isDataBlock) {
+               SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(instance);
+               if (!dataBlock) {
+                  Con::errorf("%s: Unable to instantiate non-datablock class %s.", positionText(opIp), className);
+                  delete instance;
+                  ip = failJump;
+                  break;
+               }
+               if (!dataBlock->assignId()) {
+                  // Out of datablock ids: an object id would mix the two ranges.
+                  Con::errorf("%s: Unable to create datablock %s: no datablock ids left.", positionText(opIp),
+                              objectName);
+                  delete instance;
+                  ip = failJump;
+                  break;
+               }
+            }
+            SimObject* object = dynamic_cast<SimObject*>(instance);
+            if (!object) {
+               Con::errorf("%s: Unable to instantiate non-SimObject class %s.", positionText(opIp), className);
+               delete instance;
+               ip = failJump;
+               break;
+            }
+            if (parentName && parentName[0]) {
+               SimObject* parent = Sim::findObject(parentName);
+               if (parent)
+                  object->assignFieldsFrom(parent);
+               else
+                  Con::errorf("%s: Unable to find parent object %s for %s.", positionText(opIp), parentName,
+                              className);
+            }
+            if (objectName[0])
+               object->assignName(objectName);
+            const S32 extraArgc = callArgc > 3 ? S32(callArgc) - 3 : 0;
+            if (!object->processArguments(extraArgc, callArgv + 3)) {
+               delete object;
+               ip = failJump;
+               break;
+            }
+            if (!isDataBlock) {
+               object->setModStaticFields(true);
+               object->setModDynamicFields(true);
+            }
+            sPending.push_back({object, failJump});
+            newObject = object;
+            ip += 3;
+            break;
+         }
+
+         case AddObject: {
+            const bool root = code[ip++] != 0;
+            // Every creation that succeeded reaches its own AddObject; field
+            // values may have created other objects in between.
+            PendingObject pending = sPending.back();
+            sPending.pop_back();
+            SimObject* object = pending.object;
+            newObject = sPending.size() > pendingBase ? sPending.back().object : nullptr;
+            sFloatTop = ft;
+            sIntTop = it;
+            if (!object->isProperlyAdded() && (!Sim::isActive() || !object->registerObject())) {
+               Con::warnf("%s: Register object failed for object %s of class %s.", positionText(opIp),
+                          object->getName() ? object->getName() : "", object->getClassName());
+               object->deleteObject();
+               ip = pending.failJump;
+               break;
+            }
+            if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object)) {
+               char errorBuffer[256];
+               errorBuffer[0] = 0;
+               if (!dataBlock->preload(true, errorBuffer)) {
+                  Con::errorf("%s: preload failed for %s: %s.", positionText(opIp),
+                              object->getName() ? object->getName() : "", errorBuffer);
+                  object->deleteObject();
+                  ip = pending.failJump;
+                  break;
+               }
+            }
+            SimGroup* group = nullptr;
+            SimSet* set = nullptr;
+            if (root) {
+               if (!object->getGroup()) {
+                  Sim::findObject(Con::getVariable("$instantGroup"), group);
+                  if (!group)
+                     group = Sim::getRootGroup();
+               }
+            }
+            else {
+               SimObject* container = Sim::findObject(SimObjectId(U32(is[it])));
+               group = dynamic_cast<SimGroup*>(container);
+               if (!group) {
+                  set = dynamic_cast<SimSet*>(container);
+                  group = Sim::getRootGroup();
+               }
+            }
+            if (group && object->isProperlyAdded())
+               group->addObject(object);
+            if (set && object->isProperlyAdded())
+               set->addObject(object);
+            ft = sFloatTop;
+            it = sIntTop;
+            if (root)
+               is[it] = S64(object->getId());
+            else
+               PUSH_I(S64(object->getId()));
+            break;
+         }
+
+         case EndObject:
+            if (!code[ip++])
+               it--;
+            break;
+
+         case JumpIfFloatZero:
+            if (fs[ft--] == 0.0)
+               ip = U32(code[ip]);
+            else
+               ip++;
+            break;
+         case JumpIfIntZero:
+            if (is[it--] == 0)
+               ip = U32(code[ip]);
+            else
+               ip++;
+            break;
+         case JumpIfFloatNonzero:
+            if (fs[ft--] != 0.0)
+               ip = U32(code[ip]);
+            else
+               ip++;
+            break;
+         case JumpIfIntNonzero:
+            if (is[it--] != 0)
+               ip = U32(code[ip]);
+            else
+               ip++;
+            break;
+         case JumpIfIntZeroKeep:
+            if (is[it] == 0)
+               ip = U32(code[ip]);
+            else {
+               it--;
+               ip++;
+            }
+            break;
+         case JumpIfIntNonzeroKeep:
+            if (is[it] != 0)
+               ip = U32(code[ip]);
+            else {
+               it--;
+               ip++;
+            }
+            break;
+         case Jump:
+            ip = U32(code[ip]);
+            break;
+
+         case Return:
+            goto done;
+
+         case FloatEqual:
+            is[it + 1] = fs[ft] == fs[ft - 1];
+            ft -= 2;
+            it++;
+            goto checkInt;
+         case FloatGreater:
+            is[it + 1] = fs[ft] > fs[ft - 1];
+            ft -= 2;
+            it++;
+            goto checkInt;
+         case FloatGreaterOrEqual:
+            is[it + 1] = fs[ft] >= fs[ft - 1];
+            ft -= 2;
+            it++;
+            goto checkInt;
+         case FloatLess:
+            is[it + 1] = fs[ft] < fs[ft - 1];
+            ft -= 2;
+            it++;
+            goto checkInt;
+         case FloatLessOrEqual:
+            is[it + 1] = fs[ft] <= fs[ft - 1];
+            ft -= 2;
+            it++;
+            goto checkInt;
+         case FloatNotEqual:
+            is[it + 1] = fs[ft] != fs[ft - 1];
+            ft -= 2;
+            it++;
+            goto checkInt;
+
+         case IntXor:
+            is[it - 1] = is[it] ^ is[it - 1];
+            it--;
+            break;
+         case IntModulo:
+            is[it - 1] = intModulo(is[it], is[it - 1]);
+            it--;
+            break;
+         case IntBitAnd:
+            is[it - 1] = is[it] & is[it - 1];
+            it--;
+            break;
+         case IntBitOr:
+            is[it - 1] = is[it] | is[it - 1];
+            it--;
+            break;
+         case IntNot:
+            is[it] = is[it] == 0;
+            break;
+         case FloatNot:
+            is[it + 1] = fs[ft--] == 0.0;
+            it++;
+            goto checkInt;
+         case IntComplement:
+            is[it] = ~is[it];
+            break;
+         case IntShiftRight:
+            is[it - 1] = shiftRight(is[it], is[it - 1]);
+            it--;
+            break;
+         case IntShiftLeft:
+            is[it - 1] = shiftLeft(is[it], is[it - 1]);
+            it--;
+            break;
+         case IntLogicalAnd:
+            is[it - 1] = is[it] && is[it - 1];
+            it--;
+            break;
+         case IntLogicalOr:
+            is[it - 1] = is[it] || is[it - 1];
+            it--;
+            break;
+
+         case FloatAdd:
+            fs[ft - 1] = fs[ft] + fs[ft - 1];
+            ft--;
+            break;
+         case FloatSubtract:
+            fs[ft - 1] = fs[ft] - fs[ft - 1];
+            ft--;
+            break;
+         case FloatMultiply:
+            fs[ft - 1] = fs[ft] * fs[ft - 1];
+            ft--;
+            break;
+         case FloatDivide:
+            fs[ft - 1] = fs[ft] / fs[ft - 1];
+            ft--;
+            break;
+         case FloatNegate:
+            fs[ft] = -fs[ft];
+            break;
+
+         case SelectVariable:
+         case SelectOrCreateVariable: {
+            InternedString varName = reinterpret_cast<InternedString>(code[ip++]);
+            if (localCacheOn && varName[0] == '%') {
+               LocalSlot& slot = localCache[(uintptr_t(varName) >> 4) & (LocalCacheSize - 1)];
+               if (slot.name == varName) {
+                  state.currentVariable = slot.entry;
+                  break;
+               }
+               if (instr == SelectVariable)
+                  state.selectVariable(varName);
+               else
+                  state.selectVariableCreate(varName);
+               if (state.currentVariable) {
+                  slot.name = varName;
+                  slot.entry = state.currentVariable;
+               }
+               break;
+            }
+            if (instr == SelectVariable)
+               state.selectVariable(varName);
+            else
+               state.selectVariableCreate(varName);
+            break;
+         }
+         case SelectVariableByString:
+            state.selectVariable(S.getInternedValue());
+            break;
+         case SelectOrCreateVariableByString:
+            state.selectVariableCreate(S.getInternedValue());
+            break;
+         case LoadVariableInt:
+            PUSH_I(S64(state.getIntVariable()));
+            break;
+         case LoadVariableFloat:
+            PUSH_F(state.getFloatVariable());
+            break;
+         case LoadVariableString:
+            S.setStringValue(state.getStringVariable());
+            break;
+         case StoreVariableInt:
+            state.setIntVariable(S32(is[it]));
+            break;
+         case StoreVariableFloat:
+            state.setFloatVariable(fs[ft]);
+            break;
+         case StoreVariableString:
+            state.setStringVariable(S.getStringValue());
+            break;
+
+         case SelectObject:
+            sFloatTop = ft;
+            sIntTop = it;
+            curObject = findObject(S.getStringValue());
+            break;
+         case SelectNewObject:
+            curObject = newObject;
+            break;
+         case SelectField:
+            curField = reinterpret_cast<InternedString>(code[ip++]);
+            sFieldIndex[0] = 0;
+            break;
+         case SelectFieldIndex:
+            Str::copyN(sFieldIndex, S.getStringValue(), sizeof(sFieldIndex) - 1);
+            sFieldIndex[sizeof(sFieldIndex) - 1] = 0;
+            break;
+         case LoadFieldInt:
+         case LoadFieldFloat:
+         case LoadFieldString: {
+            const char* text = "";
+            if (curObject) {
+               sFloatTop = ft;
+               sIntTop = it;
+               text = curObject->getDataField(curField, sFieldIndex[0] ? sFieldIndex : nullptr);
+               if (!text)
+                  text = "";
+            }
+            if (instr == LoadFieldInt)
+               PUSH_I(S64(U32(Str::toInt(text))));
+            else if (instr == LoadFieldFloat)
+               PUSH_F(Str::toDouble(text));
+            else
+               S.setStringValue(text);
+            break;
+         }
+         case StoreFieldInt:
+         case StoreFieldFloat:
+         case StoreFieldString:
+            if (instr == StoreFieldInt)
+               S.setIntValue(S32(is[it]));
+            else if (instr == StoreFieldFloat)
+               S.setFloatValue(fs[ft]);
+            if (curObject) {
+               sFloatTop = ft;
+               sIntTop = it;
+               curObject->setDataField(curField, sFieldIndex[0] ? sFieldIndex : nullptr, S.getStringValue());
+            }
+            break;
+
+         case StringToInt:
+            PUSH_I(S64(U32(S.getIntValue())));
+            break;
+         case StringToFloat:
+            PUSH_F(S.getFloatValue());
+            break;
+         case StringToNone:
+            break;
+         case FloatToInt:
+            is[it + 1] = floatToInt(fs[ft--]);
+            it++;
+            goto checkInt;
+         case FloatToString:
+            S.setFloatValue(fs[ft--]);
+            break;
+         case FloatToNone:
+            ft--;
+            break;
+         case IntToFloat:
+            fs[ft + 1] = F64(is[it--]);
+            ft++;
+            goto checkFloat;
+         case IntToString:
+            S.setIntValue(S32(is[it--]));
+            break;
+         case IntToNone:
+            it--;
+            break;
+         case PushIntImmediate:
+            PUSH_I(S64(U32(code[ip++])));
+            break;
+         case PushFloatImmediate:
+            PUSH_F(curFloats[code[ip++]]);
+            break;
+
+         case TagToString: {
+            char* text = const_cast<char*>(curStrings) + code[ip];
+            if (text[0] != 1 && text[0] != 2)
+               convertTag(text);
+            if (text[0] == 1) {
+               // Only patch when no breakpoint sits on the word.
+               if (code[opIp] == TagToString)
+                  code[opIp] = PushStringImmediate;
+               S.setStringValue(text);
+            }
+            else {
+               U32 id;
+               std::memcpy(&id, text + 1, sizeof(id));
+               char tagText[16];
+               tagText[0] = 1;
+               U32 n = Str::formatInt(tagText + 1, S32(id));
+               S.setStringValue(tagText, n + 1);
+            }
+            ip++;
+            break;
+         }
+         case PushStringImmediate:
+            S.setStringValue(curStrings + code[ip++]);
+            break;
+         case PushIdentImmediate:
+            S.setStringValue(reinterpret_cast<InternedString>(code[ip++]));
+            break;
+
+         case CallResolve: {
+            InternedString fnName = reinterpret_cast<InternedString>(code[ip]);
+            InternedString nsName = reinterpret_cast<InternedString>(code[ip + 1]);
+            Namespace* ns = nsName ? Namespace::find(nsName) : Namespace::global();
+            Namespace::Entry* entry = ns ? ns->lookup(fnName) : nullptr;
+            if (!entry || code[opIp] != CallResolve) {
+               // Not found, or a breakpoint keeps this word: no patching.
+               if (!entry && !noCalls)
+                  Con::warnf("%s: Unable to find function %s%s%s", positionText(opIp), nsName ? nsName : "",
+                             nsName ? "::" : "", fnName);
+               S.closeFrame(fnName, callArgc, callArgv);
+               ip += 3;
+               if (!entry) {
+                  S.setStringValue("");
+                  break;
+               }
+               sFloatTop = ft;
+               sIntTop = it;
+               CallOutcome outcome = invokeEntry(this, entry, fnName, callArgc, callArgv, opIp, U32(code[ip]),
+                                                 functionName, noCalls);
+               ft = sFloatTop;
+               it = sIntTop;
+               if (outcome == CallOverflow)
+                  goto stackOverflow;
+               if (outcome == CallSkipConversion)
+                  ip++;
+               break;
+            }
+            // The entry replaces the name word (the entry knows the name), the
+            // namespace word stays for resolving again after a change, and the
+            // kind word records the lookup generation.
+            code[ip] = reinterpret_cast<CodeWord>(entry);
+            code[ip + 2] = (CodeWord(Namespace::cacheSequence()) << 2) | ResolvedCall;
+            code[opIp] = Call;
+            instr = Call;
+            goto dispatch;
+         }
+
+         case Call: {
+            CodeWord kind = code[ip + 2];
+            Namespace::Entry* entry = nullptr;
+            InternedString fnName;
+            SimObject* savedThis = state.thisObject;
+            bool methodCall = false;
+            if (!state.stack.empty()) {
+               Dictionary* frame = state.stack.last();
+               frame->code = this;
+               frame->ip = opIp;
+            }
+            if ((kind & 3) == ResolvedCall) {
+               entry = reinterpret_cast<Namespace::Entry*>(code[ip]);
+               fnName = entry->mFunctionName;
+               if (U32(kind >> 2) != U32(Namespace::cacheSequence())) {
+                  // Functions or packages changed since this site was resolved.
+                  InternedString nsName = reinterpret_cast<InternedString>(code[ip + 1]);
+                  Namespace* ns = nsName ? Namespace::find(nsName) : Namespace::global();
+                  entry = ns->lookup(fnName);
+                  if (entry) {
+                     code[ip] = reinterpret_cast<CodeWord>(entry);
+                     code[ip + 2] = (CodeWord(Namespace::cacheSequence()) << 2) | ResolvedCall;
+                  }
+                  else {
+                     // Gone (its package was deactivated): resolve by name again.
+                     code[ip] = reinterpret_cast<CodeWord>(fnName);
+                     code[ip + 2] = 0;
+                     if (code[opIp] == Call)
+                        code[opIp] = CallResolve;
+                     ip = opIp;
+                     break;
+                  }
+               }
+               S.closeFrame(fnName, callArgc, callArgv);
+            }
+            else {
+               fnName = reinterpret_cast<InternedString>(code[ip]);
+               S.closeFrame(fnName, callArgc, callArgv);
+               if (kind == MethodCall) {
+                  methodCall = true;
+                  SimObject* object = callArgc > 1 ? findObject(callArgv[1]) : nullptr;
+                  if (!object) {
+                     Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'",
+                                positionText(opIp), callArgc > 1 ? callArgv[1] : "", fnName);
+                     S.setStringValue("");
+                     ip += 3;
+                     break;
+                  }
+                  state.thisObject = object;
+                  Namespace* ns =
+                     gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr;
+                  entry = ns ? ns->lookup(fnName) : nullptr;
+               }
+               else if (kind == ParentCall) {
+                  Namespace* parent = thisNamespace ? thisNamespace->mParent : nullptr;
+                  entry = parent ? parent->lookup(fnName) : nullptr;
+               }
+               else {
+                  InternedString nsName = reinterpret_cast<InternedString>(code[ip + 1]);
+                  Namespace* ns = nsName ? Namespace::find(nsName) : Namespace::global();
+                  entry = ns->lookup(fnName);
+               }
+            }
+            ip += 3;
+            if (!entry) {
+               if (!noCalls) {
+                  Con::warnf("%s: Unknown command %s.", positionText(opIp), fnName);
+                  if (methodCall)
+                     printObjectLine(state.thisObject);
+               }
+               state.thisObject = savedThis;
+               S.setStringValue("");
+               break;
+            }
+            sFloatTop = ft;
+            sIntTop = it;
+            CallOutcome outcome =
+               invokeEntry(this, entry, fnName, callArgc, callArgv, opIp, U32(code[ip]), functionName, noCalls);
+            ft = sFloatTop;
+            it = sIntTop;
+            state.thisObject = savedThis;
+            if (outcome == CallOverflow)
+               goto stackOverflow;
+            if (outcome == CallSkipConversion)
+               ip++;
+            break;
+         }
+
+         case AdvanceString:
+            S.advance();
+            break;
+         case AdvanceStringWithChar:
+            S.advanceWith(char(code[ip++]));
+            break;
+         case AdvanceStringWithUnderscore:
+            S.advanceWith('_');
+            break;
+         case AdvanceStringNul:
+            S.push();
+            break;
+         case RewindString:
+            S.rewind();
+            break;
+         case TerminateRewindString:
+            S.rewindCut();
+            break;
+         case CompareStrings:
+            PUSH_I(S.compare() ? 1 : 0);
+            break;
+         case PushArgument:
+            S.push();
+            break;
+         case PushFrame:
+            S.pushFrame();
+            break;
+
+         case Breakpoint: {
+            U32 line, kept;
+            lineForOffset(opIp, line, kept);
+            if (!state.stack.empty()) {
+               Dictionary* frame = state.stack.last();
+               frame->code = this;
+               frame->ip = opIp;
+            }
+            if (line && gTelnetDebugger) {
+               // While stopped the client may run script: that runs like a
+               // native callback's, above this statement's stacks and value.
+               sFloatTop = ft;
+               sIntTop = it;
+               const U32 outerFloor = S.nativeFloor;
+               const bool outerInNative = sInNative;
+               const U32 valueEnd = S.start + S.len + 1;
+               if (S.nativeFloor < valueEnd)
+                  S.nativeFloor = valueEnd;
+               sInNative = true;
+               gTelnetDebugger->stopHook(this, line);
+               sInNative = outerInNative;
+               S.nativeFloor = outerFloor;
+               ft = sFloatTop;
+               it = sIntTop;
+            }
+            if (kept >= InstructionCount || kept == Breakpoint)
+               goto done;
+            instr = kept;
+            goto dispatch;
+         }
+
+         default:
+            goto done;
+      }
+      continue;
+
+   checkInt:
+      if (__builtin_expect(it >= Interpreter::IntStackSize, 0))
+         goto stackOverflow;
+      continue;
+   checkFloat:
+      if (__builtin_expect(ft >= Interpreter::FloatStackSize, 0))
+         goto stackOverflow;
+      continue;
+   }
+
+stackOverflow:
+   Con::errorf("%s: Script expression stack overflow; the run is abandoned.", positionText(ip ? ip - 1 : 0));
+   failed = true;
+
+done:
+#undef PUSH_F
+#undef PUSH_I
+   // An abandoned run leaves objects it had not registered yet.
+   while (sPending.size() > pendingBase) {
+      SimObject* orphan = sPending.back().object;
+      sPending.pop_back();
+      if (!orphan->isProperlyAdded())
+         delete orphan;
+   }
+   if (failed) {
+      S.frameCount = entryFrameCount;
+      S.valueCount = entryValueCount;
+      ft = entryFloatTop;
+      it = entryIntTop;
+      S.setStringValue("");
+   }
+   sFloatTop = ft;
+   sIntTop = it;
+
+   if (gTelnetDebugger && setFrame < 0)
+      gTelnetDebugger->leaveFrame();
+   if (framePushed)
+      state.popFrame();
+
+   const bool topLevel = argv == nullptr;
+   if (topLevel) {
+      // Top-level code runs once; only function code is needed again.
+      delete[] globalStrings;
+      globalStrings = nullptr;
+      globalStringsSize = 0;
+      delete[] globalFloats;
+      globalFloats = nullptr;
+      globalFloatCount = 0;
+   }
+   else if (state.traceOn) {
+      char traceBuffer[Interpreter::TraceLineSize];
+      LineBuilder line(traceBuffer, sizeof(traceBuffer));
+      line.add("Leaving ");
+      traceName(line, packageName, thisNamespace, functionName);
+      line.add("() - return ");
+      line.add(S.getStringValue());
+      Con::printf("%s", traceBuffer);
+   }
+
+   CodeBlock::setCurrentBlock(savedBlock);
+   if (savedBlock && savedBlock->name) {
+      Con::gCurrentFile = savedBlock->name;
+      Con::gCurrentRoot = savedBlock->modFolder;
+   }
+
+   const char* result = S.buffer + S.start;
+   if (reentered) {
+      S.start = savedStart;
+      S.len = savedLen;
+      S.argUsed = savedArgUsed;
+      S.nativeFloor = savedNativeFloor;
+   }
+   sInNative = reentered;
+   sCallDepth--;
+   release();
+   if (sCallDepth == 0 && !sInNative)
+      S.releaseRetired();
+   return result;
+}

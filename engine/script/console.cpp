@@ -1,0 +1,871 @@
+#include "script/console.h"
+#include "script/compiler.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "script/consoleConstructor.h"
+#include "script/consoleInternal.h"
+#include "script/dynamicTypes.h"
+#include "base/dataChunker.h"
+#include "core/fileStream.h"
+#include "base/tVector.h"
+#include "base/str.h"
+#include "platform/platformTime.h"
+
+InternedString Con::gCurrentFile = nullptr;
+InternedString Con::gCurrentRoot = nullptr;
+bool Con::gWarnUndefinedVariables = false;
+
+namespace
+{
+bool sActive = false;
+bool sMainThreadKnown = false;
+std::thread::id sMainThread;
+bool sTerminalEcho = true;
+
+Vector<Con::ConsumerCallback>& consumers()
+{
+   static Vector<Con::ConsumerCallback> list;
+   return list;
+}
+
+// The in-memory log: one entry per printed line, texts from one block pool
+// that is only ever emptied as a whole.
+Vector<ConsoleLogEntry>& logBuffer()
+{
+   static Vector<ConsoleLogEntry> entries;
+   return entries;
+}
+
+DataChunker& logTextPool()
+{
+   static DataChunker pool(16376);
+   return pool;
+}
+
+bool sLogBufferLocked = false;
+bool sLogBufferEnabled = true;
+S32 sPrintLevel = 10;
+
+S32 sLogMode = 0;
+bool sNewLogFile = false;
+const char* const sLogFileName = "console.log";
+
+FileStream& logFile()
+{
+   static FileStream stream;
+   return stream;
+}
+
+InternedString intern(const char* text)
+{
+   return StringTable->insert(text, false);
+}
+
+/// Puts `prefix` in front of a name that lacks it, bounded by the scratch buffer.
+const char* prefixName(char prefix, const char* name, char* scratch, U32 size)
+{
+   if (name[0] == prefix)
+      return name;
+   scratch[0] = prefix;
+   Str::copyN(scratch + 1, name, size - 2);
+   scratch[size - 1] = 0;
+   return scratch;
+}
+
+void writeLogText(const char* text)
+{
+   logFile().write(Str::length(text), text);
+}
+}
+
+// ==========================================================================
+// Start-up and shut-down
+// ==========================================================================
+void Con::init()
+{
+   sActive = true;
+   sNewLogFile = true;
+   gWarnUndefinedVariables = false;
+   sMainThread = std::this_thread::get_id();
+   sMainThreadKnown = true;
+
+   Namespace::init();
+   ConsoleConstructor::setup();
+   Compiler::registerScriptGrammar();
+
+   setVariable("Con::prompt", "% ");
+   addVariable("Con::logBufferEnabled", TypeBool, &sLogBufferEnabled);
+   addVariable("Con::printLevel", TypeS32, &sPrintLevel);
+   addVariable("Con::warnUndefinedVariables", TypeBool, &gWarnUndefinedVariables);
+   addVariable("Con::File", TypeString, &gCurrentFile);
+   addVariable("Con::Root", TypeString, &gCurrentRoot);
+
+   ConsoleBaseType::initialize();
+   AbstractClassRep::initialize();
+}
+
+void Con::shutdown()
+{
+   sActive = false;
+   logFile().close();
+   Namespace::shutdown();
+}
+
+bool Con::isActive()
+{
+   return sActive;
+}
+
+bool Con::isMainThread()
+{
+   // Before start-up there is only the thread that will run it.
+   return !sMainThreadKnown || std::this_thread::get_id() == sMainThread;
+}
+
+// ==========================================================================
+// Output
+// ==========================================================================
+void Con::addConsumer(ConsumerCallback consumer)
+{
+   consumers().push_back(consumer);
+}
+
+void Con::removeConsumer(ConsumerCallback consumer)
+{
+   Vector<ConsumerCallback>& list = consumers();
+   for (U32 i = 0; i < list.size(); i++)
+      if (list[i] == consumer) {
+         list.erase(i);
+         return;
+      }
+}
+
+void Con::setTerminalEcho(bool enabled)
+{
+   sTerminalEcho = enabled;
+}
+
+void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format, va_list args)
+{
+   char buffer[MaxLineLength];
+   U32 offset = 0;
+   if (gInterpreterState.traceOn && gInterpreterState.stack.size()) {
+      U32 indent = gInterpreterState.stack.size() * 3;
+      offset = indent < sizeof(buffer) - 1 ? indent : sizeof(buffer) - 1;
+      for (U32 i = 0; i < offset; i++)
+         buffer[i] = ' ';
+   }
+   Str::formatV(buffer + offset, sizeof(buffer) - offset, format, args);
+
+   Vector<ConsumerCallback>& list = consumers();
+   for (U32 i = 0; i < list.size(); i++)
+      list[i](level, buffer);
+   if (sTerminalEcho) {
+      // Flushed per line so a piped or killed game never loses its last words.
+      Str::print("%s\n", buffer);
+      std::fflush(stdout);
+   }
+
+   if (!sLogBufferEnabled && !sLogMode)
+      return;
+
+   for (char* p = buffer; *p; p++)
+      if (*p == '\t')
+         *p = '^';
+
+   char* line = buffer;
+   for (;;) {
+      char* end = line;
+      while (*end && *end != '\n')
+         end++;
+      bool more = *end == '\n';
+      *end = 0;
+
+      log(line);
+      if (sLogBufferEnabled && !sLogBufferLocked) {
+         U32 len = U32(end - line);
+         char* copy = static_cast<char*>(logTextPool().alloc(len + 1));
+         Str::copy(copy, line);
+         ConsoleLogEntry entry;
+         entry.mLevel = level;
+         entry.mType = type;
+         entry.mString = copy;
+         logBuffer().push_back(entry);
+      }
+      if (!more)
+         break;
+      line = end + 1;
+   }
+}
+
+#define QUESSA_CON_PRINT(level, type)       \
+   va_list args;                            \
+   va_start(args, format);                  \
+   printMessage(level, type, format, args); \
+   va_end(args)
+
+void Con::printf(const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Normal, ConsoleLogEntry::General);
+}
+
+void Con::warnf(const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Warning, ConsoleLogEntry::General);
+}
+
+void Con::errorf(const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Error, ConsoleLogEntry::General);
+}
+
+void Con::warnfType(ConsoleLogEntry::Type type, const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Warning, type);
+}
+
+void Con::errorfType(ConsoleLogEntry::Type type, const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Error, type);
+}
+
+#undef QUESSA_CON_PRINT
+
+// --------------------------------------------------------------------------
+// The log file
+// --------------------------------------------------------------------------
+void Con::log(const char* line)
+{
+   if (!sLogMode)
+      return;
+   FileStream& file = logFile();
+   if ((sLogMode & 3) == 1)
+      file.open(sLogFileName, File::ReadWrite);
+
+   if (file.getStatus() == Stream::Ok || file.getStatus() == Stream::EOS) {
+      file.setPosition(file.getStreamSize());
+      if (sNewLogFile) {
+         Platform::LocalTime lt;
+         Platform::getLocalTime(lt);
+         char header[128];
+         Str::format(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
+                     lt.month + 1, lt.monthday, lt.year + 1900, lt.hour, lt.min, lt.sec);
+         writeLogText(header);
+         sNewLogFile = false;
+         if (sLogMode & 4) {
+            sLogMode -= 4;
+            ConsoleLogEntry* entries;
+            U32 count;
+            lockLogBuffer(entries, count);
+            for (U32 i = 0; i < count; i++) {
+               writeLogText(entries[i].mString);
+               writeLogText("\r\n");
+            }
+            unlockLogBuffer();
+         }
+      }
+      writeLogText(line);
+      writeLogText("\r\n");
+   }
+
+   if ((sLogMode & 3) == 1)
+      file.close();
+}
+
+void Con::setLogMode(S32 mode)
+{
+   if ((mode & 3) == (sLogMode & 3))
+      return;
+   if (mode && !sLogMode)
+      sNewLogFile = true;
+   if ((sLogMode & 3) == 2)
+      logFile().close();
+   else if ((mode & 3) == 2)
+      logFile().open(sLogFileName, File::Write);
+   sLogMode = mode;
+}
+
+void Con::lockLogBuffer(ConsoleLogEntry*& entries, U32& count)
+{
+   sLogBufferLocked = true;
+   Vector<ConsoleLogEntry>& buffer = logBuffer();
+   count = buffer.size();
+   entries = count ? &buffer[0] : nullptr;
+}
+
+void Con::unlockLogBuffer()
+{
+   sLogBufferLocked = false;
+}
+
+void Con::clearLogBuffer()
+{
+   if (sLogBufferLocked)
+      return;
+   logTextPool().freeBlocks();
+   logBuffer().clear();
+}
+
+void Con::stripColorChars(char* line)
+{
+   char* out = line;
+   for (char* in = line; *in; in++) {
+      U8 c = U8(*in);
+      if (c == 8 || c == 9 || c == 10 || c == 13 || (c >= 18 && c <= 127))
+         *out++ = *in;
+   }
+   *out = 0;
+}
+
+// ==========================================================================
+// Variables by name
+// ==========================================================================
+void Con::setVariable(const char* name, const char* value)
+{
+   char scratch[MaxLineLength];
+   name = prefixName('$', name, scratch, sizeof(scratch));
+   gInterpreterState.globalVars.setVariable(intern(name), value);
+}
+
+void Con::setBoolVariable(const char* name, bool value)
+{
+   setVariable(name, value ? "1" : "0");
+}
+
+void Con::setIntVariable(const char* name, S32 value)
+{
+   char text[32];
+   Str::format(text, sizeof(text), "%d", value);
+   setVariable(name, text);
+}
+
+void Con::setFloatVariable(const char* name, F32 value)
+{
+   char text[32];
+   Str::format(text, sizeof(text), "%g", F64(value));
+   setVariable(name, text);
+}
+
+namespace
+{
+// "object.field[.field...]": each field's value names the object whose field
+// the next part reads.
+const char* getObjectPathValue(const char* path)
+{
+   if (!gConsoleServices.findObject || !gConsoleServices.getDataField)
+      return "";
+   char scratch[Con::MaxLineLength];
+   Str::copyN(scratch, path, sizeof(scratch) - 1);
+   scratch[sizeof(scratch) - 1] = 0;
+
+   char* part = scratch;
+   char* dot = Str::findChar(part, '.');
+   *dot = 0;
+   SimObject* object = gConsoleServices.findObject(part);
+   for (;;) {
+      if (!object)
+         return "";
+      part = dot + 1;
+      dot = Str::findChar(part, '.');
+      if (dot)
+         *dot = 0;
+      const char* value = gConsoleServices.getDataField(object, intern(part), nullptr);
+      if (!value)
+         return "";
+      if (!dot)
+         return value;
+      object = gConsoleServices.findObject(value);
+   }
+}
+}
+
+const char* Con::getVariable(const char* name)
+{
+   if (name[0] != '$' && Str::findChar(name, '.') && !isFunction(name))
+      return getObjectPathValue(name);
+   char scratch[MaxLineLength];
+   name = prefixName('$', name, scratch, sizeof(scratch));
+   InternedString interned = StringTable->lookup(name, false);
+   if (!interned) {
+      if (gWarnUndefinedVariables)
+         warnf(" *** Accessed undefined variable '%s'", name);
+      return "";
+   }
+   return gInterpreterState.globalVars.getVariable(interned);
+}
+
+bool Con::getBoolVariable(const char* name, bool def)
+{
+   const char* value = getVariable(name);
+   return *value ? Str::toBool(value) : def;
+}
+
+S32 Con::getIntVariable(const char* name, S32 def)
+{
+   const char* value = getVariable(name);
+   return *value ? Str::toInt(value) : def;
+}
+
+F32 Con::getFloatVariable(const char* name, F32 def)
+{
+   const char* value = getVariable(name);
+   return *value ? Str::toFloat(value) : def;
+}
+
+void Con::setLocalVariable(const char* name, const char* value)
+{
+   if (!gInterpreterState.stack.size())
+      return;
+   char scratch[MaxLineLength];
+   name = prefixName('%', name, scratch, sizeof(scratch));
+   gInterpreterState.stack[gInterpreterState.stack.size() - 1]->setVariable(intern(name), value);
+}
+
+const char* Con::getLocalVariable(const char* name)
+{
+   if (!gInterpreterState.stack.size())
+      return "";
+   char scratch[MaxLineLength];
+   name = prefixName('%', name, scratch, sizeof(scratch));
+   return gInterpreterState.stack[gInterpreterState.stack.size() - 1]->getVariable(StringTable->lookup(name, false));
+}
+
+bool Con::addVariable(const char* name, S32 type, void* address)
+{
+   gInterpreterState.globalVars.addVariable(name, type, address);
+   return true;
+}
+
+bool Con::removeVariable(const char* name)
+{
+   char scratch[MaxLineLength];
+   name = prefixName('$', name, scratch, sizeof(scratch));
+   return gInterpreterState.globalVars.removeVariable(StringTable->lookup(name, false));
+}
+
+bool Con::isFunction(const char* name)
+{
+   InternedString interned = StringTable->lookup(name, false);
+   return interned && Namespace::global() && Namespace::global()->lookup(interned);
+}
+
+// ==========================================================================
+// Running script text and calling functions
+// ==========================================================================
+const char* Con::evaluate(const char* text, bool echo, const char* fileName)
+{
+   if (echo)
+      printf("%s%s", getVariable("$Con::Prompt"), text);
+   if (!gConsoleServices.compileAndRun)
+      return "";
+   InternedString file = fileName ? intern(fileName) : nullptr;
+   return gConsoleServices.compileAndRun(text, file, fileName ? -1 : 0);
+}
+
+const char* Con::evaluatef(const char* format, ...)
+{
+   char buffer[MaxLineLength];
+   va_list args;
+   va_start(args, format);
+   Str::formatV(buffer, sizeof(buffer), format, args);
+   va_end(args);
+   return evaluate(buffer, false, nullptr);
+}
+
+const char* Con::executeFunction(S32 argc, const char** argv)
+{
+   if (!isMainThread())
+      return gConsoleServices.callOnMainThread ? gConsoleServices.callOnMainThread(nullptr, argc, argv) : "";
+   if (argc < 1 || !Namespace::global())
+      return "";
+   Namespace::Entry* entry = Namespace::global()->lookup(intern(argv[0]));
+   if (!entry) {
+      warnfType(ConsoleLogEntry::Script, "%s: Unknown command.", argv[0]);
+      if (gConsoleServices.resetArgUse)
+         gConsoleServices.resetArgUse();
+      return "";
+   }
+   return entry->execute(argc, argv, &gInterpreterState);
+}
+
+const char* Con::execute(SimObject* object, S32 argc, const char** argv)
+{
+   if (!isMainThread())
+      return gConsoleServices.callOnMainThread ? gConsoleServices.callOnMainThread(object, argc, argv) : "";
+   if (argc < 2 || !object)
+      return "";
+   Namespace* ns = gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr;
+   U32 id = gConsoleServices.objectId ? gConsoleServices.objectId(object) : 0;
+   if (!ns) {
+      warnfType(ConsoleLogEntry::Script, "Con::execute - %d has no namespace: %s", S32(id), argv[0]);
+      return "";
+   }
+   Namespace::Entry* entry = ns->lookup(intern(argv[0]));
+   if (!entry) {
+      if (gConsoleServices.resetArgUse)
+         gConsoleServices.resetArgUse();
+      return "";
+   }
+
+   char idText[16];
+   Str::format(idText, sizeof(idText), "%d", S32(id));
+   const char* savedArg = argv[1];
+   argv[1] = idText;
+   SimObject* savedThis = gInterpreterState.thisObject;
+   gInterpreterState.thisObject = object;
+   const char* result = entry->execute(argc, argv, &gInterpreterState);
+   gInterpreterState.thisObject = savedThis;
+   argv[1] = savedArg;
+   return result;
+}
+
+const char* Con::executef(S32 argc, ...)
+{
+   const char* argv[MaxExecuteArgs];
+   if (argc > MaxExecuteArgs)
+      argc = MaxExecuteArgs;
+   va_list args;
+   va_start(args, argc);
+   for (S32 i = 0; i < argc; i++)
+      argv[i] = va_arg(args, const char*);
+   va_end(args);
+   return executeFunction(argc, argv);
+}
+
+const char* Con::executefObject(SimObject* object, S32 argc, ...)
+{
+   // [method, placeholder for the object's id, the other texts...]
+   const char* argv[MaxExecuteArgs];
+   if (argc > MaxExecuteArgs - 1)
+      argc = MaxExecuteArgs - 1;
+   if (argc < 1)
+      return "";
+   va_list args;
+   va_start(args, argc);
+   argv[0] = va_arg(args, const char*);
+   argv[1] = argv[0];
+   for (S32 i = 1; i < argc; i++)
+      argv[i + 1] = va_arg(args, const char*);
+   va_end(args);
+   return execute(object, argc + 1, argv);
+}
+
+// ==========================================================================
+// Tab completion
+// ==========================================================================
+bool Con::canTabComplete(const char* prevText, const char* bestMatch, const char* newText, S32 baseLen, bool forward)
+{
+   if (Str::compareNoCaseN(newText, prevText, baseLen))
+      return false;
+   if (forward) {
+      if (Str::compareNoCase(newText, prevText) <= 0)
+         return false;
+      return !bestMatch || Str::compareNoCase(newText, bestMatch) < 0;
+   }
+   if (S32(Str::length(prevText)) == baseLen)
+      return Str::compareNoCase(newText, bestMatch ? bestMatch : prevText) > 0;
+   if (Str::compareNoCase(newText, prevText) >= 0)
+      return false;
+   return !bestMatch || Str::compareNoCase(newText, bestMatch) > 0;
+}
+
+namespace
+{
+char sLastCompletion[Con::MaxLineLength];
+U32 sCompletionStart = 0;
+S32 sCompletionBaseLen = 0;
+bool sCompletionHasObject = false;
+char sCompletionObjectId[16];
+
+bool isWordBreak(char c)
+{
+   return c == ' ' || c == '(' || c == '.';
+}
+
+void rememberLine(const char* line)
+{
+   Str::copyN(sLastCompletion, line, sizeof(sLastCompletion) - 1);
+   sLastCompletion[sizeof(sLastCompletion) - 1] = 0;
+}
+}
+
+U32 Con::tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
+{
+   if (!line[0])
+      return cursor;
+   if (maxResultLength > MaxLineLength)
+      maxResultLength = MaxLineLength;
+   U32 length = Str::length(line);
+   if (cursor > length)
+      cursor = length;
+
+   if (Str::compare(line, sLastCompletion)) {
+      rememberLine(line);
+      U32 start = cursor;
+      while (start > 0 && !isWordBreak(line[start - 1]))
+         start--;
+      sCompletionStart = start;
+      sCompletionBaseLen = S32(cursor - start);
+      if (start > 0 && line[start - 1] == '.') {
+         // Completing a method: the object's name runs back to a blank or "(".
+         U32 dot = start - 1;
+         U32 nameStart = dot;
+         while (nameStart > 0 && line[nameStart - 1] != ' ' && line[nameStart - 1] != '(')
+            nameStart--;
+         char objectName[MaxLineLength];
+         U32 nameLen = dot - nameStart;
+         Str::copyN(objectName, line + nameStart, nameLen);
+         objectName[nameLen] = 0;
+         SimObject* object = nameLen && gConsoleServices.findObject ? gConsoleServices.findObject(objectName) : nullptr;
+         if (!object) {
+            // Start over on the next call rather than complete against a stale object.
+            sLastCompletion[0] = 0;
+            sCompletionHasObject = false;
+            return cursor;
+         }
+         // Remember the object by id, so a deleted object is never touched.
+         U32 id = gConsoleServices.objectId ? gConsoleServices.objectId(object) : 0;
+         Str::format(sCompletionObjectId, sizeof(sCompletionObjectId), "%u", id);
+         sCompletionHasObject = true;
+      } else
+         sCompletionHasObject = false;
+   }
+
+   line[cursor] = 0;
+   const char* candidate = line + sCompletionStart;
+   SimObject* object = nullptr;
+   if (sCompletionHasObject && gConsoleServices.findObject)
+      object = gConsoleServices.findObject(sCompletionObjectId);
+
+   const char* match = nullptr;
+   if (object) {
+      Namespace* ns = gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr;
+      if (ns)
+         match = ns->tabComplete(candidate, sCompletionBaseLen, forward);
+   } else if (candidate[0] == '$')
+      match = gInterpreterState.globalVars.tabComplete(candidate, sCompletionBaseLen, forward);
+   else if (Namespace::global())
+      match = Namespace::global()->tabComplete(candidate, sCompletionBaseLen, forward);
+
+   if (match) {
+      // Room for the terminator stays inside the caller's buffer.
+      U32 room = maxResultLength > sCompletionStart + 1 ? maxResultLength - sCompletionStart - 1 : 0;
+      U32 matchLen = Str::length(match);
+      U32 copied = matchLen < room ? matchLen : room;
+      Str::copyN(line + sCompletionStart, match, copied);
+      cursor = sCompletionStart + copied;
+      line[cursor] = 0;
+   }
+   rememberLine(line);
+   return cursor;
+}
+
+// ==========================================================================
+// Script path expansion
+// ==========================================================================
+namespace
+{
+// The per-user data folder of the game: $XDG_DATA_HOME, else ~/.local/share,
+// followed by the game's own folder.
+bool getUserDataFolder(char* out, U32 size)
+{
+   const char* base = std::getenv("XDG_DATA_HOME");
+   if (base && base[0]) {
+      Str::format(out, size, "%s/quessa", base);
+      return true;
+   }
+   const char* home = std::getenv("HOME");
+   if (!home || !home[0])
+      return false;
+   Str::format(out, size, "%s/.local/share/quessa", home);
+   return true;
+}
+
+bool joinPrefix(char* out, U32 size, const char* prefix, U32 prefixLen, const char* path)
+{
+   U32 pathLen = Str::length(path);
+   if (prefixLen + pathLen > size) {
+      Con::errorf("Buffer overflow attempting to expand filename: %s", path);
+      out[0] = 0;
+      return false;
+   }
+   Str::copyN(out, prefix, prefixLen);
+   Str::copy(out + prefixLen, path + 1);
+   return true;
+}
+}
+
+bool Con::expandScriptFilename(char* out, U32 size, const char* path)
+{
+   if (!size)
+      return false;
+   U32 pathLen = Str::length(path);
+   InternedString current = gConsoleServices.currentFileName ? gConsoleServices.currentFileName() : nullptr;
+   if (!current || (path[0] != '~' && path[0] != '.' && path[0] != '!') ||
+       ((path[0] == '~' || path[0] == '.') && path[1] != '/')) {
+      if (pathLen >= size) {
+         errorf("Buffer overflow attempting to expand filename: %s", path);
+         out[0] = 0;
+         return false;
+      }
+      Str::copy(out, path);
+      return true;
+   }
+
+   if (path[0] == '!') {
+      char folder[1024];
+      if (!getUserDataFolder(folder, sizeof(folder))) {
+         out[0] = 0;
+         return false;
+      }
+      if (!joinPrefix(out, size, folder, Str::length(folder), path))
+         return false;
+      errorf("External file: %s", out);
+      return true;
+   }
+
+   const char* slash = path[0] == '~' ? Str::findChar(current, '/') : Str::findLastChar(current, '/');
+   if (!slash) {
+      errorf("Illegal CodeBlock path detected (no mod directory): %s", current);
+      out[0] = 0;
+      return false;
+   }
+   return joinPrefix(out, size, current, U32(slash - current), path);
+}
+
+// ==========================================================================
+// Namespaces and registration
+// ==========================================================================
+Namespace* Con::lookupNamespace(const char* name)
+{
+   if (!name)
+      return Namespace::global();
+   return Namespace::find(intern(name));
+}
+
+bool Con::linkNamespaces(const char* parent, const char* child)
+{
+   Namespace* p = lookupNamespace(parent);
+   Namespace* c = lookupNamespace(child);
+   return p && c && c->classLinkTo(p);
+}
+
+bool Con::unlinkNamespaces(const char* parent, const char* child)
+{
+   Namespace* p = lookupNamespace(parent);
+   Namespace* c = lookupNamespace(child);
+   return p && c && c->unlinkClass(p);
+}
+
+bool Con::classLinkNamespaces(Namespace* parent, Namespace* child)
+{
+   if (!parent || !child)
+      return false;
+   return child->classLinkTo(parent);
+}
+
+#define QUESSA_ADD_COMMAND(Callback)                                                                        \
+   void Con::addCommand(const char* name, Callback cb, const char* usage, S32 minArgs, S32 maxArgs)          \
+   {                                                                                                       \
+      Namespace::global()->addCommand(intern(name), cb, usage, minArgs, maxArgs);                           \
+   }                                                                                                       \
+   void Con::addCommand(const char* nsName, const char* name, Callback cb, const char* usage, S32 minArgs,  \
+                        S32 maxArgs)                                                                       \
+   {                                                                                                       \
+      lookupNamespace(nsName)->addCommand(intern(name), cb, usage, minArgs, maxArgs);                       \
+   }
+
+QUESSA_ADD_COMMAND(StringCallback)
+QUESSA_ADD_COMMAND(IntCallback)
+QUESSA_ADD_COMMAND(FloatCallback)
+QUESSA_ADD_COMMAND(VoidCallback)
+QUESSA_ADD_COMMAND(BoolCallback)
+
+#undef QUESSA_ADD_COMMAND
+
+void Con::markCommandGroup(const char* nsName, const char* name, const char* usage)
+{
+   lookupNamespace(nsName)->markGroup(name, usage);
+}
+
+void Con::beginCommandGroup(const char* nsName, const char* name, const char* usage)
+{
+   markCommandGroup(nsName, name, usage);
+}
+
+void Con::endCommandGroup(const char* nsName, const char* name)
+{
+   markCommandGroup(nsName, name, nullptr);
+}
+
+void Con::addOverload(const char* nsName, const char* name, const char* altUsage)
+{
+   lookupNamespace(nsName)->addOverload(name, altUsage);
+}
+
+// ==========================================================================
+// Script functions
+// ==========================================================================
+ConsoleFunctionGroupBegin(Clipboard, "Miscellaneous functions to control the clipboard and clear the console.");
+
+ConsoleFunction(cls, void, 1, 1, "Clear the screen.")
+{
+   Con::clearLogBuffer();
+}
+
+ConsoleFunction(getClipboard, const char*, 1, 1, "Get text from the clipboard.")
+{
+   return gConsoleServices.getClipboard ? gConsoleServices.getClipboard() : "";
+}
+
+ConsoleFunction(setClipboard, bool, 2, 2, "(string text)Set the system clipboard.")
+{
+   return gConsoleServices.setClipboard ? gConsoleServices.setClipboard(argv[1]) : false;
+}
+
+ConsoleFunctionGroupEnd(Clipboard);
+
+ConsoleFunctionGroupBegin(Packages, "Functions that activate, deactivate and query packages.");
+
+ConsoleFunction(isPackage, bool, 2, 2, "isPackage(packageName)")
+{
+   return Namespace::isPackage(StringTable->insert(argv[1], false));
+}
+
+ConsoleFunction(activatePackage, void, 2, 2, "activatePackage(packageName)")
+{
+   Namespace::activatePackage(StringTable->insert(argv[1], false));
+}
+
+ConsoleFunction(deactivatePackage, void, 2, 2, "deactivatePackage(packageName)")
+{
+   Namespace::deactivatePackage(StringTable->insert(argv[1], false));
+}
+
+ConsoleFunctionGroupEnd(Packages);
+
+ConsoleFunction(backtrace, void, 1, 1, "Print the call stack.")
+{
+   Vector<Dictionary*>& frames = gInterpreterState.stack;
+   U32 total = 1;
+   for (U32 i = 0; i < frames.size(); i++) {
+      total += 2 + Str::length(frames[i]->scopeName ? frames[i]->scopeName : "");
+      if (frames[i]->scopeNamespace && frames[i]->scopeNamespace->mName)
+         total += Str::length(frames[i]->scopeNamespace->mName) + 2;
+   }
+   char* text = Con::getReturnBuffer(total);
+   text[0] = 0;
+   for (U32 i = 0; i < frames.size(); i++) {
+      Str::append(text, "->");
+      if (frames[i]->scopeNamespace && frames[i]->scopeNamespace->mName) {
+         Str::append(text, frames[i]->scopeNamespace->mName);
+         Str::append(text, "::");
+      }
+      if (frames[i]->scopeName)
+         Str::append(text, frames[i]->scopeName);
+   }
+   Con::printf("BackTrace: %s", text);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The console API: the one output path of the engine and of scripts, script
+// variables by name, and the entry points that run script text and call script
+// or native functions by name.
+#include <cstdarg>
+
+#include "base/types.h"
+
+class SimObject;
+class Namespace;
+struct EnumTable;
+
+/// One line of the in-memory log, and the level/type values every message carries.
+struct ConsoleLogEntry
+{
+   enum Level
+   {
+      Normal = 0,
+      Warning = 1,
+      Error = 2,
+   };
+   enum Type
+   {
+      General = 0,
+      Assert = 1,
+      Script = 2,
+   };
+   Level mLevel;
+   Type mType;
+   const char* mString;
+};
+
+typedef const char* (*StringCallback)(SimObject* obj, S32 argc, const char** argv);
+typedef S32 (*IntCallback)(SimObject* obj, S32 argc, const char** argv);
+typedef F32 (*FloatCallback)(SimObject* obj, S32 argc, const char** argv);
+typedef void (*VoidCallback)(SimObject* obj, S32 argc, const char** argv);
+typedef bool (*BoolCallback)(SimObject* obj, S32 argc, const char** argv);
+
+// Ids of the console types the console binds its own variables with. The full
+// type table assigns every type its id; until it exists these four are served
+// by a small built-in converter.
+extern S32 TypeString;
+extern S32 TypeS32;
+extern S32 TypeF32;
+extern S32 TypeBool;
+
+namespace Con
+{
+/// An output consumer sees every printed line with its level.
+typedef void (*ConsumerCallback)(U32 level, const char* line);
+
+enum Constants
+{
+   MaxLineLength = 4096,
+   MaxExecuteArgs = 128,
+};
+
+// Start-up and shut-down.
+void init();
+void shutdown();
+bool isActive();
+bool isMainThread();
+
+// Output.
+void printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format, va_list args);
+void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void warnfType(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void errorfType(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void addConsumer(ConsumerCallback consumer);
+void removeConsumer(ConsumerCallback consumer);
+
+/// Echo of every printed line to the terminal (standard output). On by default;
+/// the console window takes this over once it exists.
+void setTerminalEcho(bool enabled);
+
+void setLogMode(S32 mode);
+void log(const char* line);
+void lockLogBuffer(ConsoleLogEntry*& entries, U32& count);
+void unlockLogBuffer();
+/// Empties the log buffer (unless it is locked).
+void clearLogBuffer();
+void stripColorChars(char* line);
+
+// Variables by name.
+void setVariable(const char* name, const char* value);
+void setBoolVariable(const char* name, bool value);
+void setIntVariable(const char* name, S32 value);
+void setFloatVariable(const char* name, F32 value);
+const char* getVariable(const char* name);
+bool getBoolVariable(const char* name, bool def = false);
+S32 getIntVariable(const char* name, S32 def = 0);
+F32 getFloatVariable(const char* name, F32 def = 0.0f);
+void setLocalVariable(const char* name, const char* value);
+const char* getLocalVariable(const char* name);
+bool addVariable(const char* name, S32 type, void* address);
+bool removeVariable(const char* name);
+bool isFunction(const char* name);
+
+// Console types (bound variables and fields).
+void setData(S32 type, void* address, S32 index, S32 argc, const char** argv, const EnumTable* table = nullptr, U32 flag = 0);
+const char* getData(S32 type, void* address, S32 index, const EnumTable* table = nullptr, U32 flag = 0);
+
+// Running script text and calling functions by name.
+const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr);
+const char* evaluatef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* executeFunction(S32 argc, const char** argv);
+const char* execute(SimObject* object, S32 argc, const char** argv);
+const char* executef(S32 argc, ...);
+const char* executefObject(SimObject* object, S32 argc, ...);
+
+// Buffers of the interpreter's string stack offered to native callbacks.
+char* getReturnBuffer(U32 size);
+/// A return buffer of `size` bytes holding the formatted text.
+char* formatReturnBuffer(U32 size, const char* format, ...) __attribute__((format(printf, 2, 3)));
+char* getArgBuffer(U32 size);
+char* getFloatArg(F64 value);
+char* getIntArg(S32 value);
+
+// Utilities.
+U32 tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward);
+bool expandScriptFilename(char* out, U32 size, const char* path);
+
+// Namespaces and registration.
+Namespace* lookupNamespace(const char* name);
+bool linkNamespaces(const char* parent, const char* child);
+bool unlinkNamespaces(const char* parent, const char* child);
+bool classLinkNamespaces(Namespace* parent, Namespace* child);
+
+void addCommand(const char* name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* nsName, const char* name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* nsName, const char* name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* nsName, const char* name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* nsName, const char* name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void addCommand(const char* nsName, const char* name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+void markCommandGroup(const char* nsName, const char* name, const char* usage = nullptr);
+void beginCommandGroup(const char* nsName, const char* name, const char* usage);
+void endCommandGroup(const char* nsName, const char* name);
+void addOverload(const char* nsName, const char* name, const char* altUsage);
+}

@@ -1,0 +1,242 @@
+// compile and exec: running script files, through their compiled form when a
+// current one exists.
+#include <string>
+
+#include "script/codeBlock.h"
+#include "script/consoleConstructor.h"
+#include "script/consoleInternal.h"
+#include "script/scriptFiles.h"
+#include "core/stream.h"
+#include "platform/gameInterface.h"
+#include "base/str.h"
+
+namespace
+{
+S32 gExecDepth = 0;
+S32 gJournalDepth = 1;
+
+// Scripts run by the editor keep their compiled form apart from the game's.
+bool isEditorScript(const char* name)
+{
+   const char* dot = Str::findChar(name, '.');
+   return dot && (!Str::compareNoCase(dot, ".ed.cs") || !Str::compareNoCase(dot, ".ed.gui"));
+}
+
+bool hasExtension(const char* name, const char* ext)
+{
+   const char* dot = Str::findLastChar(name, '.');
+   return dot && !Str::compareNoCase(dot, ext);
+}
+
+// Compiled files are written only where a script may write, and never loose
+// at the top of the game folder, where the resource manager writes nothing: a
+// script there runs from its text rather than failing on an unwritable file.
+bool mayWriteCompiled(const char* compiledName)
+{
+   return ScriptFiles::isConfinedPath(compiledName) && Str::findChar(compiledName, '/');
+}
+
+void journalWriteString(const char* text)
+{
+   U32 len = U32(Str::length(text));
+   if (len > 255)
+      len = 255;
+   U8 size = U8(len);
+   Game->journalWrite(1, &size);
+   Game->journalWrite(len, text);
+}
+
+std::string journalReadString()
+{
+   U8 size = 0;
+   Game->journalRead(1, &size);
+   std::string text(size, '\0');
+   if (size)
+      Game->journalRead(size, text.data());
+   return text;
+}
+
+void journalWriteBool(bool value)
+{
+   U8 byte = value ? 1 : 0;
+   Game->journalWrite(1, &byte);
+}
+
+bool journalReadBool()
+{
+   U8 byte = 0;
+   Game->journalRead(1, &byte);
+   return byte != 0;
+}
+
+// Opens a compiled file and checks its version; null when it is missing or
+// from another engine version.
+Stream* openCompiled(const char* compiledName)
+{
+   Stream* stream = ScriptFiles::open(compiledName);
+   if (!stream)
+      return nullptr;
+   U32 version = 0;
+   if (!stream->read(&version))
+      version = 0;
+   if (version != CodeBlock::Version) {
+      Con::warnf("exec: Found an old DSO (%s, ver %d < %d), ignoring.", compiledName, S32(version),
+                 S32(CodeBlock::Version));
+      ScriptFiles::close(stream);
+      return nullptr;
+   }
+   return stream;
+}
+
+bool runFile(const char* fileName, bool noCalls, bool journal);
+} // namespace
+
+ConsoleFunction(compile, bool, 2, 2, "compile(fileName)")
+{
+   char expanded[1024];
+   if (!Con::expandScriptFilename(expanded, sizeof(expanded), argv[1]))
+      expanded[0] = 0;
+   char compiledName[512];
+   Str::format(compiledName, sizeof(compiledName), isEditorScript(expanded) ? "%s.edso" : "%s.dso", expanded);
+
+   std::string text;
+   if (!expanded[0] || !ScriptFiles::readAll(expanded, text) || text.empty()) {
+      Con::errorfType(ConsoleLogEntry::Script, "compile: invalid script file %s.", expanded);
+      return false;
+   }
+   if (!mayWriteCompiled(compiledName))
+      return false;
+   Con::printf("Compiling %s...", expanded);
+   CodeBlock* block = new CodeBlock;
+   bool ok = block->compile(compiledName, StringTable->insert(expanded), text.c_str());
+   delete block;
+   return ok;
+}
+
+ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
+{
+   gExecDepth++;
+   bool journal = false;
+   if (gJournalDepth < gExecDepth)
+      journal = true;
+   else
+      gJournalDepth = gExecDepth + 1;
+   bool noCalls = argc >= 3 && Str::toInt(argv[2]) != 0;
+   if (argc >= 4 && Str::toInt(argv[3]) != 0 && !journal) {
+      journal = true;
+      gJournalDepth = gExecDepth;
+   }
+   bool ok = runFile(argv[1], noCalls, journal);
+   gExecDepth--;
+   return ok;
+}
+
+namespace
+{
+bool runFile(const char* fileName, bool noCalls, bool journal)
+{
+   static char expanded[1024];
+   if (!Con::expandScriptFilename(expanded, sizeof(expanded), fileName))
+      expanded[0] = 0;
+   if (!Str::findChar(expanded, '.')) {
+      Con::errorfType(ConsoleLogEntry::Script, "exec: invalid script file name %s.", expanded);
+      return false;
+   }
+   bool editor = isEditorScript(expanded);
+   InternedString name = StringTable->insert(expanded);
+
+   bool journalReading = journal && Game && Game->isJournalReading();
+   bool journalWriting = journal && Game && Game->isJournalWriting();
+   bool useCompiled = !hasExtension(expanded, ".mis") && !journal && !Con::getBoolVariable("$Scripts::ignoreDSOs");
+
+   if (journalReading) {
+      std::string recorded = journalReadString();
+      if (!journalReadBool()) {
+         Con::errorfType(ConsoleLogEntry::Script, "Journal script read (failed) for %s", recorded.c_str());
+         return false;
+      }
+      U32 size = 0;
+      Game->journalRead(&size);
+      std::string text(size, '\0');
+      if (size)
+         Game->journalRead(size, text.data());
+      Con::printf("Executing (journal-read) %s.", expanded);
+      (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0);
+      return true;
+   }
+
+   bool compiledIsName = hasExtension(expanded, ".edso");
+   bool haveSource = !compiledIsName && ScriptFiles::exists(expanded);
+   char compiledName[512];
+   Str::copyN(compiledName, expanded, sizeof(compiledName) - 1);
+   compiledName[sizeof(compiledName) - 1] = 0;
+   if (!compiledIsName && useCompiled) {
+      Str::format(compiledName, sizeof(compiledName), editor ? "%s.edso" : "%s.dso", expanded);
+      if (haveSource && !mayWriteCompiled(compiledName))
+         useCompiled = false;
+   }
+
+   Stream* compiled = nullptr;
+   if ((useCompiled || compiledIsName) && ScriptFiles::exists(compiledName)) {
+      bool current = true;
+      FileTime sourceTime = 0, compiledTime = 0;
+      if (haveSource && ScriptFiles::modifyTime(expanded, sourceTime) &&
+          ScriptFiles::modifyTime(compiledName, compiledTime))
+         current = Platform::compareFileTimes(compiledTime, sourceTime) >= 0;
+      if (current || !haveSource)
+         compiled = openCompiled(compiledName);
+   }
+
+   if (journalWriting)
+      journalWriteString(name);
+
+   std::string text;
+   if (haveSource && !compiled) {
+      bool opened = ScriptFiles::readAll(expanded, text);
+      if (journalWriting)
+         journalWriteBool(opened);
+      if (!opened || text.empty()) {
+         Con::errorfType(ConsoleLogEntry::Script, "exec: invalid script file %s.", expanded);
+         return false;
+      }
+      if (journalWriting) {
+         Game->journalWrite(U32(text.size()));
+         Game->journalWrite(U32(text.size()), text.data());
+      }
+      if (useCompiled) {
+         Con::printf("Compiling %s...", expanded);
+         CodeBlock* block = new CodeBlock;
+         bool built = block->compile(compiledName, name, text.c_str());
+         delete block;
+         // A failed compile leaves any earlier compiled file behind; running
+         // that would run code that no longer matches the script.
+         if (!built || !(compiled = ScriptFiles::open(compiledName)))
+            return false;
+         U32 version = 0;
+         compiled->read(&version);
+      }
+   }
+   else if (journalWriting)
+      journalWriteBool(false);
+
+   if (compiled) {
+      Con::printf("Loading compiled script %s.", name);
+      CodeBlock* block = new CodeBlock;
+      bool loaded = block->read(name, *compiled);
+      ScriptFiles::close(compiled);
+      if (!loaded) {
+         delete block;
+         return false;
+      }
+      block->exec(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
+      return true;
+   }
+   if (haveSource) {
+      Con::printf("Executing %s.", name);
+      (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0);
+      return true;
+   }
+   Con::warnfType(ConsoleLogEntry::Script, "Missing file: %s!", expanded);
+   return false;
+}
+} // namespace

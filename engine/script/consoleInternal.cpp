@@ -1,0 +1,974 @@
+#include "script/consoleInternal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/dataChunker.h"
+#include "core/fileStream.h"
+#include "core/findMatch.h"
+#include "base/platformAssert.h"
+#include "base/str.h"
+
+ConsoleServices gConsoleServices;
+InterpreterState gInterpreterState;
+
+namespace
+{
+// The one empty text every variable without a text of its own points at.
+char sEmptyText[1] = {0};
+
+const char* nameOrEmpty(const char* name)
+{
+   return name ? name : "";
+}
+
+InternedString intern(const char* text)
+{
+   return StringTable->insert(text, false);
+}
+
+// Namespaces and entries live for the whole run: they come from one block pool.
+DataChunker& namespacePool()
+{
+   static DataChunker pool(16376);
+   return pool;
+}
+
+template <class T>
+T* poolNew()
+{
+   // Over-allocate so the object is pointer-aligned whatever the pool's rounding.
+   void* raw = namespacePool().alloc(sizeof(T) + alignof(T) - 1);
+   uintptr_t aligned = (uintptr_t(raw) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1);
+   return new (reinterpret_cast<void*>(aligned)) T();
+}
+
+// Lookup tables are dropped all at once whenever anything changes.
+Vector<Namespace::Entry**>& lookupTables()
+{
+   static Vector<Namespace::Entry**> tables;
+   return tables;
+}
+
+Namespace* sNamespaceList = nullptr;
+Namespace* sGlobalNamespace = nullptr;
+InternedString sActivePackages[Namespace::MaxActivePackages];
+U32 sNumActivePackages = 0;
+U32 sOldNumActivePackages = 0;
+S32 sGroupCounter = 0;
+S32 sOverloadCounter = 0;
+char sNumberResult[32];
+
+bool lessNoCase(const char* a, const char* b)
+{
+   return Str::compareNoCase(a, b) < 0;
+}
+
+// Float to integer without the undefined behaviour of out-of-range casts.
+S32 truncateToS32(F32 value)
+{
+   if (!(value == value))
+      return 0;
+   if (value >= 2147483647.0f)
+      return S32_MAX;
+   if (value <= -2147483648.0f)
+      return S32_MIN;
+   return S32(value);
+}
+}
+
+U32 Namespace::sCacheSequence = 1;
+
+// ==========================================================================
+// Namespace::Entry
+// ==========================================================================
+void Namespace::Entry::clear()
+{
+   if (mCode) {
+      if (gConsoleServices.releaseCode)
+         gConsoleServices.releaseCode(mCode);
+      mCode = nullptr;
+   }
+   // Without its code the entry must not look callable: a call after the
+   // namespaces shut down would run a released block.
+   mFunctionOffset = 0;
+}
+
+const char* Namespace::Entry::execute(S32 argc, const char** argv, InterpreterState* state)
+{
+   switch (mType) {
+      case ScriptFunctionType:
+         if (!mFunctionOffset || !gConsoleServices.runFunction)
+            return "";
+         return gConsoleServices.runFunction(mCode, mFunctionOffset, mFunctionName, mNamespace, argc, argv, mPackage);
+      case StringCallbackType:
+      case IntCallbackType:
+      case FloatCallbackType:
+      case VoidCallbackType:
+      case BoolCallbackType:
+         break;
+      default:
+         return "";
+   }
+
+   if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs)) {
+      Con::warnfType(ConsoleLogEntry::Script, "%s::%s - wrong number of arguments.", mNamespace->getName(), mFunctionName);
+      Con::warnfType(ConsoleLogEntry::Script, "usage: %s", nameOrEmpty(mUsage));
+      return "";
+   }
+
+   SimObject* object = state->thisObject;
+   switch (mType) {
+      case StringCallbackType:
+         return cb.mStringCallbackFunc(object, argc, argv);
+      case IntCallbackType:
+         Str::format(sNumberResult, sizeof(sNumberResult), "%d", cb.mIntCallbackFunc(object, argc, argv));
+         return sNumberResult;
+      case FloatCallbackType:
+         Str::format(sNumberResult, sizeof(sNumberResult), "%g", F64(cb.mFloatCallbackFunc(object, argc, argv)));
+         return sNumberResult;
+      case BoolCallbackType:
+         Str::format(sNumberResult, sizeof(sNumberResult), "%d", cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
+         return sNumberResult;
+      default:
+         cb.mVoidCallbackFunc(object, argc, argv);
+         return "";
+   }
+}
+
+// ==========================================================================
+// Namespace
+// ==========================================================================
+void Namespace::init()
+{
+   if (!sGlobalNamespace)
+      sGlobalNamespace = find(nullptr, nullptr);
+}
+
+Namespace* Namespace::global()
+{
+   return sGlobalNamespace;
+}
+
+Namespace* Namespace::firstNamespace()
+{
+   return sNamespaceList;
+}
+
+void Namespace::shutdown()
+{
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      for (Entry* e = walk->mEntryList; e; e = e->mNext)
+         e->clear();
+}
+
+Namespace* Namespace::find(InternedString name, InternedString package)
+{
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      if (walk->mName == name && walk->mPackage == package)
+         return walk;
+   Namespace* ns = poolNew<Namespace>();
+   ns->mName = name;
+   ns->mPackage = package;
+   ns->mNext = sNamespaceList;
+   sNamespaceList = ns;
+   return ns;
+}
+
+void Namespace::trashCache()
+{
+   ++sCacheSequence;
+   Vector<Entry**>& tables = lookupTables();
+   for (U32 i = 0; i < tables.size(); i++)
+      delete[] tables[i];
+   tables.clear();
+}
+
+void Namespace::buildHashTable()
+{
+   // A namespace without functions of its own sees exactly what its parent sees.
+   if (!mEntryList && mParent) {
+      if (mParent->mHashSequence != sCacheSequence)
+         mParent->buildHashTable();
+      mHashTable = mParent->mHashTable;
+      mHashSize = mParent->mHashSize;
+      mHashSequence = sCacheSequence;
+      return;
+   }
+
+   // Sized for every entry of the chain (an upper bound of the distinct names),
+   // which keeps the build linear in the chain's length.
+   U32 count = 0;
+   for (Namespace* ns = this; ns; ns = ns->mParent)
+      for (Entry* e = ns->mEntryList; e; e = e->mNext)
+         count++;
+   U32 size = count + count / 2 + 1;
+   if (!(size & 1))
+      size++;
+
+   Entry** table = new Entry*[size];
+   std::memset(table, 0, sizeof(Entry*) * size);
+   lookupTables().push_back(table);
+
+   // Nearest definitions first: a name already placed hides the parents' ones.
+   for (Namespace* ns = this; ns; ns = ns->mParent)
+      for (Entry* e = ns->mEntryList; e; e = e->mNext) {
+         U32 index = hashPointer(e->mFunctionName) % size;
+         while (table[index] && table[index]->mFunctionName != e->mFunctionName)
+            if (++index == size)
+               index = 0;
+         if (!table[index])
+            table[index] = e;
+      }
+
+   mHashTable = table;
+   mHashSize = size;
+   mHashSequence = sCacheSequence;
+}
+
+Namespace::Entry* Namespace::lookupRecursive(InternedString name)
+{
+   for (Namespace* ns = this; ns; ns = ns->mParent)
+      for (Entry* e = ns->mEntryList; e; e = e->mNext)
+         if (e->mFunctionName == name)
+            return e;
+   return nullptr;
+}
+
+Namespace::Entry* Namespace::createLocalEntry(InternedString name)
+{
+   for (Entry* e = mEntryList; e; e = e->mNext)
+      if (e->mFunctionName == name) {
+         e->clear();
+         return e;
+      }
+   Entry* e = poolNew<Entry>();
+   e->mFunctionName = name;
+   e->mType = Entry::InvalidFunctionType;
+   e->mNamespace = this;
+   e->mPackage = mPackage;
+   e->mNext = mEntryList;
+   mEntryList = e;
+   return e;
+}
+
+bool Namespace::classLinkTo(Namespace* parent)
+{
+   // Skip the package layers of this name down to the namespace itself.
+   Namespace* base = this;
+   while (base->mParent && base->mParent->mName == mName)
+      base = base->mParent;
+
+   if (base->mParent && base->mParent != parent) {
+      Con::errorf("Error: cannot change namespace parent linkage for %s from %s to %s.", base->getName(),
+                  base->mParent->getName(), parent ? parent->getName() : "");
+      return false;
+   }
+   // A parent that already descends from this namespace would close a loop
+   // that every later lookup walks for ever.
+   for (Namespace* walk = parent; walk; walk = walk->mParent)
+      if (walk == this || walk == base) {
+         Con::errorf("Error: cannot link namespace %s to %s: it is one of its own descendants.", getName(),
+                     parent->getName());
+         return false;
+      }
+   mRefCountToParent++;
+   if (base->mParent != parent) {
+      base->mParent = parent;
+      // Tables built before the link would hide the new parent's functions.
+      trashCache();
+   }
+   return true;
+}
+
+bool Namespace::unlinkClass(Namespace* parent)
+{
+   Namespace* base = this;
+   while (base->mParent && base->mParent->mName == mName)
+      base = base->mParent;
+
+   if (base->mParent && base->mParent != parent) {
+      Con::errorf("Error, cannot unlink namespace parent linkage for %s for %s.", base->getName(), base->mParent->getName());
+      return false;
+   }
+   if (mRefCountToParent == 0)
+      return false;
+   if (--mRefCountToParent == 0 && base->mParent) {
+      base->mParent = nullptr;
+      trashCache();
+   }
+   return true;
+}
+
+void Namespace::addFunction(InternedString name, CodeBlock* code, U32 functionOffset)
+{
+   Entry* ent = createLocalEntry(name);
+   trashCache();
+   ent->mUsage = nullptr;
+   ent->mCode = code;
+   ent->mFunctionOffset = functionOffset;
+   ent->mType = Entry::ScriptFunctionType;
+   if (code && gConsoleServices.acquireCode)
+      gConsoleServices.acquireCode(code);
+}
+
+Namespace::Entry* Namespace::addNativeEntry(InternedString name, const char* usage, S32 minArgs, S32 maxArgs, S32 type)
+{
+   Entry* ent = createLocalEntry(name);
+   trashCache();
+   ent->mUsage = usage;
+   ent->mMinArgs = minArgs;
+   ent->mMaxArgs = maxArgs;
+   ent->mType = type;
+   return ent;
+}
+
+void Namespace::addCommand(InternedString name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs)
+{
+   addNativeEntry(name, usage, minArgs, maxArgs, Entry::StringCallbackType)->cb.mStringCallbackFunc = cb;
+}
+
+void Namespace::addCommand(InternedString name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs)
+{
+   addNativeEntry(name, usage, minArgs, maxArgs, Entry::IntCallbackType)->cb.mIntCallbackFunc = cb;
+}
+
+void Namespace::addCommand(InternedString name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs)
+{
+   addNativeEntry(name, usage, minArgs, maxArgs, Entry::FloatCallbackType)->cb.mFloatCallbackFunc = cb;
+}
+
+void Namespace::addCommand(InternedString name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs)
+{
+   addNativeEntry(name, usage, minArgs, maxArgs, Entry::VoidCallbackType)->cb.mVoidCallbackFunc = cb;
+}
+
+void Namespace::addCommand(InternedString name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs)
+{
+   addNativeEntry(name, usage, minArgs, maxArgs, Entry::BoolCallbackType)->cb.mBoolCallbackFunc = cb;
+}
+
+void Namespace::markGroup(const char* name, const char* usage)
+{
+   char buffer[1024];
+   Str::format(buffer, sizeof(buffer), "%s_%d", nameOrEmpty(name), sGroupCounter++);
+   Entry* ent = createLocalEntry(intern(buffer));
+   trashCache();
+   if (usage)
+      mUsage = usage;
+   ent->mUsage = mUsage;
+   ent->mMinArgs = -1;
+   ent->mMaxArgs = -2;
+   ent->mType = Entry::GroupMarker;
+   ent->cb.mGroupName = intern(nameOrEmpty(name));
+}
+
+void Namespace::addOverload(const char* name, const char* altUsage)
+{
+   char buffer[1024];
+   Str::format(buffer, sizeof(buffer), "%s_%d", nameOrEmpty(name), sOverloadCounter++);
+   Entry* ent = createLocalEntry(intern(buffer));
+   trashCache();
+   ent->mUsage = altUsage;
+   ent->mMinArgs = -1;
+   ent->mMaxArgs = -2;
+   ent->mType = Entry::OverloadMarker;
+   ent->cb.mGroupName = intern(nameOrEmpty(name));
+}
+
+const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   if (mHashSequence != sCacheSequence)
+      buildHashTable();
+   const char* best = nullptr;
+   for (U32 i = 0; i < mHashSize; i++)
+      if (mHashTable[i] && Con::canTabComplete(prevText, best, mHashTable[i]->mFunctionName, baseLen, forward))
+         best = mHashTable[i]->mFunctionName;
+   return best;
+}
+
+void Namespace::getEntryList(Vector<Entry*>* list)
+{
+   if (mHashSequence != sCacheSequence)
+      buildHashTable();
+   for (U32 i = 0; i < mHashSize; i++)
+      if (mHashTable[i])
+         list->push_back(mHashTable[i]);
+   if (list->size())
+      std::sort(&(*list)[0], &(*list)[0] + list->size(),
+                [](const Entry* a, const Entry* b) { return lessNoCase(a->mFunctionName, b->mFunctionName); });
+}
+
+// --------------------------------------------------------------------------
+// Packages
+// --------------------------------------------------------------------------
+namespace
+{
+// Moves every entry of `a` to `b` and back, fixing each entry's owner.
+void swapEntryLists(Namespace* a, Namespace* b)
+{
+   std::swap(a->mEntryList, b->mEntryList);
+   for (Namespace::Entry* e = a->mEntryList; e; e = e->mNext)
+      e->mNamespace = a;
+   for (Namespace::Entry* e = b->mEntryList; e; e = e->mNext)
+      e->mNamespace = b;
+}
+}
+
+void Namespace::activatePackage(InternedString name)
+{
+   if (sNumActivePackages == MaxActivePackages) {
+      Con::printf("ActivatePackage(%s) failed - Max package limit reached: %d", nameOrEmpty(name), MaxActivePackages);
+      return;
+   }
+   if (!name)
+      return;
+   for (U32 i = 0; i < sNumActivePackages; i++)
+      if (sActivePackages[i] == name)
+         return;
+
+   trashCache();
+   for (Namespace* layer = sNamespaceList; layer; layer = layer->mNext) {
+      if (layer->mPackage != name)
+         continue;
+      // The layer goes between the base and its parent and takes the base's
+      // functions, so a call that reaches past the base finds them.
+      Namespace* base = find(layer->mName);
+      layer->mParent = base->mParent;
+      base->mParent = layer;
+      swapEntryLists(layer, base);
+   }
+   sActivePackages[sNumActivePackages++] = name;
+}
+
+void Namespace::deactivatePackage(InternedString name)
+{
+   U32 position = 0;
+   while (position < sNumActivePackages && sActivePackages[position] != name)
+      position++;
+   if (position == sNumActivePackages)
+      return;
+
+   trashCache();
+   for (U32 j = sNumActivePackages; j-- > position;) {
+      for (Namespace* layer = sNamespaceList; layer; layer = layer->mNext) {
+         if (layer->mPackage != sActivePackages[j])
+            continue;
+         Namespace* base = find(layer->mName);
+         base->mParent = layer->mParent;
+         layer->mParent = nullptr;
+         swapEntryLists(layer, base);
+      }
+   }
+   sNumActivePackages = position;
+}
+
+bool Namespace::isPackage(InternedString name)
+{
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      if (walk->mPackage == name)
+         return true;
+   return false;
+}
+
+void Namespace::unlinkPackages()
+{
+   sOldNumActivePackages = sNumActivePackages;
+   if (sNumActivePackages)
+      deactivatePackage(sActivePackages[0]);
+}
+
+void Namespace::relinkPackages()
+{
+   for (U32 i = 0; i < sOldNumActivePackages; i++)
+      activatePackage(sActivePackages[i]);
+}
+
+U32 Namespace::getActivePackageCount()
+{
+   return sNumActivePackages;
+}
+
+InternedString Namespace::getActivePackage(U32 index)
+{
+   return index < sNumActivePackages ? sActivePackages[index] : nullptr;
+}
+
+// ==========================================================================
+// Dictionary::Entry
+// ==========================================================================
+namespace
+{
+// Variables come and go with every script call; recycled entries keep their
+// text buffers so a call does not allocate for the same variables again.
+Dictionary::Entry* sFreeEntries = nullptr;
+
+Dictionary::Entry* newEntry(InternedString name)
+{
+   if (Dictionary::Entry* e = sFreeEntries) {
+      sFreeEntries = e->nextEntry;
+      char* buffer = e->sval;
+      U32 capacity = e->bufferLen;
+      e->~Entry();
+      new (e) Dictionary::Entry(name);
+      if (capacity) {
+         e->sval = buffer;
+         e->sval[0] = 0;
+         e->bufferLen = capacity;
+      }
+      return e;
+   }
+   return new Dictionary::Entry(name);
+}
+
+void recycleEntry(Dictionary::Entry* e)
+{
+   e->name = nullptr;
+   e->nextEntry = sFreeEntries;
+   sFreeEntries = e;
+}
+}
+
+Dictionary::Entry::Entry(InternedString entryName)
+   : name(entryName), sval(sEmptyText)
+{
+}
+
+Dictionary::Entry::~Entry()
+{
+   // A recycled entry's buffer is handed over before its destructor runs.
+}
+
+void Dictionary::Entry::freeText()
+{
+   if (sval != sEmptyText)
+      delete[] sval;
+   sval = sEmptyText;
+   bufferLen = 0;
+}
+
+void Dictionary::Entry::parseNumbers() const
+{
+   ival = Str::toInt(sval);
+   fval = Str::toFloat(sval);
+   numbersPending = false;
+}
+
+S32 Dictionary::Entry::getIntValue() const
+{
+   if (numbersPending)
+      parseNumbers();
+   if (type < 0)
+      return ival;
+   return Str::toInt(Con::getData(type, dataPtr, 0));
+}
+
+F32 Dictionary::Entry::getFloatValue() const
+{
+   if (numbersPending)
+      parseNumbers();
+   if (type < 0)
+      return fval;
+   return Str::toFloat(Con::getData(type, dataPtr, 0));
+}
+
+const char* Dictionary::Entry::getStringValue() const
+{
+   if (type == TypeInternalString)
+      return sval;
+   if (type == TypeInternalFloat) {
+      char* buffer = Con::getReturnBuffer(32);
+      Str::formatDouble(buffer, F64(fval));
+      return buffer;
+   }
+   if (type == TypeInternalInt) {
+      char* buffer = Con::getReturnBuffer(32);
+      Str::formatInt(buffer, ival);
+      return buffer;
+   }
+   return Con::getData(type, dataPtr, 0);
+}
+
+void Dictionary::Entry::setIntValue(S32 value)
+{
+   if (type >= 0) {
+      const char* text = Con::getData(TypeS32, &value, 0);
+      Con::setData(type, dataPtr, 0, 1, &text);
+      return;
+   }
+   ival = value;
+   fval = F32(value);
+   numbersPending = false;
+   if (sval != sEmptyText)
+      sval[0] = 0;
+   type = TypeInternalInt;
+}
+
+void Dictionary::Entry::setFloatValue(F32 value)
+{
+   if (type >= 0) {
+      const char* text = Con::getData(TypeF32, &value, 0);
+      Con::setData(type, dataPtr, 0, 1, &text);
+      return;
+   }
+   fval = value;
+   ival = truncateToS32(value);
+   numbersPending = false;
+   if (sval != sEmptyText)
+      sval[0] = 0;
+   type = TypeInternalFloat;
+}
+
+void Dictionary::Entry::setStringValue(const char* value)
+{
+   if (type >= 0) {
+      const char* text = value ? value : "";
+      Con::setData(type, dataPtr, 0, 1, &text);
+      return;
+   }
+   if (!value)
+      value = "";
+   U32 len = Str::length(value);
+   // Texts longer than 255 bytes read as 0; shorter ones are parsed when
+   // first read as a number (after the text is stored below).
+   ival = 0;
+   fval = 0.0f;
+   numbersPending = len <= 255;
+   type = TypeInternalString;
+
+   U32 capacity = (len + 16) & ~U32(15);
+   if (sval == sEmptyText || capacity > bufferLen) {
+      char* buffer = new char[capacity];
+      std::memcpy(buffer, value, len + 1);
+      freeText();
+      sval = buffer;
+      bufferLen = capacity;
+      return;
+   }
+   // The value may be this entry's own text.
+   std::memmove(sval, value, len + 1);
+}
+
+// ==========================================================================
+// Dictionary
+// ==========================================================================
+namespace
+{
+Dictionary::HashTableData* newTable(Dictionary* owner, S32 size)
+{
+   Dictionary::HashTableData* table = new Dictionary::HashTableData;
+   table->owner = owner;
+   table->size = size;
+   table->count = 0;
+   table->data = new Dictionary::Entry*[size];
+   std::memset(table->data, 0, sizeof(Dictionary::Entry*) * size);
+   return table;
+}
+}
+
+Dictionary::Dictionary(InterpreterState* state, HashTableData* shared)
+   : exprState(state)
+{
+   hashTable = shared ? shared : newTable(this, 15);
+}
+
+Dictionary::~Dictionary()
+{
+   if (hashTable->owner == this) {
+      freeEntries();
+      delete[] hashTable->data;
+      delete hashTable;
+   }
+}
+
+void Dictionary::freeEntries()
+{
+   for (S32 i = 0; i < hashTable->size; i++) {
+      Entry* walk = hashTable->data[i];
+      while (walk) {
+         Entry* next = walk->nextEntry;
+         recycleEntry(walk);
+         walk = next;
+      }
+      hashTable->data[i] = nullptr;
+   }
+   hashTable->count = 0;
+}
+
+void Dictionary::reset()
+{
+   freeEntries();
+   if (hashTable->size != 15) {
+      delete[] hashTable->data;
+      hashTable->size = 15;
+      hashTable->data = new Entry*[15];
+      std::memset(hashTable->data, 0, sizeof(Entry*) * 15);
+   }
+}
+
+Dictionary::Entry* Dictionary::add(InternedString name)
+{
+   if (Entry* found = lookup(name))
+      return found;
+
+   if (++hashTable->count > hashTable->size * 2) {
+      // Grow: 15, 59, 235, 939, ... buckets.
+      Entry* all = nullptr;
+      for (S32 i = 0; i < hashTable->size; i++) {
+         Entry* walk = hashTable->data[i];
+         while (walk) {
+            Entry* next = walk->nextEntry;
+            walk->nextEntry = all;
+            all = walk;
+            walk = next;
+         }
+      }
+      delete[] hashTable->data;
+      hashTable->size = hashTable->size * 4 - 1;
+      hashTable->data = new Entry*[hashTable->size];
+      std::memset(hashTable->data, 0, sizeof(Entry*) * hashTable->size);
+      while (all) {
+         Entry* next = all->nextEntry;
+         U32 bucket = hashPointer(all->name) % U32(hashTable->size);
+         all->nextEntry = hashTable->data[bucket];
+         hashTable->data[bucket] = all;
+         all = next;
+      }
+   }
+
+   Entry* e = newEntry(name);
+   U32 bucket = hashPointer(name) % U32(hashTable->size);
+   e->nextEntry = hashTable->data[bucket];
+   hashTable->data[bucket] = e;
+   return e;
+}
+
+void Dictionary::remove(Entry* entry)
+{
+   Entry** walk = &hashTable->data[hashPointer(entry->name) % U32(hashTable->size)];
+   while (*walk && *walk != entry)
+      walk = &(*walk)->nextEntry;
+   if (!*walk)
+      return;
+   *walk = entry->nextEntry;
+   if (exprState && exprState->currentVariable == entry)
+      exprState->currentVariable = nullptr;
+   recycleEntry(entry);
+   hashTable->count--;
+}
+
+void Dictionary::setVariable(InternedString name, const char* value)
+{
+   add(name)->setStringValue(value ? value : "");
+}
+
+const char* Dictionary::getVariable(InternedString name, bool* valid)
+{
+   if (name) {
+      if (Entry* e = lookup(name)) {
+         if (valid)
+            *valid = true;
+         return e->getStringValue();
+      }
+   }
+   if (valid)
+      *valid = false;
+   if (Con::gWarnUndefinedVariables)
+      Con::warnf(" *** Accessed undefined variable '%s'", nameOrEmpty(name));
+   return "";
+}
+
+void Dictionary::addVariable(const char* name, S32 type, void* address)
+{
+   char scratch[Con::MaxLineLength];
+   if (name[0] != '$') {
+      scratch[0] = '$';
+      Str::copyN(scratch + 1, name, sizeof(scratch) - 2);
+      scratch[sizeof(scratch) - 1] = 0;
+      name = scratch;
+   }
+   Entry* e = add(intern(name));
+   e->type = type;
+   if (e->sval != sEmptyText)
+      delete[] e->sval;
+   e->sval = sEmptyText;
+   e->bufferLen = 0;
+   e->dataPtr = address;
+}
+
+bool Dictionary::removeVariable(InternedString name)
+{
+   if (!name)
+      return false;
+   if (Entry* e = lookup(name)) {
+      remove(e);
+      return true;
+   }
+   return false;
+}
+
+void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
+{
+   std::vector<Entry*> matches;
+   for (S32 i = 0; i < hashTable->size; i++)
+      for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
+         if (FindMatch::isMatch(pattern, e->name, false))
+            matches.push_back(e);
+   if (matches.empty())
+      return;
+   std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) { return lessNoCase(a->name, b->name); });
+
+   FileStream stream;
+   if (fileName) {
+      if (!stream.open(fileName, append ? File::ReadWrite : File::Write)) {
+         Con::errorf("Unable to open file '%s for writing.", fileName);
+         return;
+      }
+      if (append)
+         stream.setPosition(stream.getStreamSize());
+   }
+   const char* lineEnd = fileName ? "\r\n" : "";
+
+   // Lines are built to their full length: a cut line would not read back.
+   std::string line;
+   std::vector<char> escaped;
+   char number[64];
+   for (Entry* e : matches) {
+      line = e->name;
+      if (e->type == Entry::TypeInternalInt) {
+         Str::format(number, sizeof(number), " = %d;", e->ival);
+         line += number;
+      } else if (e->type == Entry::TypeInternalFloat) {
+         Str::format(number, sizeof(number), " = %g;", F64(e->fval));
+         line += number;
+      } else {
+         const char* value = e->getStringValue();
+         escaped.assign(Str::length(value) * 4 + 1, 0);
+         if (gConsoleServices.expandEscape)
+            gConsoleServices.expandEscape(escaped.data(), value);
+         else
+            Str::copy(escaped.data(), value);
+         line += " = \"";
+         line += escaped.data();
+         line += "\";";
+      }
+      line += lineEnd;
+      if (fileName)
+         stream.write(U32(line.size()), line.data());
+      else
+         Con::printf("%s", line.c_str());
+   }
+   if (fileName)
+      stream.close();
+}
+
+void Dictionary::deleteVariables(const char* pattern)
+{
+   for (S32 i = 0; i < hashTable->size; i++) {
+      Entry* walk = hashTable->data[i];
+      while (walk) {
+         Entry* next = walk->nextEntry;
+         if (FindMatch::isMatch(pattern, walk->name, false))
+            remove(walk);
+         walk = next;
+      }
+   }
+}
+
+const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   const char* best = nullptr;
+   for (S32 i = 0; i < hashTable->size; i++)
+      for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
+         if (Con::canTabComplete(prevText, best, e->name, baseLen, forward))
+            best = e->name;
+   return best;
+}
+
+// ==========================================================================
+// InterpreterState
+// ==========================================================================
+InterpreterState::InterpreterState()
+   : globalVars(this)
+{
+}
+
+InterpreterState::~InterpreterState()
+{
+   while (stack.size())
+      popFrame();
+   for (U32 i = 0; i < spareFrames.size(); i++)
+      delete spareFrames[i];
+   spareFrames.clear();
+   globalVars.reset();
+}
+
+void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
+{
+   Dictionary* frame;
+   if (spareFrames.size()) {
+      frame = spareFrames[spareFrames.size() - 1];
+      spareFrames.pop_back();
+   } else
+      frame = new Dictionary(this);
+   frame->scopeName = frameName;
+   frame->scopeNamespace = ns;
+   frame->code = nullptr;
+   frame->ip = 0;
+   stack.push_back(frame);
+}
+
+void InterpreterState::pushFrameRef(S32 stackIndex)
+{
+   AssertFatal(stackIndex >= 0 && U32(stackIndex) < stack.size(), "pushFrameRef: no such frame");
+   Dictionary* shared = stack[stackIndex];
+   Dictionary* frame = new Dictionary(this, shared->hashTable);
+   frame->scopeName = shared->scopeName;
+   frame->scopeNamespace = shared->scopeNamespace;
+   stack.push_back(frame);
+}
+
+void InterpreterState::popFrame()
+{
+   if (!stack.size())
+      return;
+   Dictionary* frame = stack[stack.size() - 1];
+   stack.pop_back();
+   if (currentVariable) {
+      // A selected local of the closing frame must not outlive it.
+      if (frame->hashTable->owner == frame && frame->lookup(currentVariable->name) == currentVariable)
+         currentVariable = nullptr;
+   }
+   if (frame->hashTable->owner == frame) {
+      frame->reset();
+      spareFrames.push_back(frame);
+   } else
+      delete frame;
+}
+
+void InterpreterState::selectVariable(InternedString name)
+{
+   if (name[0] == '$')
+      currentVariable = globalVars.lookup(name);
+   else if (stack.size())
+      currentVariable = stack[stack.size() - 1]->lookup(name);
+   else
+      currentVariable = nullptr;
+   if (!currentVariable && Con::gWarnUndefinedVariables)
+      Con::warnf("Variable referenced before assignment: %s", name);
+}
+
+void InterpreterState::selectVariableCreate(InternedString name)
+{
+   if (name[0] == '$')
+      currentVariable = globalVars.add(name);
+   else if (stack.size())
+      currentVariable = stack[stack.size() - 1]->add(name);
+   else {
+      currentVariable = nullptr;
+      Con::warnf("Accessing local variable in global scope... failed: %s", name);
+   }
+}

@@ -1,0 +1,340 @@
+#pragma once
+// Variable dictionaries, function namespaces and packages, and the variable
+// side of the interpreter state. Every name here is an interned pointer
+// (interned without case), so lookups never compare text.
+#include <cstdint>
+
+#include "script/console.h"
+#include "base/stringTable.h"
+#include "base/tVector.h"
+
+class CodeBlock;
+class AbstractClassRep;
+class InterpreterState;
+class Dictionary;
+
+/// Hash of an interned name: its address, unsigned, without the low bits that
+/// every stored text shares.
+inline U32 hashPointer(InternedString name)
+{
+   return U32(uintptr_t(name) >> 2);
+}
+
+// --------------------------------------------------------------------------
+// Services of components that start after the console core: code blocks and
+// the interpreter, Sim objects, the event queue, the platform clipboard and the
+// script scanner's escape writer. Each component installs its functions when it
+// starts; a missing one gives the empty result noted beside it.
+// --------------------------------------------------------------------------
+struct ConsoleServices
+{
+   // Code blocks: the reference an entry holds, and running one script function.
+   void (*acquireCode)(CodeBlock* code) = nullptr;
+   void (*releaseCode)(CodeBlock* code) = nullptr;
+   /// Runs the function at `offset` (a new local frame); "" when absent.
+   const char* (*runFunction)(CodeBlock* code, U32 offset, InternedString name, Namespace* ns, S32 argc,
+                              const char** argv, InternedString package) = nullptr;
+   /// Compiles and runs text at once; "" when absent.
+   const char* (*compileAndRun)(const char* text, InternedString fileName, S32 frameSelection) = nullptr;
+   /// Name of the code block that is running; null outside script (and when absent).
+   InternedString (*currentFileName)() = nullptr;
+   /// Clears the interpreter's argument-buffer offset after a failed call.
+   void (*resetArgUse)() = nullptr;
+
+   // Sim objects.
+   SimObject* (*findObject)(const char* nameOrId) = nullptr;
+   Namespace* (*objectNamespace)(SimObject* object) = nullptr;
+   U32 (*objectId)(SimObject* object) = nullptr;
+   const char* (*getDataField)(SimObject* object, InternedString field, const char* index) = nullptr;
+   void (*setDataField)(SimObject* object, InternedString field, const char* index, const char* value) = nullptr;
+   /// The object's name; null when it has none.
+   const char* (*objectName)(SimObject* object) = nullptr;
+
+   /// Posts a call to the main thread and waits for its result ("" when absent).
+   const char* (*callOnMainThread)(SimObject* object, S32 argc, const char** argv) = nullptr;
+
+   // Platform clipboard.
+   const char* (*getClipboard)() = nullptr;
+   bool (*setClipboard)(const char* text) = nullptr;
+
+   /// Writes `src` with control characters as script escapes; dest holds 4 x len + 1.
+   void (*expandEscape)(char* dest, const char* src) = nullptr;
+};
+
+extern ConsoleServices gConsoleServices;
+
+// --------------------------------------------------------------------------
+// Namespaces
+// --------------------------------------------------------------------------
+class Namespace
+{
+public:
+   struct Entry
+   {
+      enum
+      {
+         GroupMarker = -3,
+         OverloadMarker = -2,
+         InvalidFunctionType = -1,
+         ScriptFunctionType = 0,
+         StringCallbackType,
+         IntCallbackType,
+         FloatCallbackType,
+         VoidCallbackType,
+         BoolCallbackType,
+      };
+
+      Namespace* mNamespace = nullptr;
+      Entry* mNext = nullptr;
+      InternedString mFunctionName = nullptr;
+      S32 mType = InvalidFunctionType;
+      S32 mMinArgs = 0;
+      S32 mMaxArgs = 0;
+      const char* mUsage = nullptr;
+      InternedString mPackage = nullptr;
+      CodeBlock* mCode = nullptr;
+      U32 mFunctionOffset = 0;
+      union
+      {
+         StringCallback mStringCallbackFunc;
+         IntCallback mIntCallbackFunc;
+         FloatCallback mFloatCallbackFunc;
+         VoidCallback mVoidCallbackFunc;
+         BoolCallback mBoolCallbackFunc;
+         const char* mGroupName;
+      } cb = {nullptr};
+
+      /// Releases the code block reference (the entry is about to be redefined).
+      void clear();
+      const char* execute(S32 argc, const char** argv, InterpreterState* state);
+   };
+
+   enum
+   {
+      MaxActivePackages = 512,
+   };
+
+   InternedString mName = nullptr;
+   InternedString mPackage = nullptr;
+   Namespace* mParent = nullptr;
+   Namespace* mNext = nullptr;
+   AbstractClassRep* mClassRep = nullptr;
+   U32 mRefCountToParent = 0;
+   Entry* mEntryList = nullptr;
+   Entry** mHashTable = nullptr;
+   U32 mHashSize = 0;
+   U32 mHashSequence = 0;
+   const char* mUsage = nullptr;
+
+   static void init();
+   static void shutdown();
+   static Namespace* global();
+   static Namespace* find(InternedString name, InternedString package = nullptr);
+   static Namespace* firstNamespace();
+   static void trashCache();
+   /// Changes with every registration and package change; cached lookups
+   /// made under another value are stale.
+   static U32 cacheSequence() { return sCacheSequence; }
+
+   static void activatePackage(InternedString name);
+   static void deactivatePackage(InternedString name);
+   static bool isPackage(InternedString name);
+   static void unlinkPackages();
+   static void relinkPackages();
+   static U32 getActivePackageCount();
+   static InternedString getActivePackage(U32 index);
+
+   Namespace* getParent() const { return mParent; }
+   const char* getName() const { return mName ? mName : ""; }
+
+   /// The entry of that name visible from this namespace (its own, else the nearest parent's).
+   Entry* lookup(InternedString name)
+   {
+      if (mHashSequence != sCacheSequence)
+         buildHashTable();
+      if (!mHashSize)
+         return nullptr;
+      U32 index = hashPointer(name) % mHashSize;
+      while (Entry* e = mHashTable[index]) {
+         if (e->mFunctionName == name)
+            return e;
+         if (++index == mHashSize)
+            index = 0;
+      }
+      return nullptr;
+   }
+   Entry* lookupRecursive(InternedString name);
+   Entry* createLocalEntry(InternedString name);
+
+   bool classLinkTo(Namespace* parent);
+   bool unlinkClass(Namespace* parent);
+
+   void addFunction(InternedString name, CodeBlock* code, U32 functionOffset);
+   void addCommand(InternedString name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+   void addCommand(InternedString name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+   void addCommand(InternedString name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+   void addCommand(InternedString name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+   void addCommand(InternedString name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs);
+   void markGroup(const char* name, const char* usage);
+   void addOverload(const char* name, const char* altUsage);
+
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+   /// Every entry visible from this namespace (nearest definition), sorted by name without case.
+   void getEntryList(Vector<Entry*>* list);
+
+private:
+   Entry* addNativeEntry(InternedString name, const char* usage, S32 minArgs, S32 maxArgs, S32 type);
+   void buildHashTable();
+
+   static U32 sCacheSequence;
+};
+
+// --------------------------------------------------------------------------
+// Variable dictionaries
+// --------------------------------------------------------------------------
+class Dictionary
+{
+public:
+   struct Entry
+   {
+      enum
+      {
+         TypeInternalInt = -3,
+         TypeInternalFloat = -2,
+         TypeInternalString = -1,
+      };
+
+      InternedString name = nullptr;
+      Entry* nextEntry = nullptr;
+      S32 type = TypeInternalString;
+      char* sval;
+      // The number forms of a text value are parsed on first use: most texts
+      // stored in variables are never read as numbers.
+      mutable S32 ival = 0;
+      mutable F32 fval = 0.0f;
+      mutable bool numbersPending = false;
+      U32 bufferLen = 0;
+      void* dataPtr = nullptr;
+
+      Entry(InternedString name);
+      ~Entry();
+
+      S32 getIntValue() const;
+      F32 getFloatValue() const;
+      const char* getStringValue() const;
+      void setIntValue(S32 value);
+      void setFloatValue(F32 value);
+      void setStringValue(const char* value);
+
+   private:
+      void freeText();
+      void parseNumbers() const;
+   };
+
+   struct HashTableData
+   {
+      Dictionary* owner;
+      S32 size;
+      S32 count;
+      Entry** data;
+   };
+
+   HashTableData* hashTable;
+   InterpreterState* exprState;
+   InternedString scopeName = nullptr;
+   Namespace* scopeNamespace = nullptr;
+   CodeBlock* code = nullptr;
+   U32 ip = 0;
+
+   explicit Dictionary(InterpreterState* state, HashTableData* shared = nullptr);
+   ~Dictionary();
+   Dictionary(const Dictionary&) = delete;
+   Dictionary& operator=(const Dictionary&) = delete;
+
+   Entry* lookup(InternedString name)
+   {
+      for (Entry* e = hashTable->data[hashPointer(name) % U32(hashTable->size)]; e; e = e->nextEntry)
+         if (e->name == name)
+            return e;
+      return nullptr;
+   }
+   Entry* add(InternedString name);
+   void remove(Entry* entry);
+   void reset();
+
+   void setVariable(InternedString name, const char* value);
+   const char* getVariable(InternedString name, bool* valid = nullptr);
+   void addVariable(const char* name, S32 type, void* address);
+   bool removeVariable(InternedString name);
+
+   void exportVariables(const char* pattern, const char* fileName, bool append);
+   void deleteVariables(const char* pattern);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   S32 getCount() const { return hashTable->count; }
+   S32 getBucketCount() const { return hashTable->size; }
+
+private:
+   void freeEntries();
+};
+
+// --------------------------------------------------------------------------
+// The interpreter state: global variables, the local-variable frame stack, the
+// object of the innermost method call, the selected variable and the trace flag.
+// --------------------------------------------------------------------------
+class InterpreterState
+{
+public:
+   SimObject* thisObject = nullptr;
+   Dictionary::Entry* currentVariable = nullptr;
+   bool traceOn = false;
+   Dictionary globalVars;
+   Vector<Dictionary*> stack;
+
+   InterpreterState();
+   ~InterpreterState();
+
+   void pushFrame(InternedString frameName, Namespace* ns);
+   void pushFrameRef(S32 stackIndex);
+   void popFrame();
+
+   // Variable selection and access used by the interpreter.
+   void selectVariable(InternedString name);
+   void selectVariableCreate(InternedString name);
+   S32 getIntVariable() const { return currentVariable ? currentVariable->getIntValue() : 0; }
+   F64 getFloatVariable() const { return currentVariable ? currentVariable->getFloatValue() : 0.0; }
+   const char* getStringVariable() const { return currentVariable ? currentVariable->getStringValue() : ""; }
+   void setIntVariable(S32 value)
+   {
+      if (currentVariable)
+         currentVariable->setIntValue(value);
+   }
+   void setFloatVariable(F64 value)
+   {
+      if (currentVariable)
+         currentVariable->setFloatValue(F32(value));
+   }
+   void setStringVariable(const char* value)
+   {
+      if (currentVariable)
+         currentVariable->setStringValue(value);
+   }
+
+private:
+   // Frames of finished calls, kept with their tables for the next call.
+   Vector<Dictionary*> spareFrames;
+};
+
+extern InterpreterState gInterpreterState;
+
+namespace Con
+{
+/// Values of the bound variables "Con::File" and "Con::Root", which the
+/// interpreter sets while a named code block runs.
+extern InternedString gCurrentFile;
+extern InternedString gCurrentRoot;
+extern bool gWarnUndefinedVariables;
+
+/// The match rule shared by every tab completion source.
+bool canTabComplete(const char* prevText, const char* bestMatch, const char* newText, S32 baseLen, bool forward);
+}

@@ -1,0 +1,267 @@
+// The script library's file system functions and the few that reach outside
+// the process (quitting, restarting, the web browser).
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "script/consoleConstructor.h"
+#include "script/scriptFiles.h"
+#include "core/crc.h"
+#include "core/resManager.h"
+#include "platform/gameInterface.h"
+#include "base/str.h"
+#include "platform/platformTime.h"
+
+extern char** environ;
+
+namespace
+{
+char gNameBuffer[1024];
+ResourceObject* gSearchAt = nullptr; // the entry the last search returned; null when reset
+
+const char* expandName(const char* name)
+{
+   if (!Con::expandScriptFilename(gNameBuffer, sizeof(gNameBuffer), name))
+      gNameBuffer[0] = 0;
+   return gNameBuffer;
+}
+
+const char* returnText(const std::string& text)
+{
+   char* ret = Con::getReturnBuffer(U32(text.size() + 1));
+   Str::copy(ret, text.c_str());
+   return ret;
+}
+
+const char* findFirst(const char* pattern, bool multi)
+{
+   gSearchAt = nullptr;
+   const char* path = nullptr;
+   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, nullptr, &path);
+   return gSearchAt ? returnText(path) : "";
+}
+
+const char* findNext(const char* pattern, bool multi)
+{
+   // A rescan or purge since the last call may have freed the entry the
+   // search stood on; the search is over then rather than walking freed memory.
+   if (gSearchAt && !ScriptFiles::isKnown(gSearchAt)) {
+      gSearchAt = nullptr;
+      return "";
+   }
+   const char* path = nullptr;
+   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, gSearchAt, &path);
+   return gSearchAt ? returnText(path) : "";
+}
+
+S32 countMatches(const char* pattern, bool multi)
+{
+   gSearchAt = nullptr;
+   S32 count = 0;
+   const char* path = nullptr;
+   for (ResourceObject* at = nullptr; (at = ScriptFiles::findMatch(pattern, multi, at, &path));)
+      count++;
+   return count;
+}
+
+// The browser gets the address as one argument of its own, with no shell in
+// between, so nothing in it can become a command.
+void openWebBrowser(const char* address)
+{
+   char program[] = "xdg-open";
+   std::string arg = address;
+   char* args[] = {program, arg.data(), nullptr};
+   pid_t pid = 0;
+   if (posix_spawnp(&pid, program, nullptr, nullptr, args, environ) == 0) {
+      // xdg-open hands over to the browser and ends at once.
+      S32 status = 0;
+      waitpid(pid, &status, 0);
+   }
+}
+
+bool isWebAddress(const char* address)
+{
+   return !Str::compareNoCaseN(address, "http://", 7) || !Str::compareNoCaseN(address, "https://", 8);
+}
+} // namespace
+
+ConsoleFunction(gotoWebPage, void, 2, 2, "( address ) - Open a URL in the user's favorite web browser.")
+{
+   if (Str::findSubstring(argv[1], "://")) {
+      if (isWebAddress(argv[1]))
+         openWebBrowser(argv[1]);
+      return;
+   }
+   char expanded[2048];
+   if (!Con::expandScriptFilename(expanded, sizeof(expanded), argv[1]))
+      return;
+   char url[2048];
+   if (Platform::isFile(expanded) || Platform::isDirectory(expanded)) {
+      if (!ScriptFiles::isConfinedPath(expanded))
+         return;
+      Str::format(url, sizeof(url), "file://%s/%s", Platform::getWorkingDirectory(), expanded);
+   }
+   else
+      Str::format(url, sizeof(url), "http://%s", expanded);
+   openWebBrowser(url);
+}
+
+ConsoleFunctionGroupBegin(FileSystem,
+                          "Functions allowing you to search for files, read them, write them, and access their properties.");
+
+ConsoleFunction(findFirstFile, const char*, 2, 2,
+                "(string pattern) Returns the first file in the directory system matching the given pattern.")
+{
+   return findFirst(argv[1], false);
+}
+
+ConsoleFunction(findNextFile, const char*, 2, 2,
+                "(string pattern) Returns the next file matching a search begun in findFirstFile.")
+{
+   return findNext(argv[1], false);
+}
+
+ConsoleFunction(getFileCount, S32, 2, 2,
+                "(string pattern)returns the number of files in the directory tree that match the given pattern")
+{
+   return countMatches(argv[1], false);
+}
+
+ConsoleFunction(findFirstFileMultiExpr, const char*, 2, 2,
+                "(string pattern) Returns the first file in the directory system matching the given pattern.")
+{
+   return findFirst(argv[1], true);
+}
+
+ConsoleFunction(findNextFileMultiExpr, const char*, 2, 2,
+                "(string pattern) Returns the next file matching a search begun in findFirstFile.")
+{
+   return findNext(argv[1], true);
+}
+
+ConsoleFunction(getFileCountMultiExpr, S32, 2, 2,
+                "(string pattern)returns the number of files in the directory tree that match the given pattern")
+{
+   return countMatches(argv[1], true);
+}
+
+ConsoleFunction(getFileCRC, S32, 2, 2, "getFileCRC(filename)")
+{
+   U32 crc = 0;
+   if (!ResourceManager || !ResourceManager->getCrc(expandName(argv[1]), crc, InitialCRC))
+      return -1;
+   return S32(crc);
+}
+
+ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
+{
+   return ScriptFiles::exists(expandName(argv[1]));
+}
+
+ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)")
+{
+   char path[1024];
+   if (!ScriptFiles::writablePath(path, sizeof(path), argv[1]))
+      return false;
+   File file;
+   if (file.open(path, File::Read) != File::Ok)
+      return true;
+   file.close();
+   return file.open(path, File::ReadWrite) == File::Ok;
+}
+
+ConsoleFunction(fileExt, const char*, 2, 2, "fileExt(fileName)")
+{
+   const char* dot = Str::findLastChar(argv[1], '.');
+   return dot ? dot : "";
+}
+
+ConsoleFunction(fileBase, const char*, 2, 2, "fileBase(fileName)")
+{
+   const char* slash = Str::findLastChar(argv[1], '/');
+   std::string base = slash ? slash + 1 : argv[1];
+   std::string::size_type dot = base.rfind('.');
+   if (dot != std::string::npos)
+      base.resize(dot);
+   return returnText(base);
+}
+
+ConsoleFunction(fileName, const char*, 2, 2, "fileName(filePathName)")
+{
+   const char* slash = Str::findLastChar(argv[1], '/');
+   return slash ? slash + 1 : argv[1];
+}
+
+ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
+{
+   const char* slash = Str::findLastChar(argv[1], '/');
+   return slash ? returnText(std::string(argv[1], slash)) : "";
+}
+
+ConsoleFunction(pathCopy, bool, 3, 4, "pathCopy(fromFile, toFile [, nooverwrite = true])")
+{
+   char from[1024];
+   char to[1024];
+   if (!ScriptFiles::writablePath(from, sizeof(from), argv[1]) || !ScriptFiles::writablePath(to, sizeof(to), argv[2]))
+      return false;
+   bool noOverwrite = argc > 3 ? Str::toBool(argv[3]) : true;
+   return Platform::pathCopy(from, to, noOverwrite);
+}
+
+ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %depth)")
+{
+   char start[512];
+   Str::format(start, sizeof(start), "%s/%s", Platform::getWorkingDirectory(), argv[1]);
+   dsize_t len = Str::length(start);
+   if (len && start[len - 1] != '/' && len + 1 < sizeof(start)) {
+      start[len] = '/';
+      start[len + 1] = 0;
+   }
+   S32 depth = argc > 2 ? Str::toInt(argv[2]) : 0;
+   Vector<InternedString> dirs;
+   Platform::dumpDirectories(start, dirs, depth, true);
+   std::string out;
+   for (InternedString dir : dirs) {
+      if (!out.empty())
+         out += ' ';
+      out += dir;
+   }
+   return out.empty() ? "" : returnText(out);
+}
+
+ConsoleFunction(fileSize, S32, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
+{
+   return Platform::getFileSize(expandName(argv[1]));
+}
+
+ConsoleFunction(getWorkingDirectory, const char*, 1, 1, "getWorkingDirectory()")
+{
+   return Platform::getWorkingDirectory();
+}
+
+ConsoleFunction(getExecutableName, const char*, 1, 1, "getExecutableName()")
+{
+   return Platform::getExecutableName();
+}
+
+ConsoleFunction(restartInstance, void, 1, 1, "restartInstance()")
+{
+   if (Game)
+      Game->setRestart(true);
+   Platform::postQuitMessage(0);
+}
+
+ConsoleFunction(createPath, bool, 2, 2, "createPath(\"file name or path name\");  creates the path or path to the file name")
+{
+   char path[1024];
+   return ScriptFiles::writablePath(path, sizeof(path), argv[1]) && Platform::createPath(path);
+}
+
+ConsoleFunction(fileDelete, bool, 2, 2, "fileDelete('path')")
+{
+   char path[1024];
+   return ScriptFiles::writablePath(path, sizeof(path), argv[1]) && Platform::deleteFile(path);
+}
+
+ConsoleFunctionGroupEnd(FileSystem);

@@ -1,0 +1,137 @@
+#include "script/scriptFiles.h"
+
+#include <algorithm>
+
+#include "script/console.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "base/str.h"
+
+namespace
+{
+bool hasParentStep(const char* path)
+{
+   const char* segment = path;
+   for (const char* p = path;; p++) {
+      if (*p == '/' || *p == '\\' || !*p) {
+         if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
+            return true;
+         if (!*p)
+            return false;
+         segment = p + 1;
+      }
+   }
+}
+} // namespace
+
+bool ScriptFiles::exists(const char* path)
+{
+   return ResourceManager && path && path[0] && ResourceManager->find(path);
+}
+
+Stream* ScriptFiles::open(const char* path)
+{
+   return ResourceManager && path && path[0] ? ResourceManager->openStream(path) : nullptr;
+}
+
+void ScriptFiles::close(Stream* stream)
+{
+   if (ResourceManager)
+      ResourceManager->closeStream(stream);
+   else
+      delete stream;
+}
+
+bool ScriptFiles::readAll(const char* path, std::string& text)
+{
+   Stream* stream = open(path);
+   if (!stream)
+      return false;
+   // Read in pieces: the size an archive claims never decides how much
+   // memory is taken before the bytes have arrived.
+   U32 left = stream->getStreamSize();
+   text.clear();
+   char piece[16384];
+   while (left) {
+      const U32 count = std::min<U32>(left, sizeof(piece));
+      const U32 before = stream->getPosition();
+      const bool ok = stream->read(count, piece);
+      const U32 arrived = std::min(stream->getPosition() - before, count);
+      text.append(piece, arrived);
+      if (!ok || arrived != count)
+         break;
+      left -= count;
+   }
+   close(stream);
+   return true;
+}
+
+bool ScriptFiles::modifyTime(const char* path, FileTime& time)
+{
+   ResourceObject* entry = ResourceManager && path ? ResourceManager->find(path) : nullptr;
+   return entry && (entry->flags & ResourceObject::LooseFile) && entry->getFileTimes(nullptr, &time);
+}
+
+ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path)
+{
+   if (!ResourceManager || !pattern)
+      return nullptr;
+   return multi ? ResourceManager->findMatchMultiExprs(pattern, path, after)
+                : ResourceManager->findMatch(pattern, path, after);
+}
+
+bool ScriptFiles::isKnown(const ResourceObject* entry)
+{
+   if (!ResourceManager || !entry)
+      return false;
+   for (const ResourceObject* e = ResourceManager->firstResource(); e; e = e->nextResource)
+      if (e == entry)
+         return true;
+   return false;
+}
+
+bool ScriptFiles::isConfinedPath(const char* path)
+{
+   if (!path || !path[0] || path[0] == '/' || path[0] == '\\')
+      return false;
+   if (Str::isAlpha(path[0]) && path[1] == ':')
+      return false;
+   return !hasParentStep(path);
+}
+
+bool ScriptFiles::confinedPath(char* out, U32 size, const char* path)
+{
+   char expanded[1024];
+   if (!path || !Con::expandScriptFilename(expanded, sizeof(expanded), path))
+      return false;
+   // The data-folder prefix expands to an absolute path of the engine's own
+   // choosing; only the script's part of it needs checking.
+   if (path[0] == '!' && expanded[0] == '/') {
+      if (hasParentStep(path + 1))
+         return false;
+   }
+   else if (!isConfinedPath(expanded))
+      return false;
+   if (Str::length(expanded) >= size)
+      return false;
+   Str::copy(out, expanded);
+   return true;
+}
+
+bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
+{
+   char confined[1024];
+   if (!confinedPath(confined, sizeof(confined), path))
+      return false;
+   if (confined[0] == '/') {
+      if (Str::length(confined) >= size)
+         return false;
+      Str::copy(out, confined);
+      return true;
+   }
+   const char* root = Platform::getWorkingDirectory();
+   if (Str::length(root) + Str::length(confined) + 2 > size)
+      return false;
+   Str::format(out, size, "%s/%s", root, confined);
+   return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// How the script library reaches files: every lookup, read and search goes
+// through the resource manager, so scripts see loose files of the mod folders
+// and entries of mounted archives alike, and every write or delete asked for
+// by a script is confined to the game's folder tree or the per-user data
+// folder.
+#include <string>
+
+#include "platform/platformFile.h"
+#include "base/types.h"
+
+class ResourceObject;
+class Stream;
+
+namespace ScriptFiles
+{
+/// True when the resource manager knows `path`.
+bool exists(const char* path);
+/// Reads the whole resource; false when it cannot be opened. The length is
+/// what the opened stream delivers, whatever the path was spelled like.
+bool readAll(const char* path, std::string& text);
+/// A read stream on the resource, or null; give it back with close.
+Stream* open(const char* path);
+void close(Stream* stream);
+/// Last modification time; false when the resource is missing or is not a
+/// file of its own on disk (an archive entry).
+bool modifyTime(const char* path, FileTime& time);
+
+/// The first resource after `after` (from the first one when null) whose
+/// path matches `pattern` (blank-separated patterns when `multi`), with its
+/// path in `path` (valid until the next search). Null when there is none.
+ResourceObject* findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path);
+/// True while `entry` is still one of the resource manager's entries; an
+/// entry kept between calls may have been freed by a rescan or a purge.
+bool isKnown(const ResourceObject* entry);
+
+/// True when `path` (already expanded) names a place a script may write:
+/// relative, without "..", drive letters or a leading "/".
+bool isConfinedPath(const char* path);
+/// Expands a script's file name and turns it into the path a write may use,
+/// as the resource manager names files: relative to the working directory,
+/// or the data-folder path when the name was given with the data-folder
+/// prefix. False when refused.
+bool confinedPath(char* out, U32 size, const char* path);
+/// As confinedPath, but always a full path: a working-directory path gets
+/// the working directory in front. False when refused.
+bool writablePath(char* out, U32 size, const char* path);
+}

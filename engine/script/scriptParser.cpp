@@ -1,0 +1,848 @@
+// Recursive-descent parser of the script language with precedence climbing for
+// binary operators. It accepts exactly the LALR(1) language of the script
+// grammar (no error recovery: the first error ends the parse) and builds the
+// syntax tree as it goes; each finished top-level item is appended to the
+// compiler's statement list at once.
+#include <cstring>
+
+#include "script/ast.h"
+#include "script/console.h"
+#include "script/scriptScanner.h"
+#include "script/scriptTokens.h"
+
+using namespace ScriptToken;
+
+namespace
+{
+// The grammar's parser stack holds at most this many entries; the descent
+// charges each nesting construct with what it would push there.
+const U32 StackLimit = 10000;
+
+struct ParseAbort
+{
+   S32 code;
+};
+
+S32 sTok = End;
+ScriptScanner::Value sVal;
+S32 sTokLine = 1;
+S32 sLastLine = 1;
+U32 sStackUse = 0;
+
+void next()
+{
+   sLastLine = sTokLine;
+   sTok = ScriptScanner::lex(sVal);
+   sTokLine = ScriptScanner::currentLine();
+}
+
+[[noreturn]] void fail()
+{
+   scriptSyntaxError("parse error");
+   throw ParseAbort{1};
+}
+
+void expect(S32 tok)
+{
+   if (sTok != tok)
+      fail();
+   next();
+}
+
+InternedString expectIdent()
+{
+   if (sTok != Identifier)
+      fail();
+   InternedString name = sVal.s;
+   next();
+   return name;
+}
+
+// Charges the parser stack for a nested construct; released when it closes.
+struct StackCharge
+{
+   U32 amount;
+   explicit StackCharge(U32 n) : amount(n)
+   {
+      sStackUse += n;
+      if (sStackUse > StackLimit) {
+         scriptSyntaxError("parser stack overflow");
+         throw ParseAbort{2};
+      }
+   }
+   ~StackCharge() { sStackUse -= amount; }
+};
+
+ExprNode* parseExpr(U32 minPrec, bool* sideEffect = nullptr);
+StmtNode* parseStatement();
+ObjectDeclNode* parseObjectCreation();
+
+U32 binaryPrecedence(S32 tok)
+{
+   switch (tok) {
+   case '?':
+      return 1;
+   case LogicalOr:
+      return 2;
+   case LogicalAnd:
+      return 3;
+   case '|':
+      return 4;
+   case '^':
+      return 5;
+   case '&':
+      return 6;
+   case Equal:
+   case NotEqual:
+      return 7;
+   case '<':
+   case '>':
+   case LessEqual:
+   case GreaterEqual:
+      return 8;
+   case Concat:
+   case StrEqual:
+   case StrNotEqual:
+      return 9;
+   case Shl:
+   case Shr:
+      return 10;
+   case '+':
+   case '-':
+      return 11;
+   case '*':
+   case '/':
+   case '%':
+      return 12;
+   default:
+      return 0;
+   }
+}
+
+ExprNode* makeBinary(S32 tok, S32 separator, ExprNode* left, ExprNode* right)
+{
+   switch (tok) {
+   case '+':
+   case '-':
+   case '*':
+   case '/':
+      return FloatBinaryExprNode::alloc(tok, left, right);
+   case Concat:
+      return StrcatExprNode::alloc(left, right, separator);
+   case StrEqual:
+      return StreqExprNode::alloc(left, right, true);
+   case StrNotEqual:
+      return StreqExprNode::alloc(left, right, false);
+   default:
+      return IntBinaryExprNode::alloc(tok, left, right);
+   }
+}
+
+// The operator of a compound assignment token, or 0.
+S32 compoundOperator(S32 tok)
+{
+   switch (tok) {
+   case PlusAssign:
+   case PlusPlus:
+      return '+';
+   case MinusAssign:
+   case MinusMinus:
+      return '-';
+   case MulAssign:
+      return '*';
+   case DivAssign:
+      return '/';
+   case ModAssign:
+      return '%';
+   case AndAssign:
+      return '&';
+   case XorAssign:
+      return '^';
+   case OrAssign:
+      return '|';
+   case ShlAssign:
+      return Shl;
+   case ShrAssign:
+      return Shr;
+   default:
+      return 0;
+   }
+}
+
+// The value of a compound assignment after its operator token was read.
+ExprNode* parseCompoundValue(S32 tok)
+{
+   if (tok == PlusPlus || tok == MinusMinus)
+      return FloatNode::alloc(1);
+   StackCharge charge(2);
+   return parseExpr(1);
+}
+
+// expression { "," expression } joined for an array index.
+ExprNode* parseIndexList()
+{
+   ExprNode* index = parseExpr(1);
+   while (sTok == ',') {
+      next();
+      ExprNode* more = parseExpr(1);
+      index = CommaCatExprNode::alloc(index, more);
+   }
+   return index;
+}
+
+// "(" [ expression { "," expression } ] ")" with the "(" already read.
+ExprNode* parseArguments()
+{
+   ExprNode* head = nullptr;
+   if (sTok != ')') {
+      head = parseExpr(1);
+      while (sTok == ',') {
+         next();
+         head->append(parseExpr(1));
+      }
+   }
+   expect(')');
+   return head;
+}
+
+ExprNode* parsePrimary(bool& sideEffect)
+{
+   sideEffect = false;
+   switch (sTok) {
+   case IntLiteral: {
+      S32 v = sVal.i;
+      next();
+      return IntNode::alloc(v);
+   }
+   case FloatLiteral: {
+      F64 v = sVal.f;
+      next();
+      return FloatNode::alloc(v);
+   }
+   case StringLiteral:
+   case TaggedStringLiteral: {
+      bool tag = sTok == TaggedStringLiteral;
+      char* text = sVal.str;
+      next();
+      return StrConstNode::alloc(text, tag);
+   }
+   case KwBreak:
+      next();
+      return ConstantNode::alloc(StringTable->insert("break", false));
+   case Identifier: {
+      InternedString name = sVal.s;
+      next();
+      if (sTok == '(') {
+         StackCharge charge(3);
+         next();
+         ExprNode* args = parseArguments();
+         sideEffect = true;
+         return FuncCallExprNode::alloc(name, nullptr, args, false);
+      }
+      if (sTok == ColonColon) {
+         StackCharge charge(5);
+         next();
+         InternedString fn = expectIdent();
+         expect('(');
+         ExprNode* args = parseArguments();
+         sideEffect = true;
+         return FuncCallExprNode::alloc(fn, name, args, false);
+      }
+      return ConstantNode::alloc(name);
+   }
+   case Variable: {
+      InternedString name = sVal.s;
+      next();
+      ExprNode* index = nullptr;
+      if (sTok == '[') {
+         StackCharge charge(3);
+         next();
+         index = parseIndexList();
+         expect(']');
+      }
+      if (sTok == '=') {
+         StackCharge charge(2);
+         next();
+         ExprNode* value = parseExpr(1);
+         sideEffect = true;
+         return AssignExprNode::alloc(name, index, value);
+      }
+      if (S32 op = compoundOperator(sTok)) {
+         S32 tok = sTok;
+         next();
+         ExprNode* value = parseCompoundValue(tok);
+         sideEffect = true;
+         return AssignOpExprNode::alloc(name, index, value, op);
+      }
+      return VarNode::alloc(name, index);
+   }
+   case '(': {
+      StackCharge charge(2);
+      next();
+      ExprNode* inner = parseExpr(1);
+      expect(')');
+      return inner;
+   }
+   case KwNew: {
+      next();
+      sideEffect = true;
+      return parseObjectCreation();
+   }
+   default:
+      fail();
+   }
+}
+
+// Field accesses, method calls and field assignments after a primary.
+ExprNode* parsePostfixFrom(ExprNode* node, bool& sideEffect)
+{
+   while (sTok == '.') {
+      StackCharge charge(2);
+      next();
+      InternedString name = expectIdent();
+      if (sTok == '(') {
+         next();
+         ExprNode* args = parseArguments();
+         node->append(args);
+         node = FuncCallExprNode::alloc(name, nullptr, node, true);
+         sideEffect = true;
+         continue;
+      }
+      ExprNode* index = nullptr;
+      if (sTok == '[') {
+         next();
+         index = parseIndexList();
+         expect(']');
+      }
+      if (sTok == '=') {
+         next();
+         if (sTok == '{') {
+            // Only the first expression of the list is ever compiled.
+            next();
+            ExprNode* list = parseExpr(1);
+            while (sTok == ',') {
+               next();
+               list->append(parseExpr(1));
+            }
+            expect('}');
+            node = SlotAssignNode::alloc(node, index, name, list);
+         }
+         else
+            node = SlotAssignNode::alloc(node, index, name, parseExpr(1));
+         sideEffect = true;
+         continue;
+      }
+      if (S32 op = compoundOperator(sTok)) {
+         S32 tok = sTok;
+         next();
+         ExprNode* value = parseCompoundValue(tok);
+         node = SlotAssignOpNode::alloc(node, name, index, op, value);
+         sideEffect = true;
+         continue;
+      }
+      node = SlotAccessNode::alloc(node, index, name);
+      sideEffect = false;
+   }
+   return node;
+}
+
+ExprNode* parsePostfix(bool& sideEffect)
+{
+   ExprNode* node = parsePrimary(sideEffect);
+   return parsePostfixFrom(node, sideEffect);
+}
+
+ExprNode* parseUnary(bool& sideEffect)
+{
+   S32 tok = sTok;
+   if (tok == '-' || tok == '!' || tok == '~' || tok == '*') {
+      StackCharge charge(1);
+      next();
+      bool inner;
+      ExprNode* operand = parseUnary(inner);
+      sideEffect = false;
+      if (tok == '-')
+         return FloatUnaryExprNode::alloc('-', operand);
+      if (tok == '*')
+         return TTagDerefNode::alloc(operand);
+      return IntUnaryExprNode::alloc(tok, operand);
+   }
+   return parsePostfix(sideEffect);
+}
+
+// Binary operators and conditionals after a first operand.
+ExprNode* parseExprFrom(ExprNode* left, bool se, U32 minPrec, bool* sideEffect)
+{
+   for (;;) {
+      S32 tok = sTok;
+      U32 prec = binaryPrecedence(tok);
+      if (!prec || prec < minPrec)
+         break;
+      S32 separator = sVal.i;
+      StackCharge charge(2);
+      next();
+      if (tok == '?') {
+         ExprNode* whenTrue = parseExpr(1);
+         expect(':');
+         ExprNode* whenFalse = parseExpr(prec + 1);
+         left = ConditionalExprNode::alloc(left, whenTrue, whenFalse);
+      }
+      else {
+         ExprNode* right = parseExpr(prec + 1);
+         left = makeBinary(tok, separator, left, right);
+      }
+      se = false;
+   }
+   if (sideEffect)
+      *sideEffect = se;
+   return left;
+}
+
+ExprNode* parseExpr(U32 minPrec, bool* sideEffect)
+{
+   bool se;
+   ExprNode* left = parseUnary(se);
+   return parseExprFrom(left, se, minPrec, sideEffect);
+}
+
+// Field initializers of an object body: Identifier ["[" index "]"] "=" expr ";"
+// or "datablock" "=" expr ";".
+SlotAssignNode* parseFieldInitializers()
+{
+   SlotAssignNode* head = nullptr;
+   for (;;) {
+      InternedString name;
+      ExprNode* index = nullptr;
+      if (sTok == Identifier) {
+         name = sVal.s;
+         next();
+         if (sTok == '[') {
+            next();
+            index = parseIndexList();
+            expect(']');
+         }
+      }
+      else if (sTok == KwDatablock) {
+         name = StringTable->insert("datablock", false);
+         next();
+      }
+      else
+         return head;
+      expect('=');
+      ExprNode* value = parseExpr(1);
+      expect(';');
+      SlotAssignNode* slot = SlotAssignNode::alloc(nullptr, index, name, value);
+      if (head)
+         head->append(slot);
+      else
+         head = slot;
+   }
+}
+
+// After "new": class "(" [name] [":" parent] ["," args] ")" ["{" body "}"].
+ObjectDeclNode* parseObjectCreation()
+{
+   StackCharge charge(4);
+   ExprNode* className;
+   if (sTok == Identifier) {
+      className = ConstantNode::alloc(sVal.s);
+      next();
+   }
+   else if (sTok == '(') {
+      next();
+      className = parseExpr(1);
+      expect(')');
+   }
+   else
+      fail();
+   expect('(');
+   ExprNode* objectName = nullptr;
+   InternedString parent = nullptr;
+   ExprNode* args = nullptr;
+   if (sTok != ':' && sTok != ',' && sTok != ')')
+      objectName = parseExpr(1);
+   if (sTok == ':') {
+      next();
+      parent = expectIdent();
+   }
+   if (sTok == ',') {
+      next();
+      args = parseExpr(1);
+      while (sTok == ',') {
+         next();
+         args->append(parseExpr(1));
+      }
+   }
+   expect(')');
+   if (!objectName)
+      objectName = StrConstNode::alloc("", false);
+
+   SlotAssignNode* slots = nullptr;
+   ObjectDeclNode* children = nullptr;
+   if (sTok == '{') {
+      next();
+      slots = parseFieldInitializers();
+      while (sTok == KwNew) {
+         next();
+         ObjectDeclNode* child = parseObjectCreation();
+         expect(';');
+         if (children)
+            children->append(child);
+         else
+            children = child;
+      }
+      expect('}');
+   }
+   return ObjectDeclNode::alloc(className, objectName, args, parent, slots, children, false);
+}
+
+// "{" statements "}" or one statement.
+StmtNode* parseStatementsUntil(S32 closer1, S32 closer2 = -1, S32 closer3 = -1)
+{
+   StmtNode* head = nullptr;
+   StmtNode* tail = nullptr;
+   while (sTok != closer1 && sTok != closer2 && sTok != closer3) {
+      StmtNode* stmt = parseStatement();
+      if (!head)
+         head = stmt;
+      else
+         tail->next = stmt;
+      tail = stmt;
+   }
+   return head;
+}
+
+StmtNode* parseBody()
+{
+   if (sTok == '{') {
+      StackCharge charge(2);
+      next();
+      StmtNode* block = parseStatementsUntil('}');
+      expect('}');
+      return block;
+   }
+   return parseStatement();
+}
+
+StmtNode* parseSwitch()
+{
+   bool isString = sTok == KwSwitchStr;
+   StackCharge charge(6);
+   next();
+   expect('(');
+   ExprNode* value = parseExpr(1);
+   expect(')');
+   expect('{');
+
+   IfStmtNode* first = nullptr;
+   IfStmtNode* last = nullptr;
+   if (sTok != KwCase)
+      fail();
+   while (sTok == KwCase) {
+      S32 line = sTokLine;
+      next();
+      ExprNode* labels = parseExpr(1);
+      while (sTok == KwOr) {
+         next();
+         labels->append(parseExpr(1));
+      }
+      expect(':');
+      StmtNode* stmts = parseStatementsUntil(KwCase, KwDefault, '}');
+      IfStmtNode* node = IfStmtNode::alloc(line, labels, stmts, nullptr, false);
+      if (last) {
+         last->elseBlock = node;
+         last->propagate = true;
+      }
+      else
+         first = node;
+      last = node;
+   }
+   if (sTok == KwDefault) {
+      next();
+      expect(':');
+      last->elseBlock = parseStatementsUntil('}');
+   }
+   expect('}');
+   first->propagateSwitchExpr(value, isString);
+   return first;
+}
+
+StmtNode* parseDatablock()
+{
+   StackCharge charge(8);
+   next();
+   InternedString className = expectIdent();
+   expect('(');
+   InternedString objectName = expectIdent();
+   InternedString parent = nullptr;
+   if (sTok == ':') {
+      next();
+      parent = expectIdent();
+   }
+   expect(')');
+   expect('{');
+   SlotAssignNode* slots = parseFieldInitializers();
+   if (!slots)
+      fail();
+   expect('}');
+   expect(';');
+   return ObjectDeclNode::alloc(ConstantNode::alloc(className), ConstantNode::alloc(objectName), nullptr, parent,
+                                slots, nullptr, true);
+}
+
+StmtNode* parseStatement()
+{
+   switch (sTok) {
+   case KwIf: {
+      StackCharge charge(4);
+      S32 line = sTokLine;
+      next();
+      expect('(');
+      ExprNode* test = parseExpr(1);
+      expect(')');
+      StmtNode* then = parseBody();
+      StmtNode* otherwise = nullptr;
+      if (sTok == KwElse) {
+         next();
+         otherwise = parseBody();
+      }
+      return IfStmtNode::alloc(line, test, then, otherwise, false);
+   }
+   case KwWhile: {
+      StackCharge charge(4);
+      S32 line = sTokLine;
+      next();
+      expect('(');
+      ExprNode* test = parseExpr(1);
+      expect(')');
+      StmtNode* body = parseBody();
+      return LoopStmtNode::alloc(line, test, nullptr, nullptr, body, false);
+   }
+   case KwDo: {
+      StackCharge charge(2);
+      next();
+      StmtNode* body = parseBody();
+      S32 line = sTokLine;
+      expect(KwWhile);
+      expect('(');
+      ExprNode* test = parseExpr(1);
+      expect(')');
+      return LoopStmtNode::alloc(line, test, nullptr, nullptr, body, true);
+   }
+   case KwFor: {
+      StackCharge charge(8);
+      S32 line = sTokLine;
+      next();
+      expect('(');
+      ExprNode* init = sTok != ';' ? parseExpr(1) : nullptr;
+      expect(';');
+      ExprNode* test = sTok != ';' ? parseExpr(1) : nullptr;
+      expect(';');
+      ExprNode* end = sTok != ')' ? parseExpr(1) : nullptr;
+      expect(')');
+      StmtNode* body = parseBody();
+      return LoopStmtNode::alloc(line, test, init, end, body, false);
+   }
+   case KwSwitch:
+   case KwSwitchStr:
+      return parseSwitch();
+   case KwDatablock:
+      return parseDatablock();
+   case KwContinue:
+      next();
+      expect(';');
+      return ContinueStmtNode::alloc();
+   case KwReturn: {
+      next();
+      ExprNode* value = nullptr;
+      if (sTok != ';')
+         value = parseExpr(1);
+      expect(';');
+      return ReturnStmtNode::alloc(value);
+   }
+   case KwBreak: {
+      next();
+      if (sTok == ';') {
+         next();
+         return BreakStmtNode::alloc();
+      }
+      // Otherwise "break" is the bare word starting an expression ("break.x = 1;").
+      bool se = false;
+      ExprNode* node = parsePostfixFrom(ConstantNode::alloc(StringTable->insert("break", false)), se);
+      bool sideEffect = false;
+      node = parseExprFrom(node, se, 1, &sideEffect);
+      if (!sideEffect)
+         fail();
+      expect(';');
+      return node;
+   }
+   default:
+      break;
+   }
+
+   bool sideEffect = false;
+   ExprNode* expr = parseExpr(1, &sideEffect);
+   if (!sideEffect)
+      fail();
+   expect(';');
+   return expr;
+}
+
+FunctionDeclStmtNode* parseFunction()
+{
+   StackCharge charge(8);
+   next();
+   InternedString first = expectIdent();
+   InternedString nameSpace = nullptr;
+   InternedString name = first;
+   if (sTok == ColonColon) {
+      next();
+      nameSpace = first;
+      name = expectIdent();
+   }
+   expect('(');
+   VarNode* params = nullptr;
+   if (sTok == Variable) {
+      params = VarNode::alloc(sVal.s, nullptr);
+      next();
+      while (sTok == ',') {
+         next();
+         if (sTok != Variable)
+            fail();
+         params->append(VarNode::alloc(sVal.s, nullptr));
+         next();
+      }
+   }
+   expect(')');
+   expect('{');
+   StmtNode* body = parseStatementsUntil('}');
+   expect('}');
+   return FunctionDeclStmtNode::alloc(name, nameSpace, params, body);
+}
+
+StmtNode* parsePackage()
+{
+   StackCharge charge(4);
+   next();
+   InternedString name = expectIdent();
+   expect('{');
+   if (sTok != KwFunction)
+      fail();
+   StmtNode* head = nullptr;
+   while (sTok == KwFunction) {
+      FunctionDeclStmtNode* fn = parseFunction();
+      fn->setPackage(name);
+      if (head)
+         head->append(fn);
+      else
+         head = fn;
+   }
+   expect('}');
+   expect(';');
+   return head;
+}
+
+S32 parseAll()
+{
+   sStackUse = 0;
+   sTokLine = sLastLine = ScriptScanner::currentLine();
+   try {
+      next();
+      while (sTok != End) {
+         StmtNode* item;
+         if (sTok == KwFunction)
+            item = parseFunction();
+         else if (sTok == KwPackage)
+            item = parsePackage();
+         else
+            item = parseStatement();
+         Compiler::appendStatement(item);
+      }
+      return 0;
+   }
+   catch (const ParseAbort& abort) {
+      return abort.code;
+   }
+}
+
+InternedString parserFileName()
+{
+   return ScriptScanner::currentFileName();
+}
+
+// Nodes take the line of the last token of their construct.
+S32 parserNodeLine()
+{
+   return sLastLine;
+}
+
+void installText(const char* text, InternedString fileName)
+{
+   ScriptScanner::installText(text, fileName);
+}
+}
+
+void Compiler::registerScriptGrammar()
+{
+   addScriptParser("cs", parserFileName, parserNodeLine, parseAll, ScriptScanner::resetScanner, installText, true);
+}
+
+void scriptSyntaxError(const char* message)
+{
+   Compiler::gSyntaxError = true;
+   InternedString fileName = ScriptScanner::currentFileName();
+   S32 line = ScriptScanner::currentLine();
+   if (!fileName) {
+      Con::errorfType(ConsoleLogEntry::Script, "%s", message);
+      return;
+   }
+   Con::errorfType(ConsoleLogEntry::Script, "%s Line: %d - %s", fileName, line, message);
+
+   // The excerpt: text before the read position, "##", the character there,
+   // "##", and the text after it.
+   const char* text = ScriptScanner::text();
+   U32 length = U32(std::strlen(text));
+   U32 pos = ScriptScanner::readPosition();
+   if (pos > length)
+      pos = length;
+
+   U32 back = 0;
+   while (back < pos && back < 1014) {
+      char c = text[pos - 1 - back];
+      if ((c == '\r' || c == '\n') && back > 256)
+         break;
+      back++;
+   }
+   U32 forward = 0;
+   U32 after = pos < length ? pos + 1 : pos;
+   while (after + forward < length && forward < 511 && back + 1 + forward < 1016) {
+      char c = text[after + forward];
+      if ((c == '\r' || c == '\n') && forward > 256)
+         break;
+      forward++;
+   }
+
+   char excerpt[1024 + 8];
+   U32 out = 0;
+   std::memcpy(excerpt + out, text + pos - back, back);
+   out += back;
+   excerpt[out++] = '#';
+   excerpt[out++] = '#';
+   if (pos < length)
+      excerpt[out++] = text[pos];
+   excerpt[out++] = '#';
+   excerpt[out++] = '#';
+   std::memcpy(excerpt + out, text + after, forward);
+   out += forward;
+   excerpt[out] = 0;
+   for (U32 i = 0; i < out; i++)
+      if (excerpt[i] == '\r' && excerpt[i + 1] != '\n')
+         excerpt[i] = '\n';
+
+   Con::warnfType(ConsoleLogEntry::Script, ">>> Advanced script error report.  Line %d.", line);
+   Con::warnfType(ConsoleLogEntry::Script, ">>> Some error context, with ## on sides of error halt:");
+   Con::errorfType(ConsoleLogEntry::Script, "%s", excerpt);
+   Con::warnfType(ConsoleLogEntry::Script, ">>> Error report complete.\n");
+
+   Compiler::publishScriptError(fileName, line);
+}

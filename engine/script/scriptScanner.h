@@ -1,0 +1,36 @@
+#pragma once
+// Hand-written scanner of the script language. It keeps its state in module
+// variables: one scan at a time.
+#include "base/stringTable.h"
+#include "base/types.h"
+
+namespace ScriptScanner
+{
+/// Semantic value of the last token.
+struct Value
+{
+   S32 i;             ///< keywords: line; integers: value; concatenation: separator
+   F64 f;             ///< float literals
+   InternedString s;  ///< identifiers and variables
+   char* str;         ///< string literals (in the node pool)
+};
+
+void installText(const char* text, InternedString fileName);
+void resetScanner(void* stream);
+/// Scans the next token; returns its code (ScriptToken) and fills value.
+S32 lex(Value& value);
+S32 currentLine();
+InternedString currentFileName();
+/// The installed text and how far into it the scanner has read.
+const char* text();
+U32 readPosition();
+}
+
+/// Resolves the escapes of a literal's text in place; false when invalid.
+bool collapseEscape(char* text);
+/// Writes text as it must appear inside a script literal. dest holds destSize
+/// bytes (4 per source byte always suffice); the result is always terminated.
+void expandEscape(char* dest, U32 destSize, const char* src);
+
+/// The syntax-error reporter (also used by the scanner for its own failures).
+void scriptSyntaxError(const char* message);

@@ -1,0 +1,148 @@
+#include "script/stringStack.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/platformAssert.h"
+#include "base/str.h"
+
+TextValueStack gTextValueStack;
+
+TextValueStack::TextValueStack()
+{
+   growBuffer(InitialSize);
+   validateLargeBufferSize(InitialLargeSize);
+   buffer[0] = 0;
+   growFrames();
+   growValues();
+}
+
+TextValueStack::~TextValueStack()
+{
+   releaseRetired();
+   std::free(buffer);
+   std::free(largeBuffer);
+   std::free(frameMarks);
+   std::free(valueStarts);
+}
+
+void TextValueStack::growBuffer(U32 size)
+{
+   U32 newSize = size + GrowSlack;
+   char* fresh = static_cast<char*>(std::malloc(newSize));
+   AssertISV(fresh, "Out of memory growing the script string stack");
+   if (buffer) {
+      std::memcpy(fresh, buffer, bufferSize);
+      // Native callbacks and the calls above them hold pointers into the old
+      // buffer (their arguments, their result room); keep it readable.
+      mRetired = new Retired{buffer, mRetired};
+   }
+   buffer = fresh;
+   bufferSize = newSize;
+}
+
+void TextValueStack::releaseRetired()
+{
+   while (mRetired) {
+      Retired* next = mRetired->next;
+      std::free(mRetired->data);
+      delete mRetired;
+      mRetired = next;
+   }
+}
+
+void TextValueStack::validateLargeBufferSize(U32 size)
+{
+   if (size <= largeBufferSize)
+      return;
+   U32 newSize = size + GrowSlack;
+   char* fresh = static_cast<char*>(std::malloc(newSize));
+   AssertISV(fresh, "Out of memory growing the script return buffer");
+   if (largeBuffer)
+      mRetired = new Retired{largeBuffer, mRetired};
+   largeBuffer = fresh;
+   largeBufferSize = newSize;
+}
+
+void TextValueStack::growFrames()
+{
+   U32 capacity = frameCapacity ? frameCapacity * 2 : 1024;
+   U32* fresh = static_cast<U32*>(std::realloc(frameMarks, capacity * sizeof(U32)));
+   AssertISV(fresh, "Out of memory growing the script frame marks");
+   frameMarks = fresh;
+   frameCapacity = capacity;
+}
+
+void TextValueStack::growValues()
+{
+   U32 capacity = valueCapacity ? valueCapacity * 2 : 1024;
+   U32* fresh = static_cast<U32*>(std::realloc(valueStarts, capacity * sizeof(U32)));
+   AssertISV(fresh, "Out of memory growing the script value marks");
+   valueStarts = fresh;
+   valueCapacity = capacity;
+}
+
+S32 TextValueStack::getIntValue()
+{
+   return Str::toInt(buffer + start);
+}
+
+F64 TextValueStack::getFloatValue()
+{
+   return Str::toDouble(buffer + start);
+}
+
+bool TextValueStack::compare()
+{
+   U32 oldStart = start;
+   start = valueStarts[--valueCount];
+   bool equal = !Str::compareNoCase(buffer + start, buffer + oldStart);
+   len = 0;
+   buffer[start] = 0;
+   return equal;
+}
+
+U32 TextValueStack::closeFrame(InternedString name, U32& argc, const char** argv)
+{
+   U32 mark = frameMarks[--frameCount];
+   // valueStarts[mark] is the start saved by pushFrame; the arguments follow.
+   U32 first = mark + 1;
+   U32 count = valueCount - first;
+   if (count > MaxArgs)
+      count = MaxArgs;
+   argv[0] = name;
+   for (U32 i = 0; i < count; i++)
+      argv[i + 1] = buffer + valueStarts[first + i];
+   argc = count + 1;
+   // Everything pushed since the frame opened ends with the current position
+   // (each PushArgument leaves an empty value after a NUL).
+   U32 end = start + 1;
+   start = valueStarts[mark];
+   valueCount = mark;
+   len = 0;
+   return end;
+}
+
+char* TextValueStack::returnRoom(U32 size)
+{
+   if (size > FrameRoom) {
+      validateLargeBufferSize(size);
+      return largeBuffer;
+   }
+   validateBufferSize(start + FrameRoom);
+   return buffer + start;
+}
+
+char* TextValueStack::argRoom(U32 size)
+{
+   // Above the result room and anything handed to the running native.
+   U32 base = start + FrameRoom;
+   if (nativeFloor > base)
+      base = nativeFloor;
+   validateBufferSize(base + argUsed + size);
+   char* room = buffer + base + argUsed;
+   argUsed += size;
+   return room;
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The interpreter's value stacks. Script values are built in place on one text
+// stack: concatenation, array names and argument lists only move offsets, so
+// they never allocate. Numbers travel on the float and integer stacks.
+#include <cstring>
+
+#include "base/stringTable.h"
+#include "base/str.h"
+#include "base/types.h"
+
+
+class TextValueStack
+{
+public:
+   enum
+   {
+      MaxArgs = 20,            ///< script arguments passed per call (argv also holds the name)
+      FrameRoom = 512,         ///< bytes skipped by pushFrame: the callee's return room
+      InitialSize = 8192,
+      GrowSlack = 2048,
+      InitialLargeSize = 2048,
+   };
+
+   char* buffer = nullptr;
+   U32 bufferSize = 0;
+   char* largeBuffer = nullptr;
+   U32 largeBufferSize = 0;
+
+   /// Offsets where open call frames started (the value count at pushFrame).
+   U32* frameMarks = nullptr;
+   U32 frameCount = 0;
+   U32 frameCapacity = 0;
+   /// Starts of the values pushed so far.
+   U32* valueStarts = nullptr;
+   U32 valueCount = 0;
+   U32 valueCapacity = 0;
+
+   U32 start = 0;
+   U32 len = 0;
+   U32 argUsed = 0;
+
+   /// Room handed to native code ends here; script re-entered from a native
+   /// callback works above it, so the callback's arguments and result room
+   /// survive the nested run.
+   U32 nativeFloor = 0;
+
+   TextValueStack();
+   ~TextValueStack();
+   TextValueStack(const TextValueStack&) = delete;
+   TextValueStack& operator=(const TextValueStack&) = delete;
+
+   /// Makes the buffer hold at least size bytes. Buffers replaced while script
+   /// runs are kept until releaseRetired, so text pointers handed out earlier
+   /// (arguments, results) stay readable.
+   void validateBufferSize(U32 size)
+   {
+      if (size > bufferSize)
+         growBuffer(size);
+   }
+   void validateLargeBufferSize(U32 size);
+   /// Frees buffers retired by growth; called when no script is running.
+   void releaseRetired();
+
+   char* current() { return buffer + start; }
+   const char* getStringValue() { return buffer + start; }
+   S32 getIntValue();
+   F64 getFloatValue();
+   InternedString getInternedValue() { return StringTable->insert(buffer + start); }
+
+   void setStringValue(const char* text)
+   {
+      if (!text)
+         text = "";
+      U32 n = U32(std::strlen(text));
+      validateBufferSize(start + n + 1);
+      std::memmove(buffer + start, text, n + 1);
+      len = n;
+   }
+   void setStringValue(const char* text, U32 n)
+   {
+      validateBufferSize(start + n + 1);
+      std::memmove(buffer + start, text, n);
+      buffer[start + n] = 0;
+      len = n;
+   }
+   void setIntValue(S32 v)
+   {
+      validateBufferSize(start + 16);
+      len = Str::formatInt(buffer + start, v);
+   }
+   void setFloatValue(F64 v)
+   {
+      validateBufferSize(start + 32);
+      len = Str::formatDouble(buffer + start, v);
+   }
+
+   void advance()
+   {
+      pushValueStart(start);
+      start += len;
+      len = 0;
+   }
+   void advanceWith(char c)
+   {
+      pushValueStart(start);
+      validateBufferSize(start + len + 2);
+      start += len;
+      buffer[start] = c;
+      buffer[start + 1] = 0;
+      start += 1;
+      len = 0;
+   }
+   void push() { advanceWith(0); }
+   void rewind()
+   {
+      start = valueStarts[--valueCount];
+      len = U32(std::strlen(buffer + start));
+   }
+   void rewindCut()
+   {
+      buffer[start] = 0;
+      rewind();
+   }
+   /// True when the previous value equals the current one, ignoring case; the
+   /// current value becomes empty.
+   bool compare();
+
+   void pushFrame()
+   {
+      if (frameCount == frameCapacity)
+         growFrames();
+      frameMarks[frameCount++] = valueCount;
+      pushValueStart(start);
+      validateBufferSize(start + FrameRoom + 1);
+      start += FrameRoom;
+      buffer[start] = 0;
+      len = 0;
+   }
+   /// Closes the innermost frame: argv[0] = name, argv[1..] the values pushed
+   /// since it opened (at most MaxArgs). argv holds MaxArgs + 1 pointers.
+   /// Returns the offset just past the last argument.
+   U32 closeFrame(InternedString name, U32& argc, const char** argv);
+
+   /// Room for a native result: at the current position up to FrameRoom bytes,
+   /// else in the large buffer.
+   char* returnRoom(U32 size);
+   /// Room for a native's argument texts, above everything handed out.
+   char* argRoom(U32 size);
+   void resetArgUse() { argUsed = 0; }
+
+private:
+   void pushValueStart(U32 s)
+   {
+      if (valueCount == valueCapacity)
+         growValues();
+      valueStarts[valueCount++] = s;
+   }
+   void growBuffer(U32 size);
+   void growFrames();
+   void growValues();
+
+   struct Retired
+   {
+      char* data;
+      Retired* next;
+   };
+   Retired* mRetired = nullptr;
+};
+
+extern TextValueStack gTextValueStack;

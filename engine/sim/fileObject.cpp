@@ -1,0 +1,135 @@
+#include "sim/fileObject.h"
+
+#include <string>
+
+#include "script/consoleConstructor.h"
+#include "script/scriptFiles.h"
+#include "sim/simDictionary.h"
+#include "core/resManager.h"
+#include "base/str.h"
+
+IMPLEMENT_CONOBJECT(FileObject);
+
+FileObject::~FileObject()
+{
+   closeFile();
+}
+
+void FileObject::closeFile()
+{
+   mStream.close();
+   delete[] mBuffer;
+   mBuffer = nullptr;
+   mSize = 0;
+   mPosition = 0;
+}
+
+bool FileObject::openRead(const char* path)
+{
+   char expanded[1024];
+   if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
+      expanded[0] = 0;
+   closeFile();
+   // The size is what the opened resource delivers: looked up under the
+   // name as the script spelled it, a "~/" or "./" name would find nothing.
+   std::string text;
+   if (!expanded[0] || !ScriptFiles::readAll(expanded, text))
+      return false;
+   mSize = U32(text.size());
+   mBuffer = new char[mSize + 1];
+   std::memcpy(mBuffer, text.data(), mSize);
+   mBuffer[mSize] = 0;
+   mPosition = 0;
+   return true;
+}
+
+// Scripts write only inside the game's folders (see ScriptFiles); the file
+// is opened through the resource manager so that it becomes a known resource.
+bool FileObject::openWrite(const char* path, bool append)
+{
+   char confined[1024];
+   closeFile();
+   if (!ResourceManager || !ScriptFiles::confinedPath(confined, sizeof(confined), path))
+      return false;
+   if (!ResourceManager->openFileForWrite(mStream, confined, append ? File::WriteAppend : File::Write))
+      return false;
+   if (append)
+      mStream.setPosition(mStream.getStreamSize());
+   return true;
+}
+
+const char* FileObject::nextLine()
+{
+   if (!mBuffer)
+      return "";
+   char* line = mBuffer + mPosition;
+   U32 i = mPosition;
+   while (i < mSize && mBuffer[i] != '\r' && mBuffer[i] != '\n')
+      i++;
+   if (i < mSize) {
+      bool cr = mBuffer[i] == '\r';
+      mBuffer[i++] = 0;
+      if (cr && i < mSize && mBuffer[i] == '\n')
+         i++;
+   }
+   mPosition = i;
+   return line;
+}
+
+void FileObject::writeText(const char* text)
+{
+   mStream.write(U32(Str::length(text)), text);
+}
+
+void FileObject::writeLine(const char* text)
+{
+   writeText(text);
+   writeText("\r\n");
+}
+
+ConsoleMethod(FileObject, openForRead, bool, 3, 3, "(string filename)")
+{
+   return object->openRead(argv[2]);
+}
+
+ConsoleMethod(FileObject, openForWrite, bool, 3, 3, "(string filename)")
+{
+   return object->openWrite(argv[2]);
+}
+
+ConsoleMethod(FileObject, openForAppend, bool, 3, 3, "(string filename)")
+{
+   return object->openWrite(argv[2], true);
+}
+
+ConsoleMethod(FileObject, isEOF, bool, 2, 2, "Are we at the end of the file?")
+{
+   return object->isEOF();
+}
+
+ConsoleMethod(FileObject, readLine, const char*, 2, 2, "Read a line from the file.")
+{
+   return object->nextLine();
+}
+
+ConsoleMethod(FileObject, writeLine, void, 3, 3, "(string text)Write a line to the file, if it was opened for writing.")
+{
+   object->writeLine(argv[2]);
+}
+
+ConsoleMethod(FileObject, close, void, 2, 2, "Close the file.")
+{
+   object->closeFile();
+}
+
+ConsoleMethod(FileObject, writeObject, void, 3, 4, "FileObject.writeObject(SimObject, object prepend)")
+{
+   SimObject* target = Sim::findObject(argv[2]);
+   if (!target) {
+      Con::printf("FileObject::writeObject - Invalid Object!");
+      return;
+   }
+   object->writeText(argc > 3 ? argv[3] : "\r\n");
+   target->write(object->stream(), 0, 0);
+   object->writeText("\r\n");
+}

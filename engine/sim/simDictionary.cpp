@@ -1,0 +1,465 @@
+#include "sim/simDictionary.h"
+
+#include <string>
+
+#include "script/consoleConstructor.h"
+#include "script/consoleInternal.h"
+#include "sim/simBase.h"
+#include "base/platformAssert.h"
+#include "platform/platformMutex.h"
+#include "base/str.h"
+
+namespace
+{
+SimObject* const sUnlinked = reinterpret_cast<SimObject*>(~uintptr_t(0));
+
+bool sActive = false;
+SimIdDictionary* sIdDictionary = nullptr;
+SimNameDictionary* sNameDictionary = nullptr;
+SimGroup* sRootGroup = nullptr;
+SimDataBlockGroup* sDataBlockGroup = nullptr;
+SimObjectId sNextObjectId = Sim::DynamicObjectIdFirst;
+SimObjectId sNextDataBlockId = Sim::DataBlockObjectIdFirst;
+U32 sDataBlockModifiedKey = 0;
+
+SimSet* sActiveActionMapSet;
+SimSet* sGhostAlwaysSet;
+SimSet* sLightSet;
+SimSet* sWayPointSet;
+SimSet* sfxReplicatorSet;
+SimSet* sfxFoliageSet;
+SimGroup* sActionMapGroup;
+SimGroup* sClientGroup;
+SimGroup* sGuiGroup;
+SimGroup* sScriptClassGroup;
+SimGroup* sGuiDataGroup;
+SimGroup* sTCPGroup;
+SimGroup* sClientConnectionGroup;
+SimGroup* sChunkFileGroup;
+
+// Deferred deletion.
+U32 sDeferDepth = 0;
+Vector<SimObject*>& pendingDeletes()
+{
+   static Vector<SimObject*> list;
+   return list;
+}
+
+template <class T>
+T* makeStartupObject(const char* name)
+{
+   T* object = new T;
+   object->registerObject(name);
+   sRootGroup->addObject(object);
+   return object;
+}
+
+// Console hooks: the console reaches objects only through these.
+SimObject* hookFindObject(const char* text)
+{
+   return Sim::findObject(text);
+}
+Namespace* hookNamespace(SimObject* object)
+{
+   return object->getNamespace();
+}
+U32 hookObjectId(SimObject* object)
+{
+   return object->getId();
+}
+const char* hookGetDataField(SimObject* object, InternedString field, const char* index)
+{
+   return object->getDataField(field, index);
+}
+}
+
+// ==========================================================================
+// Id dictionary
+// ==========================================================================
+SimIdDictionary::SimIdDictionary() : mutex(Mutex::create())
+{
+}
+
+SimIdDictionary::~SimIdDictionary()
+{
+   Mutex::destroy(mutex);
+}
+
+void SimIdDictionary::insert(SimObject* object)
+{
+   Mutex::lock(mutex);
+   U32 index = object->getId() & TableBitMask;
+   object->nextIdObject = table[index];
+   table[index] = object;
+   Mutex::unlock(mutex);
+}
+
+SimObject* SimIdDictionary::find(SimObjectId id)
+{
+   Mutex::lock(mutex);
+   SimObject* o = table[id & TableBitMask];
+   while (o && o->getId() != id)
+      o = o->nextIdObject;
+   Mutex::unlock(mutex);
+   return o;
+}
+
+void SimIdDictionary::remove(SimObject* object)
+{
+   Mutex::lock(mutex);
+   for (SimObject** link = &table[object->getId() & TableBitMask]; *link; link = &(*link)->nextIdObject)
+      if (*link == object) {
+         *link = object->nextIdObject;
+         break;
+      }
+   object->nextIdObject = nullptr;
+   Mutex::unlock(mutex);
+}
+
+// ==========================================================================
+// Global name dictionary
+// ==========================================================================
+void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link)
+{
+   SimObject* all = nullptr;
+   for (S32 i = 0; i < size; i++)
+      while (SimObject* o = table[i]) {
+         table[i] = o->*link;
+         o->*link = all;
+         all = o;
+      }
+   delete[] table;
+   size = size * 2 + 1;
+   table = new SimObject*[size]();
+   // The collected list holds each old chain reversed, so inserting it in
+   // order at the chain heads keeps the object entered last in front.
+   while (SimObject* o = all) {
+      all = o->*link;
+      S32 at = S32(hashPointer(o->getName()) % U32(size));
+      o->*link = table[at];
+      table[at] = o;
+   }
+}
+
+SimNameDictionary::SimNameDictionary() : hashTableSize(29), mutex(Mutex::create())
+{
+   hashTable = new SimObject*[hashTableSize]();
+}
+
+SimNameDictionary::~SimNameDictionary()
+{
+   delete[] hashTable;
+   Mutex::destroy(mutex);
+}
+
+void SimNameDictionary::insert(SimObject* object)
+{
+   if (!object->objectName)
+      return;
+   Mutex::lock(mutex);
+   S32 index = S32(hashPointer(object->objectName) % U32(hashTableSize));
+   object->nextNameObject = hashTable[index];
+   hashTable[index] = object;
+   hashEntryCount++;
+   if (hashEntryCount > hashTableSize)
+      rehashNameTable(hashTable, hashTableSize, &SimObject::nextNameObject);
+   Mutex::unlock(mutex);
+}
+
+SimObject* SimNameDictionary::find(InternedString name)
+{
+   if (!name)
+      return nullptr;
+   Mutex::lock(mutex);
+   SimObject* o = hashTable[hashPointer(name) % U32(hashTableSize)];
+   while (o && o->objectName != name)
+      o = o->nextNameObject;
+   Mutex::unlock(mutex);
+   return o;
+}
+
+void SimNameDictionary::remove(SimObject* object)
+{
+   if (!object->objectName || object->nextNameObject == sUnlinked)
+      return;
+   Mutex::lock(mutex);
+   for (SimObject** link = &hashTable[hashPointer(object->objectName) % U32(hashTableSize)]; *link;
+        link = &(*link)->nextNameObject)
+      if (*link == object) {
+         *link = object->nextNameObject;
+         hashEntryCount--;
+         break;
+      }
+   object->nextNameObject = sUnlinked;
+   Mutex::unlock(mutex);
+}
+
+// ==========================================================================
+// Sim
+// ==========================================================================
+void Sim::insertIntoIdDictionary(SimObject* object)
+{
+   sIdDictionary->insert(object);
+}
+void Sim::removeFromIdDictionary(SimObject* object)
+{
+   if (sIdDictionary)
+      sIdDictionary->remove(object);
+}
+void Sim::insertIntoNameDictionary(SimObject* object)
+{
+   sNameDictionary->insert(object);
+}
+void Sim::removeFromNameDictionary(SimObject* object)
+{
+   if (sNameDictionary)
+      sNameDictionary->remove(object);
+}
+
+bool Sim::isActive()
+{
+   return sActive;
+}
+
+SimObject* Sim::findObject(SimObjectId id)
+{
+   return sIdDictionary ? sIdDictionary->find(id) : nullptr;
+}
+
+SimObject* Sim::findObject(const char* text)
+{
+   if (!text || !sIdDictionary)
+      return nullptr;
+   if (text[0] == '/')
+      return sRootGroup ? sRootGroup->findObject(text + 1) : nullptr;
+   const char* slash = Str::findChar(text, '/');
+   SimObject* first;
+   if (text[0] >= '0' && text[0] <= '9')
+      first = findObject(SimObjectId(Str::toInt(text)));
+   else {
+      InternedString name =
+         StringTable->lookupn(text, slash ? dsize_t(slash - text) : Str::length(text), false);
+      first = name ? sNameDictionary->find(name) : nullptr;
+   }
+   if (!first || !slash)
+      return first;
+   return first->findObject(slash + 1);
+}
+
+bool Sim::findSet(const char* name, SimSet*& out)
+{
+   out = dynamic_cast<SimSet*>(findObject(name));
+   return out != nullptr;
+}
+
+bool Sim::findSetById(SimObjectId id, SimSet*& out)
+{
+   out = dynamic_cast<SimSet*>(findObject(id));
+   return out != nullptr;
+}
+
+SimGroup* Sim::getRootGroup() { return sRootGroup; }
+SimDataBlockGroup* Sim::getDataBlockGroup() { return sDataBlockGroup; }
+SimSet* Sim::getActiveActionMapSet() { return sActiveActionMapSet; }
+SimSet* Sim::getGhostAlwaysSet() { return sGhostAlwaysSet; }
+SimSet* Sim::getLightSet() { return sLightSet; }
+SimSet* Sim::getWayPointSet() { return sWayPointSet; }
+SimSet* Sim::getfxReplicatorSet() { return sfxReplicatorSet; }
+SimSet* Sim::getfxFoliageSet() { return sfxFoliageSet; }
+SimGroup* Sim::getActionMapGroup() { return sActionMapGroup; }
+SimGroup* Sim::getClientGroup() { return sClientGroup; }
+SimGroup* Sim::getGuiGroup() { return sGuiGroup; }
+SimGroup* Sim::getScriptClassGroup() { return sScriptClassGroup; }
+SimGroup* Sim::getGuiDataGroup() { return sGuiDataGroup; }
+SimGroup* Sim::getTCPGroup() { return sTCPGroup; }
+SimGroup* Sim::getClientConnectionGroup() { return sClientConnectionGroup; }
+SimGroup* Sim::getChunkFileGroup() { return sChunkFileGroup; }
+
+SimObjectId Sim::getNextObjectId()
+{
+   return sNextObjectId++;
+}
+
+SimObjectId Sim::getNextDataBlockId()
+{
+   return sNextDataBlockId;
+}
+
+SimObjectId Sim::takeDataBlockId()
+{
+   if (sNextDataBlockId > DataBlockObjectIdLast) {
+      Con::errorf("Sim::takeDataBlockId - no datablock ids left (%d to %d are in use); delete datablocks first",
+                  S32(DataBlockObjectIdFirst), S32(DataBlockObjectIdLast));
+      return 0;
+   }
+   return sNextDataBlockId++;
+}
+
+U32 Sim::getDataBlockModifiedKey()
+{
+   return sDataBlockModifiedKey;
+}
+
+U32 Sim::incDataBlockModifiedKey()
+{
+   return ++sDataBlockModifiedKey;
+}
+
+void Sim::resetDataBlockIds()
+{
+   sDataBlockModifiedKey = 0;
+   sNextDataBlockId = DataBlockObjectIdFirst;
+}
+
+// --------------------------------------------------------------------------
+// Deferred deletion
+// --------------------------------------------------------------------------
+Sim::DeleteGuard::DeleteGuard()
+{
+   sDeferDepth++;
+}
+
+Sim::DeleteGuard::~DeleteGuard()
+{
+   if (--sDeferDepth == 0)
+      processDeferredDeletes();
+}
+
+bool Sim::isDeferringDeletes()
+{
+   return sDeferDepth > 0;
+}
+
+void Sim::deferDelete(SimObject* object)
+{
+   pendingDeletes().push_back(object);
+}
+
+void Sim::cancelDeferredDelete(SimObject* object)
+{
+   Vector<SimObject*>& list = pendingDeletes();
+   for (U32 i = 0; i < list.size(); i++)
+      if (list[i] == object) {
+         list.erase(i);
+         return;
+      }
+}
+
+void Sim::processDeferredDeletes()
+{
+   if (sDeferDepth)
+      return;
+   Vector<SimObject*>& list = pendingDeletes();
+   // Freeing one object may queue more (a group's members are freed with it,
+   // but destructors of other kinds may delete what they own).
+   Vector<SimObject*> keep;
+   while (list.size()) {
+      SimObject* object = list.last();
+      list.pop_back();
+      // Still the object of a running method: freed on a later pass.
+      if (gInterpreterState.thisObject == object)
+         keep.push_back(object);
+      else
+         delete object;
+   }
+   list = keep;
+}
+
+// --------------------------------------------------------------------------
+// Start-up and shut-down
+// --------------------------------------------------------------------------
+void Sim::init()
+{
+   if (sActive)
+      return;
+   initEventQueue();
+   sIdDictionary = new SimIdDictionary;
+   sNameDictionary = new SimNameDictionary;
+   sActive = true;
+
+   sRootGroup = new SimGroup;
+   sRootGroup->setId(RootGroupId);
+   sRootGroup->assignName("RootGroup");
+   sRootGroup->registerObject();
+   sNextObjectId = DynamicObjectIdFirst;
+   resetDataBlockIds();
+
+   sActiveActionMapSet = makeStartupObject<SimSet>("ActiveActionMapSet");
+   sGhostAlwaysSet = makeStartupObject<SimSet>("GhostAlwaysSet");
+   sLightSet = makeStartupObject<SimSet>("LightSet");
+   sWayPointSet = makeStartupObject<SimSet>("WayPointSet");
+   sfxReplicatorSet = makeStartupObject<SimSet>("fxReplicatorSet");
+   sfxFoliageSet = makeStartupObject<SimSet>("fxFoliageSet");
+   sActionMapGroup = makeStartupObject<SimGroup>("ActionMapGroup");
+   sClientGroup = makeStartupObject<SimGroup>("ClientGroup");
+   sGuiGroup = makeStartupObject<SimGroup>("GuiGroup");
+   sScriptClassGroup = makeStartupObject<SimGroup>("ScriptClassGroup");
+   sGuiDataGroup = makeStartupObject<SimGroup>("GuiDataGroup");
+   sTCPGroup = makeStartupObject<SimGroup>("TCPGroup");
+   sClientConnectionGroup = makeStartupObject<SimGroup>("ClientConnectionGroup");
+   sChunkFileGroup = makeStartupObject<SimGroup>("ChunkFileGroup");
+   sDataBlockGroup = makeStartupObject<SimDataBlockGroup>("DataBlockGroup");
+
+   gConsoleServices.findObject = &hookFindObject;
+   gConsoleServices.objectNamespace = &hookNamespace;
+   gConsoleServices.objectId = &hookObjectId;
+   gConsoleServices.getDataField = &hookGetDataField;
+   installThreadCallHook();
+}
+
+void Sim::shutdown()
+{
+   if (!sActive)
+      return;
+   processDeferredDeletes();
+   sRootGroup->deleteObject();
+   processDeferredDeletes();
+   sRootGroup = nullptr;
+   sDataBlockGroup = nullptr;
+   sActiveActionMapSet = sGhostAlwaysSet = sLightSet = sWayPointSet = sfxReplicatorSet = sfxFoliageSet = nullptr;
+   sActionMapGroup = sClientGroup = sGuiGroup = sScriptClassGroup = sGuiDataGroup = sTCPGroup =
+      sClientConnectionGroup = sChunkFileGroup = nullptr;
+   delete sNameDictionary;
+   delete sIdDictionary;
+   sNameDictionary = nullptr;
+   sIdDictionary = nullptr;
+   shutdownEventQueue();
+   gConsoleServices.findObject = nullptr;
+   gConsoleServices.objectNamespace = nullptr;
+   gConsoleServices.objectId = nullptr;
+   gConsoleServices.getDataField = nullptr;
+   gConsoleServices.callOnMainThread = nullptr;
+   sActive = false;
+}
+
+// ==========================================================================
+// Script functions
+// ==========================================================================
+ConsoleFunctionGroupBegin(SimFunctions, "Functions relating to Sim.");
+
+ConsoleFunction(nameToID, S32, 2, 2, "nameToID(object)")
+{
+   SimObject* object = Sim::findObject(argv[1]);
+   return object ? S32(object->getId()) : -1;
+}
+
+ConsoleFunction(isObject, bool, 2, 2, "isObject(object)")
+{
+   if (!Str::compare(argv[1], "0") || !argv[1][0])
+      return false;
+   return Sim::findObject(argv[1]) != nullptr;
+}
+
+ConsoleFunction(deleteDataBlocks, void, 1, 1,
+                "Delete all the datablocks we've downloaded. This is usually done in preparation of downloading a "
+                "new set of datablocks,  such as occurs on a mission change, but it's also good post-mission "
+                "cleanup.")
+{
+   SimGroup* group = Sim::getDataBlockGroup();
+   if (group) {
+      Sim::DeleteGuard guard;
+      while (group->size())
+         group->last()->deleteObject();
+   }
+   Sim::resetDataBlockIds();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The program-wide side of the object model: the id and name dictionaries,
+// finding objects by id, name or path, start-up and shut-down, and deferred
+// deletion.
+#include "sim/simObject.h"
+
+class SimSet;
+class SimGroup;
+class SimDataBlockGroup;
+
+/// Objects by id: 4096 buckets on the low 12 bits, chained through the objects.
+class SimIdDictionary
+{
+public:
+   enum
+   {
+      DefaultTableSize = 4096,
+      TableBitMask = 4095,
+   };
+   SimIdDictionary();
+   ~SimIdDictionary();
+   void insert(SimObject* object);
+   SimObject* find(SimObjectId id);
+   void remove(SimObject* object);
+
+private:
+   SimObject* table[DefaultTableSize] = {};
+   void* mutex;
+};
+
+/// Objects by interned name, chained through the objects; of several objects
+/// with one name the one entered last is found.
+/// Grows a name hash table whose chains run through `link` to 2 x size + 1
+/// buckets, keeping the order inside each chain.
+void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link);
+
+class SimNameDictionary
+{
+public:
+   SimNameDictionary();
+   ~SimNameDictionary();
+   void insert(SimObject* object);
+   SimObject* find(InternedString name);
+   void remove(SimObject* object);
+
+private:
+   SimObject** hashTable;
+   S32 hashTableSize;
+   S32 hashEntryCount = 0;
+   void* mutex;
+};
+
+namespace Sim
+{
+enum
+{
+   DataBlockObjectIdFirst = 3,
+   DataBlockObjectIdLast = 1026,
+   DynamicObjectIdFirst = 1027,
+   RootGroupId = 0xFFFFFFFF,
+};
+
+void init();
+void shutdown();
+bool isActive();
+
+SimObject* findObject(SimObjectId id);
+SimObject* findObject(const char* nameOrPath);
+inline SimObject* findObjectById(SimObjectId id)
+{
+   return findObject(id);
+}
+template <class T>
+inline bool findObject(const char* name, T*& out)
+{
+   out = dynamic_cast<T*>(findObject(name));
+   return out != nullptr;
+}
+template <class T>
+inline bool findObject(SimObjectId id, T*& out)
+{
+   out = dynamic_cast<T*>(findObject(id));
+   return out != nullptr;
+}
+bool findSet(const char* name, SimSet*& out);
+bool findSetById(SimObjectId id, SimSet*& out);
+
+SimGroup* getRootGroup();
+SimDataBlockGroup* getDataBlockGroup();
+SimSet* getActiveActionMapSet();
+SimSet* getGhostAlwaysSet();
+SimSet* getLightSet();
+SimSet* getWayPointSet();
+SimSet* getfxReplicatorSet();
+SimSet* getfxFoliageSet();
+SimGroup* getActionMapGroup();
+SimGroup* getClientGroup();
+SimGroup* getGuiGroup();
+SimGroup* getScriptClassGroup();
+SimGroup* getGuiDataGroup();
+SimGroup* getTCPGroup();
+SimGroup* getClientConnectionGroup();
+SimGroup* getChunkFileGroup();
+
+// Id counters.
+SimObjectId getNextObjectId();
+SimObjectId getNextDataBlockId();
+/// Takes the next datablock id; 0 (with an error) once the datablock range is used up.
+SimObjectId takeDataBlockId();
+U32 getDataBlockModifiedKey();
+U32 incDataBlockModifiedKey();
+void resetDataBlockIds();
+
+// Dictionaries used by SimObject.
+void insertIntoIdDictionary(SimObject* object);
+void removeFromIdDictionary(SimObject* object);
+void insertIntoNameDictionary(SimObject* object);
+void removeFromNameDictionary(SimObject* object);
+
+/// Deletion requested while a guard lives only unregisters the object; it is
+/// freed when the outermost guard ends. Engine passes that run script over
+/// objects (events, callbacks, walks of sets) hold one, so nothing they still
+/// use is freed under them.
+class DeleteGuard
+{
+public:
+   DeleteGuard();
+   ~DeleteGuard();
+   DeleteGuard(const DeleteGuard&) = delete;
+   DeleteGuard& operator=(const DeleteGuard&) = delete;
+};
+bool isDeferringDeletes();
+/// Queues an unregistered object to be freed when deletion is next allowed.
+void deferDelete(SimObject* object);
+/// Takes a queued object back (its creator frees it instead).
+void cancelDeferredDelete(SimObject* object);
+/// Frees every queued object (when no guard is active).
+void processDeferredDeletes();
+}

@@ -1,0 +1,345 @@
+#include "sim/simEvent.h"
+
+#include <string>
+
+#include "script/consoleConstructor.h"
+#include "script/consoleInternal.h"
+#include "sim/simBase.h"
+#include "platform/platformMutex.h"
+#include "platform/platformSemaphore.h"
+#include "base/str.h"
+#include "base/memory.h"
+
+namespace
+{
+SimEvent* sEventQueue = nullptr;
+U32 sCurrentTime = 0;
+U32 sTargetTime = 0;
+U32 sNextSequence = 1;
+void* sQueueLock = nullptr;
+
+struct QueueLock
+{
+   QueueLock()
+   {
+      if (sQueueLock)
+         Mutex::lock(sQueueLock);
+   }
+   ~QueueLock()
+   {
+      if (sQueueLock)
+         Mutex::unlock(sQueueLock);
+   }
+};
+
+SimEvent* findEvent(U32 sequence)
+{
+   for (SimEvent* e = sEventQueue; e; e = e->nextEvent)
+      if (e->sequenceCount == sequence)
+         return e;
+   return nullptr;
+}
+}
+
+// ==========================================================================
+// Console events
+// ==========================================================================
+SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject) : mArgc(argc), mOnObject(onObject)
+{
+   // One block: the pointers, then every text with its terminator.
+   dsize_t size = sizeof(char*) * dsize_t(argc > 0 ? argc : 1);
+   for (S32 i = 0; i < argc; i++)
+      size += Str::length(argv[i]) + 1;
+   char* block = new char[size];
+   mArgv = reinterpret_cast<char**>(block);
+   char* text = block + sizeof(char*) * dsize_t(argc > 0 ? argc : 1);
+   for (S32 i = 0; i < argc; i++) {
+      mArgv[i] = text;
+      Str::copy(text, argv[i]);
+      text += Str::length(argv[i]) + 1;
+   }
+}
+
+SimConsoleEvent::~SimConsoleEvent()
+{
+   delete[] reinterpret_cast<char*>(mArgv);
+}
+
+void SimConsoleEvent::process(SimObject* object)
+{
+   const char** argv = const_cast<const char**>(mArgv);
+   if (mOnObject) {
+      Con::execute(object, mArgc, argv);
+      return;
+   }
+   if (mArgc < 1)
+      return;
+   if (char* sep = Str::findSubstring(mArgv[0], "::")) {
+      *sep = 0;
+      Namespace* ns = Namespace::find(StringTable->insert(mArgv[0], false));
+      Namespace::Entry* entry = ns ? ns->lookup(StringTable->insert(sep + 2, false)) : nullptr;
+      if (entry)
+         entry->execute(mArgc, argv, &gInterpreterState);
+      return;
+   }
+   Con::executeFunction(mArgc, argv);
+}
+
+SimConsoleThreadExecEvent::SimConsoleThreadExecEvent(S32 argc, const char** argv, bool onObject, WaitRecord* wait)
+   : SimConsoleEvent(argc, argv, onObject), mWait(wait)
+{
+}
+
+SimConsoleThreadExecEvent::~SimConsoleThreadExecEvent()
+{
+   // Dropped without running (cancelled, or the Sim shut down): the caller
+   // must not wait for ever.
+   if (mWait)
+      Semaphore::release(mWait->semaphore);
+}
+
+void SimConsoleThreadExecEvent::process(SimObject*)
+{
+   const char** argv = const_cast<const char**>(mArgv);
+   const char* result = "";
+   if (mOnObject) {
+      if (SimObject* target = Sim::findObject(mWait ? mWait->objectId : 0))
+         result = Con::execute(target, mArgc, argv);
+   } else
+      result = Con::executeFunction(mArgc, argv);
+   if (mWait) {
+      mWait->result = Str::duplicate(result ? result : "");
+      Semaphore::release(mWait->semaphore);
+      mWait = nullptr;
+   }
+}
+
+namespace
+{
+const char* callOnMainThread(SimObject* object, S32 argc, const char** argv)
+{
+   thread_local std::string result;
+   SimConsoleThreadExecEvent::WaitRecord wait{Semaphore::create(0), nullptr, object ? object->getId() : 0};
+   auto* event = new SimConsoleThreadExecEvent(argc, argv, object != nullptr, &wait);
+   bool posted = false;
+   {
+      QueueLock lock;
+      posted = Sim::getRootGroup() != nullptr;
+      if (posted)
+         Sim::postEvent(Sim::getRootGroup(), event, sCurrentTime);
+   }
+   if (posted)
+      Semaphore::acquire(wait.semaphore);
+   else {
+      // Nothing will run it; its destructor releases the (unwaited) semaphore.
+      delete event;
+   }
+   Semaphore::destroy(wait.semaphore);
+   result = wait.result ? wait.result : "";
+   Memory::release(wait.result);
+   return result.c_str();
+}
+}
+
+void Sim::installThreadCallHook()
+{
+   gConsoleServices.callOnMainThread = &callOnMainThread;
+}
+
+// ==========================================================================
+// The queue
+// ==========================================================================
+void Sim::initEventQueue()
+{
+   sEventQueue = nullptr;
+   sCurrentTime = 0;
+   sTargetTime = 0;
+   sNextSequence = 1;
+   if (!sQueueLock)
+      sQueueLock = Mutex::create();
+}
+
+void Sim::shutdownEventQueue()
+{
+   {
+      QueueLock lock;
+      while (SimEvent* e = sEventQueue) {
+         sEventQueue = e->nextEvent;
+         delete e;
+      }
+   }
+   Mutex::destroy(sQueueLock);
+   sQueueLock = nullptr;
+}
+
+U32 Sim::postEvent(SimObject* destination, SimEvent* event, U32 time)
+{
+   QueueLock lock;
+   event->time = time;
+   event->startTime = sCurrentTime;
+   event->destObject = destination;
+   if (!destination) {
+      delete event;
+      return 0;
+   }
+   event->sequenceCount = sNextSequence++;
+   SimEvent** link = &sEventQueue;
+   while (*link && (*link)->time <= time)
+      link = &(*link)->nextEvent;
+   event->nextEvent = *link;
+   *link = event;
+   return event->sequenceCount;
+}
+
+void Sim::cancelEvent(U32 sequence)
+{
+   QueueLock lock;
+   for (SimEvent** link = &sEventQueue; *link; link = &(*link)->nextEvent)
+      if ((*link)->sequenceCount == sequence) {
+         SimEvent* e = *link;
+         *link = e->nextEvent;
+         delete e;
+         return;
+      }
+}
+
+void Sim::cancelPendingEvents(SimObject* object)
+{
+   QueueLock lock;
+   for (SimEvent** link = &sEventQueue; *link;) {
+      SimEvent* e = *link;
+      if (e->destObject == object) {
+         *link = e->nextEvent;
+         delete e;
+      } else
+         link = &e->nextEvent;
+   }
+}
+
+bool Sim::isEventPending(U32 sequence)
+{
+   QueueLock lock;
+   return findEvent(sequence) != nullptr;
+}
+
+U32 Sim::getEventTimeLeft(U32 sequence)
+{
+   QueueLock lock;
+   SimEvent* e = findEvent(sequence);
+   return e ? e->time - sCurrentTime : 0;
+}
+
+U32 Sim::getScheduleDuration(U32 sequence)
+{
+   SimEvent* e = findEvent(sequence);
+   return e ? e->time - e->startTime : 0;
+}
+
+U32 Sim::getTimeSinceStart(U32 sequence)
+{
+   SimEvent* e = findEvent(sequence);
+   return e ? sCurrentTime - e->startTime : 0;
+}
+
+void Sim::advanceToTime(U32 target)
+{
+   QueueLock lock;
+   {
+      // Objects deleted by the events are freed only once the pass is over.
+      DeleteGuard guard;
+      sTargetTime = target;
+      while (sEventQueue && sEventQueue->time <= target) {
+         SimEvent* e = sEventQueue;
+         sEventQueue = e->nextEvent;
+         sCurrentTime = e->time;
+         if (!e->destObject->isDeleted())
+            e->process(e->destObject);
+         delete e;
+      }
+      sCurrentTime = target;
+   }
+}
+
+void Sim::advanceTime(U32 ms)
+{
+   advanceToTime(getCurrentTime() + ms);
+}
+
+U32 Sim::getCurrentTime()
+{
+   QueueLock lock;
+   return sCurrentTime;
+}
+
+U32 Sim::getTargetTime()
+{
+   return sTargetTime;
+}
+
+U32 Sim::scheduleDelay(const char* text)
+{
+   // Whole milliseconds, truncated toward zero; a negative, huge or invalid
+   // delay would otherwise wrap the unsigned due time.
+   F64 delay = Str::toFloat(text);
+   if (!(delay > 0.0))
+      return 0;
+   if (delay >= F64(MaxScheduleDelay))
+      return MaxScheduleDelay;
+   return U32(delay);
+}
+
+// ==========================================================================
+// Script functions and the schedule method
+// ==========================================================================
+ConsoleFunction(cancel, void, 2, 2, "cancel(eventId)")
+{
+   Sim::cancelEvent(U32(Str::toInt(argv[1])));
+}
+
+ConsoleFunction(isEventPending, bool, 2, 2, "isEventPending(%scheduleId);")
+{
+   return Sim::isEventPending(U32(Str::toInt(argv[1])));
+}
+
+ConsoleFunction(getEventTimeLeft, S32, 2, 2,
+                "getEventTimeLeft(scheduleId) Get the time left in ms until this event will trigger.")
+{
+   return S32(Sim::getEventTimeLeft(U32(Str::toInt(argv[1]))));
+}
+
+ConsoleFunction(getScheduleDuration, S32, 2, 2, "getScheduleDuration(%scheduleId);")
+{
+   return S32(Sim::getScheduleDuration(U32(Str::toInt(argv[1]))));
+}
+
+ConsoleFunction(getTimeSinceStart, S32, 2, 2, "getTimeSinceStart(%scheduleId);")
+{
+   return S32(Sim::getTimeSinceStart(U32(Str::toInt(argv[1]))));
+}
+
+ConsoleFunction(schedule, S32, 4, 0, "schedule(time, refobject|0, command, <arg1...argN>)")
+{
+   U32 delay = Sim::scheduleDelay(argv[1]);
+   SimObject* reference = Sim::findObject(argv[2]);
+   if (!reference) {
+      if (argv[2][0] != '0')
+         return 0;
+      reference = Sim::getRootGroup();
+   }
+   SimConsoleEvent* event = new SimConsoleEvent(argc - 3, argv + 3, false);
+   return S32(Sim::postEvent(reference, event, Sim::getCurrentTime() + delay));
+}
+
+ConsoleFunctionGroupEnd(SimFunctions);
+
+ConsoleMethod(SimObject, schedule, S32, 4, 0, "object.schedule(time, command, <arg1...argN>);")
+{
+   U32 delay = Sim::scheduleDelay(argv[2]);
+   Vector<const char*> call;
+   call.push_back(argv[3]);
+   call.push_back(object->getIdString());
+   for (S32 i = 4; i < argc; i++)
+      call.push_back(argv[i]);
+   SimConsoleEvent* event = new SimConsoleEvent(S32(call.size()), call.address(), true);
+   return S32(Sim::postEvent(object, event, Sim::getCurrentTime() + delay));
+}

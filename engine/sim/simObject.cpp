@@ -1,0 +1,1012 @@
+#include "sim/simObject.h"
+
+#include <cstdio>
+#include <string>
+
+#include "script/consoleConstructor.h"
+#include "script/consoleInternal.h"
+#include "script/typeValidators.h"
+#include "script/consoleTypes.h"
+#include "script/scriptScanner.h"
+#include "sim/simBase.h"
+#include "base/dataChunker.h"
+#include "core/fileStream.h"
+#include "core/stream.h"
+#include "base/platformAssert.h"
+#include "platform/platformFile.h"
+#include "base/str.h"
+#include "base/memory.h"
+
+IMPLEMENT_CONOBJECT(SimObject);
+
+// --------------------------------------------------------------------------
+// Entry pools: program-wide blocks with free lists, never given back.
+// --------------------------------------------------------------------------
+namespace
+{
+DataChunker& notifyChunker()
+{
+   static DataChunker chunker(128000);
+   return chunker;
+}
+NotifyEntry* sNotifyFreeList = nullptr;
+
+NotifyEntry* allocNotify()
+{
+   if (NotifyEntry* e = sNotifyFreeList) {
+      sNotifyFreeList = e->next;
+      return e;
+   }
+   return static_cast<NotifyEntry*>(notifyChunker().alloc(sizeof(NotifyEntry)));
+}
+
+void freeNotify(NotifyEntry* e)
+{
+   e->type = NotifyEntry::Invalid;
+   e->ptr = nullptr;
+   e->next = sNotifyFreeList;
+   sNotifyFreeList = e;
+}
+
+DataChunker& fieldChunker()
+{
+   static DataChunker chunker(16376);
+   return chunker;
+}
+DynamicFieldTable::Entry* sFieldFreeList = nullptr;
+
+DynamicFieldTable::Entry* allocField()
+{
+   if (DynamicFieldTable::Entry* e = sFieldFreeList) {
+      sFieldFreeList = e->next;
+      return e;
+   }
+   return static_cast<DynamicFieldTable::Entry*>(fieldChunker().alloc(sizeof(DynamicFieldTable::Entry)));
+}
+
+void freeField(DynamicFieldTable::Entry* e)
+{
+   Memory::release(e->value);
+   e->value = nullptr;
+   e->slotName = nullptr;
+   e->next = sFieldFreeList;
+   sFieldFreeList = e;
+}
+
+SimObject* const sUnlinked = reinterpret_cast<SimObject*>(~uintptr_t(0));
+
+InternedString intern(const char* text)
+{
+   return StringTable->insert(text, false);
+}
+
+/// A text with control characters, quotes and backslashes as script escapes.
+std::string escaped(const char* text)
+{
+   U32 size = Str::length(text) * 4 + 1;
+   std::string out(size, '\0');
+   expandEscape(out.data(), size, text);
+   out.resize(Str::length(out.c_str()));
+   return out;
+}
+
+void writeText(Stream& stream, const std::string& text)
+{
+   stream.write(U32(text.size()), text.data());
+}
+}
+
+// --------------------------------------------------------------------------
+// Dynamic fields
+// --------------------------------------------------------------------------
+U32 DynamicFieldTable::bucketOf(InternedString name)
+{
+   return hashPointer(name) % HashTableSize;
+}
+
+DynamicFieldTable::~DynamicFieldTable()
+{
+   for (Entry*& head : mHashTable)
+      while (Entry* e = head) {
+         head = e->next;
+         freeField(e);
+      }
+}
+
+void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
+{
+   Entry** link = &mHashTable[bucketOf(name)];
+   while (*link && (*link)->slotName != name)
+      link = &(*link)->next;
+   Entry* e = *link;
+   if (!value || !*value) {
+      if (e) {
+         mVersion++;
+         *link = e->next;
+         freeField(e);
+      }
+      return;
+   }
+   if (e) {
+      Memory::release(e->value);
+      e->value = Str::duplicate(value);
+      return;
+   }
+   mVersion++;
+   e = allocField();
+   e->slotName = name;
+   e->value = Str::duplicate(value);
+   e->next = nullptr;
+   *link = e;
+}
+
+const char* DynamicFieldTable::getFieldValue(InternedString name) const
+{
+   for (Entry* e = mHashTable[bucketOf(name)]; e; e = e->next)
+      if (e->slotName == name)
+         return e->value;
+   return nullptr;
+}
+
+void DynamicFieldTable::copyFrom(const DynamicFieldTable* other)
+{
+   mVersion++;
+   for (Entry* head : other->mHashTable)
+      for (Entry* e = head; e; e = e->next)
+         setFieldValue(e->slotName, e->value);
+}
+
+U32 DynamicFieldTable::getCount() const
+{
+   U32 count = 0;
+   for (Entry* head : mHashTable)
+      for (Entry* e = head; e; e = e->next)
+         count++;
+   return count;
+}
+
+DynamicFieldTable::Entry* DynamicFieldTable::getEntry(U32 index) const
+{
+   for (Entry* head : mHashTable)
+      for (Entry* e = head; e; e = e->next)
+         if (index-- == 0)
+            return e;
+   return nullptr;
+}
+
+// --------------------------------------------------------------------------
+// Construction and fields
+// --------------------------------------------------------------------------
+SimObject::SimObject() : nextNameObject(sUnlinked), nextManagerNameObject(sUnlinked)
+{
+}
+
+SimObject::~SimObject()
+{
+   delete mFieldDictionary;
+   // A reference cell still registered here would otherwise point at freed memory.
+   while (NotifyEntry* e = mNotifyList) {
+      mNotifyList = e->next;
+      if (e->type == NotifyEntry::ObjectRef)
+         *static_cast<SimObject**>(e->ptr) = nullptr;
+      freeNotify(e);
+   }
+}
+
+void SimObject::declareFields()
+{
+   addGroup("SimBase");
+   addField("canSaveDynamicFields", TypeBool, Offset(mCanSaveFieldDictionary, SimObject));
+   addField("internalName", TypeString, Offset(mInternalName, SimObject));
+   endGroup("SimBase");
+}
+
+// --------------------------------------------------------------------------
+// Registration and identity
+// --------------------------------------------------------------------------
+bool SimObject::registerObject()
+{
+   AssertFatal(Sim::isActive(), "SimObject::registerObject - the Sim is not running");
+   mFlags &= ~U32(Deleted | Removed);
+   if (!mId)
+      mId = Sim::getNextObjectId();
+   Sim::insertIntoIdDictionary(this);
+   Sim::insertIntoNameDictionary(this);
+   // A script callback of onAdd may delete the object; it is not freed under
+   // us but handed back to the creator as a failed registration.
+   Sim::DeleteGuard guard;
+   bool added = onAdd();
+   if (isDeleted()) {
+      Sim::cancelDeferredDelete(this);
+      mFlags &= ~U32(Deleted);
+      added = false;
+   }
+   if (!added) {
+      unregisterObject();
+      return false;
+   }
+   return true;
+}
+
+bool SimObject::registerObject(U32 id)
+{
+   setId(id);
+   return registerObject();
+}
+
+bool SimObject::registerObject(const char* name)
+{
+   assignName(name);
+   return registerObject();
+}
+
+bool SimObject::registerObject(const char* name, U32 id)
+{
+   setId(id);
+   assignName(name);
+   return registerObject();
+}
+
+void SimObject::unregisterObject()
+{
+   // A second unregistration (a failed registration later deleted, or a delete
+   // from inside the object's own removal) finds nothing left to undo.
+   if (mFlags & Removed)
+      return;
+   mFlags |= Removed;
+   Sim::DeleteGuard guard;
+   onRemove();
+   clearAllNotifications();
+   if (mGroup)
+      mGroup->removeObject(this);
+   processDeleteNotifies();
+   Sim::removeFromNameDictionary(this);
+   Sim::removeFromIdDictionary(this);
+   Sim::cancelPendingEvents(this);
+}
+
+void SimObject::deleteObject()
+{
+   if (mFlags & Deleted)
+      return;
+   mFlags |= Deleted;
+   unregisterObject();
+   // Removed earlier by its group's removal pass: it is still listed there.
+   if (mGroup)
+      mGroup->removeObject(this);
+   if (Sim::isDeferringDeletes() || gInterpreterState.thisObject == this)
+      Sim::deferDelete(this);
+   else
+      delete this;
+}
+
+const char* SimObject::getIdString() const
+{
+   static char buffer[12];
+   Str::format(buffer, sizeof(buffer), "%d", S32(mId));
+   return buffer;
+}
+
+void SimObject::setId(SimObjectId id)
+{
+   if (!isProperlyAdded()) {
+      mId = id;
+      return;
+   }
+   Sim::removeFromIdDictionary(this);
+   mId = id ? id : Sim::getNextObjectId();
+   Sim::insertIntoIdDictionary(this);
+}
+
+void SimObject::assignName(const char* name)
+{
+   InternedString newName = name && *name ? intern(name) : nullptr;
+   if (mGroup)
+      mGroup->nameDictionary.remove(this);
+   if (isProperlyAdded())
+      Sim::removeFromNameDictionary(this);
+   objectName = newName;
+   if (mGroup)
+      mGroup->nameDictionary.insert(this);
+   if (isProperlyAdded())
+      Sim::insertIntoNameDictionary(this);
+}
+
+void SimObject::setInternalName(const char* name)
+{
+   if (name)
+      mInternalName = intern(name);
+}
+
+bool SimObject::processArguments(S32 argc, const char**)
+{
+   return argc == 0;
+}
+
+bool SimObject::onAdd()
+{
+   mFlags |= Added;
+   if (getClassRep())
+      mNameSpace = getClassRep()->getNameSpace();
+   return true;
+}
+
+void SimObject::onRemove()
+{
+   mFlags &= ~U32(Added);
+}
+
+// --------------------------------------------------------------------------
+// Notifications
+// --------------------------------------------------------------------------
+void SimObject::deleteNotify(SimObject* watched)
+{
+   NotifyEntry* e = allocNotify();
+   e->type = NotifyEntry::DeleteNotify;
+   e->ptr = this;
+   e->next = watched->mNotifyList;
+   watched->mNotifyList = e;
+
+   e = allocNotify();
+   e->type = NotifyEntry::ClearNotify;
+   e->ptr = watched;
+   e->next = mNotifyList;
+   mNotifyList = e;
+}
+
+void SimObject::clearNotify(SimObject* watched)
+{
+   if (NotifyEntry* e = watched->removeNotify(this, NotifyEntry::DeleteNotify))
+      freeNotify(e);
+   if (NotifyEntry* e = removeNotify(watched, NotifyEntry::ClearNotify))
+      freeNotify(e);
+}
+
+void SimObject::registerReference(SimObject** cell)
+{
+   NotifyEntry* e = allocNotify();
+   e->type = NotifyEntry::ObjectRef;
+   e->ptr = cell;
+   e->next = mNotifyList;
+   mNotifyList = e;
+}
+
+void SimObject::unregisterReference(SimObject** cell)
+{
+   if (NotifyEntry* e = removeNotify(cell, NotifyEntry::ObjectRef))
+      freeNotify(e);
+}
+
+NotifyEntry* SimObject::removeNotify(void* ptr, S32 kind)
+{
+   for (NotifyEntry** link = &mNotifyList; *link; link = &(*link)->next) {
+      NotifyEntry* e = *link;
+      if (e->ptr == ptr && e->type == kind) {
+         *link = e->next;
+         return e;
+      }
+   }
+   return nullptr;
+}
+
+void SimObject::clearAllNotifications()
+{
+   for (NotifyEntry** link = &mNotifyList; *link;) {
+      NotifyEntry* e = *link;
+      if (e->type != NotifyEntry::ClearNotify) {
+         link = &e->next;
+         continue;
+      }
+      *link = e->next;
+      SimObject* watched = static_cast<SimObject*>(e->ptr);
+      if (NotifyEntry* other = watched->removeNotify(this, NotifyEntry::DeleteNotify))
+         freeNotify(other);
+      freeNotify(e);
+   }
+}
+
+void SimObject::processDeleteNotifies()
+{
+   while (NotifyEntry* e = mNotifyList) {
+      mNotifyList = e->next;
+      if (e->type == NotifyEntry::DeleteNotify) {
+         SimObject* watcher = static_cast<SimObject*>(e->ptr);
+         if (NotifyEntry* other = watcher->removeNotify(this, NotifyEntry::ClearNotify))
+            freeNotify(other);
+         freeNotify(e);
+         watcher->onDeleteNotify(this);
+         continue;
+      }
+      if (e->type == NotifyEntry::ObjectRef)
+         *static_cast<SimObject**>(e->ptr) = nullptr;
+      freeNotify(e);
+   }
+}
+
+// --------------------------------------------------------------------------
+// Fields by name
+// --------------------------------------------------------------------------
+const char* SimObject::getDataField(InternedString fieldName, const char* index)
+{
+   AbstractClassRep* rep = getClassRep();
+   if ((mFlags & ModStaticFields) && rep) {
+      if (const AbstractClassRep::Field* f = rep->findField(fieldName)) {
+         S32 i = index ? Str::toInt(index) : -1;
+         if (i == -1) {
+            if (f->elementCount != 1)
+               return "";
+            i = 0;
+         } else if (i < 0 || i >= f->elementCount)
+            return "";
+         if (f->type < 0)
+            return "";
+         const char* text = Con::getData(f->type, reinterpret_cast<U8*>(this) + f->offset, i, f->table, f->flag);
+         return f->getDataFn(this, text);
+      }
+   }
+   if ((mFlags & ModDynamicFields) && mFieldDictionary) {
+      InternedString name = fieldName;
+      if (index) {
+         char buffer[256];
+         Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
+         name = StringTable->lookup(buffer, false);
+         if (!name)
+            return "";
+      }
+      if (const char* value = mFieldDictionary->getFieldValue(name))
+         return value;
+   }
+   return "";
+}
+
+void SimObject::setDataField(InternedString fieldName, const char* index, const char* value)
+{
+   AbstractClassRep* rep = getClassRep();
+   if ((mFlags & ModStaticFields) && rep) {
+      if (const AbstractClassRep::Field* f = rep->findField(fieldName)) {
+         if (f->type < 0)
+            return;
+         S32 i = index ? Str::toInt(index) : 0;
+         if (i >= 0 && i < f->elementCount) {
+            ConsoleBaseType* cbt = ConsoleBaseType::getType(f->type);
+            char prep[2048];
+            const char* prepared = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
+            char copy[2048] = {};
+            Str::copyN(copy, prepared, sizeof(copy) - 1);
+            if (f->setDataFn(this, copy)) {
+               const char* argv[1] = {copy};
+               Con::setData(f->type, reinterpret_cast<U8*>(this) + f->offset, i, 1, argv, f->table, 0);
+            }
+         }
+         if (f->validator)
+            f->validator->validateType(this, reinterpret_cast<U8*>(this) + f->offset);
+         onFieldModified(fieldName);
+         return;
+      }
+   }
+   if (mFlags & ModDynamicFields) {
+      if (!mFieldDictionary)
+         mFieldDictionary = new DynamicFieldTable;
+      InternedString name = fieldName;
+      if (index) {
+         char buffer[256];
+         Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
+         name = intern(buffer);
+      }
+      mFieldDictionary->setFieldValue(name, value);
+   }
+}
+
+void SimObject::assignFieldsFrom(SimObject* source)
+{
+   AbstractClassRep* rep = getClassRep();
+   if (rep && source->getClassRep() == rep) {
+      for (const AbstractClassRep::Field& f : rep->getFieldList()) {
+         if (f.type < 0)
+            continue;
+         for (S32 i = 0; i < f.elementCount; i++) {
+            const char* text =
+               Con::getData(f.type, reinterpret_cast<U8*>(source) + f.offset, i, f.table, f.flag);
+            if (!text)
+               continue;
+            std::string copy = text;
+            const char* argv[1] = {copy.c_str()};
+            Con::setData(f.type, reinterpret_cast<U8*>(this) + f.offset, i, 1, argv, f.table, 0);
+         }
+      }
+   }
+   if (source->mFieldDictionary) {
+      if (!mFieldDictionary)
+         mFieldDictionary = new DynamicFieldTable;
+      mFieldDictionary->copyFrom(source->mFieldDictionary);
+   }
+}
+
+bool SimObject::isLocked()
+{
+   const char* v = mFieldDictionary ? mFieldDictionary->getFieldValue(intern("locked")) : nullptr;
+   return v && Str::toBool(v);
+}
+
+bool SimObject::isHidden()
+{
+   const char* v = mFieldDictionary ? mFieldDictionary->getFieldValue(intern("hidden")) : nullptr;
+   return v && Str::toBool(v);
+}
+
+void SimObject::setLocked(bool locked)
+{
+   setDataField(intern("locked"), nullptr, locked ? "true" : "false");
+}
+
+void SimObject::setHidden(bool hidden)
+{
+   setDataField(intern("hidden"), nullptr, hidden ? "true" : "false");
+}
+
+bool SimObject::hasMethod(const char* name)
+{
+   if (!name || !*name || !mNameSpace)
+      return false;
+   return mNameSpace->lookup(intern(name)) != nullptr;
+}
+
+const char* SimObject::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   return mNameSpace ? mNameSpace->tabComplete(prevText, baseLen, forward) : nullptr;
+}
+
+// --------------------------------------------------------------------------
+// Membership
+// --------------------------------------------------------------------------
+bool SimObject::isChildOfGroup(SimGroup* group)
+{
+   if (!group)
+      return false;
+   if (this == static_cast<SimObject*>(group))
+      return true;
+   for (SimGroup* g = mGroup; g; g = g->getGroup())
+      if (g == group)
+         return true;
+   return false;
+}
+
+bool SimObject::addToSet(SimObjectId setId)
+{
+   SimSet* set;
+   if (!isProperlyAdded() || !Sim::findObject(setId, set))
+      return false;
+   set->addObject(this);
+   return true;
+}
+
+bool SimObject::addToSet(const char* setName)
+{
+   SimSet* set;
+   if (!isProperlyAdded() || !Sim::findObject(setName, set))
+      return false;
+   set->addObject(this);
+   return true;
+}
+
+bool SimObject::removeFromSet(SimObjectId setId)
+{
+   SimSet* set;
+   if (!isProperlyAdded() || !Sim::findObject(setId, set))
+      return false;
+   set->removeObject(this);
+   return true;
+}
+
+bool SimObject::removeFromSet(const char* setName)
+{
+   SimSet* set;
+   if (!isProperlyAdded() || !Sim::findObject(setName, set))
+      return false;
+   set->removeObject(this);
+   return true;
+}
+
+// --------------------------------------------------------------------------
+// Writing
+// --------------------------------------------------------------------------
+void SimObject::writeTabs(Stream& stream, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      stream.write(3, "   ");
+}
+
+bool SimObject::isIdentifier(const char* text)
+{
+   if (!text || !(Str::isAlpha(text[0]) || text[0] == '_'))
+      return false;
+   for (const char* c = text + 1; *c; c++)
+      if (!(Str::isAlnum(*c) || *c == '_'))
+         return false;
+   return true;
+}
+
+bool SimObject::shouldWriteField(const char*, const char* value)
+{
+   return value && *value;
+}
+
+void SimObject::writeDeclaration(Stream& stream, U32 tabStop)
+{
+   // A name that is not a plain identifier goes out as a quoted string, so no
+   // name can turn into code when the file is run.
+   std::string name;
+   if (objectName && !isIdentifier(objectName))
+      name = "\"" + escaped(objectName) + "\"";
+   else if (objectName)
+      name = objectName;
+   char buffer[1024];
+   std::snprintf(buffer, sizeof(buffer), "new %s(%s) {\r\n", getClassName(), name.c_str());
+   writeTabs(stream, tabStop);
+   stream.write(U32(Str::length(buffer)), buffer);
+}
+
+void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   if ((flags & SelectedOnly) && !isSelected())
+      return;
+   writeDeclaration(stream, tabStop);
+   writeFields(stream, tabStop + 1);
+   writeTabs(stream, tabStop);
+   stream.write(4, "};\r\n");
+}
+
+void SimObject::writeFields(Stream& stream, U32 tabStop)
+{
+   std::string docRoot = Con::getVariable("$DocRoot");
+   std::string modRoot = Con::getVariable("$ModRoot");
+   AbstractClassRep* rep = getClassRep();
+   if (rep)
+      for (const AbstractClassRep::Field& f : rep->getFieldList()) {
+         if (f.type < 0)
+            continue;
+         for (S32 i = 0; i < f.elementCount; i++) {
+            char index[16];
+            Str::format(index, sizeof(index), "%d", i);
+            std::string value = getDataField(f.pFieldname, index);
+            if (!shouldWriteField(f.pFieldname, value.c_str()))
+               continue;
+            char head[1024];
+            if (f.elementCount == 1)
+               std::snprintf(head, sizeof(head), "%s = \"", f.pFieldname);
+            else
+               std::snprintf(head, sizeof(head), "%s[%d] = \"", f.pFieldname, i);
+            std::string line = head;
+            const char* v = value.c_str();
+            if (f.type == TypeFilename) {
+               if (!docRoot.empty() && !Str::compareNoCaseN(v, docRoot.c_str(), docRoot.size())) {
+                  line += ".";
+                  v += docRoot.size() - 1;
+               } else if (!modRoot.empty() && !Str::compareNoCaseN(v, modRoot.c_str(), modRoot.size())) {
+                  line += "~";
+                  v += modRoot.size() - 1;
+               }
+            }
+            line += escaped(v);
+            line += "\";\r\n";
+            writeTabs(stream, tabStop);
+            writeText(stream, line);
+         }
+      }
+   if (mFieldDictionary && mCanSaveFieldDictionary)
+      writeDynamicFields(stream, tabStop);
+}
+
+namespace
+{
+S32 compareEntryNames(const void* a, const void* b)
+{
+   const DynamicFieldTable::Entry* ea = *static_cast<DynamicFieldTable::Entry* const*>(a);
+   const DynamicFieldTable::Entry* eb = *static_cast<DynamicFieldTable::Entry* const*>(b);
+   return Str::compareNoCase(ea->slotName, eb->slotName);
+}
+
+/// Dynamic fields that no declared field shadows, in name order.
+void sortedDynamicFields(SimObject* object, Vector<DynamicFieldTable::Entry*>& out, bool forWriting)
+{
+   DynamicFieldTable* table = object->getFieldDictionary();
+   AbstractClassRep* rep = object->getClassRep();
+   for (DynamicFieldTable::Entry* head : table->mHashTable)
+      for (DynamicFieldTable::Entry* e = head; e; e = e->next) {
+         if (rep && rep->findField(e->slotName))
+            continue;
+         if (forWriting) {
+            if (!object->shouldWriteField(e->slotName, e->value))
+               continue;
+            if (!SimObject::isIdentifier(e->slotName)) {
+               Con::warnf("SimObject::writeDynamicFields - skipping field \"%s\" of object %d: not a valid field name",
+                          escaped(e->slotName).c_str(), S32(object->getId()));
+               continue;
+            }
+         }
+         out.push_back(e);
+      }
+   if (out.size())
+      Util::quickSort(out.address(), out.size(), sizeof(DynamicFieldTable::Entry*), compareEntryNames);
+}
+}
+
+void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
+{
+   if (!mFieldDictionary)
+      return;
+   Vector<DynamicFieldTable::Entry*> list;
+   sortedDynamicFields(this, list, true);
+   for (DynamicFieldTable::Entry* e : list) {
+      writeTabs(stream, tabStop + 1);
+      std::string line = e->slotName;
+      line += " = \"";
+      line += escaped(e->value);
+      line += "\";\r\n";
+      writeText(stream, line);
+   }
+}
+
+namespace
+{
+/// The lines of a text file without their line ends; none for a missing file.
+Vector<std::string> readLines(const char* fileName)
+{
+   Vector<std::string> lines;
+   File file;
+   if (file.open(fileName, File::Read) != File::Ok)
+      return lines;
+   U32 size = file.getSize();
+   std::string text(size, '\0');
+   U32 got = 0;
+   if (size)
+      file.read(size, text.data(), &got);
+   text.resize(got);
+   file.close();
+   size_t start = 0;
+   while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+         end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r')
+         line.pop_back();
+      lines.push_back(line);
+      start = end + 1;
+   }
+   return lines;
+}
+}
+
+bool SimObject::save(const char* fileName, bool selectedOnly)
+{
+   static const char* const beginMessage = "//--- OBJECT WRITE BEGIN ---";
+   static const char* const endMessage = "//--- OBJECT WRITE END ---";
+
+   Vector<std::string> lines = readLines(fileName);
+
+   // Written beside the file and renamed over it at the end, so a failed
+   // write leaves the old file as it was.
+   std::string tempName = std::string(fileName) + ".tmp";
+   FileStream stream;
+   if (!stream.open(tempName.c_str(), File::Write))
+      return false;
+
+   std::string name = fileName;
+   size_t lastSlash = name.rfind('/');
+   size_t firstSlash = name.find('/');
+   Con::setVariable("$DocRoot", lastSlash == std::string::npos ? "" : name.substr(0, lastSlash + 1).c_str());
+   Con::setVariable("$ModRoot", firstSlash == std::string::npos ? "" : name.substr(0, firstSlash + 1).c_str());
+
+   U32 i = 0;
+   for (; i < lines.size() && lines[i] != beginMessage; i++) {
+      writeText(stream, lines[i]);
+      stream.write(2, "\r\n");
+   }
+   writeText(stream, beginMessage);
+   stream.write(2, "\r\n");
+   write(stream, 0, selectedOnly ? SelectedOnly : 0);
+   writeText(stream, endMessage);
+   stream.write(2, "\r\n");
+   while (i < lines.size() && lines[i] != endMessage)
+      i++;
+   if (i < lines.size())
+      i++;
+   for (; i < lines.size(); i++) {
+      writeText(stream, lines[i]);
+      stream.write(2, "\r\n");
+   }
+
+   Con::setVariable("$DocRoot", "");
+   Con::setVariable("$ModRoot", "");
+
+   bool ok = stream.getStatus() == Stream::Ok;
+   stream.close();
+   if (!ok || std::rename(tempName.c_str(), fileName) != 0) {
+      Platform::deleteFile(tempName.c_str());
+      Con::errorf("SimObject::save - could not write %s", fileName);
+      return false;
+   }
+   return true;
+}
+
+// --------------------------------------------------------------------------
+// Console listings
+// --------------------------------------------------------------------------
+namespace
+{
+S32 compareFields(const void* a, const void* b)
+{
+   const AbstractClassRep::Field* fa = *static_cast<const AbstractClassRep::Field* const*>(a);
+   const AbstractClassRep::Field* fb = *static_cast<const AbstractClassRep::Field* const*>(b);
+   return Str::compareNoCase(fa->pFieldname, fb->pFieldname);
+}
+}
+
+void SimObject::dump()
+{
+   Con::printf("Member Fields:");
+   if (AbstractClassRep* rep = getClassRep()) {
+      Vector<const AbstractClassRep::Field*> fields;
+      for (const AbstractClassRep::Field& f : rep->getFieldList())
+         fields.push_back(&f);
+      if (fields.size())
+         Util::quickSort(fields.address(), fields.size(), sizeof(fields[0]), compareFields);
+      for (const AbstractClassRep::Field* f : fields) {
+         if (f->type < 0)
+            continue;
+         for (S32 i = 0; i < f->elementCount; i++) {
+            const char* text = Con::getData(f->type, reinterpret_cast<U8*>(this) + f->offset, i, f->table, f->flag);
+            if (!text)
+               continue;
+            char buffer[4096];
+            if (f->elementCount == 1)
+               std::snprintf(buffer, sizeof(buffer), "  %s = \"", f->pFieldname);
+            else
+               std::snprintf(buffer, sizeof(buffer), "  %s[%d] = \"", f->pFieldname, i);
+            std::string line = buffer + escaped(text);
+            Con::printf("%s\"", line.c_str());
+         }
+      }
+   }
+   Con::printf("Tagged Fields:");
+   if (mFieldDictionary)
+      dumpDynamicFields();
+   Con::printf("Methods:");
+   if (mNameSpace) {
+      Vector<Namespace::Entry*> entries;
+      mNameSpace->getEntryList(&entries);
+      for (Namespace::Entry* e : entries)
+         Con::printf("  %s() - %s", e->mFunctionName, e->mUsage ? e->mUsage : "");
+   }
+}
+
+void SimObject::dumpDynamicFields()
+{
+   if (!mFieldDictionary)
+      return;
+   Vector<DynamicFieldTable::Entry*> list;
+   sortedDynamicFields(this, list, false);
+   for (DynamicFieldTable::Entry* e : list) {
+      std::string line = std::string("  ") + e->slotName + " = \"" + escaped(e->value);
+      Con::printf("%s\"", line.c_str());
+   }
+}
+
+void SimObject::dumpClassHierarchy()
+{
+   for (AbstractClassRep* rep = getClassRep(); rep; rep = rep->getParentClass())
+      Con::warnf("%s ->", rep->getClassName());
+}
+
+// --------------------------------------------------------------------------
+// Script methods
+// --------------------------------------------------------------------------
+ConsoleMethod(SimObject, save, bool, 3, 4, "obj.save(fileName, <selectedOnly>)")
+{
+   return object->save(argv[2], argc > 3 && Str::toBool(argv[3]));
+}
+
+ConsoleMethod(SimObject, setName, void, 3, 3, "obj.setName(newName)")
+{
+   object->assignName(argv[2]);
+}
+
+ConsoleMethod(SimObject, getName, const char*, 2, 2, "obj.getName()")
+{
+   return object->getName() ? object->getName() : "";
+}
+
+ConsoleMethod(SimObject, getClassName, const char*, 2, 2, "obj.getClassName()")
+{
+   return object->getClassName();
+}
+
+ConsoleMethod(SimObject, getFieldValue, const char*, 3, 3, "obj.getFieldValue(fieldName);")
+{
+   return object->getDataField(StringTable->insert(argv[2], false), nullptr);
+}
+
+ConsoleMethod(SimObject, setFieldValue, bool, 4, 4, "obj.setFieldValue(fieldName,value);")
+{
+   object->setDataField(StringTable->insert(argv[2], false), nullptr, argv[3]);
+   return true;
+}
+
+ConsoleMethod(SimObject, setInternalName, void, 3, 3, "string InternalName")
+{
+   object->setInternalName(argv[2]);
+}
+
+ConsoleMethod(SimObject, getInternalName, const char*, 2, 2, "getInternalName returns the objects internal name")
+{
+   return object->getInternalName() ? object->getInternalName() : "";
+}
+
+ConsoleMethod(SimObject, dumpClassHierarchy, void, 2, 2, "obj.dumpClassHierarchy()")
+{
+   object->dumpClassHierarchy();
+}
+
+ConsoleMethod(SimObject, isMemberOfClass, bool, 3, 3,
+              " isMemberOfClass(string classname) -- returns true if this object is a member of the specified class")
+{
+   AbstractClassRep* rep = object->getClassRep();
+   return rep && rep->isClass(argv[2]);
+}
+
+ConsoleMethod(SimObject, getId, S32, 2, 2, "obj.getId()")
+{
+   return S32(object->getId());
+}
+
+ConsoleMethod(SimObject, getGroup, S32, 2, 2, "obj.getGroup()")
+{
+   return object->getGroup() ? S32(object->getGroup()->getId()) : -1;
+}
+
+ConsoleMethod(SimObject, delete, void, 2, 2, "obj.delete()")
+{
+   object->deleteObject();
+}
+
+ConsoleMethod(SimObject, getDynamicFieldCount, S32, 2, 2, "obj.getDynamicFieldCount()")
+{
+   return object->getFieldDictionary() ? S32(object->getFieldDictionary()->getCount()) : 0;
+}
+
+ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicField(index)")
+{
+   DynamicFieldTable* table = object->getFieldDictionary();
+   S32 index = Str::toInt(argv[2]);
+   DynamicFieldTable::Entry* e = table ? table->getEntry(index < 0 ? 0 : U32(index)) : nullptr;
+   if (!e) {
+      Con::warnf("Invalid dynamic field index passed to SimObject::getDynamicField!");
+      return "";
+   }
+   return Con::formatReturnBuffer(256, "%s\t%s", e->slotName, e->value);
+}
+
+ConsoleMethod(SimObject, dump, void, 2, 2, "obj.dump()")
+{
+   object->dump();
+}
+
+ConsoleMethod(SimObject, getType, S32, 2, 2, "obj.getType()")
+{
+   return S32(object->getType());
+}
+
+ConsoleMethod(SimObject, isMethod, bool, 3, 3, "obj.isMethod(string method name)")
+{
+   return object->hasMethod(argv[2]);
+}
+
+ConsoleMethod(SimObject, isChildOfGroup, bool, 3, 3,
+              " returns true, if we are in the specified simgroup - or a subgroup thereof")
+{
+   SimGroup* group;
+   if (!Sim::findObject(SimObjectId(Str::toInt(argv[2])), group))
+      return false;
+   return object->isChildOfGroup(group);
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The base of every object that scripts can name, find, call methods on and
+// delete: id and name, namespace, dynamic fields, the notify list through
+// which watchers and references learn of its deletion, fields by name, and
+// writing itself out as a script declaration.
+#include "script/consoleObject.h"
+
+class Stream;
+class SimGroup;
+class SimSet;
+
+typedef U32 SimObjectId;
+
+/// One entry of an object's notify list (see SimObject::deleteNotify).
+struct NotifyEntry
+{
+   enum Kind
+   {
+      ClearNotify = 0,
+      DeleteNotify = 1,
+      ObjectRef = 2,
+      Invalid = 3,
+   };
+   S32 type;
+   void* ptr;
+   NotifyEntry* next;
+};
+
+/// Name-value pairs that scripts attach to an object at run time.
+class DynamicFieldTable
+{
+public:
+   enum
+   {
+      HashTableSize = 19,
+   };
+   struct Entry
+   {
+      InternedString slotName;
+      char* value;
+      Entry* next;
+   };
+
+   Entry* mHashTable[HashTableSize] = {};
+   U32 mVersion = 0;
+
+   ~DynamicFieldTable();
+   void setFieldValue(InternedString name, const char* value);
+   const char* getFieldValue(InternedString name) const;
+   void copyFrom(const DynamicFieldTable* other);
+   U32 getCount() const;
+   /// The entry at that position in table order, or null.
+   Entry* getEntry(U32 index) const;
+
+   static U32 bucketOf(InternedString name);
+};
+
+class SimObject : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+   friend class SimSet;
+   friend class SimGroup;
+   friend class GroupNameDictionary;
+   friend class SimIdDictionary;
+   friend class SimNameDictionary;
+
+public:
+   enum Flags
+   {
+      Deleted = 1 << 0,
+      Removed = 1 << 1,
+      Added = 1 << 3,
+      Selected = 1 << 4,
+      ModStaticFields = 1 << 6,
+      ModDynamicFields = 1 << 7,
+   };
+   enum WriteFlags
+   {
+      SelectedOnly = 1 << 0,
+   };
+
+   SimObject();
+   ~SimObject() override;
+
+   DECLARE_CONOBJECT(SimObject);
+   static void declareFields();
+
+   // Registration and identity.
+   bool registerObject();
+   bool registerObject(U32 id);
+   bool registerObject(const char* name);
+   bool registerObject(const char* name, U32 id);
+   void unregisterObject();
+   /// Unregisters the object and frees it; inside a deferral pass (Sim::DeleteGuard)
+   /// the freeing waits until the pass ends.
+   void deleteObject();
+
+   SimObjectId getId() const { return mId; }
+   const char* getIdString() const;
+   void setId(SimObjectId id);
+   void assignName(const char* name);
+   InternedString getName() const { return objectName; }
+   InternedString getInternalName() const { return mInternalName; }
+   void setInternalName(const char* name);
+   SimGroup* getGroup() const { return mGroup; }
+   Namespace* getNamespace() const { return mNameSpace; }
+   void setNamespace(Namespace* ns) { mNameSpace = ns; }
+   U32 getType() const { return mTypeMask; }
+   bool isProperlyAdded() const { return (mFlags & Added) != 0; }
+   bool isDeleted() const { return (mFlags & Deleted) != 0; }
+   bool isRemoved() const { return (mFlags & (Deleted | Removed)) != 0; }
+   bool isSelected() const { return (mFlags & Selected) != 0; }
+   void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~U32(Selected)); }
+   U32 getFlags() const { return mFlags; }
+   void setModStaticFields(bool on) { mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields)); }
+   void setModDynamicFields(bool on) { mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields)); }
+
+   // Notifications.
+   void deleteNotify(SimObject* watched);
+   void clearNotify(SimObject* watched);
+   void registerReference(SimObject** cell);
+   void unregisterReference(SimObject** cell);
+   NotifyEntry* removeNotify(void* ptr, S32 kind);
+   void clearAllNotifications();
+   void processDeleteNotifies();
+
+   // Fields by name.
+   const char* getDataField(InternedString fieldName, const char* index);
+   void setDataField(InternedString fieldName, const char* index, const char* value);
+   DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
+   void assignFieldsFrom(SimObject* source);
+   bool isLocked();
+   bool isHidden();
+   void setLocked(bool locked);
+   void setHidden(bool hidden);
+   bool hasMethod(const char* name);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+   bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
+   void setCanSaveDynamicFields(bool can) { mCanSaveFieldDictionary = can; }
+
+   // Membership.
+   bool isChildOfGroup(SimGroup* group);
+   bool addToSet(SimObjectId setId);
+   bool addToSet(const char* setName);
+   bool removeFromSet(SimObjectId setId);
+   bool removeFromSet(const char* setName);
+
+   // Writing and diagnostics.
+   void writeDynamicFields(Stream& stream, U32 tabStop);
+   void dump();
+   void dumpDynamicFields();
+
+   virtual bool save(const char* fileName, bool selectedOnly = false);
+   virtual void dumpClassHierarchy();
+   virtual bool processArguments(S32 argc, const char** argv);
+   virtual bool onAdd();
+   virtual void onRemove();
+   virtual void onAddedToGroup() {}
+   virtual void onRemovedFromGroup() {}
+   virtual void onFieldModified(const char* /*fieldName*/) {}
+   virtual void beforeFieldsApplied() {}
+   virtual void afterFieldsApplied() {}
+   virtual void onDeleteNotify(SimObject* /*object*/) {}
+   virtual SimObject* findObject(const char* /*path*/) { return nullptr; }
+   virtual bool shouldWriteField(const char* fieldName, const char* value);
+   virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
+   virtual void writeFields(Stream& stream, U32 tabStop);
+
+   /// Three spaces per tab stop.
+   static void writeTabs(Stream& stream, U32 count);
+   /// True for a plain script identifier (letter or "_", then letters, digits, "_").
+   static bool isIdentifier(const char* text);
+
+protected:
+   InternedString objectName = nullptr;
+   SimObject* nextNameObject;
+   SimObject* nextManagerNameObject;
+   SimObject* nextIdObject = nullptr;
+   SimGroup* mGroup = nullptr;
+   U32 mFlags = ModStaticFields | ModDynamicFields;
+   NotifyEntry* mNotifyList = nullptr;
+   SimObjectId mId = 0;
+   Namespace* mNameSpace = nullptr;
+   U32 mTypeMask = 0;
+   DynamicFieldTable* mFieldDictionary = nullptr;
+   bool mCanSaveFieldDictionary = true;
+   InternedString mInternalName = nullptr;
+
+   void writeDeclaration(Stream& stream, U32 tabStop);
+};
+
+/// A pointer to a Sim object that is cleared when the object is unregistered.
+template <class T>
+class SimObjectPtr
+{
+public:
+   SimObjectPtr() = default;
+   SimObjectPtr(T* object) { set(object); }
+   SimObjectPtr(const SimObjectPtr& other) { set(other.mObj); }
+   ~SimObjectPtr() { set(nullptr); }
+   SimObjectPtr& operator=(const SimObjectPtr& other)
+   {
+      set(other.mObj);
+      return *this;
+   }
+   SimObjectPtr& operator=(T* object)
+   {
+      set(object);
+      return *this;
+   }
+   bool isNull() const { return mObj == nullptr; }
+   T* operator->() const { return static_cast<T*>(mObj); }
+   T& operator*() const { return *static_cast<T*>(mObj); }
+   operator T*() const { return static_cast<T*>(mObj); }
+   T* getObject() const { return static_cast<T*>(mObj); }
+
+private:
+   void set(T* object)
+   {
+      if (mObj == object)
+         return;
+      if (mObj)
+         mObj->unregisterReference(&mObj);
+      mObj = object;
+      if (mObj)
+         mObj->registerReference(&mObj);
+   }
+   SimObject* mObj = nullptr;
+};

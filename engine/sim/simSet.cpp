@@ -1,0 +1,523 @@
+#include "sim/simSet.h"
+
+#include <cstdio>
+
+#include "script/consoleConstructor.h"
+#include "script/consoleInternal.h"
+#include "sim/simBase.h"
+#include "core/stream.h"
+#include "base/str.h"
+
+IMPLEMENT_CONOBJECT(SimSet);
+IMPLEMENT_CONOBJECT(SimGroup);
+
+namespace
+{
+SimObject* const sUnlinked = reinterpret_cast<SimObject*>(~uintptr_t(0));
+
+S32 compareIds(const void* a, const void* b)
+{
+   SimObjectId ia = (*static_cast<SimObject* const*>(a))->getId();
+   SimObjectId ib = (*static_cast<SimObject* const*>(b))->getId();
+   return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+/// The interned form of the first path step, without interning anything new.
+InternedString firstStep(const char* path, const char** rest)
+{
+   const char* slash = Str::findChar(path, '/');
+   *rest = slash ? slash + 1 : nullptr;
+   return StringTable->lookupn(path, slash ? dsize_t(slash - path) : Str::length(path), false);
+}
+}
+
+// ==========================================================================
+// SimSet
+// ==========================================================================
+SimSet::SimSet() : mMutex(Mutex::create())
+{
+}
+
+SimSet::~SimSet()
+{
+   Mutex::destroy(mMutex);
+}
+
+bool SimSet::isMember(SimObject* object)
+{
+   for (SimObject* member : objectList)
+      if (member == object)
+         return true;
+   return false;
+}
+
+void SimSet::sortById()
+{
+   if (objectList.size() > 1)
+      Util::quickSort(objectList.address(), objectList.size(), sizeof(SimObject*), compareIds);
+}
+
+void SimSet::snapshot(Vector<SimObject*>& out)
+{
+   lock();
+   out = objectList;
+   unlock();
+}
+
+void SimSet::addObject(SimObject* object)
+{
+   lock();
+   if (!isMember(object)) {
+      objectList.push_back(object);
+      deleteNotify(object);
+   }
+   unlock();
+}
+
+void SimSet::removeObject(SimObject* object)
+{
+   lock();
+   for (U32 i = 0; i < objectList.size(); i++)
+      if (objectList[i] == object) {
+         objectList.erase(i);
+         clearNotify(object);
+         break;
+      }
+   unlock();
+}
+
+void SimSet::pushObject(SimObject* object)
+{
+   lock();
+   bool member = false;
+   for (U32 i = 0; i < objectList.size(); i++)
+      if (objectList[i] == object) {
+         objectList.erase(i);
+         member = true;
+         break;
+      }
+   objectList.push_back(object);
+   if (!member)
+      deleteNotify(object);
+   unlock();
+}
+
+void SimSet::popObject()
+{
+   bool locked = tryLock();
+   if (objectList.size()) {
+      SimObject* object = objectList.last();
+      objectList.pop_back();
+      clearNotify(object);
+   }
+   if (locked)
+      unlock();
+}
+
+bool SimSet::reorderObject(SimObject* object, SimObject* target)
+{
+   bool locked = tryLock();
+   bool result = false;
+   S32 at = -1;
+   for (U32 i = 0; i < objectList.size(); i++)
+      if (objectList[i] == object)
+         at = S32(i);
+   if (at >= 0) {
+      if (target == object)
+         result = true;
+      else if (target) {
+         if (isMember(target)) {
+            objectList.erase(U32(at));
+            U32 t = 0;
+            while (objectList[t] != target)
+               t++;
+            objectList.insert(t, object);
+            result = true;
+         }
+      } else {
+         if (U32(at) != objectList.size() - 1) {
+            objectList.erase(U32(at));
+            objectList.push_back(object);
+         }
+         result = true;
+      }
+   }
+   if (locked)
+      unlock();
+   return result;
+}
+
+void SimSet::onDeleteNotify(SimObject* object)
+{
+   removeObject(object);
+}
+
+void SimSet::onRemove()
+{
+   bool locked = tryLock();
+   sortById();
+   for (S32 i = S32(objectList.size()) - 1; i >= 0; i--)
+      clearNotify(objectList[i]);
+   if (locked)
+      unlock();
+   Parent::onRemove();
+}
+
+SimObject* SimSet::findObject(const char* path)
+{
+   const char* rest;
+   InternedString name = firstStep(path, &rest);
+   if (!name)
+      return nullptr;
+   lock();
+   SimObject* match = nullptr;
+   for (SimObject* member : objectList)
+      if (member->getName() == name) {
+         match = member;
+         break;
+      }
+   unlock();
+   if (match && rest)
+      return match->findObject(rest);
+   return match;
+}
+
+void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   bool locked = tryLock();
+   if ((flags & SelectedOnly) && !isSelected()) {
+      for (SimObject* member : objectList)
+         member->write(stream, tabStop, flags);
+   } else {
+      writeDeclaration(stream, tabStop);
+      writeFields(stream, tabStop + 1);
+      if (objectList.size()) {
+         stream.write(2, "\r\n");
+         for (SimObject* member : objectList)
+            member->write(stream, tabStop + 1, flags);
+      }
+      writeTabs(stream, tabStop);
+      stream.write(4, "};\r\n");
+   }
+   if (locked)
+      unlock();
+}
+
+// ==========================================================================
+// GroupNameDictionary
+// ==========================================================================
+GroupNameDictionary::GroupNameDictionary() : mutex(Mutex::create())
+{
+}
+
+GroupNameDictionary::~GroupNameDictionary()
+{
+   delete[] hashTable;
+   Mutex::destroy(mutex);
+}
+
+void GroupNameDictionary::insert(SimObject* object)
+{
+   if (!object->objectName)
+      return;
+   Mutex::lock(mutex);
+   if (!hashTable) {
+      hashTableSize = 29;
+      hashTable = new SimObject*[hashTableSize]();
+   }
+   S32 index = S32(hashPointer(object->objectName) % U32(hashTableSize));
+   object->nextManagerNameObject = hashTable[index];
+   hashTable[index] = object;
+   hashEntryCount++;
+   if (hashEntryCount > hashTableSize)
+      rehashNameTable(hashTable, hashTableSize, &SimObject::nextManagerNameObject);
+   Mutex::unlock(mutex);
+}
+
+SimObject* GroupNameDictionary::find(InternedString name)
+{
+   if (!hashTable || !name)
+      return nullptr;
+   Mutex::lock(mutex);
+   SimObject* o = hashTable[hashPointer(name) % U32(hashTableSize)];
+   while (o && o->objectName != name)
+      o = o->nextManagerNameObject;
+   Mutex::unlock(mutex);
+   return o;
+}
+
+void GroupNameDictionary::remove(SimObject* object)
+{
+   if (!object->objectName || !hashTable || object->nextManagerNameObject == sUnlinked)
+      return;
+   Mutex::lock(mutex);
+   SimObject** link = &hashTable[hashPointer(object->objectName) % U32(hashTableSize)];
+   while (*link) {
+      if (*link == object) {
+         *link = object->nextManagerNameObject;
+         object->nextManagerNameObject = sUnlinked;
+         hashEntryCount--;
+         break;
+      }
+      link = &(*link)->nextManagerNameObject;
+   }
+   Mutex::unlock(mutex);
+}
+
+// ==========================================================================
+// SimGroup
+// ==========================================================================
+SimGroup::~SimGroup()
+{
+   lock();
+   for (SimObject* member : objectList)
+      nameDictionary.remove(member);
+   sortById();
+   while (objectList.size()) {
+      SimObject* member = objectList.last();
+      objectList.pop_back();
+      member->mGroup = nullptr;
+      delete member;
+   }
+   unlock();
+}
+
+void SimGroup::addObject(SimObject* object)
+{
+   lock();
+   if (object == this) {
+      Con::errorf("SimGroup::addObject - (%d) can't add self!", S32(getId()));
+   } else if (object->mGroup != this) {
+      if (object->mGroup)
+         object->mGroup->removeObject(object);
+      nameDictionary.insert(object);
+      object->mGroup = this;
+      objectList.push_back(object);
+      object->onAddedToGroup();
+   }
+   unlock();
+}
+
+void SimGroup::addObject(SimObject* object, const char* name)
+{
+   addObject(object);
+   object->assignName(name);
+}
+
+void SimGroup::removeObject(SimObject* object)
+{
+   lock();
+   if (object->mGroup == this) {
+      object->onRemovedFromGroup();
+      nameDictionary.remove(object);
+      for (U32 i = 0; i < objectList.size(); i++)
+         if (objectList[i] == object) {
+            objectList.erase(i);
+            break;
+         }
+      object->mGroup = nullptr;
+   }
+   unlock();
+}
+
+void SimGroup::onRemove()
+{
+   lock();
+   {
+      // Member callbacks may delete other members (or themselves): nothing is
+      // freed before this pass ends, and each member is checked before use.
+      Sim::DeleteGuard guard;
+      sortById();
+      Vector<SimObject*> members = objectList;
+      for (S32 i = S32(members.size()) - 1; i >= 0; i--) {
+         SimObject* member = members[i];
+         if (member->mGroup != this || (member->mFlags & Removed))
+            continue;
+         member->onRemovedFromGroup();
+         member->mGroup = nullptr;
+         member->unregisterObject();
+         if (member->isDeleted()) {
+            nameDictionary.remove(member);
+            for (U32 j = 0; j < objectList.size(); j++)
+               if (objectList[j] == member) {
+                  objectList.erase(j);
+                  break;
+               }
+         } else
+            member->mGroup = this;
+      }
+   }
+   SimObject::onRemove();
+   unlock();
+}
+
+SimObject* SimGroup::findObject(const char* path)
+{
+   const char* rest;
+   InternedString name = firstStep(path, &rest);
+   if (!name)
+      return nullptr;
+   SimObject* match = nameDictionary.find(name);
+   if (match && rest)
+      return match->findObject(rest);
+   return match;
+}
+
+SimObject* SimGroup::findObjectByInternalName(InternedString name, bool searchChildren)
+{
+   for (SimObject* member : objectList) {
+      if (member->getInternalName() == name)
+         return member;
+      if (searchChildren)
+         if (SimGroup* group = dynamic_cast<SimGroup*>(member))
+            if (SimObject* found = group->findObjectByInternalName(name, true))
+               return found;
+   }
+   return nullptr;
+}
+
+// ==========================================================================
+// Iterators
+// ==========================================================================
+SimSetIterator::SimSetIterator(SimSet* set)
+{
+   if (set && !set->empty())
+      stack.push_back({set, set->begin()});
+}
+
+bool SimSetIterator::descend(SimObject* object)
+{
+   SimSet* set = dynamic_cast<SimSet*>(object);
+   return set && !set->empty();
+}
+
+bool SimGroupIterator::descend(SimObject* object)
+{
+   SimGroup* group = dynamic_cast<SimGroup*>(object);
+   return group && !group->empty();
+}
+
+SimObject* SimSetIterator::operator++()
+{
+   if (!stack.size())
+      return nullptr;
+   SimObject* current = *stack.last().itr;
+   if (descend(current)) {
+      SimSet* set = static_cast<SimSet*>(current);
+      stack.push_back({set, set->begin()});
+      return *stack.last().itr;
+   }
+   while (stack.size()) {
+      Entry& top = stack.last();
+      if (++top.itr != top.set->end())
+         return *top.itr;
+      stack.pop_back();
+   }
+   return nullptr;
+}
+
+// ==========================================================================
+// Script methods
+// ==========================================================================
+ConsoleMethod(SimSet, listObjects, void, 2, 2, "set.listObjects();")
+{
+   object->lock();
+   for (SimObject* member : *object) {
+      const char* marker = dynamic_cast<SimSet*>(member) ? "(g)" : "";
+      if (member->getName())
+         Con::printf("   %d,\"%s\": %s %s", S32(member->getId()), member->getName(), member->getClassName(), marker);
+      else
+         Con::printf("   %d: %s %s", S32(member->getId()), member->getClassName(), marker);
+   }
+   object->unlock();
+}
+
+ConsoleMethod(SimSet, add, void, 3, 0, "set.add(obj1,...)")
+{
+   for (S32 i = 2; i < argc; i++) {
+      if (SimObject* o = Sim::findObject(argv[i]))
+         object->addObject(o);
+      else
+         Con::printf("Set::add: Object \"%s\" doesn't exist", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, remove, void, 3, 0, "set.remove(obj1,...)")
+{
+   for (S32 i = 2; i < argc; i++) {
+      SimObject* o = Sim::findObject(argv[i]);
+      object->lock();
+      if (o && object->isMember(o))
+         object->removeObject(o);
+      else
+         Con::printf("Set::remove: Object \"%s\" does not exist in set", argv[i]);
+      object->unlock();
+   }
+}
+
+ConsoleMethod(SimSet, clear, void, 2, 2, "set.clear()")
+{
+   object->lock();
+   while (object->size())
+      object->removeObject(object->first());
+   object->unlock();
+}
+
+ConsoleMethod(SimSet, reorderChild, void, 4, 4,
+              " (child1, child2) uses simset reorder to push child 1 before child 2 - both must already be child "
+              "controls of this control")
+{
+   SimObject* a = Sim::findObject(argv[2]);
+   SimObject* b = Sim::findObject(argv[3]);
+   if (a && b)
+      object->reorderObject(a, b);
+}
+
+ConsoleMethod(SimSet, getCount, S32, 2, 2, "set.getCount()")
+{
+   return S32(object->size());
+}
+
+ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
+{
+   S32 index = Str::toInt(argv[2]);
+   if (index < 0 || index >= S32(object->size())) {
+      Con::printf("Set::getObject index out of range.");
+      return -1;
+   }
+   return S32((*object)[U32(index)]->getId());
+}
+
+ConsoleMethod(SimSet, isMember, bool, 3, 3, "set.isMember(object)")
+{
+   SimObject* o = Sim::findObject(argv[2]);
+   if (!o) {
+      Con::printf("SimSet::isMember: %s is not an object.", argv[2]);
+      return false;
+   }
+   object->lock();
+   bool member = object->isMember(o);
+   object->unlock();
+   return member;
+}
+
+ConsoleMethod(SimSet, bringToFront, void, 3, 3, "set.bringToFront(object)")
+{
+   SimObject* o = Sim::findObject(argv[2]);
+   if (o && !object->empty())
+      object->reorderObject(o, object->first());
+}
+
+ConsoleMethod(SimSet, pushToBack, void, 3, 3, "set.pushToBack(object)")
+{
+   if (SimObject* o = Sim::findObject(argv[2]))
+      object->reorderObject(o, nullptr);
+}
+
+ConsoleMethod(SimGroup, findObjectByInternalName, S32, 3, 4, "string InternalName")
+{
+   InternedString name = StringTable->insert(argv[2], false);
+   bool searchChildren = argc > 3 && Str::toBool(argv[3]);
+   SimObject* found = object->findObjectByInternalName(name, searchChildren);
+   return found ? S32(found->getId()) : 0;
+}

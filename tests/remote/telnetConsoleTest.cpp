@@ -1,0 +1,350 @@
+// The remote console driven by real loopback clients: every wait pumps the
+// console and the game's event queue for at most a couple of seconds.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/codeDump.h"
+#include "support/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "remote/telnetConsole.h"
+#include "platform/gameInterface.h"
+
+namespace
+{
+const char BannerText[] = "Quessa Telnet Remote Console\r\n\r\nEnter Password:";
+// Sent with its terminating zero.
+const std::string Banner(BannerText, sizeof(BannerText));
+const std::string Nope = "Nope... try agian.\r\nEnter Password:";
+const std::string Prompt = "% ";
+
+/// A port nobody listens on right now, chosen by the kernel.
+U16 freePort()
+{
+   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+   socklen_t length = sizeof(address);
+   ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+   ::close(probe);
+   return ntohs(address.sin_port);
+}
+
+/// A console line as clients receive it: with its zero, then CR LF.
+std::string line(const std::string& text)
+{
+   return text + std::string("\0\r\n", 3);
+}
+
+/// A remote user: everything the console sent is kept in `got`.
+struct Client
+{
+   int fd = -1;
+   bool connected = false;
+   bool closedByPeer = false;
+   std::string got;
+
+   explicit Client(U16 port)
+   {
+      fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port);
+      connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+   }
+   ~Client() { ::close(fd); }
+
+   void type(const std::string& text) { ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+
+   void drain()
+   {
+      char buffer[4096];
+      for (;;) {
+         const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+         if (n > 0)
+            got.append(buffer, size_t(n));
+         else {
+            if (n == 0)
+               closedByPeer = true;
+            return;
+         }
+      }
+   }
+   /// What arrived since the last call.
+   std::string take()
+   {
+      std::string out;
+      out.swap(got);
+      return out;
+   }
+};
+
+/// Runs every line it is handed, as the real game does from its Sim queue.
+class LineGame : public GameInterface
+{
+public:
+   std::vector<std::string> lines;
+   std::vector<U16> sizes;
+
+   void processConsoleEvent(ConsoleEvent* event) override
+   {
+      lines.push_back(event->data);
+      sizes.push_back(event->size);
+      Con::evaluate(event->data);
+   }
+};
+}
+
+class TelnetConsoleTest : public ConsoleTest
+{
+protected:
+   LineGame game;
+   U16 port = 0;
+   std::vector<std::unique_ptr<Client>> clients;
+
+   void SetUp() override
+   {
+      ConsoleTest::SetUp();
+      setUpCompiler();
+      Interpreter::installServices();
+      Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
+      Con::setVariable("Con::Prompt", Prompt.c_str());
+      TelnetConsole::create();
+   }
+
+   void TearDown() override
+   {
+      clients.clear();
+      TelnetConsole::destroy();
+      Con::setVariable("Pref::Net::BindAddress", "");
+      ConsoleTest::TearDown();
+   }
+
+   TelnetConsole& telnet() { return *TelnetConsole::instance(); }
+
+   void listen(const char* consolePassword, const char* listenPassword, bool echo = false)
+   {
+      port = freePort();
+      telnet().setTelnetParameters(port, consolePassword, listenPassword, echo);
+      ASSERT_TRUE(telnet().isListening());
+   }
+
+   void pump()
+   {
+      telnet().process();
+      game.processEvents();
+      for (auto& client : clients)
+         client->drain();
+   }
+
+   bool pumpUntil(const std::function<bool()>& done)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (std::chrono::steady_clock::now() < deadline) {
+         pump();
+         if (done())
+            return true;
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return false;
+   }
+
+   /// Pumps long enough for anything in flight to arrive, small segments
+   /// held back by the sender's coalescing included.
+   void settle()
+   {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+      while (std::chrono::steady_clock::now() < until) {
+         pump();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+   }
+
+   bool waitFor(Client& client, const std::string& text)
+   {
+      return pumpUntil([&] { return client.got.find(text) != std::string::npos; });
+   }
+
+   /// A connected client that has seen the banner.
+   Client& connect()
+   {
+      clients.push_back(std::make_unique<Client>(port));
+      Client& client = *clients.back();
+      EXPECT_TRUE(client.connected);
+      EXPECT_TRUE(waitFor(client, Banner));
+      EXPECT_EQ(client.take(), Banner);
+      return client;
+   }
+
+   /// Logs in and returns the console's answer to the password line.
+   std::string login(Client& client, const std::string& password, const std::string& expected)
+   {
+      client.type(password + "\r\n");
+      EXPECT_TRUE(waitFor(client, expected)) << "got: " << client.got;
+      return client.take();
+   }
+};
+
+TEST_F(TelnetConsoleTest, PasswordDecidesTheAccess)
+{
+   const std::string full = "\r\n" + Prompt;
+   const std::string listenOnly = "\r\nConnected.\r\n";
+   struct Case
+   {
+      const char* consolePassword;
+      const char* listenPassword;
+      std::string typed;
+      std::string answer;
+   } cases[] = {
+      {"secret", "peek", "secret", full},
+      {"secret", "peek", "peek", listenOnly},
+      {"same", "same", "same", full},
+      {"secret", "peek", "secre", Nope},
+      {"secret", "peek", "secretx", Nope},
+      {"secret", "peek", "SECRET", Nope},
+      // Only as much as is stored counts.
+      {"0123456789abcdef0123456789abcdefTAIL", "peek", "0123456789abcdef0123456789abcdef", full},
+      // An empty password opens nothing, not even for a blank line.
+      {"", "", "", Nope},
+      {"secret", "", "", Nope},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      listen(c.consolePassword, c.listenPassword);
+      Client& client = connect();
+      EXPECT_EQ(login(client, c.typed, c.answer), c.answer);
+      clients.clear();
+   }
+}
+
+TEST_F(TelnetConsoleTest, ThreeWrongPasswordsDisconnect)
+{
+   listen("secret", "peek", true);
+   Client& client = connect();
+   // The right password after the third miss comes too late.
+   client.type("qqq\nzzz\nwww\nsecret\n");
+   ASSERT_TRUE(pumpUntil([&] { return client.closedByPeer; }));
+   // Passwords are never echoed, even with remote echo on.
+   EXPECT_EQ(client.got.find("qqq"), std::string::npos);
+   EXPECT_EQ(client.got.find("secret"), std::string::npos);
+   EXPECT_NE(client.got.find(Nope + Nope), std::string::npos);
+   EXPECT_EQ(client.got.substr(client.got.size() - 22), "Too many tries... cya.");
+   EXPECT_TRUE(game.lines.empty());
+   EXPECT_EQ(telnet().getClientCount(), 0u);
+}
+
+TEST_F(TelnetConsoleTest, FullAccessRunsTypedLinesAndSeesOutput)
+{
+   listen("secret", "peek");
+   Client& client = connect();
+   login(client, "secret", "\r\n" + Prompt);
+
+   // The line comes back on Enter, then the prompt, then what it printed.
+   client.type("echo(\"hi\" @ 1);\r\n");
+   ASSERT_TRUE(waitFor(client, line("hi1")));
+   EXPECT_EQ(client.take(), "echo(\"hi\" @ 1);\r\n" + Prompt + line("hi1"));
+   ASSERT_EQ(game.lines.size(), 1u);
+   EXPECT_EQ(game.lines[0], "echo(\"hi\" @ 1);");
+   EXPECT_EQ(game.sizes[0], 5 + 15);
+
+   // Without remote echo nothing comes back before Enter. Backspace edits.
+   client.type("$telnetTyped = 41\b2;");
+   settle();
+   EXPECT_EQ(client.got, "");
+   client.type("\n");
+   ASSERT_TRUE(pumpUntil([&] { return game.lines.size() == 2; }));
+   EXPECT_STREQ(Con::getVariable("telnetTyped"), "42");
+   // An overlong line keeps its first 511 characters.
+   client.type(std::string(600, 'x') + "\n");
+   ASSERT_TRUE(pumpUntil([&] { return game.lines.size() == 3; }));
+   EXPECT_EQ(game.lines[2], std::string(511, 'x'));
+   EXPECT_EQ(game.sizes[2], 5 + 511);
+}
+
+TEST_F(TelnetConsoleTest, RemoteEchoShowsEditingAsTyped)
+{
+   listen("secret", "peek", true);
+   Client& client = connect();
+   client.type("secret\n");
+   ASSERT_TRUE(waitFor(client, Prompt));
+   EXPECT_EQ(client.take().find("secret"), std::string::npos);
+   client.type("ab\bc");
+   ASSERT_TRUE(waitFor(client, "ab\b \bc"));
+   client.type("\n");
+   ASSERT_TRUE(pumpUntil([&] { return game.lines.size() == 1; }));
+   EXPECT_EQ(game.lines[0], "ac");
+}
+
+TEST_F(TelnetConsoleTest, ListenOnlySeesOutputButTypesNothing)
+{
+   listen("secret", "peek");
+   Client& watcher = connect();
+   login(watcher, "peek", "Connected.\r\n");
+   Client& stranger = connect();
+   EXPECT_EQ(watcher.take(), line("Telnet connection from 127.0.0.1"));
+
+   watcher.type("$telnetIgnored = 1;\n");
+   ASSERT_TRUE(waitFor(watcher, "\r\n"));
+   EXPECT_EQ(watcher.take(), "\r\n");
+   Con::printf("for everyone");
+   ASSERT_TRUE(waitFor(watcher, line("for everyone")));
+   settle();
+   EXPECT_TRUE(game.lines.empty());
+   EXPECT_STREQ(Con::getVariable("telnetIgnored"), "");
+   EXPECT_EQ(watcher.got, line("for everyone"));
+   // Not logged in yet: no output at all.
+   EXPECT_EQ(stranger.got, "");
+}
+
+TEST_F(TelnetConsoleTest, ScriptParametersAndDisconnects)
+{
+   port = freePort();
+   Con::evaluatef("telnetSetParameters(%d, \"secret\", \"peek\");", port);
+   ASSERT_TRUE(telnet().isListening());
+   Client& first = connect();
+   login(first, "secret", Prompt);
+
+   // The same port again changes nothing, passwords included.
+   Con::evaluatef("telnetSetParameters(%d, \"other\", \"other\", true);", port);
+   Client& second = connect();
+   login(second, "other", Nope);
+   login(second, "secret", Prompt);
+
+   // Port 0 stops listening but keeps who is connected.
+   Con::evaluate("telnetSetParameters(0, \"x\", \"y\");");
+   EXPECT_FALSE(telnet().isListening());
+   EXPECT_FALSE(Client(port).connected);
+   Con::printf("still here");
+   EXPECT_TRUE(waitFor(first, "still here"));
+
+   // A client that hangs up is dropped and hears nothing more.
+   clients.erase(clients.begin());
+   ASSERT_TRUE(pumpUntil([&] { return telnet().getClientCount() == 1; }));
+   Con::printf("after");
+   EXPECT_TRUE(waitFor(second, "after"));
+}
+
+TEST_F(TelnetConsoleTest, ConnectionsBeyondTheLimitAreClosed)
+{
+   listen("secret", "peek");
+   for (U32 i = 0; i < TelnetConsole::MaxClients; i++)
+      connect();
+   clients.push_back(std::make_unique<Client>(port));
+   Client& extra = *clients.back();
+   ASSERT_TRUE(pumpUntil([&] { return extra.closedByPeer; }));
+   EXPECT_EQ(extra.got, "");
+   EXPECT_EQ(telnet().getClientCount(), U32(TelnetConsole::MaxClients));
+}

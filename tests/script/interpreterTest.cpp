@@ -1,0 +1,221 @@
+// Script snippets run through Con::evaluate in one process; each case compares
+// every printed console line with the expected text.
+#include <string>
+
+#include "support/codeDump.h"
+#include "support/consoleFixture.h"
+#include "script/compiledEval.h"
+#include "script/stringStack.h"
+
+namespace
+{
+void echoCmd(SimObject*, S32 argc, const char** argv)
+{
+   std::string text;
+   for (S32 i = 1; i < argc; i++)
+      text += argv[i];
+   Con::printf("%s", text.c_str());
+}
+
+void voidCmd(SimObject*, S32, const char**)
+{
+}
+
+S32 addIntsCmd(SimObject*, S32, const char** argv)
+{
+   return atoi(argv[1]) + atoi(argv[2]);
+}
+
+F32 halfCmd(SimObject*, S32, const char** argv)
+{
+   return F32(atof(argv[1]) / 2);
+}
+
+bool isBigCmd(SimObject*, S32, const char** argv)
+{
+   return atoi(argv[1]) > 100;
+}
+
+void setTraceCmd(SimObject*, S32, const char** argv)
+{
+   gInterpreterState.traceOn = atoi(argv[1]) != 0;
+}
+
+// Re-enters script that grows the string stack, then reads its own argument
+// and result room again.
+const char* reenterCmd(SimObject*, S32, const char** argv)
+{
+   char* ret = Con::getReturnBuffer(64);
+   std::strcpy(ret, "kept");
+   const char* arg = argv[1];
+   Con::evaluate("$big = \"\"; for ($i = 0; $i < 3000; $i++) $big = $big @ \"0123456789\"; $len = bigLen($big);");
+   std::string out = std::string(ret) + "/" + arg + "/" + Con::getVariable("$len");
+   char* result = Con::getReturnBuffer(U32(out.size() + 1));
+   std::strcpy(result, out.c_str());
+   return result;
+}
+
+S32 bigLenCmd(SimObject*, S32, const char** argv)
+{
+   return S32(std::strlen(argv[1]));
+}
+
+class InterpreterTest : public ConsoleTest
+{
+protected:
+   void SetUp() override
+   {
+      ConsoleTest::SetUp();
+      setUpCompiler();
+      Interpreter::installServices();
+      static bool registered = false;
+      if (!registered) {
+         Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
+         Con::addCommand("voidfn", voidCmd, "voidfn()", 1, 1);
+         Con::addCommand("addInts", addIntsCmd, "addInts(a, b)", 3, 3);
+         Con::addCommand("half", halfCmd, "half(x)", 2, 2);
+         Con::addCommand("isBig", isBigCmd, "isBig(x)", 2, 2);
+         Con::addCommand("setTrace", setTraceCmd, "setTrace(on)", 2, 2);
+         Con::addCommand("reenter", reenterCmd, "reenter(text)", 2, 2);
+         Con::addCommand("bigLen", bigLenCmd, "bigLen(text)", 2, 2);
+         registered = true;
+      }
+   }
+
+   std::string run(const char* script)
+   {
+      printed().clear();
+      Con::evaluate(script);
+      std::string out;
+      for (const PrintedLine& line : printed())
+         out += line.text + "\n";
+      return out;
+   }
+};
+
+struct ScriptCase
+{
+   const char* script;
+   const char* expected;
+};
+}
+
+TEST_F(InterpreterTest, ExpressionSemantics)
+{
+   const ScriptCase cases[] = {
+      {"echo(1 + 2 * 3);", "7\n"},
+      {"echo(7 / 2);", "3.5\n"},
+      {"echo(1 % 0, \" \", 5 / 0, \" \", -5 / 0);", "0 inf -inf\n"},
+      // Literal texts convert through the zero-extended 32-bit form; variables keep their sign.
+      {"echo(\"-5\" % 3);", "2\n"},
+      {"function modv(%x) { return %x % 3; } echo(modv(-5));", "-2\n"},
+      {"echo(\"a\" @ \"b\" SPC \"c\" TAB \"d\");", "ab c\td\n"},
+      {"$a[1, 2] = 5; echo($a1_2);", "5\n"},
+      {"echo(\"abc\" $= \"ABC\", \"a\" !$= \"a\", 1 == 1.0);", "101\n"},
+      {"echo(1 << 64, \" \", 1 << 63 >> 63, \" \", ~0, \" \", 1 << 256);", "0 -1 -1 1\n"},
+      {"function sh(%m) { return (%m >> 70) @ \" \" @ (%m << 70); } echo(sh(-1));", "-1 0\n"},
+      // Out-of-range floats saturate; the most negative value % -1 is 0.
+      {"function sat(%f) { return ((%f * 1) | 0) @ \" \" @ (((%f * -1) | 0) % -1); } echo(sat(1e30));", "-1 0\n"},
+      {"function nanint(%f) { return (%f - %f) | 0; } echo(nanint(1e400));", "0\n"},
+      {"echo(1 ? \"yes\" : \"no\", 0 ? \"yes\" : \"no\");", "yesno\n"},
+      {"echo(0.1 + 0.2, \" \", 1e6, \" \", 123456789, \" \", 2147483648 + 0);", "0.3 1e+06 123456789 2.14748e+09\n"},
+      {"function loop() { for (%i = 0; %i < 5; %i++) %s = %s @ %i; return %s; } echo(loop());", "01234\n"},
+      {"function wh() { %i = 0; while (1) { %i++; if (%i > 9) break; if (%i % 2) continue; %s = %s @ %i; } return %s; }"
+       " echo(wh());",
+       "2468\n"},
+      {"switch (2) { case 1: echo(\"one\"); case 2 or 3: echo(\"two\"); default: echo(\"d\"); }", "two\n"},
+      {"switch$ (\"B\") { case \"a\": echo(\"A\"); case \"b\": echo(\"B\"); }", "B\n"},
+      {"function inc() { %x = 3; %x++; %x += 0.5; %y = %x; %y %= 3; return %x SPC %y; } echo(inc());", "4.5 1\n"},
+      {"$undefinedThing = \"\"; echo(\"[\" @ $neverSet @ \"]\");", "[]\n"},
+      {"echo('abc' $= 'abc', strlenTag('abc'));",
+       "<input> (0): Unable to find function strlenTag\n1\n"},
+   };
+   for (const ScriptCase& c : cases)
+      EXPECT_EQ(run(c.script), c.expected) << c.script;
+}
+
+TEST_F(InterpreterTest, CallsAndArguments)
+{
+   const ScriptCase cases[] = {
+      {"function fib(%n) { if (%n < 2) return %n; return fib(%n - 1) + fib(%n - 2); } echo(fib(15));", "610\n"},
+      // A function without "return value" gives the text current at its end: its last call's result.
+      {"function g2() { return \"gv\"; } function f2() { g2(); } echo(f2());", "gv\n"},
+      {"function ma(%a, %b) { return %a @ \"|\" @ %b; } echo(ma(1), ma(1, 2, 3));", "1|1|2\n"},
+      {"function cat3(%a, %b, %c) { return %a @ %b @ %c; } echo(cat3(\"x\", cat3(1, 2, 3), \"y\"));", "x123y\n"},
+      {"function many(%a,%b,%c,%d,%e,%f,%g,%h,%i,%j,%k,%l,%m,%n,%o,%p,%q,%r,%s,%t,%u) { return %t @ \"|\" @ %u; }"
+       " echo(many(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22));",
+       "20|\n"},
+      // Native number results: straight to the number stacks (signed) or as text.
+      {"echo(addInts(2, 3) + 1, \" \", addInts(-7, 0) % 4, \" \", addInts(1, 1));", "6 -3 2\n"},
+      {"echo(half(3), \" \", half(5) | 0, \" \", isBig(500) + 1, \" \", isBig(5));", "1.5 2 2 0\n"},
+      {"function usev() { return voidfn(); } usev();",
+       "<input> (1): Call to voidfn in usev uses result of void function call.\n"},
+      {"voidfn();", ""},
+      {"echo();", "<input> (0): ::echo - wrong number of arguments.\n<input> (0): usage: echo(text [, ... ])\n"},
+      {"nofunc(1);", "<input> (0): Unable to find function nofunc\n"},
+      {"NoSpace::nofunc();", "<input> (0): Unable to find function NoSpace::nofunc\n"},
+      {"function pcall() {\n  return Parent::pcall();\n}\necho(\"[\" @ pcall() @ \"]\");",
+       "<input> (2): Unknown command pcall.\n[]\n"},
+      {"function mo() { return Obj99.absentMethod(); } echo(\"[\" @ mo() @ \"]\");",
+       "<input> (1): Unable to find object: 'Obj99' attempting to call function 'absentMethod'\n[]\n"},
+      {"$o = new NoSuchClass(Foo) { x = 1; }; echo($o);",
+       "<input> (0): Unable to instantiate non-conobject class NoSuchClass.\n0\n"},
+      {"function r() { r(); } r(); echo(\"after\");",
+       "<input> (1): Script call depth limit (1000) reached calling r.\nafter\n"},
+      {"%x = 1;", "Accessing local variable in global scope... failed: %x\n"},
+      {"echo(reenter(\"arg\"));", "kept/arg/30000\n"},
+   };
+   for (const ScriptCase& c : cases)
+      EXPECT_EQ(run(c.script), c.expected) << c.script;
+   EXPECT_EQ(Interpreter::floatStackTop(), 0);
+   EXPECT_EQ(Interpreter::intStackTop(), 0);
+   EXPECT_EQ(Interpreter::callDepth(), 0u);
+   EXPECT_EQ(gTextValueStack.frameCount, 0u);
+   EXPECT_EQ(gTextValueStack.valueCount, 0u);
+}
+
+TEST_F(InterpreterTest, NamespacesParentAndPackages)
+{
+   run("function IA::who(%x) { return \"A\" @ %x; }"
+       "function IB::who(%x) { return \"B\" @ Parent::who(%x); }");
+   ASSERT_TRUE(Con::linkNamespaces("IA", "IB"));
+   EXPECT_EQ(run("echo(IB::who(1));"), "BA1\n");
+
+   // Resolved call sites follow package changes.
+   const char* setup = "function pk() { return \"base\"; } function callpk() { return pk(); }"
+                       "package IP1 { function pk() { return \"pkg\" @ Parent::pk(); } };";
+   EXPECT_EQ(run(setup), "");
+   EXPECT_EQ(run("echo(callpk()); activatePackage(IP1); echo(callpk()); deactivatePackage(IP1); echo(callpk());"),
+             "base\npkgbase\nbase\n");
+
+   // A package-only function disappears with its package.
+   run("package IP2 { function onlyInPkg() { return \"p2\"; } }; function callOnly() { return onlyInPkg(); }");
+   EXPECT_EQ(run("activatePackage(IP2); echo(callOnly()); deactivatePackage(IP2); echo(\"[\" @ callOnly() @ \"]\");"),
+             "p2\n<input> (1): Unable to find function onlyInPkg\n[]\n");
+}
+
+TEST_F(InterpreterTest, TraceLines)
+{
+   run("function tf(%a, %b) { return %a + %b; }");
+   EXPECT_EQ(run("setTrace(1); tf(1, 2); setTrace(0);"), "Entering tf(1, 2)\nLeaving tf() - return 3\n");
+   run("function TNS::tm() { return 7; }");
+   EXPECT_EQ(run("setTrace(1); TNS::tm(); setTrace(0);"), "Entering TNS::tm()\nLeaving TNS::tm() - return 7\n");
+}
+
+TEST_F(InterpreterTest, TaggedStringsConvertOnce)
+{
+   EXPECT_EQ(run("function tg() { return 'hello'; } $t1 = tg(); $t2 = tg();"), "");
+   std::string t1 = Con::getVariable("$t1");
+   ASSERT_FALSE(t1.empty());
+   EXPECT_EQ(t1[0], '\x01');
+   EXPECT_EQ(t1, Con::getVariable("$t2"));
+   EXPECT_EQ(t1.substr(1), std::to_string(Interpreter::addTaggedString("hello")));
+
+   // Ids too long for the reserved room still produce their full text.
+   U32 (*saved)(const char*) = Interpreter::addTaggedString;
+   Interpreter::addTaggedString = [](const char*) -> U32 { return 1234567; };
+   EXPECT_EQ(run("function tg2() { return 'x'; } $t3 = tg2(); $t4 = tg2();"), "");
+   Interpreter::addTaggedString = saved;
+   EXPECT_EQ(std::string(Con::getVariable("$t3")), "\x01" "1234567");
+   EXPECT_EQ(std::string(Con::getVariable("$t4")), "\x01" "1234567");
+}

@@ -1,0 +1,154 @@
+#include <string>
+
+#include "support/consoleFixture.h"
+
+namespace
+{
+const char* retA(SimObject*, S32, const char**) { return "A"; }
+const char* retB(SimObject*, S32, const char**) { return "B"; }
+const char* retP(SimObject*, S32, const char**) { return "P"; }
+const char* retQ(SimObject*, S32, const char**) { return "Q"; }
+
+const char* callIn(Namespace* ns, const char* fn)
+{
+   Namespace::Entry* e = ns->lookup(StringTable->insert(fn, false));
+   if (!e)
+      return "<none>";
+   const char* argv[] = {fn, "0"};
+   return e->execute(2, argv, &gInterpreterState);
+}
+}
+
+TEST_F(ConsoleTest, LookupFindsTheNearestDefinitionThroughParents)
+{
+   Namespace* a = Con::lookupNamespace("NsLookA");
+   Namespace* b = Con::lookupNamespace("NsLookB");
+   Namespace* empty = Con::lookupNamespace("NsLookEmpty");
+   EXPECT_TRUE(Con::linkNamespaces("NsLookA", "NsLookB"));
+   EXPECT_TRUE(Con::classLinkNamespaces(b, empty));
+   Con::addCommand("NsLookA", "both", retA, "", 0, 0);
+   Con::addCommand("NsLookA", "onlyA", retA, "", 0, 0);
+   EXPECT_STREQ(callIn(b, "both"), "A");
+   Con::addCommand("nslookb", "BOTH", retB, "", 0, 0); // registration rebuilds tables
+   EXPECT_STREQ(callIn(b, "both"), "B");
+   EXPECT_STREQ(callIn(b, "onlyA"), "A");
+   EXPECT_STREQ(callIn(a, "both"), "A");
+   EXPECT_STREQ(callIn(empty, "Both"), "B");
+   EXPECT_STREQ(callIn(empty, "missing"), "<none>");
+
+   Vector<Namespace::Entry*> list;
+   empty->getEntryList(&list);
+   ASSERT_EQ(list.size(), 2u);
+   EXPECT_STREQ(list[0]->mFunctionName, "both");
+   EXPECT_EQ(list[0]->mNamespace, b);
+   EXPECT_STREQ(list[1]->mFunctionName, "onlyA");
+}
+
+TEST_F(ConsoleTest, ClassLinksRefuseASecondParentAndCountLinks)
+{
+   Namespace* child = Con::lookupNamespace("NsLinkChild");
+   Namespace* p1 = Con::lookupNamespace("NsLinkP1");
+   Namespace* p2 = Con::lookupNamespace("NsLinkP2");
+   EXPECT_TRUE(child->classLinkTo(p1));
+   EXPECT_TRUE(child->classLinkTo(p1));
+   EXPECT_FALSE(child->classLinkTo(p2));
+   EXPECT_TRUE(wasPrinted("Error: cannot change namespace parent linkage for NsLinkChild from NsLinkP1 to NsLinkP2."));
+   EXPECT_EQ(child->getParent(), p1);
+
+   EXPECT_FALSE(child->unlinkClass(p2));
+   EXPECT_TRUE(wasPrinted("Error, cannot unlink namespace parent linkage for NsLinkChild for NsLinkP1."));
+   EXPECT_TRUE(child->unlinkClass(p1));
+   EXPECT_EQ(child->getParent(), p1);
+   EXPECT_TRUE(child->unlinkClass(p1));
+   EXPECT_EQ(child->getParent(), nullptr);
+   // Relinking after an unlink is seen by lookups built before it.
+   Con::addCommand("NsLinkP2", "viaP2", retP, "", 0, 0);
+   EXPECT_STREQ(callIn(child, "viaP2"), "<none>");
+   EXPECT_TRUE(child->classLinkTo(p2));
+   EXPECT_STREQ(callIn(child, "viaP2"), "P");
+}
+
+TEST_F(ConsoleTest, PackagesStackAndUnstackInOrder)
+{
+   Namespace* base = Con::lookupNamespace("NsPkgBase");
+   Namespace* cls = Con::lookupNamespace("NsPkgClass");
+   cls->classLinkTo(base);
+   Con::addCommand("NsPkgBase", "speak", retA, "", 0, 0);
+   Con::addCommand("NsPkgClass", "speak", retB, "", 0, 0);
+
+   InternedString p1 = name("PkgOne"), p2 = name("PkgTwo"), p3 = name("PkgThree");
+   Namespace::find(name("NsPkgClass"), p1)->addCommand(name("speak"), retP, "", 0, 0);
+   Namespace::find(name("NsPkgClass"), p2)->addCommand(name("speak"), retQ, "", 0, 0);
+   Namespace::find(name("NsPkgBase"), p3)->addCommand(name("extra"), retP, "", 0, 0);
+   EXPECT_TRUE(Namespace::isPackage(p1));
+   EXPECT_FALSE(Namespace::isPackage(name("NsPkgClass")));
+
+   EXPECT_STREQ(callIn(cls, "speak"), "B");
+   Namespace::activatePackage(p1);
+   EXPECT_STREQ(callIn(cls, "speak"), "P");
+   Namespace::activatePackage(p2);
+   Namespace::activatePackage(p2); // already active: no change
+   Namespace::activatePackage(p3);
+   EXPECT_EQ(Namespace::getActivePackageCount(), 3u);
+   EXPECT_STREQ(callIn(cls, "speak"), "Q");
+   EXPECT_STREQ(callIn(cls, "extra"), "P");
+   // Past the overriding function the earlier definitions stay reachable.
+   EXPECT_STREQ(callIn(cls->getParent(), "speak"), "P");
+
+   Namespace::unlinkPackages();
+   EXPECT_EQ(Namespace::getActivePackageCount(), 0u);
+   EXPECT_STREQ(callIn(cls, "speak"), "B");
+   Namespace::relinkPackages();
+   ASSERT_EQ(Namespace::getActivePackageCount(), 3u);
+   EXPECT_EQ(Namespace::getActivePackage(0), p1);
+   EXPECT_EQ(Namespace::getActivePackage(1), p2);
+   EXPECT_EQ(Namespace::getActivePackage(2), p3);
+   EXPECT_STREQ(callIn(cls, "speak"), "Q");
+
+   Namespace::deactivatePackage(p2);
+   EXPECT_EQ(Namespace::getActivePackageCount(), 1u);
+   EXPECT_STREQ(callIn(cls, "speak"), "P");
+   EXPECT_STREQ(callIn(cls, "extra"), "<none>");
+   Namespace::deactivatePackage(p1);
+   EXPECT_STREQ(callIn(cls, "speak"), "B");
+   EXPECT_EQ(cls->getParent(), base);
+   // Every entry is back in the namespace that owns it.
+   EXPECT_EQ(cls->lookup(name("speak"))->mNamespace, cls);
+}
+
+TEST_F(ConsoleTest, PackageLimitIsReported)
+{
+   std::vector<InternedString> names;
+   for (int i = 0; i < Namespace::MaxActivePackages; i++) {
+      names.push_back(name(("LimitPkg" + std::to_string(i)).c_str()));
+      Namespace::activatePackage(names.back());
+   }
+   EXPECT_EQ(Namespace::getActivePackageCount(), 512u);
+   Namespace::activatePackage(name("OneTooMany"));
+   EXPECT_TRUE(wasPrinted("ActivatePackage(OneTooMany) failed - Max package limit reached: 512"));
+   Namespace::deactivatePackage(names[0]);
+   EXPECT_EQ(Namespace::getActivePackageCount(), 0u);
+}
+
+TEST_F(ConsoleTest, PackageScriptFunctionsReachThePackageSystem)
+{
+   Namespace::find(name("NsScriptPkg"), name("ScriptPkg"))->addCommand(name("fromPkg"), retP, "", 0, 0);
+   const char* isPkg[] = {"isPackage", "scriptpkg"};
+   EXPECT_STREQ(Con::executeFunction(2, isPkg), "1");
+   const char* act[] = {"activatePackage", "ScriptPkg"};
+   Con::executeFunction(2, act);
+   EXPECT_STREQ(callIn(Con::lookupNamespace("NsScriptPkg"), "fromPkg"), "P");
+   const char* deact[] = {"deactivatePackage", "ScriptPkg"};
+   Con::executeFunction(2, deact);
+   EXPECT_STREQ(callIn(Con::lookupNamespace("NsScriptPkg"), "fromPkg"), "<none>");
+}
+
+TEST_F(ConsoleTest, BacktraceNamesEveryFrame)
+{
+   gInterpreterState.pushFrame(name("main"), nullptr);
+   // Names of its own: one spelt otherwise elsewhere in this run would print as first interned.
+   gInterpreterState.pushFrame(name("traceFrame"), Con::lookupNamespace("TraceSpace"));
+   const char* argv[] = {"backtrace"};
+   Con::executeFunction(1, argv);
+   EXPECT_EQ(printed().back().text, "BackTrace: ->main->TraceSpace::traceFrame");
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A started console with every printed line captured; services installed by a
+// test are taken away again after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/console.h"
+#include "script/consoleInternal.h"
+
+struct PrintedLine
+{
+   U32 level;
+   std::string text;
+};
+
+class ConsoleTest : public ::testing::Test
+{
+public:
+   static std::vector<PrintedLine>& printed()
+   {
+      static std::vector<PrintedLine> lines;
+      return lines;
+   }
+   static void capture(U32 level, const char* text) { printed().push_back({level, text}); }
+
+   static bool wasPrinted(const std::string& text)
+   {
+      for (const PrintedLine& line : printed())
+         if (line.text == text)
+            return true;
+      return false;
+   }
+
+protected:
+   void SetUp() override
+   {
+      static bool started = false;
+      if (!started) {
+         if (!StringTable)
+            StringTable::create();
+         Con::setTerminalEcho(false);
+         Con::init();
+         started = true;
+      }
+      printed().clear();
+      Con::addConsumer(&capture);
+      mServices = gConsoleServices;
+   }
+
+   void TearDown() override
+   {
+      Con::removeConsumer(&capture);
+      gConsoleServices = mServices;
+      gInterpreterState.traceOn = false;
+      while (gInterpreterState.stack.size())
+         gInterpreterState.popFrame();
+   }
+
+   static InternedString name(const char* text) { return StringTable->insert(text, false); }
+
+private:
+   // Services present at start-up (the interpreter's, installed when the
+   // program loads) stay for the next test.
+   ConsoleServices mServices;
+};
