@@ -6,33 +6,37 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "script/console.h"
-#include "platform/platformAlert.h"
-#include "platform/platformTime.h"
+#include "base/log.h"
 
 namespace
 {
 const char* const kTypeNames[] = {"Unknown", "Fatal-ISV", "Fatal", "Warning"};
 
 PlatformAssert* gHandler = nullptr;
+bool (*gDisabledCheck)() = nullptr;
 
 const char* typeName(PlatformAssert::Type type)
 {
    return unsigned(type) < 4 ? kTypeNames[type] : kTypeNames[0];
 }
 
-// The script global $FP::DisableAsserts; before the console starts there is none.
-bool scriptDisablesAsserts()
+[[noreturn]] void exitNow(S32 exitCode)
 {
-   return Con::isActive() && Con::getBoolVariable("$FP::DisableAsserts");
+   // No destructors or exit handlers run; only buffered output is kept.
+   std::fflush(nullptr);
+   std::_Exit(exitCode);
 }
+}
+
+void PlatformAssert::setDisabledCheck(bool (*check)())
+{
+   gDisabledCheck = check;
 }
 
 bool PlatformAssert::displayMessage(const char* title, const char* message, bool retry)
 {
-   if (retry)
-      return Platform::alertRetry(title, message);
-   Platform::alertOK(title, message);
+   std::fprintf(stderr, "%s: %s\n", title, message);
+   std::fflush(stderr);
    return false;
 }
 
@@ -42,20 +46,18 @@ bool PlatformAssert::process(Type type, const char* file, U32 line, const char* 
       Platform::debugBreak();
    mProcessing = true;
 
-   if (Con::isActive()) {
-      if (type == Warning)
-         Con::warnfType(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), file, long(line), message);
-      else
-         Con::errorfType(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), file, long(line), message);
-   }
+   if (type == Warning)
+      Con::warnfType(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), file, long(line), message);
+   else
+      Con::errorfType(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), file, long(line), message);
 
    if (type != Warning) {
-      if (scriptDisablesAsserts())
-         Platform::forceShutdown(1);
+      if (gDisabledCheck && gDisabledCheck())
+         exitNow(1);
       char title[2048];
       std::snprintf(title, sizeof(title), "%s: (%s @ %ld)", typeName(type), file, long(line));
       if (!displayMessage(title, message, type == Fatal))
-         Platform::forceShutdown(1);
+         exitNow(1);
       Platform::debugBreak();
    }
 

@@ -19,6 +19,7 @@ public:
    virtual ~PlatformAssert() = default;
 
    /// Shows the report; with `retry` the user may choose to go on (true).
+   /// This one prints it to standard error; the platform's handler shows a dialog.
    virtual bool displayMessage(const char* title, const char* message, bool retry);
    /// Handles one failed check; returns only when the program may go on.
    virtual bool process(Type type, const char* file, U32 line, const char* message);
@@ -31,6 +32,10 @@ public:
    /// report is only printed. Returns true: the caller then breaks.
    static bool raise(Type type, const char* file, U32 line, const char* message);
 
+   /// The script layer's question "are checks switched off?" (the global
+   /// $FP::DisableAsserts, read when a check fails): when it answers true, a
+   /// failed fatal check ends the process at once with exit code 1.
+   static void setDisabledCheck(bool (*check)());
    /// True while the installed handler is reporting.
    bool isProcessing() const { return mProcessing; }
 

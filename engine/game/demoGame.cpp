@@ -92,7 +92,7 @@ bool initLibraries()
       Platform::alertOK("Network Error", "Unable to initialize the network... aborting.");
       return false;
    }
-   PlatformAssert::create();
+   PlatformAssert::create(Platform::createAssertHandler());
    FrameAllocator::init(3 * 1024 * 1024);
    StringTable::create();
    ShapeHooks::registerResourceType();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script/console.h"
+#include "base/log.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "script/console.h"
+#include "base/log.h"
 #include "core/fileStream.h"
 #include "base/platformAssert.h"
 #include "platform/platformMutex.h"

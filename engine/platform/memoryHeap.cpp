@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "script/console.h"
+#include "base/log.h"
 #include "platform/platformAlert.h"
 #include "base/platformAssert.h"
 #include "platform/platformMutex.h"

@@ -1,6 +1,6 @@
 #include "platform/platformMath.h"
 
-#include "script/console.h"
+#include "base/log.h"
 #include "script/consoleConstructor.h"
 #include "platform/platformProcessor.h"
 #include "base/str.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "script/console.h"
+#include "base/log.h"
 #include "script/consoleConstructor.h"
 #include "platform/memoryHeap.h"
 

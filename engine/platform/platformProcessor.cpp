@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "script/console.h"
+#include "base/log.h"
 #include "base/stringTable.h"
 
 ProcessorInfo Platform::processorInfo;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "script/console.h"
+#include "base/log.h"
 #include "script/consoleConstructor.h"
 #include "core/fileStream.h"
 #include "base/stringTable.h"

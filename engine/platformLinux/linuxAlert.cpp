@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/platformAssert.h"
 #include "platform/platformAlert.h"
 
 // A message box when a display exists; otherwise the title and text go to
@@ -93,4 +94,25 @@ bool Platform::alertRetry(const char* title, const char* message)
 bool Platform::alertYesNo(const char* title, const char* message)
 {
    return ask(title, message, SDL_MESSAGEBOX_INFORMATION, "Yes", "No") == Positive;
+}
+
+namespace
+{
+// Failed checks ask in a dialog when a display exists.
+class AlertAssert : public PlatformAssert
+{
+public:
+   bool displayMessage(const char* title, const char* message, bool retry) override
+   {
+      if (retry)
+         return Platform::alertRetry(title, message);
+      Platform::alertOK(title, message);
+      return false;
+   }
+};
+}
+
+PlatformAssert* Platform::createAssertHandler()
+{
+   return new AlertAssert();
 }

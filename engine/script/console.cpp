@@ -1,15 +1,13 @@
 #include "script/console.h"
+#include "base/platformAssert.h"
 #include "script/compiler.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
 #include "script/dynamicTypes.h"
-#include "base/dataChunker.h"
-#include "core/fileStream.h"
 #include "base/tVector.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
@@ -21,43 +19,7 @@ bool Con::gWarnUndefinedVariables = false;
 namespace
 {
 bool sActive = false;
-bool sMainThreadKnown = false;
-std::thread::id sMainThread;
-bool sTerminalEcho = true;
-
-Vector<Con::ConsumerCallback>& consumers()
-{
-   static Vector<Con::ConsumerCallback> list;
-   return list;
-}
-
-// The in-memory log: one entry per printed line, texts from one block pool
-// that is only ever emptied as a whole.
-Vector<ConsoleLogEntry>& logBuffer()
-{
-   static Vector<ConsoleLogEntry> entries;
-   return entries;
-}
-
-DataChunker& logTextPool()
-{
-   static DataChunker pool(16376);
-   return pool;
-}
-
-bool sLogBufferLocked = false;
-bool sLogBufferEnabled = true;
 S32 sPrintLevel = 10;
-
-S32 sLogMode = 0;
-bool sNewLogFile = false;
-const char* const sLogFileName = "console.log";
-
-FileStream& logFile()
-{
-   static FileStream stream;
-   return stream;
-}
 
 InternedString intern(const char* text)
 {
@@ -74,11 +36,6 @@ const char* prefixName(char prefix, const char* name, char* scratch, U32 size)
    scratch[size - 1] = 0;
    return scratch;
 }
-
-void writeLogText(const char* text)
-{
-   logFile().write(Str::length(text), text);
-}
 }
 
 // ==========================================================================
@@ -87,21 +44,21 @@ void writeLogText(const char* text)
 void Con::init()
 {
    sActive = true;
-   sNewLogFile = true;
+   startNewLogFile();
    gWarnUndefinedVariables = false;
-   sMainThread = std::this_thread::get_id();
-   sMainThreadKnown = true;
+   setMainThread();
 
    Namespace::init();
    ConsoleConstructor::setup();
    Compiler::registerScriptGrammar();
 
    setVariable("Con::prompt", "% ");
-   addVariable("Con::logBufferEnabled", TypeBool, &sLogBufferEnabled);
+   addVariable("Con::logBufferEnabled", TypeBool, &logBufferEnabled());
    addVariable("Con::printLevel", TypeS32, &sPrintLevel);
    addVariable("Con::warnUndefinedVariables", TypeBool, &gWarnUndefinedVariables);
    addVariable("Con::File", TypeString, &gCurrentFile);
    addVariable("Con::Root", TypeString, &gCurrentRoot);
+   PlatformAssert::setDisabledCheck([] { return Con::isActive() && Con::getBoolVariable("$FP::DisableAsserts"); });
 
    ConsoleBaseType::initialize();
    AbstractClassRep::initialize();
@@ -110,7 +67,7 @@ void Con::init()
 void Con::shutdown()
 {
    sActive = false;
-   logFile().close();
+   closeLogFile();
    Namespace::shutdown();
 }
 
@@ -119,206 +76,6 @@ bool Con::isActive()
    return sActive;
 }
 
-bool Con::isMainThread()
-{
-   // Before start-up there is only the thread that will run it.
-   return !sMainThreadKnown || std::this_thread::get_id() == sMainThread;
-}
-
-// ==========================================================================
-// Output
-// ==========================================================================
-void Con::addConsumer(ConsumerCallback consumer)
-{
-   consumers().push_back(consumer);
-}
-
-void Con::removeConsumer(ConsumerCallback consumer)
-{
-   Vector<ConsumerCallback>& list = consumers();
-   for (U32 i = 0; i < list.size(); i++)
-      if (list[i] == consumer) {
-         list.erase(i);
-         return;
-      }
-}
-
-void Con::setTerminalEcho(bool enabled)
-{
-   sTerminalEcho = enabled;
-}
-
-void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format, va_list args)
-{
-   char buffer[MaxLineLength];
-   U32 offset = 0;
-   if (gInterpreterState.traceOn && gInterpreterState.stack.size()) {
-      U32 indent = gInterpreterState.stack.size() * 3;
-      offset = indent < sizeof(buffer) - 1 ? indent : sizeof(buffer) - 1;
-      for (U32 i = 0; i < offset; i++)
-         buffer[i] = ' ';
-   }
-   Str::formatV(buffer + offset, sizeof(buffer) - offset, format, args);
-
-   Vector<ConsumerCallback>& list = consumers();
-   for (U32 i = 0; i < list.size(); i++)
-      list[i](level, buffer);
-   if (sTerminalEcho) {
-      // Flushed per line so a piped or killed game never loses its last words.
-      Str::print("%s\n", buffer);
-      std::fflush(stdout);
-   }
-
-   if (!sLogBufferEnabled && !sLogMode)
-      return;
-
-   for (char* p = buffer; *p; p++)
-      if (*p == '\t')
-         *p = '^';
-
-   char* line = buffer;
-   for (;;) {
-      char* end = line;
-      while (*end && *end != '\n')
-         end++;
-      bool more = *end == '\n';
-      *end = 0;
-
-      log(line);
-      if (sLogBufferEnabled && !sLogBufferLocked) {
-         U32 len = U32(end - line);
-         char* copy = static_cast<char*>(logTextPool().alloc(len + 1));
-         Str::copy(copy, line);
-         ConsoleLogEntry entry;
-         entry.mLevel = level;
-         entry.mType = type;
-         entry.mString = copy;
-         logBuffer().push_back(entry);
-      }
-      if (!more)
-         break;
-      line = end + 1;
-   }
-}
-
-#define QUESSA_CON_PRINT(level, type)       \
-   va_list args;                            \
-   va_start(args, format);                  \
-   printMessage(level, type, format, args); \
-   va_end(args)
-
-void Con::printf(const char* format, ...)
-{
-   QUESSA_CON_PRINT(ConsoleLogEntry::Normal, ConsoleLogEntry::General);
-}
-
-void Con::warnf(const char* format, ...)
-{
-   QUESSA_CON_PRINT(ConsoleLogEntry::Warning, ConsoleLogEntry::General);
-}
-
-void Con::errorf(const char* format, ...)
-{
-   QUESSA_CON_PRINT(ConsoleLogEntry::Error, ConsoleLogEntry::General);
-}
-
-void Con::warnfType(ConsoleLogEntry::Type type, const char* format, ...)
-{
-   QUESSA_CON_PRINT(ConsoleLogEntry::Warning, type);
-}
-
-void Con::errorfType(ConsoleLogEntry::Type type, const char* format, ...)
-{
-   QUESSA_CON_PRINT(ConsoleLogEntry::Error, type);
-}
-
-#undef QUESSA_CON_PRINT
-
-// --------------------------------------------------------------------------
-// The log file
-// --------------------------------------------------------------------------
-void Con::log(const char* line)
-{
-   if (!sLogMode)
-      return;
-   FileStream& file = logFile();
-   if ((sLogMode & 3) == 1)
-      file.open(sLogFileName, File::ReadWrite);
-
-   if (file.getStatus() == Stream::Ok || file.getStatus() == Stream::EOS) {
-      file.setPosition(file.getStreamSize());
-      if (sNewLogFile) {
-         Platform::LocalTime lt;
-         Platform::getLocalTime(lt);
-         char header[128];
-         Str::format(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
-                     lt.month + 1, lt.monthday, lt.year + 1900, lt.hour, lt.min, lt.sec);
-         writeLogText(header);
-         sNewLogFile = false;
-         if (sLogMode & 4) {
-            sLogMode -= 4;
-            ConsoleLogEntry* entries;
-            U32 count;
-            lockLogBuffer(entries, count);
-            for (U32 i = 0; i < count; i++) {
-               writeLogText(entries[i].mString);
-               writeLogText("\r\n");
-            }
-            unlockLogBuffer();
-         }
-      }
-      writeLogText(line);
-      writeLogText("\r\n");
-   }
-
-   if ((sLogMode & 3) == 1)
-      file.close();
-}
-
-void Con::setLogMode(S32 mode)
-{
-   if ((mode & 3) == (sLogMode & 3))
-      return;
-   if (mode && !sLogMode)
-      sNewLogFile = true;
-   if ((sLogMode & 3) == 2)
-      logFile().close();
-   else if ((mode & 3) == 2)
-      logFile().open(sLogFileName, File::Write);
-   sLogMode = mode;
-}
-
-void Con::lockLogBuffer(ConsoleLogEntry*& entries, U32& count)
-{
-   sLogBufferLocked = true;
-   Vector<ConsoleLogEntry>& buffer = logBuffer();
-   count = buffer.size();
-   entries = count ? &buffer[0] : nullptr;
-}
-
-void Con::unlockLogBuffer()
-{
-   sLogBufferLocked = false;
-}
-
-void Con::clearLogBuffer()
-{
-   if (sLogBufferLocked)
-      return;
-   logTextPool().freeBlocks();
-   logBuffer().clear();
-}
-
-void Con::stripColorChars(char* line)
-{
-   char* out = line;
-   for (char* in = line; *in; in++) {
-      U8 c = U8(*in);
-      if (c == 8 || c == 9 || c == 10 || c == 13 || (c >= 18 && c <= 127))
-         *out++ = *in;
-   }
-   *out = 0;
-}
 
 // ==========================================================================
 // Variables by name

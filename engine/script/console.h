@@ -1,34 +1,15 @@
 #pragma once
-// The console API: the one output path of the engine and of scripts, script
-// variables by name, and the entry points that run script text and call script
-// or native functions by name.
+// The console API: script variables by name, and the entry points that run
+// script text and call script or native functions by name. Printing is
+// base/log.h, included here for every caller of both.
 #include <cstdarg>
 
+#include "base/log.h"
 #include "base/types.h"
 
 class SimObject;
 class Namespace;
 struct EnumTable;
-
-/// One line of the in-memory log, and the level/type values every message carries.
-struct ConsoleLogEntry
-{
-   enum Level
-   {
-      Normal = 0,
-      Warning = 1,
-      Error = 2,
-   };
-   enum Type
-   {
-      General = 0,
-      Assert = 1,
-      Script = 2,
-   };
-   Level mLevel;
-   Type mType;
-   const char* mString;
-};
 
 typedef const char* (*StringCallback)(SimObject* obj, S32 argc, const char** argv);
 typedef S32 (*IntCallback)(SimObject* obj, S32 argc, const char** argv);
@@ -46,43 +27,10 @@ extern S32 TypeBool;
 
 namespace Con
 {
-/// An output consumer sees every printed line with its level.
-typedef void (*ConsumerCallback)(U32 level, const char* line);
-
-enum Constants
-{
-   MaxLineLength = 4096,
-   MaxExecuteArgs = 128,
-};
-
 // Start-up and shut-down.
 void init();
 void shutdown();
 bool isActive();
-bool isMainThread();
-
-// Output.
-void printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format, va_list args);
-void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void warnfType(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void errorfType(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void addConsumer(ConsumerCallback consumer);
-void removeConsumer(ConsumerCallback consumer);
-
-/// Echo of every printed line to the terminal (standard output). On by default;
-/// the console window takes this over once it exists.
-void setTerminalEcho(bool enabled);
-
-void setLogMode(S32 mode);
-void log(const char* line);
-void lockLogBuffer(ConsoleLogEntry*& entries, U32& count);
-void unlockLogBuffer();
-/// Empties the log buffer (unless it is locked).
-void clearLogBuffer();
-void stripColorChars(char* line);
 
 // Variables by name.
 void setVariable(const char* name, const char* value);

@@ -906,6 +906,18 @@ InterpreterState::~InterpreterState()
    globalVars.reset();
 }
 
+void InterpreterState::setTrace(bool on)
+{
+   traceOn = on;
+   updateTraceIndent();
+}
+
+void InterpreterState::updateTraceIndent()
+{
+   // While tracing, every printed line is indented by the call depth.
+   Con::setPrintIndent(traceOn ? stack.size() * 3 : 0);
+}
+
 void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
 {
    Dictionary* frame;
@@ -919,6 +931,7 @@ void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
    frame->code = nullptr;
    frame->ip = 0;
    stack.push_back(frame);
+   updateTraceIndent();
 }
 
 void InterpreterState::pushFrameRef(S32 stackIndex)
@@ -929,6 +942,7 @@ void InterpreterState::pushFrameRef(S32 stackIndex)
    frame->scopeName = shared->scopeName;
    frame->scopeNamespace = shared->scopeNamespace;
    stack.push_back(frame);
+   updateTraceIndent();
 }
 
 void InterpreterState::popFrame()
@@ -937,6 +951,7 @@ void InterpreterState::popFrame()
       return;
    Dictionary* frame = stack[stack.size() - 1];
    stack.pop_back();
+   updateTraceIndent();
    if (currentVariable) {
       // A selected local of the closing frame must not outlive it.
       if (frame->hashTable->owner == frame && frame->lookup(currentVariable->name) == currentVariable)

@@ -287,6 +287,7 @@ class InterpreterState
 public:
    SimObject* thisObject = nullptr;
    Dictionary::Entry* currentVariable = nullptr;
+   /// Read-only: setTrace keeps the print indentation in step with it.
    bool traceOn = false;
    Dictionary globalVars;
    Vector<Dictionary*> stack;
@@ -297,6 +298,8 @@ public:
    void pushFrame(InternedString frameName, Namespace* ns);
    void pushFrameRef(S32 stackIndex);
    void popFrame();
+   /// Turns the call trace on or off.
+   void setTrace(bool on);
 
    // Variable selection and access used by the interpreter.
    void selectVariable(InternedString name);
@@ -321,6 +324,8 @@ public:
    }
 
 private:
+   void updateTraceIndent();
+
    // Frames of finished calls, kept with their tables for the next call.
    Vector<Dictionary*> spareFrames;
 };

@@ -77,7 +77,7 @@ TEST_F(ConsoleTest, LogBufferSplitsLinesAndMarksTabs)
 
 TEST_F(ConsoleTest, TraceIndentsByFrameDepthAndStaysInsideTheLine)
 {
-   gInterpreterState.traceOn = true;
+   gInterpreterState.setTrace(true);
    for (int i = 0; i < 3; i++)
       gInterpreterState.pushFrame(name("f"), nullptr);
    Con::printf("x");

@@ -38,7 +38,7 @@ bool isBigCmd(SimObject*, S32, const char** argv)
 
 void setTraceCmd(SimObject*, S32, const char** argv)
 {
-   gInterpreterState.traceOn = atoi(argv[1]) != 0;
+   gInterpreterState.setTrace(atoi(argv[1]) != 0);
 }
 
 // Re-enters script that grows the string stack, then reads its own argument

@@ -53,7 +53,7 @@ protected:
    {
       Con::removeConsumer(&capture);
       gConsoleServices = mServices;
-      gInterpreterState.traceOn = false;
+      gInterpreterState.setTrace(false);
       while (gInterpreterState.stack.size())
          gInterpreterState.popFrame();
    }

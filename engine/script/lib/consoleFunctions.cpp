@@ -545,7 +545,7 @@ ConsoleFunction(deleteVariables, void, 2, 2, "deleteVariables(wildCard)")
 
 ConsoleFunction(trace, void, 2, 2, "trace(bool)")
 {
-   gInterpreterState.traceOn = Str::toBool(argv[1]);
+   gInterpreterState.setTrace(Str::toBool(argv[1]));
    Con::printf("Console trace is %s", gInterpreterState.traceOn ? "on." : "off.");
 }
 

@@ -1,0 +1,281 @@
+#include "base/log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "base/dataChunker.h"
+#include "base/str.h"
+#include "base/tVector.h"
+
+namespace
+{
+bool sMainThreadKnown = false;
+std::thread::id sMainThread;
+bool sTerminalEcho = true;
+U32 sPrintIndent = 0;
+
+Vector<Con::ConsumerCallback>& consumers()
+{
+   static Vector<Con::ConsumerCallback> list;
+   return list;
+}
+
+// The in-memory log: one entry per printed line, texts from one block pool
+// that is only ever emptied as a whole.
+Vector<ConsoleLogEntry>& logBuffer()
+{
+   static Vector<ConsoleLogEntry> entries;
+   return entries;
+}
+
+DataChunker& logTextPool()
+{
+   static DataChunker pool(16376);
+   return pool;
+}
+
+bool sLogBufferLocked = false;
+bool sLogBufferEnabled = true;
+
+S32 sLogMode = 0;
+bool sNewLogFile = false;
+const char* const sLogFileName = "console.log";
+// The log file is plain C stdio: it must work before, during and after every
+// other service, and each line is flushed so a crash keeps what led to it.
+std::FILE* sLogFile = nullptr;
+
+void openLogFile(const char* mode)
+{
+   if (!sLogFile)
+      sLogFile = std::fopen(sLogFileName, mode);
+}
+
+void writeLogText(const char* text)
+{
+   if (sLogFile)
+      std::fwrite(text, 1, Str::length(text), sLogFile);
+}
+}
+
+bool Con::isMainThread()
+{
+   // Before start-up there is only the thread that will run it.
+   return !sMainThreadKnown || std::this_thread::get_id() == sMainThread;
+}
+
+void Con::setMainThread()
+{
+   sMainThread = std::this_thread::get_id();
+   sMainThreadKnown = true;
+}
+
+void Con::addConsumer(ConsumerCallback consumer)
+{
+   consumers().push_back(consumer);
+}
+
+void Con::removeConsumer(ConsumerCallback consumer)
+{
+   Vector<ConsumerCallback>& list = consumers();
+   for (U32 i = 0; i < list.size(); i++)
+      if (list[i] == consumer) {
+         list.erase(i);
+         return;
+      }
+}
+
+void Con::setTerminalEcho(bool enabled)
+{
+   sTerminalEcho = enabled;
+}
+
+void Con::setPrintIndent(U32 spaces)
+{
+   sPrintIndent = spaces;
+}
+
+bool& Con::logBufferEnabled()
+{
+   return sLogBufferEnabled;
+}
+
+void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format, va_list args)
+{
+   char buffer[MaxLineLength];
+   const U32 offset = sPrintIndent < sizeof(buffer) - 1 ? sPrintIndent : sizeof(buffer) - 1;
+   for (U32 i = 0; i < offset; i++)
+      buffer[i] = ' ';
+   Str::formatV(buffer + offset, sizeof(buffer) - offset, format, args);
+
+   Vector<ConsumerCallback>& list = consumers();
+   for (U32 i = 0; i < list.size(); i++)
+      list[i](level, buffer);
+   if (sTerminalEcho) {
+      // Flushed per line so a piped or killed game never loses its last words.
+      Str::print("%s\n", buffer);
+      std::fflush(stdout);
+   }
+
+   if (!sLogBufferEnabled && !sLogMode)
+      return;
+
+   for (char* p = buffer; *p; p++)
+      if (*p == '\t')
+         *p = '^';
+
+   char* line = buffer;
+   for (;;) {
+      char* end = line;
+      while (*end && *end != '\n')
+         end++;
+      bool more = *end == '\n';
+      *end = 0;
+
+      log(line);
+      if (sLogBufferEnabled && !sLogBufferLocked) {
+         U32 len = U32(end - line);
+         char* copy = static_cast<char*>(logTextPool().alloc(len + 1));
+         Str::copy(copy, line);
+         ConsoleLogEntry entry;
+         entry.mLevel = level;
+         entry.mType = type;
+         entry.mString = copy;
+         logBuffer().push_back(entry);
+      }
+      if (!more)
+         break;
+      line = end + 1;
+   }
+}
+
+#define QUESSA_CON_PRINT(level, type)       \
+   va_list args;                            \
+   va_start(args, format);                  \
+   printMessage(level, type, format, args); \
+   va_end(args)
+
+void Con::printf(const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Normal, ConsoleLogEntry::General);
+}
+
+void Con::warnf(const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Warning, ConsoleLogEntry::General);
+}
+
+void Con::errorf(const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Error, ConsoleLogEntry::General);
+}
+
+void Con::warnfType(ConsoleLogEntry::Type type, const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Warning, type);
+}
+
+void Con::errorfType(ConsoleLogEntry::Type type, const char* format, ...)
+{
+   QUESSA_CON_PRINT(ConsoleLogEntry::Error, type);
+}
+
+#undef QUESSA_CON_PRINT
+
+// --------------------------------------------------------------------------
+// The log file
+// --------------------------------------------------------------------------
+void Con::startNewLogFile()
+{
+   sNewLogFile = true;
+}
+
+void Con::closeLogFile()
+{
+   if (sLogFile)
+      std::fclose(sLogFile);
+   sLogFile = nullptr;
+}
+
+void Con::log(const char* line)
+{
+   if (!sLogMode)
+      return;
+   if ((sLogMode & 3) == 1)
+      openLogFile("ab");
+
+   if (sLogFile) {
+      if (sNewLogFile) {
+         const std::time_t now = std::time(nullptr);
+         std::tm lt{};
+         localtime_r(&now, &lt);
+         char header[128];
+         Str::format(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
+                     lt.tm_mon + 1, lt.tm_mday, lt.tm_year + 1900, lt.tm_hour, lt.tm_min, lt.tm_sec);
+         writeLogText(header);
+         sNewLogFile = false;
+         if (sLogMode & 4) {
+            sLogMode -= 4;
+            ConsoleLogEntry* entries;
+            U32 count;
+            lockLogBuffer(entries, count);
+            for (U32 i = 0; i < count; i++) {
+               writeLogText(entries[i].mString);
+               writeLogText("\r\n");
+            }
+            unlockLogBuffer();
+         }
+      }
+      writeLogText(line);
+      writeLogText("\r\n");
+      std::fflush(sLogFile);
+   }
+
+   if ((sLogMode & 3) == 1)
+      closeLogFile();
+}
+
+void Con::setLogMode(S32 mode)
+{
+   if ((mode & 3) == (sLogMode & 3))
+      return;
+   if (mode && !sLogMode)
+      sNewLogFile = true;
+   if ((sLogMode & 3) == 2)
+      closeLogFile();
+   else if ((mode & 3) == 2)
+      openLogFile("wb");
+   sLogMode = mode;
+}
+
+void Con::lockLogBuffer(ConsoleLogEntry*& entries, U32& count)
+{
+   sLogBufferLocked = true;
+   Vector<ConsoleLogEntry>& buffer = logBuffer();
+   count = buffer.size();
+   entries = count ? &buffer[0] : nullptr;
+}
+
+void Con::unlockLogBuffer()
+{
+   sLogBufferLocked = false;
+}
+
+void Con::clearLogBuffer()
+{
+   if (sLogBufferLocked)
+      return;
+   logTextPool().freeBlocks();
+   logBuffer().clear();
+}
+
+void Con::stripColorChars(char* line)
+{
+   char* out = line;
+   for (char* in = line; *in; in++) {
+      U8 c = U8(*in);
+      if (c == 8 || c == 9 || c == 10 || c == 13 || (c >= 18 && c <= 127))
+         *out++ = *in;
+   }
+   *out = 0;
+}
