@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/scriptLibraries.h"
 #include "script/compiledEval.h"
 #include "script/compiler.h"
 #include "script/console.h"
@@ -41,6 +42,7 @@ void startConsole()
    StringTable::create();
    Con::setTerminalEcho(false);
    Con::init();
+   ScriptLibraries::registerAll();
    Interpreter::installServices();
    Sim::init();
    Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);

@@ -2,6 +2,7 @@
 // way the resource manager loads one, then the tree is saved and deleted.
 #include <cstdint>
 
+#include "game/scriptLibraries.h"
 #include "script/console.h"
 #include "sim/simBase.h"
 #include "sim/chunkFile.h"
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       StringTable::create();
       Con::setTerminalEcho(false);
       Con::init();
+      ScriptLibraries::registerAll();
       Sim::init();
       initChunkMappings();
       started = true;

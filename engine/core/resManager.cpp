@@ -19,6 +19,8 @@
 #include "base/memory.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(resManager)
+
 class ResourceManager* ResourceManager = nullptr;
 
 namespace

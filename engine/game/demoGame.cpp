@@ -1,3 +1,4 @@
+#include "game/scriptLibraries.h"
 #include "game/demoGame.h"
 
 #include "audio/audioHooks.h"
@@ -97,6 +98,7 @@ bool initLibraries()
    StringTable::create();
    ShapeHooks::registerResourceType();
    Con::init();
+   ScriptLibraries::registerAll();
    TextureManager::create();
    ResourceManager::create();
    GBitmap::registerResourceTypes();

@@ -11,6 +11,8 @@
 #include "sim/simDictionary.h"
 #include "sim/simEvent.h"
 
+DefineConsoleLibrary(gameFunctions)
+
 namespace
 {
 constexpr S32 kVersionNumber = 1420;

@@ -11,6 +11,8 @@
 #include "base/memory.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(actionMap)
+
 IMPLEMENT_CONOBJECT(ActionMap);
 
 namespace

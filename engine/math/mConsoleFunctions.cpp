@@ -13,6 +13,8 @@
 #include "base/str.h"
 #include "platform/platformTime.h"
 
+DefineConsoleLibrary(mConsoleFunctions)
+
 namespace
 {
 const U32 ReturnSize = 256;

@@ -12,6 +12,8 @@
 #include "platform/platformProcessor.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(cardProfile)
+
 namespace
 {
 struct CardProfile

@@ -5,6 +5,8 @@
 #include "platform/platformProcessor.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(platformMath)
+
 namespace
 {
 Math::RoutineInstallers gInstallers;

@@ -7,6 +7,8 @@
 #include "script/consoleConstructor.h"
 #include "platform/memoryHeap.h"
 
+DefineConsoleLibrary(platformMemory)
+
 #ifdef QUESSA_ENGINE_HEAP
 
 namespace

@@ -14,6 +14,8 @@
 #include "base/str.h"
 #include "platformLinux/linuxGLWindow.h"
 
+DefineConsoleLibrary(platformVideo)
+
 namespace
 {
 Vector<DisplayDevice*> sDeviceList;

@@ -12,6 +12,8 @@
 #include "base/platformAssert.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(profiler)
+
 // Nodes come from the system heap: the engine heap itself is profiled, and a
 // node allocated through it would re-enter the profiler.
 struct ProfilerNode

@@ -13,6 +13,8 @@
 #include "platform/gameInterface.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(linuxConsole)
+
 struct TerminalState
 {
    termios saved;

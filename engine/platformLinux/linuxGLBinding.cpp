@@ -586,6 +586,9 @@ bool GLBinding::isMetricsOn()
    return sMetricsOn;
 }
 
+
+DefineConsoleLibrary(linuxGLBinding)
+
 ConsoleFunction(GLEnableOutline, void, 2, 2, "GLEnableOutline(bool);")
 {
    GLBinding::enableOutline(Str::toBool(argv[1]));

@@ -10,6 +10,8 @@
 #include "base/str.h"
 #include "platform/platformWindow.h"
 
+DefineConsoleLibrary(linuxInput)
+
 namespace
 {
 // Scan codes (as the key code tables know them) of SDL's USB-style scancodes.

@@ -9,6 +9,8 @@
 #include "platform/platformMutex.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(telnetConsole)
+
 TelnetConsole* TelnetConsole::smInstance = nullptr;
 
 namespace

@@ -16,6 +16,8 @@
 #include "base/str.h"
 #include "platform/platformTime.h"
 
+DefineConsoleLibrary(telnetDebugger)
+
 TelnetDebugger* gTelnetDebugger = nullptr;
 
 namespace

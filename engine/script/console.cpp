@@ -12,6 +12,8 @@
 #include "base/str.h"
 #include "platform/platformTime.h"
 
+DefineConsoleLibrary(console)
+
 InternedString Con::gCurrentFile = nullptr;
 InternedString Con::gCurrentRoot = nullptr;
 bool Con::gWarnUndefinedVariables = false;
@@ -49,7 +51,6 @@ void Con::init()
    setMainThread();
 
    Namespace::init();
-   ConsoleConstructor::setup();
    Compiler::registerScriptGrammar();
 
    setVariable("Con::prompt", "% ");

@@ -10,6 +10,8 @@
 #include "script/consoleObject.h"
 #include "script/dynamicTypes.h"
 
+DefineConsoleLibrary(consoleDoc)
+
 namespace
 {
 // The opening and closing records of a registration group look alike; which

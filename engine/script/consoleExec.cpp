@@ -10,6 +10,8 @@
 #include "platform/gameInterface.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(consoleExec)
+
 namespace
 {
 S32 gExecDepth = 0;

@@ -9,6 +9,8 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 
+DefineConsoleLibrary(chunkFile)
+
 IMPLEMENT_CONOBJECT(SimChunk);
 IMPLEMENT_CONOBJECT(TextChunk);
 IMPLEMENT_CONOBJECT(UnknownChunk);

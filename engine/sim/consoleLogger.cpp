@@ -4,6 +4,8 @@
 #include "script/consoleTypes.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(consoleLogger)
+
 IMPLEMENT_CONOBJECT(ConsoleLogger);
 
 namespace

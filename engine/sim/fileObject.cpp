@@ -8,6 +8,8 @@
 #include "core/resManager.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(fileObject)
+
 IMPLEMENT_CONOBJECT(FileObject);
 
 FileObject::~FileObject()

@@ -9,6 +9,8 @@
 #include "platform/platformMutex.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(simDictionary)
+
 namespace
 {
 SimObject* const sUnlinked = reinterpret_cast<SimObject*>(~uintptr_t(0));

@@ -10,6 +10,8 @@
 #include "base/str.h"
 #include "base/memory.h"
 
+DefineConsoleLibrary(simEvent)
+
 namespace
 {
 SimEvent* sEventQueue = nullptr;

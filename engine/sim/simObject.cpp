@@ -17,6 +17,8 @@
 #include "base/str.h"
 #include "base/memory.h"
 
+DefineConsoleLibrary(simObject)
+
 IMPLEMENT_CONOBJECT(SimObject);
 
 // --------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "core/stream.h"
 #include "base/str.h"
 
+DefineConsoleLibrary(simSet)
+
 IMPLEMENT_CONOBJECT(SimSet);
 IMPLEMENT_CONOBJECT(SimGroup);
 

@@ -12,6 +12,8 @@
 #include "platform/platformWindow.h"
 #include "xgl/gBitmap.h"
 
+DefineConsoleLibrary(dgl)
+
 // Enumerants of the fixed-function pipeline this layer needs beyond the
 // shared list (public values of the OpenGL interface).
 #ifndef GL_ZERO

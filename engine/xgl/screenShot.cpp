@@ -9,6 +9,8 @@
 #include "platform/platformVideo.h"
 #include "xgl/gBitmap.h"
 
+DefineConsoleLibrary(screenShot)
+
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 
 ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")

@@ -14,6 +14,8 @@
 #include "base/str.h"
 #include "xgl/gBitmap.h"
 
+DefineConsoleLibrary(textureManager)
+
 #define TEX_GL(name, value) static constexpr GLenum k_##name = value;
 TEX_GL(NEAREST, 0x2600)
 TEX_GL(LINEAR, 0x2601)

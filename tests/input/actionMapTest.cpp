@@ -13,6 +13,8 @@
 #include "support/simFixture.h"
 #include "support/tempDir.h"
 
+DefineConsoleLibrary(actionMapTest)
+
 namespace
 {
 std::vector<std::string> gCalls;
@@ -64,6 +66,7 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
+      ConsoleLibraries::actionMapTest();
       // The console fixture takes every service away after each test.
       Interpreter::installServices();
       KeyboardLayout::useDefault();

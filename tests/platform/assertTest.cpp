@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "game/scriptLibraries.h"
 #include "script/console.h"
 #include "base/platformAssert.h"
 
@@ -47,6 +48,7 @@ TEST(AssertDeathTest, DisableAssertsEndsAtOnceWithoutTheDialog)
    EXPECT_EXIT(
       {
          Con::init();
+         ScriptLibraries::registerAll();
          Con::setVariable("$FP::DisableAsserts", "1");
          PlatformAssert::create(new Declining());
          PlatformAssert::raise(PlatformAssert::Fatal, "core/thing.cpp", 42, "bad thing");

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/scriptLibraries.h"
 #include "support/conCapture.h"
 #include "core/bitStream.h"
 #include "platform/gameInterface.h"
@@ -426,6 +427,7 @@ TEST_F(NetTest, JournalReplaysStreamResultsWithoutTouchingSockets)
 TEST(NetBind, BindsToTheConfiguredAddress)
 {
    Con::init();
+   ScriptLibraries::registerAll();
    ConCapture console;
    struct Case
    {

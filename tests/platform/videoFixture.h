@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scriptLibraries.h"
 #include "script/console.h"
 
 class VideoConsoleTest : public ::testing::Test
@@ -43,6 +44,7 @@ protected:
       if (!started) {
          Con::setTerminalEcho(false);
          Con::init();
+         ScriptLibraries::registerAll();
          started = true;
       }
       lines().clear();

@@ -12,6 +12,8 @@
 #include "input/actionMap.h"
 #include "support/simFixture.h"
 
+DefineConsoleLibrary(inputTest)
+
 namespace
 {
 std::vector<std::string> gCalls;
@@ -40,6 +42,7 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
+      ConsoleLibraries::inputTest();
       Interpreter::installServices();
       KeyboardLayout::useDefault();
       ActionMap::createGlobalActionMap();

@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "game/scriptLibraries.h"
 #include "script/consoleConstructor.h"
 #include "platformLinux/linuxConsole.h"
 #include "windowFixture.h"
+
+DefineConsoleLibrary(linuxConsoleTest)
 
 ConsoleFunction(winConsoleProbeAlpha, void, 1, 1, "") {}
 ConsoleFunction(winConsoleProbeBeta, void, 1, 1, "") {}
@@ -22,6 +25,8 @@ protected:
       if (!started) {
          Con::setTerminalEcho(false);
          Con::init();
+         ScriptLibraries::registerAll();
+         ConsoleLibraries::linuxConsoleTest();
          started = true;
       }
       ASSERT_EQ(pipe(mIn), 0);

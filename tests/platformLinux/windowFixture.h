@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/scriptLibraries.h"
 #include "script/console.h"
 #include "script/consoleInternal.h"
 #include "platform/gameInterface.h"
@@ -41,6 +42,7 @@ protected:
       if (!started) {
          Con::setTerminalEcho(false);
          Con::init();
+         ScriptLibraries::registerAll();
          started = true;
       }
       setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -3,6 +3,8 @@
 #include "script/consoleConstructor.h"
 #include "support/consoleFixture.h"
 
+DefineConsoleLibrary(registrationTest)
+
 // Records of this test file, linked by Con::init like every other.
 ConsoleFunctionGroupBegin(RegTestGroup, "Functions that only the tests use.");
 
@@ -35,6 +37,24 @@ ConsoleFunctionGroupEnd(RegTestGroup);
 
 namespace
 {
+class RegistrationTest : public ConsoleTest
+{
+protected:
+   void SetUp() override
+   {
+      ConsoleTest::SetUp();
+      // Group markers are added anew on every link, so this file's records
+      // are linked once per process.
+      static bool linked = false;
+      if (!linked)
+         ConsoleLibraries::registrationTest();
+      linked = true;
+   }
+};
+}
+
+namespace
+{
 S32 sLastMethodArgc = 0;
 std::string sLastMethodThis;
 SimObject* sLastMethodObject = nullptr;
@@ -46,10 +66,10 @@ void regTestPing(SimObject* object, S32 argc, const char** argv)
    sLastMethodThis = argv[1];
    sLastMethodObject = object;
 }
-ConsoleConstructor gRegTestPing("RegTestObject", "ping", regTestPing, "obj.ping()", 2, 2);
+ConsoleConstructor gRegTestPing(sConsoleLibrary, "RegTestObject", "ping", regTestPing, "obj.ping()", 2, 2);
 }
 
-TEST_F(ConsoleTest, StaticRecordsAreLinkedInDeclarationOrder)
+TEST_F(RegistrationTest, StaticRecordsAreLinkedInDeclarationOrder)
 {
    for (const char* fn : {"cls", "getClipboard", "setClipboard", "isPackage", "activatePackage", "deactivatePackage",
                           "backtrace", "regTestJoin"})
@@ -67,7 +87,7 @@ TEST_F(ConsoleTest, StaticRecordsAreLinkedInDeclarationOrder)
    EXPECT_EQ(order, (std::vector<std::string>{"group", "regTestJoin", "regTestHalf", "regTestTrue", "regTestNeg", "group"}));
 }
 
-TEST_F(ConsoleTest, GroupMarkersCarryTheOpeningText)
+TEST_F(RegistrationTest, GroupMarkersCarryTheOpeningText)
 {
    std::vector<Namespace::Entry*> markers;
    for (Namespace::Entry* e = Namespace::global()->mEntryList; e; e = e->mNext)
@@ -92,7 +112,7 @@ TEST_F(ConsoleTest, GroupMarkersCarryTheOpeningText)
    EXPECT_STREQ(overload->cb.mGroupName, "ping");
 }
 
-TEST_F(ConsoleTest, CallbackKindsFormatTheirResults)
+TEST_F(RegistrationTest, CallbackKindsFormatTheirResults)
 {
    struct Case
    {
@@ -106,7 +126,7 @@ TEST_F(ConsoleTest, CallbackKindsFormatTheirResults)
    EXPECT_STREQ(Con::executef(3, "regTestJoin", "a", "b"), "ab");
 }
 
-TEST_F(ConsoleTest, WrongArgumentCountsPrintTheUsage)
+TEST_F(RegistrationTest, WrongArgumentCountsPrintTheUsage)
 {
    EXPECT_STREQ(Con::executef(1, "regTestJoin"), "");
    ASSERT_EQ(printed().size(), 2u);
@@ -128,7 +148,7 @@ namespace
 SimObject* const kObject = reinterpret_cast<SimObject*>(0x1000);
 }
 
-TEST_F(ConsoleTest, MethodCallsCarryTheObjectIdAndRestoreTheCaller)
+TEST_F(RegistrationTest, MethodCallsCarryTheObjectIdAndRestoreTheCaller)
 {
    gConsoleServices.objectNamespace = [](SimObject* o) { return o == kObject ? Con::lookupNamespace("RegTestObject") : nullptr; };
    gConsoleServices.objectId = [](SimObject* o) { return o == kObject ? 1234u : 99u; };
@@ -168,7 +188,7 @@ bool isFake(CodeBlock* code)
 }
 }
 
-TEST_F(ConsoleTest, ScriptFunctionsHoldTheirCodeAndRunThroughTheInterpreter)
+TEST_F(RegistrationTest, ScriptFunctionsHoldTheirCodeAndRunThroughTheInterpreter)
 {
    CodeBlock* first = reinterpret_cast<CodeBlock*>(0x10);
    CodeBlock* second = reinterpret_cast<CodeBlock*>(0x20);

@@ -230,7 +230,7 @@ TEST_F(ChunkFileTest, UnknownChunksSurviveALoadAndSave)
 
 TEST_F(ChunkFileTest, DeletedCachedRootIsLoadedAgain)
 {
-   mDir.put("d.chunk", fileOf(record(2, "TEXT", textData("kept"), 1) + record(1, "SCHK", "")));
+   mDir.put("d.chunk", fileOf(record(2, "TEXT", textData("leftAlone"), 1) + record(1, "SCHK", "")));
    const S32 first = loadFile("d.chunk");
    ASSERT_NE(first, 0);
    loaded<SimObject>(first)->deleteObject();
@@ -240,7 +240,7 @@ TEST_F(ChunkFileTest, DeletedCachedRootIsLoadedAgain)
    EXPECT_NE(second, first);
    TextChunk* chunk = loaded<TextChunk>(second);
    ASSERT_NE(chunk, nullptr);
-   EXPECT_STREQ(chunk->mText, "kept");
+   EXPECT_STREQ(chunk->mText, "leftAlone");
    EXPECT_EQ(chunk->size(), 1u);
 }
 

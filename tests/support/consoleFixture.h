@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scriptLibraries.h"
 #include "script/console.h"
 #include "script/consoleInternal.h"
 
@@ -42,6 +43,7 @@ protected:
             StringTable::create();
          Con::setTerminalEcho(false);
          Con::init();
+         ScriptLibraries::registerAll();
          started = true;
       }
       printed().clear();

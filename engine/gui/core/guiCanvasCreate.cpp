@@ -8,6 +8,8 @@
 #include "platform/platformWindow.h"
 #include "platform/platformVideo.h"
 
+DefineConsoleLibrary(guiCanvasCreate)
+
 namespace
 {
 bool sCanvasMade = false;

@@ -13,6 +13,8 @@
 #include "base/str.h"
 #include "platform/platformTime.h"
 
+DefineConsoleLibrary(consoleFileFunctions)
+
 extern char** environ;
 
 namespace

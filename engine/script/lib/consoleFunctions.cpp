@@ -12,6 +12,8 @@
 #include "base/str.h"
 #include "platform/platformTime.h"
 
+DefineConsoleLibrary(consoleFunctions)
+
 namespace
 {
 char* returnCopy(const char* text, dsize_t len)

@@ -1,0 +1,49 @@
+// Every script library of the engine is registered: one function or method of
+// each, called with too many arguments, answers with its usage (an unknown
+// name would answer "Unknown command" instead).
+
+function checkRegistered(%library, %call)
+{
+   %out = captureOutput(%call @ ";");
+   check(%library @ " is registered (" @ %call @ ")", strstr(%out, "wrong number of arguments") >= 0);
+}
+
+new SimSet(ProbeSet);
+new ScriptObject(ProbeObject);
+new FileObject(ProbeFile);
+new ActionMap(ProbeMap);
+new ConsoleLogger(ProbeLogger, "probe.log", false);
+
+%x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
+checkRegistered("console", "isPackage(" @ %x @ ")");
+checkRegistered("consoleDoc", "dumpConsoleClasses(" @ %x @ ")");
+checkRegistered("consoleExec", "compile(" @ %x @ ")");
+checkRegistered("consoleFunctions", "strcmp(" @ %x @ ")");
+checkRegistered("consoleFileFunctions", "isFile(" @ %x @ ")");
+checkRegistered("resources", "setModPaths(" @ %x @ ")");
+checkRegistered("math", "VectorAdd(" @ %x @ ")");
+checkRegistered("card profiles", "addCardProfile(" @ %x @ ")");
+checkRegistered("math init", "mathInit(" @ %x @ ")");
+checkRegistered("memory", "FreeMemoryDump(" @ %x @ ")");
+checkRegistered("video", "setDisplayDevice(" @ %x @ ")");
+checkRegistered("profiler", "profilerMarkerEnable(" @ %x @ ")");
+checkRegistered("console window", "enableWinConsole(" @ %x @ ")");
+checkRegistered("GL binding", "GLEnableOutline(" @ %x @ ")");
+checkRegistered("input", "deactivateDirectInput(" @ %x @ ")");
+checkRegistered("sim objects", "ProbeObject.save(" @ %x @ ")");
+checkRegistered("sim sets", "ProbeSet.listObjects(" @ %x @ ")");
+checkRegistered("sim dictionary", "nameToID(" @ %x @ ")");
+checkRegistered("sim events", "cancel(" @ %x @ ")");
+checkRegistered("console logger", "ProbeLogger.detach(" @ %x @ ")");
+checkRegistered("file objects", "ProbeFile.openForRead(" @ %x @ ")");
+checkRegistered("chunk files", "loadChunkFile(" @ %x @ ")");
+checkRegistered("action maps", "ProbeMap.bind(" @ %x @ ")");
+checkRegistered("drawing", "png2jpg(" @ %x @ ")");
+checkRegistered("screen shots", "screenShot(" @ %x @ ")");
+checkRegistered("textures", "setOpenGLMipReduction(" @ %x @ ")");
+checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
+checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
+checkRegistered("canvas", "createCanvas(" @ %x @ ")");
+checkRegistered("game", "lockMouse(" @ %x @ ")");
+
+checkDone();

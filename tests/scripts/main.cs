@@ -1,0 +1,20 @@
+// Runs one script test as a game: quessa main.cs <folder>/<test>.cs
+// The test makes its checks and ends with checkDone(); a test that never
+// finishes is stopped after a minute with a failure.
+exec("support/check.cs");
+
+function checkTimedOut()
+{
+   $Check::failed++;
+   error("FAIL: " @ $Game::argv2 @ " did not finish within a minute");
+   checkDone();
+}
+
+if ($Game::argc < 3 || !isFile($Game::argv2)) {
+   error("FAIL: usage: quessa main.cs <test script>");
+   quit();
+} else {
+   schedule(60000, 0, "checkTimedOut");
+   exec($Game::argv2);
+}
+function onExit() {}
