@@ -1,5 +1,6 @@
 #include "script/console.h"
 #include "base/platformAssert.h"
+#include "base/settings.h"
 #include "script/compiler.h"
 
 #include <cstdio>
@@ -21,6 +22,15 @@ bool Con::gWarnUndefinedVariables = false;
 namespace
 {
 bool sActive = false;
+
+// The lower layers' settings are the console's global variables.
+class VariableSettings : public Settings::Store
+{
+public:
+   const char* get(const char* name) override { return Con::getVariable(name); }
+   void set(const char* name, const char* value) override { Con::setVariable(name, value); }
+};
+VariableSettings sVariableSettings;
 S32 sPrintLevel = 10;
 
 InternedString intern(const char* text)
@@ -59,6 +69,7 @@ void Con::init()
    addVariable("Con::warnUndefinedVariables", TypeBool, &gWarnUndefinedVariables);
    addVariable("Con::File", TypeString, &gCurrentFile);
    addVariable("Con::Root", TypeString, &gCurrentRoot);
+   Settings::setStore(&sVariableSettings);
    PlatformAssert::setDisabledCheck([] { return Con::isActive() && Con::getBoolVariable("$FP::DisableAsserts"); });
 
    ConsoleBaseType::initialize();
@@ -68,6 +79,7 @@ void Con::init()
 void Con::shutdown()
 {
    sActive = false;
+   Settings::setStore(nullptr);
    closeLogFile();
    Namespace::shutdown();
 }
