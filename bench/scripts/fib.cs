@@ -5,3 +5,4 @@ function fib(%n)
    return fib(%n - 1) + fib(%n - 2);
 }
 echo(fib(27));
+quit();

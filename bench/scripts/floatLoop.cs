@@ -14,3 +14,4 @@ function floatLoop(%n)
    return %x;
 }
 echo(floatLoop(2000000));
+quit();

@@ -6,3 +6,4 @@ function intLoop(%n)
    return %acc;
 }
 echo(intLoop(2000000));
+quit();

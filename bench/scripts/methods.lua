@@ -1,8 +1,11 @@
 local Acc = {}
 Acc.__index = Acc
-function Acc.add(self, v) return v + 1 end
+function Acc.add(self, v)
+   self.count = self.count + 1
+   return v + self.step
+end
 
-local o = setmetatable({}, Acc)
+local o = setmetatable({step = 2, count = 0}, Acc)
 local sum = 0
 for i = 0, 299999 do sum = o:add(sum) end
-print(sum)
+print(sum .. " " .. o.count)

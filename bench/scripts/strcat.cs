@@ -6,8 +6,9 @@ function build(%n)
       %s = "";
       for (%j = 0; %j < 20; %j++)
          %s = %s @ "item" @ %j SPC %i @ ",";
-      %total += strlenOf(%s);
+      %total += strlen(%s);
    }
    return %total;
 }
 echo(build(50000));
+quit();

@@ -18,3 +18,4 @@ function touch(%n)
    return $counter + %a;
 }
 echo(touch(2000000));
+quit();

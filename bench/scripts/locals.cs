@@ -1,0 +1,15 @@
+function locals(%n)
+{
+   %a = 1;
+   %b = 2;
+   %c = 0;
+   for (%i = 0; %i < %n; %i++)
+   {
+      %c = %a + %b * 2 - %c;
+      %a = %b;
+      %b = %c % 1000;
+   }
+   return %a + %b + %c;
+}
+echo(locals(2000000));
+quit();
