@@ -6,6 +6,8 @@
 
 #include "core/bitStream.h"
 #include "math/mMatrix.h"
+#include "math/mPoint3.h"
+#include "math/mathIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
 {
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
    char stringBuffer[256] = {};
    if (useStringBuffer)
       s.setStringBuffer(stringBuffer);
-   s.setCompressionPoint(Point3F(1.0f, 2.0f, 3.0f));
+   s.setCompressionPoint(1.0f, 2.0f, 3.0f);
 
    char text[256];
    for (U32 round = 0; round < 1000 && !s.hasError(); round++)
@@ -36,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
       s.readRangedU32(3, 1000);
       s.readFloat(7);
       s.readSignedFloat(9);
-      s.readNormalVector(&p, 8);
-      s.readNormalVector(&p, 10, 6);
-      s.readCompressedPoint(&p);
-      s.readAffineTransform(&m);
+      readNormalVector(s, &p, 8);
+      readNormalVector(s, &p, 10, 6);
+      readCompressedPoint(s, &p);
+      readAffineTransform(s, &m);
    }
    return 0;
 }

@@ -1,20 +1,14 @@
 #include "core/bitStream.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "script/consoleObject.h"
 #include "core/huffmanProcessor.h"
 #include "core/intMath.h"
-#include "math/mMatrix.h"
-#include "math/mQuat.h"
 #include "base/platformAssert.h"
 
 namespace
 {
-constexpr F32 Pi = 3.14159265358979323846f;
-
 /// 2^n - 1 in 32-bit arithmetic (all ones for 32 bits).
 U32 maxForBits(U32 bitCount)
 {
@@ -283,127 +277,6 @@ F32 BitStream::readSignedFloat(U32 bitCount)
    return F32(U32(readInt(bitCount))) * 2.0f / F32(maxForBits(bitCount)) - 1.0f;
 }
 
-void BitStream::writeNormalVector(const Point3F& v, U32 bitCount)
-{
-   F32 phi = std::atan2(v.x, v.y) / Pi;
-   F32 theta = std::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)) / (Pi / 2.0f);
-   writeSignedFloat(phi, bitCount + 1);
-   writeSignedFloat(theta, bitCount);
-}
-
-void BitStream::readNormalVector(Point3F* v, U32 bitCount)
-{
-   F32 phi = readSignedFloat(bitCount + 1) * Pi;
-   F32 theta = readSignedFloat(bitCount) * (Pi / 2.0f);
-   v->x = std::sin(phi) * std::cos(theta);
-   v->y = std::cos(phi) * std::cos(theta);
-   v->z = std::sin(theta);
-}
-
-void BitStream::writeNormalVector(const Point3F& v, U32 angleBits, U32 zBits)
-{
-   writeSignedFloat(v.z, zBits);
-   // At a pole the angle means nothing; it still travels, as 0.
-   F32 angle = std::fabs(v.z) == 1.0f ? 0.0f : std::atan2(v.x, v.y) / (2.0f * Pi);
-   writeSignedFloat(angle, angleBits);
-}
-
-void BitStream::readNormalVector(Point3F* v, U32 angleBits, U32 zBits)
-{
-   F32 z = readSignedFloat(zBits);
-   F32 angle = readSignedFloat(angleBits) * 2.0f * Pi;
-   F32 rSquared = 1.0f - z * z;
-   F32 r = rSquared > 0.0f ? std::sqrt(rSquared) : 0.0f;
-   v->x = std::sin(angle) * r;
-   v->y = std::cos(angle) * r;
-   v->z = z;
-}
-
-namespace
-{
-const U32 sPointBits[4] = {16, 18, 20, 32};
-}
-
-void BitStream::writeCompressedPoint(const Point3F& p, F32 scale)
-{
-   F32 invScale = 1.0f / scale;
-   U32 type = 3;
-   Point3F d(0.0f, 0.0f, 0.0f);
-   if (mHasCompressionPoint)
-   {
-      d.set(p.x - mCompressionPoint.x, p.y - mCompressionPoint.y, p.z - mCompressionPoint.z);
-      F32 dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * invScale;
-      if (dist < 32768.0f)
-         type = 0;
-      else if (dist < 131072.0f)
-         type = 1;
-      else if (dist < 524288.0f)
-         type = 2;
-   }
-   writeInt(S32(type), 2);
-   if (type == 3)
-   {
-      write(p.x);
-      write(p.y);
-      write(p.z);
-      return;
-   }
-   // |component| <= distance, so each fits its width.
-   writeSignedInt(S32(d.x * invScale), sPointBits[type]);
-   writeSignedInt(S32(d.y * invScale), sPointBits[type]);
-   writeSignedInt(S32(d.z * invScale), sPointBits[type]);
-}
-
-void BitStream::readCompressedPoint(Point3F* p, F32 scale)
-{
-   U32 type = U32(readInt(2));
-   if (type == 3)
-   {
-      F32 x = 0.0f, y = 0.0f, z = 0.0f;
-      read(&x);
-      read(&y);
-      read(&z);
-      p->set(x, y, z);
-      return;
-   }
-   F32 x = F32(readSignedInt(sPointBits[type])) * scale;
-   F32 y = F32(readSignedInt(sPointBits[type])) * scale;
-   F32 z = F32(readSignedInt(sPointBits[type])) * scale;
-   p->set(x + mCompressionPoint.x, y + mCompressionPoint.y, z + mCompressionPoint.z);
-}
-
-void BitStream::writeAffineTransform(const MatrixF& m)
-{
-   write(m[3]);
-   write(m[7]);
-   write(m[11]);
-   QuatF q(m);
-   q.normalize();
-   write(q.x);
-   write(q.y);
-   write(q.z);
-   writeFlag(q.w < 0.0f);
-}
-
-void BitStream::readAffineTransform(MatrixF* m)
-{
-   F32 t[3] = {};
-   for (F32& v : t)
-      read(&v);
-   QuatF q(0.0f, 0.0f, 0.0f, 1.0f);
-   read(&q.x);
-   read(&q.y);
-   read(&q.z);
-   F32 lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z;
-   q.w = std::sqrt(1.0f - (lengthSquared < 1.0f ? lengthSquared : 1.0f));
-   if (readFlag())
-      q.w = -q.w;
-   q.toMatrix(m);
-   (*m)[3] = t[0];
-   (*m)[7] = t[1];
-   (*m)[11] = t[2];
-}
-
 bool BitStream::writeString(const char* text, S32 maxLength)
 {
    if (!text)
@@ -539,30 +412,4 @@ bool InfiniteBitStream::writeFlag(bool value)
 {
    validate(1);
    return BitStream::writeFlag(value);
-}
-
-void quantizeNormal(const Point3F& in, Point3F* out, U32 bitCount)
-{
-   U8 scratch[128];
-   BitStream stream(scratch, sizeof(scratch));
-   stream.writeNormalVector(in, bitCount);
-   stream.setPosition(0);
-   stream.readNormalVector(out, bitCount);
-}
-
-void BitStream::writeClassId(U32 classId, U32 classType, U32 classGroup)
-{
-   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
-               "BitStream::writeClassId - class type or group out of range");
-   writeInt(S32(classId), AbstractClassRep::getNetClassBitSize(classGroup, classType));
-}
-
-S32 BitStream::readClassId(U32 classType, U32 classGroup)
-{
-   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
-               "BitStream::readClassId - class type or group out of range");
-   const S32 id = readInt(AbstractClassRep::getNetClassBitSize(classGroup, classType));
-   if (U32(id) >= AbstractClassRep::getNetClassCount(classGroup, classType))
-      return -1;
-   return id;
 }

@@ -7,11 +7,10 @@
 // stored least significant bit first. Overruns never touch memory outside the
 // limits: they set the error flag and do nothing, and callers test the flag
 // after a sequence of transfers. The stream status stays Closed throughout.
+// Normals, compressed points and transforms travel through math/mathIO.h,
+// class ids through script/consoleObject.h.
 #include "core/stream.h"
-#include "math/mPoint3.h"
 #include "platform/platformNet.h"
-
-class MatrixF;
 
 class BitStream : public Stream
 {
@@ -55,20 +54,23 @@ public:
 
    /// The caller's 256-byte buffer that keeps the last text for prefix reuse.
    void setStringBuffer(char buffer[256]) { mStringBuffer = buffer; }
-   void setCompressionPoint(const Point3F& point)
+   /// The reference point of compressed points (math/mathIO.h); a cleared
+   /// point keeps its coordinates, which a reader still adds.
+   void setCompressionPoint(F32 x, F32 y, F32 z)
    {
-      mCompressionPoint = point;
+      mCompressionPoint[0] = x;
+      mCompressionPoint[1] = y;
+      mCompressionPoint[2] = z;
       mHasCompressionPoint = true;
    }
    void clearCompressionPoint() { mHasCompressionPoint = false; }
+   bool hasCompressionPoint() const { return mHasCompressionPoint; }
+   /// x, y and z.
+   const F32* getCompressionPoint() const { return mCompressionPoint; }
 
    void writeInt(S32 value, U32 bitCount);
    /// Masked to bitCount bits (unless 32); a failed read yields 0.
    S32 readInt(U32 bitCount);
-   /// A class id at the width the class representations give its group and
-   /// type; reading yields -1 for an id that names no class there.
-   void writeClassId(U32 classId, U32 classType, U32 classGroup);
-   S32 readClassId(U32 classType, U32 classGroup);
    void writeSignedInt(S32 value, U32 bitCount);
    S32 readSignedInt(U32 bitCount);
    void writeRangedU32(U32 value, U32 rangeStart, U32 rangeEnd);
@@ -80,21 +82,6 @@ public:
    /// f in [-1, 1] (clamped), quantised to bitCount bits.
    void writeSignedFloat(F32 f, U32 bitCount);
    F32 readSignedFloat(U32 bitCount);
-
-   /// Two angles: bitCount + 1 bits around z, bitCount bits of elevation.
-   void writeNormalVector(const Point3F& v, U32 bitCount);
-   void readNormalVector(Point3F* v, U32 bitCount);
-   /// z with zBits bits, then the angle around z with angleBits bits.
-   void writeNormalVector(const Point3F& v, U32 angleBits, U32 zBits);
-   void readNormalVector(Point3F* v, U32 angleBits, U32 zBits);
-
-   /// Relative to the compression point when one is set, in steps of scale.
-   void writeCompressedPoint(const Point3F& p, F32 scale = 0.01f);
-   void readCompressedPoint(Point3F* p, F32 scale = 0.01f);
-
-   /// Translation and a normalised rotation quaternion (w rebuilt on read).
-   void writeAffineTransform(const MatrixF& m);
-   void readAffineTransform(MatrixF* m);
 
    /// The shared stream over the 1,500-byte packet buffer: readSize bytes to
    /// read (a whole packet when 0; never more than the buffer), 1,500 to write.
@@ -116,7 +103,7 @@ protected:
    U32 mWriteLimitBits = 0;
    char* mStringBuffer = nullptr;
    bool mHasCompressionPoint = false;
-   Point3F mCompressionPoint{0.0f, 0.0f, 0.0f};
+   F32 mCompressionPoint[3] = {0.0f, 0.0f, 0.0f};
 };
 
 /// A bit stream that owns its buffer and grows it on validate().
@@ -152,6 +139,3 @@ public:
    void writeBits(U32 bitCount, const void* data) override;
    bool writeFlag(bool value) override;
 };
-
-/// Writes a normal with bitCount bits and reads it back: the value a peer sees.
-void quantizeNormal(const Point3F& in, Point3F* out, U32 bitCount);

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
 #include "core/crc.h"
 #include "core/fileStream.h"
 #include "core/filterStream.h"
@@ -16,16 +14,18 @@
 #include "core/zipCryptRStream.h"
 #include "core/zipHeaders.h"
 #include "core/zipSubStream.h"
+#include "base/log.h"
 #include "base/memory.h"
+#include "base/settings.h"
 #include "base/str.h"
-
-DefineConsoleLibrary(resManager)
 
 class ResourceManager* ResourceManager = nullptr;
 
 namespace
 {
-const char* sExcludedDirectories = nullptr;
+/// Folders setModPaths never takes as mod paths, separated by ';'. Scripts
+/// and preference files may change it before mounting.
+const char* const sExcludedDirectoriesSetting = "$Pref::ResourceManager::excludedDirectories";
 char sPathBuffer[1024];
 char sMatchBuffer[16380];
 
@@ -65,8 +65,7 @@ void ResourceManager::create()
    if (::ResourceManager)
       return;
    ::ResourceManager = new class ResourceManager;
-   sExcludedDirectories = StringTable->insert(".svn;CVS");
-   Con::addVariable("Pref::ResourceManager::excludedDirectories", TypeString, &sExcludedDirectories);
+   Settings::set(sExcludedDirectoriesSetting, ".svn;CVS");
 }
 
 void ResourceManager::destroy()
@@ -199,7 +198,7 @@ void ResourceManager::setModPaths(U32 count, const char** paths)
       e->flags = ResourceObject::AddedEntry;
 
    {
-      const char* list = sExcludedDirectories ? sExcludedDirectories : "";
+      const char* list = Settings::get(sExcludedDirectoriesSetting);
       std::string piece;
       for (const char* c = list;; ++c)
       {
@@ -748,30 +747,4 @@ void ResourceHandle::unlock()
    if (mObject && ::ResourceManager)
       ::ResourceManager->unlock(mObject);
    mObject = nullptr;
-}
-
-// --------------------------------------------------------------------------
-// Script functions
-
-ConsoleFunction(setModPaths, void, 2, 2,
-                "(string paths)Set the mod paths the resource manager is using. These are semicolon delimited.")
-{
-   char buffer[512];
-   Str::copyN(buffer, argv[1], sizeof(buffer) - 1);
-   buffer[sizeof(buffer) - 1] = '\0';
-   Vector<const char*> paths;
-   for (char* piece = std::strtok(buffer, ";"); piece; piece = std::strtok(nullptr, ";"))
-      if (*piece)
-         paths.push_back(piece);
-   ::ResourceManager->setModPaths(paths.size(), paths.address());
-}
-
-ConsoleFunction(getModPaths, const char*, 1, 1, "Return the mod paths the resource manager is using.")
-{
-   return ::ResourceManager->getModPathString();
-}
-
-ConsoleFunction(purgeResources, void, 1, 1, "Purge resources from the resource manager.")
-{
-   ::ResourceManager->purge();
 }

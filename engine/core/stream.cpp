@@ -1,8 +1,5 @@
 #include "core/stream.h"
 
-#include "math/mColor.h"
-#include "math/mPoint3.h"
-
 #include <cstring>
 
 namespace
@@ -72,43 +69,6 @@ bool Stream::write(U16 value) { return writeLE(*this, value); }
 bool Stream::write(S32 value) { return writeLE(*this, value); }
 bool Stream::write(U32 value) { return writeLE(*this, value); }
 bool Stream::write(F32 value) { return writeLE(*this, value); }
-
-bool Stream::read(ColorI* value)
-{
-   const bool r = read(&value->red), g = read(&value->green), b = read(&value->blue), a = read(&value->alpha);
-   return r && g && b && a;
-}
-
-bool Stream::read(ColorF* value)
-{
-   ColorI bytes;
-   const bool ok = read(&bytes);
-   *value = bytes.toColorF();
-   return ok;
-}
-
-bool Stream::write(const ColorI& value)
-{
-   const bool r = write(value.red), g = write(value.green), b = write(value.blue), a = write(value.alpha);
-   return r && g && b && a;
-}
-
-bool Stream::write(const ColorF& value)
-{
-   return write(value.toColorI());
-}
-
-bool Stream::readPoint3F(Point3F* value)
-{
-   const bool x = read(&value->x), y = read(&value->y), z = read(&value->z);
-   return x && y && z;
-}
-
-bool Stream::writePoint3F(const Point3F& value)
-{
-   const bool x = write(value.x), y = write(value.y), z = write(value.z);
-   return x && y && z;
-}
 
 bool Stream::read(bool* value)
 {

@@ -5,10 +5,6 @@
 #include "base/stringTable.h"
 #include "base/types.h"
 
-class ColorI;
-class ColorF;
-class Point3F;
-
 class Stream
 {
 public:
@@ -85,15 +81,7 @@ public:
    bool write(U32 value);
    bool write(F32 value);
    bool write(bool value);
-   // Colours travel as four bytes red, green, blue, alpha (a ColorF through
-   // its 8-bit form); they succeed only when all four bytes do.
-   bool read(ColorI* value);
-   bool read(ColorF* value);
-   bool write(const ColorI& value);
-   bool write(const ColorF& value);
-   /// Three floats x, y, z; true only when all three transfer.
-   bool readPoint3F(Point3F* value);
-   bool writePoint3F(const Point3F& value);
+   // Colours and points travel through math/mathIO.h.
    /// A plain char would silently widen to a 32-bit write, and a pointer
    /// would become a truth value; say U8 or S8, or give a size.
    bool write(char value) = delete;

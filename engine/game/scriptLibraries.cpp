@@ -7,9 +7,9 @@
    /* script */                                                                                         \
    X(console) X(consoleDoc) X(consoleExec)                                                               \
    /* script/lib */                                                                                     \
-   X(consoleFunctions) X(consoleFileFunctions)                                                           \
+   X(consoleFunctions) X(consoleFileFunctions) X(resourceFunctions) X(mathFunctions)                     \
    /* lower floors, until their bindings move to script/lib */                                          \
-   X(resManager) X(mConsoleFunctions) X(cardProfile) X(platformMath) X(platformMemory) X(platformVideo)  \
+   X(cardProfile) X(platformMath) X(platformMemory) X(platformVideo)                                     \
    X(profiler) X(linuxConsole) X(linuxGLBinding) X(linuxInput)                                           \
    /* sim */                                                                                            \
    X(simObject) X(simSet) X(simDictionary) X(simEvent) X(consoleLogger) X(fileObject) X(chunkFile)       \

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "script/consoleInternal.h"
+#include "core/bitStream.h"
+#include "base/platformAssert.h"
 #include "base/str.h"
 
 AbstractClassRep* AbstractClassRep::classLinkList = nullptr;
@@ -115,6 +117,23 @@ void AbstractClassRep::initialize()
          NetClassBitSize[group][type] = bitsFor(list.size());
       }
    initialized = true;
+}
+
+void writeClassId(BitStream& stream, U32 classId, U32 classType, U32 classGroup)
+{
+   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
+               "BitStream::writeClassId - class type or group out of range");
+   stream.writeInt(S32(classId), AbstractClassRep::getNetClassBitSize(classGroup, classType));
+}
+
+S32 readClassId(BitStream& stream, U32 classType, U32 classGroup)
+{
+   AssertFatal(classType < AbstractClassRep::NetClassTypesCount && classGroup < AbstractClassRep::NetClassGroupsCount,
+               "BitStream::readClassId - class type or group out of range");
+   const S32 id = stream.readInt(AbstractClassRep::getNetClassBitSize(classGroup, classType));
+   if (U32(id) >= AbstractClassRep::getNetClassCount(classGroup, classType))
+      return -1;
+   return id;
 }
 
 // --------------------------------------------------------------------------

@@ -113,6 +113,13 @@ protected:
    static bool initialized;
 };
 
+class BitStream;
+
+/// A class id on a bit stream, at the width the class representations give its
+/// group and type; reading yields -1 for an id that names no class there.
+void writeClassId(BitStream& stream, U32 classId, U32 classType, U32 classGroup);
+S32 readClassId(BitStream& stream, U32 classType, U32 classGroup);
+
 class ConsoleObject
 {
 public:

@@ -8,7 +8,6 @@
 #include "core/bitStream.h"
 #include "core/huffmanProcessor.h"
 #include "core/memStream.h"
-#include "math/mMatrix.h"
 
 namespace
 {
@@ -121,72 +120,6 @@ TEST(BitStream, ValueEncodingsRoundTrip)
    EXPECT_FLOAT_EQ(s.readSignedFloat(6), -1.0f);
    EXPECT_NEAR(s.readSignedFloat(12), 0.25f, 1.0f / 2047);
    EXPECT_FALSE(s.hasError());
-}
-
-TEST(BitStream, NormalVectorsAndPoints)
-{
-   const Point3F normals[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0.6f, -0.8f, 0}, {0.48f, 0.6f, 0.64f}};
-   for (const Point3F& n : normals)
-   {
-      Point3F q;
-      quantizeNormal(n, &q, 10);
-      EXPECT_NEAR(q.x, n.x, 0.01f);
-      EXPECT_NEAR(q.y, n.y, 0.01f);
-      EXPECT_NEAR(q.z, n.z, 0.01f);
-
-      Buffer b;
-      b.stream.writeNormalVector(n, 10, 8);
-      EXPECT_EQ(b.stream.getBitPosition(), 18u); // the angle travels at the poles too
-      b.stream.setPosition(0);
-      b.stream.readNormalVector(&q, 10, 8);
-      EXPECT_NEAR(q.x, n.x, 0.02f);
-      EXPECT_NEAR(q.y, n.y, 0.02f);
-      EXPECT_NEAR(q.z, n.z, 0.02f);
-   }
-
-   // Compressed points: type chosen by distance from the compression point.
-   struct Case
-   {
-      Point3F p;
-      U32 type, bits;
-   } cases[] = {
-      {{100.0f, 200.0f, 300.0f}, 3, 2 + 96},       // no compression point
-      {{10.5f, 20.25f, -5.0f}, 0, 2 + 48},
-      {{1000.0f, 0.0f, 0.0f}, 1, 2 + 54},
-      {{0.0f, -4000.0f, 0.0f}, 2, 2 + 60},
-      {{6000.0f, 0.0f, 0.0f}, 3, 2 + 96},
-   };
-   for (U32 i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
-   {
-      Buffer b;
-      if (i > 0)
-         b.stream.setCompressionPoint(Point3F(0.0f, 0.0f, 0.0f));
-      b.stream.writeCompressedPoint(cases[i].p);
-      EXPECT_EQ(b.stream.getBitPosition(), cases[i].bits) << i;
-      EXPECT_EQ(b.bytes[0] & 3, S32(cases[i].type)) << i;
-      b.stream.setPosition(0);
-      Point3F q;
-      b.stream.readCompressedPoint(&q);
-      EXPECT_NEAR(q.x, cases[i].p.x, 0.011f) << i;
-      EXPECT_NEAR(q.y, cases[i].p.y, 0.011f) << i;
-      EXPECT_NEAR(q.z, cases[i].p.z, 0.011f) << i;
-   }
-}
-
-TEST(BitStream, AffineTransformRoundTrip)
-{
-   for (F32 angle : {0.3f, 3.0f}) // 3 rad gives a quaternion with a small w
-   {
-      MatrixF m(EulerF(angle, -0.5f, angle * 0.5f), Point3F(1.0f, -2.0f, 3.5f));
-      Buffer b;
-      b.stream.writeAffineTransform(m);
-      EXPECT_EQ(b.stream.getBitPosition(), 6u * 32 + 1);
-      b.stream.setPosition(0);
-      MatrixF r(true);
-      b.stream.readAffineTransform(&r);
-      for (S32 i = 0; i < 16; i++)
-         EXPECT_NEAR(r[i], m[i], 1e-4f) << "element " << i << " angle " << angle;
-   }
 }
 
 TEST(BitStream, HuffmanCodeIsCompleteAndFavoursCommonCharacters)
@@ -385,10 +318,10 @@ TEST(BitStream, ClassIdsUseTheirGroupsWidthAndRefuseUnknownIds)
    ASSERT_LT(count, 1u << bits) << "no room to write an unknown id";
 
    Buffer b;
-   b.stream.writeClassId(count - 1, type, group);
-   b.stream.writeClassId(count, type, group);
+   writeClassId(b.stream, count - 1, type, group);
+   writeClassId(b.stream, count, type, group);
    EXPECT_EQ(b.stream.getBitPosition(), 2 * bits);
    b.stream.setPosition(0);
-   EXPECT_EQ(b.stream.readClassId(type, group), S32(count - 1));
-   EXPECT_EQ(b.stream.readClassId(type, group), -1);
+   EXPECT_EQ(readClassId(b.stream, type, group), S32(count - 1));
+   EXPECT_EQ(readClassId(b.stream, type, group), -1);
 }

@@ -103,6 +103,23 @@ TEST_F(ResManagerTest, ModPathsAcceptDirectoriesAndArchives)
    EXPECT_STREQ(ResourceManager->getModPathString(), "game;pack");
 }
 
+TEST_F(ResManagerTest, ExcludedFoldersFollowTheScriptPreference)
+{
+   mDir.put("game/a.txt", "A");
+   mDir.put("game/CVS/cvs.txt", "C");
+   mDir.put("game/skip/skipped.txt", "S");
+   mDir.put("skip/top.txt", "T");
+   EXPECT_STREQ(Con::getVariable("$Pref::ResourceManager::excludedDirectories"), ".svn;CVS");
+
+   Con::setVariable("$Pref::ResourceManager::excludedDirectories", "skip");
+   mount("game;skip");
+   EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'skip'"));
+   const char* full = nullptr;
+   EXPECT_EQ(ResourceManager->findMatch("*skipped*", &full), nullptr);
+   EXPECT_NE(ResourceManager->findMatch("*cvs.txt", &full), nullptr);
+   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
+}
+
 TEST_F(ResManagerTest, LooseFilesWinOverArchiveEntries)
 {
    Archive a;

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "core/memStream.h"
-#include "math/mColor.h"
-#include "math/mPoint3.h"
 
 namespace
 {
@@ -111,34 +109,6 @@ TEST(Stream, TypedValuesAreLittleEndianAtTheirWidth)
    u32 = 0xFFFFFFFF;
    EXPECT_FALSE(two.read(&u32));
    EXPECT_EQ(u32, 0xFE81u);
-}
-
-TEST(Stream, ColoursAndPoints)
-{
-   U8 buffer[16] = {};
-   MemStream out(sizeof(buffer), buffer);
-   ColorF half;
-   half.red = 1.0f; half.green = 0.5f; half.blue = 0.0f; half.alpha = 0.2f;
-   EXPECT_TRUE(out.write(half));
-   const U8 expected[] = {255, 128, 0, 51};
-   EXPECT_EQ(0, std::memcmp(buffer, expected, 4));
-   Point3F p(1.0f, -2.0f, 0.5f);
-   EXPECT_TRUE(out.writePoint3F(p));
-
-   MemStream in(sizeof(buffer), buffer);
-   ColorI c;
-   ASSERT_TRUE(in.read(&c));
-   EXPECT_EQ(c.green, 128);
-   Point3F q;
-   ASSERT_TRUE(in.readPoint3F(&q));
-   EXPECT_EQ(q.y, -2.0f);
-
-   // Three bytes left: the colour is incomplete and must report failure.
-   MemStream shortIn(3, buffer);
-   ColorF back;
-   EXPECT_FALSE(shortIn.read(&back));
-   MemStream shortPoint(8, buffer + 4);
-   EXPECT_FALSE(shortPoint.readPoint3F(&q));
 }
 
 TEST(Stream, ShortStrings)

@@ -9,7 +9,7 @@
 #include "game/demoGame.h"
 #include "math/mMatrix.h"
 #include "math/mRandom.h"
-#include "math/mathTypes.h"
+#include "script/lib/mathTypes.h"
 #include "platform/gameInterface.h"
 #include "platform/platformTime.h"
 #include "support/tempDir.h"

@@ -1,4 +1,4 @@
-#include "math/mathTypes.h"
+#include "script/lib/mathTypes.h"
 
 #include <cstdarg>
 

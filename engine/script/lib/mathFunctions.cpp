@@ -13,7 +13,7 @@
 #include "base/str.h"
 #include "platform/platformTime.h"
 
-DefineConsoleLibrary(mConsoleFunctions)
+DefineConsoleLibrary(mathFunctions)
 
 namespace
 {
