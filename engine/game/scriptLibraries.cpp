@@ -10,11 +10,12 @@
    X(consoleFunctions) X(consoleFileFunctions)                                                           \
    /* lower floors, until their bindings move to script/lib */                                          \
    X(resManager) X(mConsoleFunctions) X(cardProfile) X(platformMath) X(platformMemory) X(platformVideo)  \
-   X(profiler) X(linuxConsole) X(linuxGLBinding) X(linuxInput)                                           \
+   X(profiler) X(linuxConsole) X(linuxGLBinding)                                                         \
    /* sim */                                                                                            \
    X(simObject) X(simSet) X(simDictionary) X(simEvent) X(consoleLogger) X(fileObject) X(chunkFile)       \
    /* input, xgl, remote */                                                                             \
-   X(actionMap) X(dgl) X(screenShot) X(textureManager) X(telnetConsole) X(telnetDebugger)                \
+   X(actionMap) X(inputFunctions) X(dgl) X(screenShot) X(textureManager) X(telnetConsole)                \
+   X(telnetDebugger)                                                                                     \
    /* gui */                                                                                            \
    X(guiCanvasCreate)                                                                                    \
    /* game */                                                                                           \
