@@ -28,6 +28,7 @@
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "input/actionMap.h"
+#include "input/inputManager.h"
 #include "sim/simDictionary.h"
 #include "sim/simEvent.h"
 #include "xgl/gBitmap.h"
@@ -111,6 +112,8 @@ bool initLibraries()
    Math::init();
    connectRandomSeedJournal();
    Platform::init();
+   // SDL's keyboard and mouse exist only once the platform's window layer is up.
+   Input::init();
    return true;
 }
 
@@ -180,6 +183,7 @@ void shutdownLibraries()
       ResourceManager->purge();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
+   Input::destroy();
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
@@ -211,6 +215,7 @@ void mainLoopPass()
 
    PROFILE_START(PlatformProcessMain);
    Platform::process();
+   Input::process();
    PROFILE_END();
 
    PROFILE_START(TelconsoleProcessMain);
@@ -318,6 +323,32 @@ void DemoGame::refreshWindow()
 {
    if (CanvasHooks::exists())
       CanvasHooks::repaintAll();
+}
+
+void DemoGame::windowFocusChanged(bool active)
+{
+   if (isRunning() && Con::isFunction("windowFocusChanged"))
+      Con::executef(2, "windowFocusChanged", active ? "1" : "0");
+}
+
+void DemoGame::activateInput()
+{
+   Input::activate();
+}
+
+void DemoGame::deactivateInput()
+{
+   Input::deactivate();
+}
+
+void DemoGame::pauseInput(bool stopRendering)
+{
+   pauseGameInput(stopRendering);
+}
+
+void DemoGame::resumeInput()
+{
+   resumeGameInput();
 }
 
 void DemoGame::textureKill()

@@ -11,6 +11,11 @@ public:
    void refreshWindow() override;
    void textureKill() override;
    void textureResurrect() override;
+   void windowFocusChanged(bool active) override;
+   void activateInput() override;
+   void deactivateInput() override;
+   void pauseInput(bool stopRendering) override;
+   void resumeInput() override;
 
    void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processMouseMoveEvent(MouseMoveEvent* event) override;

@@ -3,21 +3,43 @@
 // Every binding file of the engine, floor by floor. A file's records reach
 // scripts only through this list, so a library left out here is missing from
 // every game (the script suite checks one function of each).
-#define QUESSA_SCRIPT_LIBRARIES(X)                                                                       \
-   /* script */                                                                                         \
-   X(console) X(consoleDoc) X(consoleExec)                                                               \
-   /* script/lib */                                                                                     \
-   X(consoleFunctions) X(consoleFileFunctions) X(resourceFunctions) X(mathFunctions)                     \
-   /* lower floors, until their bindings move to script/lib */                                          \
-   X(cardProfile) X(platformMath) X(platformMemory) X(platformVideo)                                     \
-   X(profiler) X(linuxConsole) X(linuxGLBinding) X(linuxInput)                                           \
-   /* sim */                                                                                            \
-   X(simObject) X(simSet) X(simDictionary) X(simEvent) X(consoleLogger) X(fileObject) X(chunkFile)       \
-   /* input, xgl, remote */                                                                             \
-   X(actionMap) X(dgl) X(screenShot) X(textureManager) X(telnetConsole) X(telnetDebugger)                \
-   /* gui */                                                                                            \
-   X(guiCanvasCreate)                                                                                    \
-   /* game */                                                                                           \
+#define QUESSA_SCRIPT_LIBRARIES(X) \
+   /* script */ \
+   X(console) \
+   X(consoleDoc) \
+   X(consoleExec) \
+   /* script/lib */ \
+   X(consoleFunctions) \
+   X(consoleFileFunctions) \
+   X(resourceFunctions) \
+   X(mathFunctions) \
+   /* lower floors, until their bindings move to script/lib */ \
+   X(cardProfile) \
+   X(platformMath) \
+   X(platformMemory) \
+   X(platformVideo) \
+   X(profiler) \
+   X(linuxConsole) \
+   X(linuxGLBinding) \
+   /* sim */ \
+   X(simObject) \
+   X(simSet) \
+   X(simDictionary) \
+   X(simEvent) \
+   X(consoleLogger) \
+   X(fileObject) \
+   X(chunkFile) \
+   /* input, xgl, remote */ \
+   X(actionMap) \
+   X(inputFunctions) \
+   X(dgl) \
+   X(screenShot) \
+   X(textureManager) \
+   X(telnetConsole) \
+   X(telnetDebugger) \
+   /* gui */ \
+   X(guiCanvasCreate) \
+   /* game */ \
    X(gameFunctions)
 
 namespace ConsoleLibraries

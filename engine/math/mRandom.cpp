@@ -130,3 +130,8 @@ S32 getStoredRandomSeed()
 {
    return gStoredSeed;
 }
+
+F32 Platform::getRandom()
+{
+   return gRandGen.randF();
+}

@@ -81,3 +81,10 @@ void setRandomSeedJournal(const RandomSeedJournal& journal);
 void setScriptRandomSeed(S32 seed);
 /// The last seed given to the scripts' generator.
 S32 getStoredRandomSeed();
+
+namespace Platform
+{
+/// The next float in [0, 1) of the scripts' generator, so a replayed journal
+/// draws the same numbers.
+F32 getRandom();
+}

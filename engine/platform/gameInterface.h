@@ -27,6 +27,20 @@ public:
    virtual void textureResurrect();
    virtual void refreshWindow();
 
+   // The game window's focus, as the window layer reports it. Each does
+   // nothing here; the game object decides what its scripts and input
+   // devices make of it.
+   /// The window gained or lost the focus.
+   virtual void windowFocusChanged(bool active) {}
+   /// The window was activated or deactivated: the input devices are taken or
+   /// let go.
+   virtual void activateInput() {}
+   virtual void deactivateInput() {}
+   /// The game went to the background: input stops and, with
+   /// `stopRendering`, no frame is drawn until resumeInput.
+   virtual void pauseInput(bool stopRendering) {}
+   virtual void resumeInput() {}
+
    /// Any thread. Copies the record (its first `size` bytes) into the queue;
    /// while recording it is also written to the journal.
    virtual void postEvent(const PlatformEvent& event);

@@ -26,12 +26,15 @@ void getWindowSize(U32& width, U32& height);
 void setWindowSize(U32 width, U32 height);
 void getDesktopMetrics(DesktopMetrics& metrics);
 void minimizeGameWindow();
+/// Brings the game window to the front.
+void raiseGameWindow();
 void enableIME();
 void disableIME();
 /// Holds the cursor inside the active window; moves then arrive as relative
 /// axis events rather than absolute positions.
 void lockMouse(bool locked);
-/// The held modifier keys (the keyboard device replaces them).
+/// The held modifier keys, stamped on the window's input events (the
+/// keyboard device replaces them while it reads the keys).
 void setModifierKeys(U32 mask);
 U32 getModifierKeys();
 
@@ -44,30 +47,8 @@ void releaseInstanceGuard();
 /// Opens an http or https address in the desktop's browser; false otherwise.
 bool openWebBrowser(const char* address);
 
-/// The next float in [0, 1) of the engine's global random generator, the one
-/// scripts seed, so a replayed journal draws the same numbers.
-F32 getRandom();
-
-/// Text on the clipboard, copied into a console return buffer ("" when none).
+/// Text on the clipboard ("" when none). It stays valid until the next call;
+/// callers keep their own copy.
 const char* getClipboard();
 bool setClipboard(const char* text);
 }
-
-// What the window layer needs of the input devices. The input layer fills the
-// entries when it starts; a missing entry means "no such device / no key".
-struct InputServices
-{
-   /// Key code of a virtual key (0 when none).
-   U16 (*keyCodeFromVirtualKey)(U32 virtualKey) = nullptr;
-   /// Key code of a keyboard scan code, extended keys with bit 0x80 (0 when none).
-   U16 (*keyCodeFromScanCode)(U32 scanCode) = nullptr;
-   /// True while that device kind is read by the input layer itself: the
-   /// window then leaves those messages alone.
-   bool (*mouseReadByDevice)() = nullptr;
-   bool (*keyboardReadByDevice)() = nullptr;
-   /// Window activation and deactivation.
-   void (*activate)() = nullptr;
-   void (*deactivate)() = nullptr;
-};
-
-extern InputServices gInputServices;

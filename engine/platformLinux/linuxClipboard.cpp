@@ -1,25 +1,23 @@
 // The clipboard through SDL; without a display there is none.
 #include <SDL.h>
 
-#include <cstring>
+#include <string>
 
-#include "script/console.h"
-#include "base/str.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxWindow.h"
 
 const char* Platform::getClipboard()
 {
+   static std::string sText;
+   sText.clear();
    if (!gPlatformState.videoAvailable || !SDL_HasClipboardText())
       return "";
    char* text = SDL_GetClipboardText();
    if (!text)
       return "";
-   const dsize_t length = Str::length(text);
-   char* out = Con::getReturnBuffer(U32(length + 1));
-   std::memcpy(out, text, length + 1);
+   sText = text;
    SDL_free(text);
-   return out;
+   return sText.c_str();
 }
 
 bool Platform::setClipboard(const char* text)

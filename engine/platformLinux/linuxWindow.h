@@ -1,52 +1,17 @@
 #pragma once
-// The window layer's own state and message records. SDL events are turned
-// into Windows-style key and mouse data (virtual key, scan code, repeat and
-// extended bits in the long parameter), queued, and drained into the engine's
-// input records in arrival order.
-#include "base/tVector.h"
+// The window layer's own state. SDL's events become the engine's input
+// records in linuxWindowEvents.cpp, one function per event type; the key
+// codes come from the one table of SDL scancodes (linuxInput.h).
 #include "base/types.h"
 
 struct SDL_Window;
 union SDL_Event;
-
-enum WindowMessageKind : U32
-{
-   WM_KeyDown = 1,
-   WM_KeyUp,
-   WM_SysKeyDown,
-   WM_SysKeyUp,
-   WM_MouseMove,
-   WM_NonClientMouseMove,
-   WM_LeftDown,
-   WM_LeftUp,
-   WM_RightDown,
-   WM_RightUp,
-   WM_MiddleDown,
-   WM_MiddleUp,
-   WM_Wheel,
-   WM_ImeChar,
-};
-
-/// Key messages: wParam the virtual key; lParam bits 16-23 the scan code, bit
-/// 24 extended, bit 30 repeat, bit 31 release. Mouse moves: lParam x in the
-/// low word, y in the high word. Wheel: the signed delta in the high word of
-/// wParam. IME characters: the UTF-16 unit in wParam.
-struct WindowMessage
-{
-   U32 message = 0;
-   U32 wParam = 0;
-   U32 lParam = 0;
-   /// The layout's character for a key, 0 when none.
-   U16 character = 0;
-};
-
-namespace KeyBits
-{
-constexpr U32 ScanShift = 16;
-constexpr U32 Extended = 1u << 24;
-constexpr U32 Repeat = 1u << 30;
-constexpr U32 Release = 1u << 31;
-}
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_WindowEvent;
 
 struct LinuxPlatformState
 {
@@ -72,33 +37,40 @@ struct LinuxPlatformState
    bool mouseLocked = false;
    bool capsLock = false;
    U32 modifiers = 0;
-   U8 keyboardState[256] = {};
-   /// Character posted with each key's make, repeated on its break.
+   /// By key code: bit 0x80 while held, bit 0x01 the toggle of caps lock.
+   U8 keyState[256] = {};
+   /// Character posted with each key's make, repeated on its break; by
+   /// engine scan code.
    U16 keyCharacter[256] = {};
    U8 mouseButtons[3] = {};
-   Vector<WindowMessage> messageQueue;
-   bool queueEnabled = false;
+   /// SDL events become engine events only while set (from platform start
+   /// to its shut-down).
+   bool eventsEnabled = false;
 };
 
 extern LinuxPlatformState gPlatformState;
 
 namespace LinuxWindow
 {
-/// Platform start: video (when a display exists), clipboard services,
-/// keyboard state, desktop metrics, and the message queue switched on.
+/// Platform start: video (when a display exists), keyboard state, desktop
+/// metrics, and the events switched on.
 void init();
 void shutdown();
 
-/// Takes every waiting SDL event and dispatches it; false on a quit request.
-bool pumpMessages();
-/// The window procedure for one SDL event: window events act at once, input
-/// becomes queued messages. `next` (may be null) is the event behind it, so
-/// the text of a key press can be joined to its key-down; true when it was
-/// consumed.
-bool windowProcedure(const SDL_Event& event, const SDL_Event* next);
-void queueMessage(const WindowMessage& message);
-/// Turns the queued messages into input records, oldest first.
-void drainMessageQueue();
+/// Takes every waiting SDL event and handles it; false on a quit request.
+bool pumpEvents();
+/// One SDL event. `next` (may be null) is the event behind it, so the text of
+/// a key press can be joined to its key-down; true when `next` was used up.
+bool handleEvent(const SDL_Event& event, const SDL_Event* next);
+
+// One function per SDL event type (linuxWindowEvents.cpp).
+/// Returns true when it took the text of `next` as the key's character.
+bool onKey(const SDL_KeyboardEvent& key, const SDL_Event* next);
+void onTextInput(const SDL_TextInputEvent& text);
+void onMouseMotion(const SDL_MouseMotionEvent& motion);
+void onMouseButton(const SDL_MouseButtonEvent& button);
+void onMouseWheel(const SDL_MouseWheelEvent& wheel);
+void onWindowEvent(const SDL_WindowEvent& window);
 
 /// Focus changes of the game window (the activation handlers).
 void onActivate(bool active);
@@ -110,9 +82,17 @@ void processActivation();
 /// Posts the axis moves of a cursor at (x, y) in a window of that size when
 /// the mouse is locked and the window active; true when it needs recentring.
 bool recentreMouse(S32 x, S32 y, S32 width, S32 height);
+void recentreLockedCursor();
 void resetKeyboardState();
 void applyCursorClipping();
+void buttonEvent(U8 action, U16 button);
+void setCursorVisible(bool visible);
+void captureMouse(bool capture);
 
-/// Windows-style key data of an SDL scancode: false for keys without one.
-bool keyData(S32 sdlScancode, U32& virtualKey, U32& scanCode, bool& extended);
+/// Decodes the UTF-8 character at `text` and steps past it. The engine
+/// carries the Basic Multilingual Plane only: anything beyond it, surrogates,
+/// over-long forms and broken sequences give U+FFFD.
+U16 decodeUtf8(const char*& text);
+/// Encodes a unit as 1 to 3 bytes (no terminator); returns the count.
+U32 encodeUtf8(U16 unit, char* out);
 }

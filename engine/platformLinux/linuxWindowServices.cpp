@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "math/mRandom.h"
 #include "platform/platformWindow.h"
 
 namespace
@@ -81,9 +80,4 @@ bool Platform::openWebBrowser(const char* address)
    }
    waitpid(child, nullptr, 0);
    return true;
-}
-
-F32 Platform::getRandom()
-{
-   return gRandGen.randF();
 }

@@ -7,7 +7,6 @@
 #include "script/compiledEval.h"
 #include "script/consoleConstructor.h"
 #include "core/resManager.h"
-#include "platform/inputLayout.h"
 #include "input/inputManager.h"
 #include "input/actionMap.h"
 #include "support/simFixture.h"

@@ -168,3 +168,13 @@ TEST(Random, ScriptSeedGoesThroughTheJournal)
 
    setRandomSeedJournal(RandomSeedJournal());
 }
+
+TEST(Random, PlatformDrawsFromTheScriptGenerator)
+{
+   ScriptSeedGuard guard;
+   // One sequence: a seed set by scripts (or a replayed journal) fixes it.
+   gRandGen.setSeed(1);
+   EXPECT_FLOAT_EQ(Platform::getRandom(), 16807.0f / 2147483648.0f);
+   EXPECT_EQ(gRandGen.getSeed(), 16807);
+   EXPECT_FLOAT_EQ(Platform::getRandom(), 282475249.0f / 2147483648.0f);
+}

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/demoGame.h"
-#include "math/mRandom.h"
+#include "platform/platformInputDevices.h"
 #include "platform/platformAlert.h"
 #include "platform/platformVideo.h"
 #include "support/tempDir.h"
@@ -13,80 +13,90 @@
 
 namespace
 {
-// Enough of the key tables for these tests: the keys by virtual key, and the
-// numeric pad and caps lock by scan code.
-U16 testKeyFromVirtualKey(U32 vk)
+SDL_Event keyEvent(SDL_Scancode scancode, bool down, bool repeat = false)
 {
-   switch (vk) {
-   case 0x08: return 1;
-   case 0x0D: return 3;
-   case 0x10: return 6;
-   case 0x11: return 4;
-   case 0x12: return 5;
-   default: return vk >= 0x41 && vk <= 0x5A ? U16(33 + vk - 0x41) : 0;
-   }
+   SDL_Event e = {};
+   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+   e.key.repeat = repeat ? 1 : 0;
+   e.key.keysym.scancode = scancode;
+   return e;
 }
 
-U16 testKeyFromScanCode(U32 scan)
+SDL_Event textEvent(const char* utf8)
 {
-   return scan == 0x4F ? 71 : scan == 0x3A ? 8 : 0;
+   SDL_Event e = {};
+   e.type = SDL_TEXTINPUT;
+   std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+   return e;
 }
 
-bool sKeyboardByDevice = false;
-bool keyboardByDevice()
+SDL_Event buttonEvent(Uint8 button, bool down)
 {
-   return sKeyboardByDevice;
+   SDL_Event e = {};
+   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+   e.button.button = button;
+   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+   return e;
 }
 
-WindowMessage key(U32 message, U32 vk, U32 scan, bool extended = false, bool repeat = false, U16 character = 0)
+SDL_Event motionEvent(S32 x, S32 y)
 {
-   WindowMessage m;
-   m.message = message;
-   m.wParam = vk;
-   m.lParam = 1 | (scan << KeyBits::ScanShift) | (extended ? KeyBits::Extended : 0) | (repeat ? KeyBits::Repeat : 0);
-   m.character = character;
-   return m;
+   SDL_Event e = {};
+   e.type = SDL_MOUSEMOTION;
+   e.motion.x = x;
+   e.motion.y = y;
+   return e;
 }
 
-WindowMessage simple(U32 message, U32 wParam = 0, U32 lParam = 0)
+SDL_Event wheelEvent(F32 notches, bool flipped = false)
 {
-   WindowMessage m;
-   m.message = message;
-   m.wParam = wParam;
-   m.lParam = lParam;
-   return m;
+   SDL_Event e = {};
+   e.type = SDL_MOUSEWHEEL;
+   e.wheel.y = S32(notches);
+   e.wheel.preciseY = notches;
+   e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+   return e;
+}
+
+SDL_Event windowEvent(Uint8 event)
+{
+   SDL_Event e = {};
+   e.type = SDL_WINDOWEVENT;
+   e.window.event = event;
+   return e;
 }
 
 class WindowInputTest : public WindowTest
 {
 protected:
-   void SetUp() override
+   void TearDown() override
    {
-      WindowTest::SetUp();
-      gInputServices.keyCodeFromVirtualKey = &testKeyFromVirtualKey;
-      gInputServices.keyCodeFromScanCode = &testKeyFromScanCode;
-      sKeyboardByDevice = false;
+      InputDevices::closeKeyboard();
+      InputDevices::closeMouse();
+      WindowTest::TearDown();
    }
 
-   void feed(std::initializer_list<WindowMessage> messages)
+   /// The events as SDL delivers them, through the window's pump.
+   bool feed(std::initializer_list<SDL_Event> events)
    {
-      for (const WindowMessage& m : messages)
-         LinuxWindow::queueMessage(m);
-      LinuxWindow::drainMessageQueue();
+      for (SDL_Event e : events)
+         EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      return LinuxWindow::pumpEvents();
    }
 };
 }
 
 TEST_F(WindowInputTest, HeldKeyPostsMakeRepeatsAndBreakInArrivalOrder)
 {
-   feed({key(WM_KeyDown, 0x41, 0x1E, false, false, 'a'), key(WM_KeyDown, 0x41, 0x1E, false, true, 'a'),
-         key(WM_KeyDown, 0x41, 0x1E, false, true, 'a'), key(WM_KeyUp, 0x41, 0x1E, false, true, 'a')});
+   feed({keyEvent(SDL_SCANCODE_A, true), textEvent("a"), keyEvent(SDL_SCANCODE_A, true, true), textEvent("a"),
+         keyEvent(SDL_SCANCODE_A, true, true), textEvent("a"), keyEvent(SDL_SCANCODE_A, false)});
    auto& events = posted();
    ASSERT_EQ(events.size(), 4u);
    const U8 actions[] = {SI_MAKE, SI_REPEAT, SI_REPEAT, SI_BREAK};
    for (size_t i = 0; i < 4; i++) {
       EXPECT_EQ(events[i].action, actions[i]) << i;
-      EXPECT_EQ(events[i].objInst, 33);
+      EXPECT_EQ(events[i].objInst, KEY_A);
       EXPECT_EQ(events[i].ascii, 'a');
       EXPECT_EQ(events[i].deviceType, KeyboardDeviceType);
       EXPECT_EQ(events[i].objType, SI_KEY);
@@ -94,32 +104,31 @@ TEST_F(WindowInputTest, HeldKeyPostsMakeRepeatsAndBreakInArrivalOrder)
    }
 }
 
-TEST_F(WindowInputTest, ModifierKeysAreRefinedAndStampTheFollowingKeys)
+TEST_F(WindowInputTest, ModifierKeysAreLeftOrRightAndStampTheFollowingKeys)
 {
    struct Case
    {
-      WindowMessage press;
+      SDL_Scancode key;
       U16 keyCode;
       U32 mask;
    };
    const Case cases[] = {
-      {key(WM_KeyDown, 0x10, 54), 118, SI_RSHIFT},           {key(WM_KeyDown, 0x10, 0x2A), 117, SI_LSHIFT},
-      {key(WM_KeyDown, 0x11, 0x1D), 113, SI_LCTRL},          {key(WM_KeyDown, 0x11, 0x1D, true), 114, SI_RCTRL},
-      {key(WM_SysKeyDown, 0x12, 0x38), 115, SI_LALT},        {key(WM_SysKeyDown, 0x12, 0x38, true), 116, SI_RALT},
+      {SDL_SCANCODE_RSHIFT, KEY_RSHIFT, SI_RSHIFT}, {SDL_SCANCODE_LSHIFT, KEY_LSHIFT, SI_LSHIFT},
+      {SDL_SCANCODE_LCTRL, KEY_LCONTROL, SI_LCTRL}, {SDL_SCANCODE_RCTRL, KEY_RCONTROL, SI_RCTRL},
+      {SDL_SCANCODE_LALT, KEY_LALT, SI_LALT},       {SDL_SCANCODE_RALT, KEY_RALT, SI_RALT},
    };
    for (const Case& c : cases) {
       Platform::setModifierKeys(0);
       game->inputs.clear();
-      WindowMessage release = c.press;
-      release.message = c.press.message == WM_KeyDown ? WM_KeyUp : WM_SysKeyUp;
-      feed({c.press, key(WM_KeyDown, 0x41, 0x1E, false, false, 'A')});
+      feed({keyEvent(c.key, true), keyEvent(SDL_SCANCODE_A, true), textEvent("A")});
       EXPECT_EQ(Platform::getModifierKeys(), c.mask);
-      feed({release, key(WM_KeyDown, 0x42, 0x30)});
+      feed({keyEvent(c.key, false), keyEvent(SDL_SCANCODE_B, true)});
       auto& events = posted();
       ASSERT_EQ(events.size(), 4u);
       EXPECT_EQ(events[0].objInst, c.keyCode);
       EXPECT_EQ(events[0].modifier, 0);
       EXPECT_EQ(events[1].modifier, c.mask);
+      EXPECT_EQ(events[1].ascii, 'A');
       EXPECT_EQ(events[2].action, SI_BREAK);
       EXPECT_EQ(events[2].modifier, 0);
       EXPECT_EQ(events[3].modifier, 0);
@@ -127,35 +136,50 @@ TEST_F(WindowInputTest, ModifierKeysAreRefinedAndStampTheFollowingKeys)
    }
 }
 
-TEST_F(WindowInputTest, KeyCodesComeFromTheVirtualKeyOrTheScanCode)
+TEST_F(WindowInputTest, KeyCodesAndControlCharactersComeFromTheScancode)
 {
-   // Extended return is the numeric pad's enter; numeric pad keys go by scan code.
-   feed({key(WM_KeyDown, 0x0D, 0x1C), key(WM_KeyDown, 0x0D, 0x1C, true), key(WM_KeyDown, 0x61, 0x4F),
-         key(WM_KeyDown, 0xBA, 0x27)});
-   auto& events = posted();
-   ASSERT_EQ(events.size(), 4u);
-   EXPECT_EQ(events[0].objInst, 3);
-   EXPECT_EQ(events[1].objInst, 86);
-   EXPECT_EQ(events[2].objInst, 71);
-   EXPECT_EQ(events[3].objInst, 0);
+   struct Case
+   {
+      SDL_Scancode key;
+      U16 keyCode;
+      U16 character;
+   } cases[] = {
+      {SDL_SCANCODE_RETURN, KEY_RETURN, 13},      {SDL_SCANCODE_KP_ENTER, KEY_NUMPADENTER, 13},
+      {SDL_SCANCODE_KP_1, KEY_NUMPAD0 + 1, 0},    {SDL_SCANCODE_SEMICOLON, KEY_SEMICOLON, 0},
+      {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, 8}, {SDL_SCANCODE_TAB, KEY_TAB, 9},
+      {SDL_SCANCODE_ESCAPE, KEY_ESCAPE, 27},      {SDL_SCANCODE_F12, KEY_F1 + 11, 0},
+   };
+   for (const Case& c : cases) {
+      game->inputs.clear();
+      feed({keyEvent(c.key, true), keyEvent(c.key, false)});
+      auto& events = posted();
+      ASSERT_EQ(events.size(), 2u) << c.key;
+      EXPECT_EQ(events[0].objInst, c.keyCode) << c.key;
+      EXPECT_EQ(events[0].ascii, c.character) << c.key;
+      EXPECT_EQ(events[1].ascii, c.character) << c.key;
+   }
+   // Keys the engine has no name for post nothing.
+   game->inputs.clear();
+   feed({keyEvent(SDL_SCANCODE_MUTE, true), keyEvent(SDL_SCANCODE_MUTE, false)});
+   EXPECT_TRUE(posted().empty());
 }
 
 TEST_F(WindowInputTest, CapsLockMakesToggleItsStateBit)
 {
    const bool before = gPlatformState.capsLock;
-   feed({key(WM_KeyDown, 0x14, 0x3A), key(WM_KeyUp, 0x14, 0x3A)});
+   feed({keyEvent(SDL_SCANCODE_CAPSLOCK, true), keyEvent(SDL_SCANCODE_CAPSLOCK, false)});
    EXPECT_EQ(gPlatformState.capsLock, !before);
-   EXPECT_EQ(gPlatformState.keyboardState[0x14], before ? 0x00 : 0x01);
-   feed({key(WM_KeyDown, 0x14, 0x3A)});
+   EXPECT_EQ(gPlatformState.keyState[KEY_CAPSLOCK], before ? 0x00 : 0x01);
+   feed({keyEvent(SDL_SCANCODE_CAPSLOCK, true)});
    EXPECT_EQ(gPlatformState.capsLock, before);
-   EXPECT_EQ(gPlatformState.keyboardState[0x14], before ? 0x81 : 0x80);
+   EXPECT_EQ(gPlatformState.keyState[KEY_CAPSLOCK], before ? 0x81 : 0x80);
 }
 
 TEST_F(WindowInputTest, KeyboardReadByDeviceLeavesKeysButNotTheMouse)
 {
-   gInputServices.keyboardReadByDevice = &keyboardByDevice;
-   sKeyboardByDevice = true;
-   feed({key(WM_KeyDown, 0x41, 0x1E), simple(WM_LeftDown), simple(WM_LeftUp)});
+   InputDevices::openKeyboard();
+   feed({keyEvent(SDL_SCANCODE_A, true), textEvent("a"), buttonEvent(SDL_BUTTON_LEFT, true),
+         buttonEvent(SDL_BUTTON_LEFT, false)});
    auto& events = posted();
    ASSERT_EQ(events.size(), 2u);
    EXPECT_EQ(events[0].deviceType, MouseDeviceType);
@@ -167,23 +191,35 @@ TEST_F(WindowInputTest, KeyboardReadByDeviceLeavesKeysButNotTheMouse)
    EXPECT_EQ(events[1].fValue, 0.0f);
 }
 
+TEST_F(WindowInputTest, MouseReadByDeviceTakesTheWheelAndLeavesTheKeys)
+{
+   InputDevices::openMouse();
+   feed({buttonEvent(SDL_BUTTON_LEFT, true), motionEvent(4, 5), wheelEvent(-1.0f), textEvent("z"),
+         keyEvent(SDL_SCANCODE_A, true)});
+   auto& events = posted();
+   ASSERT_EQ(events.size(), 1u);
+   EXPECT_EQ(events[0].objInst, KEY_A);
+   EXPECT_TRUE(game->moves.empty());
+   EXPECT_EQ(InputDevices::takeMouseWheel(), -120);
+}
+
 TEST_F(WindowInputTest, WheelPostsWholeNotchesOnly)
 {
-   auto wheel = [](S16 delta) { return simple(WM_Wheel, U32(U16(delta)) << 16); };
-   feed({wheel(60), wheel(-120), wheel(-119), wheel(240)});
+   feed({wheelEvent(0.5f), wheelEvent(-1.0f), wheelEvent(-0.99f), wheelEvent(2.0f), wheelEvent(1.0f, true)});
    auto& events = posted();
-   ASSERT_EQ(events.size(), 2u);
+   ASSERT_EQ(events.size(), 3u);
    EXPECT_EQ(events[0].objType, SI_ZAXIS);
+   EXPECT_EQ(events[0].deviceType, MouseDeviceType);
    EXPECT_EQ(events[0].action, SI_MOVE);
    EXPECT_EQ(events[0].fValue, -120.0f);
    EXPECT_EQ(events[1].fValue, 240.0f);
+   EXPECT_EQ(events[2].fValue, -120.0f);
 }
 
 TEST_F(WindowInputTest, MouseMovesAreAbsoluteUnlessTheMouseIsLocked)
 {
    Platform::setModifierKeys(SI_LCTRL);
-   const U32 at = (U32(U16(S16(-3))) << 16) | U16(S16(-7));
-   feed({simple(WM_MouseMove, 0, at)});
+   feed({motionEvent(-7, -3)});
    game->flush();
    ASSERT_EQ(game->moves.size(), 1u);
    EXPECT_EQ(game->moves[0].xPos, -7);
@@ -191,7 +227,7 @@ TEST_F(WindowInputTest, MouseMovesAreAbsoluteUnlessTheMouseIsLocked)
    EXPECT_EQ(game->moves[0].modifier, SI_LCTRL);
 
    Platform::lockMouse(true);
-   feed({simple(WM_MouseMove, 0, at)});
+   feed({motionEvent(-7, -3)});
    game->flush();
    EXPECT_EQ(game->moves.size(), 1u);
 
@@ -209,41 +245,33 @@ TEST_F(WindowInputTest, MouseMovesAreAbsoluteUnlessTheMouseIsLocked)
    gPlatformState.windowActive = false;
    EXPECT_FALSE(LinuxWindow::recentreMouse(0, 0, 201, 100));
    EXPECT_EQ(posted().size(), 2u);
+   Platform::lockMouse(false);
 }
 
-TEST_F(WindowInputTest, InputMethodCharactersPostMakeAndBreak)
+TEST_F(WindowInputTest, TextWithoutAKeyPressPostsCharacterMakeAndBreak)
 {
-   feed({simple(WM_ImeChar, 0x4E2D), simple(WM_ImeChar, 8)});
+   // U+4E2D, a backspace, then a character beyond the Basic Multilingual
+   // Plane, which the engine does not carry.
+   feed({textEvent("\xe4\xb8\xad\b"), textEvent("\xf0\x9f\x98\x80")});
    auto& events = posted();
-   ASSERT_EQ(events.size(), 4u);
+   ASSERT_EQ(events.size(), 6u);
    EXPECT_EQ(events[0].ascii, 0x4E2D);
    EXPECT_EQ(events[0].objInst, 0);
+   EXPECT_EQ(events[0].deviceType, KeyboardDeviceType);
    EXPECT_EQ(events[0].action, SI_MAKE);
    EXPECT_EQ(events[1].action, SI_BREAK);
-   EXPECT_EQ(events[2].objInst, 1);
+   EXPECT_EQ(events[2].objInst, KEY_BACKSPACE);
    EXPECT_EQ(events[2].ascii, 8);
+   EXPECT_EQ(events[4].ascii, 0xFFFD);
 }
 
-// SDL events as the window receives them, through the pump.
-TEST_F(WindowInputTest, SdlKeyPressJoinsItsTextAndKeepsItForTheBreak)
+TEST_F(WindowInputTest, KeyPressJoinsItsTextAndKeepsItForTheBreak)
 {
-   SDL_Event down = {};
-   down.type = SDL_KEYDOWN;
-   down.key.keysym.scancode = SDL_SCANCODE_A;
-   SDL_Event text = {};
-   text.type = SDL_TEXTINPUT;
-   std::strcpy(text.text.text, "\xc3\xa9");
-   SDL_Event up = down;
-   up.type = SDL_KEYUP;
-   SDL_Event lone = text;
-   std::strcpy(lone.text.text, "z");
-   for (SDL_Event* e : {&down, &text, &up, &lone})
-      ASSERT_EQ(SDL_PushEvent(e), 1);
-   EXPECT_TRUE(LinuxWindow::pumpMessages());
+   feed({keyEvent(SDL_SCANCODE_A, true), textEvent("\xc3\xa9"), keyEvent(SDL_SCANCODE_A, false), textEvent("z")});
    auto& events = posted();
    ASSERT_EQ(events.size(), 4u);
    EXPECT_EQ(events[0].action, SI_MAKE);
-   EXPECT_EQ(events[0].objInst, 33);
+   EXPECT_EQ(events[0].objInst, KEY_A);
    EXPECT_EQ(events[0].ascii, 0xE9);
    EXPECT_EQ(events[1].action, SI_BREAK);
    EXPECT_EQ(events[1].ascii, 0xE9);
@@ -253,51 +281,66 @@ TEST_F(WindowInputTest, SdlKeyPressJoinsItsTextAndKeepsItForTheBreak)
    EXPECT_EQ(events[3].action, SI_BREAK);
 }
 
-TEST_F(WindowInputTest, SdlMouseAndWheelEventsAndQuit)
+TEST_F(WindowInputTest, MouseButtonsWheelAndQuit)
 {
-   SDL_Event press = {};
-   press.type = SDL_MOUSEBUTTONDOWN;
-   press.button.button = SDL_BUTTON_RIGHT;
-   SDL_Event wheel = {};
-   wheel.type = SDL_MOUSEWHEEL;
-   wheel.wheel.y = -1;
-   wheel.wheel.preciseY = -1.0f;
    SDL_Event quit = {};
    quit.type = SDL_QUIT;
-   for (SDL_Event* e : {&press, &wheel, &quit})
-      ASSERT_EQ(SDL_PushEvent(e), 1);
-   EXPECT_FALSE(LinuxWindow::pumpMessages());
+   EXPECT_FALSE(feed({buttonEvent(SDL_BUTTON_RIGHT, true), wheelEvent(-1.0f), quit}));
    auto& events = posted();
    ASSERT_EQ(events.size(), 2u);
    EXPECT_EQ(events[0].objInst, KEY_BUTTON1);
    EXPECT_EQ(events[0].action, SI_MAKE);
    EXPECT_EQ(events[1].objType, SI_ZAXIS);
    EXPECT_EQ(events[1].fValue, -120.0f);
-   EXPECT_TRUE(LinuxWindow::pumpMessages());
+   EXPECT_TRUE(LinuxWindow::pumpEvents());
+   // The close button quits too.
+   EXPECT_FALSE(feed({windowEvent(SDL_WINDOWEVENT_CLOSE)}));
 }
+
+// The game object as the program has it, keeping every input record and each
+// activation of the input devices.
+class FocusGame : public DemoGame
+{
+public:
+   std::vector<InputEvent> inputs;
+   std::vector<std::string> calls;
+   void processInputEvent(InputEvent* e) override { inputs.push_back(*e); }
+   void activateInput() override
+   {
+      calls.push_back("activate");
+      DemoGame::activateInput();
+   }
+   void deactivateInput() override
+   {
+      calls.push_back("deactivate");
+      DemoGame::deactivateInput();
+   }
+};
 
 TEST_F(WindowInputTest, LosingFocusReleasesHeldButtonsAndPausesInput)
 {
+   delete game;
+   game = nullptr;
+   FocusGame focusGame;
    Con::evaluate("function windowFocusChanged(%on) { $focusSeen = %on; }");
-   feed({simple(WM_LeftDown), simple(WM_MiddleDown), simple(WM_MiddleUp)});
-   game->inputs.clear();
-   game->flush();
-   game->inputs.clear();
+   Con::setVariable("$focusSeen", "");
+   feed({buttonEvent(SDL_BUTTON_LEFT, true), buttonEvent(SDL_BUTTON_MIDDLE, true), buttonEvent(SDL_BUTTON_MIDDLE, false)});
+   focusGame.processEvents();
+   focusGame.inputs.clear();
 
    // Full screen: losing focus stops rendering; regaining it resumes at the next pass.
    gPlatformState.fullScreen = true;
-   LinuxWindow::onApplicationActivate(false);
-   LinuxWindow::onActivate(false);
+   feed({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
    EXPECT_STREQ(Con::getVariable("$focusSeen"), "0");
    EXPECT_FALSE(isRenderingEnabled());
-   auto& events = posted();
-   ASSERT_EQ(events.size(), 1u);
-   EXPECT_EQ(events[0].objInst, KEY_BUTTON0);
-   EXPECT_EQ(events[0].action, SI_BREAK);
+   focusGame.processEvents();
+   ASSERT_EQ(focusGame.inputs.size(), 1u);
+   EXPECT_EQ(focusGame.inputs[0].objInst, KEY_BUTTON0);
+   EXPECT_EQ(focusGame.inputs[0].action, SI_BREAK);
 
-   LinuxWindow::onApplicationActivate(true);
-   LinuxWindow::onActivate(true);
+   feed({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
    EXPECT_STREQ(Con::getVariable("$focusSeen"), "1");
+   EXPECT_EQ(focusGame.calls, (std::vector<std::string>{"deactivate", "activate"}));
    EXPECT_TRUE(gPlatformState.reactivationPending);
    LinuxWindow::processActivation();
    EXPECT_TRUE(isRenderingEnabled());
@@ -310,6 +353,11 @@ TEST_F(WindowInputTest, LosingFocusReleasesHeldButtonsAndPausesInput)
    EXPECT_TRUE(isRenderingEnabled());
    LinuxWindow::onApplicationActivate(true);
    LinuxWindow::processActivation();
+
+   // A game that is not running hears nothing of the focus.
+   focusGame.setRunning(false);
+   feed({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+   EXPECT_STREQ(Con::getVariable("$focusSeen"), "1");
 }
 
 // --------------------------------------------------------------------------
@@ -367,27 +415,42 @@ TEST_F(WindowTest, InitVideoOpensTheWindowWithItsTitle)
    EXPECT_EQ(h, 600u);
    Platform::setWindowTitle("");
    EXPECT_STREQ(Platform::getWindowTitle(), "Quessa Demo");
-   // The name holds at most 512 UTF-16 units.
+   // The name holds at most 512 UTF-16 units, never a character cut in two,
+   // and U+FFFD for what is no character.
    Platform::setWindowTitle(std::string(600, 'x').c_str());
    EXPECT_EQ(std::strlen(Platform::getWindowTitle()), 512u);
+   std::string accents;
+   for (int i = 0; i < 600; i++)
+      accents += "\xc3\xa9";
+   Platform::setWindowTitle(accents.c_str());
+   EXPECT_EQ(std::strlen(Platform::getWindowTitle()), 1022u);
+   Platform::setWindowTitle("a\xff\xc0\xafz\xed\xa0\x80");
+   EXPECT_STREQ(Platform::getWindowTitle(), "a\xef\xbf\xbd\xef\xbf\xbdz\xef\xbf\xbd");
+   EXPECT_STREQ(SDL_GetWindowTitle(gPlatformState.window), Platform::getWindowTitle());
    Video::destroy();
 }
 
-TEST_F(WindowTest, PlatformRandomDrawsFromTheScriptGenerator)
+TEST_F(WindowTest, ClipboardRoundTrip)
 {
-   // One sequence: a seed set by scripts (or a replayed journal) fixes it.
-   gRandGen.setSeed(1);
-   EXPECT_FLOAT_EQ(Platform::getRandom(), 16807.0f / 2147483648.0f);
-   EXPECT_EQ(gRandGen.getSeed(), 16807);
-   EXPECT_FLOAT_EQ(Platform::getRandom(), 282475249.0f / 2147483648.0f);
+   EXPECT_FALSE(Platform::setClipboard(nullptr));
+   EXPECT_TRUE(Platform::setClipboard("copied \xc3\xa9"));
+   EXPECT_STREQ(Platform::getClipboard(), "copied \xc3\xa9");
 }
 
-TEST_F(WindowTest, ClipboardRoundTripThroughTheConsoleServices)
+TEST_F(WindowTest, KeyboardLayoutGivesEachKeyItsCharacters)
 {
-   ASSERT_TRUE(gConsoleServices.setClipboard);
-   EXPECT_FALSE(gConsoleServices.setClipboard(nullptr));
-   EXPECT_TRUE(gConsoleServices.setClipboard("copied \xc3\xa9"));
-   EXPECT_STREQ(gConsoleServices.getClipboard(), "copied \xc3\xa9");
+   struct Case
+   {
+      U8 scanCode;
+      U16 plain, shifted;
+   } cases[] = {{0x1E, 'a', 'A'}, {0x03, '2', '@'}, {0x01, 27, 27}, {0x3B, 0, 0}, {0x00, 0, 0}};
+   for (const Case& c : cases) {
+      U16 characters[3] = {1, 1, 1};
+      ASSERT_TRUE(InputDevices::getKeyCharacters(c.scanCode, characters));
+      EXPECT_EQ(characters[0], c.plain) << int(c.scanCode);
+      EXPECT_EQ(characters[1], c.shifted) << int(c.scanCode);
+      EXPECT_EQ(characters[2], 0) << int(c.scanCode);
+   }
 }
 
 TEST_F(WindowTest, OnlyOneInstanceHoldsTheGuard)

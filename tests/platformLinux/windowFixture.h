@@ -8,7 +8,6 @@
 
 #include "game/scriptLibraries.h"
 #include "script/console.h"
-#include "script/consoleInternal.h"
 #include "platform/gameInterface.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
@@ -60,7 +59,6 @@ protected:
       LinuxWindow::shutdown();
       delete game;
       Game = nullptr;
-      gInputServices = InputServices();
    }
 
    std::vector<InputEvent>& posted()

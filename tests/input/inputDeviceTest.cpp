@@ -6,10 +6,10 @@
 #include "script/compiledEval.h"
 #include "script/consoleConstructor.h"
 #include "platform/gameInterface.h"
-#include "platform/inputLayout.h"
+#include "platform/platformInputDevices.h"
 #include "platform/platformWindow.h"
-#include "platformLinux/linuxInput.h"
 #include "input/actionMap.h"
+#include "input/platformInput.h"
 #include "support/simFixture.h"
 
 DefineConsoleLibrary(inputTest)
@@ -71,16 +71,16 @@ TEST_F(InputTest, KeyCodeTablesAgree)
 {
    U32 pairs = 0;
    for (U32 scan = 0; scan < 256; scan++) {
-      U16 key = Input::translateScanCode(U8(scan));
+      U16 key = KeyCodes::fromScanCode(U8(scan));
       if (!key)
          continue;
       pairs++;
-      EXPECT_EQ(Input::scanCodeOfKey(key), scan);
-      EXPECT_EQ(LinuxInput::scanCodeOf(LinuxInput::sdlScancodeOf(U8(scan))), scan) << scan;
+      EXPECT_EQ(KeyCodes::toScanCode(key), scan);
    }
    EXPECT_EQ(pairs, 109u);
-   EXPECT_EQ(Input::translateScanCode(0x1E), KEY_A);
-   EXPECT_EQ(Input::translateScanCode(0x9C), KEY_NUMPADENTER);
+   EXPECT_EQ(KeyCodes::fromScanCode(0x1E), KEY_A);
+   EXPECT_EQ(KeyCodes::fromScanCode(0x9C), KEY_NUMPADENTER);
+   EXPECT_EQ(KeyCodes::toScanCode(KEY_BUTTON0), 0);
    EXPECT_EQ(Input::translateVirtualKey(0x41), KEY_A);
    EXPECT_EQ(Input::translateVirtualKey(0x87), KEY_F1 + 23);
    EXPECT_EQ(Input::translateVirtualKey(0xFF), 0);
@@ -96,12 +96,12 @@ TEST_F(InputTest, KeyCodeTablesAgree)
 
 TEST_F(InputTest, EventsBuiltFromDeviceObjects)
 {
-   using Info = SDLInputDevice::ObjectInfo;
-   SDLInputDevice joystick(JoystickDeviceType, 1);
-   SDLInputDevice mouse(MouseDeviceType, 0);
+   using Info = PlatformInputDevice::ObjectInfo;
+   PlatformInputDevice joystick(JoystickDeviceType, 1);
+   PlatformInputDevice mouse(MouseDeviceType, 0);
    struct Case
    {
-      SDLInputDevice* device;
+      PlatformInputDevice* device;
       Info object;
       U32 value;
       F32 expected;
@@ -148,8 +148,8 @@ TEST_F(InputTest, EventsBuiltFromDeviceObjects)
 
 TEST_F(InputTest, HatMovesBecomeDirectionPresses)
 {
-   SDLInputDevice joystick(JoystickDeviceType, 0);
-   const U32 centre = 0xFFFFFFFF;
+   PlatformInputDevice joystick(JoystickDeviceType, 0);
+   const U32 centre = InputDevices::HatCentred;
    struct Step
    {
       U16 hat;
@@ -177,13 +177,11 @@ TEST_F(InputTest, HatMovesBecomeDirectionPresses)
       }
       EXPECT_EQ(got, s.events) << s.hat << " " << s.from << " " << s.to;
    }
-   EXPECT_EQ(SDLInputDevice::hatValue(SDL_HAT_CENTERED), centre);
-   EXPECT_EQ(SDLInputDevice::hatValue(SDL_HAT_LEFTUP), 31500u);
 }
 
 TEST_F(InputTest, ModifierKeysAndCharactersOfKeyEvents)
 {
-   SDLInputDevice keyboard(KeyboardDeviceType, 0);
+   PlatformInputDevice keyboard(KeyboardDeviceType, 0);
    keyboard.buildEvent({SI_KEY, KEY_LSHIFT, S32_MIN, S32_MAX, 0x2A}, 0x80, 0);
    keyboard.buildEvent({SI_KEY, KEY_A, S32_MIN, S32_MAX, 0x1E}, 0x80, 0);
    // The window stamps the held keys on the mouse events it builds.
