@@ -11,6 +11,11 @@ public:
    void refreshWindow() override;
    void textureKill() override;
    void textureResurrect() override;
+   void pauseInput(bool stopRendering) override;
+   void resumeInput() override;
+   bool isRenderingEnabled() const override;
+   void resetCanvas() override;
+   void evaluateScript(const char* text) override;
 
    void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processMouseMoveEvent(MouseMoveEvent* event) override;

@@ -8,13 +8,15 @@
    X(console) X(consoleDoc) X(consoleExec)                                                               \
    /* script/lib */                                                                                     \
    X(consoleFunctions) X(consoleFileFunctions)                                                           \
+   X(videoFunctions) X(cardProfileFunctions) X(glFunctions) X(mathInitFunctions) X(memoryFunctions)      \
+   X(profilerFunctions) X(consoleWindowFunctions)                                                        \
    /* lower floors, until their bindings move to script/lib */                                          \
-   X(resManager) X(mConsoleFunctions) X(cardProfile) X(platformMath) X(platformMemory) X(platformVideo)  \
-   X(profiler) X(linuxConsole) X(linuxGLBinding) X(linuxInput)                                           \
+   X(resManager) X(mConsoleFunctions) X(linuxInput)                                                      \
    /* sim */                                                                                            \
    X(simObject) X(simSet) X(simDictionary) X(simEvent) X(consoleLogger) X(fileObject) X(chunkFile)       \
    /* input, xgl, remote */                                                                             \
-   X(actionMap) X(dgl) X(screenShot) X(textureManager) X(telnetConsole) X(telnetDebugger)                \
+   X(actionMap) X(dglFunctions) X(screenShotFunctions) X(textureManagerFunctions) X(telnetConsole)       \
+   X(telnetDebugger)                                                                                     \
    /* gui */                                                                                            \
    X(guiCanvasCreate)                                                                                    \
    /* game */                                                                                           \

@@ -8,7 +8,7 @@
 #include "platform/event.h"
 #include "base/types.h"
 
-class WinConsole
+class TerminalConsole
 {
 public:
    static constexpr U32 LineSize = 512;
@@ -30,8 +30,8 @@ public:
 
    /// Reads `inputFd` and writes to `outputFd` (standard input and output
    /// for the engine; tests give pipes).
-   explicit WinConsole(int inputFd = 0, int outputFd = 1);
-   ~WinConsole();
+   explicit TerminalConsole(int inputFd = 0, int outputFd = 1);
+   ~TerminalConsole();
 
    void enable(bool enabled);
    bool isEnabled() const { return mEnabled; }
@@ -71,4 +71,4 @@ private:
 };
 
 /// The engine's console window (created at platform start, null otherwise).
-extern WinConsole* gWinConsole;
+extern TerminalConsole* gTerminalConsole;

@@ -34,11 +34,11 @@ void connectInputToWindow()
 void Platform::init()
 {
    Con::setVariable("$platform", "linux");
-   gWinConsole = new WinConsole();
+   gTerminalConsole = new TerminalConsole();
    // SDL's keyboard and mouse exist only once its video is up, so the window
    // layer starts before the input devices.
    LinuxWindow::init();
-   if (!gWinConsole->isEnabled())
+   if (!gTerminalConsole->isEnabled())
       Input::init();
    connectInputToWindow();
 }
@@ -53,15 +53,15 @@ void Platform::shutdown()
    gInputServices = InputServices();
    Input::destroy();
    LinuxWindow::shutdown();
-   delete gWinConsole;
-   gWinConsole = nullptr;
+   delete gTerminalConsole;
+   gTerminalConsole = nullptr;
 }
 
 void Platform::process()
 {
    LinuxWindow::processActivation();
-   if (gWinConsole)
-      gWinConsole->process();
+   if (gTerminalConsole)
+      gTerminalConsole->process();
 
    bool quit = !LinuxWindow::pumpMessages();
    S32 exitCode = 0;
