@@ -1,8 +1,9 @@
 #pragma once
 // The engine's text console on the terminal: every console line is echoed
 // above the prompt, and typed lines (with a ten-line history and tab
-// completion) become console events. Standard input is read without blocking,
-// in raw mode only when it is a terminal.
+// completion through the completer the game installs, platformConsole.h)
+// become console events. Standard input is read without blocking, in raw
+// mode only when it is a terminal.
 #include <string>
 
 #include "platform/event.h"
