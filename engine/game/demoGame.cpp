@@ -19,6 +19,7 @@
 #include "kiln/shapeHooks.h"
 #include "math/mRandom.h"
 #include "platform/platformAlert.h"
+#include "platform/platformConsole.h"
 #include "base/platformAssert.h"
 #include "platform/platformGame.h"
 #include "platform/platformMath.h"
@@ -100,6 +101,7 @@ bool initLibraries()
    ShapeHooks::registerResourceType();
    Con::init();
    ScriptLibraries::registerAll();
+   Platform::setConsoleCompleter(&Con::tabComplete);
    TextureManager::create();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
@@ -188,6 +190,7 @@ void shutdownLibraries()
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
    NetInterfaceHooks::destroyStringTable();
+   Platform::setConsoleCompleter(nullptr);
    Con::shutdown();
    ResourceManager::destroy();
    if (TextureManager::isCreated())
@@ -359,6 +362,21 @@ void DemoGame::textureKill()
 void DemoGame::textureResurrect()
 {
    TextureManager::resurrect();
+}
+
+bool DemoGame::isRenderingEnabled() const
+{
+   return ::isRenderingEnabled();
+}
+
+void DemoGame::resetCanvas()
+{
+   Con::evaluate("resetCanvas();");
+}
+
+void DemoGame::evaluateScript(const char* text)
+{
+   Con::executef(2, "eval", text);
 }
 
 void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)

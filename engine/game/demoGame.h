@@ -16,6 +16,9 @@ public:
    void deactivateInput() override;
    void pauseInput(bool stopRendering) override;
    void resumeInput() override;
+   bool isRenderingEnabled() const override;
+   void resetCanvas() override;
+   void evaluateScript(const char* text) override;
 
    void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processMouseMoveEvent(MouseMoveEvent* event) override;

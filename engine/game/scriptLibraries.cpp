@@ -13,14 +13,13 @@
    X(consoleFileFunctions) \
    X(resourceFunctions) \
    X(mathFunctions) \
-   /* lower floors, until their bindings move to script/lib */ \
-   X(cardProfile) \
-   X(platformMath) \
-   X(platformMemory) \
-   X(platformVideo) \
-   X(profiler) \
-   X(linuxConsole) \
-   X(linuxGLBinding) \
+   X(videoFunctions) \
+   X(cardProfileFunctions) \
+   X(glFunctions) \
+   X(mathInitFunctions) \
+   X(memoryFunctions) \
+   X(profilerFunctions) \
+   X(consoleWindowFunctions) \
    /* sim */ \
    X(simObject) \
    X(simSet) \
@@ -32,9 +31,9 @@
    /* input, xgl, remote */ \
    X(actionMap) \
    X(inputFunctions) \
-   X(dgl) \
-   X(screenShot) \
-   X(textureManager) \
+   X(dglFunctions) \
+   X(screenShotFunctions) \
+   X(textureManagerFunctions) \
    X(telnetConsole) \
    X(telnetDebugger) \
    /* gui */ \

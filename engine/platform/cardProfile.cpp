@@ -4,34 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
-#include "core/fileStream.h"
+#include "base/settings.h"
 #include "base/tVector.h"
+#include "platform/gameInterface.h"
+#include "platform/platformFile.h"
 #include "platform/platformGL.h"
 #include "platform/platformProcessor.h"
-#include "base/str.h"
-
-DefineConsoleLibrary(cardProfile)
 
 namespace
 {
-struct CardProfile
-{
-   std::string vendor;
-   std::string renderer;
-   bool safeMode, lockArray, subImage, fogTexture, noEnvColor, clipHigh, deleteContext, texCompress, interiorLock,
-      skipFirstFog, only16, noArraysAlpha;
-   std::string proFile; // empty: none
-};
-
-struct OSCardProfile
-{
-   std::string vendor;
-   std::string renderer;
-   bool allowOpenGL, allowD3D, preferOpenGL;
-};
-
 Vector<CardProfile*> sCardProfiles;
 Vector<OSCardProfile*> sOSCardProfiles;
 
@@ -69,17 +50,30 @@ S32 speedBonus(S32 mhz)
 }
 }
 
+void CardProfiles::add(const CardProfile& profile)
+{
+   sCardProfiles.push_back(new CardProfile(profile));
+}
+
+void CardProfiles::addOS(const OSCardProfile& profile)
+{
+   sOSCardProfiles.push_back(new OSCardProfile(profile));
+}
+
 void runScriptFile(const char* fileName)
 {
-   FileStream stream;
-   if (!stream.open(fileName, File::Read))
+   File file;
+   if (file.open(fileName, File::Read) != File::Ok)
       return;
-   U32 size = stream.getStreamSize();
+   U32 size = file.getSize();
    char* text = new char[size + 1];
-   bool ok = stream.read(size, text);
-   text[ok ? size : 0] = 0;
-   stream.close();
-   Con::executef(2, "eval", text);
+   U32 got = 0;
+   file.read(size, text, &got);
+   // A file that cannot be read whole runs as an empty script.
+   text[got == size ? size : 0] = 0;
+   file.close();
+   if (Game)
+      Game->evaluateScript(text);
    delete[] text;
 }
 
@@ -102,45 +96,45 @@ void profileCard(const char* vendor, const char* renderer)
 
    std::string proFile;
    if (match) {
-      Con::setBoolVariable("$pref::Video::safeModeOn", match->safeMode);
-      Con::setBoolVariable("$pref::OpenGL::disableEXTCompiledVertexArray", !match->lockArray);
-      Con::setBoolVariable("$pref::OpenGL::disableSubImage", !match->subImage);
-      Con::setBoolVariable("$pref::Kiln::fogTexture", match->fogTexture);
-      Con::setBoolVariable("$pref::OpenGL::noEnvColor", match->noEnvColor);
-      Con::setBoolVariable("$pref::Video::clipHigh", match->clipHigh);
+      Settings::setBool("$pref::Video::safeModeOn", match->safeMode);
+      Settings::setBool("$pref::OpenGL::disableEXTCompiledVertexArray", !match->lockArray);
+      Settings::setBool("$pref::OpenGL::disableSubImage", !match->subImage);
+      Settings::setBool("$pref::Kiln::fogTexture", match->fogTexture);
+      Settings::setBool("$pref::OpenGL::noEnvColor", match->noEnvColor);
+      Settings::setBool("$pref::Video::clipHigh", match->clipHigh);
       // Only one older system version wants the context kept; this platform never reports it.
-      Con::setBoolVariable("$pref::Video::deleteContext", true);
-      Con::setBoolVariable("$pref::OpenGL::disableARBTextureCompression", !match->texCompress);
-      Con::setBoolVariable("$pref::Interior::lockArrays", match->interiorLock);
-      Con::setBoolVariable("$pref::Kiln::skipFirstFog", match->skipFirstFog);
-      Con::setBoolVariable("$pref::Video::only16", match->only16);
-      Con::setBoolVariable("$pref::OpenGL::noDrawArraysAlpha", match->noArraysAlpha);
+      Settings::setBool("$pref::Video::deleteContext", true);
+      Settings::setBool("$pref::OpenGL::disableARBTextureCompression", !match->texCompress);
+      Settings::setBool("$pref::Interior::lockArrays", match->interiorLock);
+      Settings::setBool("$pref::Kiln::skipFirstFog", match->skipFirstFog);
+      Settings::setBool("$pref::Video::only16", match->only16);
+      Settings::setBool("$pref::OpenGL::noDrawArraysAlpha", match->noArraysAlpha);
       proFile = match->proFile;
    }
 
    S32 weight = 0;
    if (proFile.empty()) {
       weight = performanceWeight();
-      Con::setBoolVariable("$pref::Video::safeModeOn", true);
-      Con::setBoolVariable("$pref::OpenGL::disableEXTCompiledVertexArray", false);
-      Con::setBoolVariable("$pref::OpenGL::disableSubImage", false);
-      Con::setBoolVariable("$pref::Kiln::fogTexture", false);
-      Con::setBoolVariable("$pref::OpenGL::noEnvColor", false);
-      Con::setBoolVariable("$pref::Video::clipHigh", false);
-      Con::setBoolVariable("$pref::Video::deleteContext", true);
-      Con::setBoolVariable("$pref::OpenGL::disableARBTextureCompression", false);
-      Con::setBoolVariable("$pref::Interior::lockArrays", true);
-      Con::setBoolVariable("$pref::Kiln::skipFirstFog", false);
-      Con::setBoolVariable("$pref::Video::only16", false);
-      Con::setBoolVariable("$pref::OpenGL::noDrawArraysAlpha", false);
+      Settings::setBool("$pref::Video::safeModeOn", true);
+      Settings::setBool("$pref::OpenGL::disableEXTCompiledVertexArray", false);
+      Settings::setBool("$pref::OpenGL::disableSubImage", false);
+      Settings::setBool("$pref::Kiln::fogTexture", false);
+      Settings::setBool("$pref::OpenGL::noEnvColor", false);
+      Settings::setBool("$pref::Video::clipHigh", false);
+      Settings::setBool("$pref::Video::deleteContext", true);
+      Settings::setBool("$pref::OpenGL::disableARBTextureCompression", false);
+      Settings::setBool("$pref::Interior::lockArrays", true);
+      Settings::setBool("$pref::Kiln::skipFirstFog", false);
+      Settings::setBool("$pref::Video::only16", false);
+      Settings::setBool("$pref::OpenGL::noDrawArraysAlpha", false);
    }
 
-   Con::setVariable("$pref::Video::profiledVendor", vendor);
-   Con::setVariable("$pref::Video::profiledRenderer", renderer);
+   Settings::set("$pref::Video::profiledVendor", vendor);
+   Settings::set("$pref::Video::profiledRenderer", renderer);
 
-   if (!Con::getBoolVariable("$DisableSystemProfiling") &&
-       (std::strcmp(vendor, Con::getVariable("$pref::Video::defaultsVendor")) != 0 ||
-        std::strcmp(renderer, Con::getVariable("$pref::Video::defaultsRenderer")) != 0)) {
+   if (!Settings::getBool("$DisableSystemProfiling") &&
+       (std::strcmp(vendor, Settings::get("$pref::Video::defaultsVendor")) != 0 ||
+        std::strcmp(renderer, Settings::get("$pref::Video::defaultsRenderer")) != 0)) {
       if (!proFile.empty()) {
          std::string file = proFile + ".cs";
          runScriptFile(file.c_str());
@@ -156,49 +150,13 @@ void profileCard(const char* vendor, const char* renderer)
             osMatch = profile;
             break;
          }
-      Con::setBoolVariable("$pref::Video::allowOpenGL", osMatch ? osMatch->allowOpenGL : true);
-      Con::setBoolVariable("$pref::Video::allowD3D", osMatch ? osMatch->allowD3D : true);
-      Con::setBoolVariable("$pref::Video::preferOpenGL", osMatch ? osMatch->preferOpenGL : true);
+      Settings::setBool("$pref::Video::allowOpenGL", osMatch ? osMatch->allowOpenGL : true);
+      Settings::setBool("$pref::Video::allowD3D", osMatch ? osMatch->allowD3D : true);
+      Settings::setBool("$pref::Video::preferOpenGL", osMatch ? osMatch->preferOpenGL : true);
 
-      Con::setVariable("$pref::Video::defaultsVendor", vendor);
-      Con::setVariable("$pref::Video::defaultsRenderer", renderer);
+      Settings::set("$pref::Video::defaultsVendor", vendor);
+      Settings::set("$pref::Video::defaultsRenderer", renderer);
    }
 
    clearProfiles();
-}
-
-ConsoleFunction(addCardProfile, void, 16, 16,
-                "(string vendor, string renderer,bool safeMode, bool lockArray, bool subImage, bool fogTexture,"
-                "bool noEnvColor, bool clipHigh, bool deleteContext, bool texCompress"
-                "bool interiorLock, bool skipFirstFog, bool only16,bool noArraysAlpha, string proFile)"
-                "Register a card profile with the card profile manager.\n\n"
-                "Most of the parameters are fairly self-explanatory and very internal to the rendering code; however "
-                "there are a few of note:\n"
-                "@param vendor   The vendor string the card claims.\n"
-                "@param renderer The renderer string the card claims.\n"
-                "@param proFile  Name of the file where further configuration information is kept.")
-{
-   CardProfile* profile = new CardProfile;
-   profile->vendor = argv[1];
-   profile->renderer = argv[2];
-   bool* flags[] = {&profile->safeMode,      &profile->lockArray,    &profile->subImage,   &profile->fogTexture,
-                    &profile->noEnvColor,    &profile->clipHigh,     &profile->deleteContext, &profile->texCompress,
-                    &profile->interiorLock,  &profile->skipFirstFog, &profile->only16,     &profile->noArraysAlpha};
-   for (S32 i = 0; i < 12; i++)
-      *flags[i] = Str::toBool(argv[3 + i]);
-   profile->proFile = argv[15];
-   sCardProfiles.push_back(profile);
-}
-
-ConsoleFunction(addOSCardProfile, void, 6, 6,
-                "(string vendor, string renderer, bool allowOpenGL, bool allowD3D, bool preferOpenGL) Register with the "
-                "profile manager what rendering mode is preferred with the specified card.")
-{
-   OSCardProfile* profile = new OSCardProfile;
-   profile->vendor = argv[1];
-   profile->renderer = argv[2];
-   profile->allowOpenGL = Str::toBool(argv[3]);
-   profile->allowD3D = Str::toBool(argv[4]);
-   profile->preferOpenGL = Str::toBool(argv[5]);
-   sOSCardProfiles.push_back(profile);
 }

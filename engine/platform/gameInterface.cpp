@@ -4,8 +4,8 @@
 #include <new>
 
 #include "base/log.h"
-#include "core/fileStream.h"
 #include "base/platformAssert.h"
+#include "platform/platformFile.h"
 #include "platform/platformMutex.h"
 
 GameInterface* Game = nullptr;
@@ -16,11 +16,12 @@ namespace
 // other threads may still be posting while a game object goes away.
 void* gEventQueueMutex = nullptr;
 
-// Closed when the process ends.
-FileStream& journalStream()
+// Closed when the process ends. Unbuffered: every record is on disk as
+// soon as it is posted, so a crash keeps what led to it.
+File& journalFile()
 {
-   static FileStream stream;
-   return stream;
+   static File file;
+   return file;
 }
 
 U16 readU16(const U8* p)
@@ -29,10 +30,11 @@ U16 readU16(const U8* p)
 }
 
 // A transfer that brings fewer bytes than asked counts as failed.
-bool readFully(FileStream& stream, U32 size, void* buffer)
+bool readFully(File& file, U32 size, void* buffer)
 {
-   const U32 start = stream.getPosition();
-   return stream.read(size, buffer) && stream.getPosition() - start == size;
+   U32 got = 0;
+   file.read(size, static_cast<char*>(buffer), &got);
+   return got == size;
 }
 
 struct MutexHold
@@ -67,6 +69,12 @@ S32 GameInterface::main(S32, const char**)
 void GameInterface::textureKill() {}
 void GameInterface::textureResurrect() {}
 void GameInterface::refreshWindow() {}
+bool GameInterface::isRenderingEnabled() const
+{
+   return true;
+}
+void GameInterface::resetCanvas() {}
+void GameInterface::evaluateScript(const char*) {}
 
 void GameInterface::postEvent(const PlatformEvent& event)
 {
@@ -82,9 +90,7 @@ void GameInterface::postEvent(const PlatformEvent& event)
       U8 local[MaxJournalRecordSize];
       U8* bytes = size <= sizeof(local) ? local : new U8[size];
       EventRecord::write(event, bytes);
-      FileStream& journal = journalStream();
-      journal.write(size, bytes);
-      journal.flush();
+      journalFile().write(size, reinterpret_cast<const char*>(bytes));
       if (bytes != local)
          delete[] bytes;
    }
@@ -161,14 +167,14 @@ void GameInterface::processConnectedNotifyEvent(ConnectedNotifyEvent*) {}
 void GameInterface::saveJournal(const char* fileName)
 {
    mJournalMode = JournalSave;
-   journalStream().open(fileName, File::Write);
+   journalFile().open(fileName, File::Write);
 }
 
 void GameInterface::playJournal(const char* fileName, bool journalBreak)
 {
    mJournalMode = JournalPlay;
    mJournalBreak = journalBreak;
-   journalStream().open(fileName, File::Read);
+   journalFile().open(fileName, File::Read);
 }
 
 void GameInterface::journalProcess()
@@ -178,7 +184,7 @@ void GameInterface::journalProcess()
 
    alignas(16) U8 record[MaxJournalRecordSize];
    alignas(16) U8 native[MaxJournalRecordSize] = {};
-   FileStream& journal = journalStream();
+   File& journal = journalFile();
    bool ok = readFully(journal, 4, record);
    if (ok) {
       const U32 size = readU16(record + 2);
@@ -192,7 +198,7 @@ void GameInterface::journalProcess()
       else
          ok = readFully(journal, size - 4, record + 4);
       if (ok) {
-         if (journal.getPosition() == journal.getStreamSize() && mJournalBreak && Platform::isDebuggerAttached())
+         if (journal.getPosition() == journal.getSize() && mJournalBreak && Platform::isDebuggerAttached())
             Platform::debugBreak();
          EventRecord::read(record, size, native);
          processEvent(reinterpret_cast<PlatformEvent*>(native));
@@ -207,25 +213,23 @@ void GameInterface::journalProcess()
 
 void GameInterface::journalRead(U32* value)
 {
-   journalStream().read(value);
+   U8 bytes[4] = {};
+   readFully(journalFile(), 4, bytes);
+   *value = U32(bytes[0]) | U32(bytes[1]) << 8 | U32(bytes[2]) << 16 | U32(bytes[3]) << 24;
 }
 
 void GameInterface::journalWrite(U32 value)
 {
-   journalStream().write(value);
+   const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+   journalFile().write(4, bytes);
 }
 
 void GameInterface::journalRead(U32 size, void* buffer)
 {
-   journalStream().read(size, buffer);
+   readFully(journalFile(), size, buffer);
 }
 
 void GameInterface::journalWrite(U32 size, const void* buffer)
 {
-   journalStream().write(size, buffer);
-}
-
-FileStream* GameInterface::getJournalStream()
-{
-   return &journalStream();
+   journalFile().write(size, static_cast<const char*>(buffer));
 }

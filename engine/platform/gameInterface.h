@@ -7,8 +7,6 @@
 #include "platform/event.h"
 #include "base/types.h"
 
-class FileStream;
-
 class GameInterface
 {
 public:
@@ -40,6 +38,15 @@ public:
    /// `stopRendering`, no frame is drawn until resumeInput.
    virtual void pauseInput(bool stopRendering) {}
    virtual void resumeInput() {}
+
+   // What the video layer asks of the game above it.
+   /// False while frames are not drawn (and the GL context may be gone).
+   virtual bool isRenderingEnabled() const;
+   /// The display mode changed: the scripts lay the canvas out again.
+   virtual void resetCanvas();
+   /// Runs script text as the script function "eval" does (the card
+   /// profiles).
+   virtual void evaluateScript(const char* text);
 
    /// Any thread. Copies the record (its first `size` bytes) into the queue;
    /// while recording it is also written to the journal.
@@ -78,7 +85,6 @@ public:
    void journalWrite(U32 value);
    void journalRead(U32 size, void* buffer);
    void journalWrite(U32 size, const void* buffer);
-   static FileStream* getJournalStream();
 
 private:
    JournalMode mJournalMode = JournalOff;

@@ -72,10 +72,10 @@ WGL_CONTEXT_FUNCTION(S32, MakeCurrent, (GLDeviceContext* dc, GLRenderContext rc)
 WGL_CONTEXT_FUNCTION(S32, ShareLists, (GLRenderContext first, GLRenderContext second), (first, second))
 WGL_CONTEXT_FUNCTION(S32, DescribeLayerPlane, (GLDeviceContext* dc, S32 pixelFormat, S32 layerPlane, U32 bytes, void* descriptor), (dc, pixelFormat, layerPlane, bytes, descriptor))
 
-WGL_FUNCTION(S32, wglChoosePixelFormat, (GLDeviceContext* dc, const PixelFormatDescriptor* descriptor), (dc, descriptor))
-WGL_FUNCTION(S32, wglDescribePixelFormat, (GLDeviceContext* dc, S32 pixelFormat, U32 bytes, PixelFormatDescriptor* descriptor), (dc, pixelFormat, bytes, descriptor))
+WGL_FUNCTION(S32, wglChoosePixelFormat, (GLDeviceContext* dc, const GLPixelFormat* descriptor), (dc, descriptor))
+WGL_FUNCTION(S32, wglDescribePixelFormat, (GLDeviceContext* dc, S32 pixelFormat, U32 bytes, GLPixelFormat* descriptor), (dc, pixelFormat, bytes, descriptor))
 WGL_FUNCTION(S32, wglGetPixelFormat, (GLDeviceContext* dc), (dc))
-WGL_FUNCTION(S32, wglSetPixelFormat, (GLDeviceContext* dc, S32 pixelFormat, const PixelFormatDescriptor* descriptor), (dc, pixelFormat, descriptor))
+WGL_FUNCTION(S32, wglSetPixelFormat, (GLDeviceContext* dc, S32 pixelFormat, const GLPixelFormat* descriptor), (dc, pixelFormat, descriptor))
 WGL_FUNCTION(S32, wglSwapBuffers, (GLDeviceContext* dc), (dc))
 
 WGLEXT_FUNCTION(0x01, const char*, wglGetExtensionsStringARB, (GLDeviceContext* dc), (dc))

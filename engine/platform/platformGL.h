@@ -34,7 +34,7 @@ struct GLDeviceContext;
 typedef void* GLRenderContext;
 
 /// A pixel-format description: what a device asks for and what a format offers.
-struct PixelFormatDescriptor
+struct GLPixelFormat
 {
    enum Flags : U32
    {

@@ -4,10 +4,8 @@
 #include <cstdlib>
 
 #include "base/log.h"
-#include "script/consoleConstructor.h"
 #include "platform/memoryHeap.h"
 
-DefineConsoleLibrary(platformMemory)
 
 #ifdef QUESSA_ENGINE_HEAP
 
@@ -209,12 +207,3 @@ void Memory::dumpFreeBlocks()
 }
 
 #endif
-
-ConsoleFunctionGroupBegin(Memory, "Memory manager utility functions.");
-
-ConsoleFunction(FreeMemoryDump, void, 1, 1, "FreeMemoryDump();")
-{
-   Memory::dumpFreeBlocks();
-}
-
-ConsoleFunctionGroupEnd(Memory);

@@ -6,15 +6,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
-#include "game/demoGame.h"
+#include "base/log.h"
+#include "base/settings.h"
+#include "base/str.h"
 #include "platform/gameInterface.h"
 #include "platform/platformGL.h"
-#include "base/str.h"
-#include "platformLinux/linuxGLWindow.h"
-
-DefineConsoleLibrary(platformVideo)
 
 namespace
 {
@@ -56,7 +52,7 @@ bool knowBaseGamma()
 /// "%d %d %d" from a preference; missing parts keep the given values.
 void readResolutionPref(bool fullScreen, U32& width, U32& height, U32& bpp)
 {
-   const char* text = Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
+   const char* text = Settings::get(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
    S32 w = S32(width), h = S32(height), b = S32(bpp);
    std::sscanf(text, "%d %d %d", &w, &h, &b);
    width = U32(w);
@@ -90,11 +86,11 @@ bool DisplayDevice::toggleFullScreen()
 
 void DisplayDevice::filterResolutions()
 {
-   if (Con::getBoolVariable("$pref::Video::clipHigh"))
+   if (Settings::getBool("$pref::Video::clipHigh"))
       for (S32 i = S32(mResolutionList.size()) - 1; i >= 0; i--)
          if (mResolutionList[i].w > 1152 || mResolutionList[i].h > 864)
             mResolutionList.erase(U32(i));
-   if (Con::getBoolVariable("$pref::Video::only16"))
+   if (Settings::getBool("$pref::Video::only16"))
       for (S32 i = S32(mResolutionList.size()) - 1; i >= 0; i--)
          if (mResolutionList[i].bpp == 32)
             mResolutionList.erase(U32(i));
@@ -103,21 +99,15 @@ void DisplayDevice::filterResolutions()
 const char* DisplayDevice::getResolutionList()
 {
    filterResolutions();
-   if (mResolutionList.empty())
-      return "";
-   U32 size = mResolutionList.size() * 15 + 1;
-   char* text = Con::getReturnBuffer(size);
-   text[0] = 0;
-   U32 length = 0;
+   mResolutionText.clear();
    for (const Resolution& res : mResolutionList) {
       char piece[15];
-      std::snprintf(piece, sizeof(piece), "%d %d %d\t", S32(res.w), S32(res.h), S32(res.bpp));
-      U32 pieceLength = U32(std::strlen(piece));
-      std::memcpy(text + length, piece, pieceLength + 1);
-      length += pieceLength;
+      std::snprintf(piece, sizeof(piece), "%d %d %d", S32(res.w), S32(res.h), S32(res.bpp));
+      if (!mResolutionText.empty())
+         mResolutionText += '\t';
+      mResolutionText += piece;
    }
-   text[length - 1] = 0;
-   return text;
+   return mResolutionText.c_str();
 }
 
 bool DisplayDevice::prevRes()
@@ -189,8 +179,8 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
 {
    bool wantOpenGL = strcasecmp(name, "OpenGL") == 0;
    bool wantD3D = strcasecmp(name, "D3D") == 0;
-   bool allowD3D = Con::getBoolVariable("$pref::Video::allowD3D");
-   bool allowOpenGL = Con::getBoolVariable("$pref::Video::allowOpenGL");
+   bool allowD3D = Settings::getBool("$pref::Video::allowD3D");
+   bool allowOpenGL = Settings::getBool("$pref::Video::allowOpenGL");
 
    S32 found = -1, openGL = -1, d3d = -1;
    for (U32 i = 0; i < sDeviceList.size(); i++) {
@@ -230,14 +220,14 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
       }
       removeDevice(d3d);
    }
-   else if (d3d >= 0 && wantOpenGL && !Con::getBoolVariable("$pref::Video::preferOpenGL") &&
-            !Con::getBoolVariable("$pref::Video::appliedPref")) {
+   else if (d3d >= 0 && wantOpenGL && !Settings::getBool("$pref::Video::preferOpenGL") &&
+            !Settings::getBool("$pref::Video::appliedPref")) {
       readResolutionPref(fullScreen, width, height, bpp);
-      Con::setBoolVariable("$pref::Video::appliedPref", true);
+      Settings::setBool("$pref::Video::appliedPref", true);
       return setDevice("D3D", width, height, bpp, fullScreen);
    }
    else
-      Con::setBoolVariable("$pref::Video::appliedPref", true);
+      Settings::setBool("$pref::Video::appliedPref", true);
 
    Con::printf("Activating the %s display device...", name);
    sCurrentDevice = findDevice(name);
@@ -255,7 +245,8 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
       }
       if (knowBaseGamma())
          setGammaCorrection(sGammaOffset + sBaseGamma);
-      Con::evaluate("resetCanvas();");
+      if (Game)
+         Game->resetCanvas();
    }
 
    GLint maxTextureSize = 0;
@@ -327,19 +318,14 @@ void Video::clearMode()
 
 const char* Video::getDeviceList()
 {
-   if (sDeviceList.empty())
-      return "";
-   U32 size = 1;
-   for (DisplayDevice* device : sDeviceList)
-      size += U32(std::strlen(device->getDeviceName())) + 1;
-   char* text = Con::getReturnBuffer(size);
-   text[0] = 0;
+   static std::string text;
+   text.clear();
    for (U32 i = 0; i < sDeviceList.size(); i++) {
       if (i)
-         std::strcat(text, "\t");
-      std::strcat(text, sDeviceList[i]->getDeviceName());
+         text += '\t';
+      text += sDeviceList[i]->getDeviceName();
    }
-   return text;
+   return text.c_str();
 }
 
 DisplayDevice* Video::findDevice(const char* name)
@@ -381,21 +367,53 @@ bool Video::setGammaCorrection(F32 gamma)
    return sCurrentDevice && sCurrentDevice->setGammaCorrection(gamma);
 }
 
+void Video::setGammaSetting(F32 value)
+{
+   value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+   F32 offset = 0.5f - value;
+   if (offset != sGammaOffset && knowBaseGamma())
+      setGammaCorrection(sBaseGamma + offset);
+   sGammaOffset = offset;
+}
+
 bool Video::setVerticalSync(bool on)
 {
    return sCurrentDevice && sCurrentDevice->setVerticalSync(on);
+}
+
+bool Video::switchBitDepth()
+{
+   if (!sFullScreen) {
+      Con::warnf("Can only switch bit depth in full-screen mode!");
+      return false;
+   }
+   return setResolution(sCurrentRes.w, sCurrentRes.h, sCurrentRes.bpp == 16 ? 32 : 16);
+}
+
+void Video::readDisplayDeviceInfo()
+{
+   Con::printf("Reading Display Device information...");
+   char vendor[9] = "VEN_0000";
+   char device[9] = "DEV_0000";
+   readAdapterIds(vendor, device);
+   Con::printf("   Primary Display Device Found:");
+   Con::printf("      Vendor Id: %s", vendor);
+   Con::printf("      Device Id: %s", device);
+   Settings::set("$PCI_VEN", vendor);
+   Settings::set("$PCI_DEV", device);
 }
 
 void Video::deactivate()
 {
    if (sChanging)
       return;
-   pauseGameInput(sFullScreen);
+   if (Game)
+      Game->pauseInput(sFullScreen);
    if (sCurrentDevice && sFullScreen) {
       ChangingScope changing;
       textureKill();
       sCurrentDevice->shutdown();
-      GLWindow::minimizeGameWindow();
+      minimizeWindow();
    }
    sDeactivated = true;
 }
@@ -416,7 +434,8 @@ void Video::reactivate()
       if (sBaseGamma != -1.0f)
          setGammaCorrection(sBaseGamma + sGammaOffset);
    }
-   resumeGameInput();
+   if (Game)
+      Game->resumeInput();
 }
 
 void Video::detectDevices()
@@ -460,150 +479,4 @@ bool Video::isDeactivated()
 bool Video::isChanging()
 {
    return sChanging;
-}
-
-// ---------------------------------------------------------------------------
-// Script functions
-
-ConsoleFunctionGroupBegin(Video, "Video control functions.");
-
-ConsoleFunction(setDisplayDevice, bool, 2, 6,
-                "( string deviceName, int width, int height=NULL, int bpp=NULL, bool fullScreen=NULL )"
-                "Attempt to set the screen mode using as much information as is provided.")
-{
-   Resolution res = Video::getResolution();
-   U32 width = argc > 2 ? U32(std::atoi(argv[2])) : res.w;
-   U32 height = argc > 3 ? U32(std::atoi(argv[3])) : res.h;
-   U32 bpp = argc > 4 ? U32(std::atoi(argv[4])) : res.bpp;
-   bool fullScreen = argc > 5 ? Str::toBool(argv[5]) : Video::isFullScreen();
-   return Video::setDevice(argv[1], width, height, bpp, fullScreen);
-}
-
-ConsoleFunction(setScreenMode, bool, 5, 5, "( int width, int height, int bpp, bool fullScreen )")
-{
-   return Video::setScreenMode(U32(std::atoi(argv[1])), U32(std::atoi(argv[2])), U32(std::atoi(argv[3])),
-                               Str::toBool(argv[4]));
-}
-
-ConsoleFunction(toggleFullScreen, bool, 1, 1, "")
-{
-   return Video::toggleFullScreen();
-}
-
-ConsoleFunction(isFullScreen, bool, 1, 1, "Is the game running full-screen?")
-{
-   return Video::isFullScreen();
-}
-
-ConsoleFunction(switchBitDepth, bool, 1, 1, "Switch between 16 or 32 bits. Only works in full screen.")
-{
-   if (!Video::isFullScreen()) {
-      Con::warnf("Can only switch bit depth in full-screen mode!");
-      return false;
-   }
-   Resolution res = Video::getResolution();
-   return Video::setResolution(res.w, res.h, res.bpp == 16 ? 32 : 16);
-}
-
-ConsoleFunction(prevResolution, bool, 1, 1, "Switch to previous resolution.")
-{
-   return Video::prevResolution();
-}
-
-ConsoleFunction(nextResolution, bool, 1, 1, "Switch to next resolution.")
-{
-   return Video::nextResolution();
-}
-
-ConsoleFunction(getRes, const char*, 1, 1, "Get the width, height, and bitdepth of the screen.")
-{
-   Resolution res = Video::getResolution();
-   char* text = Con::getReturnBuffer(16);
-   std::snprintf(text, 16, "%d %d %d", S32(res.w), S32(res.h), S32(res.bpp));
-   return text;
-}
-
-ConsoleFunction(setRes, bool, 3, 4, "( int width, int height, int bpp=NULL )")
-{
-   U32 bpp = 0;
-   if (argc == 4) {
-      U32 asked = U32(std::atoi(argv[3]));
-      if (asked == 16 || asked == 32)
-         bpp = asked;
-   }
-   return Video::setResolution(U32(std::atoi(argv[1])), U32(std::atoi(argv[2])), bpp);
-}
-
-ConsoleFunction(getDesktopResolution, const char*, 1, 1, "Get the width, height, and bitdepth of the screen.")
-{
-   GLWindow::readDesktopMetrics();
-   const GLWindow::State& state = GLWindow::state();
-   char* text = Con::getReturnBuffer(16);
-   std::snprintf(text, 16, "%d %d %d", S32(state.desktopWidth), S32(state.desktopHeight), S32(state.desktopBpp));
-   return text;
-}
-
-ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "")
-{
-   return Video::getDeviceList();
-}
-
-ConsoleFunction(getResolutionList, const char*, 2, 2, "")
-{
-   DisplayDevice* device = Video::findDevice(argv[1]);
-   if (!device) {
-      Con::warnf("\"%s\" display device not found!", argv[1]);
-      return "";
-   }
-   return device->getResolutionList();
-}
-
-ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "")
-{
-   return Video::getDriverInfo();
-}
-
-ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "( string deviceName )")
-{
-   DisplayDevice* device = Video::findDevice(argv[1]);
-   if (!device) {
-      Con::warnf("\"%s\" display device not found!", argv[1]);
-      return false;
-   }
-   return device->isFullScreenOnly();
-}
-
-ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "setGammaCorrection(gamma);")
-{
-   F32 value = F32(std::atof(argv[1]));
-   value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-   F32 g = 0.5f - value;
-   if (g != sGammaOffset && knowBaseGamma())
-      Video::setGammaCorrection(sBaseGamma + g);
-   sGammaOffset = g;
-}
-
-ConsoleFunction(setVerticalSync, bool, 2, 2, "setVerticalSync( bool f )")
-{
-   return Video::setVerticalSync(Str::toBool(argv[1]));
-}
-
-ConsoleFunction(minimizeWindow, void, 1, 1, "minimizeWindow() - Minimize the game window")
-{
-   GLWindow::minimizeGameWindow();
-}
-
-ConsoleFunctionGroupEnd(Video);
-
-ConsoleFunction(initDisplayDeviceInfo, void, 1, 1, "()")
-{
-   Con::printf("Reading Display Device information...");
-   char vendor[9] = "VEN_0000";
-   char device[9] = "DEV_0000";
-   GLWindow::readAdapterIds(vendor, device);
-   Con::printf("   Primary Display Device Found:");
-   Con::printf("      Vendor Id: %s", vendor);
-   Con::printf("      Device Id: %s", device);
-   Con::setVariable("$PCI_VEN", vendor);
-   Con::setVariable("$PCI_DEV", device);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The video layer: the installed display devices, the one current device,
 // the current mode and the full-screen flag. Main thread only.
+#include <string>
+
 #include "base/tVector.h"
 #include "base/types.h"
 
@@ -31,7 +33,8 @@ public:
    virtual bool setGammaCorrection(F32 gamma) = 0;
    virtual bool setVerticalSync(bool on) = 0;
 
-   /// The modes as "w h bpp" joined by tabs, after the clip preferences.
+   /// The modes as "w h bpp" joined by tabs, after the clip preferences;
+   /// valid until the next call.
    const char* getResolutionList();
    bool prevRes();
    bool nextRes();
@@ -47,6 +50,7 @@ protected:
    const char* mDeviceName = nullptr;
    Vector<Resolution> mResolutionList;
    bool mFullScreenOnly = false;
+   std::string mResolutionText;
 };
 
 namespace Video
@@ -63,6 +67,7 @@ bool nextResolution();
 Resolution getResolution();
 bool isFullScreen();
 void clearMode();
+/// The device names joined by tabs; valid until the next call.
 const char* getDeviceList();
 DisplayDevice* findDevice(const char* name);
 DisplayDevice* getCurrentDevice();
@@ -71,7 +76,14 @@ const char* getDriverInfo();
 void swapBuffers();
 bool getGammaCorrection(F32& gamma);
 bool setGammaCorrection(F32 gamma);
+/// The player's gamma setting, 0 to 1 (clamped; 0.5 keeps the device's
+/// own gamma): applied as an offset from the gamma the device had.
+void setGammaSetting(F32 value);
 bool setVerticalSync(bool on);
+/// Between 16 and 32 bits at the current size; full screen only.
+bool switchBitDepth();
+/// Prints the primary adapter's ids and sets "$PCI_VEN" and "$PCI_DEV".
+void readDisplayDeviceInfo();
 void deactivate();
 void reactivate();
 
@@ -86,6 +98,18 @@ bool needsResurrect();
 bool isReactivating();
 bool isDeactivated();
 bool isChanging();
+}
+
+// What the platform's window layer tells and does for the video layer
+// (implemented beside the display devices).
+namespace Video
+{
+/// The desktop's size and depth (8 x bytes per pixel).
+Resolution getDesktopResolution();
+void minimizeWindow();
+/// The primary adapter's "VEN_xxxx" and "DEV_xxxx" (8 characters each);
+/// left as they are when the system does not tell.
+void readAdapterIds(char* vendor, char* device);
 }
 
 // The detection probes, in probing order; each returns null when its device

@@ -6,13 +6,9 @@
 #include <new>
 
 #include "base/log.h"
-#include "script/consoleConstructor.h"
-#include "core/fileStream.h"
-#include "base/stringTable.h"
 #include "base/platformAssert.h"
-#include "base/str.h"
-
-DefineConsoleLibrary(profiler)
+#include "base/stringTable.h"
+#include "platform/platformFile.h"
 
 // Nodes come from the system heap: the engine heap itself is profiled, and a
 // node allocated through it would re-enter the profiler.
@@ -212,16 +208,18 @@ void Profiler::emitLine(const char* line)
    if (mDumpToConsole)
       Con::printf("%s", line);
    if (mReportFile) {
-      mReportFile->write(U32(std::strlen(line)), line);
-      mReportFile->write(U32(1), "\n");
+      // One write per line: the file is not buffered.
+      char text[1100];
+      const int length = std::snprintf(text, sizeof(text), "%s\n", line);
+      mReportFile->write(U32(length < int(sizeof(text)) ? length : int(sizeof(text)) - 1), text);
    }
 }
 
 void Profiler::report()
 {
    mEnabled = false;
-   FileStream file;
-   if (mDumpToFile && file.open(mDumpFileName, File::Write))
+   File file;
+   if (mDumpToFile && file.open(mDumpFileName, File::Write) == File::Ok)
       mReportFile = &file;
 
    F64 grandTotal = 0.0;
@@ -301,37 +299,3 @@ void Profiler::reportNode(ProfilerNode* node, U32 indent, F64 grandTotal)
       if (child->invokeCount)
          reportNode(child, indent + 2, grandTotal);
 }
-
-ConsoleFunctionGroupBegin(Profiler, "Profiler functionality.");
-
-ConsoleFunction(profilerMarkerEnable, void, 3, 3, "(string markerName, bool enable)")
-{
-   if (gProfiler)
-      gProfiler->enableMarker(argv[1], Str::toBool(argv[2]));
-}
-
-ConsoleFunction(profilerEnable, void, 2, 2, "(bool enable);")
-{
-   if (gProfiler)
-      gProfiler->enable(Str::toBool(argv[1]));
-}
-
-ConsoleFunction(profilerDump, void, 1, 1, "Dump the current state of the profiler.")
-{
-   if (gProfiler)
-      gProfiler->dump();
-}
-
-ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename) Dump profiling stats to a file.")
-{
-   if (gProfiler)
-      gProfiler->dumpToFile(argv[1]);
-}
-
-ConsoleFunction(profilerReset, void, 1, 1, "Resets the profiler, clearing all of its data.")
-{
-   if (gProfiler)
-      gProfiler->reset();
-}
-
-ConsoleFunctionGroupEnd(Profiler);

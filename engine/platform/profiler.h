@@ -34,7 +34,7 @@ inline U64 cyclesSince(U64 start)
 }
 
 struct ProfilerNode;
-class Stream;
+class File;
 
 /// One per marked code site, registered the first time the site runs.
 struct ProfilerBlock
@@ -125,7 +125,7 @@ private:
    bool mDumpToFile = false;
    char mDumpFileName[256] = {};
    /// The file being written while a file report runs.
-   Stream* mReportFile = nullptr;
+   File* mReportFile = nullptr;
    std::thread::id mMainThread;
 };
 

@@ -8,23 +8,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
-#include "platform/gameInterface.h"
+#include "base/log.h"
+#include "base/settings.h"
 #include "base/str.h"
-
-DefineConsoleLibrary(linuxConsole)
+#include "platform/gameInterface.h"
+#include "platform/platformConsole.h"
 
 struct TerminalState
 {
    termios saved;
 };
 
-WinConsole* gWinConsole = nullptr;
+TerminalConsole* gTerminalConsole = nullptr;
 
 namespace
 {
-WinConsole* sConsumerTarget = nullptr;
+TerminalConsole* sConsumerTarget = nullptr;
+Platform::ConsoleCompleter sCompleter = nullptr;
 
 void consumeLine(U32, const char* line)
 {
@@ -34,18 +34,18 @@ void consumeLine(U32, const char* line)
 
 const char* prompt()
 {
-   const char* text = Con::getVariable("Con::Prompt");
+   const char* text = Settings::get("Con::Prompt");
    return text ? text : "";
 }
 }
 
-WinConsole::WinConsole(int inputFd, int outputFd) : mInputFd(inputFd), mOutputFd(outputFd)
+TerminalConsole::TerminalConsole(int inputFd, int outputFd) : mInputFd(inputFd), mOutputFd(outputFd)
 {
    sConsumerTarget = this;
    Con::addConsumer(&consumeLine);
 }
 
-WinConsole::~WinConsole()
+TerminalConsole::~TerminalConsole()
 {
    enable(false);
    Con::removeConsumer(&consumeLine);
@@ -54,7 +54,7 @@ WinConsole::~WinConsole()
    delete mSavedTerminal;
 }
 
-void WinConsole::enable(bool enabled)
+void TerminalConsole::enable(bool enabled)
 {
    if (enabled == mEnabled)
       return;
@@ -65,7 +65,7 @@ void WinConsole::enable(bool enabled)
       setRawMode(false);
       return;
    }
-   const char* title = Con::getVariable("Con::WindowTitle");
+   const char* title = Settings::get("Con::WindowTitle");
    if (title && *title && isatty(mOutputFd)) {
       std::string sequence = std::string("\x1b]0;") + title + "\x07";
       write(sequence.c_str(), U32(sequence.size()));
@@ -76,7 +76,7 @@ void WinConsole::enable(bool enabled)
    write(text, U32(Str::length(text)));
 }
 
-void WinConsole::setRawMode(bool raw)
+void TerminalConsole::setRawMode(bool raw)
 {
    if (raw == mRawMode)
       return;
@@ -100,7 +100,7 @@ void WinConsole::setRawMode(bool raw)
    }
 }
 
-void WinConsole::write(const char* text, U32 length)
+void TerminalConsole::write(const char* text, U32 length)
 {
    // Lines printed through the C library must not overtake ours.
    std::fflush(stdout);
@@ -123,7 +123,7 @@ void WinConsole::write(const char* text, U32 length)
    }
 }
 
-void WinConsole::printLine(const char* text)
+void TerminalConsole::printLine(const char* text)
 {
    if (!mEnabled)
       return;
@@ -133,13 +133,13 @@ void WinConsole::printLine(const char* text)
    write(buffer, U32(Str::length(buffer)));
 }
 
-void WinConsole::eraseTyped()
+void TerminalConsole::eraseTyped()
 {
    for (U32 i = 0; i < mLineLength; i++)
       mEcho += "\b \b";
 }
 
-void WinConsole::replaceLine(const char* text)
+void TerminalConsole::replaceLine(const char* text)
 {
    eraseTyped();
    Str::copyN(mLine, text, LineSize - 1);
@@ -148,7 +148,7 @@ void WinConsole::replaceLine(const char* text)
    mEcho += mLine;
 }
 
-void WinConsole::handleKey(const Key& key)
+void TerminalConsole::handleKey(const Key& key)
 {
    const bool afterReturn = mLastWasReturn;
    mLastWasReturn = false;
@@ -184,7 +184,8 @@ void WinConsole::handleKey(const Key& key)
       eraseTyped();
       mLine[mLineLength] = 0;
       // The whole line buffer is room for the completion.
-      Con::tabComplete(mLine, mLineLength, LineSize, !key.shift);
+      if (sCompleter)
+         sCompleter(mLine, mLineLength, LineSize, !key.shift);
       mLineLength = U32(Str::length(mLine));
       mEcho += mLine;
       return;
@@ -223,7 +224,7 @@ void WinConsole::handleKey(const Key& key)
    }
 }
 
-void WinConsole::decode(const char* bytes, U32 count)
+void TerminalConsole::decode(const char* bytes, U32 count)
 {
    for (U32 i = 0; i < count; i++) {
       const char c = bytes[i];
@@ -269,7 +270,7 @@ void WinConsole::decode(const char* bytes, U32 count)
    }
 }
 
-void WinConsole::process()
+void TerminalConsole::process()
 {
    if (!mEnabled || mInputClosed)
       return;
@@ -292,8 +293,13 @@ void WinConsole::process()
    }
 }
 
-ConsoleFunction(enableWinConsole, void, 2, 2, "enableWinConsole(bool);")
+void Platform::enableConsoleWindow(bool enabled)
 {
-   if (gWinConsole)
-      gWinConsole->enable(Str::toBool(argv[1]));
+   if (gTerminalConsole)
+      gTerminalConsole->enable(enabled);
+}
+
+void Platform::setConsoleCompleter(ConsoleCompleter completer)
+{
+   sCompleter = completer;
 }

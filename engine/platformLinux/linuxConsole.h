@@ -1,14 +1,15 @@
 #pragma once
 // The engine's text console on the terminal: every console line is echoed
 // above the prompt, and typed lines (with a ten-line history and tab
-// completion) become console events. Standard input is read without blocking,
-// in raw mode only when it is a terminal.
+// completion through the completer the game installs, platformConsole.h)
+// become console events. Standard input is read without blocking, in raw
+// mode only when it is a terminal.
 #include <string>
 
 #include "platform/event.h"
 #include "base/types.h"
 
-class WinConsole
+class TerminalConsole
 {
 public:
    static constexpr U32 LineSize = 512;
@@ -30,8 +31,8 @@ public:
 
    /// Reads `inputFd` and writes to `outputFd` (standard input and output
    /// for the engine; tests give pipes).
-   explicit WinConsole(int inputFd = 0, int outputFd = 1);
-   ~WinConsole();
+   explicit TerminalConsole(int inputFd = 0, int outputFd = 1);
+   ~TerminalConsole();
 
    void enable(bool enabled);
    bool isEnabled() const { return mEnabled; }
@@ -71,4 +72,4 @@ private:
 };
 
 /// The engine's console window (created at platform start, null otherwise).
-extern WinConsole* gWinConsole;
+extern TerminalConsole* gTerminalConsole;

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "script/console.h"
+#include "base/settings.h"
 #include "base/tVector.h"
 #include "platform/platformFile.h"
 #include "platformLinux/linuxPath.h"
@@ -24,7 +24,7 @@ Vector<char*> gExcludedDirectories;
 /// The resource manager's names of directories to skip, ";"-separated.
 const char* excludedDirectoryPreference()
 {
-   return Con::getVariable("$Pref::ResourceManager::excludedDirectories");
+   return Settings::get("$Pref::ResourceManager::excludedDirectories");
 }
 
 bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/unicode.h"
 #include "platform/platformFont.h"
 #include "base/str.h"
 
@@ -196,11 +195,33 @@ public:
    }
 
 private:
+   /// The first character of UTF-8 text as one unit; a sequence that is
+   /// broken, over-long, a surrogate or beyond 16 bits gives U+FFFD.
    static UTF16 firstUnit(const UTF8* text)
    {
       if (!text)
          return 0;
-      return UTF16(oneUTF8toUTF32(text));
+      const U8* bytes = reinterpret_cast<const U8*>(text);
+      const U8 lead = bytes[0];
+      if (lead < 0x80)
+         return UTF16(lead);
+      const UTF16 bad = 0xFFFD;
+      U32 length = lead >= 0xF0 ? 4 : (lead >= 0xE0 ? 3 : (lead >= 0xC0 ? 2 : 0));
+      // Four-byte forms lie beyond 16 bits; continuation bytes cannot lead.
+      if (length < 2 || length > 3)
+         return bad;
+      U32 value = lead & (length == 2 ? 0x1F : 0x0F);
+      for (U32 i = 1; i < length; i++) {
+         // The terminator is no continuation byte either, so a cut-off
+         // sequence stops before it.
+         if ((bytes[i] & 0xC0) != 0x80)
+            return bad;
+         value = (value << 6) | (bytes[i] & 0x3F);
+      }
+      const U32 least = length == 2 ? 0x80 : 0x800;
+      if (value < least || (value >= 0xD800 && value <= 0xDFFF))
+         return bad;
+      return UTF16(value);
    }
 
    FT_Face mFace = nullptr;

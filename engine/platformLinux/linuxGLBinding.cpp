@@ -1,11 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
-#include "script/consoleTypes.h"
+#include "base/log.h"
+#include "base/settings.h"
 #include "platform/platformGL.h"
-#include "base/str.h"
 #include "platformLinux/linuxGLWindow.h"
 
 GLExtensionState gGLState;
@@ -135,7 +133,6 @@ void* sGLLibrary = nullptr;
 void* sGLULibrary = nullptr;
 bool sOutlineOn = false;
 bool sMetricsOn = false;
-bool sMetricsRegistered = false;
 
 void setEntry(const Entry& entry, void* address)
 {
@@ -526,15 +523,15 @@ bool GLBinding::initExtensions()
          Con::warnf("%s", item.text);
    Con::printf("%s", "");
 
-   Con::setBoolVariable("$FogCoordSupported", s.extFogCoord);
-   Con::setBoolVariable("$TextureCompressionSupported", s.extTextureCompression);
-   Con::setBoolVariable("$AnisotropySupported", s.extAnisotropicFilter);
-   Con::setBoolVariable("$PalettedTextureSupported", s.extPalettedTexture);
-   Con::setBoolVariable("$SwapIntervalSupported", s.extSwapControl);
+   Settings::setBool("$FogCoordSupported", s.extFogCoord);
+   Settings::setBool("$TextureCompressionSupported", s.extTextureCompression);
+   Settings::setBool("$AnisotropySupported", s.extAnisotropicFilter);
+   Settings::setBool("$PalettedTextureSupported", s.extPalettedTexture);
+   Settings::setBool("$SwapIntervalSupported", s.extSwapControl);
 
-   if (!s.extPalettedTexture && Con::getBoolVariable("$pref::OpenGL::forcePalettedTexture")) {
-      Con::setBoolVariable("$pref::OpenGL::forcePalettedTexture", false);
-      Con::setBoolVariable("$pref::OpenGL::force16BitTexture", true);
+   if (!s.extPalettedTexture && Settings::getBool("$pref::OpenGL::forcePalettedTexture")) {
+      Settings::setBool("$pref::OpenGL::forcePalettedTexture", false);
+      Settings::setBool("$pref::OpenGL::force16BitTexture", true);
    }
    return true;
 }
@@ -555,16 +552,6 @@ void GLBinding::enableOutline(bool on)
 
 void GLBinding::enableMetrics(bool on)
 {
-   if (!sMetricsRegistered) {
-      sMetricsRegistered = true;
-      char name[32];
-      for (S32 i = 0; i < 4; i++) {
-         std::snprintf(name, sizeof(name), "OpenGL::triCount%d", i);
-         Con::addVariable(name, TypeS32, &gGLState.triangleCounts[i]);
-         std::snprintf(name, sizeof(name), "OpenGL::primCount%d", i);
-         Con::addVariable(name, TypeS32, &gGLState.primitiveCounts[i]);
-      }
-   }
    if (on == sMetricsOn || (on && sOutlineOn))
       return;
    sMetricsOn = on;
@@ -584,17 +571,4 @@ bool GLBinding::isOutlineOn()
 bool GLBinding::isMetricsOn()
 {
    return sMetricsOn;
-}
-
-
-DefineConsoleLibrary(linuxGLBinding)
-
-ConsoleFunction(GLEnableOutline, void, 2, 2, "GLEnableOutline(bool);")
-{
-   GLBinding::enableOutline(Str::toBool(argv[1]));
-}
-
-ConsoleFunction(GLEnableMetrics, void, 2, 2, "GLEnableMetrics(bool);")
-{
-   GLBinding::enableMetrics(Str::toBool(argv[1]));
 }

@@ -29,12 +29,12 @@ struct FormatEntry
 const FormatEntry kFormats[] = {{24, 8}, {16, 8}, {24, 0}, {16, 0}};
 const S32 kFormatCount = S32(sizeof(kFormats) / sizeof(kFormats[0]));
 
-void describeFormat(S32 index, PixelFormatDescriptor& out)
+void describeFormat(S32 index, GLPixelFormat& out)
 {
    const FormatEntry& entry = kFormats[index - 1];
-   out = PixelFormatDescriptor();
-   out.flags = PixelFormatDescriptor::DrawToWindow | PixelFormatDescriptor::SupportOpenGL |
-               PixelFormatDescriptor::DoubleBuffer;
+   out = GLPixelFormat();
+   out.flags = GLPixelFormat::DrawToWindow | GLPixelFormat::SupportOpenGL |
+               GLPixelFormat::DoubleBuffer;
    out.rgba = true;
    out.colorBits = U8(sState.desktopBpp ? sState.desktopBpp : 32);
    out.alphaBits = out.colorBits == 32 ? 8 : 0;
@@ -42,7 +42,7 @@ void describeFormat(S32 index, PixelFormatDescriptor& out)
    out.stencilBits = entry.stencil;
 }
 
-void applyFormatAttributes(const PixelFormatDescriptor& pfd)
+void applyFormatAttributes(const GLPixelFormat& pfd)
 {
    bool sixteen = pfd.colorBits == 16;
    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, sixteen ? 5 : 8);
@@ -51,7 +51,7 @@ void applyFormatAttributes(const PixelFormatDescriptor& pfd)
    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, pfd.depthBits);
    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, pfd.stencilBits);
    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-   SDL_GL_SetAttribute(SDL_GL_STEREO, (pfd.flags & PixelFormatDescriptor::Stereo) ? 1 : 0);
+   SDL_GL_SetAttribute(SDL_GL_STEREO, (pfd.flags & GLPixelFormat::Stereo) ? 1 : 0);
    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
@@ -116,15 +116,15 @@ S32 wglDescribeLayerPlaneImpl(GLDeviceContext*, S32, S32, U32, void*)
    return 0;
 }
 
-S32 wglChoosePixelFormatImpl(GLDeviceContext* dc, const PixelFormatDescriptor* descriptor)
+S32 wglChoosePixelFormatImpl(GLDeviceContext* dc, const GLPixelFormat* descriptor)
 {
    if (!descriptor)
       return 0;
-   PixelFormatDescriptor request = *descriptor;
+   GLPixelFormat request = *descriptor;
    return GLWindow::chooseBestPixelFormat(dc, request);
 }
 
-S32 wglDescribePixelFormatImpl(GLDeviceContext*, S32 index, U32, PixelFormatDescriptor* descriptor)
+S32 wglDescribePixelFormatImpl(GLDeviceContext*, S32 index, U32, GLPixelFormat* descriptor)
 {
    if (index < 1 || index > kFormatCount)
       return 0;
@@ -138,12 +138,12 @@ S32 wglGetPixelFormatImpl(GLDeviceContext* dc)
    return dc ? dc->pixelFormat : 0;
 }
 
-S32 wglSetPixelFormatImpl(GLDeviceContext* dc, S32 index, const PixelFormatDescriptor*)
+S32 wglSetPixelFormatImpl(GLDeviceContext* dc, S32 index, const GLPixelFormat*)
 {
    // As on the original platform, a window takes one format for its life.
    if (!dc || index < 1 || index > kFormatCount || dc->pixelFormat)
       return 0;
-   PixelFormatDescriptor pfd;
+   GLPixelFormat pfd;
    describeFormat(index, pfd);
    applyFormatAttributes(pfd);
    dc->pixelFormat = index;
@@ -231,7 +231,7 @@ bool GLWindow::startVideo()
       return false;
    sVideoStarted = true;
    readDesktopMetrics();
-   PixelFormatDescriptor pfd;
+   GLPixelFormat pfd;
    describeFormat(1, pfd);
    applyFormatAttributes(pfd);
    return true;
@@ -426,30 +426,30 @@ bool GLWindow::setGammaRamp(const U16* ramp)
    return sState.window && SDL_SetWindowGammaRamp(sState.window, ramp, ramp + 256, ramp + 512) == 0;
 }
 
-void GLWindow::setPixelFormatDescriptor(PixelFormatDescriptor& request, U8 colorBits, U8 depthBits, U8 stencilBits, bool stereo)
+void GLWindow::setPixelFormatRequest(GLPixelFormat& request, U8 colorBits, U8 depthBits, U8 stencilBits, bool stereo)
 {
-   request = PixelFormatDescriptor();
-   request.flags = PixelFormatDescriptor::DrawToWindow | PixelFormatDescriptor::SupportOpenGL |
-                   PixelFormatDescriptor::DoubleBuffer | (stereo ? U32(PixelFormatDescriptor::Stereo) : 0u);
+   request = GLPixelFormat();
+   request.flags = GLPixelFormat::DrawToWindow | GLPixelFormat::SupportOpenGL |
+                   GLPixelFormat::DoubleBuffer | (stereo ? U32(GLPixelFormat::Stereo) : 0u);
    request.rgba = true;
    request.colorBits = colorBits;
    request.depthBits = depthBits;
    request.stencilBits = stencilBits;
 }
 
-S32 GLWindow::chooseBestPixelFormat(GLDeviceContext* dc, PixelFormatDescriptor& request)
+S32 GLWindow::chooseBestPixelFormat(GLDeviceContext* dc, GLPixelFormat& request)
 {
-   PixelFormatDescriptor first;
+   GLPixelFormat first;
    S32 count = wglDescribePixelFormat(dc, 1, sizeof(first), &first);
    if (count > 256)
       count = 256;
    S32 best = 0;
-   PixelFormatDescriptor bestPfd;
+   GLPixelFormat bestPfd;
    for (S32 i = 1; i <= count; i++) {
-      PixelFormatDescriptor pfd;
+      GLPixelFormat pfd;
       if (!wglDescribePixelFormat(dc, i, sizeof(pfd), &pfd))
          continue;
-      if ((pfd.flags & PixelFormatDescriptor::Generic) || !pfd.rgba || (pfd.flags & request.flags) != request.flags)
+      if ((pfd.flags & GLPixelFormat::Generic) || !pfd.rgba || (pfd.flags & request.flags) != request.flags)
          continue;
       if (!best) {
          best = i;
@@ -515,7 +515,20 @@ void* GLWindow::findWGLFunction(const char* name)
    return nullptr;
 }
 
-void GLWindow::readAdapterIds(char* vendor, char* device)
+// ---- the window services of the video layer ----
+
+Resolution Video::getDesktopResolution()
+{
+   GLWindow::readDesktopMetrics();
+   return Resolution(sState.desktopWidth, sState.desktopHeight, sState.desktopBpp);
+}
+
+void Video::minimizeWindow()
+{
+   GLWindow::minimizeGameWindow();
+}
+
+void Video::readAdapterIds(char* vendor, char* device)
 {
    // The first display adapter the PCI bus lists.
    DIR* dir = opendir("/sys/class/drm");

@@ -58,10 +58,10 @@ void restoreDisplayMode();
 bool getGammaRamp(U16* ramp);
 bool setGammaRamp(const U16* ramp);
 
-void setPixelFormatDescriptor(PixelFormatDescriptor& request, U8 colorBits, U8 depthBits, U8 stencilBits, bool stereo);
+void setPixelFormatRequest(GLPixelFormat& request, U8 colorBits, U8 depthBits, U8 stencilBits, bool stereo);
 /// The index of the closest format (1 up), its description copied over the
 /// request; 0 when none fits.
-S32 chooseBestPixelFormat(GLDeviceContext* dc, PixelFormatDescriptor& request);
+S32 chooseBestPixelFormat(GLDeviceContext* dc, GLPixelFormat& request);
 
 /// The operating-system class of the detection probe (0: current NT).
 S32 osClass();
@@ -73,11 +73,4 @@ void freeLibrary(void* library);
 
 /// The context functions of our own table, by name; null when absent.
 void* findWGLFunction(const char* name);
-}
-
-namespace GLWindow
-{
-/// The primary adapter's "VEN_xxxx" and "DEV_xxxx" (8 characters each);
-/// left as they are when the system does not tell.
-void readAdapterIds(char* vendor, char* device);
 }

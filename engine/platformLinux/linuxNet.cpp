@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "script/console.h"
+#include "base/log.h"
+#include "base/settings.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
@@ -506,7 +507,7 @@ Net::Error Net::bind(NetSocket socket, U16 port)
    address.sin_addr.s_addr = htonl(INADDR_ANY);
    address.sin_port = htons(port);
 
-   const char* bindAddress = Con::getVariable("Pref::Net::BindAddress");
+   const char* bindAddress = Settings::get("Pref::Net::BindAddress");
    if (bindAddress && *bindAddress) {
       in_addr parsed;
       if (parseDotted(bindAddress, &parsed))

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script/console.h"
+#include <string>
+
+#include "base/log.h"
+#include "base/settings.h"
 #include "platform/cardProfile.h"
 #include "platform/gameInterface.h"
 #include "platform/platformAlert.h"
@@ -93,6 +96,7 @@ public:
    bool setVerticalSync(bool on) override;
 
 private:
+   std::string mDriverInfo;
    bool mRestoreGamma = false;
    U16 mSavedGammaRamp[3 * 256] = {};
 };
@@ -155,35 +159,35 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    }
 
    GLBinding::initExtensions();
-   Con::setVariable("$pref::Video::displayDevice", mDeviceName);
+   Settings::set("$pref::Video::displayDevice", mDeviceName);
 
-   if (!Con::getBoolVariable("$DisableSystemProfiling")) {
+   if (!Settings::getBool("$DisableSystemProfiling")) {
       const char* v = vendor ? vendor : "";
       const char* r = renderer ? renderer : "";
-      if (std::strcmp(v, Con::getVariable("$pref::Video::profiledVendor")) != 0 ||
-          std::strcmp(r, Con::getVariable("$pref::Video::profiledRenderer")) != 0)
+      if (std::strcmp(v, Settings::get("$pref::Video::profiledVendor")) != 0 ||
+          std::strcmp(r, Settings::get("$pref::Video::profiledRenderer")) != 0)
          profileCard(v, r);
    }
 
    filterResolutions();
 
-   bool fs = Con::getBoolVariable("$pref::Video::fullScreen", true) || fullScreen;
+   bool fs = Settings::getBool("$pref::Video::fullScreen", true) || fullScreen;
    Resolution cur = Video::getResolution();
    S32 w = S32(cur.w), h = S32(cur.h), b = S32(cur.bpp);
-   std::sscanf(Con::getVariable(fs ? "$pref::Video::resolution" : "$pref::Video::windowedRes"), "%d %d %d", &w, &h, &b);
+   std::sscanf(Settings::get(fs ? "$pref::Video::resolution" : "$pref::Video::windowedRes"), "%d %d %d", &w, &h, &b);
    setScreenMode(U32(w), U32(h), U32(b), fs, false, false);
 
    if (gGLState.extSwapControl)
-      setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync"));
+      setVerticalSync(!Settings::getBool("$pref::Video::disableVerticalSync"));
 
-   Con::setBoolVariable("$pref::OpenGL::allowTexGen", true);
+   Settings::setBool("$pref::OpenGL::allowTexGen", true);
    return true;
 }
 
 bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
 {
    GLWindow::State& ws = GLWindow::state();
-   bool safe = Con::getBoolVariable("$pref::Video::safeModeOn");
+   bool safe = Settings::getBool("$pref::Video::safeModeOn");
    bool fs = fullScreen;
 
    if (!fs) {
@@ -251,7 +255,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          if (!wglMakeCurrent(nullptr, nullptr))
             return false;
          Con::printf("Deleting the rendering context...");
-         if (Con::getBoolVariable("$pref::Video::deleteContext", true) && !wglDeleteContext(ws.rc))
+         if (Settings::getBool("$pref::Video::deleteContext", true) && !wglDeleteContext(ws.rc))
             return false;
          ws.rc = nullptr;
       }
@@ -271,7 +275,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
          if (!GLWindow::changeDisplayMode(width, height, bpp)) {
             Video::setFullScreenFlag(false);
-            Con::setBoolVariable("$pref::Video::fullScreen", false);
+            Settings::setBool("$pref::Video::fullScreen", false);
             GLWindow::restoreDisplayMode();
             Con::errorf("OpenGLDevice::setScreenMode - ChangeDisplaySettings failed.");
             Platform::alertOK("Display Change Failed", "The specified mode is not supported by this device.");
@@ -286,7 +290,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       GLWindow::restoreDisplayMode();
       Video::setFullScreenFlag(false);
    }
-   Con::setBoolVariable("$pref::Video::fullScreen", Video::isFullScreen());
+   Settings::setBool("$pref::Video::fullScreen", Video::isFullScreen());
 
    bool newWindow = false;
    if (!ws.window) {
@@ -321,8 +325,8 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    }
 
    if (newWindow) {
-      PixelFormatDescriptor pfd;
-      GLWindow::setPixelFormatDescriptor(pfd, U8(bpp), 24, 8, false);
+      GLPixelFormat pfd;
+      GLWindow::setPixelFormatRequest(pfd, U8(bpp), 24, 8, false);
       S32 format = GLWindow::chooseBestPixelFormat(ws.dc, pfd);
       if (!format)
          return false;
@@ -350,20 +354,20 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
    if (newDC && gGLState.extSwapControl)
-      setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync"));
+      setVerticalSync(!Settings::getBool("$pref::Video::disableVerticalSync"));
 
    Video::setCurrentResolution(Resolution(width, height, bpp));
    GLWindow::setWindowSize(width, height);
    char text[15];
    std::snprintf(text, sizeof(text), "%d %d %d", S32(width), S32(height), S32(bpp));
-   Con::setVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", text);
+   Settings::set(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", text);
 
    GLWindow::showGameWindow();
    if (fs)
       GLWindow::setWindowPosition(0, 0, width, height);
 
-   if (repaint)
-      Con::evaluate("resetCanvas();");
+   if (repaint && Game)
+      Game->resetCanvas();
    return true;
 }
 
@@ -376,7 +380,7 @@ void OpenGLDevice::shutdown()
          GLWindow::setGammaRamp(mSavedGammaRamp);
       Con::printf("Making the GL rendering context not current...");
       wglMakeCurrent(nullptr, nullptr);
-      if (Con::getBoolVariable("$pref::Video::deleteContext", true)) {
+      if (Settings::getBool("$pref::Video::deleteContext", true)) {
          Con::printf("Deleting the GL rendering context...");
          wglDeleteContext(ws.rc);
       }
@@ -396,15 +400,13 @@ void OpenGLDevice::shutdown()
 const char* OpenGLDevice::getDriverInfo()
 {
    const char* parts[4] = {glText(GL_VENDOR), glText(GL_RENDERER), glText(GL_VERSION), glText(GL_EXTENSIONS)};
-   U32 size = 4;
-   for (const char*& part : parts) {
-      if (!part)
-         part = "";
-      size += U32(std::strlen(part));
+   mDriverInfo.clear();
+   for (U32 i = 0; i < 4; i++) {
+      if (i)
+         mDriverInfo += '\t';
+      mDriverInfo += parts[i] ? parts[i] : "";
    }
-   char* text = Con::getReturnBuffer(size);
-   std::snprintf(text, size, "%s\t%s\t%s\t%s", parts[0], parts[1], parts[2], parts[3]);
-   return text;
+   return mDriverInfo.c_str();
 }
 
 bool OpenGLDevice::getGammaCorrection(F32& gamma)
@@ -464,18 +466,18 @@ DisplayDevice* createOpenGLDevice()
    GLDeviceContext* dc = GLWindow::getDC(test);
    const GLWindow::State& ws = GLWindow::state();
 
-   PixelFormatDescriptor pfd;
-   GLWindow::setPixelFormatDescriptor(pfd, 16, 16, 8, false);
+   GLPixelFormat pfd;
+   GLWindow::setPixelFormatRequest(pfd, 16, 16, 8, false);
    S32 format = GLWindow::chooseBestPixelFormat(dc, pfd);
    if (format) {
       wglDescribePixelFormat(dc, format, sizeof(pfd), &pfd);
-      valid = !(pfd.flags & PixelFormatDescriptor::Generic);
+      valid = !(pfd.flags & GLPixelFormat::Generic);
       if (valid) {
          if (ws.desktopBpp == 16 || pfd.colorBits == 16)
             s16BitColor = true;
          if (ws.desktopBpp < 16 && !sHas32BitModes) {
-            PixelFormatDescriptor deep;
-            GLWindow::setPixelFormatDescriptor(deep, 32, 24, 8, false);
+            GLPixelFormat deep;
+            GLWindow::setPixelFormatRequest(deep, 32, 24, 8, false);
             S32 deepFormat = GLWindow::chooseBestPixelFormat(dc, deep);
             if (deepFormat) {
                wglDescribePixelFormat(dc, deepFormat, sizeof(deep), &deep);

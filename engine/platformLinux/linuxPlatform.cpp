@@ -16,7 +16,7 @@
 void Platform::init()
 {
    Settings::set("$platform", "linux");
-   gWinConsole = new WinConsole();
+   gTerminalConsole = new TerminalConsole();
    LinuxWindow::init();
 }
 
@@ -28,15 +28,15 @@ void Platform::shutdown()
    Video::destroy();
    GLWindow::stopVideo();
    LinuxWindow::shutdown();
-   delete gWinConsole;
-   gWinConsole = nullptr;
+   delete gTerminalConsole;
+   gTerminalConsole = nullptr;
 }
 
 void Platform::process()
 {
    LinuxWindow::processActivation();
-   if (gWinConsole)
-      gWinConsole->process();
+   if (gTerminalConsole)
+      gTerminalConsole->process();
 
    bool quit = !LinuxWindow::pumpEvents();
    S32 exitCode = 0;

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
+#include "base/log.h"
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformWindow.h"
 #include "xgl/gBitmap.h"
 
-DefineConsoleLibrary(dgl)
 
 // Enumerants of the fixed-function pipeline this layer needs beyond the
 // shared list (public values of the OpenGL interface).
@@ -603,10 +601,9 @@ bool writeConverted(const GBitmap& bitmap, const std::string& name, const char* 
 }
 } // namespace
 
-ConsoleFunction(png2jpg, S32, 2, 3, "png2jpg(pngName,[quality=0-100])")
+S32 xglConvertPngToJpeg(const char* pngName, S32 quality)
 {
-   GBitmap::jpegQuality = argc > 2 ? std::atoi(argv[2]) : 90;
-   const char* pngName = argv[1];
+   GBitmap::jpegQuality = quality;
    Con::printf("Converting file: %s", pngName);
    const std::string rgbName = convertedName(pngName, ".jpg");
    const std::string alphaName = convertedName(pngName, ".alpha.jpg");

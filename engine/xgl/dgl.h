@@ -116,3 +116,9 @@ void xglGetTransformState(XglTransformState* state);
 bool xglCheckTransformState(const XglTransformState& state);
 void xglWireCube(const Point3F& extent, const Point3F& center);
 void xglSolidCube(const Point3F& extent, const Point3F& center);
+
+/// Converts a 24- or 32-bit PNG file into "<name>.jpg" at `quality` (0-100),
+/// and its alpha channel, if any, into "<name>.alpha.jpg" (the name is the
+/// PNG's up to its first ".png"). 0 on success, -1 with a printed error.
+S32 xglConvertPngToJpeg(const char* pngName, S32 quality);
+

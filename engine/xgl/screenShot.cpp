@@ -1,23 +1,18 @@
-// The screenshot script function: the front buffer, read back and written as
-// PNG or JPEG.
+#include "xgl/screenShot.h"
+
 #include <cstring>
 
-#include "script/console.h"
-#include "script/consoleConstructor.h"
+#include "base/log.h"
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "xgl/gBitmap.h"
 
-DefineConsoleLibrary(screenShot)
-
-ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
-
-ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
+void xglScreenShot(const char* fileName, const char* format)
 {
    FileStream stream;
-   if (!stream.open(argv[1], File::Write)) {
-      Con::printf("Failed to open file '%s'.", argv[1]);
+   if (!stream.open(fileName, File::Write)) {
+      Con::printf("Failed to open file '%s'.", fileName);
       return;
    }
    // The canvas always covers the current video mode.
@@ -42,12 +37,10 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a scre
    for (U32 y = 0; y < height; y++)
       std::memcpy(bitmap.getAddress(0, S32(height - 1 - y)), buffer + rowBytes * y, rowBytes);
 
-   if (!std::strcmp(argv[2], "JPEG"))
+   if (!std::strcmp(format, "JPEG"))
       bitmap.writeJPEG(stream);
    else
       bitmap.writePNG(stream, false);
    stream.close();
    delete[] buffer;
 }
-
-ConsoleFunctionGroupEnd(GameFunctions);

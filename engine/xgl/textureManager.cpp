@@ -5,16 +5,13 @@
 #include <vector>
 
 #include "script/console.h"
-#include "script/consoleConstructor.h"
 #include "script/consoleTypes.h"
 #include "core/resManager.h"
-#include "game/demoGame.h"
 #include "base/platformAssert.h"
+#include "platform/gameInterface.h"
 #include "platform/platformGL.h"
 #include "base/str.h"
 #include "xgl/gBitmap.h"
-
-DefineConsoleLibrary(textureManager)
 
 #define TEX_GL(name, value) static constexpr GLenum k_##name = value;
 TEX_GL(NEAREST, 0x2600)
@@ -81,7 +78,7 @@ const char* const sPalettedExtensions[] = {"", ".bm8", ".bmp", ".jpg", ".png", "
 
 bool glAllowed()
 {
-   return isRenderingEnabled() || sResurrecting;
+   return !Game || Game->isRenderingEnabled() || sResurrecting;
 }
 
 U32 nextPow2(U32 v)
@@ -291,12 +288,6 @@ void releaseAllChunks()
 {
    for (ChunkedTexture* c = sChunkedList; c; c = c->next)
       c->releaseChunks();
-}
-
-S32 clampReduction(const char* text)
-{
-   const S32 v = Str::toInt(text);
-   return v < 0 ? 0 : (v > 5 ? 5 : v);
 }
 }
 
@@ -850,32 +841,11 @@ void ChunkedTextureHandle::release()
    delete texture;
 }
 
-// --------------------------------------------------------------------------
-// Script functions
-
-ConsoleFunctionGroupBegin(OpenGLTex, "Functions controlling OpenGL parameters.");
-
-ConsoleFunction(setOpenGLMipReduction, void, 2, 2, "( n ) Sets mipmap reduction level, n ranges from 0-5.")
+void TextureManager::setCompressionHint(const char* hint)
 {
-   TextureManager::mipReduction = clampReduction(argv[1]);
-}
-
-ConsoleFunction(setOpenGLSkyMipReduction, void, 2, 2, "setOpenGLSkyMipReduction(0-5);")
-{
-   TextureManager::skyMipReduction = clampReduction(argv[1]);
-}
-
-ConsoleFunction(setOpenGLInteriorMipReduction, void, 2, 2, "setOpenGLInteriorMipReduction(0-5);")
-{
-   TextureManager::interiorMipReduction = clampReduction(argv[1]);
-}
-
-ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2,
-                "setTextureCompressionHint(GL_DONT_CARE|GL_FASTEST|GL_NICEST);")
-{
-   if (Str::compareNoCase(argv[1], "GL_FASTEST") == 0)
+   if (Str::compareNoCase(hint, "GL_FASTEST") == 0)
       sCompressionHint = k_FASTEST;
-   else if (Str::compareNoCase(argv[1], "GL_NICEST") == 0)
+   else if (Str::compareNoCase(hint, "GL_NICEST") == 0)
       sCompressionHint = k_NICEST;
    else
       sCompressionHint = k_DONT_CARE;
@@ -883,9 +853,8 @@ ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2,
       glHint(k_COMPRESSION_HINT, sCompressionHint);
 }
 
-ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "setOpenGLAnisotropy(0-1);")
+void TextureManager::setAnisotropy(F32 value)
 {
-   F32 value = Str::toFloat(argv[1]);
    if (value < 0.0f)
       value = 0.0f;
    if (value > gGLState.maxAnisotropy)
@@ -893,16 +862,4 @@ ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "setOpenGLAnisotropy(0-1);")
    sAnisotropy = value;
    if (xglHasAnisotropicFilter())
       glTexParameterf(GL_TEXTURE_2D, k_MAX_ANISOTROPY, gGLState.maxAnisotropy * value);
-}
-
-ConsoleFunctionGroupEnd(OpenGLTex);
-
-ConsoleFunction(clearTextureHolds, S32, 1, 1, "clearTextureHolds();")
-{
-   return TextureManager::clearTextureHolds();
-}
-
-ConsoleFunction(flushTextureCache, void, 1, 1, "Flush the texture cache.")
-{
-   TextureManager::flush();
 }

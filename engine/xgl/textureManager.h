@@ -76,6 +76,13 @@ S32 clearTextureHolds();
 U32 registerEventCallback(TextureEventCallback callback, void* userData);
 void unregisterEventCallback(U32 key);
 
+/// "GL_FASTEST", "GL_NICEST" (without regard to case) or anything else for
+/// no preference; passed to the driver when it compresses textures.
+void setCompressionHint(const char* hint);
+/// The share of the driver's maximum anisotropy new textures get, clamped to
+/// 0 and that maximum; the bound texture gets it at once.
+void setAnisotropy(F32 value);
+
 /// Texels handed to GL so far, every level of every upload; bound to
 /// "Video::numTexelsLoaded" by the game.
 extern S32 texelsLoaded;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "script/console.h"
 #include "base/stringTable.h"
 #include "base/tVector.h"
 #include "platform/platformFile.h"
 #include "support/tempDir.h"
+#include "excludedDirectories.h"
 
 namespace
 {
@@ -71,7 +71,7 @@ TEST(PlatformDirectory, DumpPathDepths)
 
 TEST(PlatformDirectory, DumpDirectories)
 {
-   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
+   setExcludedDirectoriesPreference(".svn;CVS");
    TempDir dir;
    dir.put("game/art/tiles/t.png", "");
    dir.put("game/art/CVS/Entries", "");

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "script/console.h"
 #include "platform/platformFile.h"
 #include "support/tempDir.h"
+#include "excludedDirectories.h"
 
 TEST(PlatformDirectory, ExcludedNames)
 {
@@ -22,7 +22,7 @@ TEST(PlatformDirectory, ExcludedNames)
 
 TEST(PlatformDirectory, HasSubDirectorySkipsExcludedNames)
 {
-   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
+   setExcludedDirectoriesPreference(".svn;CVS");
    TempDir dir;
    dir.put("files/a.txt", "");
    dir.put("vcs/CVS/Entries", "");
@@ -72,7 +72,7 @@ TEST(PlatformDirectory, PathCopyOfAFile)
 
 TEST(PlatformDirectory, PathCopyOfATree)
 {
-   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
+   setExcludedDirectoriesPreference(".svn;CVS");
    TempDir dir;
    dir.put("from/top.txt", "1");
    dir.put("from/a/b/deep.txt", "22");

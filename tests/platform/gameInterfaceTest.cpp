@@ -243,7 +243,6 @@ TEST(GameInterface, JournalValuesAreLittleEndian)
    game.saveJournal((dir / "v.jrn").c_str());
    game.journalWrite(0x01020304u);
    game.journalWrite(3, "abc");
-   GameInterface::getJournalStream()->flush();
    EXPECT_EQ(dir.get("v.jrn"), std::string("\x04\x03\x02\x01" "abc", 7));
    game.playJournal((dir / "v.jrn").c_str());
    U32 value = 0;

@@ -212,7 +212,8 @@ TEST_F(GLBindingTest, MetricsCountPrimitivesAndTrianglesPerBucket)
    GLBinding::enableMetrics(true); // refused while outlining
    EXPECT_FALSE(GLBinding::isMetricsOn());
    GLBinding::enableOutline(false);
-   GLBinding::enableMetrics(true);
+   // The script function also makes the counters script globals.
+   Con::evaluate("GLEnableMetrics(true);");
    EXPECT_TRUE(GLBinding::isMetricsOn());
    GLBinding::enableOutline(true); // refused while counting
    EXPECT_FALSE(GLBinding::isOutlineOn());

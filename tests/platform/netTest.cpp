@@ -457,5 +457,7 @@ TEST(NetBind, BindsToTheConfiguredAddress)
       EXPECT_EQ(bound.sin_addr.s_addr, c.setting == std::string("127.0.0.1") ? htonl(INADDR_LOOPBACK) : 0u);
       Net::closeSocket(s);
    }
-   Con::shutdown();
+   // The console stays up: the platform reads its settings through it, and
+   // other tests in the process started it once.
+   Con::setVariable("Pref::Net::BindAddress", "");
 }

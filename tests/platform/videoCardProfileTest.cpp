@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/demoGame.h"
 #include "platform/cardProfile.h"
 #include "platform/platformGL.h"
 #include "platform/platformProcessor.h"
@@ -45,6 +46,8 @@ protected:
    }
    TempDir mDir;
    char* mOldDir = nullptr;
+   // The game runs the profile scripts.
+   DemoGame mGame;
 };
 }
 

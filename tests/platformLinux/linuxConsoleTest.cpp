@@ -5,6 +5,7 @@
 
 #include "game/scriptLibraries.h"
 #include "script/consoleConstructor.h"
+#include "platform/platformConsole.h"
 #include "platformLinux/linuxConsole.h"
 #include "windowFixture.h"
 
@@ -27,13 +28,14 @@ protected:
          Con::init();
          ScriptLibraries::registerAll();
          ConsoleLibraries::linuxConsoleTest();
+         Platform::setConsoleCompleter(&Con::tabComplete);
          started = true;
       }
       ASSERT_EQ(pipe(mIn), 0);
       ASSERT_EQ(pipe(mOut), 0);
       fcntl(mOut[0], F_SETFL, O_NONBLOCK);
       Con::setVariable("Con::Prompt", "% ");
-      console = new WinConsole(mIn[0], mOut[1]);
+      console = new TerminalConsole(mIn[0], mOut[1]);
       game = new CapturingGame;
    }
 
@@ -72,7 +74,7 @@ protected:
       mIn[1] = -1;
    }
 
-   WinConsole* console = nullptr;
+   TerminalConsole* console = nullptr;
    CapturingGame* game = nullptr;
    int mIn[2] = {-1, -1};
    int mOut[2] = {-1, -1};
@@ -195,10 +197,10 @@ TEST_F(ConsoleWindowTest, ClosedInputNeverBlocks)
 
 TEST_F(ConsoleWindowTest, ScriptFunctionSwitchesTheGlobalConsole)
 {
-   gWinConsole = console;
+   gTerminalConsole = console;
    Con::evaluate("enableWinConsole(true);");
    EXPECT_TRUE(console->isEnabled());
    Con::evaluate("enableWinConsole(0);");
    EXPECT_FALSE(console->isEnabled());
-   gWinConsole = nullptr;
+   gTerminalConsole = nullptr;
 }

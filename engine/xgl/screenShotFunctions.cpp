@@ -1,0 +1,14 @@
+// The script face of screen shots.
+#include "script/consoleConstructor.h"
+#include "xgl/screenShot.h"
+
+DefineConsoleLibrary(screenShotFunctions)
+
+ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
+
+ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
+{
+   xglScreenShot(argv[1], argv[2]);
+}
+
+ConsoleFunctionGroupEnd(GameFunctions);
