@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "script/console.h"
-#include "script/consoleInternal.h"
 #include "core/unicode.h"
 #include "game/demoGame.h"
 #include "platform/event.h"
@@ -180,16 +179,6 @@ void queueWheel(const SDL_MouseWheelEvent& w)
    m.wParam = U32(U16(S16(delta))) << 16;
    LinuxWindow::queueMessage(m);
 }
-
-const char* hookGetClipboard()
-{
-   return Platform::getClipboard();
-}
-
-bool hookSetClipboard(const char* text)
-{
-   return Platform::setClipboard(text);
-}
 }
 
 bool LinuxWindow::keyData(S32 sdlScancode, U32& virtualKey, U32& scanCode, bool& extended)
@@ -213,8 +202,6 @@ void LinuxWindow::init()
    s.videoAvailable = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    if (!s.videoAvailable)
       SDL_InitSubSystem(SDL_INIT_EVENTS);
-   gConsoleServices.getClipboard = &hookGetClipboard;
-   gConsoleServices.setClipboard = &hookSetClipboard;
    resetKeyboardState();
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
@@ -233,8 +220,6 @@ void LinuxWindow::shutdown()
    else if (s.window)
       SDL_DestroyWindow(s.window);
    s.window = nullptr;
-   gConsoleServices.getClipboard = nullptr;
-   gConsoleServices.setClipboard = nullptr;
    if (s.videoAvailable)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
    else

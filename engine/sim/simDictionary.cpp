@@ -5,6 +5,7 @@
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
 #include "sim/simBase.h"
+#include "sim/simObjectModel.h"
 #include "base/platformAssert.h"
 #include "platform/platformMutex.h"
 #include "base/str.h"
@@ -56,23 +57,7 @@ T* makeStartupObject(const char* name)
    return object;
 }
 
-// Console hooks: the console reaches objects only through these.
-SimObject* hookFindObject(const char* text)
-{
-   return Sim::findObject(text);
-}
-Namespace* hookNamespace(SimObject* object)
-{
-   return object->getNamespace();
-}
-U32 hookObjectId(SimObject* object)
-{
-   return object->getId();
-}
-const char* hookGetDataField(SimObject* object, InternedString field, const char* index)
-{
-   return object->getDataField(field, index);
-}
+SimObjectModel sObjectModel;
 }
 
 // ==========================================================================
@@ -402,11 +387,7 @@ void Sim::init()
    sChunkFileGroup = makeStartupObject<SimGroup>("ChunkFileGroup");
    sDataBlockGroup = makeStartupObject<SimDataBlockGroup>("DataBlockGroup");
 
-   gConsoleServices.findObject = &hookFindObject;
-   gConsoleServices.objectNamespace = &hookNamespace;
-   gConsoleServices.objectId = &hookObjectId;
-   gConsoleServices.getDataField = &hookGetDataField;
-   installThreadCallHook();
+   ObjectModel::install(&sObjectModel);
 }
 
 void Sim::shutdown()
@@ -426,11 +407,7 @@ void Sim::shutdown()
    sNameDictionary = nullptr;
    sIdDictionary = nullptr;
    shutdownEventQueue();
-   gConsoleServices.findObject = nullptr;
-   gConsoleServices.objectNamespace = nullptr;
-   gConsoleServices.objectId = nullptr;
-   gConsoleServices.getDataField = nullptr;
-   gConsoleServices.callOnMainThread = nullptr;
+   ObjectModel::install(nullptr);
    sActive = false;
 }
 

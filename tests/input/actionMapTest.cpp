@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "script/compiledEval.h"
 #include "script/consoleConstructor.h"
 #include "core/resManager.h"
 #include "platform/inputLayout.h"
@@ -67,8 +66,6 @@ protected:
    {
       SimTest::SetUp();
       ConsoleLibraries::actionMapTest();
-      // The console fixture takes every service away after each test.
-      Interpreter::installServices();
       KeyboardLayout::useDefault();
       ActionMap::createGlobalActionMap();
       gCalls.clear();

@@ -382,12 +382,11 @@ TEST_F(WindowTest, PlatformRandomDrawsFromTheScriptGenerator)
    EXPECT_FLOAT_EQ(Platform::getRandom(), 282475249.0f / 2147483648.0f);
 }
 
-TEST_F(WindowTest, ClipboardRoundTripThroughTheConsoleServices)
+TEST_F(WindowTest, ClipboardRoundTripThroughThePlatform)
 {
-   ASSERT_TRUE(gConsoleServices.setClipboard);
-   EXPECT_FALSE(gConsoleServices.setClipboard(nullptr));
-   EXPECT_TRUE(gConsoleServices.setClipboard("copied \xc3\xa9"));
-   EXPECT_STREQ(gConsoleServices.getClipboard(), "copied \xc3\xa9");
+   EXPECT_FALSE(Platform::setClipboard(nullptr));
+   EXPECT_TRUE(Platform::setClipboard("copied \xc3\xa9"));
+   EXPECT_STREQ(Platform::getClipboard(), "copied \xc3\xa9");
 }
 
 TEST_F(WindowTest, OnlyOneInstanceHoldsTheGuard)

@@ -50,7 +50,6 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
-      Interpreter::installServices();
       static bool registered = false;
       if (!registered) {
          Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
