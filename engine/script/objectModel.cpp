@@ -12,6 +12,7 @@ class NoObjects : public ObjectModel
 public:
    SimObject* findObject(const char*) override { return nullptr; }
    SimObject* findObjectById(U32) override { return nullptr; }
+   ConsoleObject* asConsoleObject(SimObject*) override { return nullptr; }
    U32 getId(SimObject*) override { return 0; }
    const char* getName(SimObject*) override { return nullptr; }
    Namespace* getNamespace(SimObject*) override { return nullptr; }

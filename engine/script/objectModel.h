@@ -28,6 +28,8 @@ public:
    /// An id, a name or a path ("Group/child"); null when nothing matches.
    virtual SimObject* findObject(const char* text) = 0;
    virtual SimObject* findObjectById(U32 id) = 0;
+   /// The object as the console object it is (its class and fields).
+   virtual ConsoleObject* asConsoleObject(SimObject* object) = 0;
    virtual U32 getId(SimObject* object) = 0;
    /// The object's name; null when it has none.
    virtual const char* getName(SimObject* object) = 0;

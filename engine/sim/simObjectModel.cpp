@@ -15,6 +15,11 @@ SimObject* SimObjectModel::findObjectById(U32 id)
    return Sim::findObject(SimObjectId(id));
 }
 
+ConsoleObject* SimObjectModel::asConsoleObject(SimObject* object)
+{
+   return object;
+}
+
 U32 SimObjectModel::getId(SimObject* object)
 {
    return object->getId();

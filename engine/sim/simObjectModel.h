@@ -9,6 +9,7 @@ class SimObjectModel : public ObjectModel
 public:
    SimObject* findObject(const char* text) override;
    SimObject* findObjectById(U32 id) override;
+   ConsoleObject* asConsoleObject(SimObject* object) override;
    U32 getId(SimObject* object) override;
    const char* getName(SimObject* object) override;
    Namespace* getNamespace(SimObject* object) override;

@@ -38,6 +38,7 @@ public:
       return nullptr;
    }
    SimObject* findObjectById(U32 id) override { return findObject(std::to_string(id).c_str()); }
+   ConsoleObject* asConsoleObject(SimObject*) override { return nullptr; }
    U32 getId(SimObject* object) override { return of(object)->id; }
    const char* getName(SimObject* object) override
    {

@@ -5,6 +5,7 @@
 
 #include "support/consoleFixture.h"
 #include "script/consoleTypes.h"
+#include "sim/simTypes.h"
 #include "sim/scriptObject.h"
 #include "sim/simBase.h"
 
