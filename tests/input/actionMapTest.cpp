@@ -255,7 +255,7 @@ TEST_F(ActionMapTest, DispatchCallsTheBoundFunctionWithTheTransformedValue)
    };
    for (const Case& c : cases) {
       eval("moveMap.delete();");
-      Sim::getActiveActionMapSet()->pushObject(make<ActionMap>("moveMap"));
+      ActionMap::getActiveMapSet()->pushObject(make<ActionMap>("moveMap"));
       ActionMap::clearBreakTable();
       gCalls.clear();
       eval(std::string("moveMap.") + c.bind + ";");
@@ -267,7 +267,7 @@ TEST_F(ActionMapTest, DispatchCallsTheBoundFunctionWithTheTransformedValue)
 TEST_F(ActionMapTest, AReleaseGoesToWhateverTookThePress)
 {
    ActionMap* map = make<ActionMap>("moveMap");
-   Sim::getActiveActionMapSet()->pushObject(map);
+   ActionMap::getActiveMapSet()->pushObject(map);
    eval("moveMap.bind(keyboard, \"shift a\", amFire);");
    eval("moveMap.bindCmd(keyboard, b, \"amNote(down);\", \"amNote(up);\");");
 
@@ -287,7 +287,7 @@ TEST_F(ActionMapTest, GlobalMapFirstThenNewestMapFirst)
 {
    ActionMap* older = make<ActionMap>("olderMap");
    ActionMap* newer = make<ActionMap>("newerMap");
-   SimSet* active = Sim::getActiveActionMapSet();
+   SimSet* active = ActionMap::getActiveMapSet();
    active->pushObject(older);
    active->pushObject(newer);
    eval("olderMap.bindCmd(keyboard, a, \"amNote(older);\", \"\");");

@@ -108,6 +108,17 @@ TEST_F(SimScriptTest, NewObjectsTakeFieldsNamesAndGroups)
    });
 }
 
+TEST_F(SimScriptTest, UnknownMethodsNameTheirObject)
+{
+   SimObject* named = make<ScriptObject>("Named");
+   SimObject* plain = make<ScriptObject>();
+   EXPECT_EQ(run("Named.nothingHere();"), "<input> (0): Unknown command nothingHere.\n  Object Named(" +
+                                              std::string(named->getIdString()) + ") Named -> ScriptObject -> SimObject\n");
+   EXPECT_EQ(run((std::string(plain->getIdString()) + ".nothingHere();").c_str()),
+             "<input> (0): Unknown command nothingHere.\n  Object (" + std::string(plain->getIdString()) +
+                ") ScriptObject -> SimObject\n");
+}
+
 TEST_F(SimScriptTest, TypedFieldsRoundTrip)
 {
    runAll({
