@@ -110,8 +110,8 @@ TEST_F(SimScriptTest, NewObjectsTakeFieldsNamesAndGroups)
 
 TEST_F(SimScriptTest, UnknownMethodsNameTheirObject)
 {
-   SimObject* named = make<ScriptObject>("Named");
-   SimObject* plain = make<ScriptObject>();
+   SimObject* named = make<ScriptObject>("Named", Sim::getRootGroup());
+   SimObject* plain = make<ScriptObject>(nullptr, Sim::getRootGroup());
    EXPECT_EQ(run("Named.nothingHere();"), "<input> (0): Unknown command nothingHere.\n  Object Named(" +
                                               std::string(named->getIdString()) + ") Named -> ScriptObject -> SimObject\n");
    EXPECT_EQ(run((std::string(plain->getIdString()) + ".nothingHere();").c_str()),
