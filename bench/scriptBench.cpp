@@ -12,7 +12,6 @@
 #include <string>
 
 #include "game/scriptLibraries.h"
-#include "script/compiledEval.h"
 #include "script/compiler.h"
 #include "script/console.h"
 #include "sim/simBase.h"
@@ -43,7 +42,6 @@ void startConsole()
    Con::setTerminalEcho(false);
    Con::init();
    ScriptLibraries::registerAll();
-   Interpreter::installServices();
    Sim::init();
    Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
    Con::addCommand("strlenOf", strlenOfCmd, "strlenOf(text)", 2, 2);

@@ -143,9 +143,23 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &TextureManager::texelsLoaded);
    NetInterfaceHooks::initNetVariables();
    Sim::init();
+   addRootGroups();
    ActionMap::createGlobalActionMap();
    initChunkMappings();
    return runEntryScript(argc, argv);
+}
+
+void addRootGroups()
+{
+   ActionMap::addRootGroups();
+   NetInterfaceHooks::addRootGroups();
+   CanvasHooks::addRootGroups();
+   // Sets that scripts may look for although no subsystem of this program
+   // fills them.
+   Sim::addRootGroup<SimSet>("LightSet", 1029);
+   Sim::addRootGroup<SimSet>("WayPointSet", 1030);
+   Sim::addRootGroup<SimSet>("fxReplicatorSet", 1031);
+   Sim::addRootGroup<SimSet>("fxFoliageSet", 1032);
 }
 
 bool runEntryScript(S32 argc, const char** argv)

@@ -35,8 +35,11 @@ public:
 bool initLibraries();
 /// Lets the game's journal keep the scripts' random seed.
 void connectRandomSeedJournal();
-/// Script globals, the Sim, the global action map, then the entry script.
+/// Script globals, the Sim and its named root groups, the global action map,
+/// then the entry script.
 bool initGame(S32 argc, const char** argv);
+/// Every subsystem's named root groups, after Sim::init.
+void addRootGroups();
 /// Argument 1 when it opens as a file, else "main.cs"; false when neither opens.
 bool runEntryScript(S32 argc, const char** argv);
 /// Raises "onExit", then stops the Sim.

@@ -17,6 +17,10 @@ IMPLEMENT_CONOBJECT(ActionMap);
 
 namespace
 {
+// The action maps' named root groups: every map, and the active ones.
+SimObjectPtr<SimGroup> sActionMapGroup;
+SimObjectPtr<SimSet> sActiveActionMapSet;
+
 struct KeyName
 {
    const char* name;
@@ -235,7 +239,7 @@ bool ActionMap::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   if (SimGroup* group = Sim::getActionMapGroup())
+   if (SimGroup* group = sActionMapGroup)
       group->addObject(this);
    return true;
 }
@@ -725,7 +729,7 @@ void ActionMap::clearBreakTable()
 
 bool ActionMap::handleGlobalEvent(const InputEvent* event)
 {
-   SimSet* active = Sim::getActiveActionMapSet();
+   SimSet* active = sActiveActionMapSet.getObject();
    if (!active || active->empty())
       return false;
    Sim::DeleteGuard guard;
@@ -734,7 +738,7 @@ bool ActionMap::handleGlobalEvent(const InputEvent* event)
 
 bool ActionMap::handleEvent(const InputEvent* event)
 {
-   SimSet* active = Sim::getActiveActionMapSet();
+   SimSet* active = sActiveActionMapSet.getObject();
    if (!active || active->size() < 2)
       return false;
    // A bound script may push, pop or delete maps: walk what was active when
@@ -752,6 +756,17 @@ bool ActionMap::handleEvent(const InputEvent* event)
    return false;
 }
 
+void ActionMap::addRootGroups()
+{
+   sActiveActionMapSet = Sim::addRootGroup<SimSet>("ActiveActionMapSet", 1027);
+   sActionMapGroup = Sim::addRootGroup<SimGroup>("ActionMapGroup", 1033);
+}
+
+SimSet* ActionMap::getActiveMapSet()
+{
+   return sActiveActionMapSet;
+}
+
 void ActionMap::createGlobalActionMap()
 {
    ActionMap* map = new ActionMap;
@@ -759,7 +774,7 @@ void ActionMap::createGlobalActionMap()
       delete map;
       return;
    }
-   if (SimSet* active = Sim::getActiveActionMapSet())
+   if (SimSet* active = sActiveActionMapSet.getObject())
       active->pushObject(map);
 }
 
@@ -887,13 +902,13 @@ ConsoleMethod(ActionMap, save, void, 2, 4, "actionMap.save( [fileName], [append]
 
 ConsoleMethod(ActionMap, push, void, 2, 2, "actionMap.push()")
 {
-   if (SimSet* active = Sim::getActiveActionMapSet())
+   if (SimSet* active = sActiveActionMapSet.getObject())
       active->pushObject(object);
 }
 
 ConsoleMethod(ActionMap, pop, void, 2, 2, "actionMap.pop()")
 {
-   if (SimSet* active = Sim::getActiveActionMapSet())
+   if (SimSet* active = sActiveActionMapSet.getObject())
       active->removeObject(object);
 }
 

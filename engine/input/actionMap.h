@@ -82,6 +82,11 @@ public:
    bool processAction(const InputEvent* event);
    static bool handleGlobalEvent(const InputEvent* event);
    static bool handleEvent(const InputEvent* event);
+   /// Adds the named root groups "ActiveActionMapSet" and "ActionMapGroup"
+   /// (after Sim::init).
+   static void addRootGroups();
+   /// The active maps, first the global one; null before addRootGroups.
+   static SimSet* getActiveMapSet();
    /// Creates "GlobalActionMap" and makes it the first active map.
    static void createGlobalActionMap();
    /// Forgets every recorded press (their releases then go unhandled).

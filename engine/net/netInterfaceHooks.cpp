@@ -1,6 +1,8 @@
 #include "net/netInterfaceHooks.h"
 
 #include "script/console.h"
+#include "sim/simSet.h"
+#include "sim/simDictionary.h"
 
 // No connections exist yet, so there is nothing to send, dispatch or time out.
 namespace
@@ -21,4 +23,12 @@ void NetInterfaceHooks::destroyStringTable() {}
 void NetInterfaceHooks::initNetVariables()
 {
    Con::addVariable("MasterServerAddress", TypeString, &sMasterServerAddress);
+}
+
+void NetInterfaceHooks::addRootGroups()
+{
+   Sim::addRootGroup<SimSet>("GhostAlwaysSet", 1028);
+   Sim::addRootGroup<SimGroup>("ClientGroup", 1034);
+   Sim::addRootGroup<SimGroup>("TCPGroup", 1038);
+   Sim::addRootGroup<SimGroup>("ClientConnectionGroup", 1039);
 }

@@ -23,4 +23,7 @@ void createStringTable();
 void destroyStringTable();
 /// Binds "MasterServerAddress" (text, empty at start).
 void initNetVariables();
+/// Adds the networking layer's named root groups (after Sim::init):
+/// "GhostAlwaysSet", "ClientGroup", "TCPGroup" and "ClientConnectionGroup".
+void addRootGroups();
 }

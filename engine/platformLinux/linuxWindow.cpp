@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "script/consoleInternal.h"
 #include "base/settings.h"
 #include "base/str.h"
 #include "platform/event.h"
@@ -19,16 +18,6 @@
 namespace
 {
 bool sQuitRequested = false;
-
-const char* hookGetClipboard()
-{
-   return Platform::getClipboard();
-}
-
-bool hookSetClipboard(const char* text)
-{
-   return Platform::setClipboard(text);
-}
 }
 
 void LinuxWindow::init()
@@ -40,8 +29,6 @@ void LinuxWindow::init()
    s.videoAvailable = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    if (!s.videoAvailable)
       SDL_InitSubSystem(SDL_INIT_EVENTS);
-   gConsoleServices.getClipboard = &hookGetClipboard;
-   gConsoleServices.setClipboard = &hookSetClipboard;
    resetKeyboardState();
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
@@ -59,8 +46,6 @@ void LinuxWindow::shutdown()
    else if (s.window)
       SDL_DestroyWindow(s.window);
    s.window = nullptr;
-   gConsoleServices.getClipboard = nullptr;
-   gConsoleServices.setClipboard = nullptr;
    if (s.videoAvailable)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
    else

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "script/codeBlock.h"
+#include "script/compiledEval.h"
 #include "script/console.h"
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
@@ -22,12 +23,6 @@ TelnetDebugger* gTelnetDebugger = nullptr;
 
 namespace
 {
-void fileLoadedHook(CodeBlock* code)
-{
-   if (gTelnetDebugger)
-      gTelnetDebugger->onFileLoaded(code);
-}
-
 InternedString internFile(const char* name)
 {
    return StringTable->insert(name, false);
@@ -54,12 +49,12 @@ void TelnetDebugger::create()
    if (gTelnetDebugger)
       return;
    gTelnetDebugger = new TelnetDebugger;
-   CodeBlock::smFileLoadedHook = fileLoadedHook;
+   DebugHook::install(gTelnetDebugger);
 }
 
 void TelnetDebugger::destroy()
 {
-   CodeBlock::smFileLoadedHook = nullptr;
+   DebugHook::install(nullptr);
    delete gTelnetDebugger;
    gTelnetDebugger = nullptr;
 }
@@ -565,9 +560,7 @@ void TelnetDebugger::evaluate(const char* tag, S32 frame, const char* expression
    std::string text = "return ";
    text += expression;
    text += ";";
-   const char* result = "";
-   if (gConsoleServices.compileAndRun)
-      result = gConsoleServices.compileAndRun(text.c_str(), nullptr, frame);
+   const char* result = Interpreter::evaluate(text.c_str(), nullptr, frame);
    std::string reply = "EVALOUT ";
    reply += tag;
    reply += " ";

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "script/debugHook.h"
 #include "base/stringTable.h"
 #include "platform/platformNet.h"
 #include "base/types.h"
 
 class CodeBlock;
 
-class TelnetDebugger
+class TelnetDebugger : public DebugHook
 {
 public:
    enum State
@@ -37,7 +38,7 @@ public:
    static void destroy();
 
    TelnetDebugger();
-   ~TelnetDebugger();
+   ~TelnetDebugger() override;
 
    /// Main loop: accepts a client, then reads and handles its lines.
    void process();
@@ -46,10 +47,10 @@ public:
    void disconnect();
 
    // Calls from the interpreter and the code blocks.
-   void enterFrame();
-   void leaveFrame();
-   void stopHook(CodeBlock* code, U32 line);
-   void onFileLoaded(CodeBlock* code);
+   void enterFrame() override;
+   void leaveFrame() override;
+   void stopHook(CodeBlock* code, U32 line) override;
+   void onFileLoaded(CodeBlock* code) override;
 
    State getState() const { return mState; }
 

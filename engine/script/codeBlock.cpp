@@ -9,6 +9,7 @@
 
 #include "script/ast.h"
 #include "script/console.h"
+#include "script/debugHook.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -18,7 +19,6 @@ using namespace Compiler;
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
-void (*CodeBlock::smFileLoadedHook)(CodeBlock*) = nullptr;
 
 CodeBlock::CodeBlock()
    : name(nullptr), modFolder(StringTable->insert("", false)), globalStrings(nullptr), globalStringsSize(0),
@@ -141,8 +141,8 @@ void CodeBlock::buildBreakList()
    for (U32 i = 0; i < breakListSize; i++)
       breakList[i] = list[i];
 
-   if (smFileLoadedHook)
-      smFileLoadedHook(this);
+   if (DebugHook* debugger = DebugHook::installed())
+      debugger->onFileLoaded(this);
 }
 
 bool CodeBlock::armLine(U32 line)

@@ -45,10 +45,6 @@ public:
 
    CodeBlock* nextFile;
 
-   /// Called after a block's break list is (re)built; the debugger sets its
-   /// pending breakpoints again from it.
-   static void (*smFileLoadedHook)(CodeBlock* block);
-
    CodeBlock();
    ~CodeBlock();
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "script/codeBlock.h"
-#include "remote/telnetDebugger.h"
 #include "script/console.h"
 #include "script/consoleInternal.h"
-#include "sim/simBase.h"
+#include "script/consoleObject.h"
+#include "script/debugHook.h"
+#include "script/objectModel.h"
 #include "script/stringStack.h"
 #include "base/str.h"
 
@@ -117,11 +118,6 @@ inline S64 shiftRight(S64 value, S64 count)
    return value >> count;
 }
 
-SimObject* findObject(const char* text)
-{
-   return gConsoleServices.findObject ? gConsoleServices.findObject(text) : nullptr;
-}
-
 /// Writes the namespace chain "A -> B -> C" of a namespace into buf.
 void namespaceChain(char* buf, U32 size, Namespace* ns)
 {
@@ -209,52 +205,20 @@ char* Con::getIntArg(S32 value)
    return buffer;
 }
 
-// --------------------------------------------------------------------------
-// Services
-// --------------------------------------------------------------------------
-namespace
-{
-void acquireCode(CodeBlock* code)
-{
-   code->acquire();
-}
-
-void releaseCode(CodeBlock* code)
-{
-   code->release();
-}
-
-const char* runFunction(CodeBlock* code, U32 offset, InternedString name, Namespace* ns, S32 argc, const char** argv,
-                        InternedString package)
-{
-   return code->exec(offset, name, ns, U32(argc), argv, false, package, -1);
-}
-
-const char* compileAndRun(const char* text, InternedString fileName, S32 frameSelection)
+const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame)
 {
    CodeBlock* block = new CodeBlock;
-   return block->compileAndRun(text, fileName, false, frameSelection);
+   return block->compileAndRun(text, fileName, false, setFrame);
 }
 
-void resetArgUse()
-{
-   gTextValueStack.resetArgUse();
-}
+// --------------------------------------------------------------------------
+// The debugger hook
+// --------------------------------------------------------------------------
+DebugHook* DebugHook::smInstalled = nullptr;
 
-struct AutoInstall
+void DebugHook::install(DebugHook* hook)
 {
-   AutoInstall() { Interpreter::installServices(); }
-} sAutoInstall;
-}
-
-void Interpreter::installServices()
-{
-   gConsoleServices.acquireCode = acquireCode;
-   gConsoleServices.releaseCode = releaseCode;
-   gConsoleServices.runFunction = runFunction;
-   gConsoleServices.compileAndRun = compileAndRun;
-   gConsoleServices.currentFileName = CodeBlock::getCurrentFileName;
-   gConsoleServices.resetArgUse = resetArgUse;
+   smInstalled = hook;
 }
 
 namespace
@@ -278,11 +242,11 @@ enum CallKind : CodeWord
 
 void printObjectLine(SimObject* object)
 {
-   const char* objName = gConsoleServices.objectName ? gConsoleServices.objectName(object) : nullptr;
-   U32 id = gConsoleServices.objectId ? gConsoleServices.objectId(object) : 0;
+   ObjectModel* objects = ObjectModel::get();
+   const char* objName = objects->getName(object);
+   U32 id = objects->getId(object);
    char chain[1024];
-   namespaceChain(chain, sizeof(chain),
-                  gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr);
+   namespaceChain(chain, sizeof(chain), objects->getNamespace(object));
    Con::warnf("  Object %s(%d) %s", objName ? objName : "", S32(id), chain);
 }
 
@@ -510,8 +474,9 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       }
    }
 
-   if (gTelnetDebugger && setFrame < 0)
-      gTelnetDebugger->enterFrame();
+   if (setFrame < 0)
+      if (DebugHook* debugger = DebugHook::installed())
+         debugger->enterFrame();
 
    CodeBlock* savedBlock = CodeBlock::currentBlock();
    CodeBlock::setCurrentBlock(this);
@@ -595,73 +560,41 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             }
             sFloatTop = ft;
             sIntTop = it;
-            const char* className = callArgc > 1 ? callArgv[1] : "";
-            const char* objectName = callArgc > 2 ? callArgv[2] : "";
-            if (isDataBlock && objectName[0]) {
-               // A datablock declared again keeps its identity; only its fields change.
-               SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
-               SimObject* existing = dbGroup ? dbGroup->findObject(objectName) : nullptr;
+            ObjectModel::Declaration declaration;
+            declaration.className = callArgc > 1 ? callArgv[1] : "";
+            declaration.objectName = callArgc > 2 ? callArgv[2] : "";
+            declaration.parentName = parentName;
+            declaration.isDataBlock = isDataBlock;
+            declaration.argc = callArgc > 3 ? S32(callArgc) - 3 : 0;
+            declaration.argv = callArgv + 3;
+            declaration.code = this;
+            declaration.ip = opIp;
+            ObjectModel* objects = ObjectModel::get();
+            if (isDataBlock && declaration.objectName[0]) {
+               bool refused = false;
+               SimObject* existing = objects->findRedeclaredDataBlock(declaration, refused);
+               if (refused) {
+                  ip = failJump;
+                  break;
+               }
                if (existing) {
-                  if (Str::compareNoCase(existing->getClassName(), className)) {
-                     Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
-                     ip = failJump;
-                     break;
-                  }
                   sPending.push_back({existing, failJump});
                   newObject = existing;
                   ip += 3;
                   break;
                }
             }
-            ConsoleObject* instance = AbstractClassRep::create(className);
+            ConsoleObject* instance = AbstractClassRep::create(declaration.className);
             if (!instance) {
-               Con::errorf("%s: Unable to instantiate non-conobject class %s.", positionText(opIp), className);
+               Con::errorf("%s: Unable to instantiate non-conobject class %s.", positionText(opIp),
+                           declaration.className);
                ip = failJump;
                break;
             }
-            if (isDataBlock) {
-               SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(instance);
-               if (!dataBlock) {
-                  Con::errorf("%s: Unable to instantiate non-datablock class %s.", positionText(opIp), className);
-                  delete instance;
-                  ip = failJump;
-                  break;
-               }
-               if (!dataBlock->assignId()) {
-                  // Out of datablock ids: an object id would mix the two ranges.
-                  Con::errorf("%s: Unable to create datablock %s: no datablock ids left.", positionText(opIp),
-                              objectName);
-                  delete instance;
-                  ip = failJump;
-                  break;
-               }
-            }
-            SimObject* object = dynamic_cast<SimObject*>(instance);
+            SimObject* object = objects->prepareDeclared(instance, declaration);
             if (!object) {
-               Con::errorf("%s: Unable to instantiate non-SimObject class %s.", positionText(opIp), className);
-               delete instance;
                ip = failJump;
                break;
-            }
-            if (parentName && parentName[0]) {
-               SimObject* parent = Sim::findObject(parentName);
-               if (parent)
-                  object->assignFieldsFrom(parent);
-               else
-                  Con::errorf("%s: Unable to find parent object %s for %s.", positionText(opIp), parentName,
-                              className);
-            }
-            if (objectName[0])
-               object->assignName(objectName);
-            const S32 extraArgc = callArgc > 3 ? S32(callArgc) - 3 : 0;
-            if (!object->processArguments(extraArgc, callArgv + 3)) {
-               delete object;
-               ip = failJump;
-               break;
-            }
-            if (!isDataBlock) {
-               object->setModStaticFields(true);
-               object->setModDynamicFields(true);
             }
             sPending.push_back({object, failJump});
             newObject = object;
@@ -679,51 +612,17 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             newObject = sPending.size() > pendingBase ? sPending.back().object : nullptr;
             sFloatTop = ft;
             sIntTop = it;
-            if (!object->isProperlyAdded() && (!Sim::isActive() || !object->registerObject())) {
-               Con::warnf("%s: Register object failed for object %s of class %s.", positionText(opIp),
-                          object->getName() ? object->getName() : "", object->getClassName());
-               object->deleteObject();
+            ObjectModel* objects = ObjectModel::get();
+            if (!objects->addDeclared(object, root, U32(is[it]), this, opIp)) {
                ip = pending.failJump;
                break;
             }
-            if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object)) {
-               char errorBuffer[256];
-               errorBuffer[0] = 0;
-               if (!dataBlock->preload(true, errorBuffer)) {
-                  Con::errorf("%s: preload failed for %s: %s.", positionText(opIp),
-                              object->getName() ? object->getName() : "", errorBuffer);
-                  object->deleteObject();
-                  ip = pending.failJump;
-                  break;
-               }
-            }
-            SimGroup* group = nullptr;
-            SimSet* set = nullptr;
-            if (root) {
-               if (!object->getGroup()) {
-                  Sim::findObject(Con::getVariable("$instantGroup"), group);
-                  if (!group)
-                     group = Sim::getRootGroup();
-               }
-            }
-            else {
-               SimObject* container = Sim::findObject(SimObjectId(U32(is[it])));
-               group = dynamic_cast<SimGroup*>(container);
-               if (!group) {
-                  set = dynamic_cast<SimSet*>(container);
-                  group = Sim::getRootGroup();
-               }
-            }
-            if (group && object->isProperlyAdded())
-               group->addObject(object);
-            if (set && object->isProperlyAdded())
-               set->addObject(object);
             ft = sFloatTop;
             it = sIntTop;
             if (root)
-               is[it] = S64(object->getId());
+               is[it] = S64(objects->getId(object));
             else
-               PUSH_I(S64(object->getId()));
+               PUSH_I(S64(objects->getId(object)));
             break;
          }
 
@@ -926,7 +825,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          case SelectObject:
             sFloatTop = ft;
             sIntTop = it;
-            curObject = findObject(S.getStringValue());
+            curObject = ObjectModel::get()->findObject(S.getStringValue());
             break;
          case SelectNewObject:
             curObject = newObject;
@@ -946,7 +845,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             if (curObject) {
                sFloatTop = ft;
                sIntTop = it;
-               text = curObject->getDataField(curField, sFieldIndex[0] ? sFieldIndex : nullptr);
+               text = ObjectModel::get()->getDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr);
                if (!text)
                   text = "";
             }
@@ -968,7 +867,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             if (curObject) {
                sFloatTop = ft;
                sIntTop = it;
-               curObject->setDataField(curField, sFieldIndex[0] ? sFieldIndex : nullptr, S.getStringValue());
+               ObjectModel::get()->setDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr,
+                                                S.getStringValue());
             }
             break;
 
@@ -1113,7 +1013,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                S.closeFrame(fnName, callArgc, callArgv);
                if (kind == MethodCall) {
                   methodCall = true;
-                  SimObject* object = callArgc > 1 ? findObject(callArgv[1]) : nullptr;
+                  ObjectModel* objects = ObjectModel::get();
+                  SimObject* object = callArgc > 1 ? objects->findObject(callArgv[1]) : nullptr;
                   if (!object) {
                      Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'",
                                 positionText(opIp), callArgc > 1 ? callArgv[1] : "", fnName);
@@ -1122,8 +1023,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                      break;
                   }
                   state.thisObject = object;
-                  Namespace* ns =
-                     gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr;
+                  Namespace* ns = objects->getNamespace(object);
                   entry = ns ? ns->lookup(fnName) : nullptr;
                }
                else if (kind == ParentCall) {
@@ -1197,7 +1097,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                frame->code = this;
                frame->ip = opIp;
             }
-            if (line && gTelnetDebugger) {
+            DebugHook* debugger = DebugHook::installed();
+            if (line && debugger) {
                // While stopped the client may run script: that runs like a
                // native callback's, above this statement's stacks and value.
                sFloatTop = ft;
@@ -1208,7 +1109,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                if (S.nativeFloor < valueEnd)
                   S.nativeFloor = valueEnd;
                sInNative = true;
-               gTelnetDebugger->stopHook(this, line);
+               debugger->stopHook(this, line);
                sInNative = outerInNative;
                S.nativeFloor = outerFloor;
                ft = sFloatTop;
@@ -1246,8 +1147,7 @@ done:
    while (sPending.size() > pendingBase) {
       SimObject* orphan = sPending.back().object;
       sPending.pop_back();
-      if (!orphan->isProperlyAdded())
-         delete orphan;
+      ObjectModel::get()->discardDeclared(orphan);
    }
    if (failed) {
       S.frameCount = entryFrameCount;
@@ -1259,8 +1159,9 @@ done:
    sFloatTop = ft;
    sIntTop = it;
 
-   if (gTelnetDebugger && setFrame < 0)
-      gTelnetDebugger->leaveFrame();
+   if (setFrame < 0)
+      if (DebugHook* debugger = DebugHook::installed())
+         debugger->leaveFrame();
    if (framePushed)
       state.popFrame();
 

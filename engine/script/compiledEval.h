@@ -1,6 +1,7 @@
 #pragma once
 // The bytecode interpreter's own state beside CodeBlock::exec: the number
-// stacks and the services it offers to the console.
+// stacks, and running script text for the console and the debugger.
+#include "base/stringTable.h"
 #include "base/types.h"
 
 namespace Interpreter
@@ -21,10 +22,10 @@ S32 floatStackTop();
 S32 intStackTop();
 U32 callDepth();
 
-/// Registers the interpreter with the console (running script functions and
-/// text, code references, the argument buffer reset). Done at program start;
-/// tests that reset the console's services call it again.
-void installServices();
+/// Compiles `text` and runs it at once. `setFrame` -1 runs it in a frame of
+/// its own; 0 and up in that frame counted from the innermost one (the
+/// debugger evaluates in the frame the client selects).
+const char* evaluate(const char* text, InternedString fileName, S32 setFrame);
 
 /// Enters a tagged text in the network string table and returns its id (> 0).
 /// The networking layer replaces the default, which numbers texts in a table

@@ -7,11 +7,16 @@
 #include <cstdlib>
 
 #include "script/consoleConstructor.h"
+#include "script/codeBlock.h"
+#include "script/compiledEval.h"
 #include "script/consoleInternal.h"
 #include "script/dynamicTypes.h"
+#include "script/objectModel.h"
+#include "script/stringStack.h"
 #include "base/tVector.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindow.h"
 
 DefineConsoleLibrary(console)
 
@@ -125,8 +130,7 @@ namespace
 // the next part reads.
 const char* getObjectPathValue(const char* path)
 {
-   if (!gConsoleServices.findObject || !gConsoleServices.getDataField)
-      return "";
+   ObjectModel* objects = ObjectModel::get();
    char scratch[Con::MaxLineLength];
    Str::copyN(scratch, path, sizeof(scratch) - 1);
    scratch[sizeof(scratch) - 1] = 0;
@@ -134,7 +138,7 @@ const char* getObjectPathValue(const char* path)
    char* part = scratch;
    char* dot = Str::findChar(part, '.');
    *dot = 0;
-   SimObject* object = gConsoleServices.findObject(part);
+   SimObject* object = objects->findObject(part);
    for (;;) {
       if (!object)
          return "";
@@ -142,12 +146,12 @@ const char* getObjectPathValue(const char* path)
       dot = Str::findChar(part, '.');
       if (dot)
          *dot = 0;
-      const char* value = gConsoleServices.getDataField(object, intern(part), nullptr);
+      const char* value = objects->getDataField(object, intern(part), nullptr);
       if (!value)
          return "";
       if (!dot)
          return value;
-      object = gConsoleServices.findObject(value);
+      object = objects->findObject(value);
    }
 }
 }
@@ -229,10 +233,8 @@ const char* Con::evaluate(const char* text, bool echo, const char* fileName)
 {
    if (echo)
       printf("%s%s", getVariable("$Con::Prompt"), text);
-   if (!gConsoleServices.compileAndRun)
-      return "";
    InternedString file = fileName ? intern(fileName) : nullptr;
-   return gConsoleServices.compileAndRun(text, file, fileName ? -1 : 0);
+   return Interpreter::evaluate(text, file, fileName ? -1 : 0);
 }
 
 const char* Con::evaluatef(const char* format, ...)
@@ -248,14 +250,13 @@ const char* Con::evaluatef(const char* format, ...)
 const char* Con::executeFunction(S32 argc, const char** argv)
 {
    if (!isMainThread())
-      return gConsoleServices.callOnMainThread ? gConsoleServices.callOnMainThread(nullptr, argc, argv) : "";
+      return ObjectModel::get()->callOnMainThread(nullptr, argc, argv);
    if (argc < 1 || !Namespace::global())
       return "";
    Namespace::Entry* entry = Namespace::global()->lookup(intern(argv[0]));
    if (!entry) {
       warnfType(ConsoleLogEntry::Script, "%s: Unknown command.", argv[0]);
-      if (gConsoleServices.resetArgUse)
-         gConsoleServices.resetArgUse();
+      gTextValueStack.resetArgUse();
       return "";
    }
    return entry->execute(argc, argv, &gInterpreterState);
@@ -264,19 +265,19 @@ const char* Con::executeFunction(S32 argc, const char** argv)
 const char* Con::execute(SimObject* object, S32 argc, const char** argv)
 {
    if (!isMainThread())
-      return gConsoleServices.callOnMainThread ? gConsoleServices.callOnMainThread(object, argc, argv) : "";
+      return ObjectModel::get()->callOnMainThread(object, argc, argv);
    if (argc < 2 || !object)
       return "";
-   Namespace* ns = gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr;
-   U32 id = gConsoleServices.objectId ? gConsoleServices.objectId(object) : 0;
+   ObjectModel* objects = ObjectModel::get();
+   Namespace* ns = objects->getNamespace(object);
+   U32 id = objects->getId(object);
    if (!ns) {
       warnfType(ConsoleLogEntry::Script, "Con::execute - %d has no namespace: %s", S32(id), argv[0]);
       return "";
    }
    Namespace::Entry* entry = ns->lookup(intern(argv[0]));
    if (!entry) {
-      if (gConsoleServices.resetArgUse)
-         gConsoleServices.resetArgUse();
+      gTextValueStack.resetArgUse();
       return "";
    }
 
@@ -389,7 +390,7 @@ U32 Con::tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
          U32 nameLen = dot - nameStart;
          Str::copyN(objectName, line + nameStart, nameLen);
          objectName[nameLen] = 0;
-         SimObject* object = nameLen && gConsoleServices.findObject ? gConsoleServices.findObject(objectName) : nullptr;
+         SimObject* object = nameLen ? ObjectModel::get()->findObject(objectName) : nullptr;
          if (!object) {
             // Start over on the next call rather than complete against a stale object.
             sLastCompletion[0] = 0;
@@ -397,7 +398,7 @@ U32 Con::tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
             return cursor;
          }
          // Remember the object by id, so a deleted object is never touched.
-         U32 id = gConsoleServices.objectId ? gConsoleServices.objectId(object) : 0;
+         U32 id = ObjectModel::get()->getId(object);
          Str::format(sCompletionObjectId, sizeof(sCompletionObjectId), "%u", id);
          sCompletionHasObject = true;
       } else
@@ -407,12 +408,12 @@ U32 Con::tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
    line[cursor] = 0;
    const char* candidate = line + sCompletionStart;
    SimObject* object = nullptr;
-   if (sCompletionHasObject && gConsoleServices.findObject)
-      object = gConsoleServices.findObject(sCompletionObjectId);
+   if (sCompletionHasObject)
+      object = ObjectModel::get()->findObject(sCompletionObjectId);
 
    const char* match = nullptr;
    if (object) {
-      Namespace* ns = gConsoleServices.objectNamespace ? gConsoleServices.objectNamespace(object) : nullptr;
+      Namespace* ns = ObjectModel::get()->getNamespace(object);
       if (ns)
          match = ns->tabComplete(candidate, sCompletionBaseLen, forward);
    } else if (candidate[0] == '$')
@@ -473,7 +474,7 @@ bool Con::expandScriptFilename(char* out, U32 size, const char* path)
    if (!size)
       return false;
    U32 pathLen = Str::length(path);
-   InternedString current = gConsoleServices.currentFileName ? gConsoleServices.currentFileName() : nullptr;
+   InternedString current = CodeBlock::getCurrentFileName();
    if (!current || (path[0] != '~' && path[0] != '.' && path[0] != '!') ||
        ((path[0] == '~' || path[0] == '.') && path[1] != '/')) {
       if (pathLen >= size) {
@@ -588,12 +589,12 @@ ConsoleFunction(cls, void, 1, 1, "Clear the screen.")
 
 ConsoleFunction(getClipboard, const char*, 1, 1, "Get text from the clipboard.")
 {
-   return gConsoleServices.getClipboard ? gConsoleServices.getClipboard() : "";
+   return Platform::getClipboard();
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2, "(string text)Set the system clipboard.")
 {
-   return gConsoleServices.setClipboard ? gConsoleServices.setClipboard(argv[1]) : false;
+   return Platform::setClipboard(argv[1]);
 }
 
 ConsoleFunctionGroupEnd(Clipboard);

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "script/codeBlock.h"
+#include "script/scriptScanner.h"
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
 #include "base/platformAssert.h"
 #include "base/str.h"
 
-ConsoleServices gConsoleServices;
 InterpreterState gInterpreterState;
 
 namespace
@@ -88,8 +89,7 @@ U32 Namespace::sCacheSequence = 1;
 void Namespace::Entry::clear()
 {
    if (mCode) {
-      if (gConsoleServices.releaseCode)
-         gConsoleServices.releaseCode(mCode);
+      mCode->release();
       mCode = nullptr;
    }
    // Without its code the entry must not look callable: a call after the
@@ -101,9 +101,9 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, InterpreterSt
 {
    switch (mType) {
       case ScriptFunctionType:
-         if (!mFunctionOffset || !gConsoleServices.runFunction)
+         if (!mFunctionOffset || !mCode)
             return "";
-         return gConsoleServices.runFunction(mCode, mFunctionOffset, mFunctionName, mNamespace, argc, argv, mPackage);
+         return mCode->exec(mFunctionOffset, mFunctionName, mNamespace, U32(argc), argv, false, mPackage, -1);
       case StringCallbackType:
       case IntCallbackType:
       case FloatCallbackType:
@@ -311,8 +311,8 @@ void Namespace::addFunction(InternedString name, CodeBlock* code, U32 functionOf
    ent->mCode = code;
    ent->mFunctionOffset = functionOffset;
    ent->mType = Entry::ScriptFunctionType;
-   if (code && gConsoleServices.acquireCode)
-      gConsoleServices.acquireCode(code);
+   if (code)
+      code->acquire();
 }
 
 Namespace::Entry* Namespace::addNativeEntry(InternedString name, const char* usage, S32 minArgs, S32 maxArgs, S32 type)
@@ -847,10 +847,7 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       } else {
          const char* value = e->getStringValue();
          escaped.assign(Str::length(value) * 4 + 1, 0);
-         if (gConsoleServices.expandEscape)
-            gConsoleServices.expandEscape(escaped.data(), value);
-         else
-            Str::copy(escaped.data(), value);
+         expandEscape(escaped.data(), U32(escaped.size()), value);
          line += " = \"";
          line += escaped.data();
          line += "\";";

@@ -21,49 +21,6 @@ inline U32 hashPointer(InternedString name)
 }
 
 // --------------------------------------------------------------------------
-// Services of components that start after the console core: code blocks and
-// the interpreter, Sim objects, the event queue, the platform clipboard and the
-// script scanner's escape writer. Each component installs its functions when it
-// starts; a missing one gives the empty result noted beside it.
-// --------------------------------------------------------------------------
-struct ConsoleServices
-{
-   // Code blocks: the reference an entry holds, and running one script function.
-   void (*acquireCode)(CodeBlock* code) = nullptr;
-   void (*releaseCode)(CodeBlock* code) = nullptr;
-   /// Runs the function at `offset` (a new local frame); "" when absent.
-   const char* (*runFunction)(CodeBlock* code, U32 offset, InternedString name, Namespace* ns, S32 argc,
-                              const char** argv, InternedString package) = nullptr;
-   /// Compiles and runs text at once; "" when absent.
-   const char* (*compileAndRun)(const char* text, InternedString fileName, S32 frameSelection) = nullptr;
-   /// Name of the code block that is running; null outside script (and when absent).
-   InternedString (*currentFileName)() = nullptr;
-   /// Clears the interpreter's argument-buffer offset after a failed call.
-   void (*resetArgUse)() = nullptr;
-
-   // Sim objects.
-   SimObject* (*findObject)(const char* nameOrId) = nullptr;
-   Namespace* (*objectNamespace)(SimObject* object) = nullptr;
-   U32 (*objectId)(SimObject* object) = nullptr;
-   const char* (*getDataField)(SimObject* object, InternedString field, const char* index) = nullptr;
-   void (*setDataField)(SimObject* object, InternedString field, const char* index, const char* value) = nullptr;
-   /// The object's name; null when it has none.
-   const char* (*objectName)(SimObject* object) = nullptr;
-
-   /// Posts a call to the main thread and waits for its result ("" when absent).
-   const char* (*callOnMainThread)(SimObject* object, S32 argc, const char** argv) = nullptr;
-
-   // Platform clipboard.
-   const char* (*getClipboard)() = nullptr;
-   bool (*setClipboard)(const char* text) = nullptr;
-
-   /// Writes `src` with control characters as script escapes; dest holds 4 x len + 1.
-   void (*expandEscape)(char* dest, const char* src) = nullptr;
-};
-
-extern ConsoleServices gConsoleServices;
-
-// --------------------------------------------------------------------------
 // Namespaces
 // --------------------------------------------------------------------------
 class Namespace

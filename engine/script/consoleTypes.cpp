@@ -3,10 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "sim/simBase.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "base/str.h"
+#include "base/tVector.h"
 
 // Defined in this one file so their ids follow this order.
 ConsoleType(string, TypeString, sizeof(const char*), "string")
@@ -33,11 +33,6 @@ ConsoleType(enumval, TypeEnum, sizeof(S32), "enumval")
 ConsoleType(flag, TypeFlag, sizeof(S32), "flag")
 ConsoleType(ColorF, TypeColorF, sizeof(ColorF), "ColorF")
 ConsoleType(ColorI, TypeColorI, sizeof(ColorI), "ColorI")
-ConsoleType(SimObjectPtr, TypeSimObjectPtr, sizeof(SimObjectPtr<SimObject>), "SimObjectPtr")
-ConsoleType(SimObjectPtr, TypeSimObjectName, sizeof(SimObjectPtr<SimObject>), "SimObjectPtr")
-ConsoleDatablockType(plxBaseDatablock, TypeplxBaseDatablockPtr, sizeof(SimObjectPtr<SimObject>), "plxBaseDatablock")
-ConsoleDatablockType(plxImageMapDatablock, TypeplxImageMapDatablockPtr, sizeof(SimObjectPtr<SimObject>),
-                     "plxImageMapDatablock")
 ConsoleType(point2FList, TypePoint2FVector, sizeof(Vector<Point2F>), "point2FList")
 
 // --------------------------------------------------------------------------
@@ -392,91 +387,8 @@ ConsoleGetType(TypeColorI)
 }
 
 // --------------------------------------------------------------------------
-// Object references (the cell clears itself when the object goes away)
+// Point lists: the least form the 2D scene code needs.
 // --------------------------------------------------------------------------
-ConsoleSetType(TypeSimObjectPtr)
-{
-   if (argc == 1)
-      *static_cast<SimObjectPtr<SimObject>*>(dptr) = Sim::findObject(argv[0]);
-   else
-      Con::printf("(TypeSimObjectPtr) Cannot set multiple args to a single S32.");
-}
-
-ConsoleGetType(TypeSimObjectPtr)
-{
-   SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   char* buffer = Con::getReturnBuffer(256);
-   const char* text = object ? (object->getName() ? object->getName() : object->getIdString()) : "";
-   Str::format(buffer, 256, "%s", text);
-   return buffer;
-}
-
-ConsoleSetType(TypeSimObjectName)
-{
-   if (argc == 1)
-      *static_cast<SimObjectPtr<SimObject>*>(dptr) = Sim::findObject(argv[0]);
-   else
-      Con::printf("(TypeSimObjectName) Cannot set multiple args to a single S32.");
-}
-
-ConsoleGetType(TypeSimObjectName)
-{
-   SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   return Con::formatReturnBuffer(128, "%s", object && object->getName() ? object->getName() : "");
-}
-
-// --------------------------------------------------------------------------
-// 2D datablock pointers and point lists: the least form the scene code needs,
-// checked by class name until those classes exist.
-// --------------------------------------------------------------------------
-namespace
-{
-void setDatablockPtr(void* dptr, S32 argc, const char** argv, const char* className)
-{
-   if (argc != 1) {
-      Con::printf("Cannot set multiple args to a single pointer.");
-      return;
-   }
-   SimObjectPtr<SimObject>& cell = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   cell = nullptr;
-   if (!argv[0][0])
-      return;
-   SimObject* object = Sim::findObject(argv[0]);
-   if (object && object->getClassRep() && object->getClassRep()->isClass(className))
-      cell = object;
-   else
-      Con::printf("Object '%s' is not a member of the '%s' data block class", argv[0], className);
-}
-
-const char* getDatablockPtr(void* dptr)
-{
-   SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   if (!object)
-      return "";
-   return Con::formatReturnBuffer(16, "%s", object->getIdString());
-}
-}
-
-ConsoleSetType(TypeplxBaseDatablockPtr)
-{
-   setDatablockPtr(dptr, argc, argv, "plxBaseDatablock");
-}
-
-ConsoleGetType(TypeplxBaseDatablockPtr)
-{
-   return getDatablockPtr(dptr);
-}
-
-ConsoleSetType(TypeplxImageMapDatablockPtr)
-{
-   setDatablockPtr(dptr, argc, argv, "plxImageMapDatablock");
-}
-
-ConsoleGetType(TypeplxImageMapDatablockPtr)
-{
-   return getDatablockPtr(dptr);
-}
-
 ConsoleSetType(TypePoint2FVector)
 {
    Vector<Point2F>& list = *static_cast<Vector<Point2F>*>(dptr);

@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 
-#include "sim/simObject.h"
+#include "script/console.h"
+#include "script/consoleObject.h"
+#include "script/objectModel.h"
 #include "base/str.h"
 
 void FieldValidator::consoleError(SimObject* object, const char* format, ...)
@@ -13,12 +15,15 @@ void FieldValidator::consoleError(SimObject* object, const char* format, ...)
    Str::formatV(buffer, sizeof(buffer), format, args);
    va_end(args);
 
-   AbstractClassRep* rep = object->getClassRep();
+   ObjectModel* objects = ObjectModel::get();
+   ConsoleObject* asConsoleObject = objects->asConsoleObject(object);
+   AbstractClassRep* rep = asConsoleObject ? asConsoleObject->getClassRep() : nullptr;
    const char* fieldName = "";
    if (rep && fieldIndex >= 0 && U32(fieldIndex) < rep->getFieldList().size())
       fieldName = rep->getFieldList()[fieldIndex].pFieldname;
-   Con::warnf("%s - %s(%d) - invalid value for %s: %s", object->getClassName(),
-              object->getName() ? object->getName() : "unnamed", S32(object->getId()), fieldName, buffer);
+   const char* objectName = objects->getName(object);
+   Con::warnf("%s - %s(%d) - invalid value for %s: %s", asConsoleObject ? asConsoleObject->getClassName() : "",
+              objectName ? objectName : "unnamed", S32(objects->getId(object)), fieldName, buffer);
 }
 
 void FloatRangeValidator::validateType(SimObject* object, void* typePtr)

@@ -5,6 +5,7 @@
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
 #include "sim/simBase.h"
+#include "sim/simObjectModel.h"
 #include "base/platformAssert.h"
 #include "platform/platformMutex.h"
 #include "base/str.h"
@@ -24,20 +25,6 @@ SimObjectId sNextObjectId = Sim::DynamicObjectIdFirst;
 SimObjectId sNextDataBlockId = Sim::DataBlockObjectIdFirst;
 U32 sDataBlockModifiedKey = 0;
 
-SimSet* sActiveActionMapSet;
-SimSet* sGhostAlwaysSet;
-SimSet* sLightSet;
-SimSet* sWayPointSet;
-SimSet* sfxReplicatorSet;
-SimSet* sfxFoliageSet;
-SimGroup* sActionMapGroup;
-SimGroup* sClientGroup;
-SimGroup* sGuiGroup;
-SimGroup* sScriptClassGroup;
-SimGroup* sGuiDataGroup;
-SimGroup* sTCPGroup;
-SimGroup* sClientConnectionGroup;
-SimGroup* sChunkFileGroup;
 
 // Deferred deletion.
 U32 sDeferDepth = 0;
@@ -47,32 +34,8 @@ Vector<SimObject*>& pendingDeletes()
    return list;
 }
 
-template <class T>
-T* makeStartupObject(const char* name)
-{
-   T* object = new T;
-   object->registerObject(name);
-   sRootGroup->addObject(object);
-   return object;
-}
 
-// Console hooks: the console reaches objects only through these.
-SimObject* hookFindObject(const char* text)
-{
-   return Sim::findObject(text);
-}
-Namespace* hookNamespace(SimObject* object)
-{
-   return object->getNamespace();
-}
-U32 hookObjectId(SimObject* object)
-{
-   return object->getId();
-}
-const char* hookGetDataField(SimObject* object, InternedString field, const char* index)
-{
-   return object->getDataField(field, index);
-}
+SimObjectModel sObjectModel;
 }
 
 // ==========================================================================
@@ -262,20 +225,29 @@ bool Sim::findSetById(SimObjectId id, SimSet*& out)
 
 SimGroup* Sim::getRootGroup() { return sRootGroup; }
 SimDataBlockGroup* Sim::getDataBlockGroup() { return sDataBlockGroup; }
-SimSet* Sim::getActiveActionMapSet() { return sActiveActionMapSet; }
-SimSet* Sim::getGhostAlwaysSet() { return sGhostAlwaysSet; }
-SimSet* Sim::getLightSet() { return sLightSet; }
-SimSet* Sim::getWayPointSet() { return sWayPointSet; }
-SimSet* Sim::getfxReplicatorSet() { return sfxReplicatorSet; }
-SimSet* Sim::getfxFoliageSet() { return sfxFoliageSet; }
-SimGroup* Sim::getActionMapGroup() { return sActionMapGroup; }
-SimGroup* Sim::getClientGroup() { return sClientGroup; }
-SimGroup* Sim::getGuiGroup() { return sGuiGroup; }
-SimGroup* Sim::getScriptClassGroup() { return sScriptClassGroup; }
-SimGroup* Sim::getGuiDataGroup() { return sGuiDataGroup; }
-SimGroup* Sim::getTCPGroup() { return sTCPGroup; }
-SimGroup* Sim::getClientConnectionGroup() { return sClientConnectionGroup; }
-SimGroup* Sim::getChunkFileGroup() { return sChunkFileGroup; }
+
+SimSet* Sim::findRootGroup(const char* name)
+{
+   if (!sRootGroup || !name || !name[0] || Str::findChar(name, '/'))
+      return nullptr;
+   return dynamic_cast<SimSet*>(sRootGroup->findObject(name));
+}
+
+void Sim::registerRootGroup(SimSet* set, const char* name, SimObjectId id)
+{
+   AssertFatal(sRootGroup, "Sim::registerRootGroup - the Sim is not running");
+   AssertFatal(id >= StartupObjectIdFirst && id <= StartupObjectIdLast && !findObject(id),
+               "Sim::registerRootGroup - the id is outside the start-up range or taken");
+   set->registerObject(name, id);
+   sRootGroup->addObject(set);
+   // Owners start in their own order; the root group lists the start-up
+   // objects as if they had all been made at once.
+   for (SimObject* member : *sRootGroup)
+      if (member != set && member->getId() > id && member->getId() <= StartupObjectIdLast) {
+         sRootGroup->reorderObject(set, member);
+         break;
+      }
+}
 
 SimObjectId Sim::getNextObjectId()
 {
@@ -386,27 +358,13 @@ void Sim::init()
    sNextObjectId = DynamicObjectIdFirst;
    resetDataBlockIds();
 
-   sActiveActionMapSet = makeStartupObject<SimSet>("ActiveActionMapSet");
-   sGhostAlwaysSet = makeStartupObject<SimSet>("GhostAlwaysSet");
-   sLightSet = makeStartupObject<SimSet>("LightSet");
-   sWayPointSet = makeStartupObject<SimSet>("WayPointSet");
-   sfxReplicatorSet = makeStartupObject<SimSet>("fxReplicatorSet");
-   sfxFoliageSet = makeStartupObject<SimSet>("fxFoliageSet");
-   sActionMapGroup = makeStartupObject<SimGroup>("ActionMapGroup");
-   sClientGroup = makeStartupObject<SimGroup>("ClientGroup");
-   sGuiGroup = makeStartupObject<SimGroup>("GuiGroup");
-   sScriptClassGroup = makeStartupObject<SimGroup>("ScriptClassGroup");
-   sGuiDataGroup = makeStartupObject<SimGroup>("GuiDataGroup");
-   sTCPGroup = makeStartupObject<SimGroup>("TCPGroup");
-   sClientConnectionGroup = makeStartupObject<SimGroup>("ClientConnectionGroup");
-   sChunkFileGroup = makeStartupObject<SimGroup>("ChunkFileGroup");
-   sDataBlockGroup = makeStartupObject<SimDataBlockGroup>("DataBlockGroup");
+   // The object model's own named root groups; every other subsystem adds
+   // its own after this.
+   addRootGroup<SimGroup>("ScriptClassGroup", 1036);
+   addRootGroup<SimGroup>("ChunkFileGroup", 1040);
+   sDataBlockGroup = addRootGroup<SimDataBlockGroup>("DataBlockGroup", 1041);
 
-   gConsoleServices.findObject = &hookFindObject;
-   gConsoleServices.objectNamespace = &hookNamespace;
-   gConsoleServices.objectId = &hookObjectId;
-   gConsoleServices.getDataField = &hookGetDataField;
-   installThreadCallHook();
+   ObjectModel::install(&sObjectModel);
 }
 
 void Sim::shutdown()
@@ -418,19 +376,12 @@ void Sim::shutdown()
    processDeferredDeletes();
    sRootGroup = nullptr;
    sDataBlockGroup = nullptr;
-   sActiveActionMapSet = sGhostAlwaysSet = sLightSet = sWayPointSet = sfxReplicatorSet = sfxFoliageSet = nullptr;
-   sActionMapGroup = sClientGroup = sGuiGroup = sScriptClassGroup = sGuiDataGroup = sTCPGroup =
-      sClientConnectionGroup = sChunkFileGroup = nullptr;
    delete sNameDictionary;
    delete sIdDictionary;
    sNameDictionary = nullptr;
    sIdDictionary = nullptr;
    shutdownEventQueue();
-   gConsoleServices.findObject = nullptr;
-   gConsoleServices.objectNamespace = nullptr;
-   gConsoleServices.objectId = nullptr;
-   gConsoleServices.getDataField = nullptr;
-   gConsoleServices.callOnMainThread = nullptr;
+   ObjectModel::install(nullptr);
    sActive = false;
 }
 

@@ -56,7 +56,10 @@ enum
 {
    DataBlockObjectIdFirst = 3,
    DataBlockObjectIdLast = 1026,
-   DynamicObjectIdFirst = 1027,
+   /// Ids of the named root groups made at start-up (see addRootGroup).
+   StartupObjectIdFirst = 1027,
+   StartupObjectIdLast = 1041,
+   DynamicObjectIdFirst = 1042,
    RootGroupId = 0xFFFFFFFF,
 };
 
@@ -87,20 +90,18 @@ bool findSetById(SimObjectId id, SimSet*& out);
 
 SimGroup* getRootGroup();
 SimDataBlockGroup* getDataBlockGroup();
-SimSet* getActiveActionMapSet();
-SimSet* getGhostAlwaysSet();
-SimSet* getLightSet();
-SimSet* getWayPointSet();
-SimSet* getfxReplicatorSet();
-SimSet* getfxFoliageSet();
-SimGroup* getActionMapGroup();
-SimGroup* getClientGroup();
-SimGroup* getGuiGroup();
-SimGroup* getScriptClassGroup();
-SimGroup* getGuiDataGroup();
-SimGroup* getTCPGroup();
-SimGroup* getClientConnectionGroup();
-SimGroup* getChunkFileGroup();
+
+/// Named root groups: the sets and groups that subsystems keep as members of
+/// the root group, each registered by its owner at start-up (after Sim::init,
+/// before any script runs) under the id it holds in the start-up range. The
+/// root group lists them in id order. A name already there gives the object
+/// already there, so an owner started twice in one Sim run keeps its group.
+template <class T>
+T* addRootGroup(const char* name, SimObjectId id);
+/// The named root group of that name, or null.
+SimSet* findRootGroup(const char* name);
+/// Registers `set` (new, unregistered) as a named root group; see addRootGroup.
+void registerRootGroup(SimSet* set, const char* name, SimObjectId id);
 
 // Id counters.
 SimObjectId getNextObjectId();
@@ -136,4 +137,14 @@ void deferDelete(SimObject* object);
 void cancelDeferredDelete(SimObject* object);
 /// Frees every queued object (when no guard is active).
 void processDeferredDeletes();
+}
+
+template <class T>
+T* Sim::addRootGroup(const char* name, SimObjectId id)
+{
+   if (SimSet* existing = findRootGroup(name))
+      return dynamic_cast<T*>(existing);
+   T* set = new T;
+   registerRootGroup(set, name, id);
+   return set;
 }

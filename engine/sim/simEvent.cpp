@@ -116,9 +116,7 @@ void SimConsoleThreadExecEvent::process(SimObject*)
    }
 }
 
-namespace
-{
-const char* callOnMainThread(SimObject* object, S32 argc, const char** argv)
+const char* Sim::callOnMainThread(SimObject* object, S32 argc, const char** argv)
 {
    thread_local std::string result;
    SimConsoleThreadExecEvent::WaitRecord wait{Semaphore::create(0), nullptr, object ? object->getId() : 0};
@@ -140,12 +138,6 @@ const char* callOnMainThread(SimObject* object, S32 argc, const char** argv)
    result = wait.result ? wait.result : "";
    Memory::release(wait.result);
    return result.c_str();
-}
-}
-
-void Sim::installThreadCallHook()
-{
-   gConsoleServices.callOnMainThread = &callOnMainThread;
 }
 
 // ==========================================================================

@@ -82,6 +82,7 @@ U32 scheduleDelay(const char* text);
 // Queue start-up and shut-down (part of Sim::init and Sim::shutdown).
 void initEventQueue();
 void shutdownEventQueue();
-/// Lets the console hand calls from other threads to the main thread.
-void installThreadCallHook();
+/// Runs a script call of another thread on the main thread: a function
+/// (`object` null) or a method of `object`. Waits for its result.
+const char* callOnMainThread(SimObject* object, S32 argc, const char** argv);
 }

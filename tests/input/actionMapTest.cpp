@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "script/compiledEval.h"
 #include "script/consoleConstructor.h"
 #include "core/resManager.h"
 #include "input/inputManager.h"
@@ -66,8 +65,6 @@ protected:
    {
       SimTest::SetUp();
       ConsoleLibraries::actionMapTest();
-      // The console fixture takes every service away after each test.
-      Interpreter::installServices();
       KeyboardLayout::useDefault();
       ActionMap::createGlobalActionMap();
       gCalls.clear();
@@ -257,7 +254,7 @@ TEST_F(ActionMapTest, DispatchCallsTheBoundFunctionWithTheTransformedValue)
    };
    for (const Case& c : cases) {
       eval("moveMap.delete();");
-      Sim::getActiveActionMapSet()->pushObject(make<ActionMap>("moveMap"));
+      ActionMap::getActiveMapSet()->pushObject(make<ActionMap>("moveMap"));
       ActionMap::clearBreakTable();
       gCalls.clear();
       eval(std::string("moveMap.") + c.bind + ";");
@@ -269,7 +266,7 @@ TEST_F(ActionMapTest, DispatchCallsTheBoundFunctionWithTheTransformedValue)
 TEST_F(ActionMapTest, AReleaseGoesToWhateverTookThePress)
 {
    ActionMap* map = make<ActionMap>("moveMap");
-   Sim::getActiveActionMapSet()->pushObject(map);
+   ActionMap::getActiveMapSet()->pushObject(map);
    eval("moveMap.bind(keyboard, \"shift a\", amFire);");
    eval("moveMap.bindCmd(keyboard, b, \"amNote(down);\", \"amNote(up);\");");
 
@@ -289,7 +286,7 @@ TEST_F(ActionMapTest, GlobalMapFirstThenNewestMapFirst)
 {
    ActionMap* older = make<ActionMap>("olderMap");
    ActionMap* newer = make<ActionMap>("newerMap");
-   SimSet* active = Sim::getActiveActionMapSet();
+   SimSet* active = ActionMap::getActiveMapSet();
    active->pushObject(older);
    active->pushObject(newer);
    eval("olderMap.bindCmd(keyboard, a, \"amNote(older);\", \"\");");

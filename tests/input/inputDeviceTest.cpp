@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "script/compiledEval.h"
 #include "script/consoleConstructor.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInputDevices.h"
@@ -43,7 +42,6 @@ protected:
    {
       SimTest::SetUp();
       ConsoleLibraries::inputTest();
-      Interpreter::installServices();
       KeyboardLayout::useDefault();
       ActionMap::createGlobalActionMap();
       gCalls.clear();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "script/compiledEval.h"
 #include "support/consoleFixture.h"
 #include "game/demoGame.h"
 #include "math/mMatrix.h"
@@ -24,7 +23,6 @@ protected:
    void SetUp() override
    {
       ConsoleTest::SetUp();
-      Interpreter::installServices();
       mSavedState = gRandGen.getSeed();
       mSavedStored = getStoredRandomSeed();
    }

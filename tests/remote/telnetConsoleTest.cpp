@@ -15,7 +15,6 @@
 
 #include "support/codeDump.h"
 #include "support/consoleFixture.h"
-#include "script/compiledEval.h"
 #include "remote/telnetConsole.h"
 #include "platform/gameInterface.h"
 
@@ -119,7 +118,6 @@ protected:
    {
       ConsoleTest::SetUp();
       setUpCompiler();
-      Interpreter::installServices();
       Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
       Con::setVariable("Con::Prompt", Prompt.c_str());
       TelnetConsole::create();

@@ -16,7 +16,6 @@
 #include "support/codeDump.h"
 #include "support/consoleFixture.h"
 #include "script/codeBlock.h"
-#include "script/compiledEval.h"
 #include "script/opcodes.h"
 #include "remote/telnetDebugger.h"
 
@@ -131,7 +130,6 @@ protected:
    {
       ConsoleTest::SetUp();
       setUpCompiler();
-      Interpreter::installServices();
       Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
       TelnetDebugger::create();
       for (int attempt = 0; attempt < 5 && !listening(); attempt++) {

@@ -67,7 +67,6 @@ protected:
    {
       ConsoleTest::SetUp();
       setUpCompiler();
-      Interpreter::installServices();
       static bool registered = false;
       if (!registered) {
          Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);

@@ -8,7 +8,6 @@
 
 #include "support/codeDump.h"
 #include "support/consoleFixture.h"
-#include "script/compiledEval.h"
 #include "core/resManager.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +27,6 @@ protected:
    {
       ConsoleTest::SetUp();
       setUpCompiler();
-      Interpreter::installServices();
    }
 
    std::string run(const std::string& script)

@@ -1,6 +1,9 @@
 #include <string>
 
+#include "script/codeBlock.h"
 #include "script/consoleConstructor.h"
+#include "script/fakeObjects.h"
+#include "support/codeDump.h"
 #include "support/consoleFixture.h"
 
 DefineConsoleLibrary(registrationTest)
@@ -143,15 +146,11 @@ TEST_F(RegistrationTest, WrongArgumentCountsPrintTheUsage)
    EXPECT_EQ(printed()[0].text, "noSuchFunctionAtAll: Unknown command.");
 }
 
-namespace
-{
-SimObject* const kObject = reinterpret_cast<SimObject*>(0x1000);
-}
-
 TEST_F(RegistrationTest, MethodCallsCarryTheObjectIdAndRestoreTheCaller)
 {
-   gConsoleServices.objectNamespace = [](SimObject* o) { return o == kObject ? Con::lookupNamespace("RegTestObject") : nullptr; };
-   gConsoleServices.objectId = [](SimObject* o) { return o == kObject ? 1234u : 99u; };
+   FakeObjects objects;
+   SimObject* const kObject = objects.add("", 1234, "RegTestObject");
+   SimObject* const lonely = objects.add("", 99, nullptr);
 
    EXPECT_STREQ(Con::executefObject(kObject, 1, "ping"), "");
    EXPECT_EQ(sLastMethodArgc, 2);
@@ -165,7 +164,6 @@ TEST_F(RegistrationTest, MethodCallsCarryTheObjectIdAndRestoreTheCaller)
    EXPECT_STREQ(argv[1], "caller's");
 
    printed().clear();
-   SimObject* lonely = reinterpret_cast<SimObject*>(0x2000);
    EXPECT_STREQ(Con::executefObject(lonely, 1, "ping"), "");
    ASSERT_EQ(printed().size(), 1u);
    EXPECT_EQ(printed()[0].text, "Con::execute - 99 has no namespace: ping");
@@ -174,56 +172,37 @@ TEST_F(RegistrationTest, MethodCallsCarryTheObjectIdAndRestoreTheCaller)
    EXPECT_TRUE(printed().empty());
 }
 
-namespace
-{
-int sAcquired = 0;
-int sReleased = 0;
-std::string sRanWith;
-// Code other tests left in the namespaces goes to the services found at the
-// start, so shutting the namespaces down counts only this test's blocks.
-ConsoleServices sFound;
-bool isFake(CodeBlock* code)
-{
-   return uintptr_t(code) == 0x10 || uintptr_t(code) == 0x20;
-}
-}
-
 TEST_F(RegistrationTest, ScriptFunctionsHoldTheirCodeAndRunThroughTheInterpreter)
 {
-   CodeBlock* first = reinterpret_cast<CodeBlock*>(0x10);
-   CodeBlock* second = reinterpret_cast<CodeBlock*>(0x20);
-   sAcquired = sReleased = 0;
-   sFound = gConsoleServices;
-   gConsoleServices.acquireCode = [](CodeBlock* code) {
-      if (isFake(code))
-         sAcquired++;
-      else if (sFound.acquireCode)
-         sFound.acquireCode(code);
-   };
-   gConsoleServices.releaseCode = [](CodeBlock* code) {
-      if (isFake(code))
-         sReleased++;
-      else if (sFound.releaseCode)
-         sFound.releaseCode(code);
-   };
-   gConsoleServices.runFunction = [](CodeBlock* code, U32 offset, InternedString fn, Namespace*, S32 argc, const char** argv,
-                                     InternedString) -> const char* {
-      sRanWith = std::string(fn) + "@" + std::to_string(offset) + "#" + std::to_string(uintptr_t(code)) + ":" + argv[argc - 1];
-      return "ran";
-   };
-
+   setUpCompiler();
    Namespace* ns = Namespace::global();
-   ns->addFunction(name("scriptFn"), first, 5);
-   ns->addFunction(name("ScriptFN"), second, 9);
-   EXPECT_EQ(sAcquired, 2);
-   EXPECT_EQ(sReleased, 1);
-   EXPECT_STREQ(Con::executef(2, "scriptfn", "arg"), "ran");
-   EXPECT_EQ(sRanWith, "scriptFn@9#32:arg");
+   Con::evaluate("function scriptFn(%a) { return \"first \" @ %a; }");
+   Namespace::Entry* entry = ns->lookup(name("scriptFn"));
+   ASSERT_NE(entry, nullptr);
+   CodeBlock* first = entry->mCode;
+   const U32 firstOffset = entry->mFunctionOffset;
+   // The finished text's block lives on in its function alone.
+   EXPECT_EQ(first->refCount, 1u);
+   first->acquire();
+
+   Con::evaluate("function ScriptFN(%a) { return \"second \" @ %a; }");
+   EXPECT_EQ(first->refCount, 1u);
+   CodeBlock* second = ns->lookup(name("scriptFn"))->mCode;
+   ASSERT_NE(second, first);
+   EXPECT_STREQ(Con::executef(2, "scriptfn", "arg"), "second arg");
+   second->acquire();
 
    ns->addFunction(name("scriptFn"), second, 0); // declared without a body
    EXPECT_STREQ(Con::executef(1, "scriptFn"), "");
-   ns->addFunction(name("heldFn"), first, 3);
+   EXPECT_EQ(second->refCount, 2u);
+   ns->addFunction(name("heldFn"), first, firstOffset);
+   EXPECT_EQ(first->refCount, 2u);
+   EXPECT_STREQ(Con::executef(2, "heldFn", "x"), "first x");
+
    Namespace::shutdown();
-   EXPECT_EQ(sAcquired, sReleased);
-   EXPECT_STREQ(Con::executef(1, "heldFn"), ""); // released code is never run
+   EXPECT_EQ(first->refCount, 1u);
+   EXPECT_EQ(second->refCount, 1u);
+   EXPECT_STREQ(Con::executef(2, "heldFn", "x"), ""); // released code is never run
+   first->release();
+   second->release();
 }

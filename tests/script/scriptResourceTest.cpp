@@ -9,7 +9,6 @@
 
 #include "support/codeDump.h"
 #include "support/consoleFixture.h"
-#include "script/compiledEval.h"
 #include "sim/simBase.h"
 #include "core/crc.h"
 #include "core/resManager.h"
@@ -38,7 +37,6 @@ protected:
    {
       ConsoleTest::SetUp();
       setUpCompiler();
-      Interpreter::installServices();
       Sim::init();
       // The working directory is remembered on first use; the rest of this
       // process must keep seeing the one it started in.

@@ -2,6 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "script/codeBlock.h"
+#include "script/fakeObjects.h"
+#include "support/codeDump.h"
 #include "support/consoleFixture.h"
 
 namespace
@@ -17,7 +20,18 @@ std::string complete(const char* text, bool forward, U32 max = 4096)
    return line;
 }
 
-InternedString sCurrentFile = nullptr;
+/// Makes a code block named `file` the running one while it lives.
+struct RunningFile
+{
+   CodeBlock block;
+   CodeBlock* outer = CodeBlock::currentBlock();
+   void set(const char* file)
+   {
+      block.name = StringTable->insert(file, false);
+      CodeBlock::setCurrentBlock(&block);
+   }
+   ~RunningFile() { CodeBlock::setCurrentBlock(outer); }
+};
 }
 
 TEST_F(ConsoleTest, TabCompletionStepsThroughFunctionsInOrder)
@@ -42,12 +56,8 @@ TEST_F(ConsoleTest, TabCompletionOfVariablesAndMethods)
    EXPECT_EQ(complete("x = $tcvar::", true), "x = $tcVar::one");
    EXPECT_EQ(complete("x = $tcVar::one", true), "x = $tcVar::two");
 
-   static SimObject* const object = reinterpret_cast<SimObject*>(0x3000);
-   gConsoleServices.findObject = [](const char* text) -> SimObject* {
-      return !std::strcmp(text, "Thing") || !std::strcmp(text, "77") ? object : nullptr;
-   };
-   gConsoleServices.objectId = [](SimObject*) { return 77u; };
-   gConsoleServices.objectNamespace = [](SimObject*) { return Con::lookupNamespace("TcThing"); };
+   FakeObjects objects;
+   objects.add("Thing", 77, "TcThing");
    Con::addCommand("TcThing", "tcMethodB", noop, "", 0, 0);
    Con::addCommand("TcThing", "tcMethodA", noop, "", 0, 0);
    EXPECT_EQ(complete("Thing.tcm", true), "Thing.tcMethodA");
@@ -75,8 +85,8 @@ TEST_F(ConsoleTest, ScriptPathsExpandAgainstTheRunningScript)
    EXPECT_TRUE(Con::expandScriptFilename(out, sizeof(out), "~/x.cs"));
    EXPECT_STREQ(out, "~/x.cs"); // outside script code
 
-   gConsoleServices.currentFileName = []() { return sCurrentFile; };
-   sCurrentFile = name("game/ui/main.cs");
+   RunningFile running;
+   running.set("game/ui/main.cs");
    struct Case
    {
       const char* path;
@@ -96,7 +106,7 @@ TEST_F(ConsoleTest, ScriptPathsExpandAgainstTheRunningScript)
    std::string exact(64, 'e');
    EXPECT_FALSE(Con::expandScriptFilename(out, sizeof(out), exact.c_str()));
 
-   sCurrentFile = name("main.cs");
+   running.set("main.cs");
    EXPECT_FALSE(Con::expandScriptFilename(out, sizeof(out), "./x.cs"));
    EXPECT_EQ(printed().back().text, "Illegal CodeBlock path detected (no mod directory): main.cs");
    EXPECT_EQ(printed().back().level, 2u);
@@ -104,8 +114,8 @@ TEST_F(ConsoleTest, ScriptPathsExpandAgainstTheRunningScript)
 
 TEST_F(ConsoleTest, BangPathsGoToTheUserDataFolder)
 {
-   gConsoleServices.currentFileName = []() { return sCurrentFile; };
-   sCurrentFile = name("game/main.cs");
+   RunningFile running;
+   running.set("game/main.cs");
    setenv("XDG_DATA_HOME", "/tmp/xdgdata", 1);
    char out[256];
    EXPECT_TRUE(Con::expandScriptFilename(out, sizeof(out), "!/prefs.cs"));
@@ -121,25 +131,9 @@ TEST_F(ConsoleTest, BangPathsGoToTheUserDataFolder)
 
 TEST_F(ConsoleTest, DottedNamesReadObjectFields)
 {
-   static SimObject* const canvas = reinterpret_cast<SimObject*>(0x4000);
-   static SimObject* const content = reinterpret_cast<SimObject*>(0x5000);
-   gConsoleServices.findObject = [](const char* text) -> SimObject* {
-      if (!std::strcmp(text, "Canvas"))
-         return canvas;
-      if (!std::strcmp(text, "42"))
-         return content;
-      return nullptr;
-   };
-   gConsoleServices.getDataField = [](SimObject* o, InternedString field, const char*) -> const char* {
-      std::string f = field;
-      if (o == canvas && f == "extent")
-         return "640 480";
-      if (o == canvas && f == "content")
-         return "42";
-      if (o == content && f == "visible")
-         return "1";
-      return "";
-   };
+   FakeObjects objects;
+   objects.add("Canvas", 41, nullptr, {{"extent", "640 480"}, {"content", "42"}});
+   objects.add("", 42, nullptr, {{"visible", "1"}});
    Con::setVariable("foo", "global foo");
    EXPECT_STREQ(Con::getVariable("Canvas.extent"), "640 480");
    EXPECT_STREQ(Con::getVariable("Canvas.content.visible"), "1");
@@ -149,16 +143,15 @@ TEST_F(ConsoleTest, DottedNamesReadObjectFields)
 
 TEST_F(ConsoleTest, EvaluateEchoesThePromptAndRunsThroughTheCompiler)
 {
-   static std::string seen;
-   gConsoleServices.compileAndRun = [](const char* text, InternedString file, S32 frame) -> const char* {
-      seen = std::string(text) + "|" + (file ? file : "-") + "|" + std::to_string(frame);
-      return "result";
-   };
-   EXPECT_STREQ(Con::evaluate("echo(1);", true), "result");
-   EXPECT_EQ(printed().back().text, "% echo(1);");
-   EXPECT_EQ(seen, "echo(1);|-|0");
-   Con::evaluate("x();", false, "file.cs");
-   EXPECT_EQ(seen, "x();|file.cs|-1");
-   Con::evaluatef("y(%d);", 3);
-   EXPECT_EQ(seen, "y(3);|-|0");
+   setUpCompiler();
+   EXPECT_STREQ(Con::evaluate("return \"result\";", true), "result");
+   EXPECT_EQ(printed().back().text, "% return \"result\";");
+   // Text without a file runs in the innermost frame; a file gets a frame of its own.
+   gInterpreterState.pushFrame(name("outer"), nullptr);
+   Con::setLocalVariable("x", "outer x");
+   EXPECT_STREQ(Con::evaluate("return %x;"), "outer x");
+   EXPECT_STREQ(Con::evaluate("return %x;", false, "file.cs"), "");
+   EXPECT_STREQ(Con::evaluate("return $Con::File;", false, "file.cs"), "file.cs");
+   EXPECT_STREQ(Con::evaluatef("return %%x @ %d;", 3), "outer x3");
+   gInterpreterState.popFrame();
 }

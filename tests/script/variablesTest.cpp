@@ -132,20 +132,12 @@ TEST_F(ConsoleTest, ExportToTheConsoleIsSortedWithTheThreeForms)
 {
    Dictionary dict(&gInterpreterState);
    dict.add(name("$exp::b"))->setIntValue(3);
-   dict.add(name("$Exp::A"))->setStringValue("say \"hi\"");
+   dict.add(name("$Exp::A"))->setStringValue("say \"hi\"\tthere");
    dict.add(name("$exp::c"))->setFloatValue(1.5f);
    dict.add(name("$other"))->setStringValue("x");
-   gConsoleServices.expandEscape = [](char* dest, const char* src) {
-      for (; *src; src++) {
-         if (*src == '"')
-            *dest++ = '\\';
-         *dest++ = *src;
-      }
-      *dest = 0;
-   };
    dict.exportVariables("$exp::*", nullptr, false);
    ASSERT_EQ(printed().size(), 3u);
-   EXPECT_EQ(printed()[0].text, "$Exp::A = \"say \\\"hi\\\"\";");
+   EXPECT_EQ(printed()[0].text, "$Exp::A = \"say \\\"hi\\\"\\tthere\";");
    EXPECT_EQ(printed()[1].text, "$exp::b = 3;");
    EXPECT_EQ(printed()[2].text, "$exp::c = 1.5;");
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "script/compiledEval.h"
 #include "sim/consoleLogger.h"
 #include "support/simFixture.h"
 #include "support/tempDir.h"
@@ -114,7 +113,6 @@ TEST_F(ConsoleLoggerTest, CreationArguments)
 
 TEST_F(ConsoleLoggerTest, ScriptsCreateAttachAndDeleteLoggers)
 {
-   Interpreter::installServices();
    const std::string file = path("script.log");
    const std::string script = "new ConsoleLogger(Logger, \"" + file +
                               "\", true);\n"

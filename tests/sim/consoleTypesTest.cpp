@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "script/codeBlock.h"
 #include "script/typeValidators.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
@@ -93,12 +94,15 @@ TEST_F(SimTest, EnumAndFlag)
 
 TEST_F(SimTest, FilenameExpandsAgainstTheRunningScript)
 {
-   gConsoleServices.currentFileName = []() -> InternedString { return StringTable->insert("game/ui/main.cs"); };
+   CodeBlock running;
+   running.name = StringTable->insert("game/ui/main.cs");
+   CodeBlock::setCurrentBlock(&running);
    const char* path = nullptr;
    EXPECT_EQ(setGet(TypeFilename, &path, {"./art/x.png"}), "game/ui/art/x.png");
    EXPECT_EQ(setGet(TypeFilename, &path, {"~/y.png"}), "game/y.png");
    char buffer[64];
    EXPECT_STREQ(ConsoleBaseType::getType(TypeFilename)->prepData("./z", buffer, sizeof(buffer)), "game/ui/z");
+   CodeBlock::setCurrentBlock(nullptr);
 }
 
 TEST_F(SimTest, ObjectPointerTypesFollowTheObject)

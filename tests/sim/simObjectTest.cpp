@@ -91,18 +91,21 @@ TEST_F(SimTest, StartupObjectsAndPaths)
    EXPECT_EQ(Sim::findObject("RootGroup"), Sim::getRootGroup());
    EXPECT_EQ(Sim::getRootGroup()->getId(), 0xFFFFFFFFu);
    EXPECT_EQ(Sim::findObject("ActiveActionMapSet")->getId(), 1027u);
-   EXPECT_EQ(Sim::findObject("1035"), Sim::getGuiGroup());
+   EXPECT_EQ(Sim::findObject("1035"), rootGroup<SimGroup>("GuiGroup"));
    EXPECT_EQ(Sim::findObject("DataBlockGroup")->getId(), 1041u);
    EXPECT_EQ(std::string(Sim::getDataBlockGroup()->getClassName()), "SimGroup");
-   EXPECT_EQ(Sim::findObject("/GuiGroup"), Sim::getGuiGroup());
-   EXPECT_EQ(Sim::findObject("guigroup"), Sim::getGuiGroup());
+   EXPECT_EQ(Sim::findObject("/GuiGroup"), rootGroup<SimGroup>("GuiGroup"));
+   EXPECT_EQ(Sim::findObject("guigroup"), rootGroup<SimGroup>("GuiGroup"));
+   // An owner started again in the same run keeps its group.
+   EXPECT_EQ(Sim::addRootGroup<SimGroup>("GuiGroup", 1035), rootGroup<SimGroup>("GuiGroup"));
+   EXPECT_EQ(Sim::findRootGroup("GuiGroup/PathChild"), nullptr);
 
-   SimObject* control = make("PathChild", Sim::getGuiGroup());
+   SimObject* control = make("PathChild", rootGroup<SimGroup>("GuiGroup"));
    EXPECT_EQ(Sim::findObject("GuiGroup/PathChild"), control);
    EXPECT_EQ(Sim::findObject("1035/pathchild"), control);
    EXPECT_EQ(Sim::findObject("/GuiGroup/PathChild"), control);
    SimObject* inSet = make("SetMember");
-   Sim::getLightSet()->addObject(inSet);
+   rootGroup("LightSet")->addObject(inSet);
    EXPECT_EQ(Sim::findObject("LightSet/SetMember"), inSet);
 
    U32 interned = StringTable->getCount();
@@ -148,7 +151,7 @@ TEST_F(SimTest, DynamicAndDeclaredFieldsByName)
    EXPECT_EQ(call(o, {"getGroup"}), "-1");
    EXPECT_EQ(call(o, {"getType"}), "0");
    EXPECT_EQ(call(o, {"isMemberOfClass", "simobject"}), "1");
-   EXPECT_EQ(call(Sim::getGuiGroup(), {"isMemberOfClass", "SimSet"}), "1");
+   EXPECT_EQ(call(rootGroup<SimGroup>("GuiGroup"), {"isMemberOfClass", "SimSet"}), "1");
    EXPECT_EQ(call(o, {"isMethod", "getId"}), "1");
    EXPECT_EQ(call(o, {"isMethod", "noSuchMethod"}), "0");
    EXPECT_EQ(call(o, {"isChildOfGroup", "RootGroup"}), "0");
@@ -187,7 +190,7 @@ TEST_F(SimTest, DumpListsFieldsAndMethods)
    EXPECT_LT(at("  getId() - obj.getId()"), long(out.size()));
 
    printed().clear();
-   call(Sim::getGuiGroup(), {"dumpClassHierarchy"});
+   call(rootGroup<SimGroup>("GuiGroup"), {"dumpClassHierarchy"});
    EXPECT_EQ(lines(), (std::vector<std::string>{"SimGroup ->", "SimSet ->", "SimObject ->"}));
 }
 

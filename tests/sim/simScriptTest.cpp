@@ -50,7 +50,6 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
-      Interpreter::installServices();
       static bool registered = false;
       if (!registered) {
          Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
@@ -107,6 +106,17 @@ TEST_F(SimScriptTest, NewObjectsTakeFieldsNamesAndGroups)
        "<input> (0): Unable to find parent object Missing for ScriptObject.\n2\n"},
       {"new ScriptObject(P3 : Foo) { y = 5; }; echo(P3.x, P3.y);", "25\n"},
    });
+}
+
+TEST_F(SimScriptTest, UnknownMethodsNameTheirObject)
+{
+   SimObject* named = make<ScriptObject>("Named", Sim::getRootGroup());
+   SimObject* plain = make<ScriptObject>(nullptr, Sim::getRootGroup());
+   EXPECT_EQ(run("Named.nothingHere();"), "<input> (0): Unknown command nothingHere.\n  Object Named(" +
+                                              std::string(named->getIdString()) + ") Named -> ScriptObject -> SimObject\n");
+   EXPECT_EQ(run((std::string(plain->getIdString()) + ".nothingHere();").c_str()),
+             "<input> (0): Unknown command nothingHere.\n  Object (" + std::string(plain->getIdString()) +
+                ") ScriptObject -> SimObject\n");
 }
 
 TEST_F(SimScriptTest, TypedFieldsRoundTrip)

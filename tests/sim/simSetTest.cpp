@@ -66,10 +66,10 @@ TEST_F(SimTest, SetMembershipAndReordering)
    EXPECT_EQ(call(set, {"isMember", "b"}), "1");
 
    // Deletion reaches every set through its notification.
-   Sim::getLightSet()->addObject(b);
+   rootGroup("LightSet")->addObject(b);
    b->deleteObject();
    EXPECT_EQ(order(set), "c a ");
-   EXPECT_EQ(Sim::getLightSet()->size(), 0u);
+   EXPECT_EQ(rootGroup("LightSet")->size(), 0u);
 
    call(set, {"remove", "a", "outsider"});
    EXPECT_TRUE(wasPrinted("Set::remove: Object \"outsider\" does not exist in set"));

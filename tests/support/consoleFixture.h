@@ -1,6 +1,6 @@
 #pragma once
-// A started console with every printed line captured; services installed by a
-// test are taken away again after it.
+// A started console with every printed line captured; an object model
+// installed by a test is taken away again after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "game/scriptLibraries.h"
 #include "script/console.h"
 #include "script/consoleInternal.h"
+#include "script/objectModel.h"
 
 struct PrintedLine
 {
@@ -48,13 +49,13 @@ protected:
       }
       printed().clear();
       Con::addConsumer(&capture);
-      mServices = gConsoleServices;
+      mObjectModel = ObjectModel::get();
    }
 
    void TearDown() override
    {
       Con::removeConsumer(&capture);
-      gConsoleServices = mServices;
+      ObjectModel::install(mObjectModel);
       gInterpreterState.setTrace(false);
       while (gInterpreterState.stack.size())
          gInterpreterState.popFrame();
@@ -63,7 +64,5 @@ protected:
    static InternedString name(const char* text) { return StringTable->insert(text, false); }
 
 private:
-   // Services present at start-up (the interpreter's, installed when the
-   // program loads) stay for the next test.
-   ConsoleServices mServices;
+   ObjectModel* mObjectModel = nullptr;
 };

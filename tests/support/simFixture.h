@@ -1,10 +1,13 @@
 #pragma once
-// A started console and Sim, with every printed line captured.
+// A started console and Sim with the program's named root groups, with every
+// printed line captured.
 #include <string>
 #include <vector>
 
+#include "game/demoGame.h"
 #include "support/consoleFixture.h"
 #include "script/consoleTypes.h"
+#include "sim/simTypes.h"
 #include "sim/scriptObject.h"
 #include "sim/simBase.h"
 
@@ -15,6 +18,7 @@ protected:
    {
       ConsoleTest::SetUp();
       Sim::init();
+      addRootGroups();
    }
    void TearDown() override
    {
@@ -41,6 +45,13 @@ protected:
       if (group)
          group->addObject(object);
       return object;
+   }
+
+   /// A named root group of the program's start-up.
+   template <class T = SimSet>
+   static T* rootGroup(const char* name)
+   {
+      return dynamic_cast<T*>(Sim::findRootGroup(name));
    }
 
    static std::vector<std::string> lines()

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "script/compiledEval.h"
 #include "support/consoleFixture.h"
 #include "core/fileStream.h"
 #include "support/tempDir.h"
@@ -21,7 +20,6 @@ protected:
    void SetUp() override
    {
       ConsoleTest::SetUp();
-      Interpreter::installServices();
       savedQuality = GBitmap::jpegQuality;
    }
    // png2jpg leaves its quality in force; the next test starts from the default.

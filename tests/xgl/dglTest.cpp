@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "script/compiledEval.h"
 #include "support/consoleFixture.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
@@ -26,7 +25,6 @@ protected:
    void SetUp() override
    {
       ConsoleTest::SetUp();
-      Interpreter::installServices();
       if (!openSharedCanvas())
          GTEST_SKIP() << "no GL context can be made on this machine";
       xglSetModulationColor(ColorF(1, 1, 1, 1));

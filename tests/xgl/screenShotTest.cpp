@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "script/compiledEval.h"
 #include "support/consoleFixture.h"
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
@@ -24,7 +23,6 @@ protected:
    void SetUp() override
    {
       ConsoleTest::SetUp();
-      Interpreter::installServices();
    }
    TempDir dir;
 };

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "script/compiledEval.h"
 #include "support/consoleFixture.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
@@ -30,7 +29,6 @@ protected:
    void SetUp() override
    {
       ConsoleTest::SetUp();
-      Interpreter::installServices();
       oldCwd = std::filesystem::current_path().string();
       ASSERT_EQ(chdir(dir.path().c_str()), 0);
       ResourceManager::create();

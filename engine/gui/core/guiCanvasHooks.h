@@ -15,4 +15,8 @@ bool processInputEvent(const InputEvent* event);
 void processMouseMoveEvent(const MouseMoveEvent* event);
 /// The next frame repaints everything.
 void repaintAll();
+/// Adds the GUI's named root groups (after Sim::init): "GuiGroup" for
+/// controls not placed in another control, "GuiDataGroup" for profiles and
+/// cursors.
+void addRootGroups();
 }

@@ -1,0 +1,84 @@
+#pragma once
+// What the console and the interpreter need of the object model, which is
+// built on top of them: finding objects by text or id, their identity,
+// namespace and fields, building the objects a script declares ("new" and
+// "datablock"), and handing calls from other threads to the main thread.
+// Objects stay opaque here. The object model installs its one implementation
+// when it starts and takes it away when it stops; in between nothing is found
+// and nothing can be declared.
+#include "base/stringTable.h"
+#include "base/types.h"
+
+class SimObject;
+class Namespace;
+class CodeBlock;
+class ConsoleObject;
+
+class ObjectModel
+{
+public:
+   virtual ~ObjectModel() = default;
+
+   /// The installed object model (the empty one when none is).
+   static ObjectModel* get() { return smInstalled; }
+   /// Installs `model`; null puts the empty one back.
+   static void install(ObjectModel* model);
+
+   // --- Finding objects and reading them ---
+   /// An id, a name or a path ("Group/child"); null when nothing matches.
+   virtual SimObject* findObject(const char* text) = 0;
+   virtual SimObject* findObjectById(U32 id) = 0;
+   /// The object as the console object it is (its class and fields).
+   virtual ConsoleObject* asConsoleObject(SimObject* object) = 0;
+   virtual U32 getId(SimObject* object) = 0;
+   /// The object's name; null when it has none.
+   virtual const char* getName(SimObject* object) = 0;
+   virtual Namespace* getNamespace(SimObject* object) = 0;
+   /// The field's text; null when the object has no such field.
+   virtual const char* getDataField(SimObject* object, InternedString field, const char* index) = 0;
+   virtual void setDataField(SimObject* object, InternedString field, const char* index, const char* value) = 0;
+
+   // --- Calls from other threads ---
+   /// Runs the function argv[0] (`object` null) or the method argv[0] of
+   /// `object` on the main thread and waits for its result.
+   virtual const char* callOnMainThread(SimObject* object, S32 argc, const char** argv) = 0;
+
+   // --- Objects declared by script ---
+   /// One "new" or "datablock" declaration, as the interpreter met it.
+   struct Declaration
+   {
+      const char* className;
+      /// Empty when the object is unnamed.
+      const char* objectName;
+      /// The object whose fields it starts from; null or empty when none.
+      InternedString parentName;
+      bool isDataBlock;
+      /// The arguments after the name.
+      S32 argc;
+      const char** argv;
+      /// Where it stands, for reports.
+      CodeBlock* code;
+      U32 ip;
+   };
+   /// The datablock that a named "datablock" declaration declares again: it
+   /// keeps its identity and only its fields change. Null when there is none;
+   /// null with `refused` set (and reported) when the existing one is of
+   /// another class.
+   virtual SimObject* findRedeclaredDataBlock(const Declaration& declaration, bool& refused) = 0;
+   /// Turns a fresh instance of the declared class into the declared object:
+   /// datablock id, the parent's fields, the name and the extra arguments.
+   /// Null (reported, and the instance freed) when it cannot be one.
+   virtual SimObject* prepareDeclared(ConsoleObject* instance, const Declaration& declaration) = 0;
+   /// Registers a prepared object once its fields are set and places it: a
+   /// top-level declaration in the $instantGroup group or the root group
+   /// unless it already has a group; a nested one in the declaration around
+   /// it (`containerId`). False (reported) when it could not be registered;
+   /// the object is then deleted.
+   virtual bool addDeclared(SimObject* object, bool topLevel, U32 containerId, CodeBlock* code, U32 ip) = 0;
+   /// Frees a prepared object whose declaration was abandoned before it was
+   /// registered; a registered one stays.
+   virtual void discardDeclared(SimObject* object) = 0;
+
+private:
+   static ObjectModel* smInstalled;
+};
