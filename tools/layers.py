@@ -21,7 +21,7 @@ ALLOWED = {
     "platform": FLOOR_1,
     "platformLinux": FLOOR_2,
     "core": FLOOR_2,
-    "math": FLOOR_2 + ["core"],
+    "math": FLOOR_1 + ["core"],
     "script": FLOOR_3,
     "script/lib": FLOOR_4,
     "sim": FLOOR_4,

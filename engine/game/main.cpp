@@ -1,8 +1,8 @@
-#include "game/demoGame.h"
+#include "game/engineGame.h"
 #include "platform/platformGame.h"
 
 int main(int argc, const char** argv)
 {
-   DemoGame game;
+   EngineGame game;
    return Platform::runEntry(argc, argv);
 }

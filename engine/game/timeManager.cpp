@@ -14,10 +14,10 @@ S32 GameTime::frameSkip = 0;
 
 namespace
 {
-WinTimer gTimer;
+FrameTimer gTimer;
 }
 
-WinTimer::WinTimer()
+FrameTimer::FrameTimer()
 {
    // The monotonic clock reads the same on every processor, so the process
    // need not be held to one of them.
@@ -31,7 +31,7 @@ WinTimer::WinTimer()
       mStartTick = mCurrentTick = Platform::getRealMilliseconds();
 }
 
-U32 WinTimer::getElapsedMS()
+U32 FrameTimer::getElapsedMS()
 {
    if (mUsingPerfCounter) {
       mCurrentCounter = Platform::getPerformanceCounter();
@@ -44,7 +44,7 @@ U32 WinTimer::getElapsedMS()
    return mCurrentTick - mStartTick;
 }
 
-void WinTimer::advance()
+void FrameTimer::advance()
 {
    mStartTick = mCurrentTick;
    mStartCounter = mCurrentCounter;

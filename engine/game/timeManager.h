@@ -6,10 +6,10 @@
 
 /// Elapsed whole milliseconds between advances; the fraction of a
 /// millisecond is carried into the next interval, never lost.
-class WinTimer
+class FrameTimer
 {
 public:
-   WinTimer();
+   FrameTimer();
    /// Milliseconds since the last advance (or construction).
    U32 getElapsedMS();
    /// Starts the next interval at the last reading.

@@ -8,7 +8,8 @@
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mPoint4.h"
-#include "platform/platformMath.h"
+#include "math/mathInit.h"
+#include "base/log.h"
 
 namespace
 {
@@ -359,24 +360,6 @@ void matF_x_box3F_C(const MatrixF& m, Point3F& min, Point3F& max)
    max.set(newMax[0], newMax[1], newMax[2]);
 }
 
-void installMulDiv(Math::MulDivS s, Math::MulDivU u)
-{
-   gMath.mulDivS = s;
-   gMath.mulDivU = u;
-}
-
-// Math initialisation learns from here how each routine set is installed.
-struct RegisterInstallers
-{
-   RegisterInstallers()
-   {
-      Math::RoutineInstallers installers;
-      installers.standardC = mInstallStandardC;
-      installers.mulDiv = installMulDiv;
-      installers.sse = mHasSSEMatrixMultiply() ? mInstallSSEMatrixMultiply : nullptr;
-      Math::setRoutineInstallers(installers);
-   }
-} gRegisterInstallers;
 }
 
 MathRoutines gMath = {
@@ -441,4 +424,43 @@ void mInstallStandardC()
    gMath.matF_x_point4F = matF_x_point4F_C;
    gMath.matF_x_scale_x_planeF = matF_x_scale_x_planeF_C;
    gMath.matF_x_box3F = matF_x_box3F_C;
+}
+
+S32 mulDivS(S32 a, S32 b, S32 c)
+{
+   return S32(S64(a) * S64(b) / S64(c));
+}
+
+U32 mulDivU(U32 a, U32 b, U32 c)
+{
+   return U32(U64(a) * U64(b) / U64(c));
+}
+
+void Math::init(U32 available, U32 requested)
+{
+   U32 flags = available;
+   if (requested != 0)
+      flags &= requested;
+
+   Con::printf("Math Init:");
+   Con::printf("   Installing Standard C extensions");
+   mInstallStandardC();
+   Con::printf("   Installing Assembly extensions");
+   gMath.mulDivS = mulDivS;
+   gMath.mulDivU = mulDivU;
+
+   if (flags & ExtensionFPU)
+      Con::printf("   Installing FPU extensions");
+   if (flags & ExtensionMMX) {
+      Con::printf("   Installing MMX extensions");
+      // No 3DNow routines exist on 64-bit processors: the line is all.
+      if (flags & Extension3DNow)
+         Con::printf("   Installing 3DNow extensions");
+   }
+   if (flags & ExtensionSSE) {
+      Con::printf("   Installing SSE extensions");
+      if (mHasSSEMatrixMultiply())
+         mInstallSSEMatrixMultiply();
+   }
+   Con::printf(" ");
 }

@@ -5,7 +5,6 @@ namespace
 // Constant-initialised so it is ready before any generator is constructed.
 S32 gSeedSource = 1376312589;
 S32 gStoredSeed = 1376312589;
-RandomSeedJournal gJournal;
 }
 
 S32 MRandomGenerator::generateSeed()
@@ -108,21 +107,9 @@ S32 MRandomR250::randI()
 MRandomLCG gRandGen;
 MRandomLCG gRandGenUtil(S32(0xDEADBEEF));
 
-void setRandomSeedJournal(const RandomSeedJournal& journal)
-{
-   gJournal = journal;
-}
-
 void setScriptRandomSeed(S32 seed)
 {
-   if (gJournal.isPlaying && gJournal.isPlaying() && gJournal.readU32)
-      gStoredSeed = S32(gJournal.readU32());
-   else
-   {
-      gStoredSeed = seed;
-      if (gJournal.isRecording && gJournal.isRecording() && gJournal.writeU32)
-         gJournal.writeU32(U32(seed));
-   }
+   gStoredSeed = seed;
    gRandGen.setSeed(gStoredSeed);
 }
 

@@ -65,19 +65,8 @@ extern MRandomLCG gRandGen;
 /// Used only for random directions.
 extern MRandomLCG gRandGenUtil;
 
-/// The journal keeps the scripts' seed so a replayed run draws the same
-/// numbers. The game interface fills these in; unset entries mean live play.
-struct RandomSeedJournal
-{
-   bool (*isPlaying)() = nullptr;
-   bool (*isRecording)() = nullptr;
-   U32 (*readU32)() = nullptr;
-   void (*writeU32)(U32 value) = nullptr;
-};
-void setRandomSeedJournal(const RandomSeedJournal& journal);
-
-/// Seeds the scripts' generator: from the journal while one plays back,
-/// otherwise from `seed`, which a recording journal keeps.
+/// Seeds the scripts' generator and keeps the seed (a replayed journal gives
+/// the recorded one, so the same numbers are drawn).
 void setScriptRandomSeed(S32 seed);
 /// The last seed given to the scripts' generator.
 S32 getStoredRandomSeed();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/consoleFixture.h"
-#include "game/demoGame.h"
+#include "game/engineGame.h"
 #include "math/mMatrix.h"
 #include "math/mRandom.h"
 #include "script/lib/mathTypes.h"
@@ -29,7 +29,6 @@ protected:
 
    void TearDown() override
    {
-      setRandomSeedJournal(RandomSeedJournal());
       setScriptRandomSeed(mSavedStored);
       gRandGen.setSeed(mSavedState);
       ConsoleTest::TearDown();
@@ -308,7 +307,6 @@ TEST_F(MathConsoleTest, ScriptSeedIsKeptInTheGameJournal)
    TempDir dir;
    const std::string path = dir / "seed.jrn";
    GameInterface game;
-   connectRandomSeedJournal();
 
    game.saveJournal(path.c_str());
    Con::evaluate("setRandomSeed(305419896);");

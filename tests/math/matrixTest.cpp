@@ -10,7 +10,7 @@
 #include "math/mQuat.h"
 #include "math/mScaledTransform.h"
 #include "mathTestUtil.h"
-#include "platform/platformMath.h"
+#include "math/mathInit.h"
 #include "platform/platformProcessor.h"
 
 namespace
@@ -327,11 +327,11 @@ TEST(Matrix, MathInitChoosesMultiplyByFlags)
    Platform::processorInfo.properties = CPU_PROP_C | CPU_PROP_FPU | CPU_PROP_SSE;
    gMath.matF_x_matF = nullptr;
    gMath.mulDivS = nullptr;
-   Math::init(CPU_PROP_C);
+   Math::init(Platform::processorInfo.properties, CPU_PROP_C);
    ASSERT_NE(gMath.matF_x_matF, nullptr);
    auto portable = gMath.matF_x_matF;
    EXPECT_EQ(mMulDiv(100000, 100000, 1000), 10000000);
-   Math::init(0);
+   Math::init(Platform::processorInfo.properties);
    if (mHasSSEMatrixMultiply())
    {
       EXPECT_NE(gMath.matF_x_matF, portable);

@@ -14,10 +14,6 @@ std::vector<S32> draws(MRandomGenerator& g, S32 n)
    return v;
 }
 
-std::vector<U8> gJournalBytes;
-size_t gJournalRead = 0;
-bool gPlaying = false, gRecording = false;
-
 /// Puts the script generator and its stored seed back as found, so the test
 /// of the start-up state sees it whatever ran before.
 struct ScriptSeedGuard
@@ -26,7 +22,6 @@ struct ScriptSeedGuard
    S32 stored = getStoredRandomSeed();
    ~ScriptSeedGuard()
    {
-      setRandomSeedJournal(RandomSeedJournal());
       setScriptRandomSeed(stored);
       gRandGen.setSeed(state);
    }
@@ -131,42 +126,12 @@ TEST(Random, SeedSourceAndGlobals)
    EXPECT_LE(g1.getSeed(), 32767);
 }
 
-TEST(Random, ScriptSeedGoesThroughTheJournal)
+TEST(Random, ScriptSeedIsKeptAndSeedsTheScriptGenerator)
 {
    ScriptSeedGuard guard;
-   RandomSeedJournal hooks;
-   hooks.isPlaying = [] { return gPlaying; };
-   hooks.isRecording = [] { return gRecording; };
-   hooks.writeU32 = [](U32 v) {
-      for (S32 i = 0; i < 4; ++i)
-         gJournalBytes.push_back(U8(v >> (8 * i)));
-   };
-   hooks.readU32 = [] {
-      U32 v = 0;
-      for (S32 i = 0; i < 4; ++i)
-         v |= U32(gJournalBytes[gJournalRead++]) << (8 * i);
-      return v;
-   };
-   setRandomSeedJournal(hooks);
-
-   setScriptRandomSeed(5);
-   EXPECT_TRUE(gJournalBytes.empty());
-   EXPECT_EQ(gRandGen.getSeed(), 5);
-
-   gRecording = true;
    setScriptRandomSeed(-123456);
-   gRecording = false;
-   EXPECT_EQ(gJournalBytes.size(), 4u);
-   EXPECT_EQ(getStoredRandomSeed(), -123456);
-
-   gPlaying = true;
-   setScriptRandomSeed(99);
-   gPlaying = false;
    EXPECT_EQ(getStoredRandomSeed(), -123456);
    EXPECT_EQ(gRandGen.getSeed(), -123456);
-   EXPECT_EQ(gJournalRead, 4u);
-
-   setRandomSeedJournal(RandomSeedJournal());
 }
 
 TEST(Random, PlatformDrawsFromTheScriptGenerator)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "support/conCapture.h"
-#include "platform/platformMath.h"
 #include "platform/platformProcessor.h"
 
 using Lines = std::vector<std::string>;
@@ -89,80 +88,3 @@ TEST(Processor, InitDetectsThisMachine)
 #endif
 }
 
-namespace
-{
-Lines gInstalled;
-struct InstallerScope
-{
-   InstallerScope()
-   {
-      Math::RoutineInstallers r;
-      r.standardC = [] { gInstalled.push_back("C"); };
-      r.mulDiv = [](Math::MulDivS s, Math::MulDivU u) {
-         gInstalled.push_back(s(100000, 100000, 1000) == 10000000 && u(4000000000u, 2, 4) == 2000000000u ? "mulDiv"
-                                                                                                         : "bad");
-      };
-      r.threeDNow = [] { gInstalled.push_back("3DNow"); };
-      r.sse = [] { gInstalled.push_back("SSE"); };
-      previous = Math::setRoutineInstallers(r);
-      gInstalled.clear();
-      saved = Platform::processorInfo;
-      Platform::processorInfo.properties = CPU_PROP_C | CPU_PROP_FPU | CPU_PROP_MMX | CPU_PROP_3DNOW | CPU_PROP_SSE;
-   }
-   ~InstallerScope()
-   {
-      Math::setRoutineInstallers(previous);
-      Platform::processorInfo = saved;
-   }
-   ProcessorInfo saved;
-   Math::RoutineInstallers previous;
-};
-}
-
-TEST(MathInit, ScriptWordsChooseTheExtensions)
-{
-   InstallerScope scope;
-   ConCapture con;
-   struct Case
-   {
-      std::vector<const char*> words;
-      Lines lines;
-      Lines installed;
-   } cases[] = {
-      {{},
-       {"Math Init:", "   Installing Standard C extensions", "   Installing Assembly extensions",
-        "   Installing FPU extensions", "   Installing MMX extensions", "   Installing 3DNow extensions",
-        "   Installing SSE extensions", " "},
-       {"C", "mulDiv", "3DNow", "SSE"}},
-      {{"mmx"},
-       {"Math Init:", "   Installing Standard C extensions", "   Installing Assembly extensions",
-        "   Installing MMX extensions", " "},
-       {"C", "mulDiv"}},
-      {{"C", "Altivec"},
-       {"Error: MathInit(): ignoring unknown math extension 'Altivec'", "Math Init:",
-        "   Installing Standard C extensions", "   Installing Assembly extensions", " "},
-       {"C", "mulDiv"}},
-      // DETECT installs everything and ignores the words after it.
-      {{"sse", "Detect", "bogus"},
-       {"Math Init:", "   Installing Standard C extensions", "   Installing Assembly extensions",
-        "   Installing FPU extensions", "   Installing MMX extensions", "   Installing 3DNow extensions",
-        "   Installing SSE extensions", " "},
-       {"C", "mulDiv", "3DNow", "SSE"}},
-   };
-   for (const Case& c : cases) {
-      callConsoleFunction("mathInit", c.words);
-      EXPECT_EQ(con.take(), c.lines);
-      EXPECT_EQ(std::exchange(gInstalled, {}), c.installed);
-   }
-   ConsoleConstructor* rec = findConsoleFunction("mathInit");
-   ASSERT_NE(rec, nullptr);
-   EXPECT_EQ(rec->mina, 1);
-   EXPECT_EQ(rec->maxa, 10);
-}
-
-TEST(MathInit, MulDivKeepsTheWideProduct)
-{
-   EXPECT_EQ(mulDivS(100000, 100000, 1000), 10000000);
-   EXPECT_EQ(mulDivS(-100000, 100000, 3000), -3333333);
-   EXPECT_EQ(mulDivU(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu), 0xFFFFFFFFu);
-}

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/demoGame.h"
+#include "game/engineGame.h"
 #include "platform/cardProfile.h"
 #include "platform/platformGL.h"
 #include "platform/platformProcessor.h"
@@ -47,7 +47,7 @@ protected:
    TempDir mDir;
    char* mOldDir = nullptr;
    // The game runs the profile scripts.
-   DemoGame mGame;
+   EngineGame mGame;
 };
 }
 

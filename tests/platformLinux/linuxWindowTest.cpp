@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/demoGame.h"
+#include "game/engineGame.h"
 #include "platform/platformInputDevices.h"
 #include "platform/platformAlert.h"
 #include "platform/platformVideo.h"
@@ -299,7 +299,7 @@ TEST_F(WindowInputTest, MouseButtonsWheelAndQuit)
 
 // The game object as the program has it, keeping every input record and each
 // activation of the input devices.
-class FocusGame : public DemoGame
+class FocusGame : public EngineGame
 {
 public:
    std::vector<InputEvent> inputs;
@@ -308,12 +308,12 @@ public:
    void activateInput() override
    {
       calls.push_back("activate");
-      DemoGame::activateInput();
+      EngineGame::activateInput();
    }
    void deactivateInput() override
    {
       calls.push_back("deactivate");
-      DemoGame::deactivateInput();
+      EngineGame::deactivateInput();
    }
 };
 

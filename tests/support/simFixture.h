@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/demoGame.h"
+#include "game/engineGame.h"
 #include "support/consoleFixture.h"
 #include "script/consoleTypes.h"
 #include "sim/simTypes.h"

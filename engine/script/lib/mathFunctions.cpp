@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "platform/gameInterface.h"
 #include "script/consoleConstructor.h"
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
@@ -182,7 +183,14 @@ ConsoleFunctionGroupBegin(RandomNumbers, "Functions relating to the generation o
 ConsoleFunction(setRandomSeed, void, 1, 2,
                 "(int seed=-1) Set the current random seed. If no seed is provided, then the current time in ms is used.")
 {
-   const S32 seed = argc > 1 ? Str::toInt(argv[1]) : S32(Platform::getRealMilliseconds());
+   S32 seed = argc > 1 ? Str::toInt(argv[1]) : S32(Platform::getRealMilliseconds());
+   // The journal keeps the seed, so a replayed run draws the same numbers.
+   if (Game && Game->isJournalReading()) {
+      U32 recorded = 0;
+      Game->journalRead(&recorded);
+      seed = S32(recorded);
+   } else if (Game && Game->isJournalWriting())
+      Game->journalWrite(U32(seed));
    setScriptRandomSeed(seed);
 }
 

@@ -1,10 +1,14 @@
 // The script face of the math routine selection.
 #include "base/str.h"
-#include "platform/platformMath.h"
+#include "math/mathInit.h"
 #include "platform/platformProcessor.h"
 #include "script/consoleConstructor.h"
 
 DefineConsoleLibrary(mathInitFunctions)
+
+static_assert(Math::ExtensionC == CPU_PROP_C && Math::ExtensionFPU == CPU_PROP_FPU && Math::ExtensionMMX == CPU_PROP_MMX &&
+                 Math::Extension3DNow == CPU_PROP_3DNOW && Math::ExtensionSSE == CPU_PROP_SSE,
+              "math extensions are named by the processor's property bits");
 
 ConsoleFunction(mathInit, void, 1, 10,
                 "( ... )Install the math library with specified extensions.\n\n"
@@ -17,7 +21,7 @@ ConsoleFunction(mathInit, void, 1, 10,
                 "    - 'SSE' Enable SSE math routines.\n")
 {
    if (argc == 1) {
-      Math::init(0);
+      Math::init(Platform::processorInfo.properties);
       return;
    }
    static const struct
@@ -29,7 +33,7 @@ ConsoleFunction(mathInit, void, 1, 10,
    U32 properties = CPU_PROP_C;
    for (S32 i = 1; i < argc; ++i) {
       if (Str::compareNoCase(argv[i], "DETECT") == 0) {
-         Math::init(0);
+         Math::init(Platform::processorInfo.properties);
          return;
       }
       bool known = false;
@@ -42,5 +46,5 @@ ConsoleFunction(mathInit, void, 1, 10,
       if (!known)
          Con::printf("Error: MathInit(): ignoring unknown math extension '%s'", argv[i]);
    }
-   Math::init(properties);
+   Math::init(Platform::processorInfo.properties, properties);
 }

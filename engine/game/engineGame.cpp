@@ -1,5 +1,5 @@
 #include "game/scriptLibraries.h"
-#include "game/demoGame.h"
+#include "game/engineGame.h"
 
 #include "audio/audioHooks.h"
 #include "script/console.h"
@@ -22,7 +22,7 @@
 #include "platform/platformConsole.h"
 #include "base/platformAssert.h"
 #include "platform/platformGame.h"
-#include "platform/platformMath.h"
+#include "math/mathInit.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
 #include "base/str.h"
@@ -60,7 +60,7 @@ void updateFrameRates()
 // ==========================================================================
 // Start-up and shut-down
 // ==========================================================================
-S32 DemoGame::main(S32 argc, const char** argv)
+S32 EngineGame::main(S32 argc, const char** argv)
 {
    if (!initLibraries())
       return 0;
@@ -111,26 +111,11 @@ bool initLibraries()
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
-   Math::init();
-   connectRandomSeedJournal();
+   Math::init(Platform::processorInfo.properties);
    Platform::init();
    // SDL's keyboard and mouse exist only once the platform's window layer is up.
    Input::init();
    return true;
-}
-
-void connectRandomSeedJournal()
-{
-   RandomSeedJournal journal;
-   journal.isPlaying = [] { return Game && Game->isJournalReading(); };
-   journal.isRecording = [] { return Game && Game->isJournalWriting(); };
-   journal.readU32 = [] {
-      U32 value = 0;
-      Game->journalRead(&value);
-      return value;
-   };
-   journal.writeU32 = [](U32 value) { Game->journalWrite(value); };
-   setRandomSeedJournal(journal);
 }
 
 bool initGame(S32 argc, const char** argv)
@@ -267,7 +252,7 @@ bool clientProcess(U32 step)
    return true;
 }
 
-void DemoGame::processTimeEvent(TimeEvent* event)
+void EngineGame::processTimeEvent(TimeEvent* event)
 {
    PROFILE_START(ProcessTimeEvent);
    const U32 elapsed = GameTime::clampElapsed(event->elapsedTime);
@@ -336,75 +321,75 @@ U32 getFrameCount()
 // ==========================================================================
 // Events
 // ==========================================================================
-void DemoGame::refreshWindow()
+void EngineGame::refreshWindow()
 {
    if (CanvasHooks::exists())
       CanvasHooks::repaintAll();
 }
 
-void DemoGame::windowFocusChanged(bool active)
+void EngineGame::windowFocusChanged(bool active)
 {
    if (isRunning() && Con::isFunction("windowFocusChanged"))
       Con::executef(2, "windowFocusChanged", active ? "1" : "0");
 }
 
-void DemoGame::activateInput()
+void EngineGame::activateInput()
 {
    Input::activate();
 }
 
-void DemoGame::deactivateInput()
+void EngineGame::deactivateInput()
 {
    Input::deactivate();
 }
 
-void DemoGame::pauseInput(bool stopRendering)
+void EngineGame::pauseInput(bool stopRendering)
 {
    pauseGameInput(stopRendering);
 }
 
-void DemoGame::resumeInput()
+void EngineGame::resumeInput()
 {
    resumeGameInput();
 }
 
-void DemoGame::textureKill()
+void EngineGame::textureKill()
 {
    TextureManager::kill();
 }
 
-void DemoGame::textureResurrect()
+void EngineGame::textureResurrect()
 {
    TextureManager::resurrect();
 }
 
-bool DemoGame::isRenderingEnabled() const
+bool EngineGame::isRenderingEnabled() const
 {
    return ::isRenderingEnabled();
 }
 
-void DemoGame::resetCanvas()
+void EngineGame::resetCanvas()
 {
    Con::evaluate("resetCanvas();");
 }
 
-void DemoGame::evaluateScript(const char* text)
+void EngineGame::evaluateScript(const char* text)
 {
    Con::executef(2, "eval", text);
 }
 
-void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
+void EngineGame::processPacketReceiveEvent(PacketReceiveEvent* event)
 {
    NetInterfaceHooks::processPacket(event);
 }
 
-void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
+void EngineGame::processMouseMoveEvent(MouseMoveEvent* event)
 {
    if (CanvasHooks::exists())
       CanvasHooks::processMouseMoveEvent(event);
 }
 
-void DemoGame::processInputEvent(InputEvent* event)
+void EngineGame::processInputEvent(InputEvent* event)
 {
    PROFILE_SCOPE(ProcessInputEvent);
    if (ActionMap::handleGlobalEvent(event))
@@ -414,13 +399,13 @@ void DemoGame::processInputEvent(InputEvent* event)
    ActionMap::handleEvent(event);
 }
 
-void DemoGame::processQuitEvent()
+void EngineGame::processQuitEvent()
 {
    Con::executef(1, "onHardQuit");
    setRunning(false);
 }
 
-void DemoGame::processConsoleEvent(ConsoleEvent* event)
+void EngineGame::processConsoleEvent(ConsoleEvent* event)
 {
    // A typed line runs from the Sim event queue like any other deferred call.
    // Replayed records need not be terminated, so the text is bounded here.
@@ -431,17 +416,17 @@ void DemoGame::processConsoleEvent(ConsoleEvent* event)
    Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
 }
 
-void DemoGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)
+void EngineGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)
 {
    NetInterfaceHooks::processConnectedAccept(event);
 }
 
-void DemoGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
+void EngineGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
 {
    NetInterfaceHooks::processConnectedReceive(event);
 }
 
-void DemoGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
+void EngineGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
 {
    NetInterfaceHooks::processConnectedNotify(event);
 }

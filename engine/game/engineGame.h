@@ -4,7 +4,7 @@
 // the Sim.
 #include "platform/gameInterface.h"
 
-class DemoGame : public GameInterface
+class EngineGame : public GameInterface
 {
 public:
    S32 main(S32 argc, const char** argv) override;
@@ -33,8 +33,6 @@ public:
 
 /// Every library in start-up order; false only when the network cannot start.
 bool initLibraries();
-/// Lets the game's journal keep the scripts' random seed.
-void connectRandomSeedJournal();
 /// Script globals, the Sim and its named root groups, the global action map,
 /// then the entry script.
 bool initGame(S32 argc, const char** argv);
