@@ -7,14 +7,15 @@
    /* script */                                                                                         \
    X(console) X(consoleDoc) X(consoleExec)                                                               \
    /* script/lib */                                                                                     \
-   X(consoleFunctions) X(consoleFileFunctions)                                                           \
+   X(consoleFunctions) X(consoleFileFunctions) X(redbookFunctions)                                       \
    /* lower floors, until their bindings move to script/lib */                                          \
    X(resManager) X(mConsoleFunctions) X(cardProfile) X(platformMath) X(platformMemory) X(platformVideo)  \
    X(profiler) X(linuxConsole) X(linuxGLBinding) X(linuxInput)                                           \
    /* sim */                                                                                            \
    X(simObject) X(simSet) X(simDictionary) X(simEvent) X(consoleLogger) X(fileObject) X(chunkFile)       \
-   /* input, xgl, remote */                                                                             \
-   X(actionMap) X(dgl) X(screenShot) X(textureManager) X(telnetConsole) X(telnetDebugger)                \
+   /* input, xgl, audio, remote */                                                                      \
+   X(actionMap) X(dgl) X(screenShot) X(textureManager) X(audioFunctions) X(telnetConsole)                \
+   X(telnetDebugger)                                                                                     \
    /* gui */                                                                                            \
    X(guiCanvasCreate)                                                                                    \
    /* game */                                                                                           \

@@ -11,6 +11,7 @@
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxRedBook.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace
@@ -41,6 +42,7 @@ void Platform::init()
    if (!gWinConsole->isEnabled())
       Input::init();
    connectInputToWindow();
+   LinuxRedBook::enumerate();
 }
 
 void Platform::shutdown()
