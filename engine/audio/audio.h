@@ -113,7 +113,9 @@ bool alxIsOpen();
 
 // ---- creating, playing and stopping sounds ----
 /// Creates a sound without starting it; 0 on failure. The transform's
-/// translation is the position, its second column the direction.
+/// translation is the position, its second column the direction. Play it in
+/// the same frame: the next update frees a sound that was not started (a loop
+/// then waits without a source until it is played).
 AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const char* fileName,
                                     const MatrixF* transform = nullptr, AudioSampleEnvironment* env = nullptr);
 AudioHandle alxCreateSourceFromDescription(const AudioDescription* desc, const char* fileName,

@@ -75,10 +75,15 @@ TEST_F(AudioLayerTest, OneShotPlaysAndIsFreedOnceFinished)
    EXPECT_FALSE(alxIsPlayingHandle(created));
    EXPECT_EQ(alxPlayHandle(created), NULL_AUDIOHANDLE);
 
-   // Not played in the frame it was made: the next update frees it.
+   // Not played in the frame it was made: the next update frees it; a loop
+   // gives up its source but still plays when asked.
    const AudioHandle late = alxCreateSourceFromData(&d, "tone.wav");
+   const AudioDescriptionRecord looping = describe(1.0f, true);
+   const AudioHandle lateLoop = alxCreateSourceFromData(&looping, "tone.wav");
    alxUpdate();
    EXPECT_EQ(alxPlayHandle(late), NULL_AUDIOHANDLE);
+   EXPECT_EQ(alxPlayHandle(lateLoop), lateLoop);
+   EXPECT_TRUE(alxIsPlayingHandle(lateLoop));
 }
 
 TEST_F(AudioLayerTest, SoundsThatCannotBeHeardAreNotMade)
