@@ -1,7 +1,7 @@
 #include "game/scriptLibraries.h"
 #include "game/engineGame.h"
 
-#include "audio/audioHooks.h"
+#include "audio/audio.h"
 #include "script/console.h"
 #include "sim/simBase.h"
 #include "remote/telnetConsole.h"
@@ -25,6 +25,7 @@
 #include "math/mathInit.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
+#include "platform/platformRedBook.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
@@ -182,6 +183,7 @@ void shutdownLibraries()
 {
    if (ResourceManager)
       ResourceManager->purge();
+   RedBook::destroy();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Input::destroy();
@@ -246,7 +248,7 @@ bool clientProcess(U32 step)
    ITickable::advanceAll(step);
    const U32 now = Platform::getRealMilliseconds();
    if (now - sLastAudioUpdate >= 125) {
-      AudioHooks::update();
+      alxUpdate();
       sLastAudioUpdate = now;
    }
    return true;

@@ -20,6 +20,7 @@
    X(memoryFunctions) \
    X(profilerFunctions) \
    X(consoleWindowFunctions) \
+   X(redbookFunctions) \
    /* sim */ \
    X(simObject) \
    X(simSet) \
@@ -28,12 +29,13 @@
    X(consoleLogger) \
    X(fileObject) \
    X(chunkFile) \
-   /* input, xgl, remote */ \
+   /* input, xgl, audio, remote */ \
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
    X(screenShotFunctions) \
    X(textureManagerFunctions) \
+   X(audioFunctions) \
    X(telnetConsole) \
    X(telnetDebugger) \
    /* gui */ \

@@ -9,6 +9,7 @@
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxRedBook.h"
 #include "platformLinux/linuxWindow.h"
 
 // The input devices are started, read and stopped by the game around these
@@ -18,6 +19,7 @@ void Platform::init()
    Settings::set("$platform", "linux");
    gTerminalConsole = new TerminalConsole();
    LinuxWindow::init();
+   LinuxRedBook::enumerate();
 }
 
 void Platform::shutdown()

@@ -51,12 +51,15 @@ TEST_F(SimTest, ClassRepresentations)
    EXPECT_EQ(names, expected);
    EXPECT_EQ(SimGroup::getStaticClassRep()->getFieldList().size(), 4u);
 
-   // The one datablock class of the console sits at id 0 of its table.
-   EXPECT_EQ(SimDataBlock::getStaticClassRep()->getClassId(0), 0);
+   // Datablock classes have ids in their own table; an id past its end makes nothing.
+   const S32 id = SimDataBlock::getStaticClassRep()->getClassId(0);
    U32 count = AbstractClassRep::getNetClassCount(0, AbstractClassRep::NetClassTypeDataBlock);
+   EXPECT_GE(id, 0);
+   EXPECT_LT(U32(id), count);
    EXPECT_EQ(AbstractClassRep::create(0, 1, count), nullptr);
-   ConsoleObject* block = AbstractClassRep::create(0, 1, 0);
-   EXPECT_NE(dynamic_cast<SimDataBlock*>(block), nullptr);
+   ConsoleObject* block = AbstractClassRep::create(0, 1, U32(id));
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->getClassRep(), SimDataBlock::getStaticClassRep());
    delete block;
 }
 

@@ -41,6 +41,8 @@ checkRegistered("action maps", "ProbeMap.bind(" @ %x @ ")");
 checkRegistered("drawing", "png2jpg(" @ %x @ ")");
 checkRegistered("screen shots", "screenShot(" @ %x @ ")");
 checkRegistered("textures", "setOpenGLMipReduction(" @ %x @ ")");
+checkRegistered("audio", "alxStopAll(" @ %x @ ")");
+checkRegistered("CD audio", "redbookClose(" @ %x @ ")");
 checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
 checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
 checkRegistered("canvas", "createCanvas(" @ %x @ ")");
