@@ -81,6 +81,20 @@ function captureOutput(%code)
    return %text;
 }
 
+// Runs the statement `%then` once the expression `%test` holds, polling every
+// few milliseconds of game time while frames pass; after ten seconds it
+// records a failure instead and ends the test.
+function checkWaitFor(%what, %test, %then, %waited)
+{
+   if (eval("return " @ %test @ ";"))
+      eval(%then);
+   else if (%waited >= 10000) {
+      check("waited for " @ %what, false);
+      checkDone();
+   } else
+      schedule(20, 0, "checkWaitFor", %what, %test, %then, %waited + 20);
+}
+
 // Deletes every file of the scratch folder that the resource manager knows;
 // a test deletes files it made by other means itself.
 function checkCleanup()
