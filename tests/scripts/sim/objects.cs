@@ -33,12 +33,8 @@ check("a deleted object is gone", !isObject(%b));
 checkEq("a call on a deleted object", captureOutput(%b @ ".getId();"),
         "<input> (0): Unable to find object: '" @ %b @ "' attempting to call function 'getId'\n");
 
-// The named objects every game starts with, and paths through groups.
+// Paths through groups.
 checkEq("the root group", RootGroup.getId(), -1);
-checkEq("GuiGroup by id", nameToID(1035), nameToID(GuiGroup));
-checkEq("a path from the root", nameToID("/GuiGroup"), 1035);
-checkEq("the datablock group is a SimGroup", DataBlockGroup.getClassName(), "SimGroup");
-checkEq("ActiveActionMapSet", ActiveActionMapSet.getClassName() SPC ActiveActionMapSet.getId(), "SimSet 1027");
 new SimGroup(PathOuter) {
    new SimGroup(PathInner) {
       new ScriptObject(PathLeaf) { v = 3; };

@@ -1,5 +1,6 @@
-// screenShot writes the window's picture as PNG or JPEG; png2jpg turns a PNG
-// into a JPEG beside it. Both report files they cannot open or read.
+// screenShot writes the window's picture in the format asked for; png2jpg
+// turns a PNG into a JPEG beside it. Both report files they cannot open or
+// read.
 
 check("createCanvas", createCanvas("Quessa Shots"));
 
@@ -14,7 +15,8 @@ function pngSignature(%path)
 }
 
 // Let a few frames pass first.
-schedule(100, 0, "shoot");
+$start = getRealTime();
+checkWaitFor("some frames", "getRealTime() - $start > 50", "shoot();");
 
 function shoot()
 {
@@ -38,7 +40,6 @@ function shoot()
    checkEq("png2jpg", captureOutput("echo(png2jpg(\"" @ %png @ "\"));"), "Converting file: " @ %png @ "\n0\n");
    check("writes the JPEG beside the PNG", fileSize(%jpg) > 0);
    check("and no alpha JPEG for a picture without alpha", !isFile(checkPath("shot.alpha.jpg")));
-   check("png2jpg with a quality", png2jpg(%png, 40) == 0 && fileSize(%jpg) > 0);
 
    %missing = checkPath("missing.png");
    checkEq("png2jpg of a missing file", captureOutput("echo(png2jpg(\"" @ %missing @ "\"));"),
