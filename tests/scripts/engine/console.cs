@@ -1,6 +1,6 @@
 // What every game sees of the engine and its console: the version functions,
-// the command line, the platform, the documentation dumps and the trace of
-// file loads.
+// the command line, the platform, the documentation dumps, the clipboard and
+// the trace of file loads.
 
 checkEq("the version", getVersionString() SPC getVersionNumber(), "Quessa Engine 1.4.2.0 1420");
 checkEq("the build", getBuildString() SPC isDebugBuild(), "Release 0");
@@ -34,6 +34,10 @@ check("script functions are listed too", strstr(%functions, "   virtual Script c
 check("parents come before their children", %simObject >= 0 && %simObject < %simSet && %simSet < %simGroup);
 check("fields in their groups", strstr(%classes, "   /*! @name Logging\n   @{ */\n") > 0);
 check("an enumerated field", strstr(%classes, "   enumval level;\n") > 0);
+
+// The clipboard.
+check("setClipboard", setClipboard("copied text"));
+checkEq("getClipboard", getClipboard(), "copied text");
 
 // setEchoFileLoads traces every file the resource manager opens.
 %file = checkPath("traced.txt");
