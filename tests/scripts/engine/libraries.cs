@@ -12,7 +12,7 @@ new SimSet(ProbeSet);
 new ScriptObject(ProbeObject);
 new FileObject(ProbeFile);
 new ActionMap(ProbeMap);
-new ConsoleLogger(ProbeLogger, "probe.log", false);
+new ConsoleLogger(ProbeLogger, checkPath("probe.log"), false);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -47,5 +47,8 @@ checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
 checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
 checkRegistered("canvas", "createCanvas(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
+
+ProbeLogger.delete();
+fileDelete(checkPath("probe.log"));
 
 checkDone();
