@@ -32,6 +32,8 @@
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
+   X(gFontFunctions) \
+   X(materialPropertyMapFunctions) \
    X(screenShotFunctions) \
    X(textureManagerFunctions) \
    X(telnetConsole) \
