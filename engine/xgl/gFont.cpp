@@ -86,8 +86,6 @@ void copyClipped(GBitmap* to, const GBitmap* from, RectI r, Point2I at)
    if (r.extent.x > 0 && r.extent.y > 0)
       to->copyRect(from, r, at);
 }
-
-const char* const kDashes = "--------------------------------------------------------------------------";
 } // namespace
 
 GFont* GFontHandle::getFont() const

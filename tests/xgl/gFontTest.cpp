@@ -256,9 +256,10 @@ TEST_F(GFontTest, CacheFileRoundTripKeepsGlyphsSheetsAndTheCursor)
                                   a.originY, a.advance}),
                 std::vector<S32>({b.sheetIndex, b.sheetX, b.sheetY, S32(b.width), S32(b.height), b.originX,
                                   b.originY, b.advance}));
-      if (b.width)
+      if (b.width) {
          EXPECT_EQ(*back->getSheetTexture(U32(b.sheetIndex)).getBitmap()->getAddress(b.sheetX, b.sheetY),
                    FakePlatformFont::fill(c));
+      }
    }
    EXPECT_EQ(back->getMappedCount(), 4u);
    EXPECT_FALSE(back->hasGlyph('C')) << "without a platform font nothing is added";
@@ -407,8 +408,9 @@ TEST_F(GFontTest, CacheFilesThatDoNotHoldTogetherAreRefused)
       GFont* font = readFont(spec.bytes());
       EXPECT_EQ(font, nullptr) << c.what;
       delete font;
-      if (c.message)
+      if (c.message) {
          EXPECT_TRUE(printedContaining(c.message)) << c.what;
+      }
    }
 }
 
