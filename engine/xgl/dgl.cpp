@@ -381,6 +381,12 @@ U32 xglDrawTextN16(GFont* font, const Point2I& start, const UTF16* text, U32 n, 
    ColorI current = sModulation;
 
    // One quad per glyph at most; runs that share a sheet go out in one call.
+   // Callers may pass a count far beyond the text ("up to the terminator"),
+   // so the vertices are sized by the text itself.
+   U32 length = 0;
+   while (length < n && text[length] && length < (1u << 26))
+      length++;
+   n = length;
    ScratchReservation<XglTextVertex> vertices(n * 4);
    XglTextVertex* v = vertices.ptr();
    glDisable(GL_LIGHTING);

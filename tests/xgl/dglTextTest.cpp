@@ -168,6 +168,8 @@ TEST_F(DglTextTest, TabsAndExactByteCounts)
 
    const UTF16 wide[] = {0xE9, 'X', 0};
    EXPECT_EQ(xglDrawText16(f, Point2I(10, 300), wide), f->measureText("\xC3\xA9X"));
+   EXPECT_EQ(xglDrawTextN16(f, Point2I(10, 400), wide, 0xFFFFFFFFu), f->measureText("\xC3\xA9X"))
+      << "a count past the terminator stops there";
 }
 
 TEST_F(DglTextTest, RotatedTextTurnsAboutItsStart)
