@@ -307,7 +307,7 @@ TEST_F(GFontTest, CodeUnitTableIsStoredPackedAndBigEndian)
 namespace
 {
 /// A ".uft" file written field by field, so a test can spoil any field.
-struct UftSpec
+struct UftFields
 {
    U32 version = 3;
    std::vector<std::vector<S32>> glyphs = {{0, 0, 0, 8, 10, 1, 10, 9}, {0, 0, 0, 0, 0, 0, 0, 5}};
@@ -324,7 +324,7 @@ struct UftSpec
       std::vector<U8> buffer(1 << 20);
       MemStream out(U32(buffer.size()), buffer.data());
       out.write(version);
-      out.writeString("Spec");
+      out.writeString("Probe");
       for (U32 v : {16u, 0u, 16u, 12u, 12u, 4u})
          out.write(v);
       out.write(U32(glyphs.size()));
@@ -371,7 +371,7 @@ struct UftSpec
 TEST_F(GFontTest, CacheFilesThatDoNotHoldTogetherAreRefused)
 {
    {
-      GFont* good = readFont(UftSpec().bytes());
+      GFont* good = readFont(UftFields().bytes());
       ASSERT_NE(good, nullptr) << "the unspoilt file reads";
       EXPECT_EQ(good->getGlyphIndex('A'), 0);
       EXPECT_EQ(good->getGlyphIndex(' '), 1);
@@ -380,32 +380,32 @@ TEST_F(GFontTest, CacheFilesThatDoNotHoldTogetherAreRefused)
    struct Case
    {
       const char* what;
-      std::function<void(UftSpec&)> spoil;
+      std::function<void(UftFields&)> spoil;
       const char* message;
    } cases[] = {
-      {"another version", [](UftSpec& s) { s.version = 2; }, nullptr},
-      {"a glyph on a missing sheet", [](UftSpec& s) { s.glyphs[0][0] = 1; }, nullptr},
-      {"a glyph past the sheet's edge", [](UftSpec& s) { s.glyphs[0][1] = 250; }, nullptr},
-      {"a glyph at a negative place", [](UftSpec& s) { s.glyphs[0][2] = -1; }, nullptr},
-      {"a glyph larger than a sheet", [](UftSpec& s) { s.glyphs[0][3] = 300; }, nullptr},
-      {"an empty glyph on a missing sheet", [](UftSpec& s) { s.glyphs[1][0] = 7; }, nullptr},
-      {"more sheets than glyphs could fill", [](UftSpec& s) { s.claimedSheets = 9; }, nullptr},
-      {"a table entry past the glyphs", [](UftSpec& s) { s.table = {1, 2}; s.last = 0x21; }, "invalid remap"},
-      {"a table entry below -1", [](UftSpec& s) { s.table = {-2}; s.last = 0x20; }, "invalid remap"},
-      {"a range beyond 16 bits", [](UftSpec& s) { s.first = 0x10000; s.last = 0x10001; }, nullptr},
-      {"a cursor on a missing sheet", [](UftSpec& s) { s.cursor = {0, 0, 4}; }, nullptr},
-      {"a cursor beyond the sheet", [](UftSpec& s) { s.cursor = {300, 0, 0}; }, nullptr},
-      {"a spoilt packed table", [](UftSpec& s) { s.spoilBlock = [](std::vector<U8>& b) { b[b.size() / 2] ^= 0x55; }; },
+      {"another version", [](UftFields& s) { s.version = 2; }, nullptr},
+      {"a glyph on a missing sheet", [](UftFields& s) { s.glyphs[0][0] = 1; }, nullptr},
+      {"a glyph past the sheet's edge", [](UftFields& s) { s.glyphs[0][1] = 250; }, nullptr},
+      {"a glyph at a negative place", [](UftFields& s) { s.glyphs[0][2] = -1; }, nullptr},
+      {"a glyph larger than a sheet", [](UftFields& s) { s.glyphs[0][3] = 300; }, nullptr},
+      {"an empty glyph on a missing sheet", [](UftFields& s) { s.glyphs[1][0] = 7; }, nullptr},
+      {"more sheets than glyphs could fill", [](UftFields& s) { s.claimedSheets = 9; }, nullptr},
+      {"a table entry past the glyphs", [](UftFields& s) { s.table = {1, 2}; s.last = 0x21; }, "invalid remap"},
+      {"a table entry below -1", [](UftFields& s) { s.table = {-2}; s.last = 0x20; }, "invalid remap"},
+      {"a range beyond 16 bits", [](UftFields& s) { s.first = 0x10000; s.last = 0x10001; }, nullptr},
+      {"a cursor on a missing sheet", [](UftFields& s) { s.cursor = {0, 0, 4}; }, nullptr},
+      {"a cursor beyond the sheet", [](UftFields& s) { s.cursor = {300, 0, 0}; }, nullptr},
+      {"a spoilt packed table", [](UftFields& s) { s.spoilBlock = [](std::vector<U8>& b) { b[b.size() / 2] ^= 0x55; }; },
        nullptr},
-      {"a packed table of the wrong length", [](UftSpec& s) { s.last = 0x40; s.table = std::vector<S32>(0x22, -1); },
+      {"a packed table of the wrong length", [](UftFields& s) { s.last = 0x40; s.table = std::vector<S32>(0x22, -1); },
        "invalid remap"},
-      {"a cut-off file", [](UftSpec& s) { s.truncate = true; }, nullptr},
+      {"a cut-off file", [](UftFields& s) { s.truncate = true; }, nullptr},
    };
    for (const Case& c : cases) {
-      UftSpec spec;
-      c.spoil(spec);
+      UftFields fields;
+      c.spoil(fields);
       printed().clear();
-      GFont* font = readFont(spec.bytes());
+      GFont* font = readFont(fields.bytes());
       EXPECT_EQ(font, nullptr) << c.what;
       delete font;
       if (c.message) {
