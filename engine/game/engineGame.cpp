@@ -34,6 +34,7 @@
 #include "sim/simDictionary.h"
 #include "sim/simEvent.h"
 #include "xgl/gBitmap.h"
+#include "xgl/gFont.h"
 #include "xgl/textureManager.h"
 
 namespace
@@ -106,6 +107,7 @@ bool initLibraries()
    TextureManager::create();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
+   GFont::registerResourceTypes();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetInterfaceHooks::createStringTable();

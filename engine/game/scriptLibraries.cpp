@@ -33,6 +33,8 @@
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
+   X(gFontFunctions) \
+   X(materialPropertyMapFunctions) \
    X(screenShotFunctions) \
    X(textureManagerFunctions) \
    X(audioFunctions) \

@@ -39,6 +39,8 @@ checkRegistered("file objects", "ProbeFile.openForRead(" @ %x @ ")");
 checkRegistered("chunk files", "loadChunkFile(" @ %x @ ")");
 checkRegistered("action maps", "ProbeMap.bind(" @ %x @ ")");
 checkRegistered("drawing", "png2jpg(" @ %x @ ")");
+checkRegistered("fonts", "populateFontCacheString(" @ %x @ ")");
+checkRegistered("material map", "addMaterialMapping()");
 checkRegistered("screen shots", "screenShot(" @ %x @ ")");
 checkRegistered("textures", "setOpenGLMipReduction(" @ %x @ ")");
 checkRegistered("audio", "alxStopAll(" @ %x @ ")");
