@@ -39,6 +39,11 @@
    X(telnetDebugger) \
    /* gui */ \
    X(guiCanvasCreate) \
+   /* plx */ \
+   X(plxUtilityFunctions) \
+   X(plxBaseDatablockFunctions) \
+   X(plxSceneGraphFunctions) \
+   X(plxSceneObjectFunctions) \
    /* game */ \
    X(gameFunctions)
 

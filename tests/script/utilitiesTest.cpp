@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -131,7 +132,11 @@ TEST_F(ConsoleTest, DottedNamesReadObjectFields)
       return nullptr;
    };
    gConsoleServices.getDataField = [](SimObject* o, InternedString field, const char*) -> const char* {
+      // Field names are interned without case: another class may have
+      // interned "Visible" first.
       std::string f = field;
+      for (char& c : f)
+         c = char(std::tolower(static_cast<unsigned char>(c)));
       if (o == canvas && f == "extent")
          return "640 480";
       if (o == canvas && f == "content")
