@@ -43,6 +43,17 @@ bool isFiniteValue(F32 value)
 {
    return std::isfinite(value);
 }
+
+// At most / at least, with near-equal values counting as equal.
+bool atMost(F32 a, F32 b)
+{
+   return a <= b || plxMath::isNearEqual(a, b);
+}
+
+bool atLeast(F32 a, F32 b)
+{
+   return a >= b || plxMath::isNearEqual(a, b);
+}
 }
 
 const EnumTable plxCollisionModes::detectionTable(4, kDetectionEnums);
@@ -237,8 +248,9 @@ void plxPhysics::applyAutoMassInertia()
    }
    setMass(newMass);
    // A polygon whose edges all run through its centre (the two-point line)
-   // encloses nothing to turn: its moment is taken as 0, not 0 / 0.
-   setInertialMoment(crossSum > 0.0f ? weighted / crossSum * newMass / 6.0f : 0.0f);
+   // encloses nothing to turn: its moment is taken as 0, not 0 / 0 (or the
+   // rounding noise of sines and cosines divided by itself).
+   setInertialMoment(plxMath::isNearZero(crossSum) ? 0.0f : weighted / crossSum * newMass / 6.0f);
 }
 
 // ==========================================================================
@@ -361,7 +373,7 @@ bool plxPhysics::checkPositionTarget(F32 dt)
       // A move too small to give a direction is judged by where it ended.
       if (mm > 0.0f) {
          const F32 u = (positionTarget - old).dot(m) / mm;
-         if (!plxMath::isGreaterOrEqual(u, 0.0f) || !plxMath::isLessOrEqual(u, 1.0f)) {
+         if (!atLeast(u, 0.0f) || !atMost(u, 1.0f)) {
             inPositionTargetCheck = false;
             return false;
          }
@@ -392,21 +404,21 @@ bool plxPhysics::checkRotationTarget(F32 speed, F32 dt)
    const F32 T = rotationTarget, M = rotationTargetMargin;
    bool reached;
    if (plxMath::isNearZero(dt) || plxMath::isNearZero(speed))
-      reached = plxMath::isLessOrEqual(std::fabs(rotation - T), M);
+      reached = atMost(std::fabs(rotation - T), M);
    else {
       const F32 old = rotation;
       const F32 delta = speed * dt;
       const F32 a = old + delta;
       setRotation(a);
-      if (plxMath::isGreaterOrEqual(std::fabs(delta + M), 360.0f))
+      if (atLeast(std::fabs(delta + M), 360.0f))
          reached = true;
       else if (a < 0.0f)
-         reached = plxMath::isLessOrEqual(T, old + M) || plxMath::isGreaterOrEqual(T, a - M + 360.0f);
+         reached = atMost(T, old + M) || atLeast(T, a - M + 360.0f);
       else if (a > 360.0f)
-         reached = plxMath::isGreaterOrEqual(T, old - M) || plxMath::isLessOrEqual(T, a + M - 360.0f);
+         reached = atLeast(T, old - M) || atMost(T, a + M - 360.0f);
       else {
          const F32 lo = old < a ? old : a, hi = old < a ? a : old;
-         reached = plxMath::isGreaterOrEqual(T, lo - M) && plxMath::isLessOrEqual(T, hi + M);
+         reached = atLeast(T, lo - M) && atMost(T, hi + M);
       }
    }
    if (reached) {

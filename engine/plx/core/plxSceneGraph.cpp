@@ -501,14 +501,17 @@ void plxSceneGraph::integrateScene(F32 step, plxDebugStats* stats)
    if (isRemoved())
       return;
    walkObjects([&](plxSceneObject* object) {
+      object->steppingFirstTime = !object->integratedOnce;
       if (stepFilter(object))
          object->integrateObject(time, step, stats);
    });
    if (isRemoved() || editCount > 0)
       return;
+   // An object whose first integrate just ran still gets this pass.
    walkObjects([&](plxSceneObject* object) {
-      if (stepFilter(object))
+      if (object->steppingFirstTime || stepFilter(object))
          object->postIntegrate(time, step, stats);
+      object->steppingFirstTime = false;
    });
 }
 

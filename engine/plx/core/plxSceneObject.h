@@ -108,6 +108,7 @@ public:
    bool getIsChild() const { return ownerManaged; }
    bool getIntegratedOnce() const { return integratedOnce; }
    bool getSafeDeletePending() const { return safeDeletePending; }
+   S32 getSceneOrderSerial() const { return sceneOrderSerial; }
    void setSafeDeleteReady(bool ready) { safeDeleteReady = ready; }
    void setEnabled(bool on);
    void setEnabledFlag(bool on) { enabled = on; }
@@ -302,6 +303,9 @@ protected:
    bool safeDeletePending = false;
    bool safeDeleteReady = true;
    bool integratedOnce = false;
+   /// Set while the step that runs the first integrate is under way, so
+   /// that the pass after it still takes the object.
+   bool steppingFirstTime = false;
    S32 sceneOrderSerial = 0;
    S32 layer = 0;
    U32 layerMask = 1;

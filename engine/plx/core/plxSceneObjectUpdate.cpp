@@ -161,7 +161,7 @@ void plxSceneObject::updateLifetime(F32 elapsed)
    if (!lifetimeActive)
       return;
    setLifetime(lifetime - elapsed);
-   if (plxMath::isLessOrEqual(lifetime, 0.0f) || !lifetimeActive) {
+   if (!lifetimeActive || plxMath::isNearZero(lifetime)) {
       setLifetime(0.0f);
       safeDeleteObject();
    }
