@@ -21,7 +21,8 @@ void plxSceneObject::preIntegrate(F32, F32 elapsed, plxDebugStats*)
    }
    plxSceneGraph* scene = getSceneGraph();
    const bool sceneForce = scene && scene->getConstantForceActive();
-   if ((physics.getConstantForceActive() || sceneForce) && !physics.getImmovable() && !physics.isAtRest()) {
+   // Forces act on resting objects too: a body let go from rest must fall.
+   if ((physics.getConstantForceActive() || sceneForce) && !physics.getImmovable()) {
       plxVector g;
       if (sceneForce) {
          g = scene->getConstantForce();

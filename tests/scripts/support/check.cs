@@ -27,7 +27,8 @@ function checkEq(%what, %got, %want)
 // each line ending in a newline.
 function captureOutput(%code)
 {
-   %file = "captured.log";
+   // One file per test: the tests run side by side in one folder.
+   %file = $Game::argv2 @ ".captured.log";
    %logger = new ConsoleLogger(CheckCapture, %file, false);
    %logger.attach();
    eval(%code);
