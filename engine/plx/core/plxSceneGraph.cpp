@@ -420,7 +420,9 @@ void plxSceneGraph::processDeleteRequests(bool force)
    }
    if (deleteRequests.empty())
       return;
-   deleteWork = deleteRequests;
+   // The callbacks may process this queue again (a scene deleted from its
+   // own "onSafeDelete"), so the pass works on a list of its own.
+   Vector<DeleteRequest> work = deleteRequests;
 
    // "onSafeDelete" may delete objects (this one or others queued here), so
    // each is looked up again by its id after the callback.
@@ -432,21 +434,26 @@ void plxSceneGraph::processDeleteRequests(bool force)
          if (dynamic_cast<plxSceneObject*>(object))
             object->deleteObject();
    };
-   if (ready == deleteWork.size()) {
-      for (const DeleteRequest& request : deleteWork)
+   if (ready == work.size()) {
+      for (const DeleteRequest& request : work) {
          deleteOne(request);
-      deleteWork.clear();
+         if (isRemoved())
+            return;
+      }
       return;
    }
-   for (U32 i = 0; i < deleteWork.size();) {
-      if (!deleteWork[i].ready) {
+   // Done requests leave the list with the last one taking their place.
+   for (U32 i = 0; i < work.size();) {
+      if (!work[i].ready) {
          i++;
          continue;
       }
-      const DeleteRequest request = deleteWork[i];
-      deleteWork[i] = deleteWork.last();
-      deleteWork.pop_back();
+      const DeleteRequest request = work[i];
+      work[i] = work.last();
+      work.pop_back();
       deleteOne(request);
+      if (isRemoved())
+         return;
    }
 }
 

@@ -158,7 +158,6 @@ private:
    plxDebugStats debugStats;
    SimObjectPtr<SimObject> config;
    Vector<DeleteRequest> deleteRequests;
-   Vector<DeleteRequest> deleteWork;
    S32 layerSortMode[MaxLayers] = {};
    WalkCursor* mWalks = nullptr;
    U32 mPassStamp = 0;

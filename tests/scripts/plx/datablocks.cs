@@ -20,6 +20,7 @@ checkEq("class name", ShipConfig.getDatablockClassName(), "plxSceneObjectDatablo
 ShipConfig.setDefaultConfigDatablock("EditorShip");
 checkEq("default configuration", ShipConfig.getDefaultConfigDatablock(), "EditorShip");
 checkEq("object defaults", ShipConfig.Inertia SPC ShipConfig.Visible SPC ShipConfig.WorldLimitMode, "16.6 1 OFF");
+checkEq("a point list field", ShipConfig.CollisionPolyList, "-1.000 -1.000 1.000 -1.000 0.000 1.000");
 
 function Ship::onAdd(%this) { $shipAdded = %this; }
 
