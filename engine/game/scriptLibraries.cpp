@@ -42,6 +42,11 @@
    X(telnetDebugger) \
    /* gui */ \
    X(guiCanvasCreate) \
+   /* plx */ \
+   X(plxUtilityFunctions) \
+   X(plxBaseDatablockFunctions) \
+   X(plxSceneGraphFunctions) \
+   X(plxSceneObjectFunctions) \
    /* game */ \
    X(gameFunctions)
 

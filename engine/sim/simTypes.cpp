@@ -6,7 +6,6 @@
 
 ConsoleType(SimObjectPtr, TypeSimObjectPtr, sizeof(SimObjectPtr<SimObject>), "SimObjectPtr")
 ConsoleType(SimObjectPtr, TypeSimObjectName, sizeof(SimObjectPtr<SimObject>), "SimObjectPtr")
-ConsoleDatablockType(plxBaseDatablock, TypeplxBaseDatablockPtr, sizeof(SimObjectPtr<SimObject>), "plxBaseDatablock")
 ConsoleDatablockType(plxImageMapDatablock, TypeplxImageMapDatablockPtr, sizeof(SimObjectPtr<SimObject>),
                      "plxImageMapDatablock")
 
@@ -45,7 +44,8 @@ ConsoleGetType(TypeSimObjectName)
 }
 
 // --------------------------------------------------------------------------
-// 2D datablock pointers
+// 2D image-map datablock pointers: the least form the content code needs,
+// checked by class name until that class exists.
 // --------------------------------------------------------------------------
 namespace
 {
@@ -73,16 +73,6 @@ const char* getDatablockPtr(void* dptr)
       return "";
    return Con::formatReturnBuffer(16, "%s", object->getIdString());
 }
-}
-
-ConsoleSetType(TypeplxBaseDatablockPtr)
-{
-   setDatablockPtr(dptr, argc, argv, "plxBaseDatablock");
-}
-
-ConsoleGetType(TypeplxBaseDatablockPtr)
-{
-   return getDatablockPtr(dptr);
 }
 
 ConsoleSetType(TypeplxImageMapDatablockPtr)

@@ -7,5 +7,4 @@
 
 DefineConsoleType(TypeSimObjectPtr)
 DefineConsoleType(TypeSimObjectName)
-DefineConsoleType(TypeplxBaseDatablockPtr)
 DefineConsoleType(TypeplxImageMapDatablockPtr)

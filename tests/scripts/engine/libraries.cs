@@ -13,6 +13,8 @@ new ScriptObject(ProbeObject);
 new FileObject(ProbeFile);
 new ActionMap(ProbeMap);
 new ConsoleLogger(ProbeLogger, checkPath("probe.log"), false);
+new plxSceneGraph(ProbeScene);
+new plxSceneObject(ProbeSceneObject);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -48,6 +50,10 @@ checkRegistered("CD audio", "redbookClose(" @ %x @ ")");
 checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
 checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
 checkRegistered("canvas", "createCanvas(" @ %x @ ")");
+checkRegistered("2D utilities", "bits(" @ %x @ ")");
+checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
+checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
+checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeLogger.delete();
