@@ -2,6 +2,7 @@
 // journal and the network port.
 #include "script/console.h"
 #include "script/consoleConstructor.h"
+#include "script/scriptFiles.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformSettings.h"
@@ -34,16 +35,18 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the 
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")
 {
-   if (Game)
-      Game->saveJournal(argv[1]);
+   char path[1024];
+   if (Game && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "saveJournal"))
+      Game->saveJournal(path);
 }
 
 ConsoleFunction(playJournal, void, 2, 3,
                 "(string filename, bool break=false)Begin playback of a journal from a specified field, optionally breaking at the start.")
 {
    const bool journalBreak = argc > 2 && Str::toBool(argv[2]);
-   if (Game)
-      Game->playJournal(argv[1], journalBreak);
+   char path[1024];
+   if (Game && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "playJournal"))
+      Game->playJournal(path, journalBreak);
 }
 
 ConsoleFunction(getSimTime, S32, 1, 1, "Return the current sim time in milliseconds.\n\nSim time is time since the game started.")

@@ -13,6 +13,7 @@
 #include "core/scratchReservation.h"
 #include "core/unicode.h"
 #include "xgl/fontSupport.h"
+#include "script/scriptFiles.h"
 #include "xgl/gBitmap.h"
 #include "xgl/gFont.h"
 #include "xgl/textureManager.h"
@@ -759,20 +760,23 @@ S32 xglConvertPngToJpeg(const char* pngName, S32 quality)
 {
    GBitmap::jpegQuality = quality;
    Con::printf("Converting file: %s", pngName);
-   const std::string rgbName = convertedName(pngName, ".jpg");
-   const std::string alphaName = convertedName(pngName, ".alpha.jpg");
-
-   FileStream in;
-   if (!in.open(pngName, File::Read)) {
+   // A script names the file: it is read as a game file and the converted
+   // files are written beside it, all inside the game's folders.
+   char path[1024];
+   Stream* in = ScriptFiles::confinedPath(path, sizeof(path), pngName) ? ScriptFiles::open(path) : nullptr;
+   if (!in) {
       Con::printf("Error: unable to open file: %s for reading\n", pngName);
       return -1;
    }
+   const std::string rgbName = convertedName(path, ".jpg");
+   const std::string alphaName = convertedName(path, ".alpha.jpg");
    GBitmap source;
-   if (!source.readPNG(in)) {
+   const bool read = source.readPNG(*in);
+   ScriptFiles::close(in);
+   if (!read) {
       Con::printf("Error: unable to read %s as a .PNG\n", pngName);
       return -1;
    }
-   in.close();
    if (source.getFormat() != GBitmap::RGB && source.getFormat() != GBitmap::RGBA) {
       Con::printf("Error: %s is not a 24 or 32-bit .PNG\n", pngName);
       return -1;
