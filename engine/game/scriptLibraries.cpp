@@ -29,13 +29,16 @@
    X(consoleLogger) \
    X(fileObject) \
    X(chunkFile) \
-   /* input, xgl, audio, remote */ \
+   /* input, xgl, audio, net, remote */ \
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
    X(screenShotFunctions) \
    X(textureManagerFunctions) \
    X(audioFunctions) \
+   X(tcpObjectFunctions) \
+   X(httpObjectFunctions) \
+   X(banListFunctions) \
    X(telnetConsole) \
    X(telnetDebugger) \
    /* gui */ \

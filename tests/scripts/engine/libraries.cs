@@ -12,6 +12,8 @@ new SimSet(ProbeSet);
 new ScriptObject(ProbeObject);
 new FileObject(ProbeFile);
 new ActionMap(ProbeMap);
+new TCPObject(ProbeTCP);
+new HTTPObject(ProbeHTTP);
 new ConsoleLogger(ProbeLogger, checkPath("probe.log"), false);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
@@ -42,12 +44,17 @@ checkRegistered("drawing", "png2jpg(" @ %x @ ")");
 checkRegistered("screen shots", "screenShot(" @ %x @ ")");
 checkRegistered("textures", "setOpenGLMipReduction(" @ %x @ ")");
 checkRegistered("audio", "alxStopAll(" @ %x @ ")");
+checkRegistered("TCP objects", "ProbeTCP.connect(" @ %x @ ")");
+checkRegistered("HTTP objects", "ProbeHTTP.get(" @ %x @ ")");
+checkRegistered("ban list", "BanList::isBanned(" @ %x @ ")");
 checkRegistered("CD audio", "redbookClose(" @ %x @ ")");
 checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
 checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
 checkRegistered("canvas", "createCanvas(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
+ProbeTCP.delete();
+ProbeHTTP.delete();
 ProbeLogger.delete();
 fileDelete(checkPath("probe.log"));
 
