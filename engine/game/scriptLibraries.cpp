@@ -29,7 +29,7 @@
    X(consoleLogger) \
    X(fileObject) \
    X(chunkFile) \
-   /* input, xgl, audio, remote */ \
+   /* input, xgl, audio, net, remote */ \
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
@@ -38,6 +38,9 @@
    X(screenShotFunctions) \
    X(textureManagerFunctions) \
    X(audioFunctions) \
+   X(tcpObjectFunctions) \
+   X(httpObjectFunctions) \
+   X(banListFunctions) \
    X(telnetConsole) \
    X(telnetDebugger) \
    /* gui */ \

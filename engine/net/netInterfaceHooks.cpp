@@ -1,5 +1,6 @@
 #include "net/netInterfaceHooks.h"
 
+#include "net/tcpObject.h"
 #include "script/console.h"
 #include "sim/simSet.h"
 #include "sim/simDictionary.h"
@@ -14,9 +15,18 @@ void NetInterfaceHooks::processServer() {}
 void NetInterfaceHooks::processClient() {}
 void NetInterfaceHooks::checkTimeouts() {}
 void NetInterfaceHooks::processPacket(PacketReceiveEvent*) {}
-void NetInterfaceHooks::processConnectedAccept(ConnectedAcceptEvent*) {}
-void NetInterfaceHooks::processConnectedReceive(ConnectedReceiveEvent*) {}
-void NetInterfaceHooks::processConnectedNotify(ConnectedNotifyEvent*) {}
+void NetInterfaceHooks::processConnectedAccept(ConnectedAcceptEvent* event)
+{
+   TCPObject::processConnectedAccept(event);
+}
+void NetInterfaceHooks::processConnectedReceive(ConnectedReceiveEvent* event)
+{
+   TCPObject::processConnectedReceive(event);
+}
+void NetInterfaceHooks::processConnectedNotify(ConnectedNotifyEvent* event)
+{
+   TCPObject::processConnectedNotify(event);
+}
 void NetInterfaceHooks::createStringTable() {}
 void NetInterfaceHooks::destroyStringTable() {}
 

@@ -300,6 +300,9 @@ void pollDatagrams()
    }
 }
 
+// A failed lookup or connect leaves the socket open: it is its owner's to
+// close, since a number closed here could be handed to a new socket before
+// the owner hears of the failure and closes it again.
 void finishLookups()
 {
    for (const Resolver::Result& result : takeLookupResults()) {
@@ -311,7 +314,6 @@ void finishLookups()
       const PendingLookup lookup = *it;
       gLookups.erase(it);
       if (!result.found) {
-         Net::closeSocket(lookup.socket);
          postNotify(lookup.socket, ConnectedNotifyEvent::DNSFailed);
          continue;
       }
@@ -324,7 +326,7 @@ void finishLookups()
          postNotify(lookup.socket, ConnectedNotifyEvent::DNSResolved);
       else {
          Con::printf("Connect error: %d", errno);
-         Net::closeSocket(lookup.socket);
+         unwatch(lookup.socket);
          postNotify(lookup.socket, ConnectedNotifyEvent::ConnectFailed);
       }
    }
@@ -583,16 +585,22 @@ NetSocket Net::openListenPort(U16 port)
       Game->journalRead(&socket);
       return NetSocket(socket);
    }
-   const NetSocket socket = openSocket();
+   NetSocket socket = openSocket();
    if (socket != InvalidSocket) {
       // A port whose last connections are still winding down can be listened
       // on again at once, as on other systems.
       const S32 on = 1;
       ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-      bind(socket, port);
-      listen(socket, ListenBacklog);
-      setBlocking(socket, false);
-      watch(socket, Watched::Listening);
+      // A socket that cannot bind would listen on a port of the system's
+      // choosing instead: that is a failure, not a listener.
+      if (bind(socket, port) != NoError || listen(socket, ListenBacklog) != NoError) {
+         closeSocket(socket);
+         socket = InvalidSocket;
+      }
+      else {
+         setBlocking(socket, false);
+         watch(socket, Watched::Listening);
+      }
    }
    if (journalRecording())
       Game->journalWrite(U32(socket));

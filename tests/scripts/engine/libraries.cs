@@ -12,6 +12,8 @@ new SimSet(ProbeSet);
 new ScriptObject(ProbeObject);
 new FileObject(ProbeFile);
 new ActionMap(ProbeMap);
+new TCPObject(ProbeTCP);
+new HTTPObject(ProbeHTTP);
 new ConsoleLogger(ProbeLogger, checkPath("probe.log"), false);
 new plxSceneGraph(ProbeScene);
 new plxSceneObject(ProbeSceneObject);
@@ -46,6 +48,9 @@ checkRegistered("material map", "addMaterialMapping()");
 checkRegistered("screen shots", "screenShot(" @ %x @ ")");
 checkRegistered("textures", "setOpenGLMipReduction(" @ %x @ ")");
 checkRegistered("audio", "alxStopAll(" @ %x @ ")");
+checkRegistered("TCP objects", "ProbeTCP.connect(" @ %x @ ")");
+checkRegistered("HTTP objects", "ProbeHTTP.get(" @ %x @ ")");
+checkRegistered("ban list", "BanList::isBanned(" @ %x @ ")");
 checkRegistered("CD audio", "redbookClose(" @ %x @ ")");
 checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
 checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
@@ -56,6 +61,8 @@ checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
 checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
+ProbeTCP.delete();
+ProbeHTTP.delete();
 ProbeLogger.delete();
 fileDelete(checkPath("probe.log"));
 
