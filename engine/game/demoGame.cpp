@@ -13,7 +13,9 @@
 #include "core/iTickable.h"
 #include "base/stringTable.h"
 #include "game/fpsCounter.h"
-#include "net/netInterfaceHooks.h"
+#include "net/netInterface.h"
+#include "net/netStringTable.h"
+#include "net/socketEvents.h"
 #include "game/timeManager.h"
 #include "gui/core/guiCanvasHooks.h"
 #include "kiln/shapeHooks.h"
@@ -105,7 +107,7 @@ bool initLibraries()
    GBitmap::registerResourceTypes();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
-   NetInterfaceHooks::createStringTable();
+   NetStringTable::create();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
@@ -139,7 +141,7 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &TextureManager::texelsLoaded);
-   NetInterfaceHooks::initNetVariables();
+   Net::initNetVariables();
    Sim::init();
    ActionMap::createGlobalActionMap();
    initChunkMappings();
@@ -187,7 +189,7 @@ void shutdownLibraries()
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
-   NetInterfaceHooks::destroyStringTable();
+   NetStringTable::destroy();
    Con::shutdown();
    ResourceManager::destroy();
    if (TextureManager::isCreated())
@@ -264,7 +266,7 @@ void DemoGame::processTimeEvent(TimeEvent* event)
 
    PROFILE_START(ServerNetProcess);
    if (serverTick)
-      NetInterfaceHooks::processServer();
+      GNet->processServer();
    PROFILE_END();
 
    PROFILE_START(SimAdvanceTime);
@@ -276,7 +278,7 @@ void DemoGame::processTimeEvent(TimeEvent* event)
    PROFILE_END();
 
    PROFILE_START(ClientNetProcess);
-   NetInterfaceHooks::processClient();
+   GNet->processClient();
    PROFILE_END();
 
    if (CanvasHooks::exists() && sRenderingEnabled) {
@@ -286,7 +288,7 @@ void DemoGame::processTimeEvent(TimeEvent* event)
       PROFILE_END();
    }
 
-   NetInterfaceHooks::checkTimeouts();
+   GNet->checkTimeouts();
    updateFrameRates();
    PROFILE_END();
 
@@ -363,7 +365,7 @@ void DemoGame::textureResurrect()
 
 void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
 {
-   NetInterfaceHooks::processPacket(event);
+   GNet->processPacketReceiveEvent(event);
 }
 
 void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
@@ -401,15 +403,15 @@ void DemoGame::processConsoleEvent(ConsoleEvent* event)
 
 void DemoGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)
 {
-   NetInterfaceHooks::processConnectedAccept(event);
+   SocketEvents::processConnectedAccept(event);
 }
 
 void DemoGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
 {
-   NetInterfaceHooks::processConnectedReceive(event);
+   SocketEvents::processConnectedReceive(event);
 }
 
 void DemoGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
 {
-   NetInterfaceHooks::processConnectedNotify(event);
+   SocketEvents::processConnectedNotify(event);
 }

@@ -29,7 +29,7 @@
    X(consoleLogger) \
    X(fileObject) \
    X(chunkFile) \
-   /* input, xgl, remote */ \
+   /* input, xgl, remote, net */ \
    X(actionMap) \
    X(inputFunctions) \
    X(dgl) \
@@ -37,6 +37,9 @@
    X(textureManager) \
    X(telnetConsole) \
    X(telnetDebugger) \
+   X(netConnectionFunctions) \
+   X(netFunctions) \
+   X(gameConnectionFunctions) \
    /* gui */ \
    X(guiCanvasCreate) \
    /* game */ \

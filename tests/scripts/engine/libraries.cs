@@ -43,6 +43,9 @@ checkRegistered("screen shots", "screenShot(" @ %x @ ")");
 checkRegistered("textures", "setOpenGLMipReduction(" @ %x @ ")");
 checkRegistered("telnet console", "telnetSetParameters(" @ %x @ ")");
 checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
+checkRegistered("net connections", "allowConnections(" @ %x @ ")");
+checkRegistered("net strings and commands", "addTaggedString(" @ %x @ ")");
+checkRegistered("game connections", "createDirectory(" @ %x @ ")");
 checkRegistered("canvas", "createCanvas(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 

@@ -1,0 +1,14 @@
+#pragma once
+// The three stream-socket events of the platform (accept, receive, notify).
+// Each socket belongs to the script object that opened it; until such
+// objects exist, no socket has an owner.
+struct ConnectedAcceptEvent;
+struct ConnectedReceiveEvent;
+struct ConnectedNotifyEvent;
+
+namespace SocketEvents
+{
+void processConnectedAccept(ConnectedAcceptEvent* event);
+void processConnectedReceive(ConnectedReceiveEvent* event);
+void processConnectedNotify(ConnectedNotifyEvent* event);
+}
