@@ -176,6 +176,7 @@ public:
    const NetRate& getCurrentRate() const { return currentRate; }
    const NetRate& getMaximumRate() const { return maximumRate; }
    U32 getPingSendCount() const { return pingSendCount; }
+   U32 getSendDelayCredit() const { return sendDelayCredit; }
    U32 getPacketsInFlight() const;
    static U32 getClientPacketPeriod() { return sClientPacketPeriod; }
 
