@@ -45,12 +45,14 @@ bool NetConnection::isTransferablePath(const char* path)
    static const char* const scripts[] = {".cs", ".gui", ".mis", nullptr};
    if (!path || !ScriptFiles::isConfinedPath(path) || std::strchr(path, ':') || std::strchr(path, '\\'))
       return false;
-   // No hidden files or folders (nor "." steps).
-   for (const char* segment = path; segment; segment = std::strchr(segment, '/')) {
-      if (*segment == '/')
-         segment++;
-      if (*segment == '.' || !*segment)
+   // No hidden files or folders, no "." steps and no empty steps.
+   for (const char* segment = path;;) {
+      if (*segment == '.' || *segment == '/' || !*segment)
          return false;
+      const char* slash = std::strchr(segment, '/');
+      if (!slash)
+         break;
+      segment = slash + 1;
    }
    if (hasExtension(path, neverMoved))
       return false;
