@@ -21,8 +21,8 @@ IMPLEMENT_CONOBJECT(NetConnection);
 
 NetConnection* NetConnection::sConnectionList = nullptr;
 NetConnection* NetConnection::sAddressHash[AddressHashSize] = {};
-SimObjectPtr<NetConnection> NetConnection::sServerConnection;
-SimObjectPtr<NetConnection> NetConnection::sLocalClientConnection;
+NetConnection* NetConnection::sServerConnection = nullptr;
+NetConnection* NetConnection::sLocalClientConnection = nullptr;
 U32 NetConnection::sClientPacketPeriod = 32;
 char NetConnection::sErrorBuffer[256] = {};
 bool NetConnection::sFilesMayBeDownloaded = false;
@@ -106,13 +106,13 @@ NetConnection::~NetConnection()
    // Removal normally took all of this; a connection that never registered
    // (a refused creation) still owns its queues.
    sendingEvents = false;
+   if (sServerConnection == this)
+      sServerConnection = nullptr;
+   if (sLocalClientConnection == this)
+      sLocalClientConnection = nullptr;
    unlinkConnection();
-   while (noticeQueueHead) {
-      PacketNotice* next = noticeQueueHead->nextPacket;
-      delete noticeQueueHead;
-      noticeQueueHead = next;
-   }
-   noticeQueueTail = nullptr;
+   while (noticeQueueHead)
+      onDeliveryNotice(false);
    clearEvents();
    for (NetEventNote* note = mReceiveQueueHead; note;) {
       NetEventNote* next = note->nextEvent;
@@ -150,6 +150,10 @@ void NetConnection::bindClassVariables()
 
 void NetConnection::onRemove()
 {
+   if (sServerConnection == this)
+      sServerConnection = nullptr;
+   if (sLocalClientConnection == this)
+      sLocalClientConnection = nullptr;
    if (GNet)
       GNet->removePendingConnection(this);
    for (GhostSave& save : mGhostAlwaysSaveList)

@@ -399,8 +399,10 @@ protected:
 
    static NetConnection* sConnectionList;
    static NetConnection* sAddressHash[AddressHashSize];
-   static SimObjectPtr<NetConnection> sServerConnection;
-   static SimObjectPtr<NetConnection> sLocalClientConnection;
+   // Cleared when their connection is removed (plain pointers: they may
+   // outlive the Sim's notify storage at exit).
+   static NetConnection* sServerConnection;
+   static NetConnection* sLocalClientConnection;
    static U32 sClientPacketPeriod;
    static char sErrorBuffer[256];
    static bool sFilesMayBeDownloaded;

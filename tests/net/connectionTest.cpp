@@ -170,8 +170,7 @@ TEST_F(ConnectionTest, PeersSettleOnTheSlowerDelayAndTheSmallerPacket)
 {
    NetConnection::sPacketRateToClient = 5;
    NetConnection::sPacketSize = 300;
-   GameConnection* client = new GameConnection;
-   ASSERT_TRUE(client->registerObject());
+   GameConnection* client = make<GameConnection>();
    NetConnection::sPacketRateToClient = 10;
    NetConnection::sPacketSize = 150;
    ASSERT_STREQ(client->connectLocal(), "");
@@ -185,8 +184,7 @@ TEST_F(ConnectionTest, PeersSettleOnTheSlowerDelayAndTheSmallerPacket)
 TEST_F(ConnectionTest, ARateOfOneTravelsAsTheSlowestDelayNotAsZero)
 {
    NetConnection::sPacketRateToClient = 1;
-   GameConnection* client = new GameConnection;
-   ASSERT_TRUE(client->registerObject());
+   GameConnection* client = make<GameConnection>();
    NetConnection::sPacketRateToClient = 10;
    ASSERT_STREQ(client->connectLocal(), "");
    run(3000);
@@ -526,8 +524,7 @@ TEST_F(ConnectionTest, ARecordingPlaysBackTheEventsAndGhostsItHeld)
 
    CountingEvent::reset();
    printed().clear();
-   GameConnection* replay = new GameConnection;
-   ASSERT_TRUE(replay->registerObject());
+   GameConnection* replay = make<GameConnection>();
    const SimObjectId replayId = replay->getId();
    ASSERT_TRUE(replay->replayDemoRecord(file.c_str()));
    EXPECT_EQ(replay->getGhostsActive(), 1) << "the ghost of the start block";

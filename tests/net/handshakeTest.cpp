@@ -284,6 +284,7 @@ TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
    Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
    GameConnection* client = connectPeer(7000);
    ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
    auto disconnect = [&](U32 sequence) {
       U8 buffer[64];
       BitStream stream(buffer, sizeof(buffer));
@@ -296,7 +297,7 @@ TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
    EXPECT_EQ(NetConnection::lookup(&mPeerAddress), client);
    disconnect(7000);
    EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr);
-   EXPECT_TRUE(wasPrinted("Client " + std::to_string(client->getId()) + " disconnected."));
+   EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) + " disconnected."));
    EXPECT_STREQ(Con::getVariable("$Test::drop"), "Player quit");
 }
 

@@ -75,11 +75,17 @@ protected:
    }
    void run(U32 ms) { runUntil([] { return false; }, ms); }
 
+   /// A registered object that the Sim's shut-down deletes.
+   template <class T = SimObject>
+   static T* make(const char* name = nullptr)
+   {
+      return SimTest::make<T>(name, Sim::getRootGroup());
+   }
+
    /// A game connection and its server end in this process.
    GameConnection* connectLocal(const char* name = nullptr)
    {
-      GameConnection* client = new GameConnection;
-      EXPECT_TRUE(client->registerObject(name));
+      GameConnection* client = make<GameConnection>(name);
       EXPECT_STREQ(client->connectLocal(), "");
       return client;
    }

@@ -130,5 +130,36 @@ function afterUpdate()
 function afterDrop()
 {
    checkEq("onDrop has the reason", $Local::drop, "Server closing");
+
+   // The rest of the script face.
+   checkEq("getPing of a local connection", ToServer.getPing() >= 0, 1);
+   checkEq("getPacketLoss is reported in percent", ToServer.getPacketLoss(), 0);
+   ToServer.setSimulatedNetParams(0.5, 10);
+   ToServer.checkMaxRate();
+   %out = captureOutput("ToServer.getGhostID(NoSuchThing);");
+   check("getGhostID of an unknown object", strstr(%out, "NetConnection::serverToGhostID - could not find specified object") >= 0);
+   %out = captureOutput("Beacon.scopeToClient(NoSuchClient);");
+   check("scopeToClient needs a connection", strstr(%out, "NetObject::scopeToClient: Couldn't find connection NoSuchClient") >= 0);
+   %out = captureOutput("Beacon.clearScopeToClient(NoSuchClient);");
+   check("clearScopeToClient needs a connection", strstr(%out, "NetObject::clearScopeToClient: Couldn't find connection NoSuchClient") >= 0);
+   %out = captureOutput("new GameConnection(Elsewhere); Elsewhere.connect(\"ip:300.1.2.3.4.5\");");
+   check("an unparsable address is refused", strstr(%out, "NetConnection::connect: invalid address - ip:300.1.2.3.4.5") >= 0);
+   Elsewhere.delete();
+   checkEq("server connections are gone", ClientGroup.getCount(), 0);
+
+   // A folder of this run's own (no script function removes folders).
+   %dir = "netScratch/run" @ getRealTime();
+   check("createDirectory makes a folder", createDirectory(%dir));
+   check("createDirectory of an existing folder", !createDirectory(%dir));
+   check("createDirectory refuses a path outside the game", !createDirectory("../netEscape"));
+   %file = new FileObject();
+   %file.openForWrite(%dir @ "/note.txt");
+   %file.writeLine("hello");
+   %file.close();
+   %file.delete();
+   %out = captureOutput("$Local::deleted = deleteFile(\"" @ %dir @ "/note.txt\");");
+   check("deleteFile removes a known file", $Local::deleted && strstr(%out, "Deleting file '" @ %dir @ "/note.txt'...") >= 0);
+   %out = captureOutput("$Local::deleted = deleteFile(\"netScratch/none.txt\");");
+   check("deleteFile of an unknown file", !$Local::deleted && strstr(%out, "Unable to delete file 'netScratch/none.txt'...") >= 0);
    checkDone();
 }
