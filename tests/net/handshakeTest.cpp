@@ -9,8 +9,6 @@
 
 #include "netFixture.h"
 
-namespace
-{
 /// A connection class that peers may not create.
 class GuardedConnection : public NetConnection
 {
@@ -22,7 +20,6 @@ public:
    bool canRemoteCreate() override { return true; }
    static inline U32 constructed = 0;
 };
-}
 IMPLEMENT_CONOBJECT(GuardedConnection);
 
 namespace
