@@ -341,6 +341,24 @@ TEST_F(ConnectionTest, RemoteCommandsDropTrailingEmptiesAndExpandTagsWithLaterAr
    EXPECT_TRUE(wasPrinted("Remote Command Error - command must be a tag."));
 }
 
+TEST_F(ConnectionTest, AnEventNoPacketCanHoldEndsTheConnectionInsteadOfStallingIt)
+{
+   GameConnection* client = connectLocal();
+   const SimObjectId id = client->getId();
+   run(500);
+   std::string script = "commandToServer('Huge'";
+   for (int i = 0; i < 19; i++) {
+      script += ", \"";
+      for (int c = 0; c < 255; c++)
+         script += char('a' + (c * 7 + i) % 26);
+      script += "\"";
+   }
+   Con::evaluate((script + ");").c_str());
+   run(500);
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_TRUE(wasPrinted("Connection error: Event too large for a packet.."));
+}
+
 // ==========================================================================
 // Ghosting
 // ==========================================================================
