@@ -27,7 +27,8 @@ function checkEq(%what, %got, %want)
 // each line ending in a newline.
 function captureOutput(%code)
 {
-   %file = "captured.log";
+   // One file per test: tests run side by side in this folder.
+   %file = "captured-" @ strreplace($Game::argv2, "/", "-") @ ".log";
    %logger = new ConsoleLogger(CheckCapture, %file, false);
    %logger.attach();
    eval(%code);
