@@ -13,7 +13,10 @@
 #include "core/iTickable.h"
 #include "base/stringTable.h"
 #include "game/fpsCounter.h"
-#include "net/netInterfaceHooks.h"
+#include "net/netInterface.h"
+#include "net/netRootGroups.h"
+#include "net/netStringTable.h"
+#include "net/socketEvents.h"
 #include "game/timeManager.h"
 #include "gui/core/guiCanvasHooks.h"
 #include "kiln/shapeHooks.h"
@@ -110,7 +113,7 @@ bool initLibraries()
    GFont::registerResourceTypes();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
-   NetInterfaceHooks::createStringTable();
+   NetStringTable::create();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
@@ -129,7 +132,7 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &TextureManager::texelsLoaded);
-   NetInterfaceHooks::initNetVariables();
+   Net::initNetVariables();
    Sim::init();
    addRootGroups();
    ActionMap::createGlobalActionMap();
@@ -140,7 +143,7 @@ bool initGame(S32 argc, const char** argv)
 void addRootGroups()
 {
    ActionMap::addRootGroups();
-   NetInterfaceHooks::addRootGroups();
+   NetRootGroups::add();
    CanvasHooks::addRootGroups();
    // Sets that scripts may look for although no subsystem of this program
    // fills them.
@@ -192,7 +195,7 @@ void shutdownLibraries()
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
-   NetInterfaceHooks::destroyStringTable();
+   NetStringTable::destroy();
    Platform::setConsoleCompleter(nullptr);
    Con::shutdown();
    ResourceManager::destroy();
@@ -270,7 +273,7 @@ void EngineGame::processTimeEvent(TimeEvent* event)
 
    PROFILE_START(ServerNetProcess);
    if (serverTick)
-      NetInterfaceHooks::processServer();
+      GNet->processServer();
    PROFILE_END();
 
    PROFILE_START(SimAdvanceTime);
@@ -282,7 +285,7 @@ void EngineGame::processTimeEvent(TimeEvent* event)
    PROFILE_END();
 
    PROFILE_START(ClientNetProcess);
-   NetInterfaceHooks::processClient();
+   GNet->processClient();
    PROFILE_END();
 
    if (CanvasHooks::exists() && sRenderingEnabled) {
@@ -292,7 +295,7 @@ void EngineGame::processTimeEvent(TimeEvent* event)
       PROFILE_END();
    }
 
-   NetInterfaceHooks::checkTimeouts();
+   GNet->checkTimeouts();
    updateFrameRates();
    PROFILE_END();
 
@@ -384,7 +387,7 @@ void EngineGame::evaluateScript(const char* text)
 
 void EngineGame::processPacketReceiveEvent(PacketReceiveEvent* event)
 {
-   NetInterfaceHooks::processPacket(event);
+   GNet->processPacketReceiveEvent(event);
 }
 
 void EngineGame::processMouseMoveEvent(MouseMoveEvent* event)
@@ -422,15 +425,15 @@ void EngineGame::processConsoleEvent(ConsoleEvent* event)
 
 void EngineGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)
 {
-   NetInterfaceHooks::processConnectedAccept(event);
+   SocketEvents::processConnectedAccept(event);
 }
 
 void EngineGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
 {
-   NetInterfaceHooks::processConnectedReceive(event);
+   SocketEvents::processConnectedReceive(event);
 }
 
 void EngineGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
 {
-   NetInterfaceHooks::processConnectedNotify(event);
+   SocketEvents::processConnectedNotify(event);
 }

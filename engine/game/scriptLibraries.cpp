@@ -29,7 +29,7 @@
    X(consoleLogger) \
    X(fileObject) \
    X(chunkFile) \
-   /* input, xgl, audio, net, remote */ \
+   /* input, xgl, audio, remote, net */ \
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
@@ -43,6 +43,9 @@
    X(banListFunctions) \
    X(telnetConsole) \
    X(telnetDebugger) \
+   X(netConnectionFunctions) \
+   X(netFunctions) \
+   X(gameConnectionFunctions) \
    /* gui */ \
    X(guiCanvasCreate) \
    /* plx */ \

@@ -4,6 +4,7 @@
 // back to the main thread. No socket is touched from any other thread.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -42,6 +43,38 @@ NetSocket gUdpSocket = InvalidSocket;
 // IPX path takes its "socket unavailable" branch.
 NetSocket gIpxSocket = InvalidSocket;
 S32 gNetPort = 0;
+// The port the datagram socket really has (an ephemeral one for port 0) and
+// the addresses of this host's interfaces: a broadcast of ours comes back
+// from one of them.
+U16 gBoundPort = 0;
+std::vector<in_addr_t> gLocalAddresses;
+
+void learnOwnAddress(NetSocket socket)
+{
+   sockaddr_in bound{};
+   socklen_t length = sizeof(bound);
+   gBoundPort = ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) == 0 ? ntohs(bound.sin_port) : 0;
+   gLocalAddresses.clear();
+   ifaddrs* list = nullptr;
+   if (::getifaddrs(&list) != 0)
+      return;
+   for (ifaddrs* walk = list; walk; walk = walk->ifa_next)
+      if (walk->ifa_addr && walk->ifa_addr->sa_family == AF_INET)
+         gLocalAddresses.push_back(reinterpret_cast<sockaddr_in*>(walk->ifa_addr)->sin_addr.s_addr);
+   ::freeifaddrs(list);
+}
+
+bool isOwnDatagram(const sockaddr_in& from)
+{
+   if (!gBoundPort || ntohs(from.sin_port) != gBoundPort)
+      return false;
+   if ((ntohl(from.sin_addr.s_addr) >> 24) == 127)
+      return true;
+   for (in_addr_t address : gLocalAddresses)
+      if (address == from.sin_addr.s_addr)
+         return true;
+   return false;
+}
 
 // Stream sockets whose happenings become events.
 struct Watched
@@ -290,11 +323,9 @@ void pollDatagrams()
          return; // the IPX socket is never open, so nothing else to read
       if (length == 0 || length > MaxReadSize || from.sin_family != AF_INET)
          continue;
-      toNetAddress(from, &event.sourceAddress);
-      const U8 loopback[4] = {127, 0, 0, 1};
-      if (std::memcmp(event.sourceAddress.netNum, loopback, 4) == 0 &&
-          event.sourceAddress.port == gNetPort)
+      if (isOwnDatagram(from))
          continue; // our own broadcast coming back
+      toNetAddress(from, &event.sourceAddress);
       event.size = U16(PacketReceiveEvent::HeaderSize + length);
       post(event);
    }
@@ -456,8 +487,10 @@ bool Net::openPort(S32 port)
          gUdpSocket = InvalidSocket;
          Con::printf("Unable to initialize UDP - error %d", S32(error));
       }
-      else
+      else {
+         learnOwnAddress(gUdpSocket);
          Con::printf("UDP initialized on port %d", port);
+      }
    }
    gNetPort = port;
    return gUdpSocket != InvalidSocket;

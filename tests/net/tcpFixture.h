@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "net/netInterfaceHooks.h"
+#include "net/socketEvents.h"
 #include "net/tcpObject.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
@@ -21,12 +21,12 @@
 class SocketRoutingGame : public GameInterface
 {
 public:
-   void processConnectedAcceptEvent(ConnectedAcceptEvent* e) override { NetInterfaceHooks::processConnectedAccept(e); }
+   void processConnectedAcceptEvent(ConnectedAcceptEvent* e) override { SocketEvents::processConnectedAccept(e); }
    void processConnectedReceiveEvent(ConnectedReceiveEvent* e) override
    {
-      NetInterfaceHooks::processConnectedReceive(e);
+      SocketEvents::processConnectedReceive(e);
    }
-   void processConnectedNotifyEvent(ConnectedNotifyEvent* e) override { NetInterfaceHooks::processConnectedNotify(e); }
+   void processConnectedNotifyEvent(ConnectedNotifyEvent* e) override { SocketEvents::processConnectedNotify(e); }
 };
 
 class TcpTest : public SimTest

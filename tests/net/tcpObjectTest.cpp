@@ -207,6 +207,6 @@ TEST_F(TCPObjectTest, ReceivingOnAnUnknownSocketIsReported)
    ConnectedReceiveEvent event;
    event.tag = 9999;
    event.size = ConnectedReceiveEvent::HeaderSize + 1;
-   NetInterfaceHooks::processConnectedReceive(&event);
+   SocketEvents::processConnectedReceive(&event);
    EXPECT_TRUE(wasPrinted("Got bad connected receive event."));
 }
