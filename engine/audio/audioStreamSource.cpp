@@ -116,6 +116,9 @@ bool FileStreamSource::initStream()
       mQueuedCount++;
    }
    alSourcei(mSource, AL_LOOPING, AL_FALSE);
+   // A looping file that fit into the first buffers starts over at once: it
+   // must not look played out if its source runs dry before the next update.
+   rewindIfLooping();
    bStreamSetUp = true;
    bReady = true;
    return true;

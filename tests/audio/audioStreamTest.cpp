@@ -105,6 +105,8 @@ TEST_F(AudioStreamTest, LoopingWavStreamRewindsWithoutReopening)
    const AudioHandle handle = alxPlayHandle(stream("loop.wav", 1.0f, true));
    ASSERT_NE(handle, NULL_AUDIOHANDLE);
    AudioStreamSource* source = alxFindAudioStreamSource(handle);
+   // The source runs dry before the first update: the loop still goes on.
+   sleepMs(200);
    for (S32 i = 0; i < 8; i++) {
       sleepMs(40);
       alxUpdate();
