@@ -3,6 +3,10 @@
 #include "platformLinux/linuxInput.h"
 
 #include <SDL.h>
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "platform/platformInputDevices.h"
 
@@ -68,6 +72,7 @@ const ScanTables& scanTables()
 }
 
 bool sStarted = false;
+bool sJoysticksStarted = false;
 bool sKeyboardOpen = false;
 bool sMouseOpen = false;
 S32 sMouseWheel = 0;
@@ -83,6 +88,20 @@ U16 shiftedOf(U16 c)
       if (U16(U8(plain[i])) == c)
          return U16(U8(shifted[i]));
    return c;
+}
+
+bool mayHaveJoysticks()
+{
+   if (SDL_WasInit(SDL_INIT_JOYSTICK) || std::getenv("SDL_JOYSTICK_DEVICE"))
+      return true;
+   struct stat info;
+   if (stat("/dev/input", &info) == 0)
+      return true;
+   // USB game pads SDL reads directly.
+   glob_t found;
+   const bool hidraw = glob("/dev/hidraw*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+   globfree(&found);
+   return hidraw;
 }
 
 SDL_Joystick* sdlOf(InputDevices::Joystick* joystick)
@@ -112,8 +131,14 @@ void LinuxInput::addMouseWheel(S32 delta)
 // ==========================================================================
 bool InputDevices::start()
 {
-   if (!sStarted)
-      sStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+   if (!sStarted) {
+      // Where no device node can hold a joystick (a container, a build
+      // machine) SDL's device scan would only confirm that there is none;
+      // virtual joysticks exist only where SDL's joysticks already run.
+      const bool possible = mayHaveJoysticks();
+      sJoysticksStarted = possible && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+      sStarted = sJoysticksStarted || !possible;
+   }
    return sStarted;
 }
 
@@ -121,9 +146,10 @@ void InputDevices::stop()
 {
    closeKeyboard();
    closeMouse();
-   if (sStarted)
+   if (sJoysticksStarted)
       SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
    sStarted = false;
+   sJoysticksStarted = false;
 }
 
 bool InputDevices::hasKeyboardAndMouse()
@@ -211,7 +237,7 @@ S32 InputDevices::takeMouseWheel()
 
 U32 InputDevices::getJoystickCount()
 {
-   const int count = sStarted ? SDL_NumJoysticks() : 0;
+   const int count = sJoysticksStarted ? SDL_NumJoysticks() : 0;
    return count > 0 ? U32(count) : 0;
 }
 
@@ -246,7 +272,8 @@ U32 InputDevices::getHatCount(Joystick* joystick)
 
 void InputDevices::updateJoysticks()
 {
-   SDL_JoystickUpdate();
+   if (sJoysticksStarted)
+      SDL_JoystickUpdate();
 }
 
 S32 InputDevices::getAxis(Joystick* joystick, U32 axis)

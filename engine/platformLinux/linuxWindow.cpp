@@ -1,9 +1,12 @@
 // The game window on SDL: start and stop, the event pump, activation, the
 // cursor and the desktop metrics.
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/settings.h"
 #include "base/str.h"
@@ -20,13 +23,44 @@ namespace
 bool sQuitRequested = false;
 }
 
+namespace
+{
+bool isSet(const char* variable)
+{
+   const char* value = std::getenv(variable);
+   return value && *value;
+}
+
+bool exists(const char* path)
+{
+   struct stat info;
+   return stat(path, &info) == 0;
+}
+
+// False only where every video driver SDL has here would fail: none is named,
+// no X or Wayland display is reachable and no display device exists. Asking
+// SDL there costs a probe of every driver for the same answer.
+bool mayHaveVideo()
+{
+   if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("WAYLAND_SOCKET"))
+      return true;
+   // Wayland clients fall back to the default socket in the runtime folder.
+   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+      std::string socket = std::string(runtime) + "/wayland-0";
+      if (*runtime && exists(socket.c_str()))
+         return true;
+   }
+   return exists("/dev/dri");
+}
+}
+
 void LinuxWindow::init()
 {
    LinuxPlatformState& s = gPlatformState;
    s = LinuxPlatformState();
    s.processId = U32(getpid());
    // Ctrl-C in the terminal ends the game through its quit event.
-   s.videoAvailable = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+   s.videoAvailable = mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    if (!s.videoAvailable)
       SDL_InitSubSystem(SDL_INIT_EVENTS);
    resetKeyboardState();
