@@ -79,6 +79,7 @@ S32 EngineGame::main(S32 argc, const char** argv)
       return 0;
    }
 
+   TimeManager::start();
    while (isRunning())
       mainLoopPass();
 

@@ -44,11 +44,23 @@ U32 FrameTimer::getElapsedMS()
    return mCurrentTick - mStartTick;
 }
 
+void FrameTimer::restart()
+{
+   mStartCounter = mCurrentCounter = Platform::getPerformanceCounter();
+   mStartTick = mCurrentTick = Platform::getRealMilliseconds();
+   mCarried = mPending = 0.0;
+}
+
 void FrameTimer::advance()
 {
    mStartTick = mCurrentTick;
    mStartCounter = mCurrentCounter;
    mCarried = mPending;
+}
+
+void TimeManager::start()
+{
+   gTimer.restart();
 }
 
 void TimeManager::process()

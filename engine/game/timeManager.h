@@ -14,6 +14,8 @@ public:
    U32 getElapsedMS();
    /// Starts the next interval at the last reading.
    void advance();
+   /// Starts a fresh interval now, with no fraction carried.
+   void restart();
 
 private:
    bool mUsingPerfCounter = false;
@@ -28,6 +30,10 @@ private:
 
 namespace TimeManager
 {
+/// The game clock starts with the main loop: time spent starting up is not
+/// game time, so a schedule made by the entry script runs when it is due.
+void start();
+
 /// Posts a time event to the game object when more milliseconds than
 /// `processInterval` have elapsed; otherwise the interval keeps growing.
 void process();
