@@ -53,6 +53,7 @@ constexpr U32 kInUse = 1;
 constexpr U32 kArray = 2;
 constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
+constexpr U32 kCached = 8; // in use for the pages, waiting in the owner's cache
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
@@ -350,6 +351,7 @@ void MemoryHeap::refillCache(U32 request)
 
 void MemoryHeap::putInCache(BlockHeader* block)
 {
+   setFlags(block, flagsOf(block) | kCached);
    CacheList& list = mCache[block->size >> 4];
    *static_cast<BlockHeader**>(payloadOf(block)) = list.head;
    list.head = block;
@@ -368,6 +370,7 @@ void MemoryHeap::flushCacheList(U32 index, U32 keep)
       list.head = *static_cast<BlockHeader**>(payloadOf(block));
       --list.count;
       mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) - block->size, std::memory_order_relaxed);
+      setFlags(block, flagsOf(block) & ~kCached);
       releaseLocked(payloadOf(block));
    }
 }
@@ -387,7 +390,7 @@ void MemoryHeap::release(void* mem)
    BlockHeader* block = headerOf(mem);
    if (block->size <= CacheLimit && mCacheEnabled && mCacheOwner.load(std::memory_order_relaxed) == threadTag() &&
        !profiling()) {
-      AssertFatal(!isFree(block), "MemoryHeap::release: block is not in use");
+      AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
       const U32 index = block->size >> 4;
       const U32 capacity = cacheCapacity(block->size);
       if (mCache[index].count >= capacity)
@@ -404,7 +407,7 @@ void MemoryHeap::releaseLocked(void* mem)
    QUESSA_HEAP_PROFILE_SCOPE(MemoryFree);
 
    BlockHeader* block = headerOf(mem);
-   AssertFatal(!isFree(block), "MemoryHeap::release: block is not in use");
+   AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
    block->flags &= ~kKindMask;
 
    BlockHeader* next = nextOf(block);

@@ -421,6 +421,24 @@ TEST(PrivateHeapDeathTest, OutOfMemoryAlertsBeforeFreeingThenExits)
       "^Quessa Memory Error: Error allocating memory\\. Shutting down\\.\n\npage freed\npage freed\n$");
 }
 
+TEST(PrivateHeapDeathTest, FreeingTwiceIsCaughtEvenWhileCached)
+{
+   for (bool cached : {false, true}) {
+      // The fatal check stops the process (its text goes to standard output).
+      EXPECT_EXIT(
+         {
+            MemoryHeap heap(std::malloc, std::free, cached);
+            void* keep = heap.allocate(16, false);
+            void* p = heap.allocate(16, false);
+            heap.release(p);
+            heap.release(p);
+            (void)keep;
+         },
+         ::testing::KilledBySignal(SIGABRT), "")
+         << (cached ? "cached" : "plain");
+   }
+}
+
 TEST(PrivateHeapDeathTest, BreakNumberStopsAtThatAllocation)
 {
    // Cache hits are numbered like any other allocation.
