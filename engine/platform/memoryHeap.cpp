@@ -317,7 +317,6 @@ void MemoryHeap::refillCache(U32 request)
    const U32 count = cacheCapacity(request) / 2;
    const U32 stride = request + BlockHeaderSize;
    HeapLock lock(*this);
-   QUESSA_HEAP_PROFILE_SCOPE(MemoryAlloc);
    BlockHeader* region = takeBlock(dsize_t(count) * stride - BlockHeaderSize);
 
    const U32 regionSize = region->size;
