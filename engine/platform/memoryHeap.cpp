@@ -64,6 +64,7 @@ constexpr U32 kLockSpins = 200;
 // blocks); a refill brings half of that.
 constexpr U32 kCacheListBytes = 16384;
 constexpr U32 kCacheMinBlocks = 8;
+constexpr U32 kFirstRefill = 2;
 
 // Distinct per thread, and cheap to take: the address of a thread's own byte.
 thread_local char tThreadTag;
@@ -314,7 +315,10 @@ void* MemoryHeap::takeFromCache(U32 request, bool array)
 // if it had been allocated alone.
 void MemoryHeap::refillCache(U32 request)
 {
-   const U32 count = cacheCapacity(request) / 2;
+   CacheList& list = mCache[request >> 4];
+   const U32 most = cacheCapacity(request) / 2;
+   const U32 count = list.refill ? list.refill : kFirstRefill;
+   list.refill = count * 2 < most ? count * 2 : most;
    const U32 stride = request + BlockHeaderSize;
    HeapLock lock(*this);
    BlockHeader* region = takeBlock(dsize_t(count) * stride - BlockHeaderSize);

@@ -92,11 +92,13 @@ private:
    struct HeapLock;
    struct DumpStats;
 
-   /// One list of cached blocks of one size, newest first.
+   /// One list of cached blocks of one size, newest first. Refills start
+   /// small and grow with use, so sizes asked for once cost little memory.
    struct CacheList
    {
       BlockHeader* head = nullptr;
       U32 count = 0;
+      U32 refill = 0;
    };
 
    void lock();

@@ -3,12 +3,9 @@
 #include "platformLinux/linuxInput.h"
 
 #include <SDL.h>
-#include <glob.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
 
 #include "platform/platformInputDevices.h"
+#include "platformLinux/linuxSdl.h"
 
 namespace
 {
@@ -90,20 +87,6 @@ U16 shiftedOf(U16 c)
    return c;
 }
 
-bool mayHaveJoysticks()
-{
-   if (SDL_WasInit(SDL_INIT_JOYSTICK) || std::getenv("SDL_JOYSTICK_DEVICE"))
-      return true;
-   struct stat info;
-   if (stat("/dev/input", &info) == 0)
-      return true;
-   // USB game pads SDL reads directly.
-   glob_t found;
-   const bool hidraw = glob("/dev/hidraw*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-   globfree(&found);
-   return hidraw;
-}
-
 SDL_Joystick* sdlOf(InputDevices::Joystick* joystick)
 {
    return reinterpret_cast<SDL_Joystick*>(joystick);
@@ -135,7 +118,7 @@ bool InputDevices::start()
       // Where no device node can hold a joystick (a container, a build
       // machine) SDL's device scan would only confirm that there is none;
       // virtual joysticks exist only where SDL's joysticks already run.
-      const bool possible = mayHaveJoysticks();
+      const bool possible = LinuxSdl::mayHaveJoysticks();
       sJoysticksStarted = possible && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
       sStarted = sJoysticksStarted || !possible;
    }
@@ -154,7 +137,7 @@ void InputDevices::stop()
 
 bool InputDevices::hasKeyboardAndMouse()
 {
-   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+   return LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 void InputDevices::openKeyboard()

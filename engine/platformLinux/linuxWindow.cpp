@@ -1,12 +1,10 @@
 // The game window on SDL: start and stop, the event pump, activation, the
 // cursor and the desktop metrics.
 #include <SDL.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "base/settings.h"
 #include "base/str.h"
@@ -14,8 +12,10 @@
 #include "platform/gameInterface.h"
 #include "platform/platformInputDevices.h"
 #include "platform/platformVideo.h"
+#include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace
@@ -25,32 +25,26 @@ bool sQuitRequested = false;
 
 namespace
 {
-bool isSet(const char* variable)
+// Without SDL's events, Ctrl-C and a terminating signal still end the game
+// through its quit event, as SDL's own handlers would.
+void quitOnSignal(int)
 {
-   const char* value = std::getenv(variable);
-   return value && *value;
+   Platform::postQuitMessage(0);
 }
 
-bool exists(const char* path)
+void catchQuitSignals(bool catching)
 {
-   struct stat info;
-   return stat(path, &info) == 0;
-}
-
-// False only where every video driver SDL has here would fail: none is named,
-// no X or Wayland display is reachable and no display device exists. Asking
-// SDL there costs a probe of every driver for the same answer.
-bool mayHaveVideo()
-{
-   if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("WAYLAND_SOCKET"))
-      return true;
-   // Wayland clients fall back to the default socket in the runtime folder.
-   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
-      std::string socket = std::string(runtime) + "/wayland-0";
-      if (*runtime && exists(socket.c_str()))
-         return true;
+   for (int signal : {SIGINT, SIGTERM}) {
+      struct sigaction action = {};
+      sigaction(signal, nullptr, &action);
+      const bool ours = action.sa_handler == quitOnSignal;
+      if (catching ? action.sa_handler != SIG_DFL : !ours)
+         continue;
+      action = {};
+      action.sa_handler = catching ? quitOnSignal : SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal, &action, nullptr);
    }
-   return exists("/dev/dri");
 }
 }
 
@@ -59,10 +53,11 @@ void LinuxWindow::init()
    LinuxPlatformState& s = gPlatformState;
    s = LinuxPlatformState();
    s.processId = U32(getpid());
-   // Ctrl-C in the terminal ends the game through its quit event.
-   s.videoAvailable = mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+   // Ctrl-C in the terminal ends the game through its quit event. Where no
+   // video can start, SDL is not needed for that.
+   s.videoAvailable = LinuxSdl::mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    if (!s.videoAvailable)
-      SDL_InitSubSystem(SDL_INIT_EVENTS);
+      catchQuitSignals(true);
    resetKeyboardState();
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
@@ -83,7 +78,7 @@ void LinuxWindow::shutdown()
    if (s.videoAvailable)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
    else
-      SDL_QuitSubSystem(SDL_INIT_EVENTS);
+      catchQuitSignals(false);
    s.videoAvailable = false;
 }
 
@@ -110,6 +105,9 @@ bool LinuxWindow::handleEvent(const SDL_Event& event, const SDL_Event* next)
 
 bool LinuxWindow::pumpEvents()
 {
+   // Until something needed SDL there is nothing it could report.
+   if (!LinuxSdl::isLoaded())
+      return true;
    SDL_Event event;
    while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT)
