@@ -4,6 +4,7 @@
 // its end shows as a failure, not as a slow test machine.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
 #include "platformLinux/linuxIdle.h"
+#include "platformLinux/linuxSdl.h"
 #include "windowFixture.h"
 
 namespace
@@ -151,4 +153,29 @@ TEST_F(IdlePass, RecordsPostedFromAnotherThreadEndTheWait)
    poster.join();
    EXPECT_TRUE(game->hasPendingEvents());
    game->flush();
+}
+
+TEST(HeadlessPlatform, CtrlCEndsTheGameWithoutSdl)
+{
+   // No display: the window layer starts without video, so without SDL's
+   // events, and catches the quit signals itself while it runs.
+   unsetenv("SDL_VIDEODRIVER");
+   unsetenv("DISPLAY");
+   unsetenv("WAYLAND_DISPLAY");
+   unsetenv("WAYLAND_SOCKET");
+   unsetenv("XDG_RUNTIME_DIR");
+   if (LinuxSdl::mayHaveVideo())
+      GTEST_SKIP() << "this machine has a display device";
+   LinuxWindow::init();
+   EXPECT_FALSE(gPlatformState.videoAvailable);
+   S32 code = -1;
+   Platform::consumeQuitRequest(code);
+   for (int signal : {SIGINT, SIGTERM}) {
+      raise(signal);
+      EXPECT_TRUE(Platform::consumeQuitRequest(code)) << signal;
+   }
+   LinuxWindow::shutdown();
+   struct sigaction action = {};
+   sigaction(SIGINT, nullptr, &action);
+   EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
