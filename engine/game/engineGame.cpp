@@ -219,7 +219,7 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(PlatformProcessMain);
-   Platform::limitIdleWait(idleWait());
+   Platform::limitIdleWait(timeUntilDue());
    // After an idle wait the time that passed is due first, so what woke the
    // loop is handled at the time it came.
    if (Platform::process())
@@ -248,7 +248,7 @@ void mainLoopPass()
    PROFILE_END();
 }
 
-U32 idleWait()
+U32 timeUntilDue()
 {
    GameTime::Due due;
    U32 next = 0;

@@ -53,7 +53,7 @@ bool clientProcess(U32 step);
 
 /// Real milliseconds until a time event is due: for the Sim's next event,
 /// the next tick or the audio update.
-U32 idleWait();
+U32 timeUntilDue();
 
 /// While the window is in the background: input stops, and with
 /// `stopRendering` no frame is drawn until input resumes.

@@ -21,10 +21,7 @@
 namespace
 {
 bool sQuitRequested = false;
-}
 
-namespace
-{
 // Without SDL's events, Ctrl-C and a terminating signal still end the game
 // through its quit event, as SDL's own handlers would.
 void quitOnSignal(int)
