@@ -42,6 +42,8 @@
 
 namespace
 {
+// Real milliseconds between two updates of the audio layer.
+constexpr U32 AudioUpdateMs = 125;
 ProcessClock sServerClock;
 U32 sFrameCount = 0;
 bool sRenderingEnabled = true;
@@ -84,6 +86,7 @@ S32 EngineGame::main(S32 argc, const char** argv)
       return 0;
    }
 
+   TimeManager::start();
    while (isRunning())
       mainLoopPass();
 
@@ -223,7 +226,11 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(PlatformProcessMain);
-   Platform::process();
+   Platform::limitIdleWait(timeUntilDue());
+   // After an idle wait the time that passed is due first, so what woke the
+   // loop is handled at the time it came.
+   if (Platform::process())
+      TimeManager::process();
    Input::process();
    PROFILE_END();
 
@@ -248,11 +255,31 @@ void mainLoopPass()
    PROFILE_END();
 }
 
+U32 timeUntilDue()
+{
+   GameTime::Due due;
+   U32 next = 0;
+   if (Sim::getNextEventTime(next)) {
+      const U32 now = Sim::getCurrentTime();
+      due.gameMs = next > now ? next - now : 0;
+   }
+   const U32 tick = ITickable::timeToNextTick();
+   if (tick < due.gameMs)
+      due.gameMs = tick;
+   const U32 sinceAudio = Platform::getRealMilliseconds() - sLastAudioUpdate;
+   due.realMs = sinceAudio >= AudioUpdateMs ? 0 : AudioUpdateMs - sinceAudio;
+   due.elapsed = TimeManager::elapsedSinceEvent();
+   due.scale = GameTime::timeScale;
+   due.advance = GameTime::timeAdvance;
+   due.interval = TimeManager::processInterval;
+   return GameTime::idleWait(due);
+}
+
 bool clientProcess(U32 step)
 {
    ITickable::advanceAll(step);
    const U32 now = Platform::getRealMilliseconds();
-   if (now - sLastAudioUpdate >= 125) {
+   if (now - sLastAudioUpdate >= AudioUpdateMs) {
       alxUpdate();
       sLastAudioUpdate = now;
    }

@@ -25,7 +25,9 @@
 #include "base/settings.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformGame.h"
 #include "platform/platformNet.h"
+#include "platformLinux/linuxIdle.h"
 #include "base/str.h"
 
 namespace
@@ -90,6 +92,27 @@ struct Watched
 };
 std::vector<Watched> gWatched;
 
+// Listening and accepted stream sockets that their owners read themselves
+// (the telnet console and debugger); their input ends an idle wait too.
+std::vector<NetSocket> gHeard;
+
+void hear(NetSocket socket)
+{
+   for (NetSocket s : gHeard)
+      if (s == socket)
+         return;
+   gHeard.push_back(socket);
+}
+
+void unhear(NetSocket socket)
+{
+   for (auto it = gHeard.begin(); it != gHeard.end(); ++it)
+      if (*it == socket) {
+         gHeard.erase(it);
+         return;
+      }
+}
+
 void watch(NetSocket socket, Watched::Kind kind)
 {
    for (Watched& w : gWatched)
@@ -102,6 +125,8 @@ void watch(NetSocket socket, Watched::Kind kind)
 
 void unwatch(NetSocket socket)
 {
+   // A stream that ended stays quiet until its owner closes it.
+   unhear(socket);
    for (auto it = gWatched.begin(); it != gWatched.end(); ++it)
       if (it->socket == socket) {
          gWatched.erase(it);
@@ -167,6 +192,7 @@ struct Resolver
             ::freeaddrinfo(found);
          guard.lock();
          results.push_back(result);
+         Platform::wakeIdleWait();
       }
    }
 };
@@ -458,6 +484,7 @@ void Net::shutdown()
    gLookups.clear();
    stopResolver();
    gWatched.clear();
+   gHeard.clear();
    if (gUdpSocket != InvalidSocket)
       closeSocket(gUdpSocket);
    if (gIpxSocket != InvalidSocket)
@@ -501,6 +528,26 @@ void Net::process()
    pollDatagrams();
    finishLookups();
    pollStreams();
+}
+
+void LinuxNet::addIdleFds(std::vector<pollfd>& fds)
+{
+   if (gUdpSocket != InvalidSocket)
+      fds.push_back({gUdpSocket, POLLIN, 0});
+   for (const Watched& w : gWatched)
+      fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
+   for (NetSocket socket : gHeard) {
+      bool watched = false;
+      for (const Watched& w : gWatched)
+         watched = watched || w.socket == socket;
+      if (!watched)
+         fds.push_back({socket, POLLIN, 0});
+   }
+}
+
+U32 LinuxNet::idleLimit()
+{
+   return gUdpSocket != InvalidSocket ? 32 : 0xFFFFFFFFu;
 }
 
 Net::Error Net::sendto(const NetAddress* address, const U8* buffer, S32 bufferSize)
@@ -561,7 +608,10 @@ Net::Error Net::bind(NetSocket socket, U16 port)
 
 Net::Error Net::listen(NetSocket socket, S32 maxPending)
 {
-   return ::listen(socket, maxPending) == 0 ? NoError : lastError();
+   if (::listen(socket, maxPending) != 0)
+      return lastError();
+   hear(socket);
+   return NoError;
 }
 
 NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
@@ -572,6 +622,7 @@ NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
    if (socket < 0)
       return InvalidSocket;
    toNetAddress(from, remoteAddress);
+   hear(socket);
    return socket;
 }
 
