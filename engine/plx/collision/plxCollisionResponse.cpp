@@ -63,8 +63,14 @@ void resolveRigid(Targets acts, plxCollisionStatus& status, U32 index)
    plxVector tangent = vr - n * vn;
    tangent.normalise();
    const F32 crossS = cross(rs, n), crossD = cross(rd, n);
-   const F32 denominator = a.getInverseMass() + b.getInverseMass() + crossS * crossS * a.getInverseInertialMoment() +
-                           crossD * crossD * b.getInverseInertialMoment();
+   // An immovable body (flagged, whatever its mass) stands as one of
+   // infinite mass: the other takes the whole impulse.
+   const F32 inverseMassA = a.getImmovable() ? 0.0f : a.getInverseMass();
+   const F32 inverseMassB = b.getImmovable() ? 0.0f : b.getInverseMass();
+   const F32 inverseInertiaA = a.getImmovable() ? 0.0f : a.getInverseInertialMoment();
+   const F32 inverseInertiaB = b.getImmovable() ? 0.0f : b.getInverseInertialMoment();
+   const F32 denominator = inverseMassA + inverseMassB + crossS * crossS * inverseInertiaA +
+                           crossD * crossD * inverseInertiaB;
    // Two bodies that nothing can move take no impulse.
    if (!(denominator > 0.0f))
       return;
@@ -144,7 +150,10 @@ void runHandler(S32 mode, Targets acts, plxCollisionStatus& status, U32 index)
       resolveRigid(acts, status, index);
       break;
    case plxResponseBounce:
-      resolveBounce(acts, status);
+      // One reflection per record: a second one for a second contact would
+      // turn the velocity back into the other object.
+      if (index == 0)
+         resolveBounce(acts, status);
       break;
    case plxResponseClamp:
       resolveClamp(acts, status);
