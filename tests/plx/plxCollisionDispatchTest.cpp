@@ -259,6 +259,19 @@ TEST_F(PlxCollisionTest, CastsAgreeWithTheStep)
    EXPECT_EQ(call(src, {"castCollisionList", "1"}), "");
 }
 
+TEST_F(PlxCollisionTest, CastListsStopWhereTheirTextIsFull)
+{
+   plxSceneObject* src = body({0, 0}, {1, 0});
+   for (int i = 0; i < 900; i++)
+      body({0.5f, 0});
+   const std::string list = call(src, {"castCollisionList", "1"});
+   EXPECT_TRUE(wasPrinted("plxSceneObject::castCollisionList() - Too many collisions to return to scripts!"));
+   EXPECT_LT(list.size(), 4096u);
+   EXPECT_GT(list.size(), 4090u);
+   EXPECT_EQ(list.back(), ' ');
+   EXPECT_TRUE(src->getCollisionStatusList().empty());
+}
+
 TEST_F(PlxCollisionTest, CallbacksMayDeleteOrRemoveEitherObject)
 {
    struct Case
