@@ -53,6 +53,7 @@
    X(plxBaseDatablockFunctions) \
    X(plxSceneGraphFunctions) \
    X(plxSceneObjectFunctions) \
+   X(plxCollisionFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -4,6 +4,7 @@
 // velocities with their limits, force accumulators, auto rotation, forward
 // movement and position and rotation targets. Scene objects embed one for
 // themselves and one for each wall of their world limit.
+#include "plx/core/plxCollisionStatus.h"
 #include "plx/core/plxVersionHandler.h"
 #include "plx/util/plxMath.h"
 #include "script/consoleObject.h"
@@ -185,6 +186,29 @@ public:
    /// start = end, the point test.
    bool castLine(const plxVector& start, const plxVector& end, plxVector& normal, F32& timeFraction) const;
 
+   // Collision detection: the record arrives with both physics (and the
+   // objects, when there are any) set; true when the two touch now or
+   // before `elapsed` ends, with the record filled.
+   static bool calculateCollision(F32 elapsed, plxCollisionStatus& status);
+   /// Debug drawing of the shapes the detection mode uses.
+   void renderCollisionBounds() const;
+
+   // Collision response to a filled record; acts on the objects its apply
+   // flags allow.
+   static void resolveCollision(plxCollisionStatus& status);
+   static void moveToContact(plxCollisionStatus& status);
+   static void resolveOverlap(plxCollisionStatus& status);
+   static void resolveForwardCollision(plxCollisionStatus& status);
+   /// Two contacts become their midpoint on each side.
+   static void mergeContacts(plxCollisionStatus& status);
+
+   // Contact history of this physics as a source, kept while enabled.
+   void setContactHistoryEnabled(bool on);
+   bool getContactHistoryEnabled() const { return contactHistoryEnabled; }
+   const Vector<plxCollisionStatus>& getContactHistory() const { return contactHistory; }
+   void updateContactHistory(const plxCollisionStatus& status);
+   void renderContactHistory() const;
+
    bool isInitialised() const { return initialised; }
    SimObject* getOwner() const { return owner; }
    InternedString getReferenceName() const { return referenceName; }
@@ -277,4 +301,6 @@ private:
    F32 collisionCircleRadius = 0.0f;
    U32 serialiseKey = 1;
    U32 headerId;
+   Vector<plxCollisionStatus> contactHistory;
+   bool contactHistoryEnabled = false;
 };

@@ -495,6 +495,8 @@ bool plxSceneGraph::stepFilter(const plxSceneObject* object) const
 
 void plxSceneGraph::integrateScene(F32 step, plxDebugStats* stats)
 {
+   // Callbacks of the passes may delete objects the passes still hold.
+   Sim::DeleteGuard guard;
    sceneTime += step;
    if (objectCount == 0)
       return;

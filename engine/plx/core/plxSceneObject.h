@@ -84,9 +84,27 @@ public:
    virtual bool isPointInObject(const plxVector& worldPoint);
    virtual void onMountParentRemoved(plxSceneObject* parent);
    virtual void updateSpatialConfig(bool updateMountNodes);
-   /// Finds and resolves the earliest collision within `elapsed`; the base
-   /// object has no collision dispatch yet and reports nothing handled.
+   // Collision dispatch.
+   /// Told of every processed collision the object takes part in.
+   virtual void onCollisionNotice(plxCollisionStatus& status) {}
+   /// The physics records other objects test against.
+   virtual const Vector<plxPhysics*>& getCollisionPhysicsList() { return collisionPhysicsList; }
+   /// Finds the earliest collision within `elapsed` and processes it; the
+   /// record tells whether a response handled it.
    virtual bool checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats);
+   /// Callbacks, notices and the physics response for one collision.
+   virtual void processCollisionStatus(plxCollisionStatus& status, plxDebugStats* debugStats);
+   /// Decides collisions for a source whose detection mode is CUSTOM.
+   virtual bool onCustomCollisionDetection(F32 elapsed, plxCollisionStatus& status) { return false; }
+   /// The CUSTOM response.
+   virtual void onCustomCollisionResponse(plxCollisionStatus& status) { status.handled = true; }
+   /// Raises "onCollision" with the record's texts.
+   virtual void onScriptCollision(const plxCollisionStatus& status);
+   /// Tests only: the earliest collision within `elapsed`, nothing resolved.
+   virtual bool castCollision(F32 elapsed, plxCollisionStatus& status);
+   /// Tests only: every collision within `elapsed`, earliest first, left in
+   /// the collision status list for the caller to read and empty.
+   virtual bool castCollisionList(F32 elapsed);
    virtual void preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats);
    virtual void integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats);
    virtual void postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) {}
@@ -176,6 +194,10 @@ public:
    U32 getCollisionLayers() const { return collisionLayers; }
    bool getCollisionCallback() const { return collisionCallback; }
    bool getCollisionSuppress() const { return collisionSuppress; }
+   bool getIsTrigger() const { return isTrigger; }
+   Vector<plxCollisionStatus>& getCollisionStatusList() { return collisionStatusList; }
+   /// Copies a collision material's values through the checked setters.
+   void setCollisionMaterial(const char* name);
 
    // ---------------------------------------------------------------------
    // Blending.
@@ -213,6 +235,11 @@ public:
    const plxVector& getWorldLimitMax() const { return worldLimitMax; }
    bool getWorldLimitCallback() const { return worldLimitCallback; }
    const plxPhysics& getWorldLimitWall(U32 index) const { return worldLimitWalls[index]; }
+   /// The per-step crossing test against the walls.
+   void updateWorldLimit(F32 elapsed);
+   /// The mode's action for one crossed wall; false when the object left its
+   /// scene (or was deleted) in the callback.
+   bool handleWorldLimit(plxCollisionStatus& status, InternedString wallName);
 
    // ---------------------------------------------------------------------
    // Lifetime and timer.

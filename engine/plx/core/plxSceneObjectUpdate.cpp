@@ -6,12 +6,6 @@
 #include "plx/util/plxUtility.h"
 #include "platform/profiler.h"
 
-bool plxSceneObject::checkCollisionSend(F32, plxCollisionStatus& status, plxDebugStats*)
-{
-   status.handled = false;
-   return false;
-}
-
 void plxSceneObject::preIntegrate(F32, F32 elapsed, plxDebugStats*)
 {
    if (isMountedRigidly()) {
@@ -51,7 +45,12 @@ void plxSceneObject::integrateObject(F32, F32 elapsed, plxDebugStats* debugStats
       setMountRotation(mountRotation + autoMountRotation * elapsed);
    if (mountParent)
       updateMount(elapsed);
-   // The world-limit crossing test joins here with collision detection.
+   if (worldLimitMode != plxLimitOff && !editing) {
+      updateWorldLimit(elapsed);
+      // "onWorldLimit" may have taken the object out of its scene.
+      if (isRemoved() || getSceneGraph() != scene)
+         return;
+   }
    integratedOnce = true;
    if (lifetimeActive && !editing)
       updateLifetime(elapsed);
@@ -72,8 +71,13 @@ void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
    plxCollisionStatus status;
    const U32 limit = physics.getCollisionMaxIterations();
    U32 counter = limit;
+   const plxSceneGraph* scene = getSceneGraph();
    for (;;) {
       checkCollisionSend(remaining, status, debugStats);
+      // "onCollision" may have deleted the object or taken it out of its
+      // scene: it is not moved any further.
+      if (isRemoved() || getSceneGraph() != scene)
+         return;
       if (!status.handled || physics.getImmovable() || plxMath::isNearZero(status.collisionTime))
          break;
       const F32 t = status.collisionTime;
