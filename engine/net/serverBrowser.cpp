@@ -716,16 +716,17 @@ void ServerQuery::handleServerListResponse(const NetAddress* address, U32 key, B
    if (stream->hasError())
       return;
 
+   // Keys are a counter, so the sender must be the master asked as well.
    S32 record = -1;
    if (!sState.gotFirstListPacket) {
-      if (!sState.master.requested || key != sState.master.key)
+      if (!isCurrentMaster(address) || !sState.master.requested || key != sState.master.key)
          return;
    }
    else {
       for (U32 i = 0; i < sState.packets.size(); i++)
          if (sState.packets[i].index == index)
             record = S32(i);
-      if (record < 0 || key != sState.packets[record].key)
+      if (record < 0 || key != sState.packets[record].key || !Net::compareAddresses(address, &sState.listMaster))
          return;
    }
 

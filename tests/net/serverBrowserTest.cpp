@@ -108,6 +108,7 @@ TEST_F(ServerBrowserTest, AListInTwoPacketsIsCompletedByARerequestThenEveryServe
    const QueryPacket request = waitFor(master, ServerQuery::MasterServerListRequest);
 
    sendList(master, request.key() ^ 0x1, 0, 2, {&dead}); // not our key
+   sendList(second, request.key(), 0, 2, {&dead});       // not our master
    EXPECT_EQ(ServerQuery::getPingCount(), 0u);
    sendList(master, request.key(), 0, 2, {&game, &dead});
    EXPECT_TRUE(wasPrinted("Received server list packet 1 of 2 from the master server (2 servers)."));
