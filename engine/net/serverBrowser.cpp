@@ -386,6 +386,9 @@ void processPingStep(U32 sequence)
       return;
    const bool waiting = waitingForMaster();
    processRecords(sState.pings, MaxConcurrentPings, true, waiting);
+   // The progress callbacks may have started another query.
+   if (sequence != sState.querySequence)
+      return;
    if (sState.pings.empty() && !waiting)
       processRecords(sState.queries, MaxConcurrentQueries, false, waiting);
 
@@ -504,6 +507,8 @@ void processMasterStep(U32 sequence)
             return;
          }
          raiseStatus("update", "Switching master servers...", 0.0f);
+         if (sequence != sState.querySequence || !sState.queryActive)
+            return; // the callback cancelled or replaced the query
       }
       master.tries--;
       master.time = time;

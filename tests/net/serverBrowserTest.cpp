@@ -82,6 +82,34 @@ TEST_F(ServerBrowserTest, ASilentMasterIsAskedThreeTimesTwoSecondsApartThenTheNe
    EXPECT_FALSE(ServerQuery::isQueryActive());
 }
 
+TEST_F(ServerBrowserTest, AStatusCallbackMayCancelOrReplaceTheRunningQuery)
+{
+   QueryPeer other;
+   Con::setVariable("Pref::Master0", ("1:" + master.text()).c_str());
+   Con::setVariable("Pref::Master1", ("1:" + other.text()).c_str());
+   // On the switch to the next master the script starts over with no masters at all.
+   Con::evaluate("function onServerQueryStatus(%s, %m, %p) {"
+                 "   if (%m $= \"Switching master servers...\") {"
+                 "      $Pref::Master0 = \"\"; $Pref::Master1 = \"\";"
+                 "      queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);"
+                 "   }"
+                 "}");
+   queryMaster();
+   run(8000);
+   EXPECT_TRUE(wasPrinted("No master servers found!"));
+   EXPECT_FALSE(ServerQuery::isQueryActive());
+   const size_t asked = master.take().size() + other.take().size();
+   EXPECT_EQ(asked, 3u) << "the first master three times, then nothing";
+
+   // Cancelling from a ping's progress report ends the query there.
+   Con::evaluate("function onServerQueryStatus(%s, %m, %p) { if (%s $= \"ping\") cancelServerQuery(); }");
+   ServerQuery::querySingleServer(&game.address);
+   ServerQuery::querySingleServer(&master.address);
+   pingAnswer(game);
+   EXPECT_FALSE(ServerQuery::isQueryActive());
+   EXPECT_EQ(ServerQuery::getPingCount() + ServerQuery::getQueryCount(), 0u);
+}
+
 TEST_F(ServerBrowserTest, TheListRequestCarriesTheFilter)
 {
    Con::setVariable("Pref::Master0", ("1:" + master.text()).c_str());
