@@ -6,6 +6,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformSettings.h"
+#include "base/buildVersion.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
@@ -16,7 +17,7 @@ DefineConsoleLibrary(gameFunctions)
 
 namespace
 {
-constexpr S32 kVersionNumber = 1420;
+constexpr S32 kVersionNumber = Build::VersionNumber;
 const char* const kVersionString = "Quessa Engine 1.4.2.0";
 const char* const kCompileTime = __DATE__ " at " __TIME__;
 }

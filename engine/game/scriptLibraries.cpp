@@ -46,6 +46,7 @@
    X(netConnectionFunctions) \
    X(netFunctions) \
    X(gameConnectionFunctions) \
+   X(serverQueryFunctions) \
    /* gui */ \
    X(guiCanvasCreate) \
    /* plx */ \

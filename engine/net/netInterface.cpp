@@ -18,9 +18,6 @@ NetInterface* GNet = nullptr;
 
 namespace
 {
-// The interface of the process; the server-query layer derives its own.
-NetInterface sGameNetInterface;
-
 const char* sMasterServerAddress = "";
 
 // --- The challenge digest ----------------------------------------------------

@@ -69,7 +69,7 @@ public:
    bool isPending(const NetConnection* connection) const;
 
    /// Forgets the challenge secret and the time-out clock (tests).
-   void reset();
+   virtual void reset();
 
 protected:
    void handleConnectChallengeRequest(const NetAddress* address, BitStream* stream);

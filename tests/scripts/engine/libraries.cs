@@ -57,6 +57,7 @@ checkRegistered("telnet debugger", "dbgSetParameters(" @ %x @ ")");
 checkRegistered("net connections", "allowConnections(" @ %x @ ")");
 checkRegistered("net strings and commands", "addTaggedString(" @ %x @ ")");
 checkRegistered("game connections", "createDirectory(" @ %x @ ")");
+checkRegistered("server query", "querySingleServer(" @ %x @ ")");
 checkRegistered("canvas", "createCanvas(" @ %x @ ")");
 checkRegistered("2D utilities", "bits(" @ %x @ ")");
 checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
