@@ -62,6 +62,7 @@ checkRegistered("2D utilities", "bits(" @ %x @ ")");
 checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
 checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
 checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
+checkRegistered("image maps", "recompileAllImageMaps(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
