@@ -55,6 +55,7 @@
    X(plxSceneGraphFunctions) \
    X(plxSceneObjectFunctions) \
    X(plxCollisionFunctions) \
+   X(plxImageMapDatablockFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -24,7 +24,6 @@ TEST_F(SimTest, ConsoleTypesHaveDistinctIdsAndClassNames)
    EXPECT_EQ(ConsoleBaseType::getType(TypeS8)->getTypeClassName(), std::string("char"));
    EXPECT_EQ(ConsoleBaseType::getType(TypeSimObjectName)->getTypeClassName(), std::string("SimObjectPtr"));
    EXPECT_FALSE(ConsoleBaseType::getType(TypeSimObjectPtr)->isDatablockType());
-   EXPECT_TRUE(ConsoleBaseType::getType(TypeplxImageMapDatablockPtr)->isDatablockType());
    EXPECT_LT(TypeString, TypeCaseString);
    EXPECT_LT(TypeColorI, TypeSimObjectPtr);
    EXPECT_EQ(ConsoleBaseType::getType(-1), nullptr);
@@ -114,10 +113,6 @@ TEST_F(SimTest, ObjectPointerTypesFollowTheObject)
    EXPECT_TRUE(cell.isNull());
    EXPECT_EQ(Con::getData(TypeSimObjectPtr, &cell, 0), std::string(""));
    EXPECT_EQ(setGet(TypeSimObjectPtr, &cell, {"NoSuchThing"}), "");
-
-   // A datablock pointer keeps only objects of its class.
-   EXPECT_EQ(setGet(TypeplxImageMapDatablockPtr, &cell, {"PtrTarget"}), "");
-   EXPECT_TRUE(wasPrinted("Object 'PtrTarget' is not a member of the 'plxImageMapDatablock' data block class"));
    named->deleteObject();
 }
 

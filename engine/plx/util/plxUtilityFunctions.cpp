@@ -3,11 +3,10 @@
 // texts, and the point-list console type.
 #include <cstdio>
 
+#include "plx/content/plxImageMapDatablock.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/util/plxConsoleTypes.h"
 #include "plx/util/plxUtility.h"
-#include "platform/platformGL.h"
-#include "platform/platformVideo.h"
 #include "script/consoleConstructor.h"
 #include "base/platformAssert.h"
 #include "base/str.h"
@@ -104,11 +103,7 @@ ConsoleFunction(getPLXVersion, const char*, 1, 1, "Returns PLX Version")
 
 ConsoleFunction(getPLXMaxTextureSize, S32, 1, 1, "Returns the maximum texture size supported by the current hardware.")
 {
-   if (!Video::getCurrentDevice() || !GLBinding::isGLLoaded())
-      return 0;
-   GLint size = 0;
-   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-   return size;
+   return getHardwareMaxTextureSize();
 }
 
 ConsoleFunction(bit, const char*, 2, 2, "Converts a bit-position into a value.")

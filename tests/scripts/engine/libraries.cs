@@ -64,6 +64,7 @@ checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
 checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
 checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
 checkRegistered("collision queries", "ProbeSceneObject.castCollision(" @ %x @ ")");
+checkRegistered("image maps", "recompileAllImageMaps(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
