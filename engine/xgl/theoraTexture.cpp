@@ -315,7 +315,9 @@ void TheoraTexture::playbackLoop()
       }
       if (!newFrame) {
          // The picture ended before the sound: it stays as it is while the
-         // sound plays on, without spinning.
+         // sound plays on, without spinning, unless the sound was taken away.
+         if (soundStarted && mSound->isPlayedOut())
+            break;
          Platform::sleep(2);
          continue;
       }
