@@ -17,6 +17,7 @@
 #include "net/netRootGroups.h"
 #include "net/netStringTable.h"
 #include "net/socketEvents.h"
+#include "game/theoraSound.h"
 #include "game/timeManager.h"
 #include "gui/core/guiCanvasHooks.h"
 #include "kiln/shapeHooks.h"
@@ -114,6 +115,7 @@ bool initLibraries()
    ResourceManager::create();
    GBitmap::registerResourceTypes();
    GFont::registerResourceTypes();
+   TheoraSound::install();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetStringTable::create();
