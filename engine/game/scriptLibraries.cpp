@@ -47,7 +47,11 @@
    X(netFunctions) \
    X(gameConnectionFunctions) \
    /* gui */ \
-   X(guiCanvasCreate) \
+   X(guiControlFunctions) \
+   X(guiCanvasFunctions) \
+   X(langTableFunctions) \
+   X(guiTextCtrlFunctions) \
+   X(guiBitmapCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
