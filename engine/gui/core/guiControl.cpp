@@ -172,6 +172,9 @@ void GuiControl::onRemove()
       Con::unlinkNamespaces(mNamespaceLinks[i].parent, mNamespaceLinks[i].child);
    mNamespaceLinks.clear();
    clearFirstResponder();
+   // A removed control holds no profile any more.
+   mProfile.set(nullptr);
+   mTooltipProfile.set(nullptr);
    Parent::onRemove();
 }
 
