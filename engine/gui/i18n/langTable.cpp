@@ -75,12 +75,18 @@ bool LangFile::load(const char* fileName)
 bool LangFile::read(Stream& stream)
 {
    freeTable();
+   // A record the end cuts short is dropped: streams may hand over what is
+   // left of a short read as a success, so the room is checked first when
+   // the stream knows its size.
+   const bool sized = stream.hasCapability(Stream::StreamPosition);
+   const U32 size = sized ? stream.getStreamSize() : 0;
+   auto fits = [&](U32 count) { return !sized || U64(stream.getPosition()) + count <= size; };
    char buffer[256];
    for (;;) {
       U8 length = 0;
-      if (!stream.read(1, &length))
+      if (!fits(1) || !stream.read(1, &length))
          break;
-      if (length && !stream.read(length, buffer))
+      if (!fits(length) || (length && !stream.read(length, buffer)))
          break;
       buffer[length] = 0;
       addString(buffer);
