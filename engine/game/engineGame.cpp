@@ -19,7 +19,8 @@
 #include "net/socketEvents.h"
 #include "game/theoraSound.h"
 #include "game/timeManager.h"
-#include "gui/core/guiCanvasHooks.h"
+#include "gui/core/guiCanvas.h"
+#include "gui/core/guiSystem.h"
 #include "kiln/shapeHooks.h"
 #include "math/mRandom.h"
 #include "platform/platformAlert.h"
@@ -149,7 +150,7 @@ void addRootGroups()
 {
    ActionMap::addRootGroups();
    NetRootGroups::add();
-   CanvasHooks::addRootGroups();
+   GuiSystem::init();
    // Sets that scripts may look for although no subsystem of this program
    // fills them.
    Sim::addRootGroup<SimSet>("LightSet", 1029);
@@ -317,9 +318,9 @@ void EngineGame::processTimeEvent(TimeEvent* event)
    GNet->processClient();
    PROFILE_END();
 
-   if (CanvasHooks::exists() && sRenderingEnabled) {
+   if (Canvas && sRenderingEnabled && TextureManager::isActive()) {
       PROFILE_START(RenderFrame);
-      CanvasHooks::renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
+      Canvas->renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
       ++sFrameCount;
       PROFILE_END();
    }
@@ -340,8 +341,8 @@ void pauseGameInput(bool stopRendering)
 void resumeGameInput()
 {
    sRenderingEnabled = true;
-   if (CanvasHooks::exists())
-      CanvasHooks::repaintAll();
+   if (Canvas)
+      Canvas->resetUpdateRegions();
 }
 
 bool isRenderingEnabled()
@@ -359,8 +360,8 @@ U32 getFrameCount()
 // ==========================================================================
 void EngineGame::refreshWindow()
 {
-   if (CanvasHooks::exists())
-      CanvasHooks::repaintAll();
+   if (Canvas)
+      Canvas->resetUpdateRegions();
 }
 
 void EngineGame::windowFocusChanged(bool active)
@@ -421,8 +422,8 @@ void EngineGame::processPacketReceiveEvent(PacketReceiveEvent* event)
 
 void EngineGame::processMouseMoveEvent(MouseMoveEvent* event)
 {
-   if (CanvasHooks::exists())
-      CanvasHooks::processMouseMoveEvent(event);
+   if (Canvas)
+      Canvas->processMouseMoveEvent(event);
 }
 
 void EngineGame::processInputEvent(InputEvent* event)
@@ -430,7 +431,7 @@ void EngineGame::processInputEvent(InputEvent* event)
    PROFILE_SCOPE(ProcessInputEvent);
    if (ActionMap::handleGlobalEvent(event))
       return;
-   if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
+   if (Canvas && Canvas->processInputEvent(event))
       return;
    ActionMap::handleEvent(event);
 }

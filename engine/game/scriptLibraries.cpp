@@ -48,7 +48,11 @@
    X(gameConnectionFunctions) \
    X(serverQueryFunctions) \
    /* gui */ \
-   X(guiCanvasCreate) \
+   X(guiControlFunctions) \
+   X(guiCanvasFunctions) \
+   X(langTableFunctions) \
+   X(guiTextCtrlFunctions) \
+   X(guiBitmapCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

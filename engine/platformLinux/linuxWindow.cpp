@@ -368,6 +368,12 @@ void Platform::raiseGameWindow()
       SDL_RaiseWindow(gPlatformState.window);
 }
 
+void Platform::setCursorPosition(S32 x, S32 y)
+{
+   if (gPlatformState.window)
+      SDL_WarpMouseInWindow(gPlatformState.window, x, y);
+}
+
 void Platform::lockMouse(bool locked)
 {
    gPlatformState.mouseLocked = locked;
