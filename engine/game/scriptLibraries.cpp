@@ -53,6 +53,7 @@
    X(plxBaseDatablockFunctions) \
    X(plxSceneGraphFunctions) \
    X(plxSceneObjectFunctions) \
+   X(plxSceneObjectSetFunctions) \
    /* game */ \
    X(gameFunctions)
 

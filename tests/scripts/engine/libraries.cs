@@ -17,6 +17,7 @@ new HTTPObject(ProbeHTTP);
 new ConsoleLogger(ProbeLogger, checkPath("probe.log"), false);
 new plxSceneGraph(ProbeScene);
 new plxSceneObject(ProbeSceneObject);
+new plxSceneObjectSet(ProbeSceneObjectSet);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -62,6 +63,7 @@ checkRegistered("2D utilities", "bits(" @ %x @ ")");
 checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
 checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
 checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
+checkRegistered("scene object sets", "ProbeSceneObjectSet.getPosition(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
