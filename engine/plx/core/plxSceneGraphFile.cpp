@@ -137,8 +137,13 @@ bool plxSceneGraph::loadVersion2(plxSceneGraph& g, Stream& s, const plxLoadConte
    U32 count = 0;
    if (!s.read(&count))
       return false;
+   // Mount parents are looked up among the objects read so far.
+   Vector<plxSceneObject*> own;
+   plxLoadContext objects = context;
+   if (!objects.loadedObjects)
+      objects.loadedObjects = &own;
    for (U32 i = 0; i < count; i++)
-      if (!g.loadObject(s, context))
+      if (!g.loadObject(s, objects))
          return false;
    return true;
 }
