@@ -91,6 +91,10 @@ TEST_F(PlxTest, ObjectRecordsAreWrittenByteExactInTheCurrentVersion)
    // The same key again writes nothing and succeeds.
    EXPECT_EQ(recordOf(o, 3, 8), "");
 
+   // Channels outside 0..1 are kept within their byte.
+   o->setBlendColour(ColorF(2.0f, -1.0f, 0.0f, 1.0f));
+   EXPECT_EQ(recordOf(o, 6, 7).substr(90, 4), std::string("\xFF\x00\x00\xFF", 4));
+
    // A default object: 87 bytes of body, then its physics record and the
    // unmounted byte.
    plxSceneObject* plain = makeObject(scene);
