@@ -60,6 +60,7 @@
    X(plxSceneObjectFunctions) \
    X(plxCollisionFunctions) \
    X(plxImageMapDatablockFunctions) \
+   X(plxSceneObjectSetFunctions) \
    /* game */ \
    X(gameFunctions)
 

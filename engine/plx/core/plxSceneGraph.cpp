@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "plx/core/plxBaseDatablock.h"
+#include "plx/core/plxSceneGraphDatablock.h"
+#include "plx/core/plxSceneObjectSet.h"
 #include "platform/profiler.h"
 #include "script/consoleTypes.h"
 #include "base/str.h"
@@ -180,7 +182,7 @@ bool plxSceneGraph::onAdd()
    if (!Parent::onAdd())
       return false;
 
-   // The scene datablock that "config" may name arrives with the scene files.
+   applyConfigDatablock();
 
    setNamespace(mNamespaces.link("plxSceneGraph", mSuperClassName, mClassName, getName()));
 
@@ -239,7 +241,13 @@ void plxSceneGraph::unlinkObject(plxSceneObject* object)
 
 bool plxSceneGraph::isContained(SimObject* object)
 {
-   return isMember(object);
+   if (isMember(object))
+      return true;
+   for (plxSceneObjectGroup* group = plxSceneObjectGroup::getObjectGroup(object); group;
+        group = group->getParentGroup())
+      if (isMember(group))
+         return true;
+   return false;
 }
 
 void plxSceneGraph::addToScene(plxSceneObject* object)
@@ -300,28 +308,77 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
    object->sceneGraph = nullptr;
    if (isMember(object))
       Parent::removeObject(object);
+   else if (plxSceneObjectGroup* group = object->getSceneObjectGroup(); group && group->getSceneGraph() == this)
+      group->removeObject(object);
+}
+
+void plxSceneGraph::addGroupToScene(plxSceneObjectGroup* group)
+{
+   if (plxSceneGraph* other = group->getSceneGraph(); other && other != this)
+      other->removeGroupFromScene(group);
+   group->setSceneGraph(this);
+   if (!isContained(group))
+      Parent::addObject(group);
+   Vector<SimObject*> members;
+   group->snapshot(members);
+   for (SimObject* member : members)
+      addSceneMember(member);
+}
+
+void plxSceneGraph::removeGroupFromScene(plxSceneObjectGroup* group)
+{
+   plxSceneGraph* scene = group->getSceneGraph();
+   if (!scene) {
+      Con::warnf("plxSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdString());
+      return;
+   }
+   if (scene != this) {
+      scene->removeGroupFromScene(group);
+      return;
+   }
+   // The group leaves first, so that its members keep their membership.
+   group->setSceneGraph(nullptr);
+   Vector<SimObject*> members;
+   group->snapshot(members);
+   for (SimObject* member : members)
+      removeSceneMember(member);
+   if (isMember(group))
+      Parent::removeObject(group);
+   else if (plxSceneObjectGroup* parent = group->getParentGroup(); parent && parent->getSceneGraph() == this)
+      parent->removeObject(group);
 }
 
 void plxSceneGraph::addSceneMember(SimObject* object)
 {
    if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
       addToScene(sceneObject);
+   else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(object))
+      addGroupToScene(group);
 }
 
 void plxSceneGraph::removeSceneMember(SimObject* object)
 {
    if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
       removeFromScene(sceneObject);
+   else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(object))
+      removeGroupFromScene(group);
 }
 
 void plxSceneGraph::addObject(SimObject* object)
 {
-   plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object);
-   if (sceneObject && sceneObject->getSceneGraph() == this) {
+   plxSceneGraph* current = plxSceneObjectGroup::getObjectSceneGraph(object);
+   if (current == this) {
+      // Already here: out of its group, into the scene's own membership.
+      if (plxSceneObjectGroup* group = plxSceneObjectGroup::getObjectGroup(object))
+         group->removeObject(object);
       if (!isMember(object))
          Parent::addObject(object);
       return;
    }
+   if (current)
+      current->removeSceneMember(object);
+   else if (plxSceneObjectGroup* group = plxSceneObjectGroup::getObjectGroup(object))
+      group->removeObject(object);
    addSceneMember(object);
 }
 

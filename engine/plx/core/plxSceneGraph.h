@@ -10,6 +10,8 @@
 #include "core/iTickable.h"
 #include "sim/simBase.h"
 
+class plxSceneObjectGroup;
+
 class plxSceneGraph : public SimSet
 {
    typedef SimSet Parent;
@@ -26,10 +28,23 @@ public:
    void onRemove() override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
+   /// The script-text save of the set, with the mount links numbered in the
+   /// "mountID" and "mountToID" dynamic fields for performPostInit.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+
+   // Scene files: the "2DSG" record with every object's record.
+   virtual bool loadStream(Stream& stream, const plxLoadContext& context);
+   virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
+   bool loadScene(const char* fileName);
+   bool saveScene(const char* fileName);
+   /// Restores the mounts of a scene rebuilt from script text.
+   void performPostInit();
 
    // Membership.
    void addToScene(plxSceneObject* object);
    void removeFromScene(plxSceneObject* object);
+   void addGroupToScene(plxSceneObjectGroup* group);
+   void removeGroupFromScene(plxSceneObjectGroup* group);
    void addSceneMember(SimObject* object);
    void removeSceneMember(SimObject* object);
    bool isContained(SimObject* object);
@@ -85,7 +100,9 @@ public:
    /// keep their place but no physics, limits, lifetimes or callbacks run.
    void setEditCount(S32 count) { editCount = count; }
    S32 getEditCount() const { return editCount; }
-   U32 nextSerialiseKey() { return ++serialiseKeyCounter; }
+   /// The key of a new save pass. Keys are handed out for the whole process,
+   /// so an object that moved between scenes never meets its last key again.
+   U32 nextSerialiseKey();
 
    plxSceneContainer& getContainer() { return container; }
    plxDebugStats& getDebugStats() { return debugStats; }
@@ -117,6 +134,12 @@ private:
    void linkObjectBefore(plxSceneObject* object, plxSceneListNode* before);
    void unlinkObject(plxSceneObject* object);
    bool stepFilter(const plxSceneObject* object) const;
+
+   static bool loadVersion2(plxSceneGraph& scene, Stream& stream, const plxLoadContext& context);
+   static bool saveVersion2(plxSceneGraph& scene, Stream& stream, U32 serialiseKey, S32 serialiseID);
+   static const plxVersionTable<plxSceneGraph>& streamVersionTable();
+   bool loadObject(Stream& stream, const plxLoadContext& context);
+   void applyConfigDatablock();
 
    static bool setFieldLimitFPS(void* object, const char* data);
    static bool setFieldTargetFPS(void* object, const char* data);
@@ -152,8 +175,8 @@ private:
    S32 sceneOrderCounter = 0;
    bool useLayerSorting = true;
    bool lastInFrontSorting = true;
-   U32 serialiseKeyCounter = 2;
    bool loadingScene = false;
+   U32 lastSerialiseKey = 1;
    S32 editCount = 0;
    plxDebugStats debugStats;
    SimObjectPtr<SimObject> config;

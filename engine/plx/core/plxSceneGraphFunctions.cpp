@@ -1,7 +1,8 @@
 // Script face of plxSceneGraph: membership, the constant force, pause, the
-// physics rate, scene time and the object list.
+// physics rate, scene time, the object list and scene files.
 #include "plx/core/plxMethodTable.h"
 #include "plx/core/plxSceneGraph.h"
+#include "plx/core/plxSceneObjectSet.h"
 #include "plx/util/plxUtility.h"
 #include "base/str.h"
 
@@ -20,21 +21,22 @@ const plxMethod kMethods[] = {
       g->initialise(a.getFloat(0), U32(a.getInt(1) < 0 ? 0 : a.getInt(1)), a.getBool(2), a.getBool(3));
    }, "(containerBinSize, containerBinCount, useLayerSorting?, lastInFrontSorting?) - Initialise Scene Graph.", 4, 4),
    M::row("addToScene", [](G* g, const plxArgs& a) {
-      plxSceneObject* object = dynamic_cast<plxSceneObject*>(Sim::findObject(a[0]));
-      if (!object) {
+      SimObject* found = Sim::findObject(a[0]);
+      if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(found))
+         g->addToScene(object);
+      else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(found))
+         g->addGroupToScene(group);
+      else
          Con::warnf("plxSceneGraph::addToScene - Couldn't find/Invalid object '%s'.", a[0]);
-         return;
-      }
-      g->addToScene(object);
    }, "(plxSceneObject) - Adds an object to the scene.", 1, 1),
    M::row("removeFromScene", [](G* g, const plxArgs& a) {
-      plxSceneObject* object = dynamic_cast<plxSceneObject*>(Sim::findObject(a[0]));
-      if (!object) {
-         if (Con::getBoolVariable("$pref::PLX::warnSceneOccupancy"))
-            Con::warnf("plxSceneGraph::removeFromScene() - Couldn't find/Invalid object '%s'.", a[0]);
-         return;
-      }
-      g->removeFromScene(object);
+      SimObject* found = Sim::findObject(a[0]);
+      if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(found))
+         g->removeFromScene(object);
+      else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(found))
+         g->removeGroupFromScene(group);
+      else if (Con::getBoolVariable("$pref::PLX::warnSceneOccupancy"))
+         Con::warnf("plxSceneGraph::removeFromScene() - Couldn't find/Invalid object '%s'.", a[0]);
    }, "(plxSceneObject) - Removes an object from the scene.", 1, 1),
    M::row("clearScene", [](G* g, const plxArgs& a) { g->clearSceneObjects(a.getBool(0, true)); },
           "([deleteObjects?]) - Removes every object from the scene.", 0, 1),
@@ -112,6 +114,12 @@ const plxMethod kMethods[] = {
       }
       return buffer;
    }, "() - Gets the ids of every object of the scene.", 0, 0),
+   M::row("loadScene", [](G* g, const plxArgs& a) { return g->loadScene(a[0]); },
+          "(file$) - Loads a Scene from a Disk File.", 1, 1),
+   M::row("saveScene", [](G* g, const plxArgs& a) { return g->saveScene(a[0]); },
+          "(file$) - Saves a Scene to a Disk File.", 1, 1),
+   M::row("performPostInit", [](G* g, const plxArgs&) { g->performPostInit(); },
+          "() - Performs mount and other post initialization tasks", 0, 0),
 };
 }
 

@@ -14,6 +14,7 @@
 
 class plxSceneGraph;
 class plxSceneObjectDatablock;
+class plxSceneObjectGroup;
 
 /// A link in a scene's circular object list; the scene's own sentinel is a
 /// bare link, every other link is a scene object.
@@ -53,6 +54,7 @@ class plxSceneObject : public SimObject, public plxSceneListNode
    typedef SimObject Parent;
    friend class plxSceneGraph;
    friend class plxSceneContainer;
+   friend struct plxSceneObjectStream;
 
 public:
    plxSceneObject();
@@ -305,6 +307,30 @@ public:
    void setAttachedPath(SimObject* path) { attachedPath = path; }
 
    // ---------------------------------------------------------------------
+   // The "2DSO" stream and copies.
+   // ---------------------------------------------------------------------
+   /// The serialise ID, the "2DSO" header, its version and body; object
+   /// kinds write this record first and their own after it.
+   virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
+   virtual bool loadStream(Stream& stream, const plxLoadContext& context);
+   /// Makes this object a copy of `source` (of the same class, in a scene).
+   virtual bool copy(plxSceneObject* source, bool copyDynamicFields);
+   /// A new registered object of this class as a copy of this one.
+   bool clone(bool copyDynamicFields, plxSceneObject*& newObject);
+   bool saveCopy(const char* fileName);
+   bool loadCopy(const char* fileName);
+   /// The "2DSO" rows: versions 8 to 11, each with its reader and writer.
+   static const plxVersionTable<plxSceneObject>& streamVersionTable();
+   S32 getSerialiseID() const { return serialiseID; }
+   void setSerialiseID(S32 id) { serialiseID = id; }
+
+   // ---------------------------------------------------------------------
+   // The object group the object belongs to (none when ungrouped).
+   // ---------------------------------------------------------------------
+   plxSceneObjectGroup* getSceneObjectGroup() const;
+   void setSceneObjectGroup(plxSceneObjectGroup* group);
+
+   // ---------------------------------------------------------------------
    // Line queries store their hit here.
    // ---------------------------------------------------------------------
    F32 getLineHitFraction() const { return lineHitFraction; }
@@ -426,6 +452,11 @@ protected:
 
    // Attachments.
    SimObjectPtr<SimObject> attachedPath;
+   SimObjectPtr<SimObject> objectGroup;
+
+   // Streams.
+   S32 serialiseID = 0;
+   U32 lastSerialiseKey = 1;
    plxNamespaceChain namespaces;
 
    // Storage the two point-list fields address; they read back through their

@@ -942,8 +942,24 @@ const plxMethod kMountMethods[] = {
    M::row("getLinkCount", [](O* o, const plxArgs&) { return S32(o->getMountNodes().size()); },
           "() - Gets the number of Link-Points.", 0, 0),
 
-   // Deletion and timers.
+   // Deletion, copies and timers.
    M::row("safeDelete", [](O* o, const plxArgs&) { o->safeDeleteObject(); }, "() - Deletes the object safely.", 0, 0),
+   M::row("clone", [](O* o, const plxArgs& a) {
+      plxSceneObject* copy = nullptr;
+      return o->clone(a.getBool(0, false), copy) ? S32(copy->getId()) : 0;
+   }, "(copyFields?) - Clone Object.", 0, 1),
+   M::row("copy", [](O* o, const plxArgs& a) {
+      plxSceneObject* source = dynamic_cast<plxSceneObject*>(Sim::findObject(a[0]));
+      if (!source) {
+         Con::warnf("plxSceneObject::copy() - Couldn't find/Invalid object '%s'.", a[0]);
+         return false;
+      }
+      return o->copy(source, a.getBool(1, false));
+   }, "(plxSceneObject, [copyFields?]) - Copies one object from another.", 1, 2),
+   M::row("loadCopy", [](O* o, const plxArgs& a) { return o->loadCopy(a[0]); },
+          "(objectFile$) - Loads a copy of the object from disk.", 1, 1),
+   M::row("saveCopy", [](O* o, const plxArgs& a) { return o->saveCopy(a[0]); },
+          "(objectFile$) - Saves a copy of the object to disk.", 1, 1),
    M::row("setTimerOn", [](O* o, const plxArgs& a) { o->setTimerOn(a[0]); },
           "(timePeriod) - Starts a periodic timer for this object.", 1, 1),
    M::row("setTimerOff", [](O* o, const plxArgs&) { o->setTimerOff(); }, "() - Stops the periodic timer.", 0, 0),

@@ -21,6 +21,7 @@ new GuiControl(ProbeControl);
 new GuiTextCtrl(ProbeText);
 new GuiBitmapCtrl(ProbeBitmap);
 new LangTable(ProbeLanguages);
+new plxSceneObjectSet(ProbeSceneObjectSet);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -73,6 +74,7 @@ checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
 checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
 checkRegistered("collision queries", "ProbeSceneObject.castCollision(" @ %x @ ")");
 checkRegistered("image maps", "recompileAllImageMaps(" @ %x @ ")");
+checkRegistered("scene object sets", "ProbeSceneObjectSet.getPosition(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
