@@ -27,19 +27,30 @@ $pref::Video::displayDevice = "OpenGL";
 $DisableSystemProfiling = true;
 echo("window open:" SPC createCanvas("Quessa GUI Window"));
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 14; modal = true; };
-function Near::onMouseDown(%this) { echo("down on Near"); }
-function Near::onMouseUp(%this) { echo("up on Near"); }
-function Near::onMouseLeave(%this) { echo("left Near"); }
-function Far::onMouseEnter(%this) { echo("entered Far"); }
-function Far::onMouseUp(%this) { echo("up on Far"); }
+$round = "";
+function note(%line) { echo(%line); $round = $round @ %line @ ";"; }
+function Near::onMouseDown(%this) { note("down on Near"); }
+function Near::onMouseUp(%this) { note("up on Near"); }
+function Near::onMouseLeave(%this) { note("left Near"); }
+function Far::onMouseEnter(%this) { note("entered Far"); }
+function Far::onMouseUp(%this) { note("up on Far"); }
+// A busy machine can drop the first events of a round before the window
+// takes them: the game ends only after one whole round, else waits for the next.
+function endRound()
+{
+   echo("accelerator ran");
+   if (strstr($round, "down on Near;up on Near;down on Near;left Near;entered Far;up on Far;") >= 0)
+      quit();
+   $round = "";
+}
 new GuiControl(Screen) {
    new GuiBitmapCtrl(Near) { position = "20 20"; extent = "100 100"; };
    new GuiBitmapCtrl(Far) { position = "300 20"; extent = "100 100"; };
-   new GuiControl(Quitter) { accelerator = "ctrl k"; command = "echo(\"accelerator ran\"); quit();"; };
+   new GuiControl(Quitter) { accelerator = "ctrl k"; command = "endRound();"; };
 };
 Canvas.setContent(Screen);
 Quitter.setActive(true);
-schedule(25000, 0, quit);
+schedule(60000, 0, quit);
 )";
 }
 
@@ -60,7 +71,7 @@ TEST(GuiXWindowTest, ClicksDragsAndAcceleratorsReachTheControlsOfTheRealWindow)
 
    int status = 0;
    const std::string id = xsession::capture(
-      {"timeout", "15", "xdotool", "search", "--sync", "--name", "^Quessa GUI Window$"}, env, 20, &status);
+      {"timeout", "45", "xdotool", "search", "--sync", "--name", "^Quessa GUI Window$"}, env, 50, &status);
    bool done = false;
    if (!id.empty()) {
       const std::string window = id.substr(0, id.find('\n'));

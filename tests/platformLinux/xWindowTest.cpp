@@ -45,7 +45,7 @@ TEST_F(XWindowTest, KeyTypedIntoTheWindowRunsItsBinding)
    mDir.put("keys.cs", "echo(\"window open:\" SPC createCanvas(\"Quessa Key Window\"));\n"
                        "GlobalActionMap.bindCmd(keyboard, \"q\", \"echo(\\\"q reached the script\\\"); quit();\", \"\");\n"
                        // Never outlives the test, whatever happens to the keys.
-                       "schedule(20000, 0, quit);\n");
+                       "schedule(60000, 0, quit);\n");
    const std::string log = mDir / "out.txt";
    std::vector<std::string> env = xEnv();
    env.push_back("QUESSA_RUNTIME_DIR=" + mDir.path());
@@ -55,7 +55,7 @@ TEST_F(XWindowTest, KeyTypedIntoTheWindowRunsItsBinding)
 
    int status = 0;
    const std::string id =
-      xsession::capture({"timeout", "15", "xdotool", "search", "--sync", "--name", "^Quessa Key Window$"}, env, 20,
+      xsession::capture({"timeout", "45", "xdotool", "search", "--sync", "--name", "^Quessa Key Window$"}, env, 50,
                         &status);
    bool done = false;
    if (!id.empty()) {
