@@ -86,6 +86,13 @@ public:
    virtual bool isPointInObject(const plxVector& worldPoint);
    virtual void onMountParentRemoved(plxSceneObject* parent);
    virtual void updateSpatialConfig(bool updateMountNodes);
+   // Drawing. A drawing kind sets the blend options, draws its image in world
+   // coordinates, then calls this base form, which draws the debug overlays on top.
+   virtual void renderObject(const RectF& viewPort, const RectF& viewIntersection);
+   /// The object's blending applied to the GL state before a kind draws.
+   void setBlendOptions() const;
+   /// Blending off and colour white, as the scene leaves the state between objects.
+   static void resetBlendOptions();
    // Collision dispatch.
    /// Told of every processed collision the object takes part in.
    virtual void onCollisionNotice(plxCollisionStatus& status) {}
