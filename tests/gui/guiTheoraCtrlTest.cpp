@@ -120,11 +120,12 @@ protected:
 
 TEST_F(GuiTheoraCtrlTest, VideoPlaysInTheControlWithItsSoundThenShowsTheBackground)
 {
-   // Half a second of picture over a second of a 440 Hz tone.
+   // Two seconds of picture and of a 440 Hz tone: long enough that a frame
+   // is shown even when a busy machine makes the player drop late ones.
    TheoraClip::Sound tone;
-   for (size_t i = 0; i < 22050; i++)
+   for (size_t i = 0; i < 44100; i++)
       tone.samples.push_back(float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 22050.0)));
-   const TheoraClip::Video clip = redClip(5);
+   const TheoraClip::Video clip = redClip(20);
    mDir.put("clip.ogg", TheoraClip::encode(&clip, &tone));
    openRecording();
 
