@@ -42,5 +42,8 @@ protected:
    VectorField* mVectorField = nullptr;
    TextureHandle mTestTexture;
    DynamicTexture mScreenCopy;
+   /// The border colour meant for the textures the field would be drawn
+   /// with. The tint samples no texture, so it is never handed to a texture
+   /// that someone else bound.
    ColorF mBorderColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
 };
