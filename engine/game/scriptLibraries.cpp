@@ -53,6 +53,9 @@
    X(langTableFunctions) \
    X(guiTextCtrlFunctions) \
    X(guiBitmapCtrlFunctions) \
+   X(guiChunkedBitmapCtrlFunctions) \
+   X(guiTheoraCtrlFunctions) \
+   X(guiEffectCanvasFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

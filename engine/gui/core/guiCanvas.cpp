@@ -11,6 +11,7 @@
 #include "platform/profiler.h"
 #include "sim/simBase.h"
 #include "xgl/dgl.h"
+#include "xgl/dynamicTexture.h"
 
 IMPLEMENT_CONOBJECT(GuiCanvas);
 
@@ -380,6 +381,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
             cursor->render(Point2I(cx - cursor->getHotSpot().x, cy - cursor->getHotSpot().y));
       }
    }
+   // Textures queued for one copy of the screen take it now the frame is drawn.
+   DynamicTexture::updateAllOneShot();
    PROFILE_END();
 
    if (bufferSwap)

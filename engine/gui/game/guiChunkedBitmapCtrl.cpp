@@ -1,0 +1,97 @@
+#include "gui/game/guiChunkedBitmapCtrl.h"
+
+#include "script/consoleTypes.h"
+#include "xgl/dgl.h"
+
+IMPLEMENT_CONOBJECT(GuiChunkedBitmapCtrl);
+
+GuiChunkedBitmapCtrl::GuiChunkedBitmapCtrl()
+{
+   mBitmapName = StringTable->insert("", false);
+}
+
+GuiChunkedBitmapCtrl::~GuiChunkedBitmapCtrl()
+{
+   mChunkedTexture = ChunkedTextureHandle();
+}
+
+void GuiChunkedBitmapCtrl::declareFields()
+{
+   Parent::declareFields();
+   addGroup("Misc");
+   addField("bitmap", TypeFilename, Offset(mBitmapName, GuiChunkedBitmapCtrl));
+   addField("useVariable", TypeBool, Offset(mUseVariable, GuiChunkedBitmapCtrl));
+   addField("tile", TypeBool, Offset(mTile, GuiChunkedBitmapCtrl));
+   endGroup("Misc");
+}
+
+void GuiChunkedBitmapCtrl::setBitmap(const char* name)
+{
+   const bool awake = mAwake;
+   if (awake)
+      onSleep();
+   mBitmapName = StringTable->insert(name ? name : "", false);
+   if (awake)
+      onWake();
+   setUpdate();
+}
+
+bool GuiChunkedBitmapCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   const char* name = mUseVariable ? getVariable() : mBitmapName;
+   mChunkedTexture = (name && name[0]) ? ChunkedTextureHandle(ChunkedTexture::load(name)) : ChunkedTextureHandle();
+   return true;
+}
+
+void GuiChunkedBitmapCtrl::onSleep()
+{
+   mChunkedTexture = ChunkedTextureHandle();
+   Parent::onSleep();
+}
+
+void GuiChunkedBitmapCtrl::renderRegion(const Point2I& origin, const Point2I& size)
+{
+   ChunkedTexture* picture = mChunkedTexture.getObject();
+   if (!picture || !picture->chunksAcross || !picture->chunksDown || !picture->width || !picture->height)
+      return;
+   const F32 sx = F32(size.x) / F32(picture->width);
+   const F32 sy = F32(size.y) / F32(picture->height);
+   const F32 chunk = F32(ChunkedTexture::ChunkSize);
+   xglResetModulationColor();
+   for (U32 i = 0; i < picture->chunksAcross; i++)
+      for (U32 j = 0; j < picture->chunksDown; j++) {
+         TextureHandle texture = mChunkedTexture.getChunkTexture(i, j);
+         const XglTexture piece = xglTextureOf(texture);
+         const S32 x0 = S32(F32(origin.x) + sx * chunk * F32(i));
+         const S32 y0 = S32(F32(origin.y) + sy * chunk * F32(j));
+         const S32 w = i + 1 == picture->chunksAcross
+                          ? origin.x + size.x - x0
+                          : S32(F32(origin.x) + sx * (chunk * F32(i) + F32(piece.bitmapWidth))) - x0;
+         const S32 h = j + 1 == picture->chunksDown
+                          ? origin.y + size.y - y0
+                          : S32(F32(origin.y) + sy * (chunk * F32(j) + F32(piece.bitmapHeight))) - y0;
+         xglDrawBitmapStretched(piece, RectI(x0, y0, w, h));
+      }
+}
+
+void GuiChunkedBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+   ChunkedTexture* picture = mChunkedTexture.getObject();
+   if (!picture) {
+      Parent::onRender(offset, updateRect);
+      return;
+   }
+   if (!mTile)
+      renderRegion(offset, mExtent);
+   else {
+      const S32 w = S32(picture->width), h = S32(picture->height);
+      // A picture without size would never step forward.
+      if (w > 0 && h > 0)
+         for (S32 y = 0; y < mExtent.y; y += h)
+            for (S32 x = 0; x < mExtent.x; x += w)
+               renderRegion(Point2I(offset.x + x, offset.y + y), Point2I(w, h));
+   }
+   renderChildControls(offset, updateRect);
+}
