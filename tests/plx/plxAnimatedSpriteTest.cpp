@@ -27,7 +27,7 @@ protected:
    plxAnimationDatablock* makeAnimation(const char* name, Fields fields)
    {
       plxAnimationDatablock* animation = new plxAnimationDatablock;
-      set(animation, "imageMap", "Strip");
+      set(animation, "imageMap", "FourCells");
       for (const auto& [field, value] : fields)
          set(animation, field, value);
       if (!animation->registerObject(name)) {

@@ -58,7 +58,7 @@ TEST_F(ChunkedSpriteTest, TheSpriteTakesOnlyValidChunkedImagesAndRepeatsOfOneOrM
    EXPECT_FALSE(sprite->setChunkedImage(""));
    EXPECT_TRUE(printed().empty());
    EXPECT_EQ(call(sprite, {"setChunkedImage", "Big"}), "1");
-   EXPECT_EQ(call(sprite, {"setChunkedImage", "Strip"}), "0");
+   EXPECT_EQ(call(sprite, {"setChunkedImage", "FourCells"}), "0");
    EXPECT_TRUE(wasPrinted("plxChunkedSprite::setChunkedImage() - plxChunkedImageDatablock Datablock is invalid! "
                           "(UNKNOWN!)"));
    EXPECT_NE(sprite->getChunkedImage(), nullptr) << "the previous image stays";

@@ -19,7 +19,7 @@ protected:
          return;
       // One frame filling a 64 x 32 page, so a texture period is the image.
       writeImage("skyImage", pattern(64, 32, 9));
-      sky = makeImageMap("Sky", {{"imageName", "skyImage"}, {"imageMode", "FULL"}, {"filterPad", "0"},
+      sky = makeImageMap("Backdrop", {{"imageName", "skyImage"}, {"imageMode", "FULL"}, {"filterPad", "0"},
                                  {"filterMode", "NONE"}});
       ASSERT_NE(sky, nullptr);
    }
@@ -42,13 +42,13 @@ TEST_F(ScrollerTest, AScrollerTakesOnlyAValidImageMapInFullMode)
    plxScroller* scroller = makeKind<plxScroller>();
    EXPECT_FALSE(scroller->setImageMap("NoSuchMap"));
    EXPECT_TRUE(wasPrinted("plxScroller::setImageMap() - Invalid plxImageMapDatablock datablock (NoSuchMap)"));
-   EXPECT_FALSE(scroller->setImageMap("Strip"));
+   EXPECT_FALSE(scroller->setImageMap("FourCells"));
    EXPECT_TRUE(wasPrinted("plxScroller::setImageMap() - plxImageMapDatablock datablock *must* be in FULL mode! "
-                          "(Strip)"));
+                          "(FourCells)"));
    EXPECT_EQ(call(scroller, {"getImageMap"}), "");
-   call(scroller, {"setImageMap", "Sky"});
-   EXPECT_EQ(call(scroller, {"getImageMap"}), "Sky");
-   EXPECT_EQ(get(scroller, "imageMap"), "Sky");
+   call(scroller, {"setImageMap", "Backdrop"});
+   EXPECT_EQ(call(scroller, {"getImageMap"}), "Backdrop");
+   EXPECT_EQ(get(scroller, "imageMap"), "Backdrop");
    sky->deleteObject();
    EXPECT_EQ(call(scroller, {"getImageMap"}), "");
 }
@@ -120,7 +120,7 @@ TEST_F(ScrollerTest, TheOffsetMovesAndWrapsOnlyWithAnImageMap)
    // The object does not move either.
    EXPECT_VEC_NEAR(scroller->getPosition(), 10, 5);
 
-   ASSERT_TRUE(scroller->setImageMap("Sky"));
+   ASSERT_TRUE(scroller->setImageMap("Backdrop"));
    scroller->integrateObject(0, 0.25f, nullptr);
    EXPECT_NEAR(scroller->getScrollPositionX(), 0.25f, 1e-5);
    EXPECT_NEAR(scroller->getScrollPositionY(), -0.125f, 1e-5);
@@ -135,7 +135,7 @@ TEST_F(ScrollerTest, TheImageIsDrawnRepeatedAndShiftedAndTheViewIsLeftAlone)
    ASSERT_EQ(t.right, 1.0f);
    ASSERT_EQ(t.bottom, 1.0f);
    plxScroller* scroller = scrollerOver(100, 50, 128, 32);
-   ASSERT_TRUE(scroller->setImageMap("Sky"));
+   ASSERT_TRUE(scroller->setImageMap("Backdrop"));
    scroller->setRepeat(2, 1);
    worldView(0, 0, 1);
    draw(scroller);
@@ -169,14 +169,14 @@ TEST_F(ScrollerTest, TheScrollerRecordHoldsRepeatsSpeedsAndTheImageMapButNoPosit
    const size_t base = baseLengthOf(scroller, 6);
    EXPECT_EQ(recordOf(scroller, 5).substr(base), Bytes().raw("2DSC").operator<<(U32(4)).operator<<(1.0f).operator<<(
                                                        1.0f).operator<<(0.0f).operator<<(0.0f).operator<<(false).str());
-   ASSERT_TRUE(scroller->setImageMap("Sky"));
+   ASSERT_TRUE(scroller->setImageMap("Backdrop"));
    scroller->setRepeat(2, 3);
    scroller->setScroll(4, -1);
    scroller->setScrollPosition(5, 5);
    const std::string record = recordOf(scroller, 7);
    Bytes own;
-   own.raw("2DSC") << U32(4) << 2.0f << 3.0f << 4.0f << -1.0f << true << U8(3);
-   own.raw("Sky");
+   own.raw("2DSC") << U32(4) << 2.0f << 3.0f << 4.0f << -1.0f << true << U8(8);
+   own.raw("Backdrop");
    EXPECT_EQ(record.substr(base), own.str());
    EXPECT_EQ(recordOf(scroller, 7), "");
 

@@ -20,7 +20,7 @@ protected:
          return;
       // Four 8 x 8 cells, shown texel for texel.
       writeImage("stripCells", pattern(32, 8));
-      strip = makeImageMap("Strip", {{"imageName", "stripCells"}, {"cellWidth", "8"}, {"cellHeight", "8"},
+      strip = makeImageMap("FourCells", {{"imageName", "stripCells"}, {"cellWidth", "8"}, {"cellHeight", "8"},
                                      {"filterMode", "NONE"}});
       ASSERT_NE(strip, nullptr);
       scene = makeScene();

@@ -8,7 +8,7 @@
 TEST_F(SpriteTest, AStaticSpriteDrawsItsFrameTexelForTexelOverItsCorners)
 {
    plxStaticSprite* sprite = makeKind<plxStaticSprite>();
-   ASSERT_TRUE(sprite->setImageMap("Strip", 1));
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 1));
    sprite->setSizeVector(plxVector(8, 8));
    sprite->setPositionVector(plxVector(4, 4));
    sprite->updateSpatialConfig(true);
@@ -53,15 +53,15 @@ TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)
    EXPECT_FALSE(sprite->setImageMap("NoSuchMap", 0));
    EXPECT_TRUE(wasPrinted("plxStaticSprite::setImageMap() - plxImageMapDatablock Datablock is invalid! (NoSuchMap)"));
 
-   ASSERT_TRUE(sprite->setImageMap("Strip", 2));
-   EXPECT_FALSE(sprite->setImageMap("Strip", 4));
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 2));
+   EXPECT_FALSE(sprite->setImageMap("FourCells", 4));
    EXPECT_TRUE(wasPrinted(
-      "plxStaticSprite::setImageMap() - Invalid Frame #4 for plxImageMapDatablock Datablock! (Strip)"));
+      "plxStaticSprite::setImageMap() - Invalid Frame #4 for plxImageMapDatablock Datablock! (FourCells)"));
    EXPECT_FALSE(sprite->setFrame(U32(-1)));
    EXPECT_TRUE(wasPrinted(std::string("plxStaticSprite::setFrame() - Invalid Frame #-1 for plxImageMapDatablock "
                                       "Datablock! (") + sprite->getIdString() + ")"));
    EXPECT_EQ(sprite->getFrame(), 2u);
-   EXPECT_STREQ(sprite->getImageMapName(), "Strip");
+   EXPECT_STREQ(sprite->getImageMapName(), "FourCells");
 
    // The fields go through the same setters and read back what they stored.
    set(sprite, "frame", "3");
@@ -69,19 +69,19 @@ TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)
    set(sprite, "frame", "9");
    EXPECT_EQ(get(sprite, "frame"), "3");
    set(sprite, "imageMap", "NoSuchMap");
-   EXPECT_EQ(get(sprite, "imageMap"), "Strip");
-   set(sprite, "imageMap", "Strip");
+   EXPECT_EQ(get(sprite, "imageMap"), "FourCells");
+   set(sprite, "imageMap", "FourCells");
    EXPECT_EQ(sprite->getFrame(), 0u);
 
-   EXPECT_EQ(call(sprite, {"setImageMap", "Strip", "1"}), "1");
+   EXPECT_EQ(call(sprite, {"setImageMap", "FourCells", "1"}), "1");
    EXPECT_EQ(call(sprite, {"getFrame"}), "1");
-   EXPECT_EQ(call(sprite, {"getImageMap"}), "Strip");
+   EXPECT_EQ(call(sprite, {"getImageMap"}), "FourCells");
 }
 
 TEST_F(SpriteTest, AStaticSpriteWhoseImageMapIsDeletedShowsNothing)
 {
    plxStaticSprite* sprite = makeKind<plxStaticSprite>();
-   ASSERT_TRUE(sprite->setImageMap("Strip", 1));
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 1));
    sprite->setSizeVector(plxVector(8, 8));
    sprite->updateSpatialConfig(true);
    EXPECT_EQ(strip->getReferenceCount(), 2) << "the sprite holds the pages";
@@ -99,13 +99,13 @@ TEST_F(SpriteTest, AStaticSpriteWhoseImageMapIsDeletedShowsNothing)
 TEST_F(SpriteTest, TheStaticSpriteRecordFollowsTheObjectRecordAndLoadsBack)
 {
    plxStaticSprite* sprite = makeKind<plxStaticSprite>();
-   ASSERT_TRUE(sprite->setImageMap("Strip", 3));
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 3));
    sprite->setPositionVector(plxVector(7, -2));
    const std::string record = recordOf(sprite, 5);
    const size_t base = baseLengthOf(sprite, 6);
    Bytes own;
-   own.raw("2DSS") << U32(3) << true << U8(5);
-   own.raw("Strip") << U32(3);
+   own.raw("2DSS") << U32(3) << true << U8(9);
+   own.raw("FourCells") << U32(3);
    EXPECT_EQ(record.substr(base), own.str());
    EXPECT_EQ(recordOf(sprite, 5), "") << "written once under a key";
 
