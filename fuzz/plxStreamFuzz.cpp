@@ -4,12 +4,18 @@
 //      read empties it, as loading a scene file does);
 //   1: an object record read into an object of a scene, as a copy file is;
 //   2: an object record read as part of a scene load, its mount link looked
-//      up among two objects read before it.
+//      up among two objects read before it;
+//   3 to 6: a copy record read into a static, animated or chunked sprite or
+//      a scroller (their own records follow the object's).
 // Whatever was read is then written again.
 #include <cstdint>
 
 #include "core/memStream.h"
 #include "game/scriptLibraries.h"
+#include "plx/content/plxAnimatedSprite.h"
+#include "plx/content/plxChunkedSprite.h"
+#include "plx/content/plxScroller.h"
+#include "plx/content/plxStaticSprite.h"
 #include "plx/core/plxSceneGraph.h"
 #include "script/console.h"
 #include "sim/simBase.h"
@@ -26,9 +32,25 @@ void start()
    Sim::init();
 }
 
-plxSceneObject* objectIn(plxSceneGraph* scene, S32 serialiseID)
+plxSceneObject* newKind(U8 mode)
 {
-   plxSceneObject* object = new plxSceneObject;
+   switch (mode) {
+   case 3:
+      return new plxStaticSprite;
+   case 4:
+      return new plxAnimatedSprite;
+   case 5:
+      return new plxChunkedSprite;
+   case 6:
+      return new plxScroller;
+   default:
+      return new plxSceneObject;
+   }
+}
+
+plxSceneObject* objectIn(plxSceneGraph* scene, S32 serialiseID, U8 mode = 0)
+{
+   plxSceneObject* object = newKind(mode);
    object->registerObject();
    scene->addToScene(object);
    object->setSerialiseID(serialiseID);
@@ -55,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    if (size < 1)
       return 0;
-   const U8 mode = data[0] % 3;
+   const U8 mode = data[0] % 7;
    MemStream in(U32(size - 1), const_cast<uint8_t*>(data + 1), true, false);
    Sim::DeleteGuard guard;
    scene->initialise(20.0f, 8, true, true);
@@ -71,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          loaded.push_back(first);
          loaded.push_back(second);
       }
-      plxSceneObject* target = objectIn(scene, 3);
+      plxSceneObject* target = objectIn(scene, 3, mode);
       if (mode == 2)
          loaded.push_back(target);
-      target->loadStream(in, plxLoadContext{scene, &loaded, mode == 1});
+      target->loadStream(in, plxLoadContext{scene, &loaded, mode != 2});
    }
    writeAgain(scene);
    scene->clearSceneObjects(true);

@@ -64,6 +64,10 @@
    X(plxCollisionFunctions) \
    X(plxImageMapDatablockFunctions) \
    X(plxSceneObjectSetFunctions) \
+   X(plxStaticSpriteFunctions) \
+   X(plxAnimatedSpriteFunctions) \
+   X(plxChunkedSpriteFunctions) \
+   X(plxScrollerFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -149,12 +149,12 @@ TEST_F(GuiControlTest, AControlThatFailsToWakeIsDeletedAfterItsParentsWakeWalk)
    // A border skin needs eight pieces; this profile has no bitmap at all.
    run("new GuiControlProfile(NoSkinProfile);"
        "new GuiControl(Screen) {"
-       "  new GuiBitmapBorderCtrl(Frame) { profile = NoSkinProfile; };"
+       "  new GuiBitmapBorderCtrl(SkinlessBorder) { profile = NoSkinProfile; };"
        "  new GuiProbeCtrl(After);"
        "};");
    canvas->setContentControl(find("Screen"));
-   EXPECT_TRUE(wasPrinted("GuiControl::awaken: failed onWake for obj: Frame"));
-   EXPECT_EQ(find("Frame"), nullptr) << "the control is gone once the walk is over";
+   EXPECT_TRUE(wasPrinted("GuiControl::awaken: failed onWake for obj: SkinlessBorder"));
+   EXPECT_EQ(find("SkinlessBorder"), nullptr) << "the control is gone once the walk is over";
    ASSERT_NE(find("After"), nullptr);
    EXPECT_TRUE(find("After")->isAwake()) << "its sibling still woke";
    EXPECT_EQ(find("Screen")->childCount(), 1u);

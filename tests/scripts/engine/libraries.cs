@@ -24,6 +24,10 @@ new GuiChunkedBitmapCtrl(ProbeChunkedBitmap);
 new GuiTheoraCtrl(ProbeVideo);
 new LangTable(ProbeLanguages);
 new plxSceneObjectSet(ProbeSceneObjectSet);
+new plxStaticSprite(ProbeStaticSprite);
+new plxAnimatedSprite(ProbeAnimatedSprite);
+new plxChunkedSprite(ProbeChunkedSprite);
+new plxScroller(ProbeScroller);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -80,6 +84,10 @@ checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
 checkRegistered("collision queries", "ProbeSceneObject.castCollision(" @ %x @ ")");
 checkRegistered("image maps", "recompileAllImageMaps(" @ %x @ ")");
 checkRegistered("scene object sets", "ProbeSceneObjectSet.getPosition(" @ %x @ ")");
+checkRegistered("static sprites", "ProbeStaticSprite.getFrame(" @ %x @ ")");
+checkRegistered("animated sprites", "ProbeAnimatedSprite.playAnimation(" @ %x @ ")");
+checkRegistered("chunked sprites", "ProbeChunkedSprite.setRepeat(" @ %x @ ")");
+checkRegistered("scrollers", "ProbeScroller.setScrollPolar(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();

@@ -1,0 +1,139 @@
+// Drawing many static sprites of one image map, each moving and turning
+// every frame, on the offscreen GL context: per frame the scene steps once
+// and every sprite draws through its renderObject in a world view, as the
+// scene's draw pass calls it. Prints the median milliseconds per frame of
+// 100 frames after 10 warm-up frames, for 1,000 and 10,000 sprites.
+//   SDL_VIDEODRIVER=offscreen build/bench/spriteRenderBench
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "game/scriptLibraries.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
+#include "platform/platformWindow.h"
+#include "platformLinux/linuxGLWindow.h"
+#include "plx/content/plxStaticSprite.h"
+#include "plx/core/plxSceneGraph.h"
+#include "script/console.h"
+#include "sim/simBase.h"
+#include "xgl/gBitmap.h"
+#include "xgl/textureManager.h"
+
+namespace
+{
+bool start()
+{
+   StringTable::create();
+   Con::setTerminalEcho(false);
+   Con::init();
+   ScriptLibraries::registerAll();
+   Sim::init();
+   ResourceManager::create();
+   GBitmap::registerResourceTypes();
+   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+   Con::setBoolVariable("$pref::Video::fullScreen", false);
+   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
+   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
+   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
+   Con::setBoolVariable("$DisableSystemProfiling", true);
+   if (!Platform::initVideo(800, 600, "spriteRenderBench"))
+      return false;
+   TextureManager::create();
+   return true;
+}
+
+/// Sixteen 16 x 16 frames in a 64 x 64 picture.
+bool writeImage(const char* path)
+{
+   GBitmap bitmap(64, 64, false, GBitmap::RGB);
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+         bitmap.setColor(x, y, ColorI(U8(x * 4), U8(y * 4), U8((x ^ y) * 4), 255));
+   FileStream stream;
+   return stream.open(path, File::Write) && bitmap.writePNG(stream);
+}
+
+double medianFrameMs(plxSceneGraph* scene, const std::vector<plxSceneObject*>& sprites)
+{
+   const RectF view(-1000, -1000, 2000, 2000);
+   std::vector<double> times;
+   for (int frame = 0; frame < 110; frame++) {
+      const auto begin = std::chrono::steady_clock::now();
+      glClear(GL_COLOR_BUFFER_BIT);
+      scene->updateScene(1.0f / 60.0f);
+      for (plxSceneObject* sprite : sprites)
+         sprite->renderObject(view, view);
+      plxSceneObject::resetBlendOptions();
+      glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      if (frame >= 10)
+         times.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+   }
+   std::sort(times.begin(), times.end());
+   return times[times.size() / 2];
+}
+}
+
+int main()
+{
+   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "spriteRenderBench";
+   std::filesystem::create_directories(dir);
+   if (chdir(dir.c_str()) != 0 || !start()) {
+      std::fprintf(stderr, "spriteRenderBench: no GL context\n");
+      return 1;
+   }
+   if (!writeImage((dir / "frames.png").c_str()))
+      return 1;
+   plxImageMapDatablock* frames = new plxImageMapDatablock;
+   frames->setDataField(StringTable->insert("imageName"), nullptr, "frames");
+   frames->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
+   frames->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
+   if (!frames->registerObject("BenchFrames")) {
+      std::fprintf(stderr, "spriteRenderBench: the image map was refused\n");
+      return 1;
+   }
+
+   glViewport(0, 0, 800, 600);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(-1000, 1000, 750, -750, -1, 1);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+
+   for (int count : {1000, 10000}) {
+      plxSceneGraph* scene = new plxSceneGraph;
+      scene->registerObject();
+      std::vector<plxSceneObject*> sprites;
+      for (int i = 0; i < count; i++) {
+         plxStaticSprite* sprite = new plxStaticSprite;
+         sprite->registerObject();
+         scene->addToScene(sprite);
+         sprite->setImageMap("BenchFrames", U32(i % 16));
+         sprite->setSizeVector(plxVector(16, 16));
+         sprite->setPositionVector(plxVector(F32((i * 37) % 1800) - 900.0f, F32((i * 91) % 1400) - 700.0f));
+         sprite->getPhysics().setLinearVelocity(plxVector(F32(i % 17) * 3.0f - 24.0f, F32(i % 13) * 4.0f - 24.0f));
+         sprite->getPhysics().setAngularVelocity(F32(i % 7) * 10.0f + 5.0f);
+         sprite->updateSpatialConfig(true);
+         sprites.push_back(sprite);
+      }
+      std::printf("static sprites %5d: %.3f ms per frame (median of 100)\n", count, medianFrameMs(scene, sprites));
+      scene->deleteObject();
+   }
+
+   frames->deleteObject();
+   Sim::shutdown();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   Video::destroy();
+   GLBinding::unbind();
+   GLWindow::stopVideo();
+   return 0;
+}

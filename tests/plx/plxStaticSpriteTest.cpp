@@ -1,0 +1,136 @@
+// Static sprites: one image-map frame drawn over the object's corners, the
+// setters' refusals, the "2DSS" record and a deleted image map.
+#include <gtest/gtest.h>
+
+#include "plx/content/plxStaticSprite.h"
+#include "plxSpriteFixture.h"
+
+TEST_F(SpriteTest, AStaticSpriteDrawsItsFrameTexelForTexelOverItsCorners)
+{
+   plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 1));
+   sprite->setSizeVector(plxVector(8, 8));
+   sprite->setPositionVector(plxVector(4, 4));
+   sprite->updateSpatialConfig(true);
+   // Ten pixels to the unit: each texel of the 8 x 8 frame covers 10 x 10.
+   worldView(-10, -10, 0.1f);
+   draw(sprite);
+   for (U32 y = 0; y < 8; y += 3)
+      for (U32 x = 0; x < 8; x += 3)
+         EXPECT_EQ(pixelAt(F32(x) + 0.5f, F32(y) + 0.5f), colourAt(8 + x, y)) << "texel " << x << "," << y;
+   EXPECT_EQ(pixelAt(-0.5f, 4), ColorI(0, 0, 0, 255)) << "nothing left of the area";
+
+   // Flipped across, the frame's right edge comes first.
+   sprite->setFlipX(true);
+   sprite->updateSpatialConfig(true);
+   worldView(-10, -10, 0.1f);
+   draw(sprite);
+   EXPECT_EQ(pixelAt(0.5f, 0.5f), colourAt(15, 0));
+
+   // The blend colour tints what is drawn.
+   sprite->setFlipX(false);
+   sprite->updateSpatialConfig(true);
+   sprite->setBlending(true, 1, 0);
+   sprite->setBlendColour(ColorF(0, 1, 0, 1));
+   worldView(-10, -10, 0.1f);
+   draw(sprite);
+   glColor4f(1, 1, 1, 1);
+   const ColorI tinted = colourAt(8 + 2, 5);
+   EXPECT_EQ(pixelAt(2.5f, 5.5f), ColorI(0, tinted.green, 0, 255));
+}
+
+TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)
+{
+   plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+   printed().clear();
+   EXPECT_FALSE(sprite->setImageMap("", 0));
+   EXPECT_FALSE(sprite->setImageMap(nullptr, 0));
+   EXPECT_TRUE(printed().empty()) << "an empty name is refused silently";
+
+   EXPECT_FALSE(sprite->setFrame(0));
+   EXPECT_TRUE(wasPrinted(
+      "plxStaticSprite::setFrame() - Cannot set Frame without existing plxImageMapDatablock Datablock!"));
+   EXPECT_FALSE(sprite->setImageMap("NoSuchMap", 0));
+   EXPECT_TRUE(wasPrinted("plxStaticSprite::setImageMap() - plxImageMapDatablock Datablock is invalid! (NoSuchMap)"));
+
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 2));
+   EXPECT_FALSE(sprite->setImageMap("FourCells", 4));
+   EXPECT_TRUE(wasPrinted(
+      "plxStaticSprite::setImageMap() - Invalid Frame #4 for plxImageMapDatablock Datablock! (FourCells)"));
+   EXPECT_FALSE(sprite->setFrame(U32(-1)));
+   EXPECT_TRUE(wasPrinted(std::string("plxStaticSprite::setFrame() - Invalid Frame #-1 for plxImageMapDatablock "
+                                      "Datablock! (") + sprite->getIdString() + ")"));
+   EXPECT_EQ(sprite->getFrame(), 2u);
+   EXPECT_STREQ(sprite->getImageMapName(), "FourCells");
+
+   // The fields go through the same setters and read back what they stored.
+   set(sprite, "frame", "3");
+   EXPECT_EQ(get(sprite, "frame"), "3");
+   set(sprite, "frame", "9");
+   EXPECT_EQ(get(sprite, "frame"), "3");
+   set(sprite, "imageMap", "NoSuchMap");
+   EXPECT_EQ(get(sprite, "imageMap"), "FourCells");
+   set(sprite, "imageMap", "FourCells");
+   EXPECT_EQ(sprite->getFrame(), 0u);
+
+   EXPECT_EQ(call(sprite, {"setImageMap", "FourCells", "1"}), "1");
+   EXPECT_EQ(call(sprite, {"getFrame"}), "1");
+   EXPECT_EQ(call(sprite, {"getImageMap"}), "FourCells");
+}
+
+TEST_F(SpriteTest, AStaticSpriteWhoseImageMapIsDeletedShowsNothing)
+{
+   plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 1));
+   sprite->setSizeVector(plxVector(8, 8));
+   sprite->updateSpatialConfig(true);
+   EXPECT_EQ(strip->getReferenceCount(), 2) << "the sprite holds the pages";
+   strip->deleteObject();
+   EXPECT_EQ(sprite->getImageMap(), nullptr);
+   EXPECT_EQ(call(sprite, {"getImageMap"}), "");
+   worldView(-10, -10, 0.1f);
+   draw(sprite);
+   EXPECT_EQ(pixelAt(0, 0), ColorI(0, 0, 0, 255));
+   // Saved now, it records no image map.
+   const std::string record = recordOf(sprite, 5);
+   EXPECT_EQ(record.substr(baseLengthOf(sprite, 6)), Bytes().raw("2DSS").operator<<(U32(3)).operator<<(false).str());
+}
+
+TEST_F(SpriteTest, TheStaticSpriteRecordFollowsTheObjectRecordAndLoadsBack)
+{
+   plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+   ASSERT_TRUE(sprite->setImageMap("FourCells", 3));
+   sprite->setPositionVector(plxVector(7, -2));
+   const std::string record = recordOf(sprite, 5);
+   const size_t base = baseLengthOf(sprite, 6);
+   Bytes own;
+   own.raw("2DSS") << U32(3) << true << U8(9);
+   own.raw("FourCells") << U32(3);
+   EXPECT_EQ(record.substr(base), own.str());
+   EXPECT_EQ(recordOf(sprite, 5), "") << "written once under a key";
+
+   plxStaticSprite* loaded = makeKind<plxStaticSprite>();
+   ASSERT_TRUE(loadInto(loaded, record));
+   EXPECT_EQ(loaded->getImageMap(), strip);
+   EXPECT_EQ(loaded->getFrame(), 3u);
+   EXPECT_VEC_NEAR(loaded->getPosition(), 7, -2);
+
+   // A frame the image map no longer has is reported; the record still loads.
+   std::string past = record;
+   patch(past, record.size() - 4, U32(8));
+   plxStaticSprite* other = makeKind<plxStaticSprite>();
+   EXPECT_TRUE(loadInto(other, past));
+   EXPECT_EQ(other->getImageMap(), nullptr);
+
+   // Cut anywhere in its own part, the record fails.
+   for (size_t cut = base; cut < record.size(); cut++)
+      EXPECT_FALSE(loadInto(makeKind<plxStaticSprite>(), record.substr(0, cut))) << "cut at " << cut;
+   std::string version = record;
+   patch(version, base + 4, U32(2));
+   EXPECT_FALSE(loadInto(makeKind<plxStaticSprite>(), version));
+   EXPECT_TRUE(wasPrinted("plxStaticSprite::loadStream() - Could not find handler for Version 2!"));
+   std::string header = record;
+   header[base] = 'X';
+   EXPECT_FALSE(loadInto(makeKind<plxStaticSprite>(), header));
+   EXPECT_TRUE(wasPrinted("plxStaticSprite::loadStream() - Invalid Stream Header ID!"));
+}
