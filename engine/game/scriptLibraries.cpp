@@ -53,6 +53,8 @@
    X(langTableFunctions) \
    X(guiTextCtrlFunctions) \
    X(guiBitmapCtrlFunctions) \
+   X(guiButtonFunctions) \
+   X(guiDragAndDropControlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

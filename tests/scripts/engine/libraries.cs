@@ -20,6 +20,8 @@ new plxSceneObject(ProbeSceneObject);
 new GuiControl(ProbeControl);
 new GuiTextCtrl(ProbeText);
 new GuiBitmapCtrl(ProbeBitmap);
+new GuiButtonCtrl(ProbeButton);
+new GuiDragAndDropControl(ProbeDrag);
 new LangTable(ProbeLanguages);
 new plxSceneObjectSet(ProbeSceneObjectSet);
 
@@ -68,6 +70,8 @@ checkRegistered("controls", "ProbeControl.getExtent(" @ %x @ ")");
 checkRegistered("language tables", "ProbeLanguages.getNumLang(" @ %x @ ")");
 checkRegistered("text controls", "ProbeText.setText(" @ %x @ ")");
 checkRegistered("bitmap controls", "ProbeBitmap.setBitmap(" @ %x @ ")");
+checkRegistered("buttons", "ProbeButton.performClick(" @ %x @ ")");
+checkRegistered("drag and drop", "ProbeDrag.startDragging(" @ %x @ ")");
 checkRegistered("2D utilities", "bits(" @ %x @ ")");
 checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
 checkRegistered("scene graphs", "ProbeScene.getSceneTime(" @ %x @ ")");
