@@ -361,18 +361,18 @@ TEST_F(GuiButtonTest, ThirtySixSkinPiecesDrawTheSkinByStateAndFewerTheBorder)
 
 TEST_F(GuiButtonTest, BitmapButtonsFindTheirPicturesBySuffixAndFallBackToThePlainLook)
 {
-   writePng("art_n.png", 4, 4, std::vector<ColorI>(16, kRed));
-   writePng("art_d.png", 4, 4, std::vector<ColorI>(16, kGreen));
-   show("new GuiBitmapButtonCtrl(Pic) { profile = ButtonProfile; bitmap = \"art\"; position = \"0 0\";"
+   writePng("btnArt_n.png", 4, 4, std::vector<ColorI>(16, kRed));
+   writePng("btnArt_d.png", 4, 4, std::vector<ColorI>(16, kGreen));
+   show("new GuiBitmapButtonCtrl(Pic) { profile = ButtonProfile; bitmap = \"btnArt\"; position = \"0 0\";"
         "  extent = \"40 40\"; };"
-        "new GuiBitmapButtonCtrl(Missing) { profile = ButtonProfile; bitmap = \"nothing\"; position = \"100 0\";"
+        "new GuiBitmapButtonCtrl(Missing) { profile = ButtonProfile; bitmap = \"btnAbsent\"; position = \"100 0\";"
         "  extent = \"40 40\"; };");
    canvas->setCursorShown(false);
    std::string missing;
    for (const std::string& line : lines())
-      if (line.find("Could not locate texture: art") != std::string::npos)
-         missing += line.substr(line.find("art")) + " ";
-   EXPECT_EQ(missing, "art art_h art_i ");
+      if (line.find("Could not locate texture: btnArt") != std::string::npos)
+         missing += line.substr(line.find("btnArt")) + " ";
+   EXPECT_EQ(missing, "btnArt btnArt_h btnArt_i ");
    run("Pic.setActive(false); Canvas.setContent(new GuiControl()); Canvas.setContent(Screen);");
    EXPECT_TRUE(find("Pic")->isActive()) << "a picture button wakes active whatever it was before";
 
@@ -397,8 +397,8 @@ TEST_F(GuiButtonTest, BitmapButtonsFindTheirPicturesBySuffixAndFallBackToThePlai
    }
 
    // Asleep, setBitmap only stores the name; the wake loads it.
-   run("Canvas.setContent(new GuiControl()); Missing.setBitmap(\"art\");");
-   EXPECT_EQ(run("return Missing.bitmap;"), "art");
+   run("Canvas.setContent(new GuiControl()); Missing.setBitmap(\"btnArt\");");
+   EXPECT_EQ(run("return Missing.bitmap;"), "btnArt");
    run("Canvas.setContent(Screen);");
    renderWithoutSwap();
    EXPECT_TRUE(near(pixel(120, 20), kRed));
@@ -409,10 +409,10 @@ TEST_F(GuiButtonTest, BitmapButtonsFindTheirPicturesBySuffixAndFallBackToThePlai
 
 TEST_F(GuiButtonTest, PictureButtonsTakeTheirPictureSizeAfterAnEditWithNoExtent)
 {
-   writePng("icon.png", 24, 16, std::vector<ColorI>(24 * 16, kGreen));
-   show("new GuiIconButtonCtrl(Icon) { iconBitmap = \"icon\"; };"
-        "new GuiToolboxButtonCtrl(Tool) { normalBitmap = \"icon\"; };"
-        "new GuiBitmapButtonCtrl(Pic) { bitmap = \"icon\"; };");
+   writePng("btnIcon.png", 24, 16, std::vector<ColorI>(24 * 16, kGreen));
+   show("new GuiIconButtonCtrl(Icon) { iconBitmap = \"btnIcon\"; };"
+        "new GuiToolboxButtonCtrl(Tool) { normalBitmap = \"btnIcon\"; };"
+        "new GuiBitmapButtonCtrl(Pic) { bitmap = \"btnIcon\"; };");
    // An inspector edit: the fields change between the two notices.
    for (const char* name : {"Icon", "Tool", "Pic"}) {
       GuiControl* control = find(name);
@@ -434,15 +434,15 @@ TEST_F(GuiButtonTest, CheckBoxBorderIconAndToolboxLooks)
       for (U32 y = 1; y < 5; y++)
          for (U32 x = i * 2; x < i * 2 + 1; x++)
             boxes[y * 9 + x] = boxColours[i];
-   writePng("boxes.png", 9, 6, boxes);
-   writePng("back.png", 4, 4, std::vector<ColorI>(16, kBlue));
-   writePng("tool.png", 4, 4, std::vector<ColorI>(16, kGreen));
-   run("new GuiControlProfile(BoxProfile : ButtonProfile) { bitmap = \"boxes.png\"; fontColorHL = \"255 255 0\"; };"
+   writePng("btnBoxes.png", 9, 6, boxes);
+   writePng("btnBack.png", 4, 4, std::vector<ColorI>(16, kBlue));
+   writePng("btnTool.png", 4, 4, std::vector<ColorI>(16, kGreen));
+   run("new GuiControlProfile(BoxProfile : ButtonProfile) { bitmap = \"btnBoxes.png\"; fontColorHL = \"255 255 0\"; };"
        "new GuiControlProfile(FrameProfile : ButtonProfile) { fontColorHL = \"255 255 0\"; };");
    show("new GuiCheckBoxCtrl(Box) { profile = BoxProfile; position = \"0 0\"; extent = \"40 20\"; text = \"\"; };"
         "new GuiBorderButtonCtrl(Frame) { profile = FrameProfile; position = \"100 0\"; extent = \"40 40\"; };"
         "new GuiToolboxButtonCtrl(Tool) { profile = ButtonProfile; position = \"200 0\"; extent = \"40 40\";"
-        "  normalBitmap = \"tool\"; loweredBitmap = \"back\"; hoverBitmap = \"\"; };");
+        "  normalBitmap = \"btnTool\"; loweredBitmap = \"btnBack\"; hoverBitmap = \"\"; };");
    canvas->setCursorShown(false);
 
    renderWithoutSwap();
