@@ -8,6 +8,11 @@
 
 #include "guiFixture.h"
 
+#include <cstdlib>
+
+#include "audio/audio.h"
+#include "audio/audioBuffer.h"
+#include "support/testSounds.h"
 #include "gui/buttons/guiBitmapButtonCtrl.h"
 #include "gui/buttons/guiButtonCtrl.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
@@ -49,6 +54,18 @@ protected:
    }
    static std::string log() { return run("return strlwr(trim($log));"); }
    static std::string value(const char* name) { return run(std::string("return ") + name + ".getValue();"); }
+   /// How many pixels of the rectangle are near the colour.
+   static S32 countNear(const RectI& r, const ColorI& colour)
+   {
+      std::vector<U8> p(size_t(r.extent.x) * r.extent.y * 4);
+      glReadBuffer(GL_BACK);
+      glReadPixels(r.point.x, kHeight - r.point.y - r.extent.y, r.extent.x, r.extent.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                   p.data());
+      S32 n = 0;
+      for (size_t i = 0; i < p.size(); i += 4)
+         n += near(ColorI(p[i], p[i + 1], p[i + 2]), colour, 40) ? 1 : 0;
+      return n;
+   }
    void clickAt(S32 x, S32 y)
    {
       moveTo(x, y);
@@ -492,4 +509,109 @@ TEST_F(GuiButtonTest, AButtonMayDeleteItselfAndItsScreenFromItsOwnCommand)
         "new GuiCheckBoxCtrl(Box) { useInactiveState = true; command = \"Box.delete();\"; };");
    run("Gone.performClick(); Box.performClick();");
    EXPECT_EQ(run("return isObject(Gone) SPC isObject(Box);"), "0 0");
+}
+
+TEST_F(GuiButtonTest, TheProfileSoundsPlayOnHoverAndPressOfAnActiveButtonOnly)
+{
+   // OpenAL Soft's null device mixes without a sound card.
+   const char* oldDrivers = std::getenv("ALSOFT_DRIVERS");
+   const std::string keptDrivers = oldDrivers ? oldDrivers : "";
+   setenv("ALSOFT_DRIVERS", "null", 1);
+   AudioBuffer::registerResourceTypes();
+   const bool opened = alxOpen();
+   if (oldDrivers)
+      setenv("ALSOFT_DRIVERS", keptDrivers.c_str(), 1);
+   else
+      unsetenv("ALSOFT_DRIVERS");
+   if (!opened)
+      GTEST_SKIP() << "no OpenAL device";
+
+   const std::string tone = TestSounds::wav(1, 22050, 16, TestSounds::pcm16(TestSounds::sine(22050, 50.0)));
+   FileStream stream;
+   ASSERT_TRUE(stream.open((mDir / "beep.wav").c_str(), File::Write));
+   ASSERT_TRUE(stream.write(U32(tone.size()), tone.data()));
+   stream.close();
+   run("datablock AudioDescription(BeepDescription) { volume = 1; };"
+       "datablock AudioProfile(Beep) { filename = \"beep.wav\"; description = BeepDescription; preload = true; };"
+       "new GuiControlProfile(NoisyProfile : ButtonProfile) { soundButtonDown = Beep; soundButtonOver = Beep; };");
+   show("new GuiButtonCtrl(Noisy) { profile = NoisyProfile; position = \"0 0\"; extent = \"100 40\"; };");
+   moveTo(300, 300);
+   AudioProfile* beep = find<AudioProfile>("Beep");
+   ASSERT_TRUE(beep);
+
+   // Sounds are numbered in order: a marker made before each step tells
+   // whether the step made (and started) a sound of its own.
+   auto soundsOf = [&](const std::function<void()>& step) {
+      const AudioHandle marker = alxCreateSourceFromProfile(beep);
+      step();
+      const AudioHandle after = alxCreateSourceFromProfile(beep);
+      alxStopSource(marker);
+      alxStopSource(after);
+      const U32 made = ((after & AudioHandleBits::Number) - (marker & AudioHandleBits::Number)) - 1;
+      const bool playing = made == 1 && alxIsPlayingHandle((marker & AudioHandleBits::Number) + 1);
+      alxStopAllSources();
+      return std::to_string(made) + (playing ? " playing" : "");
+   };
+   EXPECT_EQ(soundsOf([&] { moveTo(50, 20); }), "1 playing") << "entering";
+   EXPECT_EQ(soundsOf([&] { press(); }), "1 playing") << "pressing";
+   EXPECT_EQ(soundsOf([&] { moveTo(300, 300); moveTo(50, 20); }), "0") << "coming back while pressed";
+   EXPECT_EQ(soundsOf([&] { release(); }), "0") << "the release";
+   EXPECT_EQ(soundsOf([&] { key(KEY_SPACE); }), "1 playing") << "a key press";
+   key(KEY_SPACE, SI_BREAK);
+   run("Noisy.setActive(false);");
+   EXPECT_EQ(soundsOf([&] { moveTo(300, 300); moveTo(50, 20); press(); release(); }), "0") << "inactive";
+   alxClose();
+}
+
+TEST_F(GuiButtonTest, IconButtonsFrameByStateAndPlaceTheirIconAndCaption)
+{
+   writePng("btnSmallIcon.png", 8, 8, std::vector<ColorI>(64, kGreen));
+   writePng("btnBacking.png", 4, 4, std::vector<ColorI>(16, kRed));
+   run("new GuiControlProfile(IconProfile) { modal = true; fillColor = \"64 64 64\"; fillColorNA = \"0 0 255\";"
+       "  borderColorNA = \"255 255 0\"; bevelColorHL = \"255 0 0\"; bevelColorLL = \"255 255 255\";"
+       "  fontColor = \"255 255 255\"; fontSize = 20; };");
+   show("new GuiIconButtonCtrl(Iconic) { profile = IconProfile; position = \"0 0\"; extent = \"100 40\";"
+        "  iconBitmap = \"btnSmallIcon\"; };"
+        "new GuiBitmapButtonTextCtrl(Label) { profile = IconProfile; position = \"200 0\"; extent = \"100 40\";"
+        "  bitmap = \"btnBacking\"; text = \"WWW\"; };");
+   canvas->setCursorShown(false);
+   moveTo(400, 400);
+
+   struct Step
+   {
+      const char* what;
+      const char* script;
+      std::function<void()> act;
+      std::vector<std::pair<Point2I, ColorI>> pixels;
+   };
+   const Step steps[] = {
+      {"at rest", "", [] {}, {{{0, 0}, kYellow}, {{50, 20}, kBlue}, {{6, 6}, kGreen}}},
+      {"hovered", "", [&] { moveTo(50, 20); }, {{{0, 0}, kRed}, {{50, 20}, ColorI(64, 64, 64)}}},
+      {"pressed", "", [&] { press(); }, {{{0, 0}, kWhite}, {{50, 20}, ColorI(64, 64, 64)}, {{6, 6}, kGreen}}},
+      {"at the right", "Iconic.iconLocation = \"Right\";", [&] { release(); moveTo(400, 400); },
+       {{{90, 30}, kGreen}, {{6, 6}, kBlue}}},
+      {"stretched", "Iconic.sizeIconToButton = true;", [] {}, {{{50, 20}, kGreen}, {{2, 2}, kBlue}}},
+      {"no icon", "Iconic.iconLocation = \"None\";", [] {}, {{{50, 20}, kBlue}, {{90, 30}, kBlue}}},
+   };
+   for (const Step& step : steps) {
+      run(step.script);
+      step.act();
+      renderWithoutSwap();
+      for (const auto& [at, colour] : step.pixels)
+         EXPECT_TRUE(near(pixel(at.x, at.y), colour)) << step.what << " at " << at.x << " " << at.y;
+   }
+
+   // The caption: after a left icon at "Right", nowhere at "None".
+   run("Iconic.sizeIconToButton = false; Iconic.iconLocation = \"Left\"; Iconic.setText(\"WWW\");"
+       "Iconic.textLocation = \"Right\";");
+   renderWithoutSwap();
+   EXPECT_EQ(countNear(RectI(1, 1, 15, 38), kWhite), 0) << "the caption starts past the icon and its margins";
+   EXPECT_GT(countNear(RectI(16, 1, 83, 38), kWhite), 0);
+   run("Iconic.textLocation = \"None\";");
+   renderWithoutSwap();
+   EXPECT_EQ(countNear(RectI(1, 1, 98, 38), kWhite), 0);
+
+   // The text variant writes its caption over its picture.
+   EXPECT_GT(countNear(RectI(200, 0, 100, 40), kWhite), 0);
+   EXPECT_GT(countNear(RectI(200, 0, 100, 40), kRed), 2000);
 }
