@@ -33,7 +33,8 @@ ConsoleMethod(GuiButtonBaseCtrl, setText, void, 3, 3, "(string text)")
    object->setText(argv[2]);
 }
 
-ConsoleMethod(GuiButtonBaseCtrl, setTextID, void, 3, 3, "(string id) - sets the text of the button to the localized string.")
+ConsoleMethod(GuiButtonBaseCtrl, setTextID, void, 3, 3,
+              "(string id) - sets the text of the button to the localized string.")
 {
    object->setTextID(argv[2]);
 }
