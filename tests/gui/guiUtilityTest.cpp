@@ -3,9 +3,14 @@
 // beneath to take the drop, deleting itself), the raw input control's
 // binding texts, and the mouse-event control's callbacks with modifiers,
 // canvas points, click counts and its optional capture.
+#include <SDL.h>
+
 #include "guiFixture.h"
 
+#include "game/engineGame.h"
+#include "input/actionMap.h"
 #include "platform/platformTime.h"
+#include "platformLinux/linuxWindow.h"
 
 namespace
 {
@@ -177,4 +182,44 @@ TEST_F(GuiUtilityTest, TheMouseEventControlReportsModifiersCanvasPointsAndClickC
    moveTo(400, 400);
    release(KEY_BUTTON1);
    EXPECT_EQ(run("return trim($mouse);"), "enter 110 60\tmove 110 60\trdown 0 1\tleave 400 400\trdrag 400 400\trup");
+}
+
+TEST_F(GuiUtilityTest, KeysFromTheWindowReachTheRawInputControlAndClickAFocusedButton)
+{
+   // Moves of the system cursor by earlier tests are still queued.
+   SDL_PumpEvents();
+   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+   EngineGame game;
+   ActionMap::createGlobalActionMap();
+   gPlatformState.eventsEnabled = true;
+   auto feed = [&](std::initializer_list<std::pair<SDL_Scancode, bool>> keys) {
+      for (const auto& [code, down] : keys) {
+         SDL_Event e = {};
+         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+         e.key.keysym.scancode = code;
+         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      }
+      LinuxWindow::pumpEvents();
+      game.processEvents();
+   };
+
+   run("new GuiControlProfile(GuiInputCtrlProfile) { canKeyFocus = true; modal = true; };"
+       "new GuiControlProfile(FocusProfile) { canKeyFocus = true; tab = true; modal = true; };"
+       "function InputLog::onInputEvent(%this, %device, %key, %down) { $input = $input TAB %device SPC %key SPC %down; }"
+       "new GuiControl(Screen) { new GuiButtonCtrl(Go) { profile = FocusProfile; command = \"$went++;\"; }; };"
+       "new GuiControl(Binder) { new GuiInputCtrl(Keys) { class = InputLog; }; };"
+       "$went = 0;");
+   canvas->setContentControl(find("Screen"));
+   find("Go")->takeFirstResponder();
+   ASSERT_EQ(canvas->getFirstResponder(), find("Go"));
+   feed({{SDL_SCANCODE_SPACE, true}, {SDL_SCANCODE_SPACE, false}, {SDL_SCANCODE_RETURN, true},
+         {SDL_SCANCODE_RETURN, false}});
+   EXPECT_EQ(run("return $went;"), "2") << "Space and Return click the focused button";
+
+   canvas->setContentControl(find("Binder"));
+   feed({{SDL_SCANCODE_LSHIFT, true}, {SDL_SCANCODE_LSHIFT, false}, {SDL_SCANCODE_RCTRL, true},
+         {SDL_SCANCODE_A, true}, {SDL_SCANCODE_A, false}, {SDL_SCANCODE_RCTRL, false}});
+   EXPECT_EQ(run("return trim($input);"), "keyboard lshift 0\tkeyboard ctrl a 1\tkeyboard rcontrol 0");
+   gPlatformState.eventsEnabled = false;
 }
