@@ -459,10 +459,13 @@ TEST_F(GuiButtonTest, CheckBoxBorderIconAndToolboxLooks)
    show("new GuiCheckBoxCtrl(Box) { profile = BoxProfile; position = \"0 0\"; extent = \"40 20\"; text = \"\"; };"
         "new GuiBorderButtonCtrl(Frame) { profile = FrameProfile; position = \"100 0\"; extent = \"40 40\"; };"
         "new GuiToolboxButtonCtrl(Tool) { profile = ButtonProfile; position = \"200 0\"; extent = \"40 40\";"
-        "  normalBitmap = \"btnTool\"; loweredBitmap = \"btnBack\"; hoverBitmap = \"\"; };");
+        "  normalBitmap = \"btnTool\"; loweredBitmap = \"btnBack\"; hoverBitmap = \"\"; };"
+        "new GuiCheckBoxCtrl(Bare) { profile = ButtonProfile; position = \"300 0\"; extent = \"100 20\";"
+        "  text = \"WWW\"; };");
    canvas->setCursorShown(false);
 
    renderWithoutSwap();
+   EXPECT_GT(countNear(RectI(300, 0, 3, 20), kWhite), 0) << "without box pictures the caption starts at the edge";
    EXPECT_TRUE(near(pixel(0, 10), kRed)) << "an off box, centred vertically";
    EXPECT_TRUE(near(pixel(0, 7), kBlack)) << "above the box";
    EXPECT_TRUE(near(pixel(100, 0), kBlack)) << "a border button draws nothing at rest";
