@@ -56,6 +56,8 @@
    X(guiChunkedBitmapCtrlFunctions) \
    X(guiTheoraCtrlFunctions) \
    X(guiEffectCanvasFunctions) \
+   X(guiButtonFunctions) \
+   X(guiDragAndDropControlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
