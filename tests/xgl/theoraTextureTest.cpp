@@ -215,8 +215,9 @@ TEST_F(TheoraTextureTest, VideoAndSoundPlayInStepIntoTheTextureAndTheSpeakers)
    // Frames go by up to the end (a late one may be dropped on a busy machine).
    EXPECT_GE(firstSeenAt.size(), 2u);
    EXPECT_GE(firstSeenAt.rbegin()->first, 8);
-   // Playback lasts as long as the sound, which outlasts the picture.
-   EXPECT_GT(video.getCurrentTime(), 1.4f);
+   // Playback lasts as long as the sound, which outlasts the picture (its
+   // last reading may come a buffer before the sound's end).
+   EXPECT_GT(video.getCurrentTime(), 1.25f);
 
    // The chirp went through the sound source to the device, its end too.
    const std::vector<float> recorded = recording();
