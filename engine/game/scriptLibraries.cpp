@@ -53,6 +53,10 @@
    X(langTableFunctions) \
    X(guiTextCtrlFunctions) \
    X(guiBitmapCtrlFunctions) \
+   X(guiScrollCtrlFunctions) \
+   X(guiStackCtrlFunctions) \
+   X(guiTextListCtrlFunctions) \
+   X(guiListBoxCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
