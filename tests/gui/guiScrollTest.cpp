@@ -332,3 +332,17 @@ TEST_F(GuiScrollTest, AProfileWithoutAFullSkinGetsFlatBars)
    EXPECT_TRUE(near(pixel(100 + 192, 100 + 110), ColorI(0, 0, 200))) << "the track";
    EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), ColorI(200, 200, 0))) << "the arrow";
 }
+
+TEST_F(GuiScrollTest, ADeletedProfileLeavesNoStaleSkinOrFont)
+{
+   GuiScrollCtrl* scroll = makeScroll("", "400 1000");
+   run("new GuiControlProfile(ListFont) { fontType = \"Arial\"; fontSize = 14; };"
+       "Scroll.add(new GuiTextListCtrl(List) { profile = ListFont; });"
+       "List.addRow(1, \"one\");");
+   renderWithoutSwap();
+   run("SkinProfile.delete(); ListFont.delete();");
+   EXPECT_EQ(scroll->getControlProfile(), nullptr);
+   renderWithoutSwap();
+   run("List.addRow(2, \"two\");");
+   EXPECT_EQ(run("return List.rowCount();"), "2");
+}

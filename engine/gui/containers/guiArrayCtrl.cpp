@@ -4,6 +4,7 @@
 
 #include "gui/containers/guiScrollCtrl.h"
 #include "base/str.h"
+#include "sim/simBase.h"
 #include "platform/event.h"
 #include "xgl/dgl.h"
 
@@ -19,17 +20,18 @@ GuiArrayCtrl::GuiArrayCtrl()
 // ==========================================================================
 bool GuiArrayCtrl::onWake()
 {
-   if (!Parent::onWake())
-      return false;
-   GuiControlProfile* profile = mProfile;
-   mFont = profile ? profile->getFont() : nullptr;
-   return true;
+   return Parent::onWake();
 }
 
 void GuiArrayCtrl::onSleep()
 {
    Parent::onSleep();
-   mFont = nullptr;
+}
+
+GFont* GuiArrayCtrl::font() const
+{
+   GuiControlProfile* profile = mProfile;
+   return mAwake && profile ? profile->getFont() : nullptr;
 }
 
 void GuiArrayCtrl::setGridSize(Point2I size)
@@ -43,6 +45,8 @@ void GuiArrayCtrl::setGridSize(Point2I size)
 // ==========================================================================
 bool GuiArrayCtrl::selectCell(Point2I cell)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (!inGrid(cell)) {
       mSelectedCell.set(-1, -1);
       return false;
@@ -104,6 +108,8 @@ void GuiArrayCtrl::redrawCell(Point2I cell)
 // ==========================================================================
 void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (!mActive || !mAwake || !mVisible)
       return;
    // The press also goes up to the parent.
@@ -161,6 +167,8 @@ void GuiArrayCtrl::onMouseLeave(const GuiEvent&)
 
 void GuiArrayCtrl::onRightMouseDown(const GuiEvent& event)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (!mActive || !mAwake || !mVisible)
       return;
    Parent::onRightMouseDown(event);
@@ -181,6 +189,8 @@ void GuiArrayCtrl::onRightMouseDown(const GuiEvent& event)
 // ==========================================================================
 bool GuiArrayCtrl::onKeyDown(const GuiEvent& event)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (!mVisible || !mActive || !mAwake)
       return true;
    S32 page = 1;

@@ -63,7 +63,7 @@ protected:
    Point2I mCellSize = Point2I(80, 30);
    Point2I mSelectedCell = Point2I(-1, -1);
    Point2I mMouseOverCell = Point2I(-1, -1);
-   /// The profile's font while awake (the awake control holds the profile,
-   /// which keeps the font loaded).
-   GFont* mFont = nullptr;
+   /// The profile's font while awake, asked of the profile each time so that
+   /// a replaced or deleted profile leaves no stale font behind.
+   GFont* font() const;
 };

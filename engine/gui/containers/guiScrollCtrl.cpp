@@ -88,20 +88,17 @@ bool GuiScrollCtrl::onWake()
 {
    if (!Parent::onWake())
       return false;
-   mBarPieces = nullptr;
-   mBarPieceCount = 0;
    if (GuiControlProfile* profile = mProfile) {
       mBarTexture = profile->getTexture();
       if (mBarTexture)
          mBarTexture.setFilterNearest();
-      mBarPieceCount = profile->constructBitmapArray();
+      profile->constructBitmapArray();
       // A skin with fewer pieces than the bars need is not read at all: the
       // bars keep the 16-pixel metrics and are drawn flat.
-      if (mBarPieceCount >= kBarPieceCount) {
-         mBarPieces = profile->getBitmapArrayRects().address();
-         mMinThumbLength = mBarPieces[6].extent.y + mBarPieces[12].extent.y;
-         mBarThickness = mBarPieces[15].extent.x;
-         mArrowLength = mBarPieces[0].extent.y;
+      if (const RectI* pieces = barPieces()) {
+         mMinThumbLength = pieces[6].extent.y + pieces[12].extent.y;
+         mBarThickness = pieces[15].extent.x;
+         mArrowLength = pieces[0].extent.y;
       }
    }
    computeLayout();
@@ -112,8 +109,14 @@ void GuiScrollCtrl::onSleep()
 {
    Parent::onSleep();
    mBarTexture = TextureHandle();
-   mBarPieces = nullptr;
-   mBarPieceCount = 0;
+}
+
+const RectI* GuiScrollCtrl::barPieces() const
+{
+   GuiControlProfile* profile = mProfile;
+   if (!profile || !mBarTexture || profile->getBitmapArrayRects().size() < U32(kBarPieceCount))
+      return nullptr;
+   return profile->getBitmapArrayRects().address();
 }
 
 bool GuiScrollCtrl::measureContent()
@@ -495,13 +498,13 @@ void GuiScrollCtrl::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiScrollCtrl::drawPiece(S32 piece, const Point2I& at)
 {
-   xglDrawBitmapRegion(xglTextureOf(mBarTexture), at, mBarPieces[piece]);
+   xglDrawBitmapRegion(xglTextureOf(mBarTexture), at, barPieces()[piece]);
 }
 
 void GuiScrollCtrl::drawPieceStretched(S32 piece, const RectI& dest)
 {
    if (dest.extent.x > 0 && dest.extent.y > 0)
-      xglDrawBitmapRegionStretched(xglTextureOf(mBarTexture), dest, mBarPieces[piece]);
+      xglDrawBitmapRegionStretched(xglTextureOf(mBarTexture), dest, barPieces()[piece]);
 }
 
 void GuiScrollCtrl::drawVerticalBar(Point2I offset)
@@ -511,7 +514,7 @@ void GuiScrollCtrl::drawVerticalBar(Point2I offset)
       return;
    }
    xglResetModulationColor();
-   const RectI* p = mBarPieces;
+   const RectI* p = barPieces();
    Point2I pen = mUpArrowRect.point + offset;
 
    drawPiece(!mVBarActive ? 2 : isPressed(ArrowUp) ? 1 : 0, pen);
@@ -552,7 +555,7 @@ void GuiScrollCtrl::drawHorizontalBar(Point2I offset)
       return;
    }
    xglResetModulationColor();
-   const RectI* p = mBarPieces;
+   const RectI* p = barPieces();
    Point2I pen = mLeftArrowRect.point + offset;
 
    drawPiece(!mHBarActive ? 20 : isPressed(ArrowLeft) ? 19 : 18, pen);

@@ -100,7 +100,10 @@ public:
 protected:
    /// The profile's border thickness, 1 without a profile.
    S32 borderWidth() const;
-   bool hasSkin() const { return mBarPieces && mBarPieceCount >= kBarPieceCount; }
+   /// The skin's pieces, read from the profile each time (a deleted or
+   /// replaced profile leaves nothing behind here); null without a full skin.
+   const RectI* barPieces() const;
+   bool hasSkin() const { return barPieces() != nullptr; }
    /// One piece of the skin at a point, or stretched into a rectangle.
    void drawPiece(S32 piece, const Point2I& at);
    void drawPieceStretched(S32 piece, const RectI& dest);
@@ -117,9 +120,7 @@ protected:
    bool mUseConstantHeightThumb = false;
    Point2I mChildMargin = Point2I(0, 0);
 
-   // The skin, taken on wake.
-   const RectI* mBarPieces = nullptr;
-   S32 mBarPieceCount = 0;
+   // The skin's texture and metrics, taken on wake.
    TextureHandle mBarTexture;
    S32 mBarThickness = 16;
    S32 mArrowLength = 16;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/str.h"
+#include "sim/simBase.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "platform/event.h"
 #include "script/consoleTypes.h"
@@ -39,6 +40,8 @@ bool GuiListBoxCtrl::raise(const char* callback, S32 index, InternedString text)
 // ==========================================================================
 void GuiListBoxCtrl::addSelection(Item* item, S32 index)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (!item)
       return;
    if (mMultipleSelections) {
@@ -56,6 +59,8 @@ void GuiListBoxCtrl::addSelection(Item* item, S32 index)
 
 void GuiListBoxCtrl::removeSelection(Item* item, S32 index)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    auto found = std::find(mSelectedItems.begin(), mSelectedItems.end(), item);
    if (found == mSelectedItems.end())
       return;
@@ -86,6 +91,8 @@ void GuiListBoxCtrl::setCurSel(S32 index)
 
 void GuiListBoxCtrl::setCurSelRange(S32 start, S32 stop)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (mItems.empty())
       return;
    const S32 last = S32(mItems.size()) - 1;
@@ -286,6 +293,8 @@ void GuiListBoxCtrl::parentResized(const Point2I& oldParentExtent, const Point2I
 // ==========================================================================
 void GuiListBoxCtrl::onMouseDown(const GuiEvent& event)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mItemSize.y <= 0 || local.y < 0)
       return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/str.h"
+#include "sim/simBase.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiProfileRender.h"
 #include "platform/event.h"
@@ -175,12 +176,12 @@ S32 GuiTextListCtrl::getRowWidth(Entry& row)
    if (row.width >= 0)
       return row.width;
    S32 width = 1;
-   if (mFont) {
+   if (GFont* rowFont = font()) {
       const char* text = row.text.c_str();
       for (U32 i = 0; i < mColumnOffsets.size(); i++) {
          const char* tab = std::strchr(text, '\t');
          if (mColumnOffsets[i] >= 0) {
-            const U32 pixels = tab ? mFont->measureTextN(text, U32(tab - text)) : mFont->measureText(text);
+            const U32 pixels = tab ? rowFont->measureTextN(text, U32(tab - text)) : rowFont->measureText(text);
             width = std::max(width, mColumnOffsets[i] + S32(pixels));
          }
          if (!tab)
@@ -195,7 +196,7 @@ S32 GuiTextListCtrl::getRowWidth(Entry& row)
 void GuiTextListCtrl::setGridSize(Point2I size)
 {
    mSize = size;
-   if (mFont) {
+   if (GFont* rowFont = font()) {
       if (size.x == 1 && mFitParentWidth) {
          if (GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParentControl()))
             mCellSize.x = scroll->getContentExtent().x;
@@ -205,7 +206,7 @@ void GuiTextListCtrl::setGridSize(Point2I size)
             widest = std::max(widest, getRowWidth(row));
          mCellSize.x = widest + 8;
       }
-      mCellSize.y = S32(mFont->getHeight()) + 2;
+      mCellSize.y = S32(rowFont->getHeight()) + 2;
    }
    resizeControl(mPosition,
                  Point2I(mHeaderDim.x + size.x * mCellSize.x, mHeaderDim.y + size.y * mCellSize.y));
@@ -279,6 +280,8 @@ void GuiTextListCtrl::onCellSelected(Point2I cell)
 
 bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
 {
+   // Callbacks may delete this control: it is freed only once we are out.
+   Sim::DeleteGuard guard;
    if (!mVisible || !mActive || !mAwake)
       return true;
    const S32 rows = S32(mList.size());
@@ -346,7 +349,8 @@ void GuiTextListCtrl::onRenderCell(Point2I offset, Point2I cell, bool selected, 
    } else
       color = mouseOver ? profile->fontColorHL() : profile->fontColor();
    xglSetModulationColor(color.toColorF());
-   if (!mFont)
+   GFont* textFont = font();
+   if (!textFont)
       return;
 
    const char* text = row.text.c_str();
@@ -366,7 +370,7 @@ void GuiTextListCtrl::onRenderCell(Point2I offset, Point2I cell, bool selected, 
                clipped = true;
             }
          }
-         xglDrawTextN(mFont, at, text, length, profile->mFontColors, 9);
+         xglDrawTextN(textFont, at, text, length, profile->mFontColors, 9);
          if (clipped)
             xglSetClipRect(saved);
       }

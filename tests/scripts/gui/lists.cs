@@ -125,10 +125,39 @@ function listBoxTest()
    checkEq("the fields", Items.AllowMultipleSelections SPC Items.FitParentWidth, "1 1");
 }
 
+function Doomed::onSelect(%this)
+{
+   %this.delete();
+}
+
+function DoomedBox::onSelect(%this)
+{
+   %this.delete();
+}
+
+// Controls that delete themselves from their own callbacks, outside any
+// input dispatch.
+function selfDeleteTest()
+{
+   new GuiTextListCtrl(Doomed) { command = "$doomedCommand = 1;"; };
+   Screen.add(Doomed);
+   Doomed.addRow(1, "last words");
+   Doomed.setSelectedRow(0);
+   checkEq("a text list may delete itself from onSelect", isObject(Doomed), 0);
+   checkEq("and then runs no command", $doomedCommand, "");
+   new GuiListBoxCtrl(DoomedBox);
+   Screen.add(DoomedBox);
+   DoomedBox.addItem("a");
+   DoomedBox.addItem("b");
+   DoomedBox.setCurSelRange(0, 1);
+   checkEq("a list box may delete itself from onSelect", isObject(DoomedBox), 0);
+}
+
 if (guiOpenCanvas("GUI lists")) {
    new GuiControl(Screen);
    Canvas.setContent(Screen);
    textListTest();
    listBoxTest();
+   selfDeleteTest();
 }
 checkDone();
