@@ -315,6 +315,30 @@ TEST_F(GuiListTest, TextListRowsAreDrawnWithTheSelectionHighlight)
    EXPECT_TRUE(near(pixel(100 + list->getCellSize().x - 2, 100 + h / 2), ColorI(0, 0, 0)));
 }
 
+TEST_F(GuiListTest, TextListColumnsDrawAtTheirOffsetsAndClipWhenAsked)
+{
+   run("new GuiTextListCtrl(List) { profile = RowProfile; position = \"100 100\"; fitParentWidth = false;"
+       "  columns = \"0 -1 100\"; };"
+       "new GuiTextListCtrl(Clipped) { profile = RowProfile; position = \"100 200\"; fitParentWidth = false;"
+       "  columns = \"0 40\"; clipColumnText = true; };"
+       "Screen.add(List); Screen.add(Clipped);"
+       "List.addRow(1, \"\\tWWWWWWWWWW\\tWWWW\");"
+       "Clipped.addRow(1, \"WWWWWWWWWWWWWWWWWWWW\\t\");");
+   renderWithoutSwap();
+   const S32 h = find<GuiTextListCtrl>("List")->getCellSize().y;
+   auto litBetween = [&](S32 x0, S32 x1, S32 top) {
+      for (S32 x = x0; x < x1; x++)
+         for (S32 y = top; y < top + h; y++)
+            if (pixel(x, y).red > 128)
+               return true;
+      return false;
+   };
+   EXPECT_FALSE(litBetween(100, 200, 100)) << "the hidden column is drawn nowhere";
+   EXPECT_TRUE(litBetween(204, 230, 100)) << "the third column starts 104 pixels in";
+   EXPECT_TRUE(litBetween(104, 140, 200));
+   EXPECT_FALSE(litBetween(141, 200, 200)) << "a clipped column stops where the next one starts";
+}
+
 // ==========================================================================
 // List box
 // ==========================================================================
