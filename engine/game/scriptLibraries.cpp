@@ -58,6 +58,10 @@
    X(guiEffectCanvasFunctions) \
    X(guiButtonFunctions) \
    X(guiDragAndDropControlFunctions) \
+   X(guiScrollCtrlFunctions) \
+   X(guiStackCtrlFunctions) \
+   X(guiTextListCtrlFunctions) \
+   X(guiListBoxCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

@@ -1,0 +1,79 @@
+#include "gui/containers/guiDynamicCtrlArrayControl.h"
+
+#include <algorithm>
+
+#include "script/consoleTypes.h"
+
+IMPLEMENT_CONOBJECT(GuiDynamicCtrlArrayControl);
+
+GuiDynamicCtrlArrayControl::~GuiDynamicCtrlArrayControl() = default;
+
+void GuiDynamicCtrlArrayControl::declareFields()
+{
+   Parent::declareFields();
+   addField("colCount", TypeS32, Offset(mCols, GuiDynamicCtrlArrayControl));
+   addField("colSize", TypeS32, Offset(mColSize, GuiDynamicCtrlArrayControl));
+   addField("rowSize", TypeS32, Offset(mRowSize, GuiDynamicCtrlArrayControl));
+   addField("rowSpacing", TypeS32, Offset(mRowSpacing, GuiDynamicCtrlArrayControl));
+   addField("colSpacing", TypeS32, Offset(mColSpacing, GuiDynamicCtrlArrayControl));
+}
+
+void GuiDynamicCtrlArrayControl::afterFieldsApplied()
+{
+   resizeControl(mPosition, mExtent);
+   Parent::afterFieldsApplied();
+}
+
+void GuiDynamicCtrlArrayControl::addObject(SimObject* object)
+{
+   Parent::addObject(object);
+   refreshLayout();
+}
+
+void GuiDynamicCtrlArrayControl::childResized(GuiControl* child)
+{
+   Parent::childResized(child);
+   refreshLayout();
+}
+
+void GuiDynamicCtrlArrayControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
+{
+   if (!size()) {
+      Parent::resizeControl(newPosition, newExtent);
+      return;
+   }
+   setUpdate();
+   mPosition = newPosition;
+   mExtent.set(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
+   if (GuiControl* parent = getParentControl())
+      parent->childResized(this);
+   setUpdate();
+   refreshLayout();
+}
+
+void GuiDynamicCtrlArrayControl::refreshLayout()
+{
+   if (mLayoutBusy || isRemoved())
+      return;
+   mLayoutBusy = true;
+   // A cell width of 0 or less fits no count of columns: one column then.
+   mCols = mColSize > 0 ? std::max(1, mExtent.x / mColSize) : 1;
+   Vector<SimObject*> children;
+   snapshot(children);
+   S32 n = 0;
+   S32 highestRow = 0;
+   for (SimObject* object : children) {
+      GuiControl* child = dynamic_cast<GuiControl*>(object);
+      if (!child || child->getGroup() != this || !child->isVisible())
+         continue;
+      const S32 column = n % mCols;
+      const S32 row = n / mCols;
+      highestRow = row;
+      child->resizeControl(Point2I(column * (mColSize + mColSpacing), row * (mRowSize + mRowSpacing)),
+                           Point2I(mColSize, mRowSize));
+      n++;
+   }
+   // Set directly: no resize and no notice to the parent.
+   mExtent.y = (mRowSize + mRowSpacing) * (highestRow + 1);
+   mLayoutBusy = false;
+}
