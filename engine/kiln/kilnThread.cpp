@@ -163,6 +163,18 @@ F32 KilnThread::getPos() const
    return transition.inTransition ? transition.pos : pos;
 }
 
+namespace
+{
+// A cyclic sequence starts just before its end at most; any other one is
+// held inside [0, 1], so a start past the end plays from the last keyframe.
+F32 startPosition(const KilnShape::Sequence& sequence, F32 pos)
+{
+   if (sequence.testFlag(KilnShape::Sequence::Cyclic))
+      return pos > 0.9999f ? 0.9999f : pos;
+   return pos > 1.0f ? 1.0f : (pos < 0.0f ? 0.0f : pos);
+}
+}
+
 void KilnThread::selectKeyframes()
 {
    const KilnShape::Sequence& seq = getSequence();
@@ -198,11 +210,9 @@ void KilnThread::setSequence(S32 seq, F32 startPos)
    owner->clearTransition(this);
    sequence = seq;
    const KilnShape::Sequence& s = getSequence();
-   pos = startPos;
+   pos = startPosition(s, startPos);
    priority = s.priority;
    makePath = s.testFlag(KilnShape::Sequence::MakePath);
-   if (pos > 0.9999f && s.testFlag(KilnShape::Sequence::Cyclic))
-      pos = 0.9999f;
    selectKeyframes();
 }
 
@@ -228,9 +238,7 @@ void KilnThread::transitionToSequence(S32 seq, F32 startPos, F32 duration, bool 
 
    sequence = seq;
    const KilnShape::Sequence& s = getSequence();
-   pos = startPos;
-   if (pos > 0.9999f && s.testFlag(KilnShape::Sequence::Cyclic))
-      pos = 0.9999f;
+   pos = startPosition(s, startPos);
    priority = s.priority;
    makePath = s.testFlag(KilnShape::Sequence::MakePath);
    selectKeyframes();
@@ -241,7 +249,7 @@ void KilnThread::advancePos(F32 delta)
    if (!std::isfinite(delta))
       return;
    if (std::fabs(delta) > 0.00001f)
-      owner->setDirty(getSequence().dirtyFlags | (transition.inTransition ? KilnShapeInstance::TransformDirty : 0));
+      owner->setDirty(getSequence().dirtyFlags | (transition.inTransition ? U32(KilnShapeInstance::TransformDirty) : 0u));
 
    if (transition.inTransition) {
       transition.pos += transition.direction * delta;
