@@ -92,6 +92,22 @@ void KilnShape::freeShapeData()
    }
    delete[] shapeData;
    shapeData = nullptr;
+   // Every array pointed into the block.
+   nodes = {};
+   objects = {};
+   decals = {};
+   iflMaterials = {};
+   objectStates = {};
+   decalStates = {};
+   subtreeFirstNode = subtreeFirstObject = subtreeFirstDecal = {};
+   detailFirstSkin = {};
+   subtreeNumNodes = subtreeNumObjects = subtreeNumDecals = {};
+   details = {};
+   defaultRotations = {};
+   defaultTranslations = {};
+   subtreeFirstTranslucentObject = {};
+   meshes = {};
+   alphaIn = alphaOut = {};
 }
 
 const char* KilnShape::getName(S32 index) const
