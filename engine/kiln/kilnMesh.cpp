@@ -587,10 +587,9 @@ void KilnMesh::setMaterial(U32 matIndex, KilnMaterialList* materials)
    rd.lastFlags = flags;
    rd.lastMatIndex = S32(matIndex);
 
-   if (materials && m < materials->size()) {
-      const TextureHandle& texture = materials->getMaterial(m);
-      glBindTexture(GL_TEXTURE_2D, texture.getGLTextureName());
-   }
+   // A material without a texture (or no list at all) draws untextured,
+   // never with whatever texture was bound last.
+   glBindTexture(GL_TEXTURE_2D, materials && m < materials->size() ? materials->getMaterial(m).getGLTextureName() : 0);
 
    if (changed) {
       if (changed & KilnMaterialList::Translucent) {

@@ -14,6 +14,7 @@
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platform/profiler.h"
+#include "xgl/dgl.h"
 #include "xgl/gBitmap.h"
 
 namespace
@@ -635,7 +636,9 @@ GBitmap* KilnShapeInstance::snapshot(U32 width, U32 height, bool mips, const Mat
    glMatrixMode(GL_PROJECTION);
    glPushMatrix();
    glLoadIdentity();
-   glOrtho(-r, r, -r, r, 1.0, 20.0 * r);
+   // Through the drawing layer, which turns the engine's axes (y forward,
+   // z up) into GL's: the camera looks along the view's second column.
+   xglSetFrustum(-r, r, -r, r, 1.0, 20.0 * r, true);
    glMatrixMode(GL_MODELVIEW);
    glPushMatrix();
    MatrixF view = viewRotation;

@@ -12,6 +12,7 @@
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "kiln/kilnShape.h"
+#include "kiln/kilnLastDetail.h"
 #include "kiln/kilnShapeFile.h"
 #include "kiln/kilnShapeInstance.h"
 #include "platform/platformGL.h"
@@ -19,6 +20,7 @@
 #include "support/sharedCanvas.h"
 #include "support/tempDir.h"
 #include "xgl/dgl.h"
+#include "xgl/gBitmap.h"
 #include "xgl/textureManager.h"
 
 namespace
@@ -145,4 +147,108 @@ TEST_F(KilnRender, FadesAndHiddenLevels)
       EXPECT_LE(centre, c.high) << c.what;
       EXPECT_EQ(corner, 0) << c.what;
    }
+}
+
+// ---------------------------------------------------------------------------
+// Billboard details
+// ---------------------------------------------------------------------------
+TEST_F(KilnRender, BillboardPicturesAndTheirChoice)
+{
+   Shape s = squareShape(); // a square facing along y, half the picture wide
+   s.radius = 2.0f;
+   auto shape = readBytes(writeShape(s));
+   ASSERT_TRUE(shape);
+   KilnShapeInstance instance(shape.get(), false);
+   KilnLastDetail billboard(&instance, 8, 0, 0.0f, false, 0, 16);
+   ASSERT_EQ(billboard.getPictureCount(), 8u);
+
+   // Pictures that face the square show it opaque in their middle; where it
+   // is not, the picture is clear.
+   U32 faceOn = 0;
+   for (GBitmap* picture : billboard.bitmaps) {
+      ASSERT_TRUE(picture);
+      ASSERT_EQ(picture->getWidth(), 16u);
+      ASSERT_EQ(picture->getBytesPerPixel(), 4u);
+      const U8* centre = picture->getAddress(8, 8);
+      const U8* corner = picture->getAddress(0, 0);
+      EXPECT_EQ(corner[3], 0);
+      if (centre[3] == 255) {
+         faceOn++;
+         EXPECT_GT(centre[0], 200);
+      }
+   }
+   EXPECT_GE(faceOn, 1u);
+
+   // The viewing direction picks the picture; the factor 0.999 keeps the
+   // index below the count.
+   MatrixF m(true);
+   m.setPosition(Point3F(1, 0, 0));
+   billboard.chooseView(m);
+   EXPECT_EQ(billboard.bitmapIndex, 5);
+   m.setPosition(Point3F(-1, 0, 0));
+   billboard.chooseView(m);
+   EXPECT_EQ(billboard.bitmapIndex, 1);
+   m.setPosition(Point3F(0, -1, 0));
+   billboard.chooseView(m);
+   EXPECT_EQ(billboard.bitmapIndex, 7);
+}
+
+TEST_F(KilnRender, BillboardPoles)
+{
+   auto shape = readBytes(writeShape(squareShape()));
+   ASSERT_TRUE(shape);
+   KilnShapeInstance instance(shape.get(), false);
+   KilnLastDetail billboard(&instance, 4, 1, 0.3f, true, 0, 8);
+   ASSERT_EQ(billboard.getPictureCount(), 4u * 3u + 2u);
+   MatrixF m(true);
+   m.setPosition(Point3F(0, 0, 1));
+   billboard.chooseView(m);
+   EXPECT_EQ(billboard.bitmapIndex, 12);
+   m.setPosition(Point3F(0, 0, -1));
+   billboard.chooseView(m);
+   EXPECT_EQ(billboard.bitmapIndex, 13);
+}
+
+TEST_F(KilnRender, BillboardWithoutPictureSizeHasNoPictures)
+{
+   auto shape = readBytes(writeShape(squareShape()));
+   ASSERT_TRUE(shape);
+   KilnShapeInstance instance(shape.get(), false);
+   KilnLastDetail billboard(&instance, 4, 0, 0.0f, false, 0, 0);
+   ASSERT_EQ(billboard.getPictureCount(), 4u);
+   for (U32 i = 0; i < 4; i++) {
+      EXPECT_EQ(billboard.bitmaps[i], nullptr);
+      EXPECT_EQ(billboard.textures[i], nullptr);
+   }
+   glClear(GL_COLOR_BUFFER_BIT);
+   billboard.render(1.0f);
+   EXPECT_EQ(grey(kWidth / 2, kHeight / 2), 0);
+}
+
+TEST_F(KilnRender, BillboardDetailDrawsItsPicture)
+{
+   // Details: the square, then a billboard of 8 pictures, 32 pixels, of detail 0.
+   Shape s = squareShape();
+   s.radius = 2.0f;
+   s.details.push_back({2, -1, 8 | (32 << 23), 4.0f});
+   auto shape = readBytes(writeShape(s));
+   ASSERT_TRUE(shape);
+   KilnShapeInstance instance(shape.get(), true);
+   ASSERT_EQ(shape->billboardDetails.size(), 2u);
+   ASSERT_TRUE(shape->billboardDetails[1]);
+
+   // Drawn as the scene object does: an orthographic view in engine axes.
+   glClear(GL_COLOR_BUFFER_BIT);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   xglSetFrustum(-4, 4, -3, 3, -10, 10, true);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   // Seen from straight along -y: the first picture, taken facing the square.
+   glTranslatef(-0.01f, -5.0f, 0.0f);
+   instance.setCurrentDetail(1, 1.0f);
+   instance.render();
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+   EXPECT_GT(grey(kWidth / 2, kHeight / 2), 200);
+   EXPECT_EQ(grey(20, 20), 0);
 }
