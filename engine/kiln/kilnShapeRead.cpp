@@ -59,6 +59,15 @@ U32 times(U32 count, U32 width)
    return count <= U32_MAX / width ? count * width : U32_MAX;
 }
 
+/// Sizes a vector to count elements copied from the file's words.
+template <class T>
+void copyInto(Vector<T>& vector, const void* from, U32 count)
+{
+   vector.setSize(count);
+   if (count)
+      std::memcpy(static_cast<void*>(vector.address()), from, U64(count) * sizeof(T));
+}
+
 template <class T>
 T* records(KilnShapeAlloc& alloc, U32 count, U32 words)
 {
@@ -355,10 +364,8 @@ bool KilnShape::assemble(const U32* part32, U32 size32, const U16* part16, U32 s
       const U32* translations = alloc.getPointer32(times(numNodeTranslations, 3));
       const U16* rotations = alloc.getPointer16(times(numNodeRotations, 4));
       if (writing && translations && rotations) {
-         nodeTranslations.setSize(numNodeTranslations);
-         std::memcpy(static_cast<void*>(nodeTranslations.address()), translations, U64(numNodeTranslations) * 12);
-         nodeRotations.setSize(numNodeRotations);
-         std::memcpy(static_cast<void*>(nodeRotations.address()), rotations, U64(numNodeRotations) * 8);
+         copyInto(nodeTranslations, translations, numNodeTranslations);
+         copyInto(nodeRotations, rotations, numNodeRotations);
       }
       alloc.checkGuard();
       if (version > 21) {
@@ -367,16 +374,10 @@ bool KilnShape::assemble(const U32* part32, U32 size32, const U16* part16, U32 s
          const U32* factors = alloc.getPointer32(times(numArbitraryScales, 3));
          const U16* scaleRotations = alloc.getPointer16(times(numArbitraryScales, 4));
          if (writing && uniform && aligned && factors && scaleRotations) {
-            nodeUniformScales.setSize(numUniformScales);
-            std::memcpy(static_cast<void*>(nodeUniformScales.address()), uniform, U64(numUniformScales) * 4);
-            nodeAlignedScales.setSize(numAlignedScales);
-            std::memcpy(static_cast<void*>(nodeAlignedScales.address()), aligned, U64(numAlignedScales) * 12);
-            nodeArbitraryScaleFactors.setSize(numArbitraryScales);
-            std::memcpy(static_cast<void*>(nodeArbitraryScaleFactors.address()), factors,
-                        U64(numArbitraryScales) * 12);
-            nodeArbitraryScaleRotations.setSize(numArbitraryScales);
-            std::memcpy(static_cast<void*>(nodeArbitraryScaleRotations.address()), scaleRotations,
-                        U64(numArbitraryScales) * 8);
+            copyInto(nodeUniformScales, uniform, numUniformScales);
+            copyInto(nodeAlignedScales, aligned, numAlignedScales);
+            copyInto(nodeArbitraryScaleFactors, factors, numArbitraryScales);
+            copyInto(nodeArbitraryScaleRotations, scaleRotations, numArbitraryScales);
          }
          alloc.align32();
          alloc.checkGuard();
@@ -385,10 +386,8 @@ bool KilnShape::assemble(const U32* part32, U32 size32, const U16* part16, U32 s
          const U32* groundTrans = alloc.getPointer32(times(numGroundFrames, 3));
          const U16* groundRots = alloc.getPointer16(times(numGroundFrames, 4));
          if (writing && groundTrans && groundRots) {
-            groundTranslations.setSize(numGroundFrames);
-            std::memcpy(static_cast<void*>(groundTranslations.address()), groundTrans, U64(numGroundFrames) * 12);
-            groundRotations.setSize(numGroundFrames);
-            std::memcpy(static_cast<void*>(groundRotations.address()), groundRots, U64(numGroundFrames) * 8);
+            copyInto(groundTranslations, groundTrans, numGroundFrames);
+            copyInto(groundRotations, groundRots, numGroundFrames);
          }
          alloc.checkGuard();
       } else if (version < 22 && writing && !alloc.failed()) {
@@ -421,8 +420,7 @@ bool KilnShape::assemble(const U32* part32, U32 size32, const U16* part16, U32 s
       alloc.checkGuard();
       const U32* triggerWords = alloc.getPointer32(times(numTriggers, 2));
       if (writing && triggerWords) {
-         triggers.setSize(numTriggers);
-         std::memcpy(static_cast<void*>(triggers.address()), triggerWords, U64(numTriggers) * 8);
+         copyInto(triggers, triggerWords, numTriggers);
       }
       alloc.checkGuard();
       details.set(records<Detail>(alloc, numDetails, 7), numDetails);
