@@ -9,6 +9,7 @@
 #include "core/bitStream.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
+#include "kiln/kilnMaterialList.h"
 #include "kiln/kilnShape.h"
 #include "kiln/kilnShapeConstructor.h"
 #include "kiln/kilnShapeFile.h"
@@ -272,4 +273,42 @@ TEST_F(KilnShapeConstructorTest, PackingClosesGaps)
    EXPECT_STREQ(copy->mSequences[0], "a.dsq");
    EXPECT_STREQ(copy->mSequences[1], "b.dsq run");
    EXPECT_EQ(copy->mSequences[2], nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Frame lists of animated materials, read from beside the shape
+// ---------------------------------------------------------------------------
+TEST_F(KilnShapeConstructorTest, IflFrameListsAddTheirFrames)
+{
+   Shape s = squareShape();
+   s.names.push_back("frames.ifl");
+   s.names.push_back("gone.ifl");
+   s.materials = {{"skin"}, {"frames.ifl", 1u << 27}, {"gone.ifl", 1u << 27}};
+   s.ifls = {{3, 1}, {4, 2}};
+   put("shapes/flag.kln", writeShape(s));
+   mDir.put("shapes/frames.ifl", "frame.png 3\n\t  other\n\nthird.png 0\n");
+   KilnShape* shape = ResourceHandle("shapes/flag.kln").get<KilnShape>();
+   ASSERT_TRUE(shape);
+   // The placeholders have no texture of their own.
+   EXPECT_EQ(shape->materialList->getMaterialName(1), nullptr);
+
+   shape->initIflMaterials("shapes");
+   const KilnShape::IflMaterial& frames = shape->iflMaterials[0];
+   EXPECT_EQ(frames.firstFrame, 3);
+   EXPECT_EQ(frames.numFrames, 3);
+   ASSERT_EQ(shape->materialList->size(), 6u);
+   EXPECT_STREQ(shape->materialList->getMaterialName(3), "frame");
+   EXPECT_STREQ(shape->materialList->getMaterialName(4), "other");
+   EXPECT_STREQ(shape->materialList->getMaterialName(5), "third");
+   ASSERT_EQ(shape->iflFrameOffTimes.size(), 3u);
+   EXPECT_FLOAT_EQ(shape->iflFrameOffTimes[0], 3.0f / 30.0f);
+   EXPECT_FLOAT_EQ(shape->iflFrameOffTimes[1], 4.0f / 30.0f);
+   EXPECT_FLOAT_EQ(shape->iflFrameOffTimes[2], 5.0f / 30.0f);
+   // Without its list a material shows its placeholder.
+   EXPECT_EQ(shape->iflMaterials[1].firstFrame, 2);
+   EXPECT_EQ(shape->iflMaterials[1].numFrames, 0);
+
+   // Once per shape.
+   shape->initIflMaterials("shapes");
+   EXPECT_EQ(shape->materialList->size(), 6u);
 }

@@ -147,8 +147,13 @@ struct Shape
       uint32_t state;
       float pos;
    };
+   struct Ifl
+   {
+      int32_t name, materialSlot;
+   };
    std::vector<Node> nodes;
    std::vector<Object> objects;
+   std::vector<Ifl> ifls;
    std::vector<int32_t> subtreeFirstNode{0}, subtreeFirstObject{0}, subtreeFirstDecal{0};
    std::vector<int32_t> subtreeNumNodes, subtreeNumObjects, subtreeNumDecals{0}; // empty: derived
    std::vector<Quat> defaultRotations;  // empty: identity per node
@@ -322,7 +327,7 @@ inline Parts buildParts(const Shape& s)
    std::vector<Shape::ObjectState> states = s.objectStates;
    if (states.empty())
       states.assign(objects, {1.0f, 0, 0});
-   for (uint32_t count : {uint32_t(nodes), uint32_t(objects), 0u, uint32_t(subtrees), 0u,
+   for (uint32_t count : {uint32_t(nodes), uint32_t(objects), 0u, uint32_t(subtrees), uint32_t(s.ifls.size()),
                           uint32_t(s.nodeRotations.size()), uint32_t(s.nodeTranslations.size()),
                           uint32_t(s.uniformScales.size()), uint32_t(s.alignedScales.size()), 0u, 0u,
                           uint32_t(states.size()), 0u, uint32_t(s.triggers.size()), uint32_t(s.details.size()),
@@ -346,7 +351,10 @@ inline Parts buildParts(const Shape& s)
          p.w.push_back(uint32_t(v));
    p.guard();
    p.guard(); // decals
-   p.guard(); // ifl materials
+   for (const Shape::Ifl& ifl : s.ifls)
+      for (int32_t v : {ifl.name, ifl.materialSlot, 0, 0, 0})
+         p.w.push_back(uint32_t(v));
+   p.guard();
    auto orDerived = [&](const std::vector<int32_t>& given, int32_t total) {
       return given.empty() && subtrees == 1 ? std::vector<int32_t>{total} : given;
    };
