@@ -8,6 +8,7 @@
 #include "kiln/kilnShape.h"
 #include "kiln/kilnShapeFile.h"
 #include "kiln/kilnShapeInstance.h"
+#include "kiln/kilnSkinMesh.h"
 #include "kiln/kilnThread.h"
 #include "support/consoleFixture.h"
 
@@ -307,4 +308,47 @@ TEST_F(KilnInstance, AlphaAlways)
    EXPECT_TRUE(mInstance->getAlphaAlways());
    mInstance->setAlphaAlways(0.995f);
    EXPECT_FALSE(mInstance->getAlphaAlways());
+}
+
+TEST_F(KilnInstance, SkinBlendsItsBones)
+{
+   // Two bones on nodes that sit at x = +1 and x = -1; vertex 0 hangs half on
+   // each, vertex 1 on the first alone.
+   Shape s = squareShape();
+   s.nodes = {{0, -1}, {3, 0}, {3, 0}};
+   s.names = {"root", "square", "detail64", "bone"};
+   s.defaultTranslations = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
+   Mesh skin;
+   skin.type = 1;
+   skin.verts = {};
+   skin.tverts = {0, 0, 1, 0, 0, 1};
+   skin.vertsPerFrame = 3;
+   skin.initialVerts = {{0, 0, 0}, {0, 0, 2}, {0, 1, 0}};
+   skin.bones = {1, 2};
+   skin.vertexIndex = {0, 0, 1, 2};
+   skin.boneIndex = {0, 1, 0, 1};
+   skin.weights = {0.5f, 0.5f, 1.0f, 1.0f};
+   skin.primitives = {{0, 3, Triangles | 0}};
+   skin.indices = {0, 1, 2};
+   s.meshes = {skin};
+   auto shape = readBytes(writeShape(s));
+   ASSERT_TRUE(shape);
+   auto* mesh = static_cast<KilnSkinMesh*>(shape->meshes[0]);
+   ASSERT_EQ(mesh->meshType & 7u, 1u);
+   KilnShapeInstance instance(shape.get(), false);
+   Point3F* verts = nullptr;
+   Point3F* norms = nullptr;
+   mesh->updateSkin(instance.getNodeTransforms().address(), verts, norms);
+   EXPECT_NEAR(verts[0].x, 0.0f, 1e-5);
+   EXPECT_NEAR(verts[1].x, 1.0f, 1e-5);
+   EXPECT_NEAR(verts[1].z, 2.0f, 1e-5);
+   EXPECT_NEAR(verts[2].x, -1.0f, 1e-5);
+   EXPECT_NEAR(norms[1].z, 1.0f, 0.005); // normalised by the fast inverse square root
+
+   // An influence naming a vertex the mesh does not have refuses the file.
+   s.meshes[0].vertexIndex[3] = 3;
+   EXPECT_FALSE(readBytes(writeShape(s)));
+   s.meshes[0].vertexIndex[3] = 2;
+   s.meshes[0].bones[1] = 7;
+   EXPECT_FALSE(readBytes(writeShape(s)));
 }

@@ -79,6 +79,12 @@ struct Mesh
    std::vector<Cluster> clusters;
    std::vector<int32_t> startCluster, firstVerts, numVerts, firstTVerts;
    bool alwaysWriteDepth = false;
+   // Skin meshes: rest vertices, one rest transform (16 floats, identity
+   // when empty) per bone, and the influences.
+   std::vector<Vec3> initialVerts;
+   std::vector<int32_t> bones; // node of each bone
+   std::vector<int32_t> vertexIndex, boneIndex;
+   std::vector<float> weights;
 };
 
 struct IntSet
@@ -245,6 +251,36 @@ inline void writeMeshBody(Parts& p, const Mesh& m)
    p.w.push_back(uint32_t(m.vertsPerFrame >= 0 ? m.vertsPerFrame : int32_t(m.verts.size())));
    p.w.push_back(m.flags);
    p.guard();
+   if (m.type == 1) {
+      p.w.push_back(uint32_t(m.initialVerts.size()));
+      if (m.parent < 0) {
+         for (const Vec3& v : m.initialVerts)
+            p.v3(v);
+         for (size_t i = 0; i < m.initialVerts.size(); i++)
+            p.v3({0, 0, 1});
+         for (size_t i = 0; i < m.initialVerts.size(); i++)
+            p.b.push_back(0);
+      }
+      p.w.push_back(uint32_t(m.bones.size()));
+      if (m.parent < 0)
+         for (size_t b = 0; b < m.bones.size(); b++)
+            for (int k = 0; k < 16; k++)
+               p.f(k % 5 == 0 ? 1.0f : 0.0f);
+      p.w.push_back(uint32_t(m.vertexIndex.size()));
+      if (m.parent < 0) {
+         for (int32_t v : m.vertexIndex)
+            p.w.push_back(uint32_t(v));
+         for (int32_t v : m.boneIndex)
+            p.w.push_back(uint32_t(v));
+         for (float v : m.weights)
+            p.f(v);
+      }
+      p.w.push_back(uint32_t(m.bones.size()));
+      if (m.parent < 0)
+         for (int32_t v : m.bones)
+            p.w.push_back(uint32_t(v));
+      p.guard();
+   }
    if (m.type == 3) {
       p.w.push_back(uint32_t(m.clusters.size()));
       for (const Mesh::Cluster& c : m.clusters) {
