@@ -252,3 +252,35 @@ TEST_F(KilnRender, BillboardDetailDrawsItsPicture)
    EXPECT_GT(grey(kWidth / 2, kHeight / 2), 200);
    EXPECT_EQ(grey(20, 20), 0);
 }
+
+TEST_F(KilnRender, SortedMeshWalksItsClusters)
+{
+   // The facing square as a sorted mesh: one cluster holding its strip.
+   Shape s = facingSquare(1.0f);
+   Mesh& m = s.meshes[0];
+   m.type = 3;
+   m.clusters = {{0, 1, {0, 0, 1}, 0.0f, -1, -1}};
+   m.startCluster = {0};
+   m.firstVerts = {0};
+   m.numVerts = {4};
+   m.firstTVerts = {0};
+   auto shape = readBytes(writeShape(s));
+   ASSERT_TRUE(shape);
+   {
+      KilnShapeInstance instance(shape.get(), false);
+      instance.animate();
+      instance.render();
+   }
+   EXPECT_GT(grey(kWidth / 2, kHeight / 2), 250);
+
+   // A cluster that names itself as its child ends the walk instead of
+   // looping for ever.
+   m.clusters[0].front = m.clusters[0].back = 0;
+   shape = readBytes(writeShape(s));
+   ASSERT_TRUE(shape);
+   glClear(GL_COLOR_BUFFER_BIT);
+   KilnShapeInstance instance(shape.get(), false);
+   instance.animate();
+   instance.render();
+   EXPECT_GT(grey(kWidth / 2, kHeight / 2), 250);
+}
