@@ -308,6 +308,12 @@ void KilnShapeInstance::render(const Point3F* objectScale)
    if (!mShape || mCurrentDetail < 0 || mCurrentDetail >= getNumDetails())
       return;
    PROFILE_SCOPE(KilnShapeInstanceRender);
+   // The metrics mode counts shape triangles apart from everything else.
+   struct MetricsBucket
+   {
+      MetricsBucket() { gGLState.metricsBucket = 3; }
+      ~MetricsBucket() { gGLState.metricsBucket = 0; }
+   } bucket;
    const S32 d = mCurrentDetail;
    const F32 i = mCurrentIntraDetail;
    const F32 aIn = mShape->alphaIn[U32(d)];

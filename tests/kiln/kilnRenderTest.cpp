@@ -125,6 +125,18 @@ TEST_F(KilnRender, OpaqueSquareFillsItsArea)
    EXPECT_EQ(grey(kWidth / 2 - 110, kHeight / 2), 0);
 }
 
+TEST_F(KilnRender, MetricsCountShapeTrianglesApart)
+{
+   GLBinding::enableMetrics(true);
+   const S32 before = gGLState.triangleCounts[3];
+   const S32 otherBefore = gGLState.triangleCounts[0];
+   draw(1.0f, [](KilnShapeInstance&) {});
+   GLBinding::enableMetrics(false);
+   EXPECT_EQ(gGLState.triangleCounts[3] - before, 2);
+   EXPECT_EQ(gGLState.triangleCounts[0], otherBefore);
+   EXPECT_EQ(gGLState.metricsBucket, 0);
+}
+
 TEST_F(KilnRender, FadesAndHiddenLevels)
 {
    struct Case
