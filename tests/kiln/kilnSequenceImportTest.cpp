@@ -13,6 +13,8 @@
 #include "kiln/kilnShape.h"
 #include "kiln/kilnShapeConstructor.h"
 #include "kiln/kilnShapeFile.h"
+#include "kiln/kilnShapeInstance.h"
+#include "kiln/kilnThread.h"
 #include "support/simFixture.h"
 #include "support/tempDir.h"
 
@@ -311,4 +313,37 @@ TEST_F(KilnShapeConstructorTest, IflFrameListsAddTheirFrames)
    // Once per shape.
    shape->initIflMaterials("shapes");
    EXPECT_EQ(shape->materialList->size(), 6u);
+}
+
+TEST_F(KilnShapeConstructorTest, SequencesStepThroughIflFrames)
+{
+   Shape s = squareShape();
+   s.names.push_back("frames.ifl");
+   s.materials = {{"skin"}, {"frames.ifl", 1u << 27}};
+   s.ifls = {{3, 1}};
+   Sequence flap;
+   flap.ifl = {0};
+   flap.numKeyframes = 2;
+   flap.duration = 1.0f;
+   s.sequences = {flap};
+   put("shapes/flag.kln", writeShape(s));
+   mDir.put("shapes/frames.ifl", "a 3\nb\nc\n"); // frames end at 0.1, 0.133 and 0.167 s
+   KilnShape* shape = ResourceHandle("shapes/flag.kln").get<KilnShape>();
+   ASSERT_TRUE(shape);
+   shape->initIflMaterials("shapes");
+
+   KilnShapeInstance instance(shape, true);
+   ASSERT_EQ(instance.getIflMaterials().size(), 1u);
+   KilnThread* thread = instance.addThread();
+   struct Case
+   {
+      F32 pos;
+      S32 frame;
+   };
+   // Past the list's length the time wraps: 0.25 s shows the first frame again.
+   for (const Case& c : {Case{0.05f, 0}, Case{0.12f, 1}, Case{0.15f, 2}, Case{0.25f, 0}}) {
+      instance.setSequence(thread, 0, c.pos);
+      instance.animate();
+      EXPECT_EQ(instance.getIflMaterials()[0].frame, c.frame) << c.pos;
+   }
 }
