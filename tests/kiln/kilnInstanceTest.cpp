@@ -352,3 +352,56 @@ TEST_F(KilnInstance, SkinBlendsItsBones)
    s.meshes[0].bones[1] = 7;
    EXPECT_FALSE(readBytes(writeShape(s)));
 }
+
+namespace
+{
+// Records the levels a draw asks for, with the alpha each is drawn at.
+class RecordingInstance : public KilnShapeInstance
+{
+public:
+   using KilnShapeInstance::KilnShapeInstance;
+   struct Draw
+   {
+      S32 detail;
+      F32 intra, alpha;
+   };
+   std::vector<Draw> draws;
+   void renderDetail(S32 detail, F32 intraDetail, const Point3F*) override
+   {
+      draws.push_back({detail, intraDetail, getAlphaAlways() ? getAlphaAlwaysValue() : 1.0f});
+   }
+};
+}
+
+TEST_F(KilnInstance, CrossFadeIntoTheBillboard)
+{
+   // Details: two mesh levels, then a billboard.
+   Shape s = squareShape();
+   s.objects = {{1, 2, 0, 0}};
+   s.meshes.push_back(s.meshes[0]);
+   s.details = {{2, 0, 0, 64.0f}, {2, 0, 1, 16.0f}, {2, -1, 0, 4.0f}};
+   auto shape = readBytes(writeShape(s));
+   ASSERT_TRUE(shape);
+   struct Case
+   {
+      F32 intra;
+      std::vector<RecordingInstance::Draw> want;
+   };
+   const Case cases[] = {
+      {0.9f, {{1, 0.9f, 1.0f}}},
+      {0.2f, {{2, 0.0f, 1.0f / 3.0f}, {1, 0.2f, 1.0f}}},
+      {0.05f, {{2, 0.0f, 1.0f}, {1, 0.05f, 0.5f}}},
+   };
+   for (const Case& c : cases) {
+      RecordingInstance instance(shape.get(), false);
+      instance.setCurrentDetail(1, c.intra);
+      instance.render();
+      ASSERT_EQ(instance.draws.size(), c.want.size()) << c.intra;
+      for (size_t i = 0; i < c.want.size(); i++) {
+         EXPECT_EQ(instance.draws[i].detail, c.want[i].detail) << c.intra;
+         EXPECT_NEAR(instance.draws[i].intra, c.want[i].intra, 1e-6) << c.intra;
+         EXPECT_NEAR(instance.draws[i].alpha, c.want[i].alpha, 1e-5) << c.intra;
+      }
+      EXPECT_FLOAT_EQ(instance.getAlphaAlways() ? instance.getAlphaAlwaysValue() : 1.0f, 1.0f);
+   }
+}
