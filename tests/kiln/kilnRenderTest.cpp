@@ -13,6 +13,7 @@
 #include "core/resManager.h"
 #include "kiln/kilnShape.h"
 #include "kiln/kilnLastDetail.h"
+#include "kiln/kilnMaterialList.h"
 #include "kiln/kilnShapeFile.h"
 #include "kiln/kilnShapeInstance.h"
 #include "platform/platformGL.h"
@@ -295,4 +296,38 @@ TEST_F(KilnRender, SortedMeshWalksItsClusters)
    instance.animate();
    instance.render();
    EXPECT_GT(grey(kWidth / 2, kHeight / 2), 250);
+}
+
+TEST_F(KilnRender, MaterialTexturesLoadFromBesideTheShape)
+{
+   GBitmap red(16, 16, false, GBitmap::RGB);
+   for (S32 y = 0; y < 16; y++)
+      for (S32 x = 0; x < 16; x++) {
+         U8* p = red.getAddress(x, y);
+         p[0] = 255;
+         p[1] = p[2] = 0;
+      }
+   static U8 png[1 << 16];
+   MemStream out(sizeof(png), png, false, true);
+   ASSERT_TRUE(red.writePNG(out));
+   mDir.put("shapes/skin.png", std::string(reinterpret_cast<char*>(png), out.getPosition()));
+   const Bytes shapeFile = writeShape(facingSquare(1.0f));
+   mDir.put("shapes/box.kln", std::string(shapeFile.begin(), shapeFile.end()));
+
+   KilnShape::registerResourceType();
+   GBitmap::registerResourceTypes();
+   ResourceHandle resource("shapes/box.kln");
+   ASSERT_TRUE(resource.get<KilnShape>());
+   {
+      KilnShapeInstance instance(resource, true);
+      ASSERT_TRUE(instance.getMaterialList());
+      EXPECT_NE(instance.getMaterialList()->getMaterial(0).getGLTextureName(), 0u);
+      instance.animate();
+      instance.render();
+   }
+   U8 p[4] = {};
+   glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+   EXPECT_GT(p[0], 240);
+   EXPECT_LT(p[1], 16);
+   EXPECT_LT(p[2], 16);
 }
