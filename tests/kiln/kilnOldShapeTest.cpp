@@ -83,6 +83,8 @@ struct Options
    uint32_t animatedNodes = 0;
    uint32_t keyframes = 0;
    bool cyclic = false;
+   // Below version 16: the mesh index table (one body per entry not negative).
+   std::vector<int32_t> meshTable{0};
 };
 
 Bytes oldShape(uint32_t version, const Options& o)
@@ -116,6 +118,11 @@ Bytes oldShape(uint32_t version, const Options& o)
    file.w(0);
    for (uint32_t i = 0; i < subtrees; i++)
       file.w(0);
+   if (version < 16) {
+      file.w(uint32_t(o.meshTable.size()));
+      for (int32_t entry : o.meshTable)
+         file.w(uint32_t(entry));
+   }
    if (version < 17) {
       file.w(o.keyframes); // old keyframe list: transform base of each keyframe
       for (uint32_t k = 0; k < o.keyframes; k++) {
@@ -192,8 +199,12 @@ Bytes oldShape(uint32_t version, const Options& o)
       if (version < 17)
          file.set({});
    }
-   file.w(1);
-   oldSquareMesh(file);
+   uint32_t bodies = 0;
+   for (int32_t entry : o.meshTable)
+      bodies += entry >= 0 ? 1 : 0;
+   file.w(version < 16 ? bodies : 1);
+   for (uint32_t i = 0; i < (version < 16 ? bodies : 1); i++)
+      oldSquareMesh(file);
    file.w(1); // names
    file.w(4);
    for (char c : std::string("root"))
@@ -287,4 +298,19 @@ TEST_F(KilnOldShape, DamagedOldFilesFail)
    Options o;
    o.subtreeFirstNodes = {0, 9, 4}; // counts would go negative
    EXPECT_FALSE(readBytes(oldShape(18, o)));
+}
+
+TEST_F(KilnOldShape, Version15MeshTableDecidesTheSlots)
+{
+   Options o;
+   o.meshTable = {0, -1, 5};
+   auto shape = readBytes(oldShape(15, o));
+   ASSERT_TRUE(shape);
+   ASSERT_EQ(shape->meshes.size(), 3u);
+   EXPECT_TRUE(shape->meshes[0]);
+   EXPECT_FALSE(shape->meshes[1]);
+   ASSERT_TRUE(shape->meshes[2]);
+   EXPECT_EQ(shape->meshes[2]->getNumPolys(), 2);
+   // Below version 16 a translucent material is never environment-mapped.
+   EXPECT_EQ(shape->materialList->getFlags(0), 4u | 64u | 256u);
 }
