@@ -21,7 +21,7 @@
 #include "game/timeManager.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiSystem.h"
-#include "kiln/shapeHooks.h"
+#include "kiln/kilnShape.h"
 #include "math/mRandom.h"
 #include "platform/platformAlert.h"
 #include "platform/platformConsole.h"
@@ -108,7 +108,6 @@ bool initLibraries()
    PlatformAssert::create(Platform::createAssertHandler());
    FrameAllocator::init(3 * 1024 * 1024);
    StringTable::create();
-   ShapeHooks::registerResourceType();
    Con::init();
    ScriptLibraries::registerAll();
    Platform::setConsoleCompleter(&Con::tabComplete);
@@ -117,6 +116,7 @@ bool initLibraries()
    GBitmap::registerResourceTypes();
    GFont::registerResourceTypes();
    TheoraSound::install();
+   KilnShape::registerResourceType();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    NetStringTable::create();

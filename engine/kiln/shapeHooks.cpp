@@ -1,3 +1,0 @@
-#include "kiln/shapeHooks.h"
-
-void ShapeHooks::registerResourceType() {}
