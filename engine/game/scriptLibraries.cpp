@@ -61,6 +61,7 @@
    X(plxCollisionFunctions) \
    X(plxImageMapDatablockFunctions) \
    X(plxSceneObjectSetFunctions) \
+   X(plxSceneWindowFunctions) \
    /* game */ \
    X(gameFunctions)
 
