@@ -68,11 +68,11 @@ protected:
 
 TEST_F(ScenePickTest, LayerDrawOrderMovesWithinTheLayer)
 {
-   box("A", 0, 0);
-   box("B", 0, 0);
-   box("C", 0, 0);
+   box("Ant", 0, 0);
+   box("Bee", 0, 0);
+   box("Cat", 0, 0);
    box("Other", 0, 0, 10, 3);
-   ASSERT_EQ(layerOrder(0), "A B C");
+   ASSERT_EQ(layerOrder(0), "Ant Bee Cat");
 
    struct Case
    {
@@ -82,10 +82,10 @@ TEST_F(ScenePickTest, LayerDrawOrderMovesWithinTheLayer)
       const char* order;
    };
    const Case cases[] = {
-      {"C", "front", "0", "A B C"},    {"A", "BACK", "0", "A B C"},     {"A", "FRONT", "1", "B C A"},
-      {"A", "Back", "1", "A B C"},      {"A", "forward", "1", "B A C"},  {"A", "BACKWARD", "1", "A B C"},
-      {"B", "FORWARD", "1", "A C B"},   {"B", "FORWARD", "0", "A C B"},  {"A", "sideways", "0", "A C B"},
-      {"Nothing", "FRONT", "0", "A C B"},
+      {"Cat", "front", "0", "Ant Bee Cat"},    {"Ant", "BACK", "0", "Ant Bee Cat"},     {"Ant", "FRONT", "1", "Bee Cat Ant"},
+      {"Ant", "Back", "1", "Ant Bee Cat"},      {"Ant", "forward", "1", "Bee Ant Cat"},  {"Ant", "BACKWARD", "1", "Ant Bee Cat"},
+      {"Bee", "FORWARD", "1", "Ant Cat Bee"},   {"Bee", "FORWARD", "0", "Ant Cat Bee"},  {"Ant", "sideways", "0", "Ant Cat Bee"},
+      {"Nothing", "FRONT", "0", "Ant Cat Bee"},
    };
    for (const Case& c : cases) {
       EXPECT_EQ(ev(std::string("return PickScene.setLayerDrawOrder(") + c.object + ", \"" + c.command + "\");"),
@@ -98,8 +98,8 @@ TEST_F(ScenePickTest, LayerDrawOrderMovesWithinTheLayer)
    EXPECT_EQ(layerOrder(3), "Other") << "another layer is left alone";
 
    // The scene set's member order follows a move to the front.
-   Con::evaluate("PickScene.setLayerDrawOrder(A, FRONT);");
-   EXPECT_EQ(scene->last(), Sim::findObject("A"));
+   Con::evaluate("PickScene.setLayerDrawOrder(Ant, FRONT);");
+   EXPECT_EQ(scene->last(), Sim::findObject("Ant"));
 
    plxSceneGraph* other = makeScene("OtherScene");
    plxSceneObject* stranger = makeObject(other, "Stranger");
