@@ -22,6 +22,7 @@ new GuiTextCtrl(ProbeText);
 new GuiBitmapCtrl(ProbeBitmap);
 new LangTable(ProbeLanguages);
 new plxSceneObjectSet(ProbeSceneObjectSet);
+new plxSceneWindow(ProbeSceneWindow);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -75,6 +76,7 @@ checkRegistered("scene objects", "ProbeSceneObject.getPosition(" @ %x @ ")");
 checkRegistered("collision queries", "ProbeSceneObject.castCollision(" @ %x @ ")");
 checkRegistered("image maps", "recompileAllImageMaps(" @ %x @ ")");
 checkRegistered("scene object sets", "ProbeSceneObjectSet.getPosition(" @ %x @ ")");
+checkRegistered("scene windows", "ProbeSceneWindow.getWindowExtents(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
