@@ -52,6 +52,31 @@ TEST_F(ViewTest, TwoLayersDrawBackToFrontAtTheirPositions)
    EXPECT_EQ(rgb(pixel(200, 300)), "100");
 }
 
+TEST_F(ViewTest, QuadBatchesAreFlushedAfterEveryLayer)
+{
+   plxQuadBatch batch;
+   quad("BatchedBack", 300, 300, 200, 200, 3, kRed)->batch = &batch;
+   quad("BatchedSide", 600, 300, 50, 50, 3, kRed)->batch = &batch;
+   quad("DirectFront", 300, 300, 100, 100, 0, kGreen);
+   scene->updateScene(0.01f);
+   render();
+   EXPECT_EQ(rgb(pixel(220, 300)), "111") << "the batch of the back layer";
+   EXPECT_EQ(rgb(pixel(600, 300)), "111") << "both its quads in one draw";
+   EXPECT_EQ(rgb(pixel(300, 300)), "010") << "drawn before the front layer";
+   EXPECT_EQ(batch.getQuadCount(), 0u) << "the scene empties the batches";
+
+   U32 added = 0;
+   for (U32 i = 0; i < plxQuadBatch::MaxQuads; i++)
+      added += batch.addQuad(scene->getSceneObjectAt(0)->getWorldCorners(), nullptr, 0) ? 1 : 0;
+   EXPECT_EQ(added, plxQuadBatch::MaxQuads);
+   EXPECT_FALSE(batch.addQuad(scene->getSceneObjectAt(0)->getWorldCorners(), nullptr, 0)) << "a full batch refuses";
+   batch.flush(true);
+   EXPECT_EQ(batch.getQuadCount(), 0u);
+   EXPECT_EQ(plxQuadBatch::indexTable().size(), plxQuadBatch::MaxQuads * 6);
+   EXPECT_EQ(std::vector<U16>(plxQuadBatch::indexTable().begin() + 6, plxQuadBatch::indexTable().begin() + 12),
+             (std::vector<U16>{4, 5, 6, 5, 6, 7}));
+}
+
 TEST_F(ViewTest, LayerSortModesOrderObjectsWithinALayer)
 {
    quad("LowQuad", 300, 400, 50, 50, 0, kRed);
@@ -360,6 +385,13 @@ TEST_F(ViewTest, AMountedCameraFollowsItsObject)
    EXPECT_TRUE(wasPrinted("plxSceneWindow::mount() - Couldn't find/Invalid object 'Nothing'."));
    EXPECT_TRUE(wasPrinted("plxSceneWindow::mount() - Invalid number of parameters!"));
 
+   // A link point taken away under the camera lets the camera go.
+   target->removeAllMountNodes();
+   EXPECT_FALSE(window->getIsCameraMounted());
+   window->updateMount(0.01f);
+
+   run("View.mount(Target);");
+   ASSERT_TRUE(window->getIsCameraMounted());
    run("Target.delete();");
    EXPECT_FALSE(window->getIsCameraMounted()) << "the object's removal dismounts the camera";
 }
@@ -401,6 +433,9 @@ TEST_F(ViewTest, ScriptFormsOfMasksPointsAndTheScene)
    EXPECT_EQ(run("return View.getIsWindowPoint(\"100 200\") SPC View.getIsWindowPoint(99, 200);"), "1 0");
    EXPECT_EQ(run("return View.getWorldPoint(\"1 2 3\");"), "");
    EXPECT_TRUE(wasPrinted("plxSceneWindow::getWorldPoint() - Invalid number of parameters!"));
+   run("View.setMousePosition(\"150 260\");");
+   EXPECT_EQ(canvas->getCursorPosition(), Point2I(50, 60));
+   EXPECT_EQ(run("return View.getMousePosition();"), "150.000000 260.000000");
 
    run("function View::onExtentChange(%this, %bounds) { $bounds = %bounds; } View.resize(1, 2, 3, 4);");
    EXPECT_EQ(run("return $bounds;"), "1 2 3 4") << "as asked, before the minimum extent";

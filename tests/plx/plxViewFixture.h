@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "gui/core/guiCanvas.h"
 #include "plx/core/plxGLConstants.h"
+#include "plx/core/plxQuadBatch.h"
 #include "plx/view/plxSceneWindow.h"
 #include "plxFixture.h"
 #include "support/sharedCanvas.h"
@@ -38,6 +39,12 @@ public:
    {
       drawLog().push_back(getName() ? getName() : "?");
       lastClip = clip;
+      if (batch) {
+         // Untextured: the quad shows the batch's opaque white.
+         batch->addQuad(worldCorners, nullptr, 0);
+         Parent::renderObject(view, clip);
+         return;
+      }
       glDisable(GL_TEXTURE_2D);
       setBlendOptions();
       glBegin(GL_QUADS);
@@ -47,6 +54,7 @@ public:
       Parent::renderObject(view, clip);
    }
    RectF lastClip;
+   plxQuadBatch* batch = nullptr;
 };
 
 class ViewTest : public PlxTest
