@@ -149,6 +149,69 @@ TEST_F(ViewTest, DebugOverlaysAndTheBanner)
    EXPECT_EQ(window->getDebugBackgroundColour().alpha, 0.25f);
 }
 
+TEST_F(ViewTest, EachOverlayDrawsInItsColourWhereItsShapeLies)
+{
+   // Lines fall on either side of a pixel edge: a colour counts when one of
+   // the pixels next to the point shows it.
+   auto shows = [this](S32 x, S32 y, const char* colour) {
+      for (S32 dy = -1; dy <= 1; dy++)
+         for (S32 dx = -1; dx <= 1; dx++)
+            if (rgb(pixel(x + dx, y + dy)) == colour)
+               return true;
+      return false;
+   };
+   plxSceneObject* parent = makeObject(scene, "OverlayParent");
+   parent->setSizeVector(plxVector(100, 50));
+   parent->setPositionVector(plxVector(400, 300));
+   parent->addMountNode(plxVector(1, 0));
+   parent->setWorldLimit(plxLimitNull, plxVector(100, 100), plxVector(700, 500), false);
+   parent->updateSpatialConfig(true);
+   plxSceneObject* child = makeObject(scene, "OverlayChild");
+   child->setSizeVector(plxVector(20, 20));
+   child->setPositionVector(plxVector(600, 200));
+   child->mount(parent, plxVector(1, 0), 1.0f, false, false, false, false);
+   child->updateSpatialConfig(true);
+   scene->updateScene(0.001f);
+
+   struct Case
+   {
+      U32 mode;
+      S32 x, y;
+      const char* colour;
+      const char* what;
+   };
+   const Case cases[] = {
+      {7, 395, 295, "h0h", "the sort point's cross (r = 0.2 x the smaller side)"},
+      {2, 450, 306, "110", "the link point's plus"},
+      {4, 300, 100, "111", "the world limit"},
+      {3, 400, 300 + 5, "000", "no mount line near the parent's centre"},
+      {3, 525, 250, "100", "the child's line to the link point it follows"},
+      {3, 425, 300, "10h", "the parent's line to the same point"},
+      {1, 350, 275, "0hh", "the area of the parent"},
+   };
+   for (const Case& c : cases) {
+      scene->disableDebugModes(~0u);
+      scene->enableDebugModes(1u << c.mode);
+      render();
+      EXPECT_TRUE(shows(c.x, c.y, c.colour)) << "mode " << c.mode << ": " << c.what;
+   }
+   // The contact history is kept only while its mode is shown.
+   parent->enableDebugModes(1u << 6);
+   render();
+   EXPECT_TRUE(parent->getPhysics().getContactHistoryEnabled());
+   parent->disableDebugModes(1u << 6);
+   render();
+   EXPECT_FALSE(parent->getPhysics().getContactHistoryEnabled()) << "switched off at the next render";
+
+   scene->disableDebugModes(~0u);
+   render();
+   EXPECT_FALSE(shows(300, 100, "111")) << "no mode, no overlay";
+   parent->setWorldLimit(plxLimitOff, plxVector(100, 100), plxVector(700, 500), false);
+   scene->enableDebugModes(1u << 4);
+   render();
+   EXPECT_FALSE(shows(300, 100, "111")) << "a limit that is off draws nothing";
+}
+
 TEST_F(ViewTest, MouseEventsReachTheWindowAndTheObjectsUnderTheCursor)
 {
    plxTestQuad* a = quad("MouseA", 200, 200, 100, 100, 0, kRed);
