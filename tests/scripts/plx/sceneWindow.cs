@@ -83,12 +83,13 @@ function startMoves()
    View.setTargetCameraPosition(10, 0);
    View.startCameraMove(0.2);
    checkEq("a move runs", View.getIsCameraMoving(), 1);
-   schedule(600, 0, "afterMoves");
+   // Moves advance with the frames by scene time, which a busy machine
+   // draws seldom: wait for the end, then for one more step and frame.
+   checkWaitFor("the camera move", "!View.getIsCameraMoving()", "guiAfterFrame(\"afterMoves();\");");
 }
 
 function afterMoves()
 {
-   checkEq("the move has ended in scene time", View.getIsCameraMoving(), 0);
    checkNear("at its target", View.getCurrentCameraPosition(), "10 0");
    // The control stays centred on the moving object.
    %p = View.getWindowPoint(Runner.getPosition());
