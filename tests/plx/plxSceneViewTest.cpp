@@ -319,6 +319,12 @@ TEST_F(ViewTest, AttachedControlsFollowTheirObjects)
    EXPECT_TRUE(wasPrinted("plxSceneObject::updateAttachedGui() - plxSceneWindow is not attached to my plxSceneGraph!"));
    EXPECT_EQ(static_cast<plxSceneObject*>(Sim::findObject("Area"))->getAttachedSceneWindow(), nullptr);
 
+   run("Area.attachGui(View, View); Area.attachGui(Canvas, View);");
+   EXPECT_TRUE(wasPrinted(std::string("plxSceneObject::attachGui() - GuiControl ") + canvas->getIdString() +
+                          " holds the plxSceneWindow!"))
+      << "the interface tree never becomes a loop";
+   EXPECT_EQ(window->getParentControl(), canvas);
+
    run("Area.attachGui(Nothing, View); Area.attachGui(Cover, Label2);");
    EXPECT_TRUE(wasPrinted("plxSceneObject::attachGui() - Couldn't find GuiControl Nothing!"));
    EXPECT_TRUE(wasPrinted("plxSceneObject::attachGui() - Couldn't find plxSceneWindow Label2!"));

@@ -343,7 +343,8 @@ public:
    // Scene windows: an attached GUI control placed over the object after
    // every step, a camera mounted on it, mouse events.
    // ---------------------------------------------------------------------
-   void attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl);
+   /// False (nothing attached) for a control that holds the window.
+   bool attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl);
    void detachGui();
    void updateAttachedGui();
    GuiControl* getAttachedGuiControl() const;

@@ -28,8 +28,14 @@ void plxSceneObject::setCameraMountWindow(plxSceneWindow* window)
    cameraMountWindow = window;
 }
 
-void plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl)
+bool plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl)
 {
+   // The control becomes the window's child: the window itself or a control
+   // that holds it would make the interface tree a loop.
+   if (control->controlIsChild(window)) {
+      Con::warnf("plxSceneObject::attachGui() - GuiControl %s holds the plxSceneWindow!", control->getIdString());
+      return false;
+   }
    // The cells release what they held: an earlier control or window no
    // longer reaches this attachment when it is deleted.
    attachedGuiControl = control;
@@ -40,6 +46,7 @@ void plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool
          parent->removeObject(control);
       window->addObject(control);
    }
+   return true;
 }
 
 void plxSceneObject::detachGui()
