@@ -502,6 +502,9 @@ TEST_F(ViewTest, ScriptFormsOfMasksPointsAndTheScene)
    EXPECT_EQ(run("return View.getIsWindowPoint(\"100 200\") SPC View.getIsWindowPoint(99, 200);"), "1 0");
    EXPECT_EQ(run("return View.getWorldPoint(\"1 2 3\");"), "");
    EXPECT_TRUE(wasPrinted("plxSceneWindow::getWorldPoint() - Invalid number of parameters!"));
+   run("View.setCurrentCameraPosition(\"inf 0\");");
+   EXPECT_EQ(run("return View.getIsWindowPoint(0, 0);"), "0") << "a camera nowhere shows no point";
+   window->setCurrentCameraArea(RectF(100, 200, kWidth, kHeight));
    run("View.setMousePosition(\"150 260\");");
    EXPECT_EQ(canvas->getCursorPosition(), Point2I(50, 60));
    EXPECT_EQ(run("return View.getMousePosition();"), "150.000000 260.000000");

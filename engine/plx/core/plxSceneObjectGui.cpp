@@ -73,12 +73,13 @@ void plxSceneObject::updateAttachedGui()
       const RectF& a = areaRect;
       const plxVector p1 = window->worldToWindowPoint(plxVector(a.point.x, a.point.y));
       const plxVector p2 = window->worldToWindowPoint(plxVector(a.point.x + a.extent.x, a.point.y + a.extent.y));
-      position.set(S32(p1.x), S32(p1.y));
-      extent.set(S32(p2.x - p1.x), S32(p2.y - p1.y));
+      position.set(plxSceneWindow::toWindowCoord(p1.x), plxSceneWindow::toWindowCoord(p1.y));
+      extent.set(plxSceneWindow::toWindowCoord(p2.x - p1.x), plxSceneWindow::toWindowCoord(p2.y - p1.y));
    } else {
       const plxVector c = window->worldToWindowPoint(getPosition());
       extent = control->getExtent();
-      position.set(S32(c.x - F32(extent.x / 2)), S32(c.y - F32(extent.y / 2)));
+      position.set(plxSceneWindow::toWindowCoord(c.x - F32(extent.x / 2)),
+                   plxSceneWindow::toWindowCoord(c.y - F32(extent.y / 2)));
    }
    control->resizeControl(position, extent);
 }

@@ -180,6 +180,14 @@ void plxSceneWindow::calculateCameraView(CameraView& camera)
    viewDirty = false;
 }
 
+S32 plxSceneWindow::toWindowCoord(F32 value)
+{
+   const F32 limit = 1073741824.0f;
+   if (!(value == value))
+      return 0;
+   return S32(std::clamp(value, -limit, limit));
+}
+
 plxVector plxSceneWindow::windowToWorldPoint(const plxVector& p) const
 {
    return plxVector(p.x * currentCamera.unitsPerPixel.x + currentCamera.view[0],
@@ -645,7 +653,7 @@ void plxSceneWindow::setMousePosition(const plxVector& worldPoint)
    }
    calculateCameraView(currentCamera);
    const plxVector w = worldToWindowPoint(worldPoint);
-   root->setCursorPosition(localToGlobalCoord(Point2I(S32(w.x), S32(w.y))));
+   root->setCursorPosition(localToGlobalCoord(Point2I(toWindowCoord(w.x), toWindowCoord(w.y))));
 }
 
 plxVector plxSceneWindow::getMousePosition()

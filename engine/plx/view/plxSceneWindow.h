@@ -74,6 +74,10 @@ public:
    /// The current camera's view brought up to date.
    void updateCurrentView() { calculateCameraView(currentCamera); }
    plxVector windowToWorldPoint(const plxVector& windowPoint) const;
+   /// A window coordinate truncated towards zero; a camera at an infinite or
+   /// undefined place gives points no integer holds, which become 0 or the
+   /// nearest representable coordinate.
+   static S32 toWindowCoord(F32 value);
    plxVector worldToWindowPoint(const plxVector& worldPoint) const;
 
    // Moves.

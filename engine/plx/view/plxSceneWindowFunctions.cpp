@@ -363,7 +363,7 @@ const plxMethod kMethods[] = {
       plxVector point;
       if (!readPoint(a, "getCanvasPoint", point))
          return "";
-      const Point2I p = w->localToGlobalCoord(Point2I(S32(point.x), S32(point.y)));
+      const Point2I p = w->localToGlobalCoord(Point2I(W::toWindowCoord(point.x), W::toWindowCoord(point.y)));
       return plxResult::format(32, "%d %d", p.x, p.y);
    }, "(X / Y) - Returns Canvas coordinate of Window coordinate.", 1, 2),
    M::row("getIsWindowPoint", [](W* w, const plxArgs& a) {
@@ -372,9 +372,11 @@ const plxMethod kMethods[] = {
          return false;
       w->updateCurrentView();
       const plxVector p = w->worldToWindowPoint(point);
+      if (!p.isFinite())
+         return false;
       const Point2I& pos = w->getPosition();
       const Point2I& ext = w->getExtent();
-      const S32 x = S32(std::floor(p.x) + F32(pos.x)), y = S32(std::floor(p.y) + F32(pos.y));
+      const S32 x = W::toWindowCoord(std::floor(p.x) + F32(pos.x)), y = W::toWindowCoord(std::floor(p.y) + F32(pos.y));
       return x >= pos.x && x < pos.x + ext.x && y >= pos.y && y < pos.y + ext.y;
    }, "(X / Y) - Checks if World coordinate is inside Window.", 1, 2),
 };
