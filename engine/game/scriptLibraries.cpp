@@ -74,6 +74,7 @@
    X(plxAnimatedSpriteFunctions) \
    X(plxChunkedSpriteFunctions) \
    X(plxScrollerFunctions) \
+   X(plxSceneWindowFunctions) \
    /* game */ \
    X(gameFunctions)
 
