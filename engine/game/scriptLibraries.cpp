@@ -56,6 +56,7 @@
    X(guiChunkedBitmapCtrlFunctions) \
    X(guiTheoraCtrlFunctions) \
    X(guiEffectCanvasFunctions) \
+   X(guiTextEditCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
