@@ -22,6 +22,7 @@ new GuiTextCtrl(ProbeText);
 new GuiBitmapCtrl(ProbeBitmap);
 new GuiChunkedBitmapCtrl(ProbeChunkedBitmap);
 new GuiTheoraCtrl(ProbeVideo);
+new GuiTextEditCtrl(ProbeTextEdit);
 new LangTable(ProbeLanguages);
 new plxSceneObjectSet(ProbeSceneObjectSet);
 
@@ -72,6 +73,7 @@ checkRegistered("text controls", "ProbeText.setText(" @ %x @ ")");
 checkRegistered("bitmap controls", "ProbeBitmap.setBitmap(" @ %x @ ")");
 checkRegistered("chunked bitmap controls", "ProbeChunkedBitmap.setBitmap(" @ %x @ ")");
 checkRegistered("video controls", "ProbeVideo.getCurrentTime(" @ %x @ ")");
+checkRegistered("text edits", "ProbeTextEdit.getCursorPos(" @ %x @ ")");
 checkRegistered("effect canvas", "createEffectCanvas(" @ %x @ ")");
 checkRegistered("2D utilities", "bits(" @ %x @ ")");
 checkRegistered("2D datablocks", "getPLXDatablockSet(" @ %x @ ")");
