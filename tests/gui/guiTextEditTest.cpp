@@ -438,3 +438,18 @@ TEST_F(GuiTextEditTest, SDLKeysAndTextReachTheBoxThroughTheWindowLayer)
    EXPECT_EQ(edit->getCursorPos(), 0);
    gPlatformState.eventsEnabled = false;
 }
+
+TEST_F(GuiTextEditTest, KeysTheBoxDoesNotTakeGoOnUnlessItSinksThem)
+{
+   GuiTextEditCtrl* edit = makeEdit();
+   EXPECT_EQ(GuiTextEditCtrl::awakeCount(), 2) << "both boxes of the screen are awake";
+   EXPECT_FALSE(key(KEY_F1)) << "a key without a character is passed on";
+   EXPECT_FALSE(key(KEY_ESCAPE)) << "Escape without a command is passed on";
+   key(KEY_TAB);
+   EXPECT_EQ(canvas->getFirstResponder(), find("Next")) << "Tab without completion walks the focus";
+   run("Edit.sinkAllKeyEvents = true;");
+   edit->takeFirstResponder();
+   EXPECT_TRUE(key(KEY_F1));
+   run("Canvas.setContent(new GuiControl());");
+   EXPECT_EQ(GuiTextEditCtrl::awakeCount(), 0);
+}

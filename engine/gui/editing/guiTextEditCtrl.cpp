@@ -126,15 +126,19 @@ bool GuiTextEditCtrl::onAdd()
    // life. A password box keeps none: its text must not outlive the box.
    if (mHistorySize > 0 && !mPassword)
       mHistory.assign(U32(mHistorySize), std::string());
-   setText(mText);
+   const std::string initial = mText;
+   setText(initial.c_str());
    return true;
 }
 
 void GuiTextEditCtrl::onFieldModified(const char* fieldName)
 {
    Parent::onFieldModified(fieldName);
-   if (!Str::compareNoCase(fieldName, "text"))
-      setText(mText);
+   if (!Str::compareNoCase(fieldName, "text")) {
+      // A copy: the base text is also where setText stores.
+      const std::string text = mText;
+      setText(text.c_str());
+   }
 }
 
 void GuiTextEditCtrl::setText(const char* text)
