@@ -174,3 +174,33 @@ TEST_F(GuiSliderTest, OnlyOneFloatConversionIsAcceptedAsTheFormat)
    run("new GuiTextEditSliderCtrl(Spin) { format = \"%s%s%s%n\"; range = \"0 9\"; text = 4; };");
    EXPECT_EQ(find<GuiTextEditSliderCtrl>("Spin")->getTextUTF8(), "4.00");
 }
+
+TEST_F(GuiSliderTest, ASkinnedSliderDrawsItsEndsMiddleAndHighlightedThumb)
+{
+   // Five 4x4 pieces between separator lines: left end red, middle green,
+   // right end blue, thumb yellow, highlighted thumb white.
+   const ColorI colours[] = {ColorI(255, 0, 0), ColorI(0, 255, 0), ColorI(0, 0, 255), ColorI(255, 255, 0),
+                             ColorI(255, 255, 255)};
+   std::vector<ColorI> pixels(25 * 6, ColorI(255, 0, 255));
+   for (S32 piece = 0; piece < 5; piece++)
+      for (S32 y = 1; y < 5; y++)
+         for (S32 x = 0; x < 4; x++)
+            pixels[y * 25 + piece * 5 + x] = colours[piece];
+   writePng("slider.png", 25, 6, pixels);
+   run("new GuiControlProfile(SkinProfile) { bitmap = \"slider.png\"; };"
+       "new GuiControl(Screen) { new GuiSliderCtrl(Skin) { profile = SkinProfile; position = \"100 100\";"
+       "  extent = \"200 8\"; value = 0; }; };"
+       "Canvas.setContent(Screen);");
+   canvas->setCursorShown(false);
+   renderWithoutSwap();
+   // The track runs at a quarter of the height; the thumb piece at the top.
+   EXPECT_TRUE(near(pixel(100, 105), colours[0])) << "left end";
+   EXPECT_TRUE(near(pixel(150, 103), colours[1])) << "stretched middle";
+   EXPECT_TRUE(near(pixel(298, 103), colours[2])) << "right end";
+   const RectI thumb = find<GuiSliderCtrl>("Skin")->getThumb();
+   const Point2I thumbAt(100 + 5 + thumb.point.x + 1, 100 + 1);
+   EXPECT_TRUE(near(pixel(thumbAt.x, thumbAt.y), colours[3])) << "thumb";
+   moveTo(200, 104);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(thumbAt.x, thumbAt.y), colours[4])) << "the thumb lights up under the mouse";
+}

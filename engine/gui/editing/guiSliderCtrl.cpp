@@ -174,7 +174,8 @@ void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
          RectI(offset.x + leftEnd.extent.x, offset.y + h / 4, w - leftEnd.extent.x - rightEnd.extent.x,
                pieces[1].extent.y),
          middle);
-      xglDrawBitmapRegion(texture, offset + Point2I(mShiftPoint, 0) + mThumb.point, pieces[mMouseOver ? 4 : 3]);
+      xglDrawBitmapRegion(texture, Point2I(offset.x + mShiftPoint + mThumb.point.x, offset.y),
+                          pieces[mMouseOver ? 4 : 3]);
    } else {
       if (w >= h) {
          const S32 y = offset.y + (mDisplayValue ? mThumbSize.y / 2 : h / 2);

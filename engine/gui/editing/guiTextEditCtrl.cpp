@@ -500,11 +500,11 @@ bool GuiTextEditCtrl::onKeyDown(const GuiEvent& event)
    GuiControlProfile* profile = mProfile;
    GFont* font = profile ? profile->getFont() : nullptr;
    if (event.ascii && font && font->hasGlyph(event.ascii))
-      return keyTyped(event, length);
+      return keyTyped(event);
    return mSinkAllKeyEvents ? true : Parent::onKeyDown(event);
 }
 
-bool GuiTextEditCtrl::keyTyped(const GuiEvent& event, S32 length)
+bool GuiTextEditCtrl::keyTyped(const GuiEvent& event)
 {
    const UTF16 ch = event.ascii;
    GuiControlProfile* profile = mProfile;
@@ -523,7 +523,6 @@ bool GuiTextEditCtrl::keyTyped(const GuiEvent& event, S32 length)
    // Room is measured after the selection went, so typing over a selection
    // in a full box replaces it instead of only deleting it.
    const S32 now = S32(mTextBuffer.getLength());
-   (void)length;
    const bool room = mInsertOn ? now < mMaxStrLen : (mCursorPos < mMaxStrLen);
    if (room) {
       const UTF16 units[2] = {ch, 0};

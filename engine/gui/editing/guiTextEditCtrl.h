@@ -74,7 +74,7 @@ protected:
    bool hasSelection() const { return mBlockEnd > 0; }
    void copyOrCut(bool cut);
    void paste();
-   bool keyTyped(const GuiEvent& event, S32 length);
+   bool keyTyped(const GuiEvent& event);
    bool historyAllowed() const { return !mPassword && mHistorySize > 0 && !mHistory.empty(); }
 
    UTF16Buffer mTextBuffer;
