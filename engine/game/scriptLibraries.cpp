@@ -62,6 +62,7 @@
    X(guiStackCtrlFunctions) \
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
+   X(guiTextEditCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
