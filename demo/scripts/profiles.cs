@@ -1,5 +1,9 @@
 // The look of the demo's controls: every profile copies GuiDefaultProfile
-// where it sets nothing of its own, so that one comes first.
+// where it sets nothing of its own, so that one comes first. The pictures
+// are drawn by tools/makeDemoImages.py.
+
+if ($Demo::images $= "")
+   $Demo::images = "images/";
 
 function buildProfiles()
 {
@@ -26,6 +30,8 @@ function buildProfiles()
       fontColorSEL = "20 28 48"; fillColorHL = "255 214 90"; canKeyFocus = true; };
    new GuiControlProfile(DemoPanelProfile) { opaque = true; fillColor = "30 40 66"; border = 1;
       borderColor = "255 214 90"; };
+   new GuiControlProfile(DemoCheckBoxProfile) { bitmap = $Demo::images @ "checkBox"; canKeyFocus = true; };
+   new GuiControlProfile(DemoRadioProfile) { bitmap = $Demo::images @ "radio"; canKeyFocus = true; };
    // The pause dialog covers the race without hiding it.
    new GuiControlProfile(DemoShadeProfile) { opaque = false; modal = true; };
 }

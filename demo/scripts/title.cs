@@ -51,7 +51,7 @@ function buildTitleScreen()
       new GuiControl(OptionsPanel) {
          profile = DemoPanelProfile;
          position = "340 200";
-         extent = "380 330";
+         extent = "380 230";
          visible = false;
          new GuiTextCtrl() { position = "16 10"; extent = "160 24"; text = "Track"; };
          new GuiScrollCtrl(TrackScroll) {
@@ -67,7 +67,7 @@ function buildTitleScreen()
             extent = "150 10";
             padding = 4;
          };
-         new GuiCheckBoxCtrl(FastTurnsBox) { position = "16 180"; extent = "200 24"; text = "Fast turns";
+         new GuiCheckBoxCtrl(FastTurnsBox) { profile = DemoCheckBoxProfile; position = "16 180"; extent = "200 24"; text = "Fast turns";
             variable = "$Demo::fastTurns"; };
       };
    };
@@ -79,6 +79,7 @@ function buildTitleScreen()
    for (%i = 0; %i <= getFieldCount($Demo::racers); %i++) {
       %name = %i < getFieldCount($Demo::racers) ? getWord(getField($Demo::racers, %i), 0) : "";
       PickStack.add(new GuiRadioCtrl("Pick" @ (%name $= "" ? "Nobody" : %name)) {
+         profile = DemoRadioProfile;
          extent = "150 24";
          groupNum = 1;
          text = %name $= "" ? "Nobody" : %name;

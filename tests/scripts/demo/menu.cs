@@ -7,6 +7,7 @@ exec("gui/support/guiCheck.cs");
 
 // A records file with one good line among damaged ones.
 $Demo::recordFile = checkPath("records.txt");
+$Demo::images = "demoGame/images/";
 writeTextFile($Demo::recordFile, "20\t9\tSnail" NL "x\ty" NL "30\tabc\tHare" NL "45\t3\t" NL "12\t4\tHare\textra");
 exec("demoGame/scripts/profiles.cs");
 exec("demoGame/scripts/records.cs");
@@ -47,6 +48,7 @@ function menuTest()
    checkEq("one racer is backed at a time", pickedRacer() SPC PickHare.getValue(), "Snail 0");
    FastTurnsBox.performClick();
    checkEq("the fast turns box sets its global", $Demo::fastTurns, 1);
+   check("the boxes' pictures are there", isFile(DemoCheckBoxProfile.bitmap @ ".png") && isFile(DemoRadioProfile.bitmap @ ".png"));
 
    setRandomSeed(1420);
    PlayButton.performClick();
