@@ -8,6 +8,8 @@
 //
 //    quessa main.cs             play
 //    quessa main.cs -autoplay   the title screen plays itself and quits
+//    quessa main.cs -record F   play, keeping every input and tick in journal F
+//    quessa main.cs -replay F   play journal F back (journals/ holds one)
 //
 // The files:
 //    scripts/profiles.cs   the look of every control
@@ -19,9 +21,18 @@
 
 echo("Quessa demo -- " @ getVersionString());
 
-for (%i = 2; %i < $Game::argc; %i++)
+for (%i = 2; %i < $Game::argc; %i++) {
    if ($Game::argv[%i] $= "-autoplay")
       $Demo::autoPlay = true;
+   else if ($Game::argv[%i] $= "-record" && %i + 1 < $Game::argc) {
+      %i++;
+      saveJournal($Game::argv[%i]);
+   } else if ($Game::argv[%i] $= "-replay" && %i + 1 < $Game::argc) {
+      %i++;
+      echo("Replaying the journal " @ $Game::argv[%i] @ ".");
+      playJournal($Game::argv[%i]);
+   }
+}
 
 // Fonts are cached beside the game the first time they are made.
 $GUI::fontCacheDirectory = "fonts";
