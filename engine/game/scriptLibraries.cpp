@@ -62,6 +62,8 @@
    X(guiStackCtrlFunctions) \
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
+   X(guiTickCtrlFunctions) \
+   X(guiColorPickerCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
