@@ -160,6 +160,7 @@ TEST_F(GuiTickCtrlTest, NotifySwitchesComeFirstAndEachRaisesItsCallback)
    run("$notes = \"\"; Loud.add(new GuiControl(C) { extent = \"10 10\"; }); C.resize(0, 0, 20, 20);"
        "C.setVisible(false); Loud.remove(C);");
    EXPECT_EQ(run("return $notes;"), "added C;childResized C;childResized C;removed C;");
+   run("C.delete();");
    run("$notes = \"\"; Loud.resize(7, 7, 100, 100);");
    EXPECT_EQ(run("return $notes;"), "resize;") << "a move alone is a resize too";
    run("$notes = \"\"; Screen.resize(0, 0, 700, 500);");
