@@ -63,6 +63,8 @@
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
    X(guiTextEditCtrlFunctions) \
+   X(guiTickCtrlFunctions) \
+   X(guiColorPickerCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
