@@ -55,6 +55,37 @@ Vector<Namespace::Entry**>& lookupTables()
 }
 
 Namespace* sNamespaceList = nullptr;
+// Package layers only, newest first: package changes walk these, not every
+// namespace (named objects make a namespace each).
+Namespace* sPackageLayers = nullptr;
+
+// Namespaces by (name, package), open addressing: every named object has a
+// namespace of its name, so finding one must not walk them all, and a probe
+// compares the keys without touching the namespace itself.
+struct NamespaceSlot
+{
+   InternedString name;
+   InternedString package;
+   Namespace* ns;
+};
+NamespaceSlot* sNamespaceIndex = nullptr;
+U32 sNamespaceIndexMask = 0;
+U32 sNamespaceCount = 0;
+
+inline U32 namespaceHash(InternedString name, InternedString package)
+{
+   U64 h = (U64(uintptr_t(name)) ^ (U64(uintptr_t(package)) << 1)) * 0x9E3779B97F4A7C15ull;
+   return U32(h >> 32);
+}
+
+void insertIntoNamespaceIndex(Namespace* ns)
+{
+   U32 i = namespaceHash(ns->mName, ns->mPackage) & sNamespaceIndexMask;
+   while (sNamespaceIndex[i].ns)
+      i = (i + 1) & sNamespaceIndexMask;
+   sNamespaceIndex[i] = {ns->mName, ns->mPackage, ns};
+}
+
 Namespace* sGlobalNamespace = nullptr;
 InternedString sActivePackages[Namespace::MaxActivePackages];
 U32 sNumActivePackages = 0;
@@ -62,6 +93,19 @@ U32 sOldNumActivePackages = 0;
 S32 sGroupCounter = 0;
 S32 sOverloadCounter = 0;
 char sNumberResult[32];
+
+void growNamespaceIndex()
+{
+   NamespaceSlot* old = sNamespaceIndex;
+   U32 oldSize = old ? sNamespaceIndexMask + 1 : 0;
+   U32 size = oldSize ? oldSize * 2 : 256;
+   sNamespaceIndex = new NamespaceSlot[size]();
+   sNamespaceIndexMask = size - 1;
+   for (U32 i = 0; i < oldSize; i++)
+      if (old[i].ns)
+         insertIntoNamespaceIndex(old[i].ns);
+   delete[] old;
+}
 
 bool lessNoCase(const char* a, const char* b)
 {
@@ -82,6 +126,7 @@ S32 truncateToS32(F32 value)
 }
 
 U32 Namespace::sCacheSequence = 1;
+U32 Namespace::sResolveSequence = 1;
 
 // ==========================================================================
 // Namespace::Entry
@@ -167,24 +212,56 @@ void Namespace::shutdown()
 
 Namespace* Namespace::find(InternedString name, InternedString package)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   if (sNamespaceIndex)
+      for (U32 i = namespaceHash(name, package) & sNamespaceIndexMask; sNamespaceIndex[i].ns;
+           i = (i + 1) & sNamespaceIndexMask)
+         if (sNamespaceIndex[i].name == name && sNamespaceIndex[i].package == package)
+            return sNamespaceIndex[i].ns;
+   // At most half full, so probes stay short.
+   if (!sNamespaceIndex || (sNamespaceCount + 1) * 2 > sNamespaceIndexMask + 1)
+      growNamespaceIndex();
    Namespace* ns = poolNew<Namespace>();
    ns->mName = name;
    ns->mPackage = package;
    ns->mNext = sNamespaceList;
    sNamespaceList = ns;
+   if (package) {
+      ns->mNextLayer = sPackageLayers;
+      sPackageLayers = ns;
+   }
+   insertIntoNamespaceIndex(ns);
+   sNamespaceCount++;
    return ns;
 }
 
 void Namespace::trashCache()
 {
    ++sCacheSequence;
+   ++sResolveSequence;
    Vector<Entry**>& tables = lookupTables();
    for (U32 i = 0; i < tables.size(); i++)
       delete[] tables[i];
    tables.clear();
+}
+
+void Namespace::setParent(Namespace* parent)
+{
+   if (mParent == parent)
+      return;
+   if (mParent)
+      mParent->mChildCount--;
+   mParent = parent;
+   if (parent)
+      parent->mChildCount++;
+   if (mChildCount) {
+      // Every namespace below sees through this one.
+      trashCache();
+      return;
+   }
+   // A leaf: only its own table changes (it may share its old parent's table,
+   // which stays as it is). Lookups cached elsewhere are checked again.
+   mHashSequence = 0;
+   ++sResolveSequence;
 }
 
 void Namespace::buildHashTable()
@@ -193,6 +270,12 @@ void Namespace::buildHashTable()
    if (!mEntryList && mParent) {
       if (mParent->mHashSequence != sCacheSequence)
          mParent->buildHashTable();
+      if (mTableSlot && mTableGeneration == sCacheSequence) {
+         Vector<Entry**>& tables = lookupTables();
+         delete[] tables[mTableSlot - 1];
+         tables[mTableSlot - 1] = nullptr;
+         mTableSlot = 0;
+      }
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
       mHashSequence = sCacheSequence;
@@ -211,7 +294,17 @@ void Namespace::buildHashTable()
 
    Entry** table = new Entry*[size];
    std::memset(table, 0, sizeof(Entry*) * size);
-   lookupTables().push_back(table);
+   Vector<Entry**>& tables = lookupTables();
+   if (mTableSlot && mTableGeneration == sCacheSequence) {
+      // Rebuilt after a parent change: the old table is this namespace's own.
+      delete[] tables[mTableSlot - 1];
+      tables[mTableSlot - 1] = table;
+   }
+   else {
+      tables.push_back(table);
+      mTableSlot = tables.size();
+      mTableGeneration = sCacheSequence;
+   }
 
    // Nearest definitions first: a name already placed hides the parents' ones.
    for (Namespace* ns = this; ns; ns = ns->mParent)
@@ -276,11 +369,8 @@ bool Namespace::classLinkTo(Namespace* parent)
          return false;
       }
    mRefCountToParent++;
-   if (base->mParent != parent) {
-      base->mParent = parent;
-      // Tables built before the link would hide the new parent's functions.
-      trashCache();
-   }
+   // Tables built before the link would hide the new parent's functions.
+   base->setParent(parent);
    return true;
 }
 
@@ -296,10 +386,8 @@ bool Namespace::unlinkClass(Namespace* parent)
    }
    if (mRefCountToParent == 0)
       return false;
-   if (--mRefCountToParent == 0 && base->mParent) {
-      base->mParent = nullptr;
-      trashCache();
-   }
+   if (--mRefCountToParent == 0 && base->mParent)
+      base->setParent(nullptr);
    return true;
 }
 
@@ -431,14 +519,14 @@ void Namespace::activatePackage(InternedString name)
          return;
 
    trashCache();
-   for (Namespace* layer = sNamespaceList; layer; layer = layer->mNext) {
+   for (Namespace* layer = sPackageLayers; layer; layer = layer->mNextLayer) {
       if (layer->mPackage != name)
          continue;
       // The layer goes between the base and its parent and takes the base's
       // functions, so a call that reaches past the base finds them.
       Namespace* base = find(layer->mName);
-      layer->mParent = base->mParent;
-      base->mParent = layer;
+      layer->setParent(base->mParent);
+      base->setParent(layer);
       swapEntryLists(layer, base);
    }
    sActivePackages[sNumActivePackages++] = name;
@@ -454,12 +542,12 @@ void Namespace::deactivatePackage(InternedString name)
 
    trashCache();
    for (U32 j = sNumActivePackages; j-- > position;) {
-      for (Namespace* layer = sNamespaceList; layer; layer = layer->mNext) {
+      for (Namespace* layer = sPackageLayers; layer; layer = layer->mNextLayer) {
          if (layer->mPackage != sActivePackages[j])
             continue;
          Namespace* base = find(layer->mName);
-         base->mParent = layer->mParent;
-         layer->mParent = nullptr;
+         base->setParent(layer->mParent);
+         layer->setParent(nullptr);
          swapEntryLists(layer, base);
       }
    }
@@ -468,7 +556,9 @@ void Namespace::deactivatePackage(InternedString name)
 
 bool Namespace::isPackage(InternedString name)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+   if (!name)
+      return sNamespaceList != nullptr; // every namespace outside a package
+   for (Namespace* walk = sPackageLayers; walk; walk = walk->mNextLayer)
       if (walk->mPackage == name)
          return true;
    return false;

@@ -75,12 +75,21 @@ public:
    InternedString mPackage = nullptr;
    Namespace* mParent = nullptr;
    Namespace* mNext = nullptr;
+   /// Namespaces whose parent this is: a namespace without any is a leaf,
+   /// and changing a leaf's parent changes no other namespace's lookups.
+   U32 mChildCount = 0;
+   /// Next package layer (a namespace with a package), newest first.
+   Namespace* mNextLayer = nullptr;
    AbstractClassRep* mClassRep = nullptr;
    U32 mRefCountToParent = 0;
    Entry* mEntryList = nullptr;
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    U32 mHashSequence = 0;
+   /// Position + 1 of this namespace's own table among the lookup tables
+   /// built in generation mTableGeneration (0: it shares its parent's).
+   U32 mTableSlot = 0;
+   U32 mTableGeneration = 0;
    const char* mUsage = nullptr;
 
    static void init();
@@ -89,9 +98,9 @@ public:
    static Namespace* find(InternedString name, InternedString package = nullptr);
    static Namespace* firstNamespace();
    static void trashCache();
-   /// Changes with every registration and package change; cached lookups
-   /// made under another value are stale.
-   static U32 cacheSequence() { return sCacheSequence; }
+   /// Changes with every registration, package change and parent change;
+   /// lookups cached under another value are stale.
+   static U32 cacheSequence() { return sResolveSequence; }
 
    static void activatePackage(InternedString name);
    static void deactivatePackage(InternedString name);
@@ -142,8 +151,13 @@ public:
 private:
    Entry* addNativeEntry(InternedString name, const char* usage, S32 minArgs, S32 maxArgs, S32 type);
    void buildHashTable();
+   /// The one way a parent link changes: keeps the child counts, and drops
+   /// only what the change can affect.
+   void setParent(Namespace* parent);
 
+   /// Lookup tables built under another value are stale.
    static U32 sCacheSequence;
+   static U32 sResolveSequence;
 };
 
 // --------------------------------------------------------------------------
