@@ -112,17 +112,6 @@ bool lessNoCase(const char* a, const char* b)
    return Str::compareNoCase(a, b) < 0;
 }
 
-// Float to integer without the undefined behaviour of out-of-range casts.
-S32 truncateToS32(F32 value)
-{
-   if (!(value == value))
-      return 0;
-   if (value >= 2147483647.0f)
-      return S32_MAX;
-   if (value <= -2147483648.0f)
-      return S32_MIN;
-   return S32(value);
-}
 }
 
 U32 Namespace::sCacheSequence = 1;
@@ -647,28 +636,32 @@ void Dictionary::Entry::parseNumbers() const
    numbersPending = false;
 }
 
-S32 Dictionary::Entry::getIntValue() const
+S32 Dictionary::Entry::getBoundInt() const
 {
-   if (numbersPending)
-      parseNumbers();
-   if (type < 0)
-      return ival;
    return Str::toInt(Con::getData(type, dataPtr, 0));
 }
 
-F32 Dictionary::Entry::getFloatValue() const
+F32 Dictionary::Entry::getBoundFloat() const
 {
-   if (numbersPending)
-      parseNumbers();
-   if (type < 0)
-      return fval;
    return Str::toFloat(Con::getData(type, dataPtr, 0));
 }
 
-const char* Dictionary::Entry::getStringValue() const
+const char* Dictionary::Entry::getStringValueSlow() const
 {
-   if (type == TypeInternalString)
+   if (type == TypeInternalString) {
+      // A pending "%d" text is written now, into a buffer of the size a
+      // stored text of its length gets.
+      Entry* self = const_cast<Entry*>(this);
+      if (sval == sEmptyText || bufferLen < 16) {
+         char* buffer = new char[16];
+         self->freeText();
+         self->sval = buffer;
+         self->bufferLen = 16;
+      }
+      Str::formatInt(sval, ival);
+      textPending = false;
       return sval;
+   }
    if (type == TypeInternalFloat) {
       char* buffer = Con::getReturnBuffer(32);
       Str::formatDouble(buffer, F64(fval));
@@ -682,34 +675,23 @@ const char* Dictionary::Entry::getStringValue() const
    return Con::getData(type, dataPtr, 0);
 }
 
-void Dictionary::Entry::setIntValue(S32 value)
+void Dictionary::Entry::setBoundInt(S32 value)
 {
-   if (type >= 0) {
-      const char* text = Con::getData(TypeS32, &value, 0);
-      Con::setData(type, dataPtr, 0, 1, &text);
-      return;
-   }
-   ival = value;
-   fval = F32(value);
-   numbersPending = false;
-   if (sval != sEmptyText)
-      sval[0] = 0;
-   type = TypeInternalInt;
+   const char* text = Con::getData(TypeS32, &value, 0);
+   Con::setData(type, dataPtr, 0, 1, &text);
 }
 
-void Dictionary::Entry::setFloatValue(F32 value)
+void Dictionary::Entry::setBoundFloat(F32 value)
 {
-   if (type >= 0) {
-      const char* text = Con::getData(TypeF32, &value, 0);
-      Con::setData(type, dataPtr, 0, 1, &text);
-      return;
-   }
-   fval = value;
-   ival = truncateToS32(value);
-   numbersPending = false;
-   if (sval != sEmptyText)
-      sval[0] = 0;
-   type = TypeInternalFloat;
+   const char* text = Con::getData(TypeF32, &value, 0);
+   Con::setData(type, dataPtr, 0, 1, &text);
+}
+
+void Dictionary::Entry::setBoundIntText(S32 value)
+{
+   char text[16];
+   Str::formatInt(text, value);
+   setStringValue(text);
 }
 
 void Dictionary::Entry::setStringValue(const char* value)
@@ -727,6 +709,7 @@ void Dictionary::Entry::setStringValue(const char* value)
    ival = 0;
    fval = 0.0f;
    numbersPending = len <= 255;
+   textPending = false;
    type = TypeInternalString;
 
    U32 capacity = (len + 16) & ~U32(15);
@@ -759,6 +742,8 @@ Dictionary::HashTableData* newTable(Dictionary* owner, S32 size)
 }
 }
 
+U32 Dictionary::sRemovals = 0;
+
 Dictionary::Dictionary(InterpreterState* state, HashTableData* shared)
    : exprState(state)
 {
@@ -776,6 +761,9 @@ Dictionary::~Dictionary()
 
 void Dictionary::freeEntries()
 {
+   // Frames empty their tables at every return; only the global one is cached.
+   if (this == &gInterpreterState.globalVars && hashTable->count)
+      sRemovals++;
    for (S32 i = 0; i < hashTable->size; i++) {
       Entry* walk = hashTable->data[i];
       while (walk) {
@@ -844,6 +832,7 @@ void Dictionary::remove(Entry* entry)
    if (!*walk)
       return;
    *walk = entry->nextEntry;
+   sRemovals++;
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
    recycleEntry(entry);

@@ -2,6 +2,7 @@
 // Variable dictionaries, function namespaces and packages, and the variable
 // side of the interpreter state. Every name here is an interned pointer
 // (interned without case), so lookups never compare text.
+#include <cmath>
 #include <cstdint>
 
 #include "script/console.h"
@@ -178,28 +179,132 @@ public:
       InternedString name = nullptr;
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
+      /// The text of a text value (the shared empty text until one is stored).
       char* sval;
-      // The number forms of a text value are parsed on first use: most texts
-      // stored in variables are never read as numbers.
+      // Int values keep ival, float values fval; the other form is derived
+      // when read. Text values keep both forms beside the text, parsed on
+      // first use: most texts stored in variables are never read as numbers.
       mutable S32 ival = 0;
       mutable F32 fval = 0.0f;
       mutable bool numbersPending = false;
-      U32 bufferLen = 0;
+      /// A text value that is the "%d" text of ival, written into sval only
+      /// when the text is read (numbers passed to script functions).
+      mutable bool textPending = false;
+      mutable U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
       Entry(InternedString name);
       ~Entry();
 
-      S32 getIntValue() const;
-      F32 getFloatValue() const;
-      const char* getStringValue() const;
-      void setIntValue(S32 value);
-      void setFloatValue(F32 value);
+      S32 getIntValue() const
+      {
+         if (type == TypeInternalInt)
+            return ival;
+         if (type == TypeInternalFloat)
+            return truncateToS32(fval);
+         if (type == TypeInternalString) {
+            if (numbersPending)
+               parseNumbers();
+            return ival;
+         }
+         return getBoundInt();
+      }
+      F32 getFloatValue() const
+      {
+         if (type == TypeInternalFloat)
+            return fval;
+         if (type == TypeInternalInt)
+            return F32(ival);
+         if (type == TypeInternalString) {
+            if (numbersPending)
+               parseNumbers();
+            return fval;
+         }
+         return getBoundFloat();
+      }
+      const char* getStringValue() const
+      {
+         if (type == TypeInternalString && !textPending)
+            return sval;
+         return getStringValueSlow();
+      }
+      void setIntValue(S32 value)
+      {
+         if (type >= 0)
+            return setBoundInt(value);
+         ival = value;
+         type = TypeInternalInt;
+         numbersPending = false;
+         textPending = false;
+      }
+      void setFloatValue(F32 value)
+      {
+         if (type >= 0)
+            return setBoundFloat(value);
+         fval = value;
+         type = TypeInternalFloat;
+         numbersPending = false;
+         textPending = false;
+      }
       void setStringValue(const char* value);
+      /// The same as setStringValue of the "%d" text of value, which is only
+      /// written when the text is read.
+      void setIntText(S32 value)
+      {
+         if (type >= 0)
+            return setBoundIntText(value);
+         type = TypeInternalString;
+         ival = value;
+         fval = F32(value);
+         numbersPending = false;
+         textPending = true;
+      }
+      /// When the value's text is the "%d" text of an S32 (whatever its
+      /// type), that number; the text need not be written to find it.
+      bool getIntText(S32& value) const
+      {
+         if (type == TypeInternalInt || (type == TypeInternalString && textPending)) {
+            value = ival;
+            return true;
+         }
+         if (type == TypeInternalFloat)
+            return floatIsIntText(F64(fval), value);
+         return false;
+      }
+
+      /// Float to integer without the undefined behaviour of out-of-range casts.
+      static S32 truncateToS32(F32 value)
+      {
+         if (!(value == value))
+            return 0;
+         if (value >= 2147483647.0f)
+            return S32_MAX;
+         if (value <= -2147483648.0f)
+            return S32_MIN;
+         return S32(value);
+      }
+      /// True when "%g" prints value as the "%d" text of an S32 (whole
+      /// numbers of at most six digits), which then reads back exactly.
+      static bool floatIsIntText(F64 value, S32& out)
+      {
+         if (!(value >= -999999.0 && value <= 999999.0))
+            return false;
+         S32 whole = S32(value);
+         if (F64(whole) != value || (whole == 0 && std::signbit(value)))
+            return false;
+         out = whole;
+         return true;
+      }
 
    private:
       void freeText();
       void parseNumbers() const;
+      const char* getStringValueSlow() const;
+      S32 getBoundInt() const;
+      F32 getBoundFloat() const;
+      void setBoundInt(S32 value);
+      void setBoundFloat(F32 value);
+      void setBoundIntText(S32 value);
    };
 
    struct HashTableData
@@ -216,6 +321,10 @@ public:
    Namespace* scopeNamespace = nullptr;
    CodeBlock* code = nullptr;
    U32 ip = 0;
+
+   /// Changes whenever an entry of the global dictionary goes away; entries
+   /// cached under another value may be gone.
+   static U32 sRemovals;
 
    explicit Dictionary(InterpreterState* state, HashTableData* shared = nullptr);
    ~Dictionary();

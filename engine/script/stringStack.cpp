@@ -26,6 +26,7 @@ TextValueStack::~TextValueStack()
    std::free(largeBuffer);
    std::free(frameMarks);
    std::free(valueStarts);
+   std::free(argNumbers);
 }
 
 void TextValueStack::growBuffer(U32 size)
@@ -81,6 +82,9 @@ void TextValueStack::growValues()
    U32* fresh = static_cast<U32*>(std::realloc(valueStarts, capacity * sizeof(U32)));
    AssertISV(fresh, "Out of memory growing the script value marks");
    valueStarts = fresh;
+   S64* numbers = static_cast<S64*>(std::realloc(argNumbers, capacity * sizeof(S64)));
+   AssertISV(numbers, "Out of memory growing the script value marks");
+   argNumbers = numbers;
    valueCapacity = capacity;
 }
 

@@ -20,6 +20,7 @@ public:
       GrowSlack = 2048,
       InitialLargeSize = 2048,
    };
+   static constexpr S64 NoNumber = INT64_MIN;
 
    char* buffer = nullptr;
    U32 bufferSize = 0;
@@ -32,6 +33,9 @@ public:
    U32 frameCapacity = 0;
    /// Starts of the values pushed so far.
    U32* valueStarts = nullptr;
+   /// Beside each pushed argument: the S32 whose "%d" text it is, or
+   /// NoNumber. Script functions take such arguments as numbers.
+   S64* argNumbers = nullptr;
    U32 valueCount = 0;
    U32 valueCapacity = 0;
 
@@ -111,6 +115,15 @@ public:
       len = 0;
    }
    void push() { advanceWith(0); }
+   /// Pushes the current value as a call argument; `number` as for argNumbers.
+   void pushArgument(S64 number = NoNumber)
+   {
+      advanceWith(0);
+      argNumbers[valueCount - 1] = number;
+   }
+   /// The argNumbers of the arguments of the frame closed last (valid until
+   /// the next push).
+   const S64* closedArgNumbers() const { return argNumbers + valueCount + 1; }
    void rewind()
    {
       start = valueStarts[--valueCount];

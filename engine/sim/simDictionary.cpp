@@ -56,6 +56,7 @@ void SimIdDictionary::insert(SimObject* object)
    U32 index = object->getId() & TableBitMask;
    object->nextIdObject = table[index];
    table[index] = object;
+   ObjectModel::idsChanged();
    Mutex::unlock(mutex);
 }
 
@@ -78,6 +79,7 @@ void SimIdDictionary::remove(SimObject* object)
          break;
       }
    object->nextIdObject = nullptr;
+   ObjectModel::idsChanged();
    Mutex::unlock(mutex);
 }
 
