@@ -392,8 +392,18 @@ using Interpreter::PreparedCode;
 SimObject* findObjectAt(Op& site, const char* text)
 {
    ObjectModel* objects = ObjectModel::get();
-   if (text[0] >= '0' && text[0] <= '9' && !Str::findChar(text, '/')) {
-      U32 id = U32(Str::toInt(text));
+   if (text[0] >= '0' && text[0] <= '9') {
+      // Plain ids of up to nine digits read at once; anything else the
+      // general way (paths, and Str::toInt's limits).
+      U32 id = 0;
+      const char* p = text;
+      while (*p >= '0' && *p <= '9' && p - text < 9)
+         id = id * 10 + U32(*p++ - '0');
+      if (*p) {
+         if (Str::findChar(text, '/'))
+            return objects->findObject(text);
+         id = U32(Str::toInt(text));
+      }
       if (site.objectGeneration == ObjectModel::idGeneration() && site.objectId == id)
          return site.object;
       SimObject* object = objects->findObjectById(id);
@@ -405,11 +415,15 @@ SimObject* findObjectAt(Op& site, const char* text)
    return objects->findObject(text);
 }
 
-/// Selects a variable by name (with its warnings) and keeps a local's entry in
-/// its slot for the rest of the run.
-Dictionary::Entry* resolveLocal(const Interpreter::VarRef& ref, bool create, Dictionary::Entry** slots, bool cache)
+/// Selects a local by name (with its warnings) and keeps its entry in its slot
+/// for the rest of the run. A run's own frame that knows no names yet takes a
+/// new local straight into the slot.
+Dictionary::Entry* resolveLocal(const Interpreter::VarRef& ref, bool create, Dictionary::Entry** slots, bool cache,
+                                Dictionary* ownFrame)
 {
    InterpreterState& state = gInterpreterState;
+   if (create && ownFrame && ownFrame->canAddSlotEntries())
+      return state.currentVariable = ownFrame->addSlotEntry(ref.name, ref.slot);
    if (create)
       state.selectVariableCreate(ref.name);
    else
@@ -558,6 +572,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    const char* curStrings;
    const F64* curFloats;
    bool framePushed = false;
+   // The frame this run pushed for itself (not one sharing another's table).
+   Dictionary* ownFrame = nullptr;
 
    if (argv) {
       InternedString fnName = reinterpret_cast<InternedString>(code[ip]);
@@ -578,17 +594,25 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       }
       state.pushFrame(fnName, thisNamespace);
       framePushed = true;
+      ownFrame = state.stack.last();
+      state.attachSlots(slots, slotCount);
       U32 bound = argc > 0 ? argc - 1 : 0;
       if (bound > paramCount)
          bound = paramCount;
       for (U32 i = 0; i < bound; i++) {
          InternedString param = reinterpret_cast<InternedString>(code[ip + 6 + i]);
-         state.selectVariableCreate(param);
-         Dictionary::Entry* e = state.currentVariable;
+         const U32 slot = function ? function->paramSlots[i] : PreparedCode::NoSlot;
+         Dictionary::Entry* e;
+         if (slot == PreparedCode::NoSlot) {
+            state.selectVariableCreate(param);
+            e = state.currentVariable;
+         }
+         else if (!(e = slots[slot])) {
+            Interpreter::VarRef ref = {param, nullptr, slot, 0};
+            e = resolveLocal(ref, true, slots, true, ownFrame);
+         }
          if (!e)
             continue;
-         if (function && function->paramSlots[i] != PreparedCode::NoSlot)
-            slots[function->paramSlots[i]] = e;
          // A number passed as a number stays one until its text is asked for.
          if (argNumbers && argNumbers[i] != TextValueStack::NoNumber)
             e->setIntText(S32(argNumbers[i]));
@@ -605,6 +629,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       if (setFrame < 0) {
          state.pushFrame(nullptr, nullptr);
          framePushed = true;
+         ownFrame = state.stack.last();
+         state.attachSlots(slots, slotCount);
       }
       else if (state.stack.size()) {
          S32 index = S32(state.stack.size()) - setFrame - 1;
@@ -692,7 +718,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       if (e)                                                                                                     \
          state.currentVariable = e;                                                                              \
       else                                                                                                       \
-         e = resolveLocal(op->var[n], op->flags & (createFlag), slots, keepSlots);                              \
+         e = resolveLocal(op->var[n], op->flags & (createFlag), slots, keepSlots, ownFrame);                    \
    }
 #define VAR0(e) VAR_ENTRY(e, 0, Interpreter::Var0Create, Interpreter::Var0Global)
 #define VAR1(e) VAR_ENTRY(e, 1, Interpreter::Var1Create, Interpreter::Var1Global)

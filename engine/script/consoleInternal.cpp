@@ -764,6 +764,15 @@ void Dictionary::freeEntries()
    // Frames empty their tables at every return; only the global one is cached.
    if (this == &gInterpreterState.globalVars && hashTable->count)
       sRemovals++;
+   for (U32 i = 0; i < slotCount; i++)
+      if (Entry* e = slotEntries[i])
+         if (!e->inTable)
+            recycleEntry(e);
+   slotEntries = nullptr;
+   slotCount = 0;
+   slotsPending = false;
+   if (!hashTable->count)
+      return;
    for (S32 i = 0; i < hashTable->size; i++) {
       Entry* walk = hashTable->data[i];
       while (walk) {
@@ -774,6 +783,29 @@ void Dictionary::freeEntries()
       hashTable->data[i] = nullptr;
    }
    hashTable->count = 0;
+}
+
+void Dictionary::enterSlotEntries()
+{
+   slotsPending = false;
+   for (U32 i = 0; i < slotCount; i++) {
+      Entry* e = slotEntries[i];
+      if (!e || e->inTable)
+         continue;
+      // add() finds nothing of that name: a slot entry exists only while the
+      // table had none, and every later local of a name comes through here.
+      e->inTable = true;
+      insertEntry(e);
+   }
+}
+
+Dictionary::Entry* Dictionary::addSlotEntry(InternedString name, U32 slot)
+{
+   Entry* e = newEntry(name);
+   e->inTable = false;
+   slotEntries[slot] = e;
+   slotsPending = true;
+   return e;
 }
 
 void Dictionary::reset()
@@ -791,7 +823,13 @@ Dictionary::Entry* Dictionary::add(InternedString name)
 {
    if (Entry* found = lookup(name))
       return found;
+   Entry* e = newEntry(name);
+   insertEntry(e);
+   return e;
+}
 
+void Dictionary::insertEntry(Entry* e)
+{
    if (++hashTable->count > hashTable->size * 2) {
       // Grow: 15, 59, 235, 939, ... buckets.
       Entry* all = nullptr;
@@ -816,12 +854,9 @@ Dictionary::Entry* Dictionary::add(InternedString name)
          all = next;
       }
    }
-
-   Entry* e = newEntry(name);
-   U32 bucket = hashPointer(name) % U32(hashTable->size);
+   U32 bucket = hashPointer(e->name) % U32(hashTable->size);
    e->nextEntry = hashTable->data[bucket];
    hashTable->data[bucket] = e;
-   return e;
 }
 
 void Dictionary::remove(Entry* entry)
@@ -891,6 +926,8 @@ bool Dictionary::removeVariable(InternedString name)
 
 void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
 {
+   if (slotsPending)
+      enterSlotEntries();
    std::vector<Entry*> matches;
    for (S32 i = 0; i < hashTable->size; i++)
       for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
@@ -943,6 +980,8 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
 
 void Dictionary::deleteVariables(const char* pattern)
 {
+   if (slotsPending)
+      enterSlotEntries();
    for (S32 i = 0; i < hashTable->size; i++) {
       Entry* walk = hashTable->data[i];
       while (walk) {
@@ -956,6 +995,8 @@ void Dictionary::deleteVariables(const char* pattern)
 
 const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
 {
+   if (slotsPending)
+      enterSlotEntries();
    const char* best = nullptr;
    for (S32 i = 0; i < hashTable->size; i++)
       for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
@@ -991,11 +1032,16 @@ void InterpreterState::setTrace(bool on)
 void InterpreterState::updateTraceIndent()
 {
    // While tracing, every printed line is indented by the call depth.
+   if (!traceOn && !mIndented)
+      return;
    Con::setPrintIndent(traceOn ? stack.size() * 3 : 0);
+   mIndented = traceOn;
 }
 
 void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
 {
+   // (A frame may be pushed here by native code too; only the interpreter
+   // attaches a slot array to it.)
    Dictionary* frame;
    if (spareFrames.size()) {
       frame = spareFrames[spareFrames.size() - 1];
@@ -1014,6 +1060,9 @@ void InterpreterState::pushFrameRef(S32 stackIndex)
 {
    AssertFatal(stackIndex >= 0 && U32(stackIndex) < stack.size(), "pushFrameRef: no such frame");
    Dictionary* shared = stack[stackIndex];
+   // The sharing frame finds the shared one's locals by name.
+   if (shared->slotsPending)
+      shared->enterSlotEntries();
    Dictionary* frame = new Dictionary(this, shared->hashTable);
    frame->scopeName = shared->scopeName;
    frame->scopeNamespace = shared->scopeNamespace;
@@ -1028,9 +1077,12 @@ void InterpreterState::popFrame()
    Dictionary* frame = stack[stack.size() - 1];
    stack.pop_back();
    updateTraceIndent();
-   if (currentVariable) {
+   if (currentVariable && frame->hashTable->owner == frame) {
       // A selected local of the closing frame must not outlive it.
-      if (frame->hashTable->owner == frame && frame->lookup(currentVariable->name) == currentVariable)
+      bool own = false;
+      for (U32 i = 0; i < frame->slotCount && !own; i++)
+         own = frame->slotEntries[i] == currentVariable;
+      if (own || (frame->hashTable->count && frame->lookup(currentVariable->name) == currentVariable))
          currentVariable = nullptr;
    }
    if (frame->hashTable->owner == frame) {

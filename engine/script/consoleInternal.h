@@ -190,6 +190,9 @@ public:
       /// A text value that is the "%d" text of ival, written into sval only
       /// when the text is read (numbers passed to script functions).
       mutable bool textPending = false;
+      /// False for a local the running code made through its slot and no
+      /// name lookup has needed yet: it is not in its frame's table.
+      bool inTable = true;
       mutable U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
@@ -322,6 +325,14 @@ public:
    CodeBlock* code = nullptr;
    U32 ip = 0;
 
+   /// The slot array of the run whose own frame this is: locals it made
+   /// through their slots enter the table only when a name is looked up in
+   /// this frame (eval, the debugger, native code), so ordinary calls never
+   /// hash their locals.
+   Entry** slotEntries = nullptr;
+   U32 slotCount = 0;
+   bool slotsPending = false;
+
    /// Changes whenever an entry of the global dictionary goes away; entries
    /// cached under another value may be gone.
    static U32 sRemovals;
@@ -333,6 +344,8 @@ public:
 
    Entry* lookup(InternedString name)
    {
+      if (slotsPending)
+         enterSlotEntries();
       for (Entry* e = hashTable->data[hashPointer(name) % U32(hashTable->size)]; e; e = e->nextEntry)
          if (e->name == name)
             return e;
@@ -341,6 +354,13 @@ public:
    Entry* add(InternedString name);
    void remove(Entry* entry);
    void reset();
+   /// Puts every local made through a slot into the table.
+   void enterSlotEntries();
+   /// A new local for slot `slot` of the running code, outside the table (it
+   /// enters it when a name lookup needs it). Only for a frame whose table
+   /// holds nothing yet, so the name cannot be there already.
+   Entry* addSlotEntry(InternedString name, U32 slot);
+   bool canAddSlotEntries() const { return slotEntries && hashTable->count == 0 && hashTable->owner == this; }
 
    void setVariable(InternedString name, const char* value);
    const char* getVariable(InternedString name, bool* valid = nullptr);
@@ -356,6 +376,7 @@ public:
 
 private:
    void freeEntries();
+   void insertEntry(Entry* e);
 };
 
 // --------------------------------------------------------------------------
@@ -378,6 +399,14 @@ public:
    void pushFrame(InternedString frameName, Namespace* ns);
    void pushFrameRef(S32 stackIndex);
    void popFrame();
+   /// Makes `slots` (of `count`) the slot array of the innermost frame, which
+   /// the running code pushed for itself.
+   void attachSlots(Dictionary::Entry** slots, U32 count)
+   {
+      Dictionary* frame = stack.last();
+      frame->slotEntries = slots;
+      frame->slotCount = count;
+   }
    /// Turns the call trace on or off.
    void setTrace(bool on);
 
@@ -405,6 +434,7 @@ public:
 
 private:
    void updateTraceIndent();
+   bool mIndented = false;
 
    // Frames of finished calls, kept with their tables for the next call.
    Vector<Dictionary*> spareFrames;

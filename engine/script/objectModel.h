@@ -35,7 +35,11 @@ public:
    /// does not change.
    static U32 idGeneration() { return smIdGeneration; }
    /// The model calls this on every change of the ids in use.
-   static void idsChanged() { ++smIdGeneration; }
+   static void idsChanged()
+   {
+      if (++smIdGeneration == 0)
+         smIdGeneration = 1;
+   }
    /// The object as the console object it is (its class and fields).
    virtual ConsoleObject* asConsoleObject(SimObject* object) = 0;
    virtual U32 getId(SimObject* object) = 0;

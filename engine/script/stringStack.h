@@ -2,6 +2,7 @@
 // The interpreter's value stacks. Script values are built in place on one text
 // stack: concatenation, array names and argument lists only move offsets, so
 // they never allocate. Numbers travel on the float and integer stacks.
+#include <cmath>
 #include <cstring>
 
 #include "base/stringTable.h"
@@ -90,12 +91,49 @@ public:
    void setIntValue(S32 v)
    {
       validateBufferSize(start + 16);
-      len = Str::formatInt(buffer + start, v);
+      len = formatWhole(buffer + start, v);
    }
    void setFloatValue(F64 v)
    {
       validateBufferSize(start + 32);
+      // Whole numbers below a million print under "%g" as under "%d".
+      if (v >= -999999.0 && v <= 999999.0) {
+         S32 whole = S32(v);
+         if (F64(whole) == v && !(whole == 0 && std::signbit(v))) {
+            len = formatWhole(buffer + start, whole);
+            return;
+         }
+      }
       len = Str::formatDouble(buffer + start, v);
+   }
+   /// "%d" of value into dest (12 bytes are enough); returns the length.
+   /// Scripts print numbers all the time, so this takes two digits a step.
+   static U32 formatWhole(char* dest, S32 value)
+   {
+      static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
+      char digits[12];
+      char* p = digits + sizeof(digits);
+      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+      while (magnitude >= 100) {
+         U32 pair = magnitude % 100;
+         magnitude /= 100;
+         p -= 2;
+         std::memcpy(p, pairs + pair * 2, 2);
+      }
+      if (magnitude >= 10) {
+         p -= 2;
+         std::memcpy(p, pairs + magnitude * 2, 2);
+      }
+      else
+         *--p = char('0' + magnitude);
+      if (value < 0)
+         *--p = '-';
+      U32 n = U32(digits + sizeof(digits) - p);
+      std::memcpy(dest, p, n);
+      dest[n] = 0;
+      return n;
    }
 
    void advance()
