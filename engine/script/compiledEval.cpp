@@ -32,6 +32,12 @@ U32 sCallDepth = 0;
 /// what the callback holds on the string stack.
 bool sInNative = false;
 
+/// The last script run returned the "%d" text of sReturnNumber, which lies
+/// at sReturnAt: a caller that wants the number need not read the text.
+bool sReturnValid = false;
+S32 sReturnNumber = 0;
+const char* sReturnAt = nullptr;
+
 char sFieldIndex[Interpreter::FieldIndexSize];
 
 /// Objects created but not yet registered, innermost last: a field value may
@@ -553,21 +559,28 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    const S32 entryFloatTop = sFloatTop;
    const S32 entryIntTop = sIntTop;
 
-   if (!prepared)
+   // Threaded dispatch: every operation ends in a jump of its own to the next.
+   static const void* const kLabels[Interpreter::OpKindCount] = {
+#define QUESSA_OP_LABEL(name) &&L_##name,
+      QUESSA_OP_KINDS(QUESSA_OP_LABEL)
+#undef QUESSA_OP_LABEL
+   };
+   if (!prepared) {
+      Interpreter::gOpHandlers = kLabels;
       prepared = PreparedCode::build(*this);
+   }
    Op* const ops = prepared->ops.data();
    const U32* const opIndex = prepared->opIndex.data();
 
    // Locals of this run, by the slots numbered when the code was prepared.
    enum
    {
-      InlineSlots = 32
+      InlineSlots = 16
    };
-   Dictionary::Entry* inlineSlots[InlineSlots];
+   Dictionary::Entry* inlineSlots[InlineSlots] = {};
    const Interpreter::FunctionInfo* function = argv ? prepared->functionAt(ip) : nullptr;
    const U32 slotCount = argv ? (function ? function->slotCount : 0) : prepared->topSlotCount;
-   Dictionary::Entry** const slots = slotCount <= InlineSlots ? inlineSlots : new Dictionary::Entry*[slotCount];
-   std::memset(slots, 0, sizeof(Dictionary::Entry*) * (slotCount ? slotCount : 1));
+   Dictionary::Entry** const slots = slotCount <= InlineSlots ? inlineSlots : new Dictionary::Entry*[slotCount]();
 
    const char* curStrings;
    const F64* curFloats;
@@ -669,6 +682,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    bool failed = false;
    U32 opIp = ip;
    U32 instr = 0;
+   bool returnsNumber = false;
+   S32 returnNumber = 0;
 
 #define PUSH_F(v)                                                                                                \
    do {                                                                                                          \
@@ -683,22 +698,16 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       is[++it] = (v);                                                                                            \
    } while (0)
 
-   // Threaded dispatch: every operation ends in a jump of its own to the next.
-   static const void* const kLabels[Interpreter::OpKindCount] = {
-#define QUESSA_OP_LABEL(name) &&L_##name,
-      QUESSA_OP_KINDS(QUESSA_OP_LABEL)
-#undef QUESSA_OP_LABEL
-   };
    Op* op = ops + opIndex[ip];
-#define DISPATCH() goto* kLabels[op->kind]
+#define DISPATCH() goto* op->handler
 #define NEXT()                                                                                                   \
    do {                                                                                                          \
-      op = ops + op->next;                                                                                       \
+      op = op->nextOp;                                                                                           \
       DISPATCH();                                                                                                \
    } while (0)
-#define JUMP_TO(index)                                                                                           \
+#define JUMP()                                                                                                   \
    do {                                                                                                          \
-      op = ops + (index);                                                                                        \
+      op = op->targetOp;                                                                                         \
       DISPATCH();                                                                                                \
    } while (0)
    // The entry of var[n] of the operation, selected as the instruction would.
@@ -1278,31 +1287,31 @@ L_Return:
    goto done;
 
 L_Jump:
-   JUMP_TO(op->target);
+   JUMP();
 L_JumpIfFloatZero:
    if (fs[ft--] == 0.0)
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 L_JumpIfIntZero:
    if (is[it--] == 0)
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 L_JumpIfFloatNonzero:
    if (fs[ft--] != 0.0)
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 L_JumpIfIntNonzero:
    if (is[it--] != 0)
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 L_JumpIfIntZeroKeep:
    if (is[it] == 0)
-      JUMP_TO(op->target);
+      JUMP();
    it--;
    NEXT();
 L_JumpIfIntNonzeroKeep:
    if (is[it] != 0)
-      JUMP_TO(op->target);
+      JUMP();
    it--;
    NEXT();
 
@@ -1437,6 +1446,67 @@ L_SelectObject:
    sIntTop = it;
    curObject = findObjectAt(*op, S.getStringValue());
    NEXT();
+L_SelectObjectVar: {
+   VAR0(e);
+   S64 number = loadVariableText(S, e);
+   sFloatTop = ft;
+   sIntTop = it;
+   if (number >= 0) {
+      // The variable holds an id: no need to read it back from the text.
+      if (op->objectGeneration == ObjectModel::idGeneration() && op->objectId == U32(number))
+         curObject = op->object;
+      else
+         curObject = findObjectAt(*op, S.getStringValue());
+   }
+   else
+      curObject = findObjectAt(*op, S.getStringValue());
+   NEXT();
+}
+L_SelectNewObject:
+   curObject = newObject;
+   NEXT();
+L_SelectField:
+   curField = reinterpret_cast<InternedString>(op->imm.w);
+   sFieldIndex[0] = 0;
+   NEXT();
+L_SelectFieldIndex:
+   Str::copyN(sFieldIndex, S.getStringValue(), sizeof(sFieldIndex) - 1);
+   sFieldIndex[sizeof(sFieldIndex) - 1] = 0;
+   NEXT();
+L_LoadFieldInt:
+L_LoadFieldFloat:
+L_LoadFieldString: {
+   const char* text = "";
+   if (curObject) {
+      sFloatTop = ft;
+      sIntTop = it;
+      text = ObjectModel::get()->getDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr);
+      if (!text)
+         text = "";
+   }
+   S32 whole;
+   if (op->kind == Interpreter::OpLoadFieldInt)
+      PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::toInt(text))));
+   else if (op->kind == Interpreter::OpLoadFieldFloat)
+      PUSH_F(TextValueStack::readWhole(text, whole) ? F64(whole) : Str::toDouble(text));
+   else
+      S.setStringValue(text);
+   NEXT();
+}
+L_StoreFieldInt:
+L_StoreFieldFloat:
+L_StoreFieldString:
+   if (op->kind == Interpreter::OpStoreFieldInt)
+      S.setIntValue(S32(is[it]));
+   else if (op->kind == Interpreter::OpStoreFieldFloat)
+      S.setFloatValue(fs[ft]);
+   if (curObject) {
+      sFloatTop = ft;
+      sIntTop = it;
+      ObjectModel::get()->setDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr,
+                                       S.getStringValue());
+   }
+   NEXT();
 
    // ---------------------------------------------------------------------
    // Variables
@@ -1507,7 +1577,7 @@ L_CompareJump: {
    bool result = floatCompare(op->sub, fs[ft], fs[ft - 1]);
    ft -= 2;
    if (result == bool(op->flags & Interpreter::JumpWhenTrue))
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 }
 L_VarCompareJump: {
@@ -1515,14 +1585,14 @@ L_VarCompareJump: {
    bool result = floatCompare(op->sub, e ? F64(e->getFloatValue()) : 0.0, fs[ft]);
    ft--;
    if (result == bool(op->flags & Interpreter::JumpWhenTrue))
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 }
 L_VarCompareConstJump: {
    VAR0(e);
    bool result = floatCompare(op->sub, e ? F64(e->getFloatValue()) : 0.0, op->imm.f);
    if (result == bool(op->flags & Interpreter::JumpWhenTrue))
-      JUMP_TO(op->target);
+      JUMP();
    NEXT();
 }
 L_VarOpConstFloat: {
@@ -1613,6 +1683,121 @@ L_PushArgInt: {
    NEXT();
 }
 
+L_ReturnFloat: {
+   F64 value = fs[ft--];
+   S.setFloatValue(value);
+   returnsNumber = Dictionary::Entry::floatIsIntText(value, returnNumber);
+   goto done;
+}
+L_ReturnInt:
+   returnNumber = S32(is[it--]);
+   S.setIntValue(returnNumber);
+   returnsNumber = true;
+   goto done;
+L_ReturnVar: {
+   VAR0(e);
+   S64 number = loadVariableText(S, e);
+   if (number != TextValueStack::NoNumber) {
+      returnsNumber = true;
+      returnNumber = S32(number);
+   }
+   goto done;
+}
+
+   // A call of a script function whose entry is known runs from here: the
+   // same steps as the words' Call, without looking anything up by text.
+   // Everything else (resolving, natives, failures) runs from the words.
+L_Call: {
+   opIp = op->offset;
+   ip = opIp + 1;
+   if (code[opIp] != Call || noCalls)
+      goto L_Generic;
+   const CodeWord kind = code[ip + 2];
+   Namespace::Entry* entry;
+   InternedString fnName;
+   SimObject* object = nullptr;
+   if ((kind & 3) == ResolvedCall) {
+      if (U32(kind >> 2) != U32(Namespace::cacheSequence()))
+         goto L_Generic;
+      entry = reinterpret_cast<Namespace::Entry*>(code[ip]);
+      fnName = entry->mFunctionName;
+   }
+   else if (kind == MethodCall) {
+      // The object is the first argument, still open on the string stack.
+      const U32 mark = S.frameMarks[S.frameCount - 1];
+      if (S.valueCount <= mark + 1)
+         goto L_Generic;
+      const S64 number = S.argNumbers[mark + 1];
+      if (number >= 0) {
+         if (op->objectGeneration == ObjectModel::idGeneration() && op->objectId == U32(number))
+            object = op->object;
+         else {
+            char idText[16];
+            TextValueStack::formatWhole(idText, S32(number));
+            object = findObjectAt(*op, idText);
+         }
+      }
+      else
+         object = findObjectAt(*op, S.buffer + S.valueStarts[mark + 1]);
+      if (!object)
+         goto L_Generic;
+      Namespace* ns = ObjectModel::get()->getNamespace(object);
+      fnName = reinterpret_cast<InternedString>(code[ip]);
+      entry = ns ? ns->lookup(fnName) : nullptr;
+      if (!entry)
+         goto L_Generic;
+   }
+   else
+      goto L_Generic;
+   if (entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode ||
+       sCallDepth >= Interpreter::MaxCallDepth)
+      goto L_Generic;
+
+   if (!state.stack.empty()) {
+      Dictionary* frame = state.stack.last();
+      frame->code = this;
+      frame->ip = opIp;
+   }
+   S.closeFrame(fnName, callArgc, callArgv);
+   const S64* callNumbers = S.closedArgNumbers();
+   SimObject* savedThis = state.thisObject;
+   if (object)
+      state.thisObject = object;
+   sFloatTop = ft;
+   sIntTop = it;
+   const char* ret = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv, false,
+                                        entry->mPackage, -1, callNumbers);
+   ft = sFloatTop;
+   it = sIntTop;
+   state.thisObject = savedThis;
+   op = ops + opIndex[ip + 3];
+   if (ret == S.buffer + S.start) {
+      if (sReturnValid && sReturnAt == ret) {
+         // The result is the text of a number the conversion after the call
+         // would read back: take the number.
+         if (op->kind == Interpreter::OpStringToFloat) {
+            PUSH_F(F64(sReturnNumber));
+            NEXT();
+         }
+         if (op->kind == Interpreter::OpStringToInt) {
+            PUSH_I(S64(U32(sReturnNumber)));
+            NEXT();
+         }
+         if (op->kind == Interpreter::OpStoreVarString || op->kind == Interpreter::OpStoreVarStringPop) {
+            VAR0(e);
+            if (e)
+               e->setIntText(sReturnNumber);
+            NEXT();
+         }
+      }
+      else
+         S.len = U32(std::strlen(ret));
+   }
+   else
+      S.setStringValue(ret);
+   DISPATCH();
+}
+
 stackOverflow:
    Con::errorf("%s: Script expression stack overflow; the run is abandoned.", positionText(op->offset));
    failed = true;
@@ -1622,7 +1807,7 @@ done:
 #undef PUSH_I
 #undef DISPATCH
 #undef NEXT
-#undef JUMP_TO
+#undef JUMP
 #undef VAR_ENTRY
 #undef VAR0
 #undef VAR1
@@ -1647,7 +1832,9 @@ done:
    if (setFrame < 0)
       if (DebugHook* debugger = DebugHook::installed())
          debugger->leaveFrame();
-   if (framePushed)
+   if (ownFrame)
+      state.popRunFrame();
+   else if (framePushed)
       state.popFrame();
 
    const bool topLevel = argv == nullptr;
@@ -1685,6 +1872,9 @@ done:
    }
    sInNative = reentered;
    sCallDepth--;
+   sReturnValid = returnsNumber && !failed;
+   sReturnNumber = returnNumber;
+   sReturnAt = result;
    release();
    if (sCallDepth == 0 && !sInNative)
       S.releaseRetired();

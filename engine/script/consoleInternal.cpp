@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/codeBlock.h"
+#include "script/stringStack.h"
 #include "script/scriptScanner.h"
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
@@ -583,21 +584,11 @@ namespace
 {
 // Variables come and go with every script call; recycled entries keep their
 // text buffers so a call does not allocate for the same variables again.
-Dictionary::Entry* sFreeEntries = nullptr;
-
 Dictionary::Entry* newEntry(InternedString name)
 {
-   if (Dictionary::Entry* e = sFreeEntries) {
-      sFreeEntries = e->nextEntry;
-      char* buffer = e->sval;
-      U32 capacity = e->bufferLen;
-      e->~Entry();
-      new (e) Dictionary::Entry(name);
-      if (capacity) {
-         e->sval = buffer;
-         e->sval[0] = 0;
-         e->bufferLen = capacity;
-      }
+   if (Dictionary::Entry* e = Dictionary::sFreeEntries) {
+      Dictionary::sFreeEntries = e->nextEntry;
+      e->reuse(name);
       return e;
    }
    return new Dictionary::Entry(name);
@@ -606,8 +597,8 @@ Dictionary::Entry* newEntry(InternedString name)
 void recycleEntry(Dictionary::Entry* e)
 {
    e->name = nullptr;
-   e->nextEntry = sFreeEntries;
-   sFreeEntries = e;
+   e->nextEntry = Dictionary::sFreeEntries;
+   Dictionary::sFreeEntries = e;
 }
 }
 
@@ -631,9 +622,17 @@ void Dictionary::Entry::freeText()
 
 void Dictionary::Entry::parseNumbers() const
 {
+   numbersPending = false;
+   // Plain whole numbers (most stored texts that are read as numbers) give
+   // both forms from one pass.
+   S32 value;
+   if (TextValueStack::readWhole(sval, value)) {
+      ival = value;
+      fval = F32(value);
+      return;
+   }
    ival = Str::toInt(sval);
    fval = Str::toFloat(sval);
-   numbersPending = false;
 }
 
 S32 Dictionary::Entry::getBoundInt() const
@@ -743,6 +742,7 @@ Dictionary::HashTableData* newTable(Dictionary* owner, S32 size)
 }
 
 U32 Dictionary::sRemovals = 0;
+Dictionary::Entry* Dictionary::sFreeEntries = nullptr;
 
 Dictionary::Dictionary(InterpreterState* state, HashTableData* shared)
    : exprState(state)
@@ -799,14 +799,6 @@ void Dictionary::enterSlotEntries()
    }
 }
 
-Dictionary::Entry* Dictionary::addSlotEntry(InternedString name, U32 slot)
-{
-   Entry* e = newEntry(name);
-   e->inTable = false;
-   slotEntries[slot] = e;
-   slotsPending = true;
-   return e;
-}
 
 void Dictionary::reset()
 {
@@ -1090,6 +1082,29 @@ void InterpreterState::popFrame()
       spareFrames.push_back(frame);
    } else
       delete frame;
+}
+
+void InterpreterState::popRunFrame()
+{
+   Dictionary* frame = stack.last();
+   Dictionary::HashTableData* table = frame->hashTable;
+   if (table->owner != frame || table->count || table->size != 15) {
+      popFrame();
+      return;
+   }
+   // Nothing entered the table: the locals are the slot entries alone.
+   stack.pop_back();
+   updateTraceIndent();
+   for (U32 i = 0; i < frame->slotCount; i++)
+      if (Dictionary::Entry* e = frame->slotEntries[i]) {
+         if (e == currentVariable)
+            currentVariable = nullptr;
+         recycleEntry(e);
+      }
+   frame->slotEntries = nullptr;
+   frame->slotCount = 0;
+   frame->slotsPending = false;
+   spareFrames.push_back(frame);
 }
 
 void InterpreterState::selectVariable(InternedString name)

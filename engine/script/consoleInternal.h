@@ -198,6 +198,22 @@ public:
 
       Entry(InternedString name);
       ~Entry();
+      /// Makes a recycled entry a new, empty variable of that name (it keeps
+      /// its text buffer).
+      void reuse(InternedString newName)
+      {
+         name = newName;
+         nextEntry = nullptr;
+         type = TypeInternalString;
+         if (bufferLen)
+            sval[0] = 0;
+         ival = 0;
+         fval = 0.0f;
+         numbersPending = false;
+         textPending = false;
+         inTable = true;
+         dataPtr = nullptr;
+      }
 
       S32 getIntValue() const
       {
@@ -359,7 +375,22 @@ public:
    /// A new local for slot `slot` of the running code, outside the table (it
    /// enters it when a name lookup needs it). Only for a frame whose table
    /// holds nothing yet, so the name cannot be there already.
-   Entry* addSlotEntry(InternedString name, U32 slot);
+   Entry* addSlotEntry(InternedString name, U32 slot)
+   {
+      Entry* e = sFreeEntries;
+      if (e) {
+         sFreeEntries = e->nextEntry;
+         e->reuse(name);
+      }
+      else
+         e = new Entry(name);
+      e->inTable = false;
+      slotEntries[slot] = e;
+      slotsPending = true;
+      return e;
+   }
+   /// Entries of finished frames, kept with their text buffers for reuse.
+   static Entry* sFreeEntries;
    bool canAddSlotEntries() const { return slotEntries && hashTable->count == 0 && hashTable->owner == this; }
 
    void setVariable(InternedString name, const char* value);
@@ -399,6 +430,9 @@ public:
    void pushFrame(InternedString frameName, Namespace* ns);
    void pushFrameRef(S32 stackIndex);
    void popFrame();
+   /// popFrame of a frame a script run pushed for itself; quick when no name
+   /// lookup ever needed its locals.
+   void popRunFrame();
    /// Makes `slots` (of `count`) the slot array of the innermost frame, which
    /// the running code pushed for itself.
    void attachSlots(Dictionary::Entry** slots, U32 count)

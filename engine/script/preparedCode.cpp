@@ -6,6 +6,8 @@ using namespace Compiler;
 
 namespace Interpreter
 {
+const void* const* gOpHandlers = nullptr;
+
 namespace
 {
 /// Stands for an instruction that may not join a run.
@@ -104,6 +106,14 @@ OpKind plainKind(U32 op)
       case PushArgument: return OpPushArgument;
       case PushFrame: return OpPushFrame;
       case SelectObject: return OpSelectObject;
+      case SelectNewObject: return OpSelectNewObject;
+      case SelectFieldIndex: return OpSelectFieldIndex;
+      case LoadFieldInt: return OpLoadFieldInt;
+      case LoadFieldFloat: return OpLoadFieldFloat;
+      case LoadFieldString: return OpLoadFieldString;
+      case StoreFieldInt: return OpStoreFieldInt;
+      case StoreFieldFloat: return OpStoreFieldFloat;
+      case StoreFieldString: return OpStoreFieldString;
       default: return OpGeneric;
    }
 }
@@ -231,7 +241,7 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
    op.target = NoOp;
    // A breakpoint runs its kept instruction from the words.
    if (in.breakpoint) {
-      ops[k] = op;
+      store(k, op);
       return;
    }
 
@@ -277,7 +287,7 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
    auto finish = [&](OpKind kind, U32 length) {
       op.kind = kind;
       op.next = k + length;
-      ops[k] = op;
+      store(k, op);
    };
 
    const F64* floats = in.region ? block.functionFloats : block.globalFloats;
@@ -357,6 +367,10 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
                return finish(OpCopyVar, 5);
             if (o2 == PushArgument)
                return finish(OpPushArgVar, 3);
+            if (o2 == Return)
+               return finish(OpReturnVar, 3);
+            if (o2 == SelectObject)
+               return finish(OpSelectObjectVar, 3);
             return finish(OpLoadVarString, 2);
          }
          if (o1 == StoreVariableInt)
@@ -385,11 +399,18 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
       case FloatToString:
          if (opc(1) == PushArgument)
             return finish(OpPushArgFloat, 2);
+         if (opc(1) == Return)
+            return finish(OpReturnFloat, 2);
          return finish(OpFloatToString, 1);
       case IntToString:
          if (opc(1) == PushArgument)
             return finish(OpPushArgInt, 2);
+         if (opc(1) == Return)
+            return finish(OpReturnInt, 2);
          return finish(OpIntToString, 1);
+      case CallResolve:
+      case Call:
+         return finish(OpCall, 1);
 
       case Jump:
       case JumpIfFloatZero:
@@ -411,6 +432,9 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
       case AdvanceStringWithChar:
          op.imm.w = word(0, 0);
          return finish(OpAdvanceStringWithChar, 1);
+      case SelectField:
+         op.imm.w = word(0, 0);
+         return finish(OpSelectField, 1);
 
       default:
          return finish(plainKind(o), 1);
@@ -421,6 +445,14 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
    op.offset = in.offset;
    op.next = k + 1;
    op.target = NoOp;
+   store(k, op);
+}
+
+void PreparedCode::store(U32 k, Op& op)
+{
+   op.handler = gOpHandlers[op.kind];
+   op.nextOp = op.next < ops.size() ? &ops[op.next] : nullptr;
+   op.targetOp = op.target < ops.size() ? &ops[op.target] : nullptr;
    ops[k] = op;
 }
 }

@@ -79,6 +79,15 @@ namespace Interpreter
    X(PushArgument)                                                                                               \
    X(PushFrame)                                                                                                  \
    X(SelectObject)                                                                                               \
+   X(SelectNewObject)                                                                                            \
+   X(SelectField)                                                                                                \
+   X(SelectFieldIndex)                                                                                           \
+   X(LoadFieldInt)                                                                                               \
+   X(LoadFieldFloat)                                                                                             \
+   X(LoadFieldString)                                                                                            \
+   X(StoreFieldInt)                                                                                              \
+   X(StoreFieldFloat)                                                                                            \
+   X(StoreFieldString)                                                                                           \
    /* one variable: var[0] */                                                                                    \
    X(SelectVar)                                                                                                  \
    X(LoadVarInt)                                                                                                 \
@@ -107,7 +116,12 @@ namespace Interpreter
    X(CopyVar)                  /* load var[0] as text, store it in var[1] */                                    \
    X(PushArgVar)               /* load var as text, push it as an argument */                                   \
    X(PushArgFloat)             /* float to text, push it as an argument */                                      \
-   X(PushArgInt)               /* integer to text, push it as an argument */
+   X(PushArgInt)               /* integer to text, push it as an argument */                                    \
+   X(Call)                     /* a call: script functions run from here, the rest from the words */          \
+   X(ReturnFloat)              /* float to text, return */                                                      \
+   X(ReturnInt)                /* integer to text, return */                                                    \
+   X(ReturnVar)                /* load var as text, return */                                                   \
+   X(SelectObjectVar)          /* load var as text, select the object it names */
 
 enum OpKind : U16
 {
@@ -137,8 +151,17 @@ struct VarRef
    U32 removals;
 };
 
+/// The interpreter's handler of each kind, indexed by kind; installed by the
+/// interpreter before it prepares any code.
+extern const void* const* gOpHandlers;
+
 struct Op
 {
+   /// Where the interpreter goes to run this operation.
+   const void* handler;
+   /// The operation that runs next, and the one a jump goes to.
+   Op* nextOp;
+   Op* targetOp;
    U16 kind;
    U8 flags;
    U8 sub;
@@ -214,6 +237,8 @@ private:
    std::vector<std::unordered_map<InternedString, U32>> mSlotNames;
 
    void translate(const CodeBlock& block, U32 index);
+   /// Puts op in place k with its links.
+   void store(U32 k, Op& op);
    U32 slotOf(U32 region, InternedString name) const;
 };
 }

@@ -88,15 +88,6 @@ void TextValueStack::growValues()
    valueCapacity = capacity;
 }
 
-S32 TextValueStack::getIntValue()
-{
-   return Str::toInt(buffer + start);
-}
-
-F64 TextValueStack::getFloatValue()
-{
-   return Str::toDouble(buffer + start);
-}
 
 bool TextValueStack::compare()
 {

@@ -68,8 +68,16 @@ public:
 
    char* current() { return buffer + start; }
    const char* getStringValue() { return buffer + start; }
-   S32 getIntValue();
-   F64 getFloatValue();
+   S32 getIntValue()
+   {
+      S32 value;
+      return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
+   }
+   F64 getFloatValue()
+   {
+      S32 value;
+      return readWhole(buffer + start, value) ? F64(value) : Str::toDouble(buffer + start);
+   }
    InternedString getInternedValue() { return StringTable->insert(buffer + start); }
 
    void setStringValue(const char* text)
@@ -113,8 +121,11 @@ public:
       static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                       "8081828384858687888990919293949596979899";
-      char digits[12];
-      char* p = digits + sizeof(digits);
+      // The digits are made from the last, right-aligned in a block of which
+      // 16 bytes are copied at once: dest always has that room.
+      char block[32];
+      char* end = block + 16;
+      char* p = end;
       U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
       while (magnitude >= 100) {
          U32 pair = magnitude % 100;
@@ -130,12 +141,29 @@ public:
          *--p = char('0' + magnitude);
       if (value < 0)
          *--p = '-';
-      U32 n = U32(digits + sizeof(digits) - p);
-      std::memcpy(dest, p, n);
+      U32 n = U32(end - p);
+      std::memcpy(dest, p, 16);
       dest[n] = 0;
       return n;
    }
-
+   /// The value of a text that is a plain whole number of up to nine digits
+   /// (an optional "-" before them); false for any other text. Such texts
+   /// read the same through every number conversion.
+   static bool readWhole(const char* text, S32& value)
+   {
+      const char* p = text;
+      bool negative = *p == '-';
+      if (negative)
+         p++;
+      S32 v = 0;
+      const char* first = p;
+      while (*p >= '0' && *p <= '9' && p - first < 9)
+         v = v * 10 + (*p++ - '0');
+      if (p == first || *p || (negative && v == 0))
+         return false;
+      value = negative ? -v : v;
+      return true;
+   }
    void advance()
    {
       pushValueStart(start);
