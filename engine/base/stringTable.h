@@ -65,11 +65,17 @@ private:
       Node* next;
       U32 hash;
       U32 length;
+      /// A second hash of the text with 'A'-'Z' folded, which with the
+      /// table's hash picks the bucket and is compared before the text: the
+      /// table's hash gives many equal values to texts that differ only in
+      /// their digits ("Thing1234", "Thing4321").
+      U32 fold;
+      U32 unused;
       char* text() { return reinterpret_cast<char*>(this + 1); }
       const char* text() const { return reinterpret_cast<const char*>(this + 1); }
    };
-   const Node* find(const char* text, U32 length, U32 hash, bool caseSensitive, Node*** tailOut) const;
-   InternedString store(const char* text, U32 length, U32 hash, Node** tail);
+   const Node* find(const char* text, U32 length, U32 hash, U32 fold, bool caseSensitive, Node*** tailOut) const;
+   InternedString store(const char* text, U32 length, U32 hash, U32 fold, Node** tail);
    void grow();
 
    Node** mBuckets;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,5 +148,30 @@ TEST(StringTable, GlobalTableLifecycle)
    {
       StringTable::destroy();
       EXPECT_EQ(::StringTable, nullptr);
+   }
+}
+
+TEST(StringTable, TextsWithEqualHashesStayApart)
+{
+   // Names that differ only in their digits give the table's hash few
+   // values: long chains of equal hashes and lengths.
+   class StringTable table;
+   std::vector<std::string> texts;
+   std::vector<InternedString> pointers;
+   std::set<U32> hashes;
+   for (int i = 0; i < 20000; i++) {
+      texts.push_back("Thing" + std::to_string(10000 + i));
+      hashes.insert(StringTable::hashString(texts.back().c_str()));
+      pointers.push_back(table.insert(texts.back().c_str()));
+   }
+   EXPECT_LT(hashes.size(), texts.size() / 4);
+   EXPECT_EQ(std::set<InternedString>(pointers.begin(), pointers.end()).size(), texts.size());
+   for (size_t i = 0; i < texts.size(); i += 7) {
+      std::string upper = texts[i];
+      for (char& c : upper)
+         c = char(std::toupper(U8(c)));
+      EXPECT_EQ(table.lookup(upper.c_str()), pointers[i]) << upper;
+      EXPECT_EQ(table.lookup(upper.c_str(), true), nullptr) << upper;
+      EXPECT_EQ(table.lookupn((texts[i] + "tail").c_str(), texts[i].size()), pointers[i]);
    }
 }
