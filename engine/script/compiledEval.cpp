@@ -533,6 +533,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
 
    acquire();
    sCallDepth++;
+   // A value some outer run left unwritten is written before this run works.
+   S.settle();
 
    // Script entered from a native callback runs above the callback's arguments
    // and result room, and gives it back its argument room afterwards.
@@ -763,6 +765,7 @@ dispatch:
          const bool isDataBlock = code[ip + 1] != 0;
          const U32 failJump = U32(code[ip + 2]);
          S.closeFrame(nullptr, callArgc, callArgv);
+         S.writeArgumentTexts(callArgc);
          newObject = nullptr;
          if (noCalls) {
             ip = failJump;
@@ -1095,6 +1098,7 @@ dispatch:
                Con::warnf("%s: Unable to find function %s%s%s", positionText(opIp), nsName ? nsName : "",
                           nsName ? "::" : "", fnName);
             S.closeFrame(fnName, callArgc, callArgv);
+            S.writeArgumentTexts(callArgc);
             const S64* callNumbers = S.closedArgNumbers();
             ip += 3;
             if (!entry) {
@@ -1158,11 +1162,13 @@ dispatch:
                }
             }
             S.closeFrame(fnName, callArgc, callArgv);
+            S.writeArgumentTexts(callArgc);
             callNumbers = S.closedArgNumbers();
          }
          else {
             fnName = reinterpret_cast<InternedString>(code[ip]);
             S.closeFrame(fnName, callArgc, callArgv);
+            S.writeArgumentTexts(callArgc);
             callNumbers = S.closedArgNumbers();
             if (kind == MethodCall) {
                methodCall = true;
@@ -1258,6 +1264,7 @@ dispatch:
             sIntTop = it;
             const U32 outerFloor = S.nativeFloor;
             const bool outerInNative = sInNative;
+            S.settle();
             const U32 valueEnd = S.start + S.len + 1;
             if (S.nativeFloor < valueEnd)
                S.nativeFloor = valueEnd;
@@ -1448,7 +1455,15 @@ L_SelectObject:
    NEXT();
 L_SelectObjectVar: {
    VAR0(e);
-   S64 number = loadVariableText(S, e);
+   S32 whole;
+   S64 number = TextValueStack::NoNumber;
+   if (e && e->getIntText(whole)) {
+      // The text is written only if something reads it.
+      S.setIntValueLater(whole);
+      number = whole;
+   }
+   else
+      S.setStringValue(e ? e->getStringValue() : "");
    sFloatTop = ft;
    sIntTop = it;
    if (number >= 0) {
@@ -1665,23 +1680,29 @@ L_CopyVar: {
 }
 L_PushArgVar: {
    VAR0(e);
-   S64 number = loadVariableText(S, e);
-   S.pushArgument(number);
+   S32 number;
+   if (e && e->getIntText(number))
+      S.pushArgumentNumber(number);
+   else {
+      S.setStringValue(e ? e->getStringValue() : "");
+      S.pushArgument();
+   }
    NEXT();
 }
 L_PushArgFloat: {
    F64 value = fs[ft--];
-   S.setFloatValue(value);
    S32 whole;
-   S.pushArgument(Dictionary::Entry::floatIsIntText(value, whole) ? S64(whole) : TextValueStack::NoNumber);
+   if (Dictionary::Entry::floatIsIntText(value, whole))
+      S.pushArgumentNumber(whole);
+   else {
+      S.setFloatValue(value);
+      S.pushArgument();
+   }
    NEXT();
 }
-L_PushArgInt: {
-   S32 value = S32(is[it--]);
-   S.setIntValue(value);
-   S.pushArgument(value);
+L_PushArgInt:
+   S.pushArgumentNumber(S32(is[it--]));
    NEXT();
-}
 
 L_ReturnFloat: {
    F64 value = fs[ft--];
@@ -1728,6 +1749,8 @@ L_Call: {
       if (S.valueCount <= mark + 1)
          goto L_Generic;
       const S64 number = S.argNumbers[mark + 1];
+      if (number < 0)
+         S.writeArgumentText(mark + 1);
       if (number >= 0) {
          if (op->objectGeneration == ObjectModel::idGeneration() && op->objectId == U32(number))
             object = op->object;
@@ -1759,6 +1782,9 @@ L_Call: {
       frame->ip = opIp;
    }
    S.closeFrame(fnName, callArgc, callArgv);
+   // The function takes its numbers as numbers; only the trace prints them.
+   if (state.traceOn)
+      S.writeArgumentTexts(callArgc);
    const S64* callNumbers = S.closedArgNumbers();
    SimObject* savedThis = state.thisObject;
    if (object)
@@ -1863,6 +1889,7 @@ done:
       Con::gCurrentRoot = savedBlock->modFolder;
    }
 
+   S.settle();
    const char* result = S.buffer + S.start;
    if (reentered) {
       S.start = savedStart;

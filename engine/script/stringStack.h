@@ -16,6 +16,7 @@ public:
    enum
    {
       MaxArgs = 20,            ///< script arguments passed per call (argv also holds the name)
+      ArgumentTextRoom = 16,   ///< room of an argument whose text is written later (formatWhole writes 16 bytes)
       FrameRoom = 512,         ///< bytes skipped by pushFrame: the callee's return room
       InitialSize = 8192,
       GrowSlack = 2048,
@@ -37,12 +38,20 @@ public:
    /// Beside each pushed argument: the S32 whose "%d" text it is, or
    /// NoNumber. Script functions take such arguments as numbers.
    S64* argNumbers = nullptr;
+   /// Beside each pushed argument: true while its text is not written yet
+   /// (only the number is known; see pushArgumentNumber).
+   bool* argTextPending = nullptr;
    U32 valueCount = 0;
    U32 valueCapacity = 0;
 
    U32 start = 0;
    U32 len = 0;
    U32 argUsed = 0;
+
+   /// The current value is the "%d" text of pendingValue, not written yet
+   /// (len is not set either): every reader writes it first.
+   bool pending = false;
+   S32 pendingValue = 0;
 
    /// Room handed to native code ends here; script re-entered from a native
    /// callback works above it, so the callback's arguments and result room
@@ -66,24 +75,53 @@ public:
    /// Frees buffers retired by growth; called when no script is running.
    void releaseRetired();
 
-   char* current() { return buffer + start; }
-   const char* getStringValue() { return buffer + start; }
+   /// Writes a pending current value.
+   void settle()
+   {
+      if (pending) {
+         pending = false;
+         len = formatWhole(buffer + start, pendingValue);
+      }
+   }
+   /// The current value becomes the "%d" text of v, written when it is read.
+   void setIntValueLater(S32 v)
+   {
+      validateBufferSize(start + 16);
+      pending = true;
+      pendingValue = v;
+   }
+
+   char* current()
+   {
+      settle();
+      return buffer + start;
+   }
+   const char* getStringValue()
+   {
+      settle();
+      return buffer + start;
+   }
    S32 getIntValue()
    {
+      if (pending)
+         return pendingValue;
       S32 value;
       return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
    }
    F64 getFloatValue()
    {
+      if (pending)
+         return F64(pendingValue);
       S32 value;
       return readWhole(buffer + start, value) ? F64(value) : Str::toDouble(buffer + start);
    }
-   InternedString getInternedValue() { return StringTable->insert(buffer + start); }
+   InternedString getInternedValue() { return StringTable->insert(getStringValue()); }
 
    void setStringValue(const char* text)
    {
       if (!text)
          text = "";
+      pending = false;
       U32 n = U32(std::strlen(text));
       validateBufferSize(start + n + 1);
       std::memmove(buffer + start, text, n + 1);
@@ -91,6 +129,7 @@ public:
    }
    void setStringValue(const char* text, U32 n)
    {
+      pending = false;
       validateBufferSize(start + n + 1);
       std::memmove(buffer + start, text, n);
       buffer[start + n] = 0;
@@ -98,11 +137,13 @@ public:
    }
    void setIntValue(S32 v)
    {
+      pending = false;
       validateBufferSize(start + 16);
       len = formatWhole(buffer + start, v);
    }
    void setFloatValue(F64 v)
    {
+      pending = false;
       validateBufferSize(start + 32);
       // Whole numbers below a million print under "%g" as under "%d".
       if (v >= -999999.0 && v <= 999999.0) {
@@ -166,12 +207,14 @@ public:
    }
    void advance()
    {
+      settle();
       pushValueStart(start);
       start += len;
       len = 0;
    }
    void advanceWith(char c)
    {
+      settle();
       pushValueStart(start);
       validateBufferSize(start + len + 2);
       start += len;
@@ -186,17 +229,55 @@ public:
    {
       advanceWith(0);
       argNumbers[valueCount - 1] = number;
+      argTextPending[valueCount - 1] = false;
+   }
+   /// Pushes the "%d" text of number as a call argument, written only when
+   /// a reader of the arguments asks (writeArgumentTexts): a script function
+   /// takes the number itself.
+   void pushArgumentNumber(S32 number)
+   {
+      pending = false;
+      pushValueStart(start);
+      validateBufferSize(start + ArgumentTextRoom + 2);
+      argNumbers[valueCount - 1] = number;
+      argTextPending[valueCount - 1] = true;
+      buffer[start] = 0;
+      start += ArgumentTextRoom;
+      buffer[start] = 0;
+      len = 0;
+   }
+   /// Writes the texts of the arguments of the frame closed last that are
+   /// still pending; every reader of their texts calls this first.
+   void writeArgumentTexts(U32 argc)
+   {
+      for (U32 i = 1; i < argc; i++) {
+         U32 index = valueCount + i;
+         if (argTextPending[index]) {
+            argTextPending[index] = false;
+            formatWhole(buffer + valueStarts[index], S32(argNumbers[index]));
+         }
+      }
+   }
+   /// Writes the text of the pending argument `index` (a value index).
+   void writeArgumentText(U32 index)
+   {
+      if (argTextPending[index]) {
+         argTextPending[index] = false;
+         formatWhole(buffer + valueStarts[index], S32(argNumbers[index]));
+      }
    }
    /// The argNumbers of the arguments of the frame closed last (valid until
    /// the next push).
    const S64* closedArgNumbers() const { return argNumbers + valueCount + 1; }
    void rewind()
    {
+      settle();
       start = valueStarts[--valueCount];
       len = U32(std::strlen(buffer + start));
    }
    void rewindCut()
    {
+      pending = false;
       buffer[start] = 0;
       rewind();
    }
@@ -206,6 +287,8 @@ public:
 
    void pushFrame()
    {
+      // The current value is dead: the call's result takes its place.
+      pending = false;
       if (frameCount == frameCapacity)
          growFrames();
       frameMarks[frameCount++] = valueCount;
