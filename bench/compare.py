@@ -49,7 +49,11 @@ def main():
 
     env = dict(os.environ)
     runtime = tempfile.mkdtemp(prefix="quessa-bench-")
-    env.update({"QUESSA_RUNTIME_DIR": runtime, "QUESSA_HEADLESS_ALERTS": "1", "SDL_VIDEODRIVER": "dummy"})
+    # Both sides run as on a headless machine: with no display to reach, the
+    # engine starts no window system (and loads none).
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    env.update({"QUESSA_RUNTIME_DIR": runtime, "QUESSA_HEADLESS_ALERTS": "1"})
     engine = lambda name: [quessa, name + ".cs"]
     lua = lambda name: ["lua5.4", name + ".lua"]
 

@@ -23,6 +23,8 @@ public:
    void setBuffer(void* buffer, S32 bufferSize, S32 writeLimit = -1);
    U8* getBuffer() { return mBuffer; }
    U32 getBitPosition() const { return mBitNum; }
+   /// Back to a position taken with getBitPosition (to take back a write).
+   void setBitPosition(U32 bitPosition) { mBitNum = bitPosition; }
 
    bool hasError() const { return mError; }
    void clearError() { mError = false; }
@@ -54,6 +56,7 @@ public:
 
    /// The caller's 256-byte buffer that keeps the last text for prefix reuse.
    void setStringBuffer(char buffer[256]) { mStringBuffer = buffer; }
+   char* getStringBuffer() const { return mStringBuffer; }
    /// The reference point of compressed points (math/mathIO.h); a cleared
    /// point keeps its coordinates, which a reader still adds.
    void setCompressionPoint(F32 x, F32 y, F32 z)

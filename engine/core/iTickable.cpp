@@ -64,3 +64,12 @@ bool ITickable::advanceAll(U32 timeDelta)
    gAccumulatedMs = target;
    return tickDue;
 }
+
+U32 ITickable::timeToNextTick()
+{
+   if (tickList().empty())
+      return NoTickDue;
+   // The tick at lastTick was processed ahead, as soon as the clock passed
+   // the one before it; the next one comes once the clock passes lastTick.
+   return gLastTickMs - gAccumulatedMs + 1;
+}

@@ -28,6 +28,11 @@ public:
    /// when at least one tick was processed.
    static bool advanceAll(U32 timeDelta);
 
+   /// Milliseconds of advance until the next tick is processed (1 to 32);
+   /// NoTickDue while no object is registered.
+   static U32 timeToNextTick();
+   static constexpr U32 NoTickDue = 0xFFFFFFFFu;
+
 private:
    // Concrete classes decide in their own constructors.
    bool mProcessTicks;

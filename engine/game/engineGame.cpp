@@ -1,7 +1,7 @@
 #include "game/scriptLibraries.h"
 #include "game/engineGame.h"
 
-#include "audio/audioHooks.h"
+#include "audio/audio.h"
 #include "script/console.h"
 #include "sim/simBase.h"
 #include "remote/telnetConsole.h"
@@ -13,9 +13,14 @@
 #include "core/iTickable.h"
 #include "base/stringTable.h"
 #include "game/fpsCounter.h"
-#include "net/netInterfaceHooks.h"
+#include "net/netInterface.h"
+#include "net/netRootGroups.h"
+#include "net/netStringTable.h"
+#include "net/socketEvents.h"
+#include "game/theoraSound.h"
 #include "game/timeManager.h"
-#include "gui/core/guiCanvasHooks.h"
+#include "gui/core/guiCanvas.h"
+#include "gui/core/guiSystem.h"
 #include "kiln/shapeHooks.h"
 #include "math/mRandom.h"
 #include "platform/platformAlert.h"
@@ -25,6 +30,7 @@
 #include "math/mathInit.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
+#include "platform/platformRedBook.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
@@ -33,10 +39,13 @@
 #include "sim/simDictionary.h"
 #include "sim/simEvent.h"
 #include "xgl/gBitmap.h"
+#include "xgl/gFont.h"
 #include "xgl/textureManager.h"
 
 namespace
 {
+// Real milliseconds between two updates of the audio layer.
+constexpr U32 AudioUpdateMs = 125;
 ProcessClock sServerClock;
 U32 sFrameCount = 0;
 bool sRenderingEnabled = true;
@@ -79,6 +88,7 @@ S32 EngineGame::main(S32 argc, const char** argv)
       return 0;
    }
 
+   TimeManager::start();
    while (isRunning())
       mainLoopPass();
 
@@ -105,9 +115,11 @@ bool initLibraries()
    TextureManager::create();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
+   GFont::registerResourceTypes();
+   TheoraSound::install();
    Con::addVariable("pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
-   NetInterfaceHooks::createStringTable();
+   NetStringTable::create();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
@@ -126,7 +138,7 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("timeAdvance", TypeS32, &GameTime::timeAdvance);
    Con::addVariable("frameSkip", TypeS32, &GameTime::frameSkip);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &TextureManager::texelsLoaded);
-   NetInterfaceHooks::initNetVariables();
+   Net::initNetVariables();
    Sim::init();
    addRootGroups();
    ActionMap::createGlobalActionMap();
@@ -137,8 +149,8 @@ bool initGame(S32 argc, const char** argv)
 void addRootGroups()
 {
    ActionMap::addRootGroups();
-   NetInterfaceHooks::addRootGroups();
-   CanvasHooks::addRootGroups();
+   NetRootGroups::add();
+   GuiSystem::init();
    // Sets that scripts may look for although no subsystem of this program
    // fills them.
    Sim::addRootGroup<SimSet>("LightSet", 1029);
@@ -182,13 +194,14 @@ void shutdownLibraries()
 {
    if (ResourceManager)
       ResourceManager->purge();
+   RedBook::destroy();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Input::destroy();
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
-   NetInterfaceHooks::destroyStringTable();
+   NetStringTable::destroy();
    Platform::setConsoleCompleter(nullptr);
    Con::shutdown();
    ResourceManager::destroy();
@@ -216,7 +229,11 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(PlatformProcessMain);
-   Platform::process();
+   Platform::limitIdleWait(timeUntilDue());
+   // After an idle wait the time that passed is due first, so what woke the
+   // loop is handled at the time it came.
+   if (Platform::process())
+      TimeManager::process();
    Input::process();
    PROFILE_END();
 
@@ -241,12 +258,32 @@ void mainLoopPass()
    PROFILE_END();
 }
 
+U32 timeUntilDue()
+{
+   GameTime::Due due;
+   U32 next = 0;
+   if (Sim::getNextEventTime(next)) {
+      const U32 now = Sim::getCurrentTime();
+      due.gameMs = next > now ? next - now : 0;
+   }
+   const U32 tick = ITickable::timeToNextTick();
+   if (tick < due.gameMs)
+      due.gameMs = tick;
+   const U32 sinceAudio = Platform::getRealMilliseconds() - sLastAudioUpdate;
+   due.realMs = sinceAudio >= AudioUpdateMs ? 0 : AudioUpdateMs - sinceAudio;
+   due.elapsed = TimeManager::elapsedSinceEvent();
+   due.scale = GameTime::timeScale;
+   due.advance = GameTime::timeAdvance;
+   due.interval = TimeManager::processInterval;
+   return GameTime::idleWait(due);
+}
+
 bool clientProcess(U32 step)
 {
    ITickable::advanceAll(step);
    const U32 now = Platform::getRealMilliseconds();
-   if (now - sLastAudioUpdate >= 125) {
-      AudioHooks::update();
+   if (now - sLastAudioUpdate >= AudioUpdateMs) {
+      alxUpdate();
       sLastAudioUpdate = now;
    }
    return true;
@@ -266,7 +303,7 @@ void EngineGame::processTimeEvent(TimeEvent* event)
 
    PROFILE_START(ServerNetProcess);
    if (serverTick)
-      NetInterfaceHooks::processServer();
+      GNet->processServer();
    PROFILE_END();
 
    PROFILE_START(SimAdvanceTime);
@@ -278,17 +315,17 @@ void EngineGame::processTimeEvent(TimeEvent* event)
    PROFILE_END();
 
    PROFILE_START(ClientNetProcess);
-   NetInterfaceHooks::processClient();
+   GNet->processClient();
    PROFILE_END();
 
-   if (CanvasHooks::exists() && sRenderingEnabled) {
+   if (Canvas && sRenderingEnabled && TextureManager::isActive()) {
       PROFILE_START(RenderFrame);
-      CanvasHooks::renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
+      Canvas->renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
       ++sFrameCount;
       PROFILE_END();
    }
 
-   NetInterfaceHooks::checkTimeouts();
+   GNet->checkTimeouts();
    updateFrameRates();
    PROFILE_END();
 
@@ -304,8 +341,8 @@ void pauseGameInput(bool stopRendering)
 void resumeGameInput()
 {
    sRenderingEnabled = true;
-   if (CanvasHooks::exists())
-      CanvasHooks::repaintAll();
+   if (Canvas)
+      Canvas->resetUpdateRegions();
 }
 
 bool isRenderingEnabled()
@@ -323,8 +360,8 @@ U32 getFrameCount()
 // ==========================================================================
 void EngineGame::refreshWindow()
 {
-   if (CanvasHooks::exists())
-      CanvasHooks::repaintAll();
+   if (Canvas)
+      Canvas->resetUpdateRegions();
 }
 
 void EngineGame::windowFocusChanged(bool active)
@@ -380,13 +417,13 @@ void EngineGame::evaluateScript(const char* text)
 
 void EngineGame::processPacketReceiveEvent(PacketReceiveEvent* event)
 {
-   NetInterfaceHooks::processPacket(event);
+   GNet->processPacketReceiveEvent(event);
 }
 
 void EngineGame::processMouseMoveEvent(MouseMoveEvent* event)
 {
-   if (CanvasHooks::exists())
-      CanvasHooks::processMouseMoveEvent(event);
+   if (Canvas)
+      Canvas->processMouseMoveEvent(event);
 }
 
 void EngineGame::processInputEvent(InputEvent* event)
@@ -394,7 +431,7 @@ void EngineGame::processInputEvent(InputEvent* event)
    PROFILE_SCOPE(ProcessInputEvent);
    if (ActionMap::handleGlobalEvent(event))
       return;
-   if (CanvasHooks::exists() && CanvasHooks::processInputEvent(event))
+   if (Canvas && Canvas->processInputEvent(event))
       return;
    ActionMap::handleEvent(event);
 }
@@ -418,15 +455,15 @@ void EngineGame::processConsoleEvent(ConsoleEvent* event)
 
 void EngineGame::processConnectedAcceptEvent(ConnectedAcceptEvent* event)
 {
-   NetInterfaceHooks::processConnectedAccept(event);
+   SocketEvents::processConnectedAccept(event);
 }
 
 void EngineGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
 {
-   NetInterfaceHooks::processConnectedReceive(event);
+   SocketEvents::processConnectedReceive(event);
 }
 
 void EngineGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
 {
-   NetInterfaceHooks::processConnectedNotify(event);
+   SocketEvents::processConnectedNotify(event);
 }

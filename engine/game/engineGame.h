@@ -51,6 +51,10 @@ void mainLoopPass();
 /// The per-tick objects and the audio layer's update; always true.
 bool clientProcess(U32 step);
 
+/// Real milliseconds until a time event is due: for the Sim's next event,
+/// the next tick or the audio update.
+U32 timeUntilDue();
+
 /// While the window is in the background: input stops, and with
 /// `stopRendering` no frame is drawn until input resumes.
 void pauseGameInput(bool stopRendering);

@@ -2,9 +2,11 @@
 // journal and the network port.
 #include "script/console.h"
 #include "script/consoleConstructor.h"
+#include "script/scriptFiles.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformSettings.h"
+#include "base/buildVersion.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
@@ -15,7 +17,7 @@ DefineConsoleLibrary(gameFunctions)
 
 namespace
 {
-constexpr S32 kVersionNumber = 1420;
+constexpr S32 kVersionNumber = Build::VersionNumber;
 const char* const kVersionString = "Quessa Engine 1.4.2.0";
 const char* const kCompileTime = __DATE__ " at " __TIME__;
 }
@@ -34,16 +36,18 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the 
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")
 {
-   if (Game)
-      Game->saveJournal(argv[1]);
+   char path[1024];
+   if (Game && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "saveJournal"))
+      Game->saveJournal(path);
 }
 
 ConsoleFunction(playJournal, void, 2, 3,
                 "(string filename, bool break=false)Begin playback of a journal from a specified field, optionally breaking at the start.")
 {
    const bool journalBreak = argc > 2 && Str::toBool(argv[2]);
-   if (Game)
-      Game->playJournal(argv[1], journalBreak);
+   char path[1024];
+   if (Game && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "playJournal"))
+      Game->playJournal(path, journalBreak);
 }
 
 ConsoleFunction(getSimTime, S32, 1, 1, "Return the current sim time in milliseconds.\n\nSim time is time since the game started.")

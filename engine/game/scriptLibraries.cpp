@@ -20,6 +20,7 @@
    X(memoryFunctions) \
    X(profilerFunctions) \
    X(consoleWindowFunctions) \
+   X(redbookFunctions) \
    /* sim */ \
    X(simObject) \
    X(simSet) \
@@ -28,16 +29,38 @@
    X(consoleLogger) \
    X(fileObject) \
    X(chunkFile) \
-   /* input, xgl, remote */ \
+   /* input, xgl, audio, remote, net */ \
    X(actionMap) \
    X(inputFunctions) \
    X(dglFunctions) \
+   X(gFontFunctions) \
+   X(materialPropertyMapFunctions) \
    X(screenShotFunctions) \
    X(textureManagerFunctions) \
+   X(audioFunctions) \
+   X(tcpObjectFunctions) \
+   X(httpObjectFunctions) \
+   X(banListFunctions) \
    X(telnetConsole) \
    X(telnetDebugger) \
+   X(netConnectionFunctions) \
+   X(netFunctions) \
+   X(gameConnectionFunctions) \
+   X(serverQueryFunctions) \
    /* gui */ \
-   X(guiCanvasCreate) \
+   X(guiControlFunctions) \
+   X(guiCanvasFunctions) \
+   X(langTableFunctions) \
+   X(guiTextCtrlFunctions) \
+   X(guiBitmapCtrlFunctions) \
+   /* plx */ \
+   X(plxUtilityFunctions) \
+   X(plxBaseDatablockFunctions) \
+   X(plxSceneGraphFunctions) \
+   X(plxSceneObjectFunctions) \
+   X(plxCollisionFunctions) \
+   X(plxImageMapDatablockFunctions) \
+   X(plxSceneObjectSetFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -44,11 +44,59 @@ U32 FrameTimer::getElapsedMS()
    return mCurrentTick - mStartTick;
 }
 
+F64 FrameTimer::peekElapsed() const
+{
+   if (mUsingPerfCounter)
+      return F64(Platform::getPerformanceCounter() - mStartCounter) * 1000.0 / F64(mFrequency) + mCarried;
+   return F64(Platform::getRealMilliseconds() - mStartTick);
+}
+
+void FrameTimer::restart()
+{
+   mStartCounter = mCurrentCounter = Platform::getPerformanceCounter();
+   mStartTick = mCurrentTick = Platform::getRealMilliseconds();
+   mCarried = mPending = 0.0;
+}
+
 void FrameTimer::advance()
 {
    mStartTick = mCurrentTick;
    mStartCounter = mCurrentCounter;
    mCarried = mPending;
+}
+
+void TimeManager::start()
+{
+   gTimer.restart();
+}
+
+F64 TimeManager::elapsedSinceEvent()
+{
+   return gTimer.peekElapsed();
+}
+
+U32 GameTime::idleWait(const Due& due)
+{
+   // Measured from the last time event: a time event can come no sooner
+   // than the interval allows.
+   const F64 earliest = F64(due.interval < 0 ? 0 : due.interval) + 1.0;
+   F64 target = MaxIdleMs;
+   if (due.advance != 0)
+      target = earliest;
+   else if (due.gameMs != NothingDue && due.scale > 0.0f) {
+      // The first whole interval whose scaled, truncated step covers gameMs.
+      F64 real = std::ceil(F64(due.gameMs) / F64(due.scale));
+      while (real > 0.0 && real < target && U32(S32(F32(real) * due.scale)) < due.gameMs)
+         real += 1.0;
+      if (real < target)
+         target = real;
+   }
+   if (due.realMs != NothingDue && due.elapsed + F64(due.realMs) < target)
+      target = due.elapsed + F64(due.realMs);
+   if (target < earliest)
+      target = earliest;
+   const F64 wait = std::ceil(target - due.elapsed);
+   return wait > 0.0 ? U32(wait) : 0;
 }
 
 void TimeManager::process()

@@ -12,8 +12,13 @@ public:
    FrameTimer();
    /// Milliseconds since the last advance (or construction).
    U32 getElapsedMS();
+   /// The same, with its fraction and the carried fraction, without reading
+   /// it as the interval's end.
+   F64 peekElapsed() const;
    /// Starts the next interval at the last reading.
    void advance();
+   /// Starts a fresh interval now, with no fraction carried.
+   void restart();
 
 private:
    bool mUsingPerfCounter = false;
@@ -28,9 +33,16 @@ private:
 
 namespace TimeManager
 {
+/// The game clock starts with the main loop: time spent starting up is not
+/// game time, so a schedule made by the entry script runs when it is due.
+void start();
+
 /// Posts a time event to the game object when more milliseconds than
 /// `processInterval` have elapsed; otherwise the interval keeps growing.
 void process();
+
+/// Real milliseconds gathered since the last time event, with fraction.
+F64 elapsedSinceEvent();
 
 /// "pref::timeManagerProcessInterval" and "pref::backgroundSleepTime".
 extern S32 processInterval;
@@ -74,4 +86,29 @@ inline U32 step(U32 clamped, F32 scale, S32 advance)
       return U32(advance);
    return U32(S32(F32(clamped) * scale));
 }
+
+constexpr U32 NothingDue = 0xFFFFFFFFu;
+/// Real time one idle wait may span at most: the next time event then
+/// stays below MaxElapsedMs, so the game clock loses nothing.
+constexpr U32 MaxIdleMs = 1000;
+
+/// What the main loop is waiting for: game milliseconds until the next
+/// scheduled event or tick, real milliseconds until the next update on the
+/// real clock (from now), either NothingDue; `elapsed` real ms already
+/// gathered since the last time event; the time settings.
+struct Due
+{
+   U32 gameMs = NothingDue;
+   U32 realMs = NothingDue;
+   F64 elapsed = 0.0;
+   F32 scale = 1.0f;
+   S32 advance = 0;
+   S32 interval = 0;
+};
+
+/// Whole real milliseconds the loop may wait before the time event that
+/// brings the first due thing; never early, at most MaxIdleMs after the
+/// last time event. With timeAdvance set the game runs on events, not real
+/// time, so the wait is until the next event may be posted.
+U32 idleWait(const Due& due);
 }

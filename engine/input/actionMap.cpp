@@ -3,6 +3,7 @@
 #include "script/console.h"
 #include "script/consoleConstructor.h"
 #include "script/consoleTypes.h"
+#include "script/scriptFiles.h"
 #include "script/scriptScanner.h"
 #include "sim/simBase.h"
 #include "core/fileStream.h"
@@ -785,8 +786,12 @@ bool ActionMap::save(const char* fileName, bool append)
 {
    FileStream stream;
    if (fileName) {
-      if (!ResourceManager || !ResourceManager->openFileForWrite(stream, fileName, append ? 3 : 1)) {
-         Con::errorf("Unable to open file '%s' for writing.", fileName);
+      // A script's file name: expanded, and kept inside the game's folders.
+      char path[1024];
+      const bool confined = ScriptFiles::confinedPath(path, sizeof(path), fileName);
+      if (!confined || !ResourceManager ||
+          !ResourceManager->openFileForWrite(stream, path, append ? File::WriteAppend : File::Write)) {
+         Con::errorf("Unable to open file '%s' for writing.", confined ? path : fileName);
          return false;
       }
       if (append)
@@ -892,12 +897,8 @@ ConsoleMethod(ActionMap, unbind, void, 4, 4, "actionMap.unbind( device, action )
 
 ConsoleMethod(ActionMap, save, void, 2, 4, "actionMap.save( [fileName], [append] )")
 {
-   const char* fileName = nullptr;
-   char buffer[1024];
-   if (argc > 2) {
-      fileName = Con::expandScriptFilename(buffer, sizeof(buffer), argv[2]) ? buffer : argv[2];
-   }
-   object->save(fileName, argc > 3 && Str::toBool(argv[3]));
+   // The name is expanded as a script's file name where the file is opened.
+   object->save(argc > 2 ? argv[2] : nullptr, argc > 3 && Str::toBool(argv[3]));
 }
 
 ConsoleMethod(ActionMap, push, void, 2, 2, "actionMap.push()")

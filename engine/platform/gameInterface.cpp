@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/platformAssert.h"
 #include "platform/platformFile.h"
+#include "platform/platformGame.h"
 #include "platform/platformMutex.h"
 
 GameInterface* Game = nullptr;
@@ -98,6 +99,15 @@ void GameInterface::postEvent(const PlatformEvent& event)
    U8* copy = new U8[size];
    std::memcpy(copy, &event, size);
    mCurrentQueue->push_back(reinterpret_cast<PlatformEvent*>(copy));
+   // The main loop may be waiting for something to do.
+   if (!Con::isMainThread())
+      Platform::wakeIdleWait();
+}
+
+bool GameInterface::hasPendingEvents()
+{
+   MutexHold hold;
+   return !mCurrentQueue->empty();
 }
 
 void GameInterface::processEvents()

@@ -53,6 +53,8 @@ public:
    virtual void postEvent(const PlatformEvent& event);
    /// Main thread: dispatches what was queued before the call.
    virtual void processEvents();
+   /// Whether records wait for the next dispatch.
+   bool hasPendingEvents();
    virtual void processEvent(PlatformEvent* event);
 
    virtual void processPacketReceiveEvent(PacketReceiveEvent* event);

@@ -3,13 +3,13 @@
 
 #ifdef QUESSA_ENGINE_HEAP
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "base/log.h"
 #include "platform/platformAlert.h"
 #include "base/platformAssert.h"
-#include "platform/platformMutex.h"
 #include "platform/platformTime.h"
 
 // Heap calls happen everywhere, inside a frame or not: their blocks open only
@@ -53,12 +53,31 @@ constexpr U32 kInUse = 1;
 constexpr U32 kArray = 2;
 constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
+constexpr U32 kCached = 8; // in use for the pages, waiting in the owner's cache
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
 constexpr S32 kDumpBuckets = 20;
 constexpr U32 kSmallLimit = 16 * 64; // sizes indexed directly; must match SmallClasses
-constexpr U32 kLockSpins = 500;
+constexpr U32 kLockSpins = 200;
+// A cache list holds up to this many bytes (and at least kCacheMinBlocks
+// blocks); a refill brings half of that.
+constexpr U32 kCacheListBytes = 16384;
+constexpr U32 kCacheMinBlocks = 8;
+constexpr U32 kFirstRefill = 2;
+
+// Distinct per thread, and cheap to take: the address of a thread's own byte.
+thread_local char tThreadTag;
+inline const void* threadTag()
+{
+   return &tThreadTag;
+}
+
+inline U32 cacheCapacity(U32 size)
+{
+   const U32 blocks = kCacheListBytes / size;
+   return blocks < kCacheMinBlocks ? kCacheMinBlocks : blocks;
+}
 
 inline void cpuRelax()
 {
@@ -80,16 +99,29 @@ inline void* payloadOf(BlockHeader* block)
    return reinterpret_cast<char*>(block) + MemoryHeap::BlockHeaderSize;
 }
 
+// The cache's owner rewrites the kind of its blocks without the lock while
+// a lock holder may look at them as neighbours, so the flags word is read and
+// written atomically (plain moves on this processor).
+inline U32 flagsOf(const BlockHeader* block)
+{
+   return std::atomic_ref<U32>(const_cast<U32&>(block->flags)).load(std::memory_order_relaxed);
+}
+
+inline void setFlags(BlockHeader* block, U32 flags)
+{
+   std::atomic_ref<U32>(block->flags).store(flags, std::memory_order_relaxed);
+}
+
 inline BlockHeader* nextOf(BlockHeader* block)
 {
-   if (block->flags & kLastInPage)
+   if (flagsOf(block) & kLastInPage)
       return nullptr;
    return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block) + MemoryHeap::BlockHeaderSize + block->size);
 }
 
 inline bool isFree(const BlockHeader* block)
 {
-   return !(block->flags & kInUse);
+   return !(flagsOf(block) & kInUse);
 }
 
 inline FreeLinks* linksOf(BlockHeader* block)
@@ -105,36 +137,49 @@ inline U32 roundUp16(dsize_t size)
 
 struct MemoryHeap::HeapLock
 {
-   void* mutex;
-
-   HeapLock(MemoryHeap& heap, bool create)
-   {
-      // Creating the lock allocates from this very heap; the flag lets that
-      // inner allocation pass unlocked instead of recursing.
-      if (create && !heap.mMutex && !heap.mCreatingMutex) {
-         heap.mCreatingMutex = true;
-         void* created = Mutex::create();
-         heap.mMutex = created;
-         heap.mCreatingMutex = false;
-      }
-      mutex = heap.mCreatingMutex ? nullptr : heap.mMutex;
-      if (mutex && !Mutex::lock(mutex, false)) {
-         // Heap operations are short: spinning a little beats sleeping in
-         // the kernel and waking again when threads contend.
-         for (U32 spin = 0; spin < kLockSpins; ++spin) {
-            cpuRelax();
-            if (Mutex::lock(mutex, false))
-               return;
-         }
-         Mutex::lock(mutex, true);
-      }
-   }
-   ~HeapLock()
-   {
-      if (mutex)
-         Mutex::unlock(mutex);
-   }
+   MemoryHeap& heap;
+   explicit HeapLock(MemoryHeap& h) : heap(h) { heap.lock(); }
+   ~HeapLock() { heap.unlock(); }
 };
+
+void MemoryHeap::lock()
+{
+   const void* me = threadTag();
+   if (mLockOwner.load(std::memory_order_relaxed) == me) {
+      ++mLockDepth;
+      return;
+   }
+   U32 expected = 0;
+   if (!mLockState.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+      lockContended();
+   mLockOwner.store(me, std::memory_order_relaxed);
+   mLockDepth = 1;
+}
+
+void MemoryHeap::lockContended()
+{
+   // Heap operations are short: spinning a little beats sleeping in the
+   // kernel and waking again.
+   for (U32 spin = 0; spin < kLockSpins; ++spin) {
+      cpuRelax();
+      U32 expected = 0;
+      if (mLockState.load(std::memory_order_relaxed) == 0 &&
+          mLockState.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+         return;
+   }
+   // Marked as contended, so the holder wakes a sleeper when it lets go.
+   while (mLockState.exchange(2, std::memory_order_acquire) != 0)
+      mLockState.wait(2, std::memory_order_relaxed);
+}
+
+void MemoryHeap::unlock()
+{
+   if (--mLockDepth != 0)
+      return;
+   mLockOwner.store(nullptr, std::memory_order_relaxed);
+   if (mLockState.exchange(0, std::memory_order_release) == 2)
+      mLockState.notify_one();
+}
 
 struct MemoryHeap::DumpStats
 {
@@ -177,16 +222,66 @@ inline BlockHeader* asBlock(Link link)
 //-----------------------------------------------------------------------------
 // Allocation
 
+namespace
+{
+// While the profiler runs, every heap call goes the profiled, locked way.
+inline bool profiling()
+{
+   return gProfiler && gProfiler->isEnabled();
+}
+}
+
+bool MemoryHeap::isCacheOwner()
+{
+   if (!mCacheEnabled)
+      return false;
+   const void* owner = mCacheOwner.load(std::memory_order_relaxed);
+   if (owner)
+      return owner == threadTag();
+   // The first thread to allocate takes the cache: for the engine's heap the
+   // main thread, which allocates while the program is still loading.
+   const void* none = nullptr;
+   return mCacheOwner.compare_exchange_strong(none, threadTag(), std::memory_order_relaxed) ||
+          none == threadTag();
+}
+
 void* MemoryHeap::allocate(dsize_t size, bool array)
 {
-   HeapLock lock(*this, true);
    if (size == 0)
       return nullptr;
+   if (size <= CacheLimit && isCacheOwner() && !profiling())
+      return takeFromCache(roundUp16(size), array);
+   HeapLock lock(*this);
+   return allocateLocked(size, array);
+}
+
+void MemoryHeap::countAllocation()
+{
+   // Only the numbering needs both counters; the sum is exact for a heap
+   // used by one thread, as a break number is.
+   const S32 breakAt = mBreakAlloc.load(std::memory_order_relaxed);
+   if (breakAt != -1 &&
+       mAllocCount.load(std::memory_order_relaxed) + mCacheAllocCount.load(std::memory_order_relaxed) == U32(breakAt))
+      Platform::debugBreak();
+}
+
+void* MemoryHeap::allocateLocked(dsize_t size, bool array)
+{
    QUESSA_HEAP_PROFILE_SCOPE(MemoryAlloc);
+   BlockHeader* block = takeBlock(size);
+   setFlags(block, (block->flags & kLastInPage) | kInUse | (array ? kArray : 0));
+   countAllocation();
+   mAllocCount.store(mAllocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+   return payloadOf(block);
+}
+
+// Best fit from the tree, else a new page; split to the request. The block
+// comes back neither marked nor counted.
+MemoryHeap::BlockHeader* MemoryHeap::takeBlock(dsize_t size)
+{
    if (size > kMaxRequest)
       outOfMemory();
-
-   U32 request = roundUp16(size);
+   const U32 request = roundUp16(size);
    BlockHeader* block;
    TreeNode* node = findBestFit(request);
    if (node != &mNil) {
@@ -195,25 +290,127 @@ void* MemoryHeap::allocate(dsize_t size, bool array)
    }
    else
       block = newPage(request);
-
    split(block, request);
-   block->flags = (block->flags & kLastInPage) | kInUse | (array ? kArray : 0);
+   return block;
+}
 
-   if (mBreakAlloc != -1 && mAllocCount == U32(mBreakAlloc))
-      Platform::debugBreak();
-   ++mAllocCount;
+void* MemoryHeap::takeFromCache(U32 request, bool array)
+{
+   CacheList& list = mCache[request >> 4];
+   if (!list.head)
+      refillCache(request);
+   BlockHeader* block = list.head;
+   list.head = *static_cast<BlockHeader**>(payloadOf(block));
+   --list.count;
+   mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) - block->size, std::memory_order_relaxed);
+   setFlags(block, (flagsOf(block) & kLastInPage) | kInUse | (array ? kArray : 0));
+
+   countAllocation();
+   mCacheAllocCount.store(mCacheAllocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
    return payloadOf(block);
+}
+
+// Half a list's worth of blocks of one size, carved from one best-fit region
+// under a single lock: each piece is a block of its own, with its header, as
+// if it had been allocated alone.
+void MemoryHeap::refillCache(U32 request)
+{
+   CacheList& list = mCache[request >> 4];
+   const U32 most = cacheCapacity(request) / 2;
+   const U32 count = list.refill ? list.refill : kFirstRefill;
+   list.refill = count * 2 < most ? count * 2 : most;
+   const U32 stride = request + BlockHeaderSize;
+   HeapLock lock(*this);
+   BlockHeader* region = takeBlock(dsize_t(count) * stride - BlockHeaderSize);
+
+   const U32 regionSize = region->size;
+   const U32 lastFlag = region->flags & kLastInPage;
+   BlockHeader* after = nextOf(region);
+   BlockHeader* prev = region->prev;
+   char* at = reinterpret_cast<char*>(region);
+   for (U32 i = 0; i < count; ++i) {
+      BlockHeader* block = reinterpret_cast<BlockHeader*>(at);
+      const bool last = i + 1 == count;
+      block->prev = prev;
+      // The last piece keeps whatever the region had beyond the request.
+      block->size = last ? regionSize - (count - 1) * stride : request;
+      block->flags = kInUse | (last ? lastFlag : 0);
+      prev = block;
+      at += stride;
+   }
+   if (after)
+      after->prev = prev;
+   // Listed once every header is in place: a piece too big for the cache
+   // goes back to the tree, merging with what follows it.
+   at = reinterpret_cast<char*>(region);
+   for (U32 i = 0; i < count; ++i, at += stride) {
+      BlockHeader* block = reinterpret_cast<BlockHeader*>(at);
+      if (block->size <= CacheLimit)
+         putInCache(block);
+      else
+         releaseLocked(payloadOf(block));
+   }
+}
+
+void MemoryHeap::putInCache(BlockHeader* block)
+{
+   setFlags(block, flagsOf(block) | kCached);
+   CacheList& list = mCache[block->size >> 4];
+   *static_cast<BlockHeader**>(payloadOf(block)) = list.head;
+   list.head = block;
+   ++list.count;
+   mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) + block->size, std::memory_order_relaxed);
+}
+
+void MemoryHeap::flushCacheList(U32 index, U32 keep)
+{
+   CacheList& list = mCache[index];
+   if (list.count <= keep)
+      return;
+   HeapLock lock(*this);
+   while (list.count > keep) {
+      BlockHeader* block = list.head;
+      list.head = *static_cast<BlockHeader**>(payloadOf(block));
+      --list.count;
+      mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) - block->size, std::memory_order_relaxed);
+      setFlags(block, flagsOf(block) & ~kCached);
+      releaseLocked(payloadOf(block));
+   }
+}
+
+void MemoryHeap::flushCache()
+{
+   if (!mCacheEnabled || mCacheOwner.load(std::memory_order_relaxed) != threadTag())
+      return;
+   for (U32 i = 1; i <= CacheLimit / 16; ++i)
+      flushCacheList(i, 0);
 }
 
 void MemoryHeap::release(void* mem)
 {
    if (!mem)
       return;
-   HeapLock lock(*this, false);
+   BlockHeader* block = headerOf(mem);
+   if (block->size <= CacheLimit && mCacheEnabled && mCacheOwner.load(std::memory_order_relaxed) == threadTag() &&
+       !profiling()) {
+      AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
+      const U32 index = block->size >> 4;
+      const U32 capacity = cacheCapacity(block->size);
+      if (mCache[index].count >= capacity)
+         flushCacheList(index, capacity / 2);
+      putInCache(block);
+      return;
+   }
+   HeapLock lock(*this);
+   releaseLocked(mem);
+}
+
+void MemoryHeap::releaseLocked(void* mem)
+{
    QUESSA_HEAP_PROFILE_SCOPE(MemoryFree);
 
    BlockHeader* block = headerOf(mem);
-   AssertFatal(!isFree(block), "MemoryHeap::release: block is not in use");
+   AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
    block->flags &= ~kKindMask;
 
    BlockHeader* next = nextOf(block);
@@ -238,16 +435,18 @@ void* MemoryHeap::reallocate(void* mem, dsize_t size)
    }
    if (!mem)
       return allocate(size, false);
-
-   HeapLock lock(*this, true);
-   if (size > kMaxRequest)
+   if (size > kMaxRequest) {
+      HeapLock lock(*this);
       outOfMemory();
+   }
    U32 request = roundUp16(size);
    BlockHeader* block = headerOf(mem);
+   // The caller owns the block, so its size can be read without the lock.
    if (request == block->size)
       return mem;
-   QUESSA_HEAP_PROFILE_SCOPE(MemoryRealloc);
 
+   HeapLock lock(*this);
+   QUESSA_HEAP_PROFILE_SCOPE(MemoryRealloc);
    BlockHeader* next = nextOf(block);
    if (next && isFree(next) && U64(block->size) + next->size + BlockHeaderSize >= request) {
       removeFreeBlock(next);
@@ -259,9 +458,9 @@ void* MemoryHeap::reallocate(void* mem, dsize_t size)
       split(block, request);
       return mem;
    }
-   void* fresh = allocate(request, false);
+   void* fresh = allocateLocked(request, false);
    std::memcpy(fresh, mem, block->size);
-   release(mem);
+   releaseLocked(mem);
    return fresh;
 }
 
@@ -331,25 +530,25 @@ void MemoryHeap::absorbNext(BlockHeader* block, BlockHeader* next)
 
 void MemoryHeap::setBreakAlloc(S32 number)
 {
-   HeapLock lock(*this, true);
-   mBreakAlloc = number;
+   mBreakAlloc.store(number, std::memory_order_relaxed);
 }
 
 void MemoryHeap::setMinimumPageSize(U32 bytes)
 {
-   HeapLock lock(*this, true);
+   HeapLock lock(*this);
    mMinPageSize = bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : roundUp16(bytes);
 }
 
 dsize_t MemoryHeap::getAllocatedBytes()
 {
-   HeapLock lock(*this, true);
+   HeapLock lock(*this);
    dsize_t total = 0;
    for (PageHeader* page = mPages; page; page = page->next)
       for (BlockHeader* block = page->firstBlock; block; block = nextOf(block))
          if (!isFree(block))
             total += block->size;
-   return total;
+   // Cached blocks are in use for the pages but free for whoever asks.
+   return total - mCachedBytes.load(std::memory_order_relaxed);
 }
 
 U32 MemoryHeap::getBlockSize(const void* mem)
@@ -370,20 +569,24 @@ void MemoryHeap::releasePages()
       mNodeBlocks = next;
    }
    mFreeNodes = nullptr;
+   mNodeCursor = mNodeLimit = nullptr;
    mRoot = &mNil;
    for (TreeNode*& node : mSmallNodes)
       node = nullptr;
    mSmallMask = 0;
+   // The cached blocks lived in those pages.
+   for (CacheList& list : mCache)
+      list = CacheList();
+   mCachedBytes.store(0, std::memory_order_relaxed);
 }
 
 void MemoryHeap::releaseAll()
 {
+   HeapLock lock(*this);
    releasePages();
-   if (mMutex) {
-      Mutex::destroy(mMutex);
-      mMutex = nullptr;
-   }
-   mAllocCount = 0;
+   mCacheOwner.store(nullptr, std::memory_order_relaxed);
+   mAllocCount.store(0, std::memory_order_relaxed);
+   mCacheAllocCount.store(0, std::memory_order_relaxed);
 }
 
 //-----------------------------------------------------------------------------
@@ -391,23 +594,21 @@ void MemoryHeap::releaseAll()
 
 MemoryHeap::TreeNode* MemoryHeap::allocNode()
 {
-   if (!mFreeNodes) {
+   if (TreeNode* node = mFreeNodes) {
+      mFreeNodes = node->parent;
+      return node;
+   }
+   if (mNodeCursor == mNodeLimit) {
       // The first 16 bytes chain the batches so they can be given back.
       char* memory = static_cast<char*>(mSystemAlloc(NodeBlockSize));
       if (!memory)
          outOfMemory();
       *reinterpret_cast<void**>(memory) = mNodeBlocks;
       mNodeBlocks = memory;
-      const U32 count = (NodeBlockSize - 16) / sizeof(TreeNode);
-      TreeNode* nodes = reinterpret_cast<TreeNode*>(memory + 16);
-      for (U32 i = 0; i < count; ++i) {
-         nodes[i].parent = i + 1 < count ? &nodes[i + 1] : nullptr;
-      }
-      mFreeNodes = nodes;
+      mNodeCursor = reinterpret_cast<TreeNode*>(memory + 16);
+      mNodeLimit = mNodeCursor + (NodeBlockSize - 16) / sizeof(TreeNode);
    }
-   TreeNode* node = mFreeNodes;
-   mFreeNodes = node->parent;
-   return node;
+   return mNodeCursor++;
 }
 
 void MemoryHeap::freeNode(TreeNode* node)
@@ -735,10 +936,12 @@ void MemoryHeap::dumpFreeBlocks()
       stats.maxDepth[i] = 0;
       stats.minDepth[i] = 1000;
    }
+   // The owner's cached blocks are free blocks to whoever reads the dump.
+   flushCache();
    {
       // Gather under the lock, print after it: printing may allocate from
       // this heap and change the tree being walked.
-      HeapLock lock(*this, true);
+      HeapLock lock(*this);
       collectStats(mRoot, 1, stats);
    }
 
@@ -802,7 +1005,8 @@ S32 MemoryHeap::checkSubtree(const TreeNode* node, const TreeNode* parent, U64 l
 
 bool MemoryHeap::validate()
 {
-   HeapLock lock(*this, true);
+   flushCache();
+   HeapLock lock(*this);
    if (mRoot->colour != Black || mNil.colour != Black)
       return false;
 

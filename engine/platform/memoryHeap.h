@@ -4,6 +4,14 @@
 // node per distinct size, same-size blocks listed oldest first) and merge
 // with free neighbours. Global new/delete use one instance of it; tests and
 // tools may run private instances over their own system allocator.
+//
+// One thread (the first to allocate: the main thread for the engine's heap)
+// may keep a cache of small blocks, served and refilled without the lock.
+// Cached blocks stay in use as far as the pages and the tree know; the
+// figures leave them out (getAllocatedBytes) or hand them back first (the
+// dump and the check, when the owner asks).
+#include <atomic>
+
 #include "base/types.h"
 
 #ifdef QUESSA_ENGINE_HEAP
@@ -20,10 +28,14 @@ public:
    /// Bytes of system memory behind each batch of tree nodes.
    static constexpr U32 NodeBlockSize = 65536;
 
-   /// The system allocator must return 16-byte aligned memory.
-   constexpr MemoryHeap(SystemAlloc systemAlloc, SystemFree systemFree)
+   /// Requests up to this size may be served from the owner's cache.
+   static constexpr U32 CacheLimit = 1024;
+
+   /// The system allocator must return 16-byte aligned memory. With
+   /// `threadCache` the first thread to allocate gets the small-block cache.
+   constexpr MemoryHeap(SystemAlloc systemAlloc, SystemFree systemFree, bool threadCache = false)
       : mSystemAlloc(systemAlloc), mSystemFree(systemFree), mNil{0, Black, &mNil, &mNil, &mNil, nullptr, nullptr},
-        mRoot(&mNil)
+        mRoot(&mNil), mCacheEnabled(threadCache)
    {
    }
    MemoryHeap(const MemoryHeap&) = delete;
@@ -38,13 +50,16 @@ public:
    /// Breaks into the debugger when the allocation counter reaches number (-1: never).
    void setBreakAlloc(S32 number);
    void setMinimumPageSize(U32 bytes);
-   /// Payload bytes of every in-use block.
+   /// Payload bytes of every block handed out and not yet freed.
    dsize_t getAllocatedBytes();
    /// Prints the free-block statistics by size class through the console.
    void dumpFreeBlocks();
+   /// The owner's cached blocks go back to the tree (another thread's call
+   /// does nothing).
+   void flushCache();
 
-   /// Gives every page, node batch and the lock back (private heaps only:
-   /// every pointer handed out becomes invalid).
+   /// Gives every page and node batch back (private heaps only: every
+   /// pointer handed out becomes invalid).
    void releaseAll();
    /// Checks every page, free list and tree rule; false on any damage.
    bool validate();
@@ -77,6 +92,29 @@ private:
    struct HeapLock;
    struct DumpStats;
 
+   /// One list of cached blocks of one size, newest first. Refills start
+   /// small and grow with use, so sizes asked for once cost little memory.
+   struct CacheList
+   {
+      BlockHeader* head = nullptr;
+      U32 count = 0;
+      U32 refill = 0;
+   };
+
+   void lock();
+   void unlock();
+   void lockContended();
+
+   bool isCacheOwner();
+   void* allocateLocked(dsize_t size, bool array);
+   BlockHeader* takeBlock(dsize_t size);
+   void releaseLocked(void* mem);
+   void countAllocation();
+   void* takeFromCache(U32 request, bool array);
+   void refillCache(U32 request);
+   void putInCache(BlockHeader* block);
+   void flushCacheList(U32 index, U32 keep);
+
    [[noreturn]] void outOfMemory();
    void releasePages();
    BlockHeader* newPage(U32 request);
@@ -103,13 +141,31 @@ private:
    TreeNode* mRoot;
    PageHeader* mPages = nullptr;
    TreeNode* mFreeNodes = nullptr;
+   // The newest node batch is cut on demand, so its memory is touched only
+   // as nodes are needed.
+   TreeNode* mNodeCursor = nullptr;
+   TreeNode* mNodeLimit = nullptr;
    void* mNodeBlocks = nullptr;
-   void* mMutex = nullptr;
-   bool mCreatingMutex = false;
    bool mInOutOfMemory = false;
-   U32 mAllocCount = 0;
-   S32 mBreakAlloc = -1;
    U32 mMinPageSize = DefaultMinimumPageSize;
+
+   // The lock: 0 free, 1 held, 2 held with threads asleep on it. The holding
+   // thread may take it again (the out-of-memory alert allocates).
+   std::atomic<U32> mLockState{0};
+   std::atomic<const void*> mLockOwner{nullptr};
+   U32 mLockDepth = 0;
+
+   // Allocations counted for the break number: those under the lock, and the
+   // owner's cache hits (written by the owner only).
+   std::atomic<U32> mAllocCount{0};
+   std::atomic<U32> mCacheAllocCount{0};
+   std::atomic<S32> mBreakAlloc{-1};
+
+   // The small-block cache of one thread.
+   bool mCacheEnabled;
+   std::atomic<const void*> mCacheOwner{nullptr};
+   std::atomic<dsize_t> mCachedBytes{0};
+   CacheList mCache[CacheLimit / 16 + 1] = {};
    // Direct index of the tree nodes of small sizes (key / 16 up to
    // SmallClasses), with one bit per present size, so that most requests
    // find their node without walking the tree. The tree stays authoritative.

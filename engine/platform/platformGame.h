@@ -22,8 +22,19 @@ bool getExecutablePath(char* buffer, U32 size);
 
 void init();
 void shutdown();
-/// Window messages, input devices and the idle wait.
-void process();
+/// Window messages, the console window and the idle wait. True when the pass
+/// waited for the game's next due time (see limitIdleWait): the time that
+/// passed is then due before whatever woke the loop is handled.
+bool process();
+
+/// Main thread: the next platform pass, when no window is open, waits at
+/// most `ms` for a socket, the console, a signal or wakeIdleWait. The
+/// smallest limit given since the last pass holds; with none a pass waits
+/// 1 ms, as it does while a window is in front.
+void limitIdleWait(U32 ms);
+/// Any thread: ends the main loop's idle wait at once, or the next one when
+/// none is under way (a result posted from another thread).
+void wakeIdleWait();
 
 /// Starts the executable again, without arguments, once the game has
 /// stopped running; a failed start is ignored.

@@ -13,7 +13,8 @@ namespace
 {
 // Constant-initialised, so static constructors anywhere may allocate, and
 // never destroyed: objects freed during exit still find it intact.
-constinit MemoryHeap gEngineHeap(std::malloc, std::free);
+// The main thread, first to allocate, serves its small blocks from a cache.
+constinit MemoryHeap gEngineHeap(std::malloc, std::free, true);
 
 inline void* allocateObject(std::size_t size, bool array)
 {

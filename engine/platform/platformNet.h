@@ -55,10 +55,12 @@ Error setBroadcast(NetSocket socket, bool broadcastEnable);
 Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
 Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 
-/// A listening stream socket whose new connections arrive as accept events.
+/// A listening stream socket whose new connections arrive as accept events;
+/// InvalidSocket when the port cannot be bound.
 NetSocket openListenPort(U16 port);
 /// Starts connecting (after a host lookup for names); the socket or
-/// InvalidSocket. Progress arrives as notify events for the socket.
+/// InvalidSocket. Progress arrives as notify events for the socket; after a
+/// failure the socket stays open until its owner closes it.
 NetSocket openConnectTo(const char* addressString);
 /// Drops a pending host lookup for the socket and closes it.
 void closeConnectTo(NetSocket socket);

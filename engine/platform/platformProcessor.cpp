@@ -171,7 +171,7 @@ void Processor::init()
 
    const U32 needed = CPU_PROP_RDTSC | CPU_PROP_FPU;
    if ((info.properties & needed) == needed) {
-      const U64 cycles = timeCyclesOverOneSecond();
+      const U64 cycles = measureCycleRate();
       const U16 timed = U16(F64(cycles) * 1001.0 / 1000.0 / 1000000.0 + 0.5);
       info.mhz = reportClockRate(info.name, timed);
    }

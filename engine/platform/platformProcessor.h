@@ -76,8 +76,8 @@ typedef void (*MipExtrusionInstaller)(bool useMMX);
 void setMipExtrusionInstaller(MipExtrusionInstaller installer);
 
 /// What the hardware reports: the vendor text, the signature, the feature
-/// flags and the cycle count over one second (0 when it cannot be timed).
-/// Supplied by the platform layer.
+/// flags and the time-stamp counter's cycles per second (0 when it cannot be
+/// timed). Supplied by the platform layer.
 struct Probe
 {
    bool available = false;
@@ -86,5 +86,5 @@ struct Probe
    U32 features = 0;
 };
 Probe probeHardware();
-U64 timeCyclesOverOneSecond();
+U64 measureCycleRate();
 }

@@ -33,6 +33,8 @@ void disableIME();
 /// Holds the cursor inside the active window; moves then arrive as relative
 /// axis events rather than absolute positions.
 void lockMouse(bool locked);
+/// Moves the system cursor to that client position of the game window.
+void setCursorPosition(S32 x, S32 y);
 /// The held modifier keys, stamped on the window's input events (the
 /// keyboard device replaces them while it reads the keys).
 void setModifierKeys(U32 mask);

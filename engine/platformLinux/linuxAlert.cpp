@@ -6,6 +6,7 @@
 
 #include "base/platformAssert.h"
 #include "platform/platformAlert.h"
+#include "platformLinux/linuxSdl.h"
 
 // A message box when a display exists; otherwise the title and text go to
 // standard error and the call returns at once, so nothing blocks a test run.
@@ -24,7 +25,7 @@ bool displayExists()
    const char* headless = std::getenv("QUESSA_HEADLESS_ALERTS");
    if (headless && *headless && std::strcmp(headless, "0") != 0)
       return false;
-   if (SDL_WasInit(SDL_INIT_VIDEO))
+   if (LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO))
       return !headlessDriver(SDL_GetCurrentVideoDriver());
    if (headlessDriver(std::getenv("SDL_VIDEODRIVER")))
       return false;
@@ -65,7 +66,7 @@ Choice ask(const char* title, const char* message, Uint32 flags, const char* pos
    box.message = message ? message : "";
    box.numbuttons = count;
    box.buttons = buttons;
-   if (SDL_WasInit(SDL_INIT_VIDEO))
+   if (LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO))
       SDL_ShowCursor(SDL_ENABLE);
    int chosen = Negative;
    if (SDL_ShowMessageBox(&box, &chosen) != 0) {

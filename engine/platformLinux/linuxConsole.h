@@ -44,6 +44,9 @@ public:
    void handleKey(const Key& key);
 
    const char* currentLine() const { return mLine; }
+   /// The input to watch while the main loop waits; -1 while nothing is
+   /// read from it.
+   int inputFd() const { return mEnabled && !mInputClosed ? mInputFd : -1; }
 
 private:
    void write(const char* text, U32 length);

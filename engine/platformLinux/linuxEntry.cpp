@@ -49,7 +49,8 @@ bool Platform::getExecutablePath(char* buffer, U32 size)
 
 S32 runGame(S32 argc, const char** argv)
 {
-   Platform::initFontRendering();
+   // Font rendering starts with the first font asked for: reading the font
+   // configuration costs more than a game without text takes to start.
    Platform::setWindowSize(0, 0);
    const S32 result = Game ? Game->main(argc, argv) : 0;
    Platform::shutdownFontRendering();

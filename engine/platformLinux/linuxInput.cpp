@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/platformInputDevices.h"
+#include "platformLinux/linuxSdl.h"
 
 namespace
 {
@@ -68,6 +69,7 @@ const ScanTables& scanTables()
 }
 
 bool sStarted = false;
+bool sJoysticksStarted = false;
 bool sKeyboardOpen = false;
 bool sMouseOpen = false;
 S32 sMouseWheel = 0;
@@ -112,8 +114,14 @@ void LinuxInput::addMouseWheel(S32 delta)
 // ==========================================================================
 bool InputDevices::start()
 {
-   if (!sStarted)
-      sStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+   if (!sStarted) {
+      // Where no device node can hold a joystick (a container, a build
+      // machine) SDL's device scan would only confirm that there is none;
+      // virtual joysticks exist only where SDL's joysticks already run.
+      const bool possible = LinuxSdl::mayHaveJoysticks();
+      sJoysticksStarted = possible && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+      sStarted = sJoysticksStarted || !possible;
+   }
    return sStarted;
 }
 
@@ -121,14 +129,15 @@ void InputDevices::stop()
 {
    closeKeyboard();
    closeMouse();
-   if (sStarted)
+   if (sJoysticksStarted)
       SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
    sStarted = false;
+   sJoysticksStarted = false;
 }
 
 bool InputDevices::hasKeyboardAndMouse()
 {
-   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+   return LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 void InputDevices::openKeyboard()
@@ -211,7 +220,7 @@ S32 InputDevices::takeMouseWheel()
 
 U32 InputDevices::getJoystickCount()
 {
-   const int count = sStarted ? SDL_NumJoysticks() : 0;
+   const int count = sJoysticksStarted ? SDL_NumJoysticks() : 0;
    return count > 0 ? U32(count) : 0;
 }
 
@@ -246,7 +255,8 @@ U32 InputDevices::getHatCount(Joystick* joystick)
 
 void InputDevices::updateJoysticks()
 {
-   SDL_JoystickUpdate();
+   if (sJoysticksStarted)
+      SDL_JoystickUpdate();
 }
 
 S32 InputDevices::getAxis(Joystick* joystick, U32 axis)

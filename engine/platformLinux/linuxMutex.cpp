@@ -5,8 +5,6 @@
 
 void* Mutex::create()
 {
-   // The engine heap creates its own lock through here, so this allocation
-   // must not need a lock that does not exist yet (the heap knows this).
    pthread_mutex_t* mutex = new pthread_mutex_t;
    pthread_mutexattr_t attr;
    pthread_mutexattr_init(&attr);

@@ -4,6 +4,7 @@
 // back to the main thread. No socket is touched from any other thread.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,7 +25,9 @@
 #include "base/settings.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformGame.h"
 #include "platform/platformNet.h"
+#include "platformLinux/linuxIdle.h"
 #include "base/str.h"
 
 namespace
@@ -42,6 +45,38 @@ NetSocket gUdpSocket = InvalidSocket;
 // IPX path takes its "socket unavailable" branch.
 NetSocket gIpxSocket = InvalidSocket;
 S32 gNetPort = 0;
+// The port the datagram socket really has (an ephemeral one for port 0) and
+// the addresses of this host's interfaces: a broadcast of ours comes back
+// from one of them.
+U16 gBoundPort = 0;
+std::vector<in_addr_t> gLocalAddresses;
+
+void learnOwnAddress(NetSocket socket)
+{
+   sockaddr_in bound{};
+   socklen_t length = sizeof(bound);
+   gBoundPort = ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) == 0 ? ntohs(bound.sin_port) : 0;
+   gLocalAddresses.clear();
+   ifaddrs* list = nullptr;
+   if (::getifaddrs(&list) != 0)
+      return;
+   for (ifaddrs* walk = list; walk; walk = walk->ifa_next)
+      if (walk->ifa_addr && walk->ifa_addr->sa_family == AF_INET)
+         gLocalAddresses.push_back(reinterpret_cast<sockaddr_in*>(walk->ifa_addr)->sin_addr.s_addr);
+   ::freeifaddrs(list);
+}
+
+bool isOwnDatagram(const sockaddr_in& from)
+{
+   if (!gBoundPort || ntohs(from.sin_port) != gBoundPort)
+      return false;
+   if ((ntohl(from.sin_addr.s_addr) >> 24) == 127)
+      return true;
+   for (in_addr_t address : gLocalAddresses)
+      if (address == from.sin_addr.s_addr)
+         return true;
+   return false;
+}
 
 // Stream sockets whose happenings become events.
 struct Watched
@@ -57,6 +92,27 @@ struct Watched
 };
 std::vector<Watched> gWatched;
 
+// Listening and accepted stream sockets that their owners read themselves
+// (the telnet console and debugger); their input ends an idle wait too.
+std::vector<NetSocket> gHeard;
+
+void hear(NetSocket socket)
+{
+   for (NetSocket s : gHeard)
+      if (s == socket)
+         return;
+   gHeard.push_back(socket);
+}
+
+void unhear(NetSocket socket)
+{
+   for (auto it = gHeard.begin(); it != gHeard.end(); ++it)
+      if (*it == socket) {
+         gHeard.erase(it);
+         return;
+      }
+}
+
 void watch(NetSocket socket, Watched::Kind kind)
 {
    for (Watched& w : gWatched)
@@ -69,6 +125,8 @@ void watch(NetSocket socket, Watched::Kind kind)
 
 void unwatch(NetSocket socket)
 {
+   // A stream that ended stays quiet until its owner closes it.
+   unhear(socket);
    for (auto it = gWatched.begin(); it != gWatched.end(); ++it)
       if (it->socket == socket) {
          gWatched.erase(it);
@@ -134,6 +192,7 @@ struct Resolver
             ::freeaddrinfo(found);
          guard.lock();
          results.push_back(result);
+         Platform::wakeIdleWait();
       }
    }
 };
@@ -290,16 +349,17 @@ void pollDatagrams()
          return; // the IPX socket is never open, so nothing else to read
       if (length == 0 || length > MaxReadSize || from.sin_family != AF_INET)
          continue;
-      toNetAddress(from, &event.sourceAddress);
-      const U8 loopback[4] = {127, 0, 0, 1};
-      if (std::memcmp(event.sourceAddress.netNum, loopback, 4) == 0 &&
-          event.sourceAddress.port == gNetPort)
+      if (isOwnDatagram(from))
          continue; // our own broadcast coming back
+      toNetAddress(from, &event.sourceAddress);
       event.size = U16(PacketReceiveEvent::HeaderSize + length);
       post(event);
    }
 }
 
+// A failed lookup or connect leaves the socket open: it is its owner's to
+// close, since a number closed here could be handed to a new socket before
+// the owner hears of the failure and closes it again.
 void finishLookups()
 {
    for (const Resolver::Result& result : takeLookupResults()) {
@@ -311,7 +371,6 @@ void finishLookups()
       const PendingLookup lookup = *it;
       gLookups.erase(it);
       if (!result.found) {
-         Net::closeSocket(lookup.socket);
          postNotify(lookup.socket, ConnectedNotifyEvent::DNSFailed);
          continue;
       }
@@ -324,7 +383,7 @@ void finishLookups()
          postNotify(lookup.socket, ConnectedNotifyEvent::DNSResolved);
       else {
          Con::printf("Connect error: %d", errno);
-         Net::closeSocket(lookup.socket);
+         unwatch(lookup.socket);
          postNotify(lookup.socket, ConnectedNotifyEvent::ConnectFailed);
       }
    }
@@ -425,6 +484,7 @@ void Net::shutdown()
    gLookups.clear();
    stopResolver();
    gWatched.clear();
+   gHeard.clear();
    if (gUdpSocket != InvalidSocket)
       closeSocket(gUdpSocket);
    if (gIpxSocket != InvalidSocket)
@@ -454,8 +514,10 @@ bool Net::openPort(S32 port)
          gUdpSocket = InvalidSocket;
          Con::printf("Unable to initialize UDP - error %d", S32(error));
       }
-      else
+      else {
+         learnOwnAddress(gUdpSocket);
          Con::printf("UDP initialized on port %d", port);
+      }
    }
    gNetPort = port;
    return gUdpSocket != InvalidSocket;
@@ -466,6 +528,26 @@ void Net::process()
    pollDatagrams();
    finishLookups();
    pollStreams();
+}
+
+void LinuxNet::addIdleFds(std::vector<pollfd>& fds)
+{
+   if (gUdpSocket != InvalidSocket)
+      fds.push_back({gUdpSocket, POLLIN, 0});
+   for (const Watched& w : gWatched)
+      fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
+   for (NetSocket socket : gHeard) {
+      bool watched = false;
+      for (const Watched& w : gWatched)
+         watched = watched || w.socket == socket;
+      if (!watched)
+         fds.push_back({socket, POLLIN, 0});
+   }
+}
+
+U32 LinuxNet::idleLimit()
+{
+   return gUdpSocket != InvalidSocket ? 32 : 0xFFFFFFFFu;
 }
 
 Net::Error Net::sendto(const NetAddress* address, const U8* buffer, S32 bufferSize)
@@ -526,7 +608,10 @@ Net::Error Net::bind(NetSocket socket, U16 port)
 
 Net::Error Net::listen(NetSocket socket, S32 maxPending)
 {
-   return ::listen(socket, maxPending) == 0 ? NoError : lastError();
+   if (::listen(socket, maxPending) != 0)
+      return lastError();
+   hear(socket);
+   return NoError;
 }
 
 NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
@@ -537,6 +622,7 @@ NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
    if (socket < 0)
       return InvalidSocket;
    toNetAddress(from, remoteAddress);
+   hear(socket);
    return socket;
 }
 
@@ -583,16 +669,22 @@ NetSocket Net::openListenPort(U16 port)
       Game->journalRead(&socket);
       return NetSocket(socket);
    }
-   const NetSocket socket = openSocket();
+   NetSocket socket = openSocket();
    if (socket != InvalidSocket) {
       // A port whose last connections are still winding down can be listened
       // on again at once, as on other systems.
       const S32 on = 1;
       ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-      bind(socket, port);
-      listen(socket, ListenBacklog);
-      setBlocking(socket, false);
-      watch(socket, Watched::Listening);
+      // A socket that cannot bind would listen on a port of the system's
+      // choosing instead: that is a failure, not a listener.
+      if (bind(socket, port) != NoError || listen(socket, ListenBacklog) != NoError) {
+         closeSocket(socket);
+         socket = InvalidSocket;
+      }
+      else {
+         setBlocking(socket, false);
+         watch(socket, Watched::Listening);
+      }
    }
    if (journalRecording())
       Game->journalWrite(U32(socket));

@@ -4,11 +4,14 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformGame.h"
+#include "platform/platformInputDevices.h"
 #include "platform/platformTime.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxIdle.h"
+#include "platformLinux/linuxRedBook.h"
 #include "platformLinux/linuxWindow.h"
 
 // The input devices are started, read and stopped by the game around these
@@ -18,6 +21,7 @@ void Platform::init()
    Settings::set("$platform", "linux");
    gTerminalConsole = new TerminalConsole();
    LinuxWindow::init();
+   LinuxRedBook::enumerate();
 }
 
 void Platform::shutdown()
@@ -32,7 +36,7 @@ void Platform::shutdown()
    gTerminalConsole = nullptr;
 }
 
-void Platform::process()
+bool Platform::process()
 {
    LinuxWindow::processActivation();
    if (gTerminalConsole)
@@ -47,6 +51,7 @@ void Platform::process()
       Game->postEvent(event);
    }
 
+   U32 limit = LinuxIdle::takeLimit();
    const bool playing = Game && Game->isJournalReading();
    const LinuxPlatformState& s = gPlatformState;
    if (s.windowInitialised && s.window && !(SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)) {
@@ -54,9 +59,23 @@ void Platform::process()
       const S32 wait = Settings::getInt("$pref::backgroundSleepTime");
       if (!playing && wait > 0)
          SDL_WaitEventTimeout(nullptr, wait);
-   } else if (!playing) {
-      // An idle game waits a moment each pass rather than spin, with or without
-      // a window; a played journal runs as fast as it can.
-      Platform::sleep(1);
+      return false;
    }
+   // A played journal runs as fast as it can.
+   if (playing)
+      return false;
+   if (s.windowInitialised) {
+      // The game window in front: a pass each millisecond.
+      Platform::sleep(1);
+      return false;
+   }
+   // Without a window nothing needs a pass before the game's next due time,
+   // or before input arrives. Joysticks are only read, not heard, so they
+   // keep the pass each millisecond.
+   if (Game && Game->hasPendingEvents())
+      return false;
+   if (InputDevices::getJoystickCount() > 0 && limit > 1)
+      limit = 1;
+   const U32 network = LinuxNet::idleLimit();
+   return LinuxIdle::wait(network < limit ? network : limit);
 }

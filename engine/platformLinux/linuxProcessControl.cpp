@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platformGame.h"
 #include "platform/platformTime.h"
 
 namespace
@@ -15,6 +16,7 @@ void Platform::postQuitMessage(S32 exitCode)
 {
    sQuitExitCode.store(exitCode, std::memory_order_relaxed);
    sQuitRequested.store(true, std::memory_order_release);
+   Platform::wakeIdleWait();
 }
 
 bool Platform::consumeQuitRequest(S32& exitCode)

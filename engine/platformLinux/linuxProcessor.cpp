@@ -29,21 +29,65 @@ Processor::Probe Processor::probeHardware()
    return probe;
 }
 
-U64 Processor::timeCyclesOverOneSecond()
+namespace
 {
 #if defined(__x86_64__) || defined(__i386__)
-   // The time-stamp counter runs at a constant rate whether the processor
-   // works or waits, so one second of sleep times it as well as a busy loop.
-   timespec start, now;
-   clock_gettime(CLOCK_MONOTONIC, &start);
-   const U64 first = __rdtsc();
-   timespec wait{1, 0};
-   while (nanosleep(&wait, &wait) != 0) {
+struct CounterReading
+{
+   U64 cycles = 0;
+   S64 nanoseconds = 0;
+};
+
+S64 rawNanoseconds()
+{
+   // The raw clock is never slewed by time adjustment, so it keeps the
+   // oscillator's own rate, as the time-stamp counter does.
+   timespec ts;
+   clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+   return S64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The counter read between two clock readings; of a few tries the tightest
+// pair wins, so a thread switch between the reads cannot skew the rate.
+CounterReading pairedReading()
+{
+   CounterReading best;
+   S64 bestSpread = -1;
+   for (int i = 0; i < 5; ++i) {
+      const S64 before = rawNanoseconds();
+      const U64 cycles = __rdtsc();
+      const S64 after = rawNanoseconds();
+      if (bestSpread < 0 || after - before < bestSpread) {
+         bestSpread = after - before;
+         best.cycles = cycles;
+         best.nanoseconds = before + (after - before) / 2;
+      }
    }
-   clock_gettime(CLOCK_MONOTONIC, &now);
-   const U64 last = __rdtsc();
-   const F64 seconds = F64(now.tv_sec - start.tv_sec) + F64(now.tv_nsec - start.tv_nsec) / 1e9;
-   return seconds > 0.0 ? U64(F64(last - first) / seconds) : 0;
+   return best;
+}
+
+// Taken while the program loads: the time start-up spends before the
+// processor is detected counts towards the measurement instead of a wait.
+const CounterReading sLoadReading = pairedReading();
+#endif
+}
+
+U64 Processor::measureCycleRate()
+{
+#if defined(__x86_64__) || defined(__i386__)
+   // The counter runs at a constant rate whether the processor works or
+   // waits. Over 5 ms, end readings good to a microsecond leave the rate
+   // within about 1 MHz, well below the 10 MHz steps of the printed rate.
+   constexpr S64 minimumSpan = 5000000;
+   const S64 waited = rawNanoseconds() - sLoadReading.nanoseconds;
+   if (waited < minimumSpan) {
+      timespec rest{0, long(minimumSpan - waited)};
+      while (nanosleep(&rest, &rest) != 0) {
+      }
+   }
+   const CounterReading now = pairedReading();
+   const S64 span = now.nanoseconds - sLoadReading.nanoseconds;
+   return span > 0 ? U64(F64(now.cycles - sLoadReading.cycles) * 1e9 / F64(span)) : 0;
 #else
    return 0;
 #endif

@@ -1,6 +1,7 @@
 // The game window on SDL: start and stop, the event pump, activation, the
 // cursor and the desktop metrics.
 #include <SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,13 +12,37 @@
 #include "platform/gameInterface.h"
 #include "platform/platformInputDevices.h"
 #include "platform/platformVideo.h"
+#include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace
 {
 bool sQuitRequested = false;
+
+// Without SDL's events, Ctrl-C and a terminating signal still end the game
+// through its quit event, as SDL's own handlers would.
+void quitOnSignal(int)
+{
+   Platform::postQuitMessage(0);
+}
+
+void catchQuitSignals(bool catching)
+{
+   for (int signal : {SIGINT, SIGTERM}) {
+      struct sigaction action = {};
+      sigaction(signal, nullptr, &action);
+      const bool ours = action.sa_handler == quitOnSignal;
+      if (catching ? action.sa_handler != SIG_DFL : !ours)
+         continue;
+      action = {};
+      action.sa_handler = catching ? quitOnSignal : SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal, &action, nullptr);
+   }
+}
 }
 
 void LinuxWindow::init()
@@ -25,10 +50,11 @@ void LinuxWindow::init()
    LinuxPlatformState& s = gPlatformState;
    s = LinuxPlatformState();
    s.processId = U32(getpid());
-   // Ctrl-C in the terminal ends the game through its quit event.
-   s.videoAvailable = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+   // Ctrl-C in the terminal ends the game through its quit event. Where no
+   // video can start, SDL is not needed for that.
+   s.videoAvailable = LinuxSdl::mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    if (!s.videoAvailable)
-      SDL_InitSubSystem(SDL_INIT_EVENTS);
+      catchQuitSignals(true);
    resetKeyboardState();
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
@@ -49,7 +75,7 @@ void LinuxWindow::shutdown()
    if (s.videoAvailable)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
    else
-      SDL_QuitSubSystem(SDL_INIT_EVENTS);
+      catchQuitSignals(false);
    s.videoAvailable = false;
 }
 
@@ -76,6 +102,9 @@ bool LinuxWindow::handleEvent(const SDL_Event& event, const SDL_Event* next)
 
 bool LinuxWindow::pumpEvents()
 {
+   // Until something needed SDL there is nothing it could report.
+   if (!LinuxSdl::isLoaded())
+      return true;
    SDL_Event event;
    while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT)
@@ -337,6 +366,12 @@ void Platform::raiseGameWindow()
 {
    if (gPlatformState.window)
       SDL_RaiseWindow(gPlatformState.window);
+}
+
+void Platform::setCursorPosition(S32 x, S32 y)
+{
+   if (gPlatformState.window)
+      SDL_WarpMouseInWindow(gPlatformState.window, x, y);
 }
 
 void Platform::lockMouse(bool locked)

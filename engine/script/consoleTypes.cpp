@@ -33,7 +33,6 @@ ConsoleType(enumval, TypeEnum, sizeof(S32), "enumval")
 ConsoleType(flag, TypeFlag, sizeof(S32), "flag")
 ConsoleType(ColorF, TypeColorF, sizeof(ColorF), "ColorF")
 ConsoleType(ColorI, TypeColorI, sizeof(ColorI), "ColorI")
-ConsoleType(point2FList, TypePoint2FVector, sizeof(Vector<Point2F>), "point2FList")
 
 // --------------------------------------------------------------------------
 // Text
@@ -389,43 +388,3 @@ ConsoleGetType(TypeColorI)
 // --------------------------------------------------------------------------
 // Point lists: the least form the 2D scene code needs.
 // --------------------------------------------------------------------------
-ConsoleSetType(TypePoint2FVector)
-{
-   Vector<Point2F>& list = *static_cast<Vector<Point2F>*>(dptr);
-   list.clear();
-   if (argc == 1) {
-      const char* p = argv[0];
-      const char* end = p + Str::length(p);
-      while (p < end) {
-         Point2F pt;
-         if (Str::scan(p, "%g %g", &pt.x, &pt.y) != 2)
-            break;
-         list.push_back(pt);
-         const char* blank = Str::findChar(p, ' ');
-         blank = blank ? Str::findChar(blank + 1, ' ') : nullptr;
-         if (!blank)
-            break;
-         p = blank + 1;
-      }
-   } else if (argc > 1) {
-      for (S32 i = 0; i + 1 < argc; i += 2)
-         list.push_back(Point2F(Str::toFloat(argv[i]), Str::toFloat(argv[i + 1])));
-   } else
-      Con::printf("Vector<Point2F> must be set as { a, b, c, ... } or \"a b c ...\"");
-}
-
-ConsoleGetType(TypePoint2FVector)
-{
-   const Vector<Point2F>& list = *static_cast<Vector<Point2F>*>(dptr);
-   if (list.empty())
-      return "";
-   U32 size = list.size() * 64;
-   char* buffer = Con::getReturnBuffer(size);
-   U32 used = 0;
-   buffer[0] = 0;
-   for (const Point2F& pt : list)
-      used += U32(snprintf(buffer + used, size - used, "%.3f %.3f ", F64(pt.x), F64(pt.y)));
-   if (used)
-      buffer[used - 1] = 0;
-   return buffer;
-}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/console.h"
+#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "base/str.h"
@@ -134,4 +135,19 @@ bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
       return false;
    Str::format(out, size, "%s/%s", root, confined);
    return true;
+}
+
+bool ScriptFiles::confinedPathOrWarn(char* out, U32 size, const char* path, const char* function)
+{
+   if (confinedPath(out, size, path))
+      return true;
+   Con::warnf("%s - refused '%s': files stay inside the game's folders", function, path ? path : "");
+   return false;
+}
+
+bool ScriptFiles::openForWrite(FileStream& stream, const char* path, U32 mode)
+{
+   char confined[1024];
+   return ResourceManager && confinedPath(confined, sizeof(confined), path) &&
+          ResourceManager->openFileForWrite(stream, confined, mode);
 }

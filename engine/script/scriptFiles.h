@@ -9,6 +9,7 @@
 #include "platform/platformFile.h"
 #include "base/types.h"
 
+class FileStream;
 class ResourceObject;
 class Stream;
 
@@ -45,4 +46,11 @@ bool confinedPath(char* out, U32 size, const char* path);
 /// As confinedPath, but always a full path: a working-directory path gets
 /// the working directory in front. False when refused.
 bool writablePath(char* out, U32 size, const char* path);
+/// As confinedPath, for a function that has no failure message of its own:
+/// a refused name is reported with one warning naming `function`.
+bool confinedPathOrWarn(char* out, U32 size, const char* path, const char* function);
+/// Opens a script's file name for writing through the resource manager
+/// (which creates its folders and makes the file known), after confinedPath.
+/// False when the name is refused or the file cannot be opened.
+bool openForWrite(FileStream& stream, const char* path, U32 mode = File::Write);
 }

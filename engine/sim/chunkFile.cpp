@@ -4,6 +4,7 @@
 
 #include "script/consoleConstructor.h"
 #include "script/consoleTypes.h"
+#include "script/scriptFiles.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "core/fileStream.h"
@@ -301,7 +302,7 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
 bool ChunkFile::save(const char* path)
 {
    FileStream stream;
-   if (!ResourceManager->openFileForWrite(stream, path)) {
+   if (!ScriptFiles::openForWrite(stream, path)) {
       Con::errorf("ChunkFile::save - cannot open '%s' for write.", path);
       return false;
    }
@@ -368,13 +369,16 @@ void initChunkMappings()
 
 ConsoleFunction(loadChunkFile, S32, 2, 2, "(Filename file)Read a chunk hierarchy from a file.")
 {
-   ResourceObject* entry = ResourceManager ? ResourceManager->load(argv[1]) : nullptr;
+   // Read from the game's folders only, as everything a script names.
+   char path[1024];
+   const bool confined = ScriptFiles::confinedPath(path, sizeof(path), argv[1]);
+   ResourceObject* entry = ResourceManager && confined ? ResourceManager->load(path) : nullptr;
    ChunkFile* file = entry ? dynamic_cast<ChunkFile*>(entry->instance) : nullptr;
    if (file && !file->getRoot() && entry->lockCount == 1) {
       // A script deleted the cached tree: build it again from the file.
       ResourceManager->unlock(entry);
       entry->destruct();
-      entry = ResourceManager->load(argv[1]);
+      entry = ResourceManager->load(path);
       file = entry ? dynamic_cast<ChunkFile*>(entry->instance) : nullptr;
    }
    S32 id = file && file->getRoot() ? S32(file->getRoot()->getId()) : 0;

@@ -2,6 +2,7 @@
 
 #include "script/consoleConstructor.h"
 #include "script/consoleTypes.h"
+#include "script/scriptFiles.h"
 #include "base/str.h"
 
 DefineConsoleLibrary(consoleLogger)
@@ -78,11 +79,15 @@ bool ConsoleLogger::attach()
       return false;
 
    // A file that fails to open leaves the stream failed: its lines are lost.
-   if (mAppend) {
-      if (mStream.open(mFilename, File::WriteAppend))
-         mStream.setPosition(mStream.getStreamSize());
-   } else
-      mStream.open(mFilename, File::Write);
+   // So does a name outside the game's folders, which is never opened.
+   char path[1024];
+   if (ScriptFiles::confinedPathOrWarn(path, sizeof(path), mFilename, "ConsoleLogger")) {
+      if (mAppend) {
+         if (mStream.open(path, File::WriteAppend))
+            mStream.setPosition(mStream.getStreamSize());
+      } else
+         mStream.open(path, File::Write);
+   }
    attachedLoggers().push_back(this);
    mAttached = true;
    return true;

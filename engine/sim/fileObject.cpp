@@ -5,7 +5,6 @@
 #include "script/consoleConstructor.h"
 #include "script/scriptFiles.h"
 #include "sim/simDictionary.h"
-#include "core/resManager.h"
 #include "base/str.h"
 
 DefineConsoleLibrary(fileObject)
@@ -49,11 +48,8 @@ bool FileObject::openRead(const char* path)
 // is opened through the resource manager so that it becomes a known resource.
 bool FileObject::openWrite(const char* path, bool append)
 {
-   char confined[1024];
    closeFile();
-   if (!ResourceManager || !ScriptFiles::confinedPath(confined, sizeof(confined), path))
-      return false;
-   if (!ResourceManager->openFileForWrite(mStream, confined, append ? File::WriteAppend : File::Write))
+   if (!ScriptFiles::openForWrite(mStream, path, append ? File::WriteAppend : File::Write))
       return false;
    if (append)
       mStream.setPosition(mStream.getStreamSize());

@@ -5,6 +5,8 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(SimDataBlock);
 
+bool SimDataBlock::sMayDownloadFiles = false;
+
 namespace
 {
 bool isDataBlockId(SimObjectId id)

@@ -24,6 +24,10 @@ public:
    virtual void unpackData(BitStream*) {}
    virtual bool preload(bool server, char errorBuffer[256]);
 
+   /// Set by the network loader around each registration while missing files
+   /// may still be downloaded: a client datablock then reports a missing file.
+   static bool sMayDownloadFiles;
+
 protected:
    U32 modifiedKey = 0;
    bool mIdRefused = false;

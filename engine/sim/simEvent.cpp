@@ -5,6 +5,7 @@
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
 #include "sim/simBase.h"
+#include "platform/platformGame.h"
 #include "platform/platformMutex.h"
 #include "platform/platformSemaphore.h"
 #include "base/str.h"
@@ -128,8 +129,11 @@ const char* Sim::callOnMainThread(SimObject* object, S32 argc, const char** argv
       if (posted)
          Sim::postEvent(Sim::getRootGroup(), event, sCurrentTime);
    }
-   if (posted)
+   if (posted) {
+      // The main loop may be idle until its next due time.
+      Platform::wakeIdleWait();
       Semaphore::acquire(wait.semaphore);
+   }
    else {
       // Nothing will run it; its destructor releases the (unwaited) semaphore.
       delete event;
@@ -268,6 +272,15 @@ U32 Sim::getCurrentTime()
 U32 Sim::getTargetTime()
 {
    return sTargetTime;
+}
+
+bool Sim::getNextEventTime(U32& time)
+{
+   QueueLock lock;
+   if (!sEventQueue)
+      return false;
+   time = sEventQueue->time;
+   return true;
 }
 
 U32 Sim::scheduleDelay(const char* text)

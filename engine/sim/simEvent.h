@@ -75,6 +75,8 @@ U32 getTimeSinceStart(U32 sequence);
 void advanceToTime(U32 target);
 void advanceTime(U32 ms);
 U32 getTargetTime();
+/// The time the first queued event is due; false when none is queued.
+bool getNextEventTime(U32& time);
 /// A schedule delay text in whole milliseconds: truncated toward zero and
 /// clamped to [0, MaxScheduleDelay].
 U32 scheduleDelay(const char* text);

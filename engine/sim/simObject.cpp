@@ -7,10 +7,12 @@
 #include "script/consoleInternal.h"
 #include "script/typeValidators.h"
 #include "script/consoleTypes.h"
+#include "script/scriptFiles.h"
 #include "script/scriptScanner.h"
 #include "sim/simBase.h"
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "base/platformAssert.h"
 #include "platform/platformFile.h"
@@ -774,16 +776,9 @@ namespace
 Vector<std::string> readLines(const char* fileName)
 {
    Vector<std::string> lines;
-   File file;
-   if (file.open(fileName, File::Read) != File::Ok)
+   std::string text;
+   if (!ScriptFiles::readAll(fileName, text))
       return lines;
-   U32 size = file.getSize();
-   std::string text(size, '\0');
-   U32 got = 0;
-   if (size)
-      file.read(size, text.data(), &got);
-   text.resize(got);
-   file.close();
    size_t start = 0;
    while (start < text.size()) {
       size_t end = text.find('\n', start);
@@ -804,16 +799,20 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    static const char* const beginMessage = "//--- OBJECT WRITE BEGIN ---";
    static const char* const endMessage = "//--- OBJECT WRITE END ---";
 
-   Vector<std::string> lines = readLines(fileName);
+   // A script chooses the name: the file stays inside the game's folders.
+   char path[1024];
+   if (!ScriptFiles::confinedPathOrWarn(path, sizeof(path), fileName, "SimObject::save"))
+      return false;
+   Vector<std::string> lines = readLines(path);
 
    // Written beside the file and renamed over it at the end, so a failed
    // write leaves the old file as it was.
-   std::string tempName = std::string(fileName) + ".tmp";
+   std::string tempName = std::string(path) + ".tmp";
    FileStream stream;
-   if (!stream.open(tempName.c_str(), File::Write))
+   if (!ResourceManager || !ResourceManager->openFileForWrite(stream, tempName.c_str()))
       return false;
 
-   std::string name = fileName;
+   std::string name = path;
    size_t lastSlash = name.rfind('/');
    size_t firstSlash = name.find('/');
    Con::setVariable("$DocRoot", lastSlash == std::string::npos ? "" : name.substr(0, lastSlash + 1).c_str());
@@ -843,11 +842,15 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
 
    bool ok = stream.getStatus() == Stream::Ok;
    stream.close();
-   if (!ok || std::rename(tempName.c_str(), fileName) != 0) {
+   // Opening made the temporary name a known file; only the saved one stays so.
+   if (ResourceObject* temp = ResourceManager->find(tempName.c_str()))
+      ResourceManager->freeResource(temp);
+   if (!ok || std::rename(tempName.c_str(), path) != 0) {
       Platform::deleteFile(tempName.c_str());
       Con::errorf("SimObject::save - could not write %s", fileName);
       return false;
    }
+   ResourceManager->find(path);
    return true;
 }
 

@@ -198,11 +198,11 @@ class SimObjectPtr
 public:
    SimObjectPtr() = default;
    SimObjectPtr(T* object) { set(object); }
-   SimObjectPtr(const SimObjectPtr& other) { set(other.mObj); }
+   SimObjectPtr(const SimObjectPtr& other) { set(other.getObject()); }
    ~SimObjectPtr() { set(nullptr); }
    SimObjectPtr& operator=(const SimObjectPtr& other)
    {
-      set(other.mObj);
+      set(other.getObject());
       return *this;
    }
    SimObjectPtr& operator=(T* object)

@@ -6,9 +6,6 @@
 
 ConsoleType(SimObjectPtr, TypeSimObjectPtr, sizeof(SimObjectPtr<SimObject>), "SimObjectPtr")
 ConsoleType(SimObjectPtr, TypeSimObjectName, sizeof(SimObjectPtr<SimObject>), "SimObjectPtr")
-ConsoleDatablockType(plxBaseDatablock, TypeplxBaseDatablockPtr, sizeof(SimObjectPtr<SimObject>), "plxBaseDatablock")
-ConsoleDatablockType(plxImageMapDatablock, TypeplxImageMapDatablockPtr, sizeof(SimObjectPtr<SimObject>),
-                     "plxImageMapDatablock")
 
 // --------------------------------------------------------------------------
 // Object references (the cell clears itself when the object goes away)
@@ -42,55 +39,4 @@ ConsoleGetType(TypeSimObjectName)
 {
    SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
    return Con::formatReturnBuffer(128, "%s", object && object->getName() ? object->getName() : "");
-}
-
-// --------------------------------------------------------------------------
-// 2D datablock pointers
-// --------------------------------------------------------------------------
-namespace
-{
-void setDatablockPtr(void* dptr, S32 argc, const char** argv, const char* className)
-{
-   if (argc != 1) {
-      Con::printf("Cannot set multiple args to a single pointer.");
-      return;
-   }
-   SimObjectPtr<SimObject>& cell = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   cell = nullptr;
-   if (!argv[0][0])
-      return;
-   SimObject* object = Sim::findObject(argv[0]);
-   if (object && object->getClassRep() && object->getClassRep()->isClass(className))
-      cell = object;
-   else
-      Con::printf("Object '%s' is not a member of the '%s' data block class", argv[0], className);
-}
-
-const char* getDatablockPtr(void* dptr)
-{
-   SimObject* object = *static_cast<SimObjectPtr<SimObject>*>(dptr);
-   if (!object)
-      return "";
-   return Con::formatReturnBuffer(16, "%s", object->getIdString());
-}
-}
-
-ConsoleSetType(TypeplxBaseDatablockPtr)
-{
-   setDatablockPtr(dptr, argc, argv, "plxBaseDatablock");
-}
-
-ConsoleGetType(TypeplxBaseDatablockPtr)
-{
-   return getDatablockPtr(dptr);
-}
-
-ConsoleSetType(TypeplxImageMapDatablockPtr)
-{
-   setDatablockPtr(dptr, argc, argv, "plxImageMapDatablock");
-}
-
-ConsoleGetType(TypeplxImageMapDatablockPtr)
-{
-   return getDatablockPtr(dptr);
 }

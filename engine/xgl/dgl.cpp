@@ -9,7 +9,14 @@
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformWindow.h"
+#include "platform/profiler.h"
+#include "core/scratchReservation.h"
+#include "core/unicode.h"
+#include "xgl/fontSupport.h"
+#include "script/scriptFiles.h"
 #include "xgl/gBitmap.h"
+#include "xgl/gFont.h"
+#include "xgl/textureManager.h"
 
 
 // Enumerants of the fixed-function pipeline this layer needs beyond the
@@ -349,6 +356,154 @@ void xglDrawBillboard(const Point3F& position, F32 size, F32 angle)
    glEnd();
 }
 
+// ---------------------------------------------------------------- text
+
+XglTexture xglTextureOf(const TextureHandle& handle)
+{
+   XglTexture texture;
+   if (const TextureObject* object = handle.getObject()) {
+      texture.glName = object->glName;
+      texture.bitmapWidth = object->bitmapWidth;
+      texture.bitmapHeight = object->bitmapHeight;
+      texture.textureWidth = object->texWidth;
+      texture.textureHeight = object->texHeight;
+   }
+   return texture;
+}
+
+U32 xglDrawTextN16(GFont* font, const Point2I& start, const UTF16* text, U32 n, const ColorI* colorTable,
+                   U32 maxColorIndex, F32 rotation)
+{
+   if (!n || !font || !text)
+      return U32(start.x);
+   PROFILE_SCOPE(DrawText);
+   const MatrixF turnBy(EulerF(0.0f, 0.0f, F32(rotation * M_PI / 180.0)));
+   const bool turned = rotation != 0.0f;
+   ColorI current = sModulation;
+
+   // One quad per glyph at most; runs that share a sheet go out in one call.
+   // Callers may pass a count far beyond the text ("up to the terminator"),
+   // so the vertices are sized by the text itself.
+   U32 length = 0;
+   while (length < n && text[length] && length < (1u << 26))
+      length++;
+   n = length;
+   ScratchReservation<XglTextVertex> vertices(n * 4);
+   XglTextVertex* v = vertices.ptr();
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glEnable(GL_BLEND);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(XglTextVertex), &v[0].x);
+   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(XglTextVertex), &v[0].r);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(XglTextVertex), &v[0].u);
+
+   const TextureObject* sheet = nullptr;
+   U32 count = 0;
+   auto drawGathered = [&]() {
+      if (count && sheet) {
+         glBindTexture(GL_TEXTURE_2D, sheet->glName);
+         glDrawArrays(GL_QUADS, 0, GLsizei(count));
+      }
+      count = 0;
+   };
+   auto corner = [&](F32 x, F32 y, F32 u, F32 t) {
+      XglTextVertex& out = v[count++];
+      if (turned) {
+         Point3F p;
+         turnBy.mulP(Point3F(x, y, 0.0f), &p);
+         x = p.x;
+         y = p.y;
+      }
+      out.x = x + F32(start.x);
+      out.y = y + F32(start.y);
+      out.u = u;
+      out.v = t;
+      out.r = current.red;
+      out.g = current.green;
+      out.b = current.blue;
+      out.a = current.alpha;
+   };
+
+   S32 pen = 0;
+   for (U32 i = 0; i < n && text[i]; i++) {
+      const UTF16 c = text[i];
+      if (xglApplyTextColorCode(c, colorTable, maxColorIndex, current))
+         continue;
+      if (c == '\t') {
+         pen += 3 * (font->hasGlyph(' ') ? font->getCharInfo(' ').advance : 0);
+         continue;
+      }
+      if (!font->hasGlyph(c))
+         continue;
+      // A copy: adding a glyph may move the font's records.
+      const GFont::CharInfo glyph = font->getCharInfo(c);
+      if (glyph.sheetIndex == -1) {
+         pen += glyph.advance + glyph.originX;
+         continue;
+      }
+      const TextureObject* glyphSheet = font->getSheetTexture(U32(glyph.sheetIndex)).getObject();
+      if (glyphSheet != sheet) {
+         drawGathered();
+         sheet = glyphSheet;
+      }
+      if (!glyph.width || !glyph.height || !sheet) {
+         pen += glyph.advance;
+         continue;
+      }
+      const F32 x0 = F32(pen + glyph.originX);
+      const F32 y0 = F32(S32(font->getBaseline()) - glyph.originY);
+      const F32 x1 = x0 + F32(glyph.width);
+      const F32 y1 = y0 + F32(glyph.height);
+      const F32 tw = F32(sheet->texWidth ? sheet->texWidth : GFont::SheetSize);
+      const F32 th = F32(sheet->texHeight ? sheet->texHeight : GFont::SheetSize);
+      const F32 uLeft = F32(glyph.sheetX) / tw;
+      const F32 uRight = F32(glyph.sheetX + S32(glyph.width)) / tw;
+      const F32 vTop = F32(glyph.sheetY) / th;
+      const F32 vBottom = F32(glyph.sheetY + S32(glyph.height)) / th;
+      corner(x0, y1, uLeft, vBottom);
+      corner(x1, y1, uRight, vBottom);
+      corner(x1, y0, uRight, vTop);
+      corner(x0, y0, uLeft, vTop);
+      pen += glyph.advance;
+   }
+   drawGathered();
+
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+   return U32(pen);
+}
+
+U32 xglDrawText16(GFont* font, const Point2I& start, const UTF16* text, const ColorI* colorTable, U32 maxColorIndex,
+                  F32 rotation)
+{
+   return xglDrawTextN16(font, start, text, text ? Str::lengthUTF16(text) : 0, colorTable, maxColorIndex, rotation);
+}
+
+U32 xglDrawTextN(GFont* font, const Point2I& start, const char* text, U32 n, const ColorI* colorTable,
+                 U32 maxColorIndex, F32 rotation)
+{
+   PROFILE_SCOPE(DrawText_UTF8);
+   // Exactly the n bytes asked for: the whole text would draw more
+   // characters than n whenever it holds anything beyond ASCII.
+   FontSupport::Utf16Prefix units(text, n);
+   return xglDrawTextN16(font, start, units.units(), text ? units.count() : 0, colorTable, maxColorIndex,
+                         rotation);
+}
+
+U32 xglDrawText(GFont* font, const Point2I& start, const char* text, const ColorI* colorTable, U32 maxColorIndex,
+                F32 rotation)
+{
+   return xglDrawTextN(font, start, text, text ? U32(std::strlen(text)) : 0, colorTable, maxColorIndex, rotation);
+}
+
 // ---------------------------------------------------------------- clip, viewport, frustum
 
 void xglSetClipRect(const RectI& rect)
@@ -605,20 +760,23 @@ S32 xglConvertPngToJpeg(const char* pngName, S32 quality)
 {
    GBitmap::jpegQuality = quality;
    Con::printf("Converting file: %s", pngName);
-   const std::string rgbName = convertedName(pngName, ".jpg");
-   const std::string alphaName = convertedName(pngName, ".alpha.jpg");
-
-   FileStream in;
-   if (!in.open(pngName, File::Read)) {
+   // A script names the file: it is read as a game file and the converted
+   // files are written beside it, all inside the game's folders.
+   char path[1024];
+   Stream* in = ScriptFiles::confinedPath(path, sizeof(path), pngName) ? ScriptFiles::open(path) : nullptr;
+   if (!in) {
       Con::printf("Error: unable to open file: %s for reading\n", pngName);
       return -1;
    }
+   const std::string rgbName = convertedName(path, ".jpg");
+   const std::string alphaName = convertedName(path, ".alpha.jpg");
    GBitmap source;
-   if (!source.readPNG(in)) {
+   const bool read = source.readPNG(*in);
+   ScriptFiles::close(in);
+   if (!read) {
       Con::printf("Error: unable to read %s as a .PNG\n", pngName);
       return -1;
    }
-   in.close();
    if (source.getFormat() != GBitmap::RGB && source.getFormat() != GBitmap::RGBA) {
       Con::printf("Error: %s is not a 24 or 32-bit .PNG\n", pngName);
       return -1;

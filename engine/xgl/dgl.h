@@ -12,6 +12,7 @@
 #include "base/types.h"
 
 class GFont;
+class TextureHandle;
 
 /// What the bitmap calls need of a texture: its GL name, the size of the
 /// picture in it and the (power-of-two) size of the texture itself. The
@@ -33,6 +34,9 @@ struct XglTextVertex
    U8 r, g, b, a;
 };
 static_assert(sizeof(XglTextVertex) == 20, "text vertices are read with a 20-byte stride");
+
+/// What the bitmap calls need of a managed texture (all 0 for an empty handle).
+XglTexture xglTextureOf(const TextureHandle& handle);
 
 // Colour state.
 void xglSetModulationColor(const ColorF& color);
@@ -73,11 +77,12 @@ void xglDrawRotatedSquare(const Point2F& center, F32 size, F32 angle);
 /// A camera-facing textured square at a 3D position, turned by `angle` radians.
 void xglDrawBillboard(const Point3F& position, F32 size, F32 angle);
 
-// Text. Implemented by the font code; each returns the pen advance in pixels
-// (start.x when nothing is drawn). Callers pass 9 as maxColorIndex.
-U32 xglDrawTextN16(GFont* font, const Point2I& start, const U16* text, U32 n, const ColorI* colorTable = nullptr,
+// Text in a GFont with the in-text colour codes; each returns the pen advance
+// in pixels (start.x when n is 0). The UTF-8 forms take n bytes, the UTF-16
+// forms n units. Callers pass 9 as maxColorIndex.
+U32 xglDrawTextN16(GFont* font, const Point2I& start, const UTF16* text, U32 n, const ColorI* colorTable = nullptr,
                    U32 maxColorIndex = 9, F32 rotation = 0.0f);
-U32 xglDrawText16(GFont* font, const Point2I& start, const U16* text, const ColorI* colorTable = nullptr,
+U32 xglDrawText16(GFont* font, const Point2I& start, const UTF16* text, const ColorI* colorTable = nullptr,
                   U32 maxColorIndex = 9, F32 rotation = 0.0f);
 U32 xglDrawTextN(GFont* font, const Point2I& start, const char* text, U32 n, const ColorI* colorTable = nullptr,
                  U32 maxColorIndex = 9, F32 rotation = 0.0f);

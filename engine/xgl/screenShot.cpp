@@ -6,12 +6,15 @@
 #include "core/fileStream.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
+#include "script/scriptFiles.h"
 #include "xgl/gBitmap.h"
 
 void xglScreenShot(const char* fileName, const char* format)
 {
+   // A script names the file: it stays inside the game's folders.
+   char path[1024];
    FileStream stream;
-   if (!stream.open(fileName, File::Write)) {
+   if (!ScriptFiles::confinedPath(path, sizeof(path), fileName) || !stream.open(path, File::Write)) {
       Con::printf("Failed to open file '%s'.", fileName);
       return;
    }

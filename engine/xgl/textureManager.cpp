@@ -318,6 +318,11 @@ bool isCreated()
    return sCreated;
 }
 
+bool isActive()
+{
+   return sCreated && !sKilled;
+}
+
 void preDestroy()
 {
    AssertFatal(sCreated, "TextureManager::preDestroy - nothing to destroy!");

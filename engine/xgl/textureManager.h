@@ -59,6 +59,8 @@ void create();
 void preDestroy();
 void destroy();
 bool isCreated();
+/// Created, and its textures not killed for a display change.
+bool isActive();
 
 TextureObject* loadTexture(const char* name, TextureKind kind, bool clamp, bool checkOnly = false);
 TextureObject* registerTextureObject(const char* name, GBitmap* bitmap, TextureKind kind, bool clamp);

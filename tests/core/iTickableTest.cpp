@@ -61,6 +61,29 @@ TEST_F(TickClock, TenMillisecondStepsTickOnBoundaries)
    EXPECT_EQ(r.take(), (Calls{"I24", "A0"}));
 }
 
+TEST_F(TickClock, TimeToNextTickNamesTheAdvanceThatProcessesOne)
+{
+   Recorder r;
+   // At a boundary the next tick is processed by any advance at all.
+   EXPECT_EQ(ITickable::timeToNextTick(), 1u);
+   ITickable::advanceAll(10);
+   EXPECT_EQ(ITickable::timeToNextTick(), 23u);
+   ITickable::advanceAll(22);
+   r.take();
+   EXPECT_EQ(ITickable::timeToNextTick(), 1u);
+   // One millisecond short of it processes nothing; the millisecond does.
+   ITickable::advanceAll(0);
+   EXPECT_EQ(r.take(), (Calls{"I0", "A0"}));
+   ITickable::advanceAll(1);
+   EXPECT_EQ(r.take(), (Calls{"P", "I31", "A1"}));
+   EXPECT_EQ(ITickable::timeToNextTick(), 32u);
+}
+
+TEST(TickList, NoObjectsNoTickDue)
+{
+   EXPECT_EQ(ITickable::timeToNextTick(), ITickable::NoTickDue);
+}
+
 TEST_F(TickClock, LongStepRunsEveryTickItCovers)
 {
    Recorder r;

@@ -82,3 +82,55 @@ TEST(TimeEvent, TimeManagerPostsOnlyAfterTheIntervalAndLosesNoTime)
    EXPECT_LE(total, after - start + 2);
    EXPECT_GE(total + 21 + 2, before - start);
 }
+
+TEST(IdleWait, WaitsForTheFirstDueThingAndNeverPastIt)
+{
+   using GameTime::Due;
+   using GameTime::NothingDue;
+   auto due = [](U32 gameMs, U32 realMs, F64 elapsed, F32 scale = 1.0f, S32 advance = 0, S32 interval = 0) {
+      Due d;
+      d.gameMs = gameMs;
+      d.realMs = realMs;
+      d.elapsed = elapsed;
+      d.scale = scale;
+      d.advance = advance;
+      d.interval = interval;
+      return d;
+   };
+   struct Case
+   {
+      const char* what;
+      Due due;
+      U32 wait;
+   } cases[] = {
+      {"nothing due: the longest wait, below the 1024 ms clamp", due(NothingDue, NothingDue, 0.0), 1000},
+      {"the longest wait counts from the last time event", due(NothingDue, NothingDue, 200.5), 800},
+      {"a schedule 100 ms ahead", due(100, NothingDue, 0.0), 100},
+      {"part of it has passed already", due(100, NothingDue, 30.2), 70},
+      {"half speed doubles the real wait", due(16, NothingDue, 0.0, 0.5f), 32},
+      {"a truncated step must still cover it", due(10, NothingDue, 0.0, 0.3f), 34},
+      {"due now: the next time event", due(0, NothingDue, 0.4), 1},
+      {"due now and a millisecond gathered", due(0, NothingDue, 1.5), 0},
+      {"no event before the interval ends", due(5, NothingDue, 0.0, 1.0f, 0, 20), 21},
+      {"a real-clock update", due(NothingDue, 50, 10.0), 50},
+      {"the earlier of the two", due(80, 50, 10.0), 50},
+      {"a fixed step runs on events", due(500, NothingDue, 0.0, 1.0f, 10), 1},
+      {"a stopped game clock waits on nothing", due(5, NothingDue, 0.0, 0.0f), 1000},
+      {"far ahead: capped", due(5000, NothingDue, 0.0), 1000},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(GameTime::idleWait(c.due), c.wait) << c.what;
+
+   // Whatever the scale, the time event after the wait moves the game by at
+   // least what was due, unless the wait had to stop at its cap.
+   for (F32 scale : {0.1f, 0.3f, 0.7f, 1.0f, 1.3f, 3.0f})
+      for (U32 gameMs = 0; gameMs < 200; ++gameMs)
+         for (F64 elapsed : {0.0, 0.5, 7.25}) {
+            const U32 wait = GameTime::idleWait(due(gameMs, NothingDue, elapsed, scale));
+            const U32 event = U32(elapsed + wait); // whole ms; the fraction is carried
+            if (event >= GameTime::MaxIdleMs)
+               continue;
+            EXPECT_GE(GameTime::step(GameTime::clampElapsed(event), scale, 0), gameMs)
+               << gameMs << " at x" << scale << " after " << elapsed;
+         }
+}

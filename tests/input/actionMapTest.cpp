@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,24 @@ TEST_F(ActionMapSaveTest, WritesTheInputMapFormat)
    EXPECT_NE(twice.find("new ActionMap(moveMap);", 100), std::string::npos);
 
    EXPECT_EQ(printedBindings("moveMap")[1], "moveMap.bindCmd(keyboard, \"ctrl apostrophe\", \"amNote(\"hi\");\", \"\");");
+}
+
+TEST_F(ActionMapSaveTest, FilesOutsideTheGameFolderAreRefused)
+{
+   InsideDir game(mDir.path() + "/game");
+   make<ActionMap>("moveMap");
+   eval("moveMap.bind(keyboard, a, amFire);");
+   const std::string absolute = mDir / "abs.cs";
+   for (const std::string& name : {std::string("../up.cs"), absolute, std::string("c:/x.cs"),
+                                   std::string("maps/../../up.cs")}) {
+      printed().clear();
+      eval("moveMap.save(\"" + name + "\");");
+      EXPECT_EQ(lines(), std::vector<std::string>{"Unable to open file '" + name + "' for writing."});
+   }
+   EXPECT_FALSE(std::filesystem::exists(mDir / "up.cs"));
+   EXPECT_FALSE(std::filesystem::exists(absolute));
+   EXPECT_FALSE(std::filesystem::exists("c:"));
+   EXPECT_FALSE(std::filesystem::exists("maps"));
 }
 
 TEST_F(ActionMapSaveTest, ExecutingTheSavedFileRecreatesTheMap)

@@ -233,10 +233,14 @@ TEST_F(PrivateHeap, DumpLinesBySizeClass)
    Con::removeConsumer(captureLine);
 }
 
-TEST_F(PrivateHeap, RandomWorkloadKeepsEveryInvariant)
+namespace
 {
-   heap.setMinimumPageSize(65536);
-   std::mt19937 rng(1234);
+// Mixed sizes, frees and reallocations with their contents checked; every
+// invariant holds throughout and, when the heap is this thread's alone, the
+// figures are exact at the end.
+void runRandomWorkload(MemoryHeap& heap, U32 seed, int steps, bool alone = true)
+{
+   std::mt19937 rng(seed);
    struct Live
    {
       char* p;
@@ -250,11 +254,11 @@ TEST_F(PrivateHeap, RandomWorkloadKeepsEveryInvariant)
             return false;
       return true;
    };
-   for (int step = 0; step < 20000; ++step) {
+   for (int step = 0; step < steps; ++step) {
       U32 op = rng() % 10;
       if (op < 5 || live.empty()) {
          dsize_t size = 1 + rng() % (op == 0 ? 20000 : 600);
-         Live l{alloc(size), size, char(rng())};
+         Live l{static_cast<char*>(heap.allocate(size, op == 1)), size, char(rng())};
          std::memset(l.p, l.tag, size);
          live.push_back(l);
       }
@@ -282,25 +286,89 @@ TEST_F(PrivateHeap, RandomWorkloadKeepsEveryInvariant)
    dsize_t expected = 0;
    for (const Live& l : live)
       expected += MemoryHeap::getBlockSize(l.p);
-   EXPECT_EQ(heap.getAllocatedBytes(), expected);
+   if (alone)
+      EXPECT_EQ(heap.getAllocatedBytes(), expected);
    for (const Live& l : live) {
       ASSERT_TRUE(check(l));
       heap.release(l.p);
    }
-   EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+   if (alone)
+      EXPECT_EQ(heap.getAllocatedBytes(), 0u);
 }
 
-TEST_F(PrivateHeap, ThreadsShareTheHeapSafely)
+// A heap whose small blocks this test's thread serves from its cache.
+class CachedHeap : public ::testing::Test
+{
+protected:
+   MemoryHeap heap{recordingAlloc, std::free, true};
+
+   void SetUp() override
+   {
+      gSystemCalls.clear();
+      heap.setMinimumPageSize(65536);
+   }
+   void TearDown() override
+   {
+      EXPECT_TRUE(heap.validate());
+      heap.releaseAll();
+   }
+   char* alloc(dsize_t size) { return static_cast<char*>(heap.allocate(size, false)); }
+};
+}
+
+TEST_F(PrivateHeap, RandomWorkloadKeepsEveryInvariant)
 {
    heap.setMinimumPageSize(65536);
+   runRandomWorkload(heap, 1234, 20000);
+}
+
+TEST_F(CachedHeap, RandomWorkloadKeepsEveryInvariant)
+{
+   runRandomWorkload(heap, 4321, 20000);
+}
+
+TEST_F(CachedHeap, FiguresLeaveCachedBlocksOutAndTheDumpSeesThemMerged)
+{
+   // Freed small blocks wait in the cache, in use as far as the pages know;
+   // the figures must still count them as free.
+   std::vector<char*> blocks;
+   for (int i = 0; i < 100; ++i)
+      blocks.push_back(alloc(48));
+   EXPECT_EQ(heap.getAllocatedBytes(), 100u * 48u);
+   for (char* p : blocks)
+      heap.release(p);
+   EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+
+   // The dump hands them back first: they merge into one free block that
+   // covers the whole page again.
+   Con::addConsumer(captureLine);
+   gLines.clear();
+   heap.dumpFreeBlocks();
+   Con::removeConsumer(captureLine);
+   ASSERT_FALSE(gLines.empty());
+   EXPECT_EQ(gLines.back(), "Total free blocks: 1  Max Depth: 1  Min Depth: 1  Average Depth: 1");
+   const size_t systemCalls = gSystemCalls.size();
+   heap.release(alloc(65536 - 16));
+   EXPECT_EQ(gSystemCalls.size(), systemCalls) << "the page was not whole again";
+
+   // A freed block comes back for the next request of its size.
+   char* a = alloc(100);
+   heap.release(a);
+   EXPECT_EQ(alloc(112), a);
+   EXPECT_EQ(heap.getAllocatedBytes(), 112u);
+}
+
+TEST_F(CachedHeap, OtherThreadsUseTheTreeBesideTheOwner)
+{
+   heap.allocate(16, false); // this thread takes the cache
    std::vector<std::thread> threads;
-   for (int t = 0; t < 4; ++t)
+   for (int t = 0; t < 3; ++t)
       threads.emplace_back([this, t] {
          std::mt19937 rng(t);
          std::vector<char*> mine;
          for (int i = 0; i < 5000; ++i) {
             if (mine.empty() || rng() % 3) {
-               dsize_t size = 8 + rng() % 300;
+               dsize_t size = 8 + rng() % 1200;
                char* p = static_cast<char*>(heap.allocate(size, false));
                std::memset(p, t, size);
                mine.push_back(p);
@@ -315,9 +383,12 @@ TEST_F(PrivateHeap, ThreadsShareTheHeapSafely)
          for (char* p : mine)
             heap.release(p);
       });
+   // Meanwhile the owner churns through its cache, and frees blocks the
+   // other threads never see.
+   runRandomWorkload(heap, 99, 5000, false);
    for (auto& t : threads)
       t.join();
-   EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+   EXPECT_EQ(heap.getAllocatedBytes(), 16u);
 }
 
 namespace
@@ -350,20 +421,42 @@ TEST(PrivateHeapDeathTest, OutOfMemoryAlertsBeforeFreeingThenExits)
       "^Quessa Memory Error: Error allocating memory\\. Shutting down\\.\n\npage freed\npage freed\n$");
 }
 
+TEST(PrivateHeapDeathTest, FreeingTwiceIsCaughtEvenWhileCached)
+{
+   for (bool cached : {false, true}) {
+      // The fatal check stops the process (its text goes to standard output).
+      EXPECT_EXIT(
+         {
+            MemoryHeap heap(std::malloc, std::free, cached);
+            void* keep = heap.allocate(16, false);
+            void* p = heap.allocate(16, false);
+            heap.release(p);
+            heap.release(p);
+            (void)keep;
+         },
+         ::testing::KilledBySignal(SIGABRT), "")
+         << (cached ? "cached" : "plain");
+   }
+}
+
 TEST(PrivateHeapDeathTest, BreakNumberStopsAtThatAllocation)
 {
-   EXPECT_EXIT(
-      {
-         MemoryHeap heap(std::malloc, std::free);
-         heap.setMinimumPageSize(4096);
-         heap.setBreakAlloc(2);
-         heap.allocate(16, false);
-         heap.allocate(16, false);
-         std::fprintf(stderr, "two done\n");
-         heap.allocate(16, false);
-         std::fprintf(stderr, "third done\n");
-      },
-      ::testing::KilledBySignal(SIGABRT), "^two done\n$");
+   // Cache hits are numbered like any other allocation.
+   for (bool cached : {false, true}) {
+      EXPECT_EXIT(
+         {
+            MemoryHeap heap(std::malloc, std::free, cached);
+            heap.setMinimumPageSize(4096);
+            heap.setBreakAlloc(2);
+            heap.allocate(16, false);
+            heap.allocate(16, false);
+            std::fprintf(stderr, "two done\n");
+            heap.allocate(16, false);
+            std::fprintf(stderr, "third done\n");
+         },
+         ::testing::KilledBySignal(SIGABRT), "^two done\n$")
+         << (cached ? "cached" : "plain");
+   }
 }
 
 #else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -255,6 +256,18 @@ TEST_F(NetTest, DatagramsArriveAsPacketEventsExceptOurOwnAndEmptyOnes)
    // one, are dropped; the peer's arrives with its sender.
    NetAddress self = loopbackAddress(port);
    EXPECT_EQ(Net::sendto(&self, reinterpret_cast<const U8*>("echo"), 4), Net::NoError);
+   // A broadcast of ours comes back from an interface address, not 127.0.0.1.
+   ifaddrs* interfaces = nullptr;
+   if (::getifaddrs(&interfaces) == 0) {
+      for (ifaddrs* walk = interfaces; walk; walk = walk->ifa_next)
+         if (walk->ifa_addr && walk->ifa_addr->sa_family == AF_INET) {
+            NetAddress own;
+            std::memcpy(own.netNum, &reinterpret_cast<sockaddr_in*>(walk->ifa_addr)->sin_addr.s_addr, 4);
+            own.port = port;
+            Net::sendto(&own, reinterpret_cast<const U8*>("echo"), 4);
+         }
+      ::freeifaddrs(interfaces);
+   }
    sendUdp(peer, port, "");
    sendUdp(peer, port, "hello");
    ASSERT_TRUE(pumpUntil([&] { return !game.seen.empty(); }));

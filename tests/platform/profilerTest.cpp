@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -241,23 +242,44 @@ TEST_F(ProfilerTest, OtherThreadsAreNotRecorded)
 TEST_F(ProfilerTest, FileReportHoldsTheConsoleLines)
 {
    TempDir dir;
-   const std::string path = dir / "prof.txt";
+   InsideDir game(dir / "game");
    ConCapture con;
    gProfiler->dump();
-   callConsoleFunction("profilerDumpToFile", {path.c_str()});
+   callConsoleFunction("profilerDumpToFile", {"prof.txt"});
    frame(outer);
    std::string expected;
    const Lines lines = con.take();
    for (const std::string& l : lines)
       expected += l + "\n";
-   EXPECT_EQ(dir.get("prof.txt"), expected);
+   EXPECT_EQ(dir.get("game/prof.txt"), expected);
    EXPECT_TRUE(Report(lines).node("    ProfTestOuter"));
 
    // A file report alone prints nothing.
-   callConsoleFunction("profilerDumpToFile", {path.c_str()});
+   callConsoleFunction("profilerDumpToFile", {"prof.txt"});
    frame(outer);
    EXPECT_TRUE(con.take().empty());
-   EXPECT_EQ(dir.get("prof.txt").rfind("Profiler Data Dump:\n", 0), 0u);
+   EXPECT_EQ(dir.get("game/prof.txt").rfind("Profiler Data Dump:\n", 0), 0u);
+}
+
+TEST_F(ProfilerTest, FileReportsStayInsideTheGameFolder)
+{
+   TempDir dir;
+   InsideDir game(dir / "game");
+   // The drive-like folder exists, so only the refusal keeps it empty.
+   std::filesystem::create_directories("c:");
+   const std::string absolute = dir / "abs.txt";
+   for (const char* name : {"../up.txt", absolute.c_str(), "c:/drive.txt"}) {
+      ConCapture con;
+      callConsoleFunction("profilerDumpToFile", {name});
+      frame(outer);
+      const Lines lines = con.take();
+      ASSERT_EQ(lines.size(), 1u) << name;
+      EXPECT_EQ(lines[0], std::string("profilerDumpToFile - refused '") + name +
+                             "': files stay inside the game's folders");
+   }
+   EXPECT_FALSE(std::filesystem::exists(dir / "up.txt"));
+   EXPECT_FALSE(std::filesystem::exists(absolute));
+   EXPECT_TRUE(std::filesystem::is_empty("c:"));
 }
 
 TEST(Profiler, CycleCountsKeepAllSixtyFourBits)

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/engineGame.h"
 #include "script/consoleConstructor.h"
+#include "sim/simBase.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
@@ -31,9 +33,13 @@ protected:
    {
       VideoConsoleTest::SetUp();
       preferOffscreenOpenGL();
+      // createCanvas registers the canvas object "Canvas" with the Sim.
+      Sim::init();
+      addRootGroups();
    }
    void TearDown() override
    {
+      Sim::shutdown();
       Video::destroy();
       GLBinding::unbind();
       GLWindow::stopVideo();

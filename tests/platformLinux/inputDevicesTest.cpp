@@ -44,6 +44,9 @@ TEST(LinuxInputTest, EveryEngineKeyHasOneSdlScancode)
 
 TEST(LinuxInputTest, VirtualJoystickReadsAxesButtonsAndHats)
 {
+   // Virtual joysticks live in SDL's joystick layer; the device layer joins
+   // it when it runs, even on a machine without joystick device nodes.
+   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
    ASSERT_TRUE(InputDevices::start());
    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 2, 1);
    ASSERT_GE(index, 0) << SDL_GetError();
@@ -82,6 +85,7 @@ TEST(LinuxInputTest, VirtualJoystickReadsAxesButtonsAndHats)
    InputDevices::closeJoystick(stick);
    SDL_JoystickDetachVirtual(index);
    InputDevices::stop();
+   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 TEST(LinuxInputTest, WheelReachesOnlyAnOpenMouse)

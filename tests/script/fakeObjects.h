@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in object model for console tests: objects are opaque addresses
 // described by a name, an id, a namespace and fields. Installed while it lives.
+#include <strings.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -13,18 +15,28 @@
 class FakeObjects : public ObjectModel
 {
 public:
+   /// Field names compare without case, as the engine interns them.
+   struct NoCaseLess
+   {
+      bool operator()(const std::string& a, const std::string& b) const
+      {
+         return strcasecmp(a.c_str(), b.c_str()) < 0;
+      }
+   };
+   using Fields = std::map<std::string, std::string, NoCaseLess>;
+
    struct Object
    {
       std::string name;
       U32 id;
       const char* nsName;
-      std::map<std::string, std::string> fields;
+      Fields fields;
    };
 
    FakeObjects() { ObjectModel::install(this); }
    ~FakeObjects() override { ObjectModel::install(nullptr); }
 
-   SimObject* add(const char* name, U32 id, const char* nsName, std::map<std::string, std::string> fields = {})
+   SimObject* add(const char* name, U32 id, const char* nsName, Fields fields = {})
    {
       mObjects.push_back(std::make_unique<Object>(Object{name, id, nsName, std::move(fields)}));
       idsChanged();

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 

@@ -1,7 +1,12 @@
 // Runs one script test as a game: quessa main.cs <folder>/<test>.cs
 // The test makes its checks and ends with checkDone(); a test that never
 // finishes is stopped after a minute with a failure.
+
+// Tests start side by side: a compiled file of the shared support script
+// written by one would be read half-done by another.
+$Scripts::ignoreDSOs = true;
 exec("support/check.cs");
+$Scripts::ignoreDSOs = false;
 
 function checkTimedOut()
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/bitStream.h"
@@ -312,6 +313,38 @@ TEST_F(ChunkFileTest, SaveErrors)
    EXPECT_FALSE(saveFile("Top", "nodir.chunk"));
    EXPECT_TRUE(wasPrinted("ChunkFile::save - cannot open 'nodir.chunk' for write."));
    EXPECT_TRUE(wasPrinted("writeChunkFile - Failed to save 'Top' to 'nodir.chunk'"));
+}
+
+TEST_F(ChunkFileTest, FilesOutsideTheGameFolderAreNeitherWrittenNorRead)
+{
+   namespace fs = std::filesystem;
+   InsideDir game(mDir.path() + "/game");
+   make<TextChunk>("Kept")->mText = StringTable->insert("confined text");
+   ASSERT_TRUE(saveFile("Kept", "in/kept.chunk"));
+   EXPECT_NE(loadFile("in/kept.chunk"), 0);
+
+   // Readable chunk files, each reachable only by a refused name.
+   const std::string outside = mDir / "out.chunk";
+   fs::create_directories("c:");
+   fs::copy_file("in/kept.chunk", outside);
+   fs::copy_file("in/kept.chunk", "c:/kept.chunk");
+   for (const std::string& name : {std::string("../out.chunk"), outside, std::string("c:/kept.chunk")}) {
+      printed().clear();
+      EXPECT_EQ(loadFile(name), 0) << name;
+      EXPECT_TRUE(wasPrinted("loadChunkFile - failed to open '" + name + "'")) << name;
+   }
+
+   const std::string absolute = mDir / "abs.chunk";
+   for (const std::string& name : {std::string("../new.chunk"), absolute, std::string("c:/new.chunk"),
+                                   std::string("in/../../new.chunk")}) {
+      printed().clear();
+      EXPECT_FALSE(saveFile("Kept", name)) << name;
+      EXPECT_TRUE(wasPrinted("ChunkFile::save - cannot open '" + name + "' for write.")) << name;
+      EXPECT_TRUE(wasPrinted("writeChunkFile - Failed to save 'Kept' to '" + name + "'")) << name;
+   }
+   EXPECT_FALSE(fs::exists(mDir / "new.chunk"));
+   EXPECT_FALSE(fs::exists(absolute));
+   EXPECT_FALSE(fs::exists("c:/new.chunk"));
 }
 
 TEST_F(ChunkFileTest, NonChunkMemberWritesAPlaceholderRecord)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "sim/consoleLogger.h"
@@ -23,9 +24,11 @@ protected:
          logger->setDataField(StringTable->insert("level"), nullptr, level);
       return logger;
    }
-   std::string path(const char* name) { return mDir / name; }
+   /// Loggers name their files as scripts do: relative to the game folder.
+   std::string path(const char* name) { return name; }
 
    TempDir mDir;
+   InsideDir mInside{mDir.path() + "/game"};
 };
 }
 
@@ -43,15 +46,15 @@ TEST_F(ConsoleLoggerTest, LevelsFilterLinesIntoEachFile)
    Con::warnf("careful");
    Con::errorf("broken");
    Con::printf("two\nlines");
-   EXPECT_EQ(mDir.get("all.log"), "plain\r\ncareful\r\nbroken\r\ntwo\nlines\r\n");
-   EXPECT_EQ(mDir.get("warn.log"), "careful\r\nbroken\r\n");
-   EXPECT_EQ(mDir.get("err.log"), "broken\r\n");
+   EXPECT_EQ(mDir.get("game/all.log"), "plain\r\ncareful\r\nbroken\r\ntwo\nlines\r\n");
+   EXPECT_EQ(mDir.get("game/warn.log"), "careful\r\nbroken\r\n");
+   EXPECT_EQ(mDir.get("game/err.log"), "broken\r\n");
 
    // Deleting a logger detaches it; the others go on.
    w->deleteObject();
    Con::warnf("later");
-   EXPECT_EQ(mDir.get("warn.log"), "careful\r\nbroken\r\n");
-   EXPECT_EQ(mDir.get("all.log"), "plain\r\ncareful\r\nbroken\r\ntwo\nlines\r\nlater\r\n");
+   EXPECT_EQ(mDir.get("game/warn.log"), "careful\r\nbroken\r\n");
+   EXPECT_EQ(mDir.get("game/all.log"), "plain\r\ncareful\r\nbroken\r\ntwo\nlines\r\nlater\r\n");
    a->deleteObject();
    e->deleteObject();
 }
@@ -66,26 +69,26 @@ TEST_F(ConsoleLoggerTest, AttachAndDetachResults)
    EXPECT_EQ(call(logger, {"detach"}), "1");
    EXPECT_EQ(call(logger, {"detach"}), "0");
    Con::printf("unseen");
-   EXPECT_EQ(mDir.get("ad.log"), "one\r\n");
+   EXPECT_EQ(mDir.get("game/ad.log"), "one\r\n");
 
    // Attaching again starts the file anew, as the logger does not append.
    EXPECT_EQ(call(logger, {"attach"}), "1");
    Con::printf("two");
-   EXPECT_EQ(mDir.get("ad.log"), "two\r\n");
+   EXPECT_EQ(mDir.get("game/ad.log"), "two\r\n");
    logger->deleteObject();
 }
 
 TEST_F(ConsoleLoggerTest, AppendKeepsEarlierContent)
 {
-   mDir.put("keep.log", "old\r\n");
-   mDir.put("fresh.log", "old\r\n");
+   mDir.put("game/keep.log", "old\r\n");
+   mDir.put("game/fresh.log", "old\r\n");
    const std::string keep = path("keep.log"), fresh = path("fresh.log");
    ConsoleLogger* appending = makeLogger({keep.c_str(), "true"});
    ConsoleLogger* replacing = makeLogger({fresh.c_str()});
    ASSERT_TRUE(appending && replacing);
    Con::printf("new");
-   EXPECT_EQ(mDir.get("keep.log"), "old\r\nnew\r\n");
-   EXPECT_EQ(mDir.get("fresh.log"), "new\r\n");
+   EXPECT_EQ(mDir.get("game/keep.log"), "old\r\nnew\r\n");
+   EXPECT_EQ(mDir.get("game/fresh.log"), "new\r\n");
    appending->deleteObject();
    replacing->deleteObject();
 }
@@ -111,6 +114,28 @@ TEST_F(ConsoleLoggerTest, CreationArguments)
    EXPECT_NE(AbstractClassRep::findClassRep("ConsoleLogger"), nullptr);
 }
 
+TEST_F(ConsoleLoggerTest, NamesOutsideTheGameFolderAreNeverOpened)
+{
+   // Refused like a file that cannot be opened: the logger attaches and its
+   // lines are lost, with one warning saying why. The drive-like folder
+   // exists, so only the refusal keeps it empty.
+   std::filesystem::create_directories("c:");
+   std::filesystem::create_directories("logs");
+   const std::string absolute = mDir / "abs.log";
+   for (const char* name : {"../up.log", absolute.c_str(), "c:/drive.log", "logs/../../up.log"}) {
+      ConsoleLogger* logger = makeLogger({name, "true"});
+      ASSERT_NE(logger, nullptr) << name;
+      EXPECT_TRUE(logger->isAttached());
+      EXPECT_TRUE(wasPrinted(std::string("ConsoleLogger - refused '") + name +
+                             "': files stay inside the game's folders"));
+      Con::printf("secret");
+      logger->deleteObject();
+   }
+   EXPECT_FALSE(std::filesystem::exists(mDir / "up.log"));
+   EXPECT_FALSE(std::filesystem::exists(absolute));
+   EXPECT_TRUE(std::filesystem::is_empty("c:"));
+}
+
 TEST_F(ConsoleLoggerTest, ScriptsCreateAttachAndDeleteLoggers)
 {
    const std::string file = path("script.log");
@@ -128,6 +153,6 @@ TEST_F(ConsoleLoggerTest, ScriptsCreateAttachAndDeleteLoggers)
    Con::evaluate(script.c_str());
    // A deleted logger writes nothing more although the script call that
    // deleted it is still running.
-   EXPECT_EQ(mDir.get("script.log"), "from script\r\nattached again\r\n");
+   EXPECT_EQ(mDir.get("game/script.log"), "from script\r\nattached again\r\n");
    EXPECT_EQ(Sim::findObject("Logger"), nullptr);
 }

@@ -24,7 +24,6 @@ TEST_F(SimTest, ConsoleTypesHaveDistinctIdsAndClassNames)
    EXPECT_EQ(ConsoleBaseType::getType(TypeS8)->getTypeClassName(), std::string("char"));
    EXPECT_EQ(ConsoleBaseType::getType(TypeSimObjectName)->getTypeClassName(), std::string("SimObjectPtr"));
    EXPECT_FALSE(ConsoleBaseType::getType(TypeSimObjectPtr)->isDatablockType());
-   EXPECT_TRUE(ConsoleBaseType::getType(TypeplxBaseDatablockPtr)->isDatablockType());
    EXPECT_LT(TypeString, TypeCaseString);
    EXPECT_LT(TypeColorI, TypeSimObjectPtr);
    EXPECT_EQ(ConsoleBaseType::getType(-1), nullptr);
@@ -69,9 +68,6 @@ TEST_F(SimTest, VectorTypes)
    EXPECT_EQ(setGet(TypeF32Vector, &floats, {"0.5 2"}), "0.5 2");
    Vector<bool> bools;
    EXPECT_EQ(setGet(TypeBoolVector, &bools, {"0 3 1"}), "0 1 1");
-   Vector<Point2F> points;
-   EXPECT_EQ(setGet(TypePoint2FVector, &points, {"1 2 3 4"}), "1.000 2.000 3.000 4.000");
-   EXPECT_EQ(setGet(TypePoint2FVector, &points, {"1", "2", "5"}), "1.000 2.000");
 }
 
 TEST_F(SimTest, EnumAndFlag)
@@ -117,10 +113,6 @@ TEST_F(SimTest, ObjectPointerTypesFollowTheObject)
    EXPECT_TRUE(cell.isNull());
    EXPECT_EQ(Con::getData(TypeSimObjectPtr, &cell, 0), std::string(""));
    EXPECT_EQ(setGet(TypeSimObjectPtr, &cell, {"NoSuchThing"}), "");
-
-   // A datablock pointer keeps only objects of its class.
-   EXPECT_EQ(setGet(TypeplxBaseDatablockPtr, &cell, {"PtrTarget"}), "");
-   EXPECT_TRUE(wasPrinted("Object 'PtrTarget' is not a member of the 'plxBaseDatablock' data block class"));
    named->deleteObject();
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/resManager.h"
 #include "support/simFixture.h"
 
 namespace
@@ -51,12 +52,15 @@ TEST_F(SimTest, ClassRepresentations)
    EXPECT_EQ(names, expected);
    EXPECT_EQ(SimGroup::getStaticClassRep()->getFieldList().size(), 4u);
 
-   // The one datablock class of the console sits at id 0 of its table.
-   EXPECT_EQ(SimDataBlock::getStaticClassRep()->getClassId(0), 0);
+   // Datablock classes have ids in their own table; an id past its end makes nothing.
+   const S32 id = SimDataBlock::getStaticClassRep()->getClassId(0);
    U32 count = AbstractClassRep::getNetClassCount(0, AbstractClassRep::NetClassTypeDataBlock);
+   EXPECT_GE(id, 0);
+   EXPECT_LT(U32(id), count);
    EXPECT_EQ(AbstractClassRep::create(0, 1, count), nullptr);
-   ConsoleObject* block = AbstractClassRep::create(0, 1, 0);
-   EXPECT_NE(dynamic_cast<SimDataBlock*>(block), nullptr);
+   ConsoleObject* block = AbstractClassRep::create(0, 1, U32(id));
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->getClassRep(), SimDataBlock::getStaticClassRep());
    delete block;
 }
 
@@ -194,65 +198,106 @@ TEST_F(SimTest, DumpListsFieldsAndMethods)
    EXPECT_EQ(lines(), (std::vector<std::string>{"SimGroup ->", "SimSet ->", "SimObject ->"}));
 }
 
-TEST_F(SimTest, SaveWritesDeclarationsBetweenMarkers)
+namespace
 {
+// Saving writes through the resource manager, into a game folder that is the
+// working directory, as a script names its files.
+class SaveTest : public SimTest
+{
+protected:
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      ResourceManager::create();
+   }
+   void TearDown() override
+   {
+      ResourceManager::destroy();
+      SimTest::TearDown();
+   }
+
    TempDir dir;
+   InsideDir inside{dir.path() + "/game"};
+};
+}
+
+TEST_F(SaveTest, SaveWritesDeclarationsBetweenMarkers)
+{
    SimObject* o = make("Foo");
    o->setDataField(name("internalName"), nullptr, "inner");
    o->setDataField(name("speed"), nullptr, "fast");
-   std::string file = dir / "obj.cs";
-   dir.put("obj.cs", "// head\n//--- OBJECT WRITE BEGIN ---\nold\n//--- OBJECT WRITE END ---\n// tail\n");
-   EXPECT_EQ(call(o, {"save", file.c_str()}), "1");
+   dir.put("game/data/obj.cs", "// head\n//--- OBJECT WRITE BEGIN ---\nold\n//--- OBJECT WRITE END ---\n// tail\n");
+   EXPECT_EQ(call(o, {"save", "data/obj.cs"}), "1");
    std::string expected = "// head\r\n//--- OBJECT WRITE BEGIN ---\r\nnew SimObject(Foo) {\r\n"
                           "   canSaveDynamicFields = \"1\";\r\n   internalName = \"inner\";\r\n"
                           "      speed = \"fast\";\r\n};\r\n//--- OBJECT WRITE END ---\r\n// tail\r\n";
-   EXPECT_EQ(dir.get("obj.cs"), expected);
-   EXPECT_TRUE(o->save(file.c_str()));
-   EXPECT_EQ(dir.get("obj.cs"), expected);
+   EXPECT_EQ(dir.get("game/data/obj.cs"), expected);
+   EXPECT_TRUE(o->save("data/obj.cs"));
+   EXPECT_EQ(dir.get("game/data/obj.cs"), expected);
    EXPECT_EQ(std::string(Con::getVariable("$DocRoot")), "");
+   // The file written beside it on the way is gone, and no longer known.
+   EXPECT_EQ(ResourceManager->find("data/obj.cs.tmp"), nullptr);
 
-   dir.put("plain.cs", "keep\n");
-   EXPECT_TRUE(o->save((dir / "plain.cs").c_str()));
-   EXPECT_EQ(dir.get("plain.cs").substr(0, 36), "keep\r\n//--- OBJECT WRITE BEGIN ---\r\n");
+   dir.put("game/data/plain.cs", "keep\n");
+   EXPECT_TRUE(o->save("data/plain.cs"));
+   EXPECT_EQ(dir.get("game/data/plain.cs").substr(0, 36), "keep\r\n//--- OBJECT WRITE BEGIN ---\r\n");
+
+   // Folders are made as the resource manager opens the file.
+   EXPECT_TRUE(o->save("made/here/new.cs"));
+   EXPECT_EQ(dir.get("game/made/here/new.cs").substr(0, 30), "//--- OBJECT WRITE BEGIN ---\r\n");
 }
 
-TEST_F(SimTest, SaveQuotesHostileNamesAndSkipsBadFieldNames)
+TEST_F(SaveTest, SaveQuotesHostileNamesAndSkipsBadFieldNames)
 {
-   TempDir dir;
    SimObject* o = make("x) {}; quit(); new SimObject(y");
    o->setDataField(name("bad name"), nullptr, "1");
    o->setDataField(name("good"), nullptr, "say \"hi\"\n");
-   std::string file = dir / "o.cs";
-   EXPECT_TRUE(o->save(file.c_str()));
-   std::string text = dir.get("o.cs");
+   EXPECT_TRUE(o->save("data/o.cs"));
+   std::string text = dir.get("game/data/o.cs");
    EXPECT_NE(text.find("new SimObject(\"x) {}; quit(); new SimObject(y\") {\r\n"), std::string::npos);
    EXPECT_NE(text.find("      good = \"say \\\"hi\\\"\\n\";\r\n"), std::string::npos);
    EXPECT_EQ(text.find("bad name"), std::string::npos);
 }
 
-TEST_F(SimTest, SaveFailureLeavesTheFileAndRootsAlone)
+TEST_F(SaveTest, SaveFailureLeavesTheFileAndRootsAlone)
 {
-   TempDir dir;
    SimObject* o = make("Foo");
    Con::setVariable("$DocRoot", "keep");
-   EXPECT_EQ(call(o, {"save", (dir / "missing/dir/x.cs").c_str()}), "0");
-   EXPECT_EQ(std::string(Con::getVariable("$DocRoot")), "keep");
+   dir.put("outside.cs", "old\n");
+   dir.put("game/blocker", "a file where a folder would be");
+   const std::string absolute = dir / "outside.cs";
+   struct Case
+   {
+      const char* name;
+      bool warned;
+   } cases[] = {
+      {"../outside.cs", true},       {absolute.c_str(), true}, {"c:/outside.cs", true},
+      {"data/../../outside.cs", true}, {"top.cs", false},      {"blocker/x.cs", false},
+   };
+   for (const Case& c : cases) {
+      printed().clear();
+      EXPECT_EQ(call(o, {"save", c.name}), "0") << c.name;
+      EXPECT_EQ(wasPrinted(std::string("SimObject::save - refused '") + c.name +
+                           "': files stay inside the game's folders"),
+                c.warned)
+         << c.name;
+      EXPECT_EQ(std::string(Con::getVariable("$DocRoot")), "keep") << c.name;
+   }
+   EXPECT_EQ(dir.get("outside.cs"), "old\n");
+   EXPECT_FALSE(std::filesystem::exists("c:"));
+   EXPECT_FALSE(std::filesystem::exists("top.cs"));
+   EXPECT_FALSE(std::filesystem::exists("top.cs.tmp"));
 }
 
-TEST_F(SimTest, SaveWritesFileFieldsRelativeToTheFile)
+TEST_F(SaveTest, SaveWritesFileFieldsRelativeToTheFile)
 {
-   TempDir dir;
-   std::filesystem::create_directories(dir / "game/data/levels");
-   std::filesystem::path cwd = std::filesystem::current_path();
-   std::filesystem::current_path(dir.path());
    FieldHolder* o = make<FieldHolder>();
-   o->file = StringTable->insert("game/data/x.png");
+   o->file = StringTable->insert("mod/data/x.png");
    o->setDataField(StringTable->insert("arr"), "1", "4");
-   EXPECT_TRUE(o->save("game/data/levels/a.txt"));
-   EXPECT_TRUE(o->save("game/data/a.txt"));
-   std::filesystem::current_path(cwd);
-   EXPECT_NE(dir.get("game/data/levels/a.txt").find("   file = \"~/data/x.png\";\r\n"), std::string::npos);
-   std::string near = dir.get("game/data/a.txt");
+   EXPECT_TRUE(o->save("mod/data/levels/a.txt"));
+   EXPECT_TRUE(o->save("mod/data/a.txt"));
+   EXPECT_NE(dir.get("game/mod/data/levels/a.txt").find("   file = \"~/data/x.png\";\r\n"), std::string::npos);
+   std::string near = dir.get("game/mod/data/a.txt");
    EXPECT_NE(near.find("   file = \"./x.png\";\r\n"), std::string::npos);
    EXPECT_NE(near.find("   arr[1] = \"4\";\r\n"), std::string::npos);
    EXPECT_EQ(near.find("arr[0]"), std::string::npos);

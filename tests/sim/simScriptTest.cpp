@@ -1,11 +1,13 @@
 // The object model as scripts see it: snippets run through Con::evaluate in
 // one started Sim, each compared with every line it printed.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <filesystem>
 
 #include "script/compiledEval.h"
+#include "core/resManager.h"
 #include "support/simFixture.h"
+#include "support/tempDir.h"
 
 namespace
 {
@@ -215,17 +217,14 @@ TEST_F(SimScriptTest, SchedulesRunInTimeOrder)
 TEST_F(SimScriptTest, SaveWritesTheObjectTree)
 {
    // Text around an earlier object block is kept; the block itself is replaced.
-   const char* file = "objwire_save_test.cs";
-   {
-      std::ofstream out(file, std::ios::binary);
-      out << "// head\n//--- OBJECT WRITE BEGIN ---\nold\n//--- OBJECT WRITE END ---\ntail();\n";
-   }
+   TempDir game;
+   InsideDir inside(game.path());
+   ResourceManager::create();
+   game.put("data/save.cs", "// head\n//--- OBJECT WRITE BEGIN ---\nold\n//--- OBJECT WRITE END ---\ntail();\n");
    run("new SimGroup(SaveG) { new ScriptObject(SaveC) { class = Kept; zNote = \"a \\\"q\\\"\\n\"; ctr[1] = 2; }; };");
-   EXPECT_EQ(run((std::string("echo(SaveG.save(\"") + file + "\"));").c_str()), "1\n");
-   std::ifstream in(file, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   EXPECT_EQ(text.str(), "// head\r\n"
+   EXPECT_EQ(run("echo(SaveG.save(\"data/save.cs\"));"), "1\n");
+   ResourceManager::destroy();
+   EXPECT_EQ(game.get("data/save.cs"), "// head\r\n"
                          "//--- OBJECT WRITE BEGIN ---\r\n"
                          "new SimGroup(SaveG) {\r\n"
                          "   canSaveDynamicFields = \"1\";\r\n"
@@ -238,6 +237,28 @@ TEST_F(SimScriptTest, SaveWritesTheObjectTree)
                          "};\r\n"
                          "//--- OBJECT WRITE END ---\r\n"
                          "tail();\r\n");
-   in.close();
-   std::remove(file);
+}
+
+TEST_F(SimScriptTest, SaveWritesIntoTheUserDataFolder)
+{
+   // "!" names the per-user data folder, outside the game folder yet allowed;
+   // a step above it is refused like any other.
+   TempDir game, home;
+   InsideDir inside(game.path());
+   const char* before = std::getenv("XDG_DATA_HOME");
+   const std::string saved = before ? before : "";
+   setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+   ResourceManager::create();
+   run("new ScriptObject(UserSaved);");
+   const std::string ok = run("echo(UserSaved.save(\"!/saves/user.cs\"));", "mod/main.cs");
+   const std::string refused = run("echo(UserSaved.save(\"!/../escape.cs\"));", "mod/main.cs");
+   ResourceManager::destroy();
+   if (before)
+      setenv("XDG_DATA_HOME", saved.c_str(), 1);
+   else
+      unsetenv("XDG_DATA_HOME");
+   EXPECT_EQ(ok.substr(ok.size() - 2), "1\n");
+   EXPECT_NE(home.get("quessa/saves/user.cs").find("new ScriptObject(UserSaved)"), std::string::npos);
+   EXPECT_EQ(refused.substr(refused.size() - 2), "0\n");
+   EXPECT_FALSE(std::filesystem::exists(home / "escape.cs"));
 }

@@ -1,22 +1,24 @@
 #pragma once
-// createCanvas succeeds once per process, so every GL test shares one canvas:
-// the first caller opens it on SDL's offscreen driver and it stays open, at
-// 800x600, until every test has run.
+// The game window opens once per process, so every GL test shares one: the
+// first caller opens it on SDL's offscreen driver, as createCanvas does but
+// without a GUI canvas object, and it stays open, at 800x600, until every test
+// has run. GUI tests make their own canvas objects over it.
 #include <gtest/gtest.h>
 
 #include "support/consoleFixture.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
+#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "support/offscreenGL.h"
 
-/// True while the shared canvas holds a real GL context. Needs the console
-/// started and the interpreter's services installed (a ConsoleTest's SetUp).
+/// True while the shared window holds a real GL context. Needs the console
+/// started (a ConsoleTest's SetUp).
 inline bool openSharedCanvas()
 {
    static const bool open = [] {
       preferOffscreenOpenGL();
-      const bool made = Con::evaluate("return createCanvas(\"xgl\");")[0] == '1';
+      const bool made = Platform::initVideo(800, 600, "xgl") && Video::getResolutionList()[0];
       const bool accelerated = made && ConsoleTest::wasPrinted("   Accelerated OpenGL display device detected.");
       // Closed while the test program still runs: after main returns, the
       // services the device needs are already gone.

@@ -39,3 +39,26 @@ public:
 private:
    std::string mPath;
 };
+
+/// Makes a directory (created when missing) the working directory until the
+/// end of the scope, so a test names its files relative to it, as a game's
+/// scripts name theirs.
+class InsideDir
+{
+public:
+   explicit InsideDir(const std::string& dir) : mOld(std::filesystem::current_path())
+   {
+      std::filesystem::create_directories(dir);
+      std::filesystem::current_path(dir);
+   }
+   ~InsideDir()
+   {
+      std::error_code ec;
+      std::filesystem::current_path(mOld, ec);
+   }
+   InsideDir(const InsideDir&) = delete;
+   InsideDir& operator=(const InsideDir&) = delete;
+
+private:
+   std::filesystem::path mOld;
+};

@@ -9,6 +9,7 @@
 
 #include "support/consoleFixture.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "support/tempDir.h"
 #include "xgl/gBitmap.h"
 
@@ -21,11 +22,13 @@ protected:
    {
       ConsoleTest::SetUp();
       savedQuality = GBitmap::jpegQuality;
+      ResourceManager::create();
    }
    // png2jpg leaves its quality in force; the next test starts from the default.
    void TearDown() override
    {
       GBitmap::jpegQuality = savedQuality;
+      ResourceManager::destroy();
       ConsoleTest::TearDown();
    }
    void writePng(const std::string& name, GBitmap::BitmapFormat format)
@@ -38,15 +41,15 @@ protected:
                p[c] = c == 0 ? 200 : (c == 3 ? 70 : 30);
          }
       FileStream out;
-      ASSERT_TRUE(out.open((dir / name).c_str(), File::Write));
+      ASSERT_TRUE(out.open((dir + "/" + name).c_str(), File::Write));
       ASSERT_TRUE(bitmap.writePNG(out));
    }
+   // Scripts name the picture relative to the game folder.
    S32 convert(const std::string& name, const char* quality = nullptr)
    {
-      const std::string path = dir / name;
       if (quality)
-         return std::atoi(Con::evaluatef("return png2jpg(\"%s\", \"%s\");", path.c_str(), quality));
-      return std::atoi(Con::evaluatef("return png2jpg(\"%s\");", path.c_str()));
+         return std::atoi(Con::evaluatef("return png2jpg(\"%s\", \"%s\");", name.c_str(), quality));
+      return std::atoi(Con::evaluatef("return png2jpg(\"%s\");", name.c_str()));
    }
    static void expectJpeg(const std::string& path, GBitmap::BitmapFormat format, U8 first)
    {
@@ -59,8 +62,10 @@ protected:
       EXPECT_EQ(bitmap.getHeight(), 2u);
       EXPECT_NEAR(bitmap.getAddress(1, 1)[0], first, 12);
    }
-   bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
-   TempDir dir;
+   bool exists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
+   TempDir root;
+   const std::string dir = root.path() + "/game";
+   InsideDir inside{dir};
    S32 savedQuality = 0;
 };
 } // namespace
@@ -69,10 +74,10 @@ TEST_F(Png2JpgTest, RgbaSplitsIntoColourAndAlphaJpegs)
 {
    writePng("pic.png", GBitmap::RGBA);
    EXPECT_EQ(convert("pic.png"), 0);
-   EXPECT_TRUE(wasPrinted("Converting file: " + dir / "pic.png"));
+   EXPECT_TRUE(wasPrinted("Converting file: pic.png"));
    EXPECT_TRUE(wasPrinted("texture: width=3, height=2\n"));
-   expectJpeg(dir / "pic.jpg", GBitmap::RGB, 200);
-   expectJpeg(dir / "pic.alpha.jpg", GBitmap::Alpha, 70);
+   expectJpeg("pic.jpg", GBitmap::RGB, 200);
+   expectJpeg("pic.alpha.jpg", GBitmap::Alpha, 70);
    // The alpha image is written at quality 60, which stays in force.
    EXPECT_EQ(GBitmap::jpegQuality, 60);
 }
@@ -83,32 +88,42 @@ TEST_F(Png2JpgTest, NamesAndQualityOfRgbInput)
    writePng("a.PNG", GBitmap::RGB);
    EXPECT_EQ(convert("a.PNG", "75"), 0);
    EXPECT_EQ(GBitmap::jpegQuality, 75);
-   expectJpeg(dir / "a.PNG.jpg", GBitmap::RGB, 200);
+   expectJpeg("a.PNG.jpg", GBitmap::RGB, 200);
    EXPECT_FALSE(exists("a.PNG.alpha.jpg"));
    EXPECT_FALSE(wasPrinted("texture: width=3, height=2\n"));
 
    writePng("b.png.old", GBitmap::RGB);
    EXPECT_EQ(convert("b.png.old"), 0);
    EXPECT_EQ(GBitmap::jpegQuality, 90);
-   expectJpeg(dir / "b.jpg", GBitmap::RGB, 200);
+   expectJpeg("b.jpg", GBitmap::RGB, 200);
 }
 
 TEST_F(Png2JpgTest, FailuresAreReportedWithMinusOne)
 {
    writePng("gray.png", GBitmap::Alpha);
-   std::ofstream(dir / "text.png") << "not a picture";
+   std::ofstream("text.png") << "not a picture";
    writePng("blocked.png", GBitmap::RGB);
-   std::filesystem::create_directories(dir / "blocked.jpg");
+   writePng("../up.png", GBitmap::RGB);
+   const std::string outside = root / "up.png";
+   std::filesystem::create_directories("blocked.jpg");
+   // A folder named like a drive, holding a picture, is still refused.
+   std::filesystem::create_directories("c:");
+   writePng("c:/up.png", GBitmap::RGB);
    struct Case
    {
-      const char* name;
+      std::string name;
       std::string message;
    };
    const Case cases[] = {
-      {"missing.png", "Error: unable to open file: " + dir / "missing.png" + " for reading\n"},
-      {"text.png", "Error: unable to read " + dir / "text.png" + " as a .PNG\n"},
-      {"gray.png", "Error: " + dir / "gray.png" + " is not a 24 or 32-bit .PNG\n"},
-      {"blocked.png", "Error: unable to open file: " + dir / "blocked.jpg" + " for writing\n"},
+      {"missing.png", "Error: unable to open file: missing.png for reading\n"},
+      {"text.png", "Error: unable to read text.png as a .PNG\n"},
+      {"gray.png", "Error: gray.png is not a 24 or 32-bit .PNG\n"},
+      {"blocked.png", "Error: unable to open file: blocked.jpg for writing\n"},
+      // Pictures outside the game's folders are not read, so nothing is
+      // written beside them either.
+      {"../up.png", "Error: unable to open file: ../up.png for reading\n"},
+      {outside, "Error: unable to open file: " + outside + " for reading\n"},
+      {"c:/up.png", "Error: unable to open file: c:/up.png for reading\n"},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -117,4 +132,6 @@ TEST_F(Png2JpgTest, FailuresAreReportedWithMinusOne)
       EXPECT_TRUE(wasPrinted(c.message));
    }
    EXPECT_FALSE(exists("gray.jpg"));
+   EXPECT_FALSE(std::filesystem::exists(root / "up.jpg"));
+   EXPECT_FALSE(exists("c:/up.jpg"));
 }

@@ -24,16 +24,26 @@ protected:
    {
       ConsoleTest::SetUp();
    }
-   TempDir dir;
+   // Scripts name their files relative to the game folder.
+   TempDir root;
+   InsideDir game{root.path() + "/game"};
 };
 }
 
-TEST_F(ScreenShotTest, UnopenableFileIsReported)
+TEST_F(ScreenShotTest, UnopenableAndOutsideFilesAreReported)
 {
-   const std::string path = dir / "missing/folder/shot.png";
-   Con::evaluatef("screenShot(\"%s\", \"PNG\");", path.c_str());
-   EXPECT_TRUE(wasPrinted("Failed to open file '" + path + "'."));
-   EXPECT_FALSE(std::filesystem::exists(path));
+   // Names outside the game's folders fail as a file that cannot be opened;
+   // a folder named like a drive is there, so only the refusal keeps it empty.
+   std::filesystem::create_directories("c:");
+   const std::string absolute = root / "abs.png";
+   for (const std::string& path : {std::string("missing/folder/shot.png"), std::string("../up.png"), absolute,
+                                   std::string("c:/shot.png")}) {
+      printed().clear();
+      Con::evaluatef("screenShot(\"%s\", \"PNG\");", path.c_str());
+      EXPECT_TRUE(wasPrinted("Failed to open file '" + path + "'.")) << path;
+      EXPECT_FALSE(std::filesystem::exists(path)) << path;
+   }
+   EXPECT_TRUE(std::filesystem::is_empty("c:"));
 }
 
 TEST_F(ScreenShotTest, FrontBufferToPngAndJpeg)
@@ -63,7 +73,7 @@ TEST_F(ScreenShotTest, FrontBufferToPngAndJpeg)
    };
    for (const Case& c : {Case{"PNG", false}, Case{"JPEG", true}, Case{"jpeg", false}}) {
       SCOPED_TRACE(c.format);
-      const std::string path = dir / (std::string("shot-") + c.format);
+      const std::string path = std::string("shot-") + c.format;
       Con::evaluatef("screenShot(\"%s\", \"%s\");", path.c_str(), c.format);
       FileStream in;
       ASSERT_TRUE(in.open(path.c_str(), File::Read));

@@ -2,6 +2,7 @@
 #include "base/str.h"
 #include "platform/profiler.h"
 #include "script/consoleConstructor.h"
+#include "script/scriptFiles.h"
 
 DefineConsoleLibrary(profilerFunctions)
 
@@ -27,8 +28,9 @@ ConsoleFunction(profilerDump, void, 1, 1, "Dump the current state of the profile
 
 ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename) Dump profiling stats to a file.")
 {
-   if (gProfiler)
-      gProfiler->dumpToFile(argv[1]);
+   char path[1024];
+   if (gProfiler && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "profilerDumpToFile"))
+      gProfiler->dumpToFile(path);
 }
 
 ConsoleFunction(profilerReset, void, 1, 1, "Resets the profiler, clearing all of its data.")

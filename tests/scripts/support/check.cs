@@ -1,9 +1,16 @@
 // The checks every script test uses. A test file calls check...() as often as
 // it likes and ends with checkDone(), which prints the verdict the test runner
 // looks for and quits.
+//
+// Tests run side by side in one game folder, so every file a test makes goes
+// below its own scratch folder, checkPath(name).
 
 $Check::count = 0;
 $Check::failed = 0;
+// "sim/objects.cs" gives "sim_objects".
+$Check::name = strreplace(filePath($Game::argv2) @ "_" @ fileBase($Game::argv2), "/", "_");
+$Check::dir = "scratch/" @ $Check::name;
+createPath($Check::dir @ "/");
 
 function check(%what, %ok)
 {
@@ -19,35 +26,89 @@ function checkEq(%what, %got, %want)
    $Check::count++;
    if (%got !$= %want) {
       $Check::failed++;
-      error("FAIL: " @ %what @ ": got \"" @ %got @ "\", want \"" @ %want @ "\"");
+      error("FAIL: " @ %what @ ": got \"" @ expandEscape(%got) @ "\", want \"" @ expandEscape(%want) @ "\"");
    }
 }
 
+// A path inside this test's own scratch folder.
+function checkPath(%name)
+{
+   return $Check::dir @ "/" @ %name;
+}
+
+// Writes `%text` as lines (one per line feed in it) and returns whether the
+// file opened; each line ends in CR LF as FileObject writes them.
+function writeTextFile(%path, %text)
+{
+   %file = new FileObject();
+   %ok = %file.openForWrite(%path);
+   if (%ok)
+      for (%i = 0; %i < getRecordCount(%text); %i++)
+         %file.writeLine(getRecord(%text, %i));
+   %file.close();
+   %file.delete();
+   return %ok;
+}
+
+// Every line of a file, each ending in a line feed; "<missing>" when the file
+// cannot be read.
+function readTextFile(%path)
+{
+   %file = new FileObject();
+   if (%file.openForRead(%path)) {
+      %text = "";
+      while (!%file.isEOF())
+         %text = %text @ %file.readLine() @ "\n";
+   } else
+      %text = "<missing>";
+   %file.close();
+   %file.delete();
+   return %text;
+}
+
 // Runs `%code` with the console captured and returns every line it printed,
-// each line ending in a newline.
+// each line ending in a line feed.
 function captureOutput(%code)
 {
-   // One file per test: the tests run side by side in one folder.
-   %file = "captured-" @ strreplace($Game::argv2, "/", "-") @ ".log";
-   %logger = new ConsoleLogger(CheckCapture, %file, false);
+   %path = checkPath("captured.log");
+   %logger = new ConsoleLogger(CheckCapture, %path, false);
    %logger.attach();
    eval(%code);
    %logger.detach();
    %logger.delete();
-
-   %text = "";
-   %in = new FileObject();
-   if (%in.openForRead(%file))
-      while (!%in.isEOF())
-         %text = %text @ %in.readLine() @ "\n";
-   %in.close();
-   %in.delete();
-   fileDelete(%file);
+   %text = readTextFile(%path);
+   fileDelete(%path);
    return %text;
+}
+
+// Runs the statement `%then` once the expression `%test` holds, polling every
+// few milliseconds of game time while frames pass; after ten seconds it
+// records a failure instead and ends the test.
+function checkWaitFor(%what, %test, %then, %waited)
+{
+   if (eval("return " @ %test @ ";"))
+      eval(%then);
+   else if (%waited >= 10000) {
+      check("waited for " @ %what, false);
+      checkDone();
+   } else
+      schedule(20, 0, "checkWaitFor", %what, %test, %then, %waited + 20);
+}
+
+// Deletes every file of the scratch folder that the resource manager knows;
+// a test deletes files it made by other means itself.
+function checkCleanup()
+{
+   %pattern = checkPath("*");
+   for (%file = findFirstFile(%pattern); %file !$= ""; %file = findNextFile(%pattern))
+      %files = %files TAB %file;
+   for (%i = 1; %i < getFieldCount(%files); %i++)
+      fileDelete(getField(%files, %i));
 }
 
 function checkDone()
 {
+   checkCleanup();
    if ($Check::failed)
       echo("FAILED " @ $Check::failed @ " OF " @ $Check::count @ " CHECKS");
    else

@@ -1,0 +1,58 @@
+#pragma once
+// A whole sound file decoded into one OpenAL buffer, shared through the
+// resource manager so that every sound playing the same file uses the same
+// buffer. Buffers are found by file name and filled the first time the audio
+// layer asks for their OpenAL buffer.
+#include <vector>
+
+#include "core/resourceObject.h"
+#include "platform/platformAudio.h"
+
+class Stream;
+
+class AudioBuffer : public ResourceInstance
+{
+public:
+   explicit AudioBuffer(InternedString filename);
+   ~AudioBuffer() override;
+
+   /// A locked handle on the buffer of the file (a missing ".wav" is looked
+   /// for as ".ogg"); empty when neither exists.
+   static ResourceHandle find(const char* filename);
+   /// The OpenAL buffer, loading the file on first use; 0 on failure or while
+   /// no OpenAL context is current.
+   ALuint getALBuffer();
+   InternedString getFilename() const { return mFilename; }
+
+   /// Forgets every OpenAL buffer: they die with the device that held them.
+   static void releaseAll();
+   /// The resource types ".wav" and ".ogg", whose instances `find` makes.
+   static void registerResourceTypes();
+
+   /// Decoded samples, ready for alBufferData.
+   struct Sound
+   {
+      ALenum format = AL_FORMAT_MONO16;
+      U32 frequency = 22050;
+      std::vector<U8> data;
+   };
+   /// The sample data of a PCM WAV file; false without any.
+   static bool readWAV(Stream& stream, Sound& sound);
+   /// An Ogg Vorbis file of one or two channels decoded to 16-bit samples,
+   /// at most `maxBytes` of them; false when nothing decodes.
+   static bool readOgg(Stream& stream, Sound& sound, U32 maxBytes = MaxDecodedBytes);
+
+   enum : U32
+   {
+      /// Longer sounds are cut: they belong in streams.
+      MaxDecodedBytes = 64u << 20,
+   };
+
+private:
+   bool load(ALuint buffer);
+
+   InternedString mFilename;
+   ALuint mALBuffer = 0;
+   AudioBuffer* mPrevLive = nullptr;
+   AudioBuffer* mNextLive = nullptr;
+};

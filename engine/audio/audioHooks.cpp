@@ -1,4 +1,0 @@
-#include "audio/audioHooks.h"
-
-// No sources exist yet.
-void AudioHooks::update() {}

@@ -1,0 +1,96 @@
+#include "gui/controls/guiBitmapBorderCtrl.h"
+
+#include "xgl/dgl.h"
+
+IMPLEMENT_CONOBJECT(GuiBitmapBorderCtrl);
+
+namespace
+{
+/// An edge piece stretched over `dest`, its source narrowed by a pixel at
+/// both ends along the stretch.
+void stretchedEdge(const XglTexture& texture, RectI source, const RectI& dest, bool horizontal)
+{
+   if (dest.extent.x <= 0 || dest.extent.y <= 0)
+      return;
+   if (horizontal && source.extent.x > 2) {
+      source.point.x += 1;
+      source.extent.x -= 2;
+   } else if (!horizontal && source.extent.y > 2) {
+      source.point.y += 1;
+      source.extent.y -= 2;
+   }
+   xglDrawBitmapRegionStretched(texture, dest, source);
+}
+}
+
+GuiBitmapBorderCtrl::~GuiBitmapBorderCtrl()
+{
+   mTextureHandle = TextureHandle();
+}
+
+bool GuiBitmapBorderCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   GuiControlProfile* profile = mProfile;
+   if (!profile)
+      return false;
+   mTextureHandle = profile->getTexture();
+   if (profile->constructBitmapArray() < NumBitmaps) {
+      mTextureHandle = TextureHandle();
+      // The wake fails: leave the woken state cleanly before the control goes.
+      onSleep();
+      return false;
+   }
+   mBitmapBounds = profile->getBitmapArrayRects().address();
+   return true;
+}
+
+void GuiBitmapBorderCtrl::onSleep()
+{
+   mTextureHandle = TextureHandle();
+   mBitmapBounds = nullptr;
+   Parent::onSleep();
+}
+
+void GuiBitmapBorderCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+   renderChildControls(offset, updateRect);
+   xglSetClipRect(updateRect);
+   GuiControlProfile* profile = mProfile;
+   if (!mBitmapBounds || !profile || profile->getBitmapArrayRects().size() < NumBitmaps)
+      return;
+   const RectI* b = profile->getBitmapArrayRects().address();
+   const S32 w = mExtent.x, h = mExtent.y;
+   if (profile->mOpaque) {
+      const RectI interior(offset.x + b[BorderLeft].extent.x, offset.y + b[BorderTop].extent.y,
+                           w - b[BorderLeft].extent.x - b[BorderRight].extent.x,
+                           h - b[BorderTop].extent.y - b[BorderBottom].extent.y);
+      if (interior.isValidRect())
+         xglDrawRectFill(interior, profile->mFillColor);
+   }
+   const XglTexture texture = xglTextureOf(mTextureHandle);
+   xglResetModulationColor();
+   xglDrawBitmapRegion(texture, offset, b[BorderTopLeft]);
+   xglDrawBitmapRegion(texture, Point2I(offset.x + w - b[BorderTopRight].extent.x, offset.y), b[BorderTopRight]);
+   stretchedEdge(texture, b[BorderTop],
+                 RectI(offset.x + b[BorderTopLeft].extent.x, offset.y,
+                       w - b[BorderTopLeft].extent.x - b[BorderTopRight].extent.x, b[BorderTop].extent.y),
+                 true);
+   stretchedEdge(texture, b[BorderLeft],
+                 RectI(offset.x, offset.y + b[BorderTopLeft].extent.y, b[BorderLeft].extent.x,
+                       h - b[BorderTopLeft].extent.y - b[BorderBottomLeft].extent.y),
+                 false);
+   stretchedEdge(texture, b[BorderRight],
+                 RectI(offset.x + w - b[BorderRight].extent.x, offset.y + b[BorderTopRight].extent.y,
+                       b[BorderRight].extent.x, h - b[BorderTopRight].extent.y - b[BorderBottomRight].extent.y),
+                 false);
+   xglDrawBitmapRegion(texture, Point2I(offset.x, offset.y + h - b[BorderBottomLeft].extent.y), b[BorderBottomLeft]);
+   xglDrawBitmapRegion(texture,
+                       Point2I(offset.x + w - b[BorderBottomRight].extent.x, offset.y + h - b[BorderBottomRight].extent.y),
+                       b[BorderBottomRight]);
+   stretchedEdge(texture, b[BorderBottom],
+                 RectI(offset.x + b[BorderBottomLeft].extent.x, offset.y + h - b[BorderBottom].extent.y,
+                       w - b[BorderBottomLeft].extent.x - b[BorderBottomRight].extent.x, b[BorderBottom].extent.y),
+                 true);
+}

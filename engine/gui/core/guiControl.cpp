@@ -1,0 +1,676 @@
+#include "gui/core/guiControl.h"
+
+#include <algorithm>
+
+#include "gui/core/guiCanvas.h"
+#include "gui/core/guiProfileRender.h"
+#include "gui/i18n/langTable.h"
+#include "platform/platformGL.h"
+#include "script/consoleTypes.h"
+#include "script/lib/mathTypes.h"
+#include "sim/simBase.h"
+#include "base/str.h"
+#include "xgl/dgl.h"
+
+IMPLEMENT_CONOBJECT(GuiControl);
+
+namespace
+{
+const EnumTable::Enums sHorizEnums[] = {
+   {GuiControl::horizResizeRight, "right"},   {GuiControl::horizResizeWidth, "width"},
+   {GuiControl::horizResizeLeft, "left"},     {GuiControl::horizResizeCenter, "center"},
+   {GuiControl::horizResizeRelative, "relative"},
+};
+const EnumTable sHorizTable(5, sHorizEnums);
+
+const EnumTable::Enums sVertEnums[] = {
+   {GuiControl::vertResizeBottom, "bottom"},  {GuiControl::vertResizeHeight, "height"},
+   {GuiControl::vertResizeTop, "top"},        {GuiControl::vertResizeCenter, "center"},
+   {GuiControl::vertResizeRelative, "relative"},
+};
+const EnumTable sVertTable(5, sVertEnums);
+
+InternedString emptyString()
+{
+   return StringTable->insert("", false);
+}
+
+bool isSet(InternedString text)
+{
+   return text && *text;
+}
+
+/// The profile a control without one takes: the class name up to its first
+/// "Ctrl" and "Profile" (the whole name when it holds no "Ctrl"), else
+/// "GuiDefaultProfile".
+GuiControlProfile* defaultProfileFor(const char* className)
+{
+   GuiControlProfile* profile = nullptr;
+   if (className && *className) {
+      const char* ctrl = Str::findSubstring(className, "Ctrl");
+      if (ctrl != className) {
+         char name[256];
+         const U32 stem = ctrl ? U32(ctrl - className) : Str::length(className);
+         if (stem + 8 < sizeof(name)) {
+            Str::copyN(name, className, stem);
+            name[stem] = 0;
+            Str::appendN(name, "Profile", sizeof(name) - stem - 1);
+            if (Sim::findObject(name, profile))
+               return profile;
+         }
+      }
+   }
+   Sim::findObject("GuiDefaultProfile", profile);
+   return profile;
+}
+
+/// Relative sizing of one axis: position and size scaled by new / old.
+void scaleRelative(S32& pos, S32& size, S32 oldParent, S32 newParent)
+{
+   if (oldParent == 0)
+      return;
+   const S32 newPos = S32(S64(newParent) * pos / oldParent);
+   const S32 newSize = S32(S64(newParent) * (S64(pos) + size) / oldParent) - newPos;
+   pos = newPos;
+   size = newSize;
+}
+}
+
+// ==========================================================================
+// Construction and fields
+// ==========================================================================
+GuiControl::GuiControl()
+{
+   const InternedString empty = emptyString();
+   mClassName = empty;
+   mSuperClassName = empty;
+   mLangTableName = empty;
+   mConsoleVariable = empty;
+   mConsoleCommand = empty;
+   mAltConsoleCommand = empty;
+   mAcceleratorKey = empty;
+   mTooltip = empty;
+}
+
+GuiControl::~GuiControl() = default;
+
+void GuiControl::declareFields()
+{
+   Parent::declareFields();
+   addGroup("Parent");
+   addField("class", TypeString, Offset(mClassName, GuiControl), 1, nullptr, "Script Class of object.");
+   addField("superclass", TypeString, Offset(mSuperClassName, GuiControl), 1, nullptr, "Script SuperClass of object.");
+   addField("Profile", TypeGuiProfile, Offset(mProfile, GuiControl));
+   addField("HorizSizing", TypeEnum, Offset(mHorizSizing, GuiControl), 1, &sHorizTable);
+   addField("VertSizing", TypeEnum, Offset(mVertSizing, GuiControl), 1, &sVertTable);
+   addField("Position", TypePoint2I, Offset(mPosition, GuiControl));
+   addField("Extent", TypePoint2I, Offset(mExtent, GuiControl));
+   addField("MinExtent", TypePoint2I, Offset(mMinExtent, GuiControl));
+   addField("canSave", TypeBool, Offset(mCanSave, GuiControl));
+   addField("Visible", TypeBool, Offset(mVisible, GuiControl));
+   addDeprecatedField("Modal");
+   addDeprecatedField("SetFirstResponder");
+   addField("Variable", TypeString, Offset(mConsoleVariable, GuiControl));
+   addField("Command", TypeString, Offset(mConsoleCommand, GuiControl));
+   addField("AltCommand", TypeString, Offset(mAltConsoleCommand, GuiControl));
+   addField("Accelerator", TypeString, Offset(mAcceleratorKey, GuiControl));
+   endGroup("Parent");
+
+   addGroup("ToolTip");
+   addField("tooltipprofile", TypeGuiProfile, Offset(mTooltipProfile, GuiControl));
+   addField("tooltip", TypeString, Offset(mTooltip, GuiControl));
+   addField("hovertime", TypeS32, Offset(mTipHoverTime, GuiControl));
+   endGroup("ToolTip");
+
+   addGroup("I18N");
+   addField("langTableMod", TypeString, Offset(mLangTableName, GuiControl));
+   endGroup("I18N");
+}
+
+void GuiControl::callIfDefined(const char* method)
+{
+   if (hasMethod(method))
+      Con::executefObject(this, 1, method);
+}
+
+// ==========================================================================
+// Adding and removing
+// ==========================================================================
+bool GuiControl::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+
+   // Script namespaces, from the most general: the class's own, "superclass",
+   // "class", then the object's name.
+   mNamespaceLinks.clear();
+   InternedString current = StringTable->insert(getClassName(), false);
+   for (InternedString next : {mSuperClassName, mClassName, getName()}) {
+      if (isSet(next) && Con::linkNamespaces(current, next)) {
+         mNamespaceLinks.push_back({current, next});
+         current = next;
+      }
+   }
+   setNamespace(Con::lookupNamespace(current));
+
+   if (SimGroup* group = dynamic_cast<SimGroup*>(Sim::findRootGroup("GuiGroup")))
+      if (!getGroup())
+         group->addObject(this);
+
+   callIfDefined("onAdd");
+   return true;
+}
+
+void GuiControl::onRemove()
+{
+   callIfDefined("onRemove");
+   // A deleted control leaves the woken tree first, so that its profiles,
+   // focus and mouse capture are let go while its parent still knows it.
+   if (mAwake)
+      sleep();
+   for (S32 i = S32(mNamespaceLinks.size()) - 1; i >= 0; i--)
+      Con::unlinkNamespaces(mNamespaceLinks[i].parent, mNamespaceLinks[i].child);
+   mNamespaceLinks.clear();
+   clearFirstResponder();
+   // A removed control holds no profile any more.
+   mProfile.set(nullptr);
+   mTooltipProfile.set(nullptr);
+   Parent::onRemove();
+}
+
+void GuiControl::addObject(SimObject* object)
+{
+   GuiControl* child = dynamic_cast<GuiControl*>(object);
+   if (!child || child->getGroup() == this)
+      return;
+   // A child that fails to wake is deleted after this call, not under it.
+   GuiCanvas::DeferDeletes pass;
+   Parent::addObject(object);
+   if (child->getGroup() != this)
+      return;
+   if (mAwake)
+      child->awaken();
+   onChildAdded(child);
+}
+
+void GuiControl::removeObject(SimObject* object)
+{
+   if (mAwake)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
+         if (child->getGroup() == this)
+            child->sleep();
+   Parent::removeObject(object);
+}
+
+void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   if (canSaveChain())
+      Parent::write(stream, tabStop, flags);
+}
+
+// ==========================================================================
+// Waking and sleeping
+// ==========================================================================
+void GuiControl::awaken()
+{
+   if (mAwake)
+      return;
+   GuiCanvas::DeferDeletes pass;
+   for (U32 i = 0; i < size(); i++) {
+      GuiControl* child = childAt(i);
+      if (!child->isAwake())
+         child->awaken();
+   }
+   if (!mAwake && !onWake()) {
+      Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
+      GuiCanvas::deleteWhenSafe(this);
+   }
+}
+
+void GuiControl::sleep()
+{
+   if (!mAwake)
+      return;
+   for (U32 i = 0; i < size(); i++) {
+      GuiControl* child = childAt(i);
+      if (child->isAwake())
+         child->sleep();
+   }
+   if (mAwake)
+      onSleep();
+}
+
+bool GuiControl::onWake()
+{
+   if (mAwake)
+      return false;
+   mLangTable = nullptr;
+   if (!mProfile)
+      mProfile.set(defaultProfileFor(getClassName()));
+   mAwake = true;
+   GuiControl* parent = getParentControl();
+   if (parent && parent != getRoot())
+      mLayer = parent->mLayer;
+   if (!mFirstResponder)
+      mFirstResponder = findFirstTabable();
+   mWakeProfile = mProfile.get();
+   if (mWakeProfile)
+      mWakeProfile->incRefCount();
+   callIfDefined("onWake");
+   return true;
+}
+
+void GuiControl::onSleep()
+{
+   if (!mAwake)
+      return;
+   if (mWakeProfile)
+      mWakeProfile->decRefCount();
+   mWakeProfile = nullptr;
+   clearFirstResponder();
+   mouseUnlock();
+   callIfDefined("onSleep");
+   mAwake = false;
+}
+
+void GuiControl::preRender()
+{
+   if (!mAwake)
+      return;
+   for (U32 i = 0; i < size(); i++)
+      childAt(i)->preRender();
+   onPreRender();
+}
+
+void GuiControl::beforeFieldsApplied()
+{
+   if (mAwake && !dynamic_cast<GuiCanvas*>(this)) {
+      onSleep();
+      mAwake = true;
+   }
+}
+
+void GuiControl::afterFieldsApplied()
+{
+   if (mAwake && !dynamic_cast<GuiCanvas*>(this)) {
+      mAwake = false;
+      onWake();
+   }
+}
+
+// ==========================================================================
+// The tree
+// ==========================================================================
+GuiControl* GuiControl::getParentControl() const
+{
+   return dynamic_cast<GuiControl*>(getGroup());
+}
+
+GuiCanvas* GuiControl::getRoot() const
+{
+   const GuiControl* top = this;
+   GuiControl* parent = getParentControl();
+   if (!parent)
+      return nullptr;
+   while (parent) {
+      top = parent;
+      parent = parent->getParentControl();
+   }
+   return dynamic_cast<GuiCanvas*>(const_cast<GuiControl*>(top));
+}
+
+Point2I GuiControl::localToGlobalCoord(const Point2I& point) const
+{
+   Point2I result = point + mPosition;
+   for (GuiControl* walk = getParentControl(); walk; walk = walk->getParentControl())
+      result += walk->mPosition;
+   return result;
+}
+
+Point2I GuiControl::globalToLocalCoord(const Point2I& point) const
+{
+   Point2I result = point - mPosition;
+   for (GuiControl* walk = getParentControl(); walk; walk = walk->getParentControl())
+      result -= walk->mPosition;
+   return result;
+}
+
+void GuiControl::setUpdateRegion(Point2I point, Point2I extent)
+{
+   if (GuiCanvas* root = getRoot())
+      root->addUpdateRegion(localToGlobalCoord(point), extent);
+}
+
+void GuiControl::setUpdate()
+{
+   setUpdateRegion(Point2I(0, 0), mExtent);
+}
+
+bool GuiControl::canSaveChain() const
+{
+   for (const GuiControl* walk = this; walk; walk = walk->getParentControl())
+      if (!walk->mCanSave)
+         return false;
+   return true;
+}
+
+void GuiControl::setControlProfile(GuiControlProfile* profile)
+{
+   if (profile == mProfile.get())
+      return;
+   if (mAwake) {
+      if (mWakeProfile)
+         mWakeProfile->decRefCount();
+      mWakeProfile = profile;
+      if (profile)
+         profile->incRefCount();
+   }
+   mProfile.set(profile);
+}
+
+void GuiControl::setActiveState(bool value)
+{
+   mActive = value;
+   if (!value)
+      clearFirstResponder();
+   if (mVisible && mAwake)
+      setUpdate();
+}
+
+bool GuiControl::cursorInControl()
+{
+   GuiCanvas* root = getRoot();
+   if (!root)
+      return false;
+   const Point2I origin = localToGlobalCoord(Point2I(0, 0));
+   return RectI(origin, mExtent).pointInRect(root->getCursorPosition());
+}
+
+void GuiControl::setVisibility(bool visible)
+{
+   mVisible = visible;
+   setUpdate();
+   for (U32 i = 0; i < size(); i++)
+      childAt(i)->clearFirstResponder();
+   if (GuiControl* parent = getParentControl())
+      parent->childResized(this);
+}
+
+void GuiControl::getScrollLineSizes(U32* rowHeight, U32* columnWidth)
+{
+   *rowHeight = 30;
+   *columnWidth = 30;
+}
+
+void GuiControl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent&)
+{
+   cursor = nullptr;
+   showCursor = true;
+}
+
+void GuiControl::onPreRender() {}
+void GuiControl::onChildRemoved(GuiControl*) {}
+void GuiControl::onChildAdded(GuiControl*) {}
+void GuiControl::childResized(GuiControl*) {}
+
+const char* GuiControl::getScriptValue()
+{
+   return nullptr;
+}
+
+void GuiControl::setScriptValue(const char*) {}
+
+bool GuiControl::containsParentPoint(const Point2I& parentPoint)
+{
+   return parentPoint.x >= mPosition.x && parentPoint.x < mPosition.x + mExtent.x && parentPoint.y >= mPosition.y &&
+          parentPoint.y < mPosition.y + mExtent.y;
+}
+
+GuiControl* GuiControl::findHitControl(const Point2I& point, S32 initialLayer)
+{
+   for (S32 i = S32(size()) - 1; i >= 0; i--) {
+      GuiControl* child = childAt(U32(i));
+      if (initialLayer >= 0 && child->mLayer > initialLayer)
+         continue;
+      if (!child->mVisible || !child->containsParentPoint(point))
+         continue;
+      GuiControl* hit = child->findHitControl(point - child->mPosition, -1);
+      GuiControlProfile* profile = hit->getControlProfile();
+      if (profile && profile->mModal)
+         return hit;
+   }
+   return this;
+}
+
+bool GuiControl::onInputEvent(const InputEvent&)
+{
+   return false;
+}
+
+// ==========================================================================
+// Sizing
+// ==========================================================================
+void GuiControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
+{
+   const Point2I actual(std::max(mMinExtent.x, newExtent.x), std::max(mMinExtent.y, newExtent.y));
+   if (actual == mExtent) {
+      mPosition = newPosition;
+      return;
+   }
+   setUpdate();
+   const Point2I oldExtent = mExtent;
+   Vector<SimObject*> children;
+   snapshot(children);
+   for (SimObject* object : children)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->getGroup() == this)
+         child->parentResized(oldExtent, actual);
+   mPosition = newPosition;
+   mExtent = actual;
+   if (GuiControl* parent = getParentControl())
+      parent->childResized(this);
+   setUpdate();
+}
+
+void GuiControl::moveTo(const Point2I& point)
+{
+   resizeControl(point, mExtent);
+}
+
+void GuiControl::setSize(const Point2I& extent)
+{
+   resizeControl(mPosition, extent);
+}
+
+void GuiControl::setBounds(const RectI& rect)
+{
+   resizeControl(rect.point, rect.extent);
+}
+
+void GuiControl::setLeft(S32 x)
+{
+   resizeControl(Point2I(x, mPosition.y), mExtent);
+}
+
+void GuiControl::setTop(S32 y)
+{
+   resizeControl(Point2I(mPosition.x, y), mExtent);
+}
+
+void GuiControl::setWidth(S32 w)
+{
+   resizeControl(mPosition, Point2I(w, mExtent.y));
+}
+
+void GuiControl::setHeight(S32 h)
+{
+   resizeControl(mPosition, Point2I(mExtent.x, h));
+}
+
+void GuiControl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
+{
+   Point2I pos = mPosition;
+   Point2I ext = mExtent;
+   const S32 dx = newParentExtent.x - oldParentExtent.x;
+   const S32 dy = newParentExtent.y - oldParentExtent.y;
+
+   switch (mHorizSizing) {
+   case horizResizeWidth: ext.x += dx; break;
+   case horizResizeLeft: pos.x += dx; break;
+   // An arithmetic shift: a child wider than its parent lands left of it,
+   // rounded down.
+   case horizResizeCenter: pos.x = (newParentExtent.x - ext.x) >> 1; break;
+   case horizResizeRelative: scaleRelative(pos.x, ext.x, oldParentExtent.x, newParentExtent.x); break;
+   default: break;
+   }
+   switch (mVertSizing) {
+   case vertResizeHeight: ext.y += dy; break;
+   case vertResizeTop: pos.y += dy; break;
+   case vertResizeCenter: pos.y = (newParentExtent.y - ext.y) >> 1; break;
+   case vertResizeRelative: scaleRelative(pos.y, ext.y, oldParentExtent.y, newParentExtent.y); break;
+   default: break;
+   }
+   resizeControl(pos, ext);
+}
+
+// ==========================================================================
+// Drawing
+// ==========================================================================
+void GuiControl::onRender(Point2I offset, const RectI& updateRect)
+{
+   const RectI bounds(offset, mExtent);
+   if (GuiControlProfile* profile = mProfile) {
+      if (profile->mOpaque)
+         xglDrawRectFill(bounds, profile->mFillColor);
+      if (profile->mBorder)
+         renderProfileBorder(bounds, profile);
+   }
+   renderChildControls(offset, updateRect);
+}
+
+void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
+{
+   // A child's drawing may run script that changes the children: the bound
+   // is read again on every step.
+   for (U32 i = 0; i < size(); i++) {
+      GuiControl* child = childAt(i);
+      if (!child->mVisible || !child->mAwake)
+         continue;
+      const Point2I childPosition = offset + child->mPosition;
+      RectI childClip(childPosition, child->mExtent);
+      if (childClip.intersect(updateRect)) {
+         xglSetClipRect(childClip);
+         glDisable(GL_CULL_FACE);
+         child->onRender(childPosition, childClip);
+      }
+   }
+}
+
+void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char* text)
+{
+   GuiControlProfile* profile = mProfile;
+   GFont* font = profile ? profile->getFont() : nullptr;
+   if (!font || !text)
+      return;
+   const S32 textWidth = S32(font->measureText(text));
+   Point2I start(0, 0);
+   if (textWidth <= extent.x) {
+      if (profile->mAlignment == GuiControlProfile::RightJustify)
+         start.x = extent.x - textWidth;
+      else if (profile->mAlignment == GuiControlProfile::CenterJustify)
+         start.x = (extent.x - textWidth) / 2;
+   }
+   const S32 fontHeight = S32(font->getHeight());
+   if (fontHeight > extent.y)
+      start.y = -((fontHeight - extent.y) / 2);
+   else
+      start.y = (extent.y - fontHeight) / 2;
+   xglDrawText(font, start + offset, text, profile->mFontColors, 9);
+}
+
+// ==========================================================================
+// Language tables, variables and fields
+// ==========================================================================
+LangTable* GuiControl::getLangTable()
+{
+   if (mLangTable)
+      return mLangTable;
+   if (isSet(mLangTableName)) {
+      mLangTable = LangTable::findFor(mLangTableName);
+      return mLangTable;
+   }
+   GuiControl* parent = getParentControl();
+   return parent ? parent->getLangTable() : nullptr;
+}
+
+const char* GuiControl::getLangString(S32 id)
+{
+   LangTable* table = getLangTable();
+   return table ? table->getString(id) : nullptr;
+}
+
+bool GuiControl::setFieldValue(const char* fieldName, const char* value)
+{
+   if (!fieldName || !*fieldName || !value)
+      return false;
+   AbstractClassRep* rep = getClassRep();
+   const AbstractClassRep::Field* field = rep ? rep->findField(StringTable->insert(fieldName, false)) : nullptr;
+   if (!field || field->type < 0)
+      return false;
+   const char* argv[1] = {value};
+   Con::setData(field->type, reinterpret_cast<U8*>(this) + field->offset, 0, 1, argv, field->table, field->flag);
+   return true;
+}
+
+void GuiControl::setVariable(const char* value)
+{
+   if (isSet(mConsoleVariable))
+      Con::setVariable(mConsoleVariable, value);
+}
+
+void GuiControl::setIntVariable(S32 value)
+{
+   if (isSet(mConsoleVariable))
+      Con::setIntVariable(mConsoleVariable, value);
+}
+
+void GuiControl::setFloatVariable(F32 value)
+{
+   if (isSet(mConsoleVariable))
+      Con::setFloatVariable(mConsoleVariable, value);
+}
+
+const char* GuiControl::getVariable()
+{
+   return isSet(mConsoleVariable) ? Con::getVariable(mConsoleVariable) : nullptr;
+}
+
+S32 GuiControl::getIntVariable()
+{
+   return isSet(mConsoleVariable) ? Con::getIntVariable(mConsoleVariable) : 0;
+}
+
+F32 GuiControl::getFloatVariable()
+{
+   return isSet(mConsoleVariable) ? Con::getFloatVariable(mConsoleVariable) : 0.0f;
+}
+
+void GuiControl::setVariableName(const char* name)
+{
+   mConsoleVariable = StringTable->insert(name ? name : "", false);
+}
+
+void GuiControl::setCommand(const char* text)
+{
+   mConsoleCommand = StringTable->insert(text ? text : "", false);
+}
+
+void GuiControl::setAltCommand(const char* text)
+{
+   mAltConsoleCommand = StringTable->insert(text ? text : "", false);
+}
+
+void GuiControl::setSizing(S32 horz, S32 vert)
+{
+   mHorizSizing = horz;
+   mVertSizing = vert;
+}

@@ -1,0 +1,240 @@
+#pragma once
+// The node of the interface tree and the base of every control, the canvas
+// included. A control is a group whose members are its child controls: the
+// member order is the drawing order (the last child on top) and the reverse
+// of the hit-testing order. Positions are relative to the parent; event
+// points are canvas coordinates. A control draws and takes input only while
+// it is awake, that is while it hangs under the canvas.
+#include "gui/core/guiControlProfile.h"
+#include "gui/core/guiEvent.h"
+#include "math/mPoint2.h"
+#include "math/mRect.h"
+#include "platform/event.h"
+#include "sim/simSet.h"
+
+class GuiCanvas;
+class GuiCursor;
+class LangTable;
+
+class GuiControl : public SimGroup
+{
+   typedef SimGroup Parent;
+
+public:
+   enum HorizSizingOptions
+   {
+      horizResizeRight = 0,
+      horizResizeWidth = 1,
+      horizResizeLeft = 2,
+      horizResizeCenter = 3,
+      horizResizeRelative = 4,
+   };
+   enum VertSizingOptions
+   {
+      vertResizeBottom = 0,
+      vertResizeHeight = 1,
+      vertResizeTop = 2,
+      vertResizeCenter = 3,
+      vertResizeRelative = 4,
+   };
+
+   GuiControl();
+   ~GuiControl() override;
+   DECLARE_CONOBJECT(GuiControl);
+   static void declareFields();
+
+   // ---- The Sim side ----
+   bool onAdd() override;
+   void onRemove() override;
+   void beforeFieldsApplied() override;
+   void afterFieldsApplied() override;
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   using SimGroup::addObject;
+   void addObject(SimObject* object) override;
+   void removeObject(SimObject* object) override;
+   /// Moves `a` directly before `b` among the children (to the end without b).
+   bool reOrder(SimObject* a, SimObject* b = nullptr) { return reorderObject(a, b); }
+
+   // ---- Tree, layout and drawing ----
+   virtual void setVisibility(bool visible);
+   virtual void getScrollLineSizes(U32* rowHeight, U32* columnWidth);
+   /// The cursor for the mouse over this control; none gives the canvas's.
+   virtual void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& event);
+   virtual void resizeControl(const Point2I& newPosition, const Point2I& newExtent);
+   virtual void moveTo(const Point2I& point);
+   virtual void setSize(const Point2I& extent);
+   virtual void setBounds(const RectI& rect);
+   virtual void setLeft(S32 x);
+   virtual void setTop(S32 y);
+   virtual void setWidth(S32 w);
+   virtual void setHeight(S32 h);
+   virtual void childResized(GuiControl* child);
+   virtual void parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent);
+   /// `offset` is the control's position in canvas coordinates.
+   virtual void onRender(Point2I offset, const RectI& updateRect);
+   virtual bool renderTooltip(Point2I cursorPos, const char* tipText = nullptr);
+   virtual void setUpdate();
+   virtual bool onWake();
+   virtual void onSleep();
+   virtual void onPreRender();
+   virtual void onChildRemoved(GuiControl* child);
+   virtual void onChildAdded(GuiControl* child);
+   virtual const char* getScriptValue();
+   virtual void setScriptValue(const char* value);
+   /// The point is in the parent's coordinates.
+   virtual bool containsParentPoint(const Point2I& parentPoint);
+   /// The point is in this control's coordinates.
+   virtual GuiControl* findHitControl(const Point2I& point, S32 initialLayer = -1);
+   /// The raw event, offered to the focused control before anything else.
+   virtual bool onInputEvent(const InputEvent& event);
+
+   // ---- Input ----
+   virtual void onMouseUp(const GuiEvent& event);
+   virtual void onMouseDown(const GuiEvent& event);
+   virtual void onMouseMove(const GuiEvent& event);
+   virtual void onMouseDragged(const GuiEvent& event);
+   virtual void onMouseEnter(const GuiEvent& event);
+   virtual void onMouseLeave(const GuiEvent& event);
+   virtual bool onMouseWheelUp(const GuiEvent& event);
+   virtual bool onMouseWheelDown(const GuiEvent& event);
+   virtual void onRightMouseDown(const GuiEvent& event);
+   virtual void onRightMouseUp(const GuiEvent& event);
+   virtual void onRightMouseDragged(const GuiEvent& event);
+   virtual void onMiddleMouseDown(const GuiEvent& event);
+   virtual void onMiddleMouseUp(const GuiEvent& event);
+   virtual void onMiddleMouseDragged(const GuiEvent& event);
+   /// Design-time hooks the GUI editor calls; true when the control took it.
+   virtual bool onMouseDownEditor(const GuiEvent& event, Point2I offset);
+   virtual bool onMouseUpEditor(const GuiEvent& event, Point2I offset);
+   virtual bool onRightMouseDownEditor(const GuiEvent& event, Point2I offset);
+   virtual bool onMouseDraggedEditor(const GuiEvent& event, Point2I offset);
+
+   virtual GuiControl* findFirstTabable();
+   virtual GuiControl* findLastTabable(bool firstCall = true);
+   virtual GuiControl* findPrevTabable(GuiControl* current, bool firstCall = true);
+   virtual GuiControl* findNextTabable(GuiControl* current, bool firstCall = true);
+   virtual bool controlIsChild(GuiControl* child);
+   virtual void takeFirstResponder();
+   virtual void setFirstResponderControl(GuiControl* firstResponder);
+   virtual void setFirstResponderState(bool value);
+   virtual void onLoseFirstResponder();
+   virtual void buildAcceleratorMap();
+   virtual void acceleratorKeyPress(U32 index);
+   virtual void acceleratorKeyRelease(U32 index);
+   virtual bool onKeyDown(const GuiEvent& event);
+   virtual bool onKeyUp(const GuiEvent& event);
+   virtual bool onKeyRepeat(const GuiEvent& event);
+   virtual void onAction();
+   virtual void onMessage(GuiControl* sender, S32 message);
+   virtual void onDialogPush();
+   virtual void onDialogPop();
+
+   // ---- Non-virtual operations ----
+   GuiControl* getParentControl() const;
+   /// The canvas at the top of the parent chain, or null.
+   GuiCanvas* getRoot() const;
+   Point2I localToGlobalCoord(const Point2I& point) const;
+   Point2I globalToLocalCoord(const Point2I& point) const;
+   void setUpdateRegion(Point2I point, Point2I extent);
+   void awaken();
+   void sleep();
+   void preRender();
+   void setControlProfile(GuiControlProfile* profile);
+   void setActiveState(bool value);
+   bool cursorInControl();
+   bool canSaveChain() const;
+   LangTable* getLangTable();
+   const char* getLangString(S32 id);
+   /// Sets a registered field from a text through its console type, without
+   /// the field's own set function; false when there is no such field.
+   bool setFieldValue(const char* fieldName, const char* value);
+   void setVariable(const char* value);
+   void setIntVariable(S32 value);
+   void setFloatVariable(F32 value);
+   const char* getVariable();
+   S32 getIntVariable();
+   F32 getFloatVariable();
+   void setVariableName(const char* name);
+   void setCommand(const char* text);
+   void setAltCommand(const char* text);
+   void setSizing(S32 horz, S32 vert);
+   void renderChildControls(Point2I offset, const RectI& updateRect);
+   /// The text in the profile font, justified by the profile and centred
+   /// vertically in the extent.
+   void renderJustifiedText(Point2I offset, Point2I extent, const char* text);
+
+   void clearFirstResponder();
+   bool isFirstResponder();
+   void mouseLock();
+   void mouseLock(GuiControl* lockingControl) { mouseLockFor(lockingControl); }
+   void mouseLockFor(GuiControl* lockingControl);
+   void mouseUnlock();
+   bool isMouseLocked();
+   void messageSiblings(S32 message);
+
+   // ---- State ----
+   const Point2I& getPosition() const { return mPosition; }
+   const Point2I& getExtent() const { return mExtent; }
+   const Point2I& getMinExtent() const { return mMinExtent; }
+   RectI getBounds() const { return RectI(mPosition, mExtent); }
+   /// Stores the position alone: no resize and no redraw request.
+   void setPosition(const Point2I& point) { mPosition = point; }
+   bool isVisible() const { return mVisible; }
+   bool isActive() const { return mActive; }
+   bool isAwake() const { return mAwake; }
+   bool getCanSave() const { return mCanSave; }
+   void setCanSave(bool canSave) { mCanSave = canSave; }
+   S32 getLayer() const { return mLayer; }
+   void setLayer(S32 layer) { mLayer = layer; }
+   GuiControlProfile* getControlProfile() const { return mProfile; }
+   GuiControl* getFirstResponder() const { return mFirstResponder; }
+   S32 getHorizSizing() const { return mHorizSizing; }
+   S32 getVertSizing() const { return mVertSizing; }
+   const char* getConsoleCommand() const { return mConsoleCommand; }
+   const char* getAltConsoleCommand() const { return mAltConsoleCommand; }
+   const char* getTooltip() const { return mTooltip; }
+   S32 getTipHoverTime() const { return mTipHoverTime; }
+   /// The child controls, in drawing order.
+   U32 childCount() const { return size(); }
+   GuiControl* childAt(U32 index) { return static_cast<GuiControl*>(at(index)); }
+
+protected:
+   /// A script callback raised only when the object's namespace defines it.
+   void callIfDefined(const char* method);
+
+   InternedString mClassName;
+   InternedString mSuperClassName;
+   GuiProfileRef mProfile;
+   GuiProfileRef mTooltipProfile;
+   S32 mTipHoverTime = 1000;
+   bool mVisible = true;
+   bool mActive = false;
+   bool mAwake = false;
+   bool mCanSave = true;
+   S32 mLayer = 0;
+   Point2I mPosition = Point2I(0, 0);
+   Point2I mExtent = Point2I(64, 64);
+   Point2I mMinExtent = Point2I(8, 2);
+   InternedString mLangTableName;
+   SimObjectPtr<LangTable> mLangTable;
+   SimObjectPtr<GuiControl> mFirstResponder;
+   S32 mHorizSizing = horizResizeRight;
+   S32 mVertSizing = vertResizeBottom;
+   InternedString mConsoleVariable;
+   InternedString mConsoleCommand;
+   InternedString mAltConsoleCommand;
+   InternedString mAcceleratorKey;
+   InternedString mTooltip;
+
+private:
+   /// The profile that holds the reference taken at wake (the field may
+   /// change while the control is awake).
+   SimObjectPtr<GuiControlProfile> mWakeProfile;
+   /// The namespace links onAdd made, child under parent, undone on removal.
+   struct NamespaceLink
+   {
+      InternedString parent;
+      InternedString child;
+   };
+   Vector<NamespaceLink> mNamespaceLinks;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The lowest layer of a game connection: a sequence-and-acknowledgement
+// header in front of every packet. It drops stale, malformed and foreign
+// packets and tells the layer above, exactly once per data packet sent and in
+// sequence order, whether that packet arrived. It owns no socket and no clock:
+// the connection above decides when to send and supplies the transport.
+#include "base/types.h"
+
+class BitStream;
+
+class ConnectionProtocol
+{
+public:
+   enum PacketType
+   {
+      DataPacket = 0,
+      PingPacket = 1,
+      AckPacket = 2,
+      InvalidPacketType = 3,
+   };
+   enum
+   {
+      /// Data packets that may be unacknowledged at once.
+      MaxPacketWindowSize = 30,
+      /// receivedAtSend is indexed by sequence modulo this.
+      SendHistorySize = 32,
+      /// Ping and ack packets are the header alone.
+      HeaderOnlyPacketSize = 16,
+   };
+
+   ConnectionProtocol();
+   virtual ~ConnectionProtocol() = default;
+
+   /// Writes the header; a data packet takes the next sequence number first.
+   void buildHeader(BitStream& stream, S32 packetType);
+   void sendPingPacket();
+   void sendAckPacket();
+   bool isSendWindowFull() const { return lastSentSeq - highestAckedSeq >= MaxPacketWindowSize; }
+
+   /// The protocol state, at the start of a connection recording.
+   virtual void writeDemoStartBlock(BitStream& stream);
+   virtual bool readDemoStartBlock(BitStream& stream);
+   /// Parses the header and dispatches; malformed and stale packets change nothing.
+   virtual void receiveRawPacket(BitStream& stream);
+   virtual void sendRawPacket(BitStream& stream) = 0;
+   virtual void noteAlive() {}
+   virtual void onProtocolEstablished() {}
+   virtual void onDeliveryNotice(bool delivered) {}
+   virtual void processDataPacket(BitStream& stream) {}
+
+   /// The packet log of XNetSetLogging.
+   static void setLogging(bool on) { sLogging = on; }
+   static bool isLogging() { return sLogging; }
+   /// "Stats::netBitsReceived": the byte size of the last packet received.
+   static S32 sNetBitsReceived;
+
+   U32 getLastSentSeq() const { return lastSentSeq; }
+   U32 getLastReceivedSeq() const { return lastReceivedSeq; }
+   U32 getHighestAckedSeq() const { return highestAckedSeq; }
+   U32 getAckMask() const { return ackMask; }
+   U32 getConnectSequence() const { return connectSequence; }
+   void setConnectSequence(U32 sequence) { connectSequence = sequence; }
+   bool isEstablished() const { return established; }
+
+protected:
+   U32 receivedAtSend[SendHistorySize];
+   U32 lastReceivedSeq;
+   U32 highestAckedSeq;
+   U32 lastSentSeq;
+   U32 ackMask;
+   U32 connectSequence;
+   U32 lastAckedAckSeq;
+   bool established;
+
+private:
+   static bool sLogging;
+};

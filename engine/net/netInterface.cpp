@@ -1,0 +1,533 @@
+#include "net/netInterface.h"
+
+#include <cstring>
+
+#include "base/log.h"
+#include "base/str.h"
+#include "core/bitStream.h"
+#include "net/netConnection.h"
+#include "net/netObject.h"
+#include "platform/event.h"
+#include "platform/gameInterface.h"
+#include "platform/platformNet.h"
+#include "platform/platformRandom.h"
+#include "platform/platformTime.h"
+#include "script/consoleTypes.h"
+
+NetInterface* GNet = nullptr;
+
+namespace
+{
+const char* sMasterServerAddress = "";
+
+// --- The challenge digest ----------------------------------------------------
+// One application of the MD5 compression function to a single 64-byte block,
+// from the standard initial state, with no padding: a keyed digest whose key
+// (the secret) is part of the block.
+U32 rotateLeft(U32 x, U32 c)
+{
+   return (x << c) | (x >> (32 - c));
+}
+
+void md5Compress(const U32 block[16], U32 out[4])
+{
+   static const U32 k[64] = {
+      0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+      0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+      0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+      0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+      0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+      0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+      0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+      0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+   static const U32 shifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                  5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                  4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                  6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+   const U32 init[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+   U32 a = init[0], b = init[1], c = init[2], d = init[3];
+   for (U32 i = 0; i < 64; i++) {
+      U32 f, g;
+      if (i < 16) {
+         f = (b & c) | (~b & d);
+         g = i;
+      }
+      else if (i < 32) {
+         f = (d & b) | (~d & c);
+         g = (5 * i + 1) % 16;
+      }
+      else if (i < 48) {
+         f = b ^ c ^ d;
+         g = (3 * i + 5) % 16;
+      }
+      else {
+         f = c ^ (b | ~d);
+         g = (7 * i) % 16;
+      }
+      const U32 next = d;
+      d = c;
+      c = b;
+      b = b + rotateLeft(a + f + k[i] + block[g], shifts[i]);
+      a = next;
+   }
+   out[0] = init[0] + a;
+   out[1] = init[1] + b;
+   out[2] = init[2] + c;
+   out[3] = init[3] + d;
+}
+
+U32 now()
+{
+   return Platform::getVirtualMilliseconds();
+}
+}
+
+NetInterface::NetInterface()
+{
+   GNet = this;
+}
+
+NetInterface::~NetInterface()
+{
+   if (GNet == this)
+      GNet = nullptr;
+}
+
+void NetInterface::reset()
+{
+   mPendingConnections.clear();
+   lastTimeoutCheckTime = 0;
+   randomDataInitialized = false;
+   allowConnections = true;
+}
+
+void Net::initNetVariables()
+{
+   Con::addVariable("MasterServerAddress", TypeString, &sMasterServerAddress);
+}
+
+// ==========================================================================
+// Dispatch
+// ==========================================================================
+void NetInterface::processPacketReceiveEvent(PacketReceiveEvent* event)
+{
+   if (event->size <= PacketReceiveEvent::HeaderSize)
+      return;
+   const U32 dataSize = U32(event->size) - PacketReceiveEvent::HeaderSize;
+   if (dataSize > sizeof(event->data))
+      return;
+   // Callbacks below may delete connections; they are freed once the packet is done.
+   Sim::DeleteGuard guard;
+   BitStream stream(event->data, S32(dataSize));
+   const NetAddress* address = &event->sourceAddress;
+
+   if (event->data[0] & 1) {
+      if (NetConnection* connection = NetConnection::lookup(address))
+         connection->receiveRawPacket(stream);
+      return;
+   }
+   U8 packetType = 0;
+   stream.read(&packetType);
+   switch (packetType) {
+   case ConnectChallengeRequest:
+      handleConnectChallengeRequest(address, &stream);
+      break;
+   case ConnectChallengeResponse:
+      handleConnectChallengeResponse(address, &stream);
+      break;
+   case ConnectRequest:
+      handleConnectRequest(address, &stream);
+      break;
+   case ConnectReject:
+      handleConnectReject(address, &stream);
+      break;
+   case ConnectAccept:
+      handleConnectAccept(address, &stream);
+      break;
+   case Disconnect:
+      handleDisconnect(address, &stream);
+      break;
+   default:
+      if (packetType <= MaxInfoPacketType)
+         handleInfoPacket(address, packetType, &stream);
+      break;
+   }
+}
+
+void NetInterface::sendPacket(const NetAddress* address)
+{
+   BitStream::sendPacketStream(address);
+}
+
+// ==========================================================================
+// Pending connections
+// ==========================================================================
+bool NetInterface::isPending(const NetConnection* connection) const
+{
+   for (NetConnection* pending : mPendingConnections)
+      if (pending == connection)
+         return true;
+   return false;
+}
+
+void NetInterface::removePendingConnection(NetConnection* connection)
+{
+   for (U32 i = 0; i < mPendingConnections.size(); i++)
+      if (mPendingConnections[i] == connection) {
+         mPendingConnections.erase(i);
+         return;
+      }
+}
+
+NetConnection* NetInterface::findPendingConnection(const NetAddress* address, U32 sequence)
+{
+   for (NetConnection* pending : mPendingConnections)
+      if (!pending->isRemoved() && Net::compareAddresses(address, pending->getNetAddress()) &&
+          pending->handshakeSequence == sequence)
+         return pending;
+   return nullptr;
+}
+
+void NetInterface::startConnection(NetConnection* connection)
+{
+   Con::printf("Adding a pending connection");
+   mPendingConnections.push_back(connection);
+   connection->connectSendCount = 0;
+   connection->setConnectSequence(now());
+   // Every attempt carries a sequence of its own, so that the server can
+   // tell it from an earlier attempt of the same address and port.
+   connection->handshakeSequence = connection->getConnectSequence();
+   connection->connectionState = NetConnection::AwaitingChallengeResponse;
+   connection->typeFlags |= NetConnection::ConnectionToServer;
+   sendConnectChallengeRequest(connection);
+}
+
+// ==========================================================================
+// The handshake packets
+// ==========================================================================
+void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
+{
+   Con::printf("Sending Connect challenge Request");
+   BitStream* stream = BitStream::getPacketStream();
+   stream->write(U8(ConnectChallengeRequest));
+   stream->write(connection->handshakeSequence);
+   connection->connectSendCount++;
+   connection->connectLastSendTime = now();
+   sendPacket(connection->getNetAddress());
+}
+
+void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitStream* stream)
+{
+   char text[Net::AddressStringSize];
+   Net::addressToString(address, text);
+   Con::printf("Got Connect challenge Request from %s", text);
+   if (!allowConnections)
+      return;
+   U32 sequence = 0;
+   stream->read(&sequence);
+   if (stream->hasError())
+      return;
+   if (!randomDataInitialized)
+      initRandomData();
+
+   U32 challenge[4];
+   computeNetChallenge(address, sequence, challenge);
+   BitStream* out = BitStream::getPacketStream();
+   out->write(U8(ConnectChallengeResponse));
+   out->write(sequence);
+   for (U32 word : challenge)
+      out->write(word);
+   sendPacket(address);
+}
+
+void NetInterface::initRandomData()
+{
+   // A secret a remote host cannot work out: from the system's random
+   // source, kept in the journal so that a replay answers alike.
+   if (Game && Game->isJournalReading()) {
+      for (U32& word : randomData)
+         Game->journalRead(&word);
+   }
+   else {
+      if (!Platform::getSecureRandomBytes(randomData, sizeof(randomData)))
+         Con::errorf("NetInterface: no secure random source; the connect challenge is weak.");
+      if (Game && Game->isJournalWriting())
+         for (U32 word : randomData)
+            Game->journalWrite(word);
+   }
+   randomDataInitialized = true;
+}
+
+void NetInterface::computeNetChallenge(const NetAddress* address, U32 sequence, U32 challenge[4])
+{
+   U32 block[16];
+   block[0] = U32(address->type);
+   block[1] = (U32(address->netNum[0]) << 24) | (U32(address->netNum[1]) << 16) | (U32(address->netNum[2]) << 8) |
+              U32(address->netNum[3]);
+   block[2] = address->port;
+   block[3] = sequence;
+   for (U32 i = 0; i < RandomDataWords; i++)
+      block[4 + i] = randomData[i];
+   md5Compress(block, challenge);
+}
+
+void NetInterface::handleConnectChallengeResponse(const NetAddress* address, BitStream* stream)
+{
+   Con::printf("Got Connect challenge Response");
+   U32 sequence = 0;
+   stream->read(&sequence);
+   U32 challenge[4] = {};
+   for (U32& word : challenge)
+      stream->read(&word);
+   if (stream->hasError())
+      return;
+   NetConnection* connection = findPendingConnection(address, sequence);
+   if (!connection || connection->connectionState != NetConnection::AwaitingChallengeResponse)
+      return;
+   std::memcpy(connection->connectChallenge, challenge, sizeof(challenge));
+   connection->connectSendCount = 0;
+   connection->connectionState = NetConnection::AwaitingConnectResponse;
+   Con::printf("Sending Connect Request");
+   sendConnectRequest(connection);
+}
+
+void NetInterface::sendConnectRequest(NetConnection* connection)
+{
+   BitStream* stream = BitStream::getPacketStream();
+   stream->write(U8(ConnectRequest));
+   stream->write(connection->handshakeSequence);
+   for (U32 word : connection->connectChallenge)
+      stream->write(word);
+   stream->writeString(connection->getClassName(), MaxHandshakeString);
+   connection->writeConnectRequest(stream);
+   connection->connectSendCount++;
+   connection->connectLastSendTime = now();
+   sendPacket(connection->getNetAddress());
+}
+
+void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* stream)
+{
+   if (!allowConnections)
+      return;
+   Con::printf("Got Connect Request");
+   U32 sequence = 0;
+   stream->read(&sequence);
+   if (stream->hasError())
+      return;
+
+   NetConnection* existing = NetConnection::lookup(address);
+   if (existing && existing->handshakeSequence == sequence) {
+      // Our accept was lost: say it again.
+      sendConnectAccept(existing);
+      return;
+   }
+   U32 received[4] = {};
+   for (U32& word : received)
+      stream->read(&word);
+   if (stream->hasError() || !randomDataInitialized)
+      return;
+   U32 challenge[4];
+   computeNetChallenge(address, sequence, challenge);
+   if (std::memcmp(received, challenge, sizeof(challenge)) != 0)
+      return;
+
+   if (existing) {
+      if (existing->handshakeSequence > sequence)
+         return;
+      existing->deleteObject();
+   }
+
+   char className[256];
+   stream->readString(className);
+   if (stream->hasError())
+      return;
+   // Only a class that says peers may create it is ever constructed.
+   const AbstractClassRep* rep = AbstractClassRep::findClassRep(className);
+   if (!rep || !NetConnection::isRemoteCreatable(rep))
+      return;
+   ConsoleObject* created = rep->create();
+   NetConnection* connection = dynamic_cast<NetConnection*>(created);
+   if (!connection || !connection->canRemoteCreate()) {
+      delete created;
+      return;
+   }
+   if (!connection->registerObject()) {
+      delete connection;
+      return;
+   }
+   connection->setNetAddress(address);
+   connection->typeFlags |= NetConnection::NetworkConnection;
+   connection->handshakeSequence = sequence;
+
+   char error[256] = "";
+   if (!connection->readConnectRequest(stream, error)) {
+      if (error[0] && !connection->isRemoved())
+         sendConnectReject(connection, error);
+      connection->deleteObject();
+      return;
+   }
+   if (connection->isRemoved())
+      return;
+   connection->setConnectSequence(sequence);
+   connection->onConnectionEstablished(false);
+   if (connection->isRemoved())
+      return;
+   connection->registerConnection();
+   sendConnectAccept(connection);
+}
+
+void NetInterface::sendConnectAccept(NetConnection* connection)
+{
+   BitStream* stream = BitStream::getPacketStream();
+   stream->write(U8(ConnectAccept));
+   stream->write(connection->handshakeSequence);
+   connection->writeConnectAccept(stream);
+   sendPacket(connection->getNetAddress());
+}
+
+void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* stream)
+{
+   U32 sequence = 0;
+   stream->read(&sequence);
+   if (stream->hasError())
+      return;
+   NetConnection* connection = findPendingConnection(address, sequence);
+   if (!connection || connection->connectionState != NetConnection::AwaitingConnectResponse)
+      return;
+   char error[256] = "";
+   if (!connection->readConnectAccept(stream, error) || stream->hasError()) {
+      removePendingConnection(connection);
+      connection->onConnectAcceptFailed(error);
+      connection->deleteObject();
+      return;
+   }
+   removePendingConnection(connection);
+   connection->typeFlags |= NetConnection::NetworkConnection;
+   connection->setConnectSequence(sequence);
+   connection->onConnectionEstablished(true);
+   if (connection->isRemoved())
+      return;
+   connection->registerConnection();
+}
+
+void NetInterface::sendConnectReject(NetConnection* connection, const char* reason)
+{
+   if (!reason || !reason[0])
+      return;
+   BitStream* stream = BitStream::getPacketStream();
+   stream->write(U8(ConnectReject));
+   stream->write(connection->handshakeSequence);
+   stream->writeString(reason, MaxHandshakeString);
+   sendPacket(connection->getNetAddress());
+}
+
+void NetInterface::handleConnectReject(const NetAddress* address, BitStream* stream)
+{
+   U32 sequence = 0;
+   stream->read(&sequence);
+   if (stream->hasError())
+      return;
+   NetConnection* connection = findPendingConnection(address, sequence);
+   if (!connection || (connection->connectionState != NetConnection::AwaitingChallengeResponse &&
+                       connection->connectionState != NetConnection::AwaitingConnectResponse))
+      return;
+   removePendingConnection(connection);
+   char reason[256];
+   stream->readString(reason);
+   connection->onConnectionRejected(reason);
+   connection->deleteObject();
+}
+
+void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* reason)
+{
+   Con::printf("Issuing Disconnect packet.");
+   BitStream* stream = BitStream::getPacketStream();
+   stream->write(U8(Disconnect));
+   stream->write(connection->handshakeSequence);
+   stream->writeString(reason ? reason : "", MaxHandshakeString);
+   sendPacket(connection->getNetAddress());
+}
+
+void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream)
+{
+   NetConnection* connection = NetConnection::lookup(address);
+   if (!connection)
+      return;
+   U32 sequence = 0;
+   char reason[256];
+   stream->read(&sequence);
+   stream->readString(reason);
+   if (stream->hasError() || sequence != connection->handshakeSequence)
+      return;
+   connection->onDisconnect(reason);
+   connection->deleteObject();
+}
+
+// ==========================================================================
+// Ticks and time-outs
+// ==========================================================================
+void NetInterface::processClient()
+{
+   Sim::DeleteGuard guard;
+   NetObject::collapseDirtyList();
+   Vector<NetConnection*> due;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      if (walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
+         due.push_back(walk);
+   for (NetConnection* connection : due)
+      if (!connection->isRemoved())
+         connection->checkPacketSend(false);
+}
+
+void NetInterface::processServer()
+{
+   Sim::DeleteGuard guard;
+   NetObject::collapseDirtyList();
+   Vector<NetConnection*> due;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      if (!walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
+         due.push_back(walk);
+   for (NetConnection* connection : due)
+      if (!connection->isRemoved())
+         connection->checkPacketSend(false);
+}
+
+void NetInterface::checkTimeouts()
+{
+   const U32 time = now();
+   if (time <= lastTimeoutCheckTime + TimeoutCheckInterval)
+      return;
+   Sim::DeleteGuard guard;
+
+   Vector<NetConnection*> pending = mPendingConnections;
+   for (NetConnection* connection : pending) {
+      if (!isPending(connection) || connection->isRemoved())
+         continue;
+      const U32 state = connection->connectionState;
+      if (state != NetConnection::AwaitingChallengeResponse && state != NetConnection::AwaitingConnectResponse)
+         continue;
+      if (time <= connection->connectLastSendTime + ChallengeRetryTime)
+         continue;
+      if (connection->connectSendCount <= MaxConnectPacketResends) {
+         if (state == NetConnection::AwaitingChallengeResponse)
+            sendConnectChallengeRequest(connection);
+         else
+            sendConnectRequest(connection);
+         continue;
+      }
+      removePendingConnection(connection);
+      connection->onConnectTimedOut();
+      connection->deleteObject();
+   }
+   lastTimeoutCheckTime = time;
+
+   Vector<NetConnection*> registered;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      registered.push_back(walk);
+   for (NetConnection* connection : registered) {
+      if (connection->isRemoved() || !connection->checkTimeout(time))
+         continue;
+      connection->onTimedOut();
+      connection->deleteObject();
+   }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A raw TCP socket for scripts: connect, listen, accept, send texts, and the
+// incoming byte stream cut into lines for "onLine". The socket layer reports
+// what happens to a socket as events carrying its tag; the game object hands
+// them to the process* functions here, which find the object of the tag.
+#include <string>
+
+#include "platform/platformNet.h"
+#include "sim/simObject.h"
+
+struct ConnectedAcceptEvent;
+struct ConnectedReceiveEvent;
+struct ConnectedNotifyEvent;
+
+class TCPObject : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   enum State
+   {
+      Disconnected = 0,
+      DNSResolved = 1,
+      Connected = 2,
+      Listening = 3,
+   };
+   enum
+   {
+      TableSize = 256,
+      /// Longest line kept while waiting for its end; a peer that never ends
+      /// its line gets it delivered in pieces of this size.
+      MaxLineLength = 16384,
+   };
+
+   TCPObject();
+   ~TCPObject() override;
+   DECLARE_CONOBJECT(TCPObject);
+
+   bool processArguments(S32 argc, const char** argv) override;
+   bool onAdd() override;
+   void onRemove() override;
+
+   /// Cuts one line off the data (or keeps the rest for later) and returns
+   /// the bytes consumed, at least one when `size` is not 0.
+   virtual U32 onReceive(U8* buffer, U32 size);
+   virtual void onLine(const char* line);
+   virtual void onDNSResolved();
+   virtual void onDNSFailed();
+   virtual void onConnected();
+   virtual void onConnectFailed();
+   virtual void onConnectRequest(const NetAddress* address, NetSocket socket);
+   virtual void onDisconnect();
+
+   void connect(const char* address);
+   void listen(U16 port);
+   void disconnect();
+   void send(const U8* buffer, U32 size);
+   /// Hands the data to onReceive until all is consumed.
+   void receive(U8* buffer, U32 size);
+
+   NetSocket getSocket() const { return mTag; }
+   S32 getState() const { return mState; }
+   /// The bytes received after the last line end.
+   const std::string& pendingLine() const { return mLine; }
+
+   /// The object of a socket, or null.
+   static TCPObject* find(NetSocket tag);
+
+   // The socket events, as the game object receives them.
+   static void processConnectedReceive(ConnectedReceiveEvent* event);
+   static void processConnectedAccept(ConnectedAcceptEvent* event);
+   static void processConnectedNotify(ConnectedNotifyEvent* event);
+
+protected:
+   /// Cuts one line from the data as onReceive does.
+   U32 parseLine(U8* buffer, U32 size);
+   /// Takes a socket into the table (dropping the one held before).
+   void addToTable(NetSocket tag);
+   void removeFromTable();
+
+   NetSocket mTag = InvalidSocket;
+   TCPObject* mNext = nullptr;
+   S32 mState = Disconnected;
+   std::string mLine;
+};

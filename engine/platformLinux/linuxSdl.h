@@ -1,0 +1,26 @@
+#pragma once
+// SDL is loaded when the engine first calls it, not with the program: a game
+// without a display or joysticks never pays for SDL and the dozens of
+// libraries behind it. Where SDL will be needed, loading starts on a thread
+// of its own as the program starts, beside the engine's own start-up.
+#include "base/types.h"
+
+namespace LinuxSdl
+{
+/// True once the library is in the process and callable. Code that only
+/// asks SDL about state it would have set up checks this first, so asking
+/// does not load it.
+bool isLoaded();
+
+/// Whether any video driver SDL has here could start: one is named, an X or
+/// Wayland display is reachable, or a display device exists. False means
+/// SDL's video start would fail, so it need not be asked.
+bool mayHaveVideo();
+/// Whether a joystick could be attached: device nodes SDL reads exist, or
+/// SDL's joysticks (virtual ones included) already run.
+bool mayHaveJoysticks();
+
+/// The address of an SDL function; ends the process with the loader's
+/// message when the library cannot be loaded.
+void* symbol(const char* name);
+}

@@ -1,0 +1,307 @@
+// Collision dispatch of scene objects: each step an object that sends
+// collisions asks the container for what its motion may touch, tests its
+// physics against theirs, and processes the earliest hit (script callbacks,
+// notices, then the physics response); casts run the same search without
+// resolving anything. Also the per-step world-limit test against the four
+// walls of an object.
+//
+// Callbacks run in the middle of the step and may delete or remove any
+// object: the step runs inside a deferral pass (so memory stays valid), and
+// after every callback the objects are checked again before they are used.
+#include <algorithm>
+
+#include "plx/core/plxSceneGraph.h"
+#include "plx/core/plxSceneObject.h"
+#include "platform/profiler.h"
+#include "script/console.h"
+#include "base/str.h"
+
+namespace
+{
+void collectCandidate(plxSceneObject* object, void* list)
+{
+   static_cast<Vector<plxSceneObject*>*>(list)->push_back(object);
+}
+
+/// Not deleted and still in `scene`.
+bool isInScene(const plxSceneObject* object, const plxSceneGraph* scene)
+{
+   return object && !object->isRemoved() && object->getSceneGraph() == scene;
+}
+
+/// The earliest record of the list (the later one on equal times), leaving
+/// out those whose destination has gone from `scene`; -1 when none is left.
+S32 findEarliest(const Vector<plxCollisionStatus>& list, const plxSceneGraph* scene)
+{
+   S32 best = -1;
+   for (U32 i = 0; i < list.size(); i++) {
+      const plxCollisionStatus& record = list[i];
+      if (!isInScene(record.destinationObject, scene) || record.destinationObject->getSafeDeletePending())
+         continue;
+      if (best < 0 || record.collisionTime <= list[best].collisionTime)
+         best = S32(i);
+   }
+   return best;
+}
+}
+
+// ==========================================================================
+// The search
+// ==========================================================================
+bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_checkCollisionSend);
+   status.handled = false;
+   potentialCollisions.clear();
+   plxSceneGraph* scene = getSceneGraph();
+   if (!scene)
+      return false;
+   const U32 found =
+      scene->getContainer().findPotentialCollisions(this, elapsed, collectCandidate, &potentialCollisions, nullptr);
+   if (found == 0)
+      return false;
+   collisionStatusList.clear();
+   status.sourceObject = this;
+   status.sourcePhysics = &physics;
+   if (debugStats)
+      debugStats->objectsPotentialCollisions += found;
+
+   for (U32 c = 0; c < potentialCollisions.size(); c++) {
+      plxSceneObject* candidate = potentialCollisions[c];
+      // A trigger's callbacks earlier in this loop may have taken it away.
+      if (!isInScene(candidate, scene) || candidate->getSafeDeletePending())
+         continue;
+      if (candidate->collisionSuppress || !candidate->getCollisionActiveReceive())
+         continue;
+      for (U32 k = 0; k < candidate->getCollisionPhysicsList().size(); k++) {
+         status.destinationObject = candidate;
+         status.destinationPhysics = candidate->getCollisionPhysicsList()[k];
+         if (!plxPhysics::calculateCollision(elapsed, status))
+            continue;
+         if (!candidate->isTrigger) {
+            collisionStatusList.push_back(status);
+            continue;
+         }
+         processCollisionStatus(status, debugStats);
+         if (!isInScene(this, scene)) {
+            potentialCollisions.clear();
+            collisionStatusList.clear();
+            status.handled = false;
+            return false;
+         }
+         if (!isInScene(candidate, scene))
+            break;
+      }
+   }
+
+   bool processed = false;
+   const S32 earliest = findEarliest(collisionStatusList, scene);
+   if (earliest >= 0) {
+      status = collisionStatusList[earliest];
+      collisionStatusList.clear();
+      potentialCollisions.clear();
+      processCollisionStatus(status, debugStats);
+      processed = true;
+   } else
+      status.handled = false;
+   collisionStatusList.clear();
+   potentialCollisions.clear();
+   return processed;
+}
+
+void plxSceneObject::processCollisionStatus(plxCollisionStatus& status, plxDebugStats* debugStats)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_processCollisionStatus);
+   if (debugStats) {
+      debugStats->objectsActualCollisions++;
+      debugStats->objectsContacts += status.contactCount;
+   }
+   plxSceneObject* source = this;
+   plxSceneObject* destination = status.destinationObject;
+   if (!destination)
+      return;
+   const plxSceneGraph* scene = getSceneGraph();
+
+   if (source->collisionCallback)
+      source->onScriptCollision(status);
+   if (destination->collisionCallback && isInScene(destination, scene) &&
+       Con::getBoolVariable("$pref::PLX::dualCollisionCallbacks", true)) {
+      // The destination sees the collision from its side: objects, physics
+      // and contacts exchanged, the normal as it is.
+      plxCollisionStatus mirror;
+      mirror.sourceObject = status.destinationObject;
+      mirror.destinationObject = status.sourceObject;
+      mirror.sourcePhysics = status.destinationPhysics;
+      mirror.destinationPhysics = status.sourcePhysics;
+      for (U32 i = 0; i < 2; i++) {
+         mirror.sourceContacts[i] = status.destinationContacts[i];
+         mirror.destinationContacts[i] = status.sourceContacts[i];
+      }
+      mirror.collided = status.collided;
+      mirror.timeFraction = status.timeFraction;
+      mirror.collisionTime = status.collisionTime;
+      mirror.fullTime = status.fullTime;
+      mirror.contactCount = status.contactCount;
+      mirror.normal = status.normal;
+      destination->onScriptCollision(mirror);
+   }
+
+   // Whatever a callback took out of the scene takes no further part.
+   if (isInScene(source, scene))
+      source->onCollisionNotice(status);
+   if (isInScene(destination, scene))
+      destination->onCollisionNotice(status);
+
+   status.applySource = isInScene(source, scene) && source->getCollisionPhysicsSend() && !source->isMountedRigidly();
+   status.applyDestination =
+      isInScene(destination, scene) && destination->getCollisionPhysicsReceive() && !destination->isMountedRigidly();
+   if ((status.applySource || status.applyDestination) && !source->isTrigger && !destination->isTrigger)
+      plxPhysics::resolveCollision(status);
+}
+
+void plxSceneObject::onScriptCollision(const plxCollisionStatus& status)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_onScriptCollision);
+   // Each text in a buffer of 64 characters.
+   char owner[64], sourceName[64], destinationName[64], time[64], normal[64], count[64], contacts[64];
+   SimObject* destinationOwner = status.destinationPhysics ? status.destinationPhysics->getOwner() : nullptr;
+   Str::format(owner, sizeof(owner), "%d", destinationOwner ? S32(destinationOwner->getId()) : 0);
+   const InternedString sourceRef = status.sourcePhysics ? status.sourcePhysics->getReferenceName() : nullptr;
+   const InternedString destinationRef = status.destinationPhysics ? status.destinationPhysics->getReferenceName() : nullptr;
+   Str::format(sourceName, sizeof(sourceName), "%s", sourceRef ? sourceRef : "");
+   Str::format(destinationName, sizeof(destinationName), "%s", destinationRef ? destinationRef : "");
+   Str::format(time, sizeof(time), "%f", F64(status.collisionTime));
+   Str::format(normal, sizeof(normal), "%f %f", F64(status.normal.x), F64(status.normal.y));
+   Str::format(count, sizeof(count), "%d", S32(status.contactCount));
+   const plxVector* c = status.sourceContacts;
+   if (status.contactCount == 1)
+      Str::format(contacts, sizeof(contacts), "%f %f", F64(c[0].x), F64(c[0].y));
+   else if (status.contactCount == 2)
+      Str::format(contacts, sizeof(contacts), "%f %f %f %f", F64(c[0].x), F64(c[0].y), F64(c[1].x), F64(c[1].y));
+   else
+      contacts[0] = 0;
+   Con::executefObject(this, 8, "onCollision", owner, sourceName, destinationName, time, normal, count, contacts);
+}
+
+// ==========================================================================
+// Casts: the same search, nothing resolved and no callbacks
+// ==========================================================================
+namespace
+{
+/// Every collision of `object` within `elapsed` into `list`; true when
+/// there is one.
+bool collectCollisions(plxSceneObject* object, plxPhysics& physics, F32 elapsed, Vector<plxSceneObject*>& candidates,
+                       Vector<plxCollisionStatus>& list)
+{
+   candidates.clear();
+   list.clear();
+   plxSceneGraph* scene = object->getSceneGraph();
+   if (!scene)
+      return false;
+   if (!scene->getContainer().findPotentialCollisions(object, elapsed, collectCandidate, &candidates, nullptr))
+      return false;
+   for (plxSceneObject* candidate : candidates) {
+      if (candidate->getCollisionSuppress() || !candidate->getCollisionActiveReceive())
+         continue;
+      for (plxPhysics* other : candidate->getCollisionPhysicsList()) {
+         plxCollisionStatus record;
+         record.sourceObject = object;
+         record.sourcePhysics = &physics;
+         record.destinationObject = candidate;
+         record.destinationPhysics = other;
+         if (plxPhysics::calculateCollision(elapsed, record))
+            list.push_back(record);
+      }
+   }
+   candidates.clear();
+   return !list.empty();
+}
+}
+
+bool plxSceneObject::castCollision(F32 elapsed, plxCollisionStatus& status)
+{
+   if (!collectCollisions(this, physics, elapsed, potentialCollisions, collisionStatusList))
+      return false;
+   U32 best = 0;
+   for (U32 i = 1; i < collisionStatusList.size(); i++)
+      if (collisionStatusList[i].collisionTime <= collisionStatusList[best].collisionTime)
+         best = i;
+   status = collisionStatusList[best];
+   collisionStatusList.clear();
+   return true;
+}
+
+bool plxSceneObject::castCollisionList(F32 elapsed)
+{
+   if (!collectCollisions(this, physics, elapsed, potentialCollisions, collisionStatusList))
+      return false;
+   // Equal times keep the order the candidates were found in.
+   std::stable_sort(collisionStatusList.begin(), collisionStatusList.end(),
+                    [](const plxCollisionStatus& a, const plxCollisionStatus& b) {
+                       return a.collisionTime < b.collisionTime;
+                    });
+   return true;
+}
+
+// ==========================================================================
+// World limit
+// ==========================================================================
+void plxSceneObject::updateWorldLimit(F32 elapsed)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_updateWorldLimit);
+   if (worldLimitMode == plxLimitOff)
+      return;
+   const bool crossing[4] = {worldBounds[0] < worldLimitMin.x, worldBounds[1] > worldLimitMax.x,
+                             worldBounds[2] < worldLimitMin.y, worldBounds[3] > worldLimitMax.y};
+   bool handled = false;
+   for (U32 i = 0; i < 4; i++) {
+      if (!crossing[i] || !plxPhysics::calculateCollision(elapsed, worldLimitStatus[i]))
+         continue;
+      handled = true;
+      if (!handleWorldLimit(worldLimitStatus[i], worldLimitWallNames[i]))
+         return;
+   }
+   if (handled)
+      updateSpatialConfig(false);
+}
+
+bool plxSceneObject::handleWorldLimit(plxCollisionStatus& status, InternedString wallName)
+{
+   // Only RIGID acts on a crossing still ahead within the step; the other
+   // modes wait until the object overlaps the wall.
+   if (!status.overlapped && worldLimitMode != plxLimitRigid)
+      return true;
+   if (worldLimitCallback) {
+      const plxSceneGraph* scene = getSceneGraph();
+      Con::executefObject(this, 3, "onWorldLimit", worldLimitModeToName(worldLimitMode), wallName);
+      if (isRemoved() || getSceneGraph() != scene)
+         return false;
+   }
+   plxPhysics::mergeContacts(status);
+   switch (worldLimitMode) {
+   case plxLimitRigid:
+   case plxLimitBounce:
+   case plxLimitClamp: {
+      const plxCollisionResponseMode saved = physics.getCollisionResponse();
+      physics.setCollisionResponse(worldLimitMode == plxLimitRigid    ? plxResponseRigid
+                                   : worldLimitMode == plxLimitBounce ? plxResponseBounce
+                                                                      : plxResponseClamp);
+      plxPhysics::resolveOverlap(status);
+      plxPhysics::resolveForwardCollision(status);
+      physics.setCollisionResponse(saved);
+      break;
+   }
+   case plxLimitSticky:
+      plxPhysics::resolveOverlap(status);
+      physics.stop();
+      physics.clearNetForces();
+      break;
+   case plxLimitKill:
+      safeDeleteObject();
+      break;
+   default:
+      // NULL, and the invalid value a field may hold: the callback alone.
+      break;
+   }
+   return true;
+}

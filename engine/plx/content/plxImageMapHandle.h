@@ -1,0 +1,40 @@
+#pragma once
+// The counted reference a user (sprite, tile, particle, animation) keeps to
+// an image map: holding one keeps the image map's page textures built, and
+// the handle empties itself when the image map is deleted.
+#include "plx/content/plxImageMapDatablock.h"
+
+class plxImageMapHandle
+{
+public:
+   plxImageMapHandle() = default;
+   explicit plxImageMapHandle(plxImageMapDatablock* imageMap) { set(imageMap); }
+   plxImageMapHandle(const plxImageMapHandle& other) { set(other.get()); }
+   plxImageMapHandle& operator=(const plxImageMapHandle& other)
+   {
+      set(other.get());
+      return *this;
+   }
+   plxImageMapHandle& operator=(plxImageMapDatablock* imageMap)
+   {
+      set(imageMap);
+      return *this;
+   }
+   ~plxImageMapHandle() { set(nullptr); }
+
+   /// Moves the reference: the old image map loses a user, the new one gains
+   /// one. Holding it already changes nothing.
+   void set(plxImageMapDatablock* imageMap);
+
+   plxImageMapDatablock* get() const { return static_cast<plxImageMapDatablock*>(cell); }
+   plxImageMapDatablock* operator->() const { return get(); }
+   operator plxImageMapDatablock*() const { return get(); }
+   /// The image map when it is set and valid, else null.
+   plxImageMapDatablock* getValid() const
+   {
+      return plxImageMapDatablock::isValid(get()) ? get() : nullptr;
+   }
+
+private:
+   SimObject* cell = nullptr;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The spatial index of one scene: a square grid of bins over a world that
+// wraps round in both axes. Every enabled object is referenced from each bin
+// its clip rectangle touches; queries visit each object once per query by a
+// stamp kept in the object, so they allocate nothing.
+#include "plx/util/plxMath.h"
+#include "math/mRect.h"
+#include "base/tVector.h"
+
+class plxSceneGraph;
+class plxSceneObject;
+
+class plxSceneContainer
+{
+public:
+   /// One object's entry in one bin. A bin head has the same layout with no
+   /// object, so unlinking never asks what its predecessor is.
+   struct SceneBinReference
+   {
+      plxSceneObject* object = nullptr;
+      SceneBinReference* nextInBin = nullptr;
+      SceneBinReference* prevInBin = nullptr;
+      /// The object's next reference; the next free one while unused.
+      SceneBinReference* nextOfObject = nullptr;
+   };
+   typedef SceneBinReference SceneBin;
+   typedef void (*FindCallback)(plxSceneObject* object, void* userData);
+
+   static constexpr U32 ReferencesPerBlock = 4096;
+   /// The bin count is bounded so that the grid stays a modest allocation.
+   static constexpr U32 MaxBinCount = 1024;
+
+   plxSceneContainer() = default;
+   virtual ~plxSceneContainer();
+   plxSceneContainer(const plxSceneContainer&) = delete;
+   plxSceneContainer& operator=(const plxSceneContainer&) = delete;
+
+   /// True when the size is finite and positive and the count in 1..MaxBinCount.
+   static bool isValidLayout(F32 binSize, U32 binCount);
+   /// Sets up an empty grid; false (nothing changed) for an invalid layout.
+   bool initialise(plxSceneGraph* owner, F32 binSize, U32 binCount);
+   /// Frees every reference block and the bins.
+   void release();
+   bool isInitialised() const { return mBins != nullptr; }
+
+   void addSceneObject(plxSceneObject* object);
+   void removeSceneObject(plxSceneObject* object);
+   /// Re-bins an object whose spatial configuration changed; true when it moved bins.
+   bool updateSceneObject(plxSceneObject* object);
+
+   U32 findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickableOnly,
+                   FindCallback callback, void* userData, plxSceneObject* exclude = nullptr, bool useAreaRect = false);
+   U32 findObjectsAtPoint(const plxVector& point, U32 layerMask, U32 groupMask, bool includeInvisible,
+                          FindCallback callback, void* userData, plxSceneObject* exclude = nullptr);
+   U32 findObjectsInArea(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                         FindCallback callback, void* userData, plxSceneObject* exclude = nullptr,
+                         bool useAreaRect = false);
+   bool findObjectsOnLine(const plxVector& start, const plxVector& end, U32 layerMask, U32 groupMask,
+                          bool includeInvisible, FindCallback callback, void* userData,
+                          plxSceneObject* exclude = nullptr);
+   U32 findPotentialCollisions(plxSceneObject* object, F32 elapsedTime, FindCallback callback, void* userData,
+                               RectF* searchArea);
+
+   F32 getBinSize() const { return mBinSize; }
+   U32 getBinCount() const { return mBinCount; }
+   F32 getWorldSpan() const { return mWorldSpan; }
+   /// The first and last bin index (before the modulo) an interval covers.
+   void getBinRange(F32 min, F32 max, U32& first, U32& last) const;
+   /// The interval position inside [0, worldSpan).
+   F32 wrap(F32 value) const;
+
+private:
+   struct LineQuery;
+
+   SceneBinReference* allocateReference();
+   void freeReference(SceneBinReference* reference);
+   void insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY);
+   SceneBin& binAt(U32 column, U32 row) { return mBins[(row % mBinCount) * mBinCount + (column % mBinCount)]; }
+   bool searchLineBin(SceneBin& bin, LineQuery& query, bool boxTest);
+
+   plxSceneGraph* mOwner = nullptr;
+   F32 mBinSize = 0.0f;
+   U32 mBinCount = 0;
+   F32 mWorldSpan = 0.0f;
+   Vector<SceneBinReference*> mReferenceBlocks;
+   SceneBinReference* mFreeReferences = nullptr;
+   SceneBin* mBins = nullptr;
+   SceneBin mSpanningBin;
+   Vector<plxSceneObject*> mScopeList;
+   SceneBinReference mScopeMarker;
+   U32 mQueryStamp = 1;
+};

@@ -1,0 +1,707 @@
+#include "plx/core/plxSceneGraph.h"
+
+#include <cmath>
+
+#include "plx/core/plxBaseDatablock.h"
+#include "plx/core/plxSceneGraphDatablock.h"
+#include "plx/core/plxSceneObjectSet.h"
+#include "platform/profiler.h"
+#include "script/consoleTypes.h"
+#include "base/str.h"
+
+IMPLEMENT_CONOBJECT(plxSceneGraph);
+IMPLEMENT_CONOBJECT(plxSceneTicker);
+
+namespace
+{
+const EnumTable::Enums kLayerSortEnums[] = {
+   {0, "Normal"}, {1, "Y Axis"}, {2, "X Axis"}, {3, "-Y Axis"}, {4, "-X Axis"},
+};
+const EnumTable kLayerSortTable(5, kLayerSortEnums);
+
+SimObjectPtr<SimObject>& defaultSceneCell()
+{
+   static SimObjectPtr<SimObject> cell;
+   return cell;
+}
+
+SimObjectPtr<SimObject>& lastAddedSceneCell()
+{
+   static SimObjectPtr<SimObject> cell;
+   return cell;
+}
+}
+
+// ==========================================================================
+// Construction and fields
+// ==========================================================================
+plxSceneGraph::plxSceneGraph() = default;
+
+plxSceneGraph::~plxSceneGraph()
+{
+   // Objects still linked (a scene destroyed without being registered) must
+   // not keep pointing at this scene's list.
+   while (listHead.prevNode != &listHead)
+      removeFromScene(static_cast<plxSceneObject*>(listHead.prevNode));
+}
+
+bool plxSceneGraph::setFieldLimitFPS(void* object, const char* data)
+{
+   static_cast<plxSceneGraph*>(object)->setScenePhysicsLimitFPS(Str::toFloat(data));
+   return false;
+}
+
+bool plxSceneGraph::setFieldTargetFPS(void* object, const char* data)
+{
+   static_cast<plxSceneGraph*>(object)->setScenePhysicsTargetFPS(Str::toFloat(data));
+   return false;
+}
+
+bool plxSceneGraph::setFieldMaxIterations(void* object, const char* data)
+{
+   static_cast<plxSceneGraph*>(object)->setScenePhysicsMaxIterations(Str::toInt(data));
+   return false;
+}
+
+void plxSceneGraph::declareFields()
+{
+   addField("config", TypeplxBaseDatablockPtr, Offset(config, plxSceneGraph));
+   addField("class", TypeString, Offset(mClassName, plxSceneGraph));
+   addField("superclass", TypeString, Offset(mSuperClassName, plxSceneGraph));
+   addField("scenePhysicsFPSActive", TypeBool, Offset(scenePhysicsFPSActive, plxSceneGraph));
+   addAccessorFieldSimple("scenePhysicsTargetFPS", TypeF32, Offset(scenePhysicsTargetFPS, plxSceneGraph),
+                          &setFieldTargetFPS, &AbstractClassRep::defaultGetNotify);
+   addAccessorFieldSimple("scenePhysicsLimitFPS", TypeF32, Offset(scenePhysicsLimitFPS, plxSceneGraph),
+                          &setFieldLimitFPS, &AbstractClassRep::defaultGetNotify);
+   addAccessorFieldSimple("scenePhysicsMaxIterations", TypeS32, Offset(scenePhysicsMaxIterations, plxSceneGraph),
+                          &setFieldMaxIterations, &AbstractClassRep::defaultGetNotify);
+   addField("UseLayerSorting", TypeBool, Offset(useLayerSorting, plxSceneGraph));
+   for (U32 i = 0; i < MaxLayers; i++) {
+      char name[32];
+      Str::format(name, sizeof(name), "layerSortMode%d", S32(i));
+      addField(StringTable->insert(name), TypeEnum, Offset(layerSortMode, plxSceneGraph) + i * sizeof(S32), 1,
+               &kLayerSortTable);
+   }
+}
+
+// ==========================================================================
+// Settings
+// ==========================================================================
+// The physics rate drives the fixed steps: a rate of zero or below would ask
+// for steps of infinite length, a negative iteration count for no bound.
+bool plxSceneGraph::setScenePhysicsLimitFPS(F32 fps)
+{
+   if (!std::isfinite(fps) || fps <= 0.0f) {
+      Con::warnf("plxSceneGraph::setScenePhysicsLimitFPS() - FPS must be greater than zero! (%f)", F64(fps));
+      return false;
+   }
+   scenePhysicsLimitFPS = fps;
+   return true;
+}
+
+bool plxSceneGraph::setScenePhysicsTargetFPS(F32 fps)
+{
+   if (!std::isfinite(fps) || fps <= 0.0f) {
+      Con::warnf("plxSceneGraph::setScenePhysicsTargetFPS() - FPS must be greater than zero! (%f)", F64(fps));
+      return false;
+   }
+   scenePhysicsTargetFPS = fps;
+   return true;
+}
+
+bool plxSceneGraph::setScenePhysicsMaxIterations(S32 count)
+{
+   if (count < 0) {
+      Con::warnf("plxSceneGraph::setScenePhysicsMaxIterations() - Iterations cannot be negative! (%d)", count);
+      return false;
+   }
+   scenePhysicsMaxIterations = count;
+   return true;
+}
+
+bool plxSceneGraph::initialise(F32 binSize, U32 binCount, bool layerSorting, bool lastInFront)
+{
+   // A bin size that is not finite and positive, or a count of none or of
+   // more bins than the grid bounds, leaves the scene as it was.
+   if (!plxSceneContainer::isValidLayout(binSize, binCount)) {
+      Con::warnf("plxSceneGraph::initialise() - Invalid container bin size (%f) or bin count (%d)!", F64(binSize),
+                 S32(binCount));
+      return false;
+   }
+   if (containerInitialised) {
+      clearSceneObjects(true);
+      container.release();
+   }
+   container.initialise(this, binSize, binCount);
+   useLayerSorting = layerSorting;
+   lastInFrontSorting = lastInFront;
+   containerInitialised = true;
+   return true;
+}
+
+void plxSceneGraph::setConstantForceVector(const plxVector& force, bool gravitic)
+{
+   constantForce = force;
+   constantForceGravitic = gravitic;
+   constantForceActive = !(force.len() < plxMath::Tolerance);
+}
+
+void plxSceneGraph::updateBinMaxima()
+{
+   if (debugStats.binRelocations > maxBinRelocations)
+      maxBinRelocations = debugStats.binRelocations;
+   if (debugStats.binCollisions > maxBinCollisions)
+      maxBinCollisions = debugStats.binCollisions;
+}
+
+plxSceneGraph* plxSceneGraph::getDefaultSceneGraph()
+{
+   return static_cast<plxSceneGraph*>(defaultSceneCell().getObject());
+}
+
+void plxSceneGraph::setDefaultSceneGraph(plxSceneGraph* scene)
+{
+   defaultSceneCell() = scene;
+}
+
+plxSceneGraph* plxSceneGraph::getLastAddedSceneGraph()
+{
+   return static_cast<plxSceneGraph*>(lastAddedSceneCell().getObject());
+}
+
+void plxSceneGraph::setLastAddedSceneGraph(plxSceneGraph* scene)
+{
+   lastAddedSceneCell() = scene;
+}
+
+// ==========================================================================
+// Lifecycle
+// ==========================================================================
+bool plxSceneGraph::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+
+   applyConfigDatablock();
+
+   setNamespace(mNamespaces.link("plxSceneGraph", mSuperClassName, mClassName, getName()));
+
+   if (!containerInitialised)
+      initialiseDefaults();
+
+   plxSceneTicker::get().addSceneGraph(this);
+
+   // The scene's own tile map, when tile maps exist in this build.
+   if (AbstractClassRep* rep = AbstractClassRep::findClassRep("plxTileMap")) {
+      if (plxSceneObject* map = dynamic_cast<plxSceneObject*>(rep->create())) {
+         if (map->registerObject()) {
+            addToScene(map);
+            tileMap = map;
+         } else
+            delete map;
+      }
+   }
+
+   setLastAddedSceneGraph(this);
+   Con::executefObject(this, 1, "onAdd");
+   return true;
+}
+
+void plxSceneGraph::onRemove()
+{
+   Con::executefObject(this, 1, "onRemove");
+   clearSceneObjects(true);
+
+   mNamespaces.unlink();
+   processDeleteRequests(true);
+   plxSceneTicker::get().removeSceneGraph(this);
+   Parent::onRemove();
+}
+
+// ==========================================================================
+// Membership
+// ==========================================================================
+void plxSceneGraph::linkObjectBefore(plxSceneObject* object, plxSceneListNode* before)
+{
+   object->prevNode = before->prevNode;
+   object->nextNode = before;
+   before->prevNode->nextNode = object;
+   before->prevNode = object;
+}
+
+void plxSceneGraph::unlinkObject(plxSceneObject* object)
+{
+   for (WalkCursor* walk = mWalks; walk; walk = walk->outer)
+      if (walk->next == object)
+         walk->next = object->nextNode;
+   object->prevNode->nextNode = object->nextNode;
+   object->nextNode->prevNode = object->prevNode;
+   object->nextNode = object->prevNode = object;
+}
+
+bool plxSceneGraph::isContained(SimObject* object)
+{
+   if (isMember(object))
+      return true;
+   for (plxSceneObjectGroup* group = plxSceneObjectGroup::getObjectGroup(object); group;
+        group = group->getParentGroup())
+      if (isMember(group))
+         return true;
+   return false;
+}
+
+void plxSceneGraph::addToScene(plxSceneObject* object)
+{
+   if (plxSceneGraph* current = object->getSceneGraph()) {
+      if (!object->ownerManaged && Con::getBoolVariable("$pref::PLX::warnSceneOccupancy"))
+         Con::warnf("plxSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.", object->getIdString());
+      current->removeFromScene(object);
+   }
+   if (object->layer >= S32(MaxLayers)) {
+      Con::warnf("plxSceneGraph::addToScene() - Object '%s' has invalid layer!", object->getIdString());
+      return;
+   }
+   object->sceneGraph = this;
+   // Leaving a scene took the object out of its container; its spatial data
+   // must be refreshed so that it enters this one.
+   object->physics.setSpatialsDirty(true);
+   object->updateSpatialConfig(true);
+   if (!object->isLinked()) {
+      linkObjectBefore(object, &listHead);
+      objectCount++;
+   }
+   if (!loadingScene)
+      object->sceneOrderSerial = lastInFrontSorting ? sceneOrderCounter++ : --sceneOrderCounter;
+   if (!isContained(object))
+      Parent::addObject(object);
+}
+
+void plxSceneGraph::removeFromScene(plxSceneObject* object)
+{
+   plxSceneGraph* scene = object->getSceneGraph();
+   if (!scene) {
+      Con::warnf("plxSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", object->getIdString());
+      return;
+   }
+   if (scene != this) {
+      scene->removeFromScene(object);
+      return;
+   }
+
+   // Children learn that their parent goes: owned ones are queued for
+   // deletion, all of them dismount.
+   Vector<plxSceneObject*> children;
+   for (const plxSceneObject::MountedChild& entry : object->mountedChildren)
+      if (entry.count > 0)
+         children.push_back(entry.child);
+   for (plxSceneObject* child : children)
+      if (object->getMountedChildCount(child) > 0)
+         child->onMountParentRemoved(object);
+
+   if (object->isLinked()) {
+      if (object->mountParent)
+         object->detachFromMount(true);
+      unlinkObject(object);
+      objectCount--;
+   }
+   container.removeSceneObject(object);
+   object->sceneGraph = nullptr;
+   if (isMember(object))
+      Parent::removeObject(object);
+   else if (plxSceneObjectGroup* group = object->getSceneObjectGroup(); group && group->getSceneGraph() == this)
+      group->removeObject(object);
+}
+
+void plxSceneGraph::addGroupToScene(plxSceneObjectGroup* group)
+{
+   if (plxSceneGraph* other = group->getSceneGraph(); other && other != this)
+      other->removeGroupFromScene(group);
+   group->setSceneGraph(this);
+   if (!isContained(group))
+      Parent::addObject(group);
+   Vector<SimObject*> members;
+   group->snapshot(members);
+   for (SimObject* member : members)
+      addSceneMember(member);
+}
+
+void plxSceneGraph::removeGroupFromScene(plxSceneObjectGroup* group)
+{
+   plxSceneGraph* scene = group->getSceneGraph();
+   if (!scene) {
+      Con::warnf("plxSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdString());
+      return;
+   }
+   if (scene != this) {
+      scene->removeGroupFromScene(group);
+      return;
+   }
+   // The group leaves first, so that its members keep their membership.
+   group->setSceneGraph(nullptr);
+   Vector<SimObject*> members;
+   group->snapshot(members);
+   for (SimObject* member : members)
+      removeSceneMember(member);
+   if (isMember(group))
+      Parent::removeObject(group);
+   else if (plxSceneObjectGroup* parent = group->getParentGroup(); parent && parent->getSceneGraph() == this)
+      parent->removeObject(group);
+}
+
+void plxSceneGraph::addSceneMember(SimObject* object)
+{
+   if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
+      addToScene(sceneObject);
+   else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(object))
+      addGroupToScene(group);
+}
+
+void plxSceneGraph::removeSceneMember(SimObject* object)
+{
+   if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
+      removeFromScene(sceneObject);
+   else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(object))
+      removeGroupFromScene(group);
+}
+
+void plxSceneGraph::addObject(SimObject* object)
+{
+   plxSceneGraph* current = plxSceneObjectGroup::getObjectSceneGraph(object);
+   if (current == this) {
+      // Already here: out of its group, into the scene's own membership.
+      if (plxSceneObjectGroup* group = plxSceneObjectGroup::getObjectGroup(object))
+         group->removeObject(object);
+      if (!isMember(object))
+         Parent::addObject(object);
+      return;
+   }
+   if (current)
+      current->removeSceneMember(object);
+   else if (plxSceneObjectGroup* group = plxSceneObjectGroup::getObjectGroup(object))
+      group->removeObject(object);
+   addSceneMember(object);
+}
+
+void plxSceneGraph::removeObject(SimObject* object)
+{
+   Parent::removeObject(object);
+}
+
+void plxSceneGraph::clearSceneObjects(bool deleteObjects)
+{
+   while (listHead.prevNode != &listHead) {
+      plxSceneObject* object = static_cast<plxSceneObject*>(listHead.prevNode);
+      removeFromScene(object);
+      if (deleteObjects)
+         object->safeDeleteObject();
+   }
+}
+
+void plxSceneGraph::getSceneObjects(Vector<plxSceneObject*>& out) const
+{
+   out.clear();
+   for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode)
+      out.push_back(static_cast<plxSceneObject*>(n));
+}
+
+plxSceneObject* plxSceneGraph::getSceneObjectAt(U32 index) const
+{
+   U32 i = 0;
+   for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode, i++)
+      if (i == index)
+         return static_cast<plxSceneObject*>(n);
+   return nullptr;
+}
+
+U32 plxSceneGraph::countOwnerManagedObjects() const
+{
+   U32 count = 0;
+   for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode)
+      if (static_cast<plxSceneObject*>(n)->ownerManaged)
+         count++;
+   return count;
+}
+
+void plxSceneGraph::moveSubtreeAfter(plxSceneObject* object, plxSceneObject* parent)
+{
+   // Depth first through the mounted children keeps every parent ahead of
+   // its children.
+   Vector<plxSceneObject*> subtree;
+   subtree.push_back(object);
+   for (U32 i = 0; i < subtree.size(); i++)
+      for (const plxSceneObject::MountedChild& entry : subtree[i]->mountedChildren)
+         if (entry.count > 0 && entry.child->mountParent == subtree[i])
+            subtree.push_back(entry.child);
+   for (plxSceneObject* member : subtree)
+      unlinkObject(member);
+   plxSceneListNode* before = parent->nextNode;
+   for (plxSceneObject* member : subtree)
+      linkObjectBefore(member, before);
+}
+
+void plxSceneGraph::updateObjectBins(plxSceneObject* object)
+{
+   if (object->enabled)
+      container.updateSceneObject(object);
+}
+
+// ==========================================================================
+// Safe deletion
+// ==========================================================================
+void plxSceneGraph::addDeleteRequest(plxSceneObject* object)
+{
+   if (object->safeDeletePending)
+      return;
+   deleteRequests.push_back({object->getId(), nullptr, false});
+   object->safeDeletePending = true;
+}
+
+void plxSceneGraph::processDeleteRequests(bool force)
+{
+   if (deleteRequests.empty())
+      return;
+   U32 ready = 0;
+   for (U32 i = 0; i < deleteRequests.size();) {
+      DeleteRequest& request = deleteRequests[i];
+      plxSceneObject* object = dynamic_cast<plxSceneObject*>(Sim::findObject(request.objectId));
+      if (!object) {
+         request = deleteRequests.last();
+         deleteRequests.pop_back();
+         continue;
+      }
+      request.object = object;
+      request.ready = force || object->safeDeleteReady;
+      if (request.ready)
+         ready++;
+      i++;
+   }
+   if (deleteRequests.empty())
+      return;
+   // The callbacks may process this queue again (a scene deleted from its
+   // own "onSafeDelete"), so the pass works on a list of its own.
+   Vector<DeleteRequest> work = deleteRequests;
+
+   // "onSafeDelete" may delete objects (this one or others queued here), so
+   // each is looked up again by its id after the callback.
+   auto deleteOne = [this](const DeleteRequest& request) {
+      char id[16];
+      Str::format(id, sizeof(id), "%d", S32(request.objectId));
+      Con::executefObject(this, 2, "onSafeDelete", id);
+      if (SimObject* object = Sim::findObject(request.objectId))
+         if (dynamic_cast<plxSceneObject*>(object))
+            object->deleteObject();
+   };
+   if (ready == work.size()) {
+      for (const DeleteRequest& request : work) {
+         deleteOne(request);
+         if (isRemoved())
+            return;
+      }
+      return;
+   }
+   // Done requests leave the list with the last one taking their place.
+   for (U32 i = 0; i < work.size();) {
+      if (!work[i].ready) {
+         i++;
+         continue;
+      }
+      const DeleteRequest request = work[i];
+      work[i] = work.last();
+      work.pop_back();
+      deleteOne(request);
+      if (isRemoved())
+         return;
+   }
+}
+
+// ==========================================================================
+// The step
+// ==========================================================================
+template <class Visit>
+void plxSceneGraph::walkObjects(Visit visit)
+{
+   WalkCursor cursor{listHead.nextNode, mWalks};
+   mWalks = &cursor;
+   const U32 stamp = ++mPassStamp;
+   while (cursor.next != &listHead) {
+      plxSceneObject* object = static_cast<plxSceneObject*>(cursor.next);
+      cursor.next = object->nextNode;
+      // An object moved behind a later one by a mount is not visited twice.
+      if (object->scenePassStamp == stamp)
+         continue;
+      object->scenePassStamp = stamp;
+      visit(object);
+      if (isRemoved())
+         break;
+   }
+   mWalks = cursor.outer;
+}
+
+bool plxSceneGraph::stepFilter(const plxSceneObject* object) const
+{
+   if (!object->integratedOnce)
+      return true;
+   if (object->safeDeletePending)
+      return !object->safeDeleteReady;
+   const plxSceneObject* parent = object->mountParent;
+   const bool ownedByParent = parent && object->mountOwned;
+   const bool effectivelyEnabled = object->enabled || (ownedByParent && parent->enabled);
+   const bool effectivelyPaused = object->paused && !(ownedByParent && !parent->paused);
+   return effectivelyEnabled && !effectivelyPaused;
+}
+
+void plxSceneGraph::integrateScene(F32 step, plxDebugStats* stats)
+{
+   // Callbacks of the passes may delete objects the passes still hold.
+   Sim::DeleteGuard guard;
+   sceneTime += step;
+   if (objectCount == 0)
+      return;
+   stepCount++;
+   const F32 time = sceneTime;
+   if (editCount <= 0)
+      walkObjects([&](plxSceneObject* object) {
+         if (stepFilter(object))
+            object->preIntegrate(time, step, stats);
+      });
+   if (isRemoved())
+      return;
+   walkObjects([&](plxSceneObject* object) {
+      object->steppingFirstTime = !object->integratedOnce;
+      if (stepFilter(object))
+         object->integrateObject(time, step, stats);
+   });
+   if (isRemoved() || editCount > 0)
+      return;
+   // An object whose first integrate just ran still gets this pass.
+   walkObjects([&](plxSceneObject* object) {
+      if (object->steppingFirstTime || stepFilter(object))
+         object->postIntegrate(time, step, stats);
+      object->steppingFirstTime = false;
+   });
+}
+
+void plxSceneGraph::updateScene(F32 elapsed)
+{
+   lastStepTime = 0.0f;
+   if (scenePaused)
+      return;
+   // Whatever the callbacks of this update delete is freed once it is over.
+   Sim::DeleteGuard guard;
+   processDeleteRequests(false);
+   if (isRemoved())
+      return;
+   debugStats.reset();
+
+   const F32 fps = Con::getFloatVariable("fps::real", 0.0f);
+   if (!plxMath::isNearZero(fps)) {
+      minRealFPS = fps < minRealFPS ? fps : minRealFPS;
+      maxRealFPS = fps > maxRealFPS ? fps : maxRealFPS;
+   }
+   const F32 limitStep = 1.0f / scenePhysicsLimitFPS;
+   const F32 targetStep = 1.0f / scenePhysicsTargetFPS;
+   F32 t = timeCarry + elapsed;
+   if (t > 1.0f) {
+      droppedTime += t - 1.0f;
+      t = 1.0f;
+   }
+
+   U32 iterations;
+   F32 stepTime;
+   if (t > limitStep) {
+      U32 n = U32(t / targetStep);
+      if (n > U32(scenePhysicsMaxIterations))
+         n = U32(scenePhysicsMaxIterations);
+      const F64 total = F64(n) * F64(targetStep);
+      timeCarry = F32(F64(t) - total > 0.0 ? F64(t) - total : 0.0);
+      for (U32 i = 1; i < n; i++) {
+         integrateScene(targetStep, &plxDebugStats::scratch());
+         if (isRemoved())
+            return;
+      }
+      integrateScene(targetStep, &debugStats);
+      iterations = n;
+      stepTime = F32(total);
+      framesDown = framesDownBeforeStep = 0;
+   } else if (!scenePhysicsFPSActive) {
+      integrateScene(t, &debugStats);
+      iterations = 1;
+      stepTime = t;
+      timeCarry = 0.0f;
+      framesDown = framesDownBeforeStep = 0;
+   } else if (t >= targetStep) {
+      timeCarry = t - targetStep;
+      if (plxMath::isNearZero(timeCarry))
+         timeCarry = 0.0f;
+      integrateScene(targetStep, &debugStats);
+      iterations = 1;
+      stepTime = targetStep;
+      framesDownBeforeStep = framesDown;
+      framesDown = 0;
+   } else {
+      iterations = 0;
+      stepTime = 0.0f;
+      timeCarry = t;
+      framesDown++;
+   }
+   if (isRemoved())
+      return;
+
+   debugStats.physicsIterations = iterations;
+   debugStats.physicsStepTime = stepTime;
+   debugStats.physicsUnfinishedTime = timeCarry;
+   debugStats.physicsDroppedTime = droppedTime;
+   lastStepTime = stepTime;
+   debugStats.objectsHitPercCollisions =
+      debugStats.objectsPotentialCollisions
+         ? F32(debugStats.objectsActualCollisions) * (100.0f / F32(debugStats.objectsPotentialCollisions))
+         : 100.0f;
+   updateBinMaxima();
+
+   if (editCount <= 0)
+      Con::executefObject(this, 1, "onUpdateScene");
+}
+
+// ==========================================================================
+// The ticker
+// ==========================================================================
+plxSceneTicker::plxSceneTicker()
+{
+   setProcessTicks(true);
+}
+
+plxSceneTicker& plxSceneTicker::get()
+{
+   // Never destroyed: it stays in the tick list for the life of the process.
+   static plxSceneTicker* ticker = new plxSceneTicker;
+   return *ticker;
+}
+
+void plxSceneTicker::addSceneGraph(plxSceneGraph* scene)
+{
+   if (!isProperlyAdded()) {
+      setId(0);
+      registerObject();
+   }
+   sceneGraphs.addObject(scene);
+}
+
+void plxSceneTicker::removeSceneGraph(plxSceneGraph* scene)
+{
+   sceneGraphs.removeObject(scene);
+   if (sceneGraphs.empty() && isProperlyAdded())
+      unregisterObject();
+}
+
+void plxSceneTicker::advanceTime(F32 timeDelta)
+{
+   if (sceneGraphs.empty())
+      return;
+   // A scene's callbacks may delete scenes, this one included.
+   Sim::DeleteGuard guard;
+   Vector<SimObject*> scenes;
+   sceneGraphs.snapshot(scenes);
+   for (SimObject* scene : scenes)
+      if (sceneGraphs.isMember(scene) && !scene->isRemoved())
+         static_cast<plxSceneGraph*>(scene)->updateScene(timeDelta);
+}

@@ -1,0 +1,211 @@
+#pragma once
+// The 2D scene: the objects that live, move and are drawn together, in the
+// order they are stepped; their spatial container; scene time, pause and the
+// physics rate; a constant force; the safe-delete queue. The scene ticker
+// advances every scene by the elapsed time of each time event.
+#include "plx/core/plxDebugStats.h"
+#include "plx/core/plxNamespaceChain.h"
+#include "plx/core/plxSceneContainer.h"
+#include "plx/core/plxSceneObject.h"
+#include "core/iTickable.h"
+#include "sim/simBase.h"
+
+class plxSceneObjectGroup;
+
+class plxSceneGraph : public SimSet
+{
+   typedef SimSet Parent;
+
+public:
+   static constexpr U32 MaxLayers = 32;
+
+   plxSceneGraph();
+   ~plxSceneGraph() override;
+   DECLARE_CONOBJECT(plxSceneGraph);
+   static void declareFields();
+
+   bool onAdd() override;
+   void onRemove() override;
+   void addObject(SimObject* object) override;
+   void removeObject(SimObject* object) override;
+   /// The script-text save of the set, with the mount links numbered in the
+   /// "mountID" and "mountToID" dynamic fields for performPostInit.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+
+   // Scene files: the "2DSG" record with every object's record.
+   virtual bool loadStream(Stream& stream, const plxLoadContext& context);
+   virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
+   bool loadScene(const char* fileName);
+   bool saveScene(const char* fileName);
+   /// Restores the mounts of a scene rebuilt from script text.
+   void performPostInit();
+
+   // Membership.
+   void addToScene(plxSceneObject* object);
+   void removeFromScene(plxSceneObject* object);
+   void addGroupToScene(plxSceneObjectGroup* group);
+   void removeGroupFromScene(plxSceneObjectGroup* group);
+   void addSceneMember(SimObject* object);
+   void removeSceneMember(SimObject* object);
+   bool isContained(SimObject* object);
+   void clearSceneObjects(bool deleteObjects);
+   void addDeleteRequest(plxSceneObject* object);
+   void processDeleteRequests(bool force);
+   U32 getDeleteRequestCount() const { return deleteRequests.size(); }
+
+   // The step.
+   void updateScene(F32 elapsedSeconds);
+   void integrateScene(F32 step, plxDebugStats* stats);
+   void updateObjectBins(plxSceneObject* object);
+
+   // Objects.
+   /// The scene's own tile map (none while tile maps are absent or after it was deleted).
+   SimObject* getGlobalTileMap() const { return tileMap; }
+   void getSceneObjects(Vector<plxSceneObject*>& out) const;
+   plxSceneObject* getSceneObjectAt(U32 index) const;
+   U32 getSceneObjectCount() const { return objectCount; }
+   U32 countOwnerManagedObjects() const;
+   /// Moves `object` (linked in this scene) with its mounted subtree to stand
+   /// directly after `parent`.
+   void moveSubtreeAfter(plxSceneObject* object, plxSceneObject* parent);
+
+   // Settings.
+   bool initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting);
+   void initialiseDefaults() { initialise(20.0f, 256, true, true); }
+   void setConstantForceVector(const plxVector& force, bool gravitic);
+   const plxVector& getConstantForce() const { return constantForce; }
+   bool getConstantForceActive() const { return constantForceActive; }
+   bool getConstantForceGravitic() const { return constantForceGravitic; }
+   void setScenePause(bool pause) { scenePaused = pause; }
+   bool getScenePause() const { return scenePaused; }
+   bool setScenePhysicsLimitFPS(F32 fps);
+   bool setScenePhysicsTargetFPS(F32 fps);
+   bool setScenePhysicsMaxIterations(S32 count);
+   void setScenePhysicsFPSActive(bool on) { scenePhysicsFPSActive = on; }
+   F32 getScenePhysicsLimitFPS() const { return scenePhysicsLimitFPS; }
+   F32 getScenePhysicsTargetFPS() const { return scenePhysicsTargetFPS; }
+   S32 getScenePhysicsMaxIterations() const { return scenePhysicsMaxIterations; }
+   bool getScenePhysicsFPSActive() const { return scenePhysicsFPSActive; }
+   F32 getSceneTime() const { return sceneTime; }
+   F32 getTimeCarry() const { return timeCarry; }
+   F32 getDroppedTime() const { return droppedTime; }
+   F32 getLastStepTime() const { return lastStepTime; }
+   U32 getFramesDown() const { return framesDown; }
+   U32 getStepCount() const { return stepCount; }
+   F32 getMinRealFPS() const { return minRealFPS; }
+   F32 getMaxRealFPS() const { return maxRealFPS; }
+   bool getUseLayerSorting() const { return useLayerSorting; }
+   bool getLastInFrontSorting() const { return lastInFrontSorting; }
+   /// Level-builder views raise this while they show the scene: objects then
+   /// keep their place but no physics, limits, lifetimes or callbacks run.
+   void setEditCount(S32 count) { editCount = count; }
+   S32 getEditCount() const { return editCount; }
+   /// The key of a new save pass. Keys are handed out for the whole process,
+   /// so an object that moved between scenes never meets its last key again.
+   U32 nextSerialiseKey();
+
+   plxSceneContainer& getContainer() { return container; }
+   plxDebugStats& getDebugStats() { return debugStats; }
+   void updateBinMaxima();
+   U32 getMaxBinRelocations() const { return maxBinRelocations; }
+   U32 getMaxBinCollisions() const { return maxBinCollisions; }
+
+   static plxSceneGraph* getDefaultSceneGraph();
+   static void setDefaultSceneGraph(plxSceneGraph* scene);
+   static plxSceneGraph* getLastAddedSceneGraph();
+   static void setLastAddedSceneGraph(plxSceneGraph* scene);
+
+private:
+   struct DeleteRequest
+   {
+      SimObjectId objectId;
+      plxSceneObject* object;
+      bool ready;
+   };
+   /// A walk over the object list in progress; unlinking an object moves
+   /// every walk that was about to visit it on to the next one.
+   struct WalkCursor
+   {
+      plxSceneListNode* next;
+      WalkCursor* outer;
+   };
+   template <class Visit>
+   void walkObjects(Visit visit);
+   void linkObjectBefore(plxSceneObject* object, plxSceneListNode* before);
+   void unlinkObject(plxSceneObject* object);
+   bool stepFilter(const plxSceneObject* object) const;
+
+   static bool loadVersion2(plxSceneGraph& scene, Stream& stream, const plxLoadContext& context);
+   static bool saveVersion2(plxSceneGraph& scene, Stream& stream, U32 serialiseKey, S32 serialiseID);
+   static const plxVersionTable<plxSceneGraph>& streamVersionTable();
+   bool loadObject(Stream& stream, const plxLoadContext& context);
+   void applyConfigDatablock();
+
+   static bool setFieldLimitFPS(void* object, const char* data);
+   static bool setFieldTargetFPS(void* object, const char* data);
+   static bool setFieldMaxIterations(void* object, const char* data);
+
+   InternedString mClassName = nullptr;
+   InternedString mSuperClassName = nullptr;
+   bool containerInitialised = false;
+   U32 objectCount = 0;
+   F32 sceneTime = 0.0f;
+   bool scenePaused = false;
+   F32 scenePhysicsLimitFPS = 0.5f;
+   F32 scenePhysicsTargetFPS = 80.0f;
+   S32 scenePhysicsMaxIterations = 3;
+   bool scenePhysicsFPSActive = false;
+   plxVector constantForce;
+   bool constantForceActive = false;
+   bool constantForceGravitic = false;
+   F32 minRealFPS = 10000.0f;
+   F32 maxRealFPS = 0.0f;
+   F32 lastStepTime = 0.0f;
+   F32 timeCarry = 0.0f;
+   F32 droppedTime = 0.0f;
+   U32 framesDownBeforeStep = 0;
+   U32 framesDown = 0;
+   U32 debugMask = 0;
+   plxSceneContainer container;
+   U32 maxBinRelocations = 0;
+   U32 maxBinCollisions = 0;
+   plxSceneListNode listHead;
+   U32 stepCount = 1;
+   SimObjectPtr<SimObject> tileMap;
+   S32 sceneOrderCounter = 0;
+   bool useLayerSorting = true;
+   bool lastInFrontSorting = true;
+   bool loadingScene = false;
+   U32 lastSerialiseKey = 1;
+   S32 editCount = 0;
+   plxDebugStats debugStats;
+   SimObjectPtr<SimObject> config;
+   Vector<DeleteRequest> deleteRequests;
+   S32 layerSortMode[MaxLayers] = {};
+   WalkCursor* mWalks = nullptr;
+   U32 mPassStamp = 0;
+   plxNamespaceChain mNamespaces;
+};
+
+/// Advances every scene graph by the elapsed time of each time event. One
+/// instance exists; it is a Sim object while at least one scene exists.
+class plxSceneTicker : public SimObject, public ITickable
+{
+   typedef SimObject Parent;
+
+public:
+   plxSceneTicker();
+   DECLARE_CONOBJECT(plxSceneTicker);
+
+   static plxSceneTicker& get();
+   void addSceneGraph(plxSceneGraph* scene);
+   void removeSceneGraph(plxSceneGraph* scene);
+   SimSet& getSceneGraphs() { return sceneGraphs; }
+
+   void interpolateTick(F32) override {}
+   void processTick() override {}
+   void advanceTime(F32 timeDelta) override;
+
+private:
+   SimSet sceneGraphs;
+};

@@ -1,0 +1,362 @@
+#include "plx/core/plxSceneObjectSet.h"
+
+#include <cmath>
+
+#include "plx/core/plxSceneGraph.h"
+#include "plx/core/plxSceneObject.h"
+#include "script/consoleTypes.h"
+#include "base/str.h"
+
+IMPLEMENT_CONOBJECT(plxSceneObjectSet);
+IMPLEMENT_CONOBJECT(plxSceneObjectGroup);
+
+// ==========================================================================
+// The group a scene object belongs to
+// ==========================================================================
+plxSceneObjectGroup* plxSceneObject::getSceneObjectGroup() const
+{
+   return static_cast<plxSceneObjectGroup*>(objectGroup.getObject());
+}
+
+void plxSceneObject::setSceneObjectGroup(plxSceneObjectGroup* group)
+{
+   objectGroup = group;
+}
+
+// ==========================================================================
+// Sets
+// ==========================================================================
+void plxSceneObjectSet::addObject(SimObject* object)
+{
+   Parent::addObject(object);
+   setRotation = 0.0f;
+   calculateBounds();
+}
+
+void plxSceneObjectSet::removeObject(SimObject* object)
+{
+   Parent::removeObject(object);
+   setRotation = 0.0f;
+   calculateBounds();
+}
+
+void plxSceneObjectSet::collectSceneObjects(Vector<plxSceneObject*>& out)
+{
+   Vector<SimSet*> visiting;
+   collectInto(out, visiting);
+}
+
+void plxSceneObjectSet::collectInto(Vector<plxSceneObject*>& out, Vector<SimSet*>& visiting)
+{
+   // Sets may hold each other; a set met again on the way down is not
+   // entered a second time.
+   for (SimSet* open : visiting)
+      if (open == this)
+         return;
+   visiting.push_back(this);
+   for (SimObject* member : objectList) {
+      if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(member))
+         out.push_back(object);
+      else if (plxSceneObjectSet* set = dynamic_cast<plxSceneObjectSet*>(member))
+         set->collectInto(out, visiting);
+   }
+   visiting.pop_back();
+}
+
+void plxSceneObjectSet::calculateBounds()
+{
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   if (objects.empty()) {
+      bounds.set(0.0f, 0.0f, 0.0f, 0.0f);
+      return;
+   }
+   const RectF& first = objects[0]->getAreaRect();
+   F32 minX = first.point.x, minY = first.point.y;
+   F32 maxX = minX + first.extent.x, maxY = minY + first.extent.y;
+   for (U32 i = 1; i < objects.size(); i++) {
+      const RectF& r = objects[i]->getAreaRect();
+      minX = r.point.x < minX ? r.point.x : minX;
+      minY = r.point.y < minY ? r.point.y : minY;
+      maxX = r.point.x + r.extent.x > maxX ? r.point.x + r.extent.x : maxX;
+      maxY = r.point.y + r.extent.y > maxY ? r.point.y + r.extent.y : maxY;
+   }
+   bounds.set(minX, minY, maxX - minX, maxY - minY);
+}
+
+plxVector plxSceneObjectSet::getBoundsCentre() const
+{
+   return plxVector(bounds.point.x + bounds.extent.x * 0.5f, bounds.point.y + bounds.extent.y * 0.5f);
+}
+
+void plxSceneObjectSet::moveCentreTo(const plxVector& centre)
+{
+   const plxVector oldCentre = getBoundsCentre();
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   for (plxSceneObject* object : objects) {
+      object->setPositionVector(centre + (object->getPosition() - oldCentre));
+      object->updateSpatialConfig(true);
+   }
+   calculateBounds();
+}
+
+bool plxSceneObjectSet::resizeMembers(F32 width, F32 height)
+{
+   const F32 w = bounds.extent.x;
+   const F32 h = bounds.extent.y;
+   // The members scale by the new size over the old one: a set of no width
+   // or height has no scale to give.
+   if (plxMath::isNearZero(w) || plxMath::isNearZero(h)) {
+      Con::warnf("plxSceneObjectSet::resizeMembers() - Cannot resize a set without width or height!");
+      return false;
+   }
+   const plxVector centre = getBoundsCentre();
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   Vector<plxVector> offsets;
+   for (plxSceneObject* object : objects) {
+      const plxVector& size = object->getSize();
+      plxVector newSize(size.x / w * width, size.y / h * height);
+      const F32 rotation = object->getRotation();
+      if (std::fabs(rotation - 90.0f) <= plxMath::Tolerance || std::fabs(rotation - 270.0f) <= plxMath::Tolerance)
+         newSize.set(size.x / h * height, size.y / w * width);
+      const plxVector& position = object->getPosition();
+      offsets.push_back(plxVector((position.x - centre.x) / w, (position.y - centre.y) / h));
+      object->setPositionVector(centre);
+      object->setSizeVector(newSize);
+      object->updateSpatialConfig(true);
+   }
+   calculateBounds();
+   const plxVector newCentre = getBoundsCentre();
+   for (U32 i = 0; i < objects.size(); i++) {
+      objects[i]->setPositionVector(newCentre + plxVector(offsets[i].x * width, offsets[i].y * height));
+      objects[i]->updateSpatialConfig(true);
+   }
+   calculateBounds();
+   return true;
+}
+
+void plxSceneObjectSet::rotateMembers(F32 radians)
+{
+   const F32 degrees = F32(radians * 180.0 / M_PI);
+   const plxVector centre = getBoundsCentre();
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   for (plxSceneObject* object : objects) {
+      const plxVector d = object->getPosition() - centre;
+      const F32 length = d.len();
+      // Angles run from +y towards +x.
+      const F32 angle = std::atan2(d.x, d.y) - radians;
+      object->setPositionVector(centre + plxVector(length * std::sin(angle), length * std::cos(angle)));
+      object->setRotation(object->getRotation() + degrees);
+      object->updateSpatialConfig(true);
+   }
+   setRotation += degrees;
+   calculateBounds();
+}
+
+void plxSceneObjectSet::flipMembersX()
+{
+   const plxVector centre = getBoundsCentre();
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   for (plxSceneObject* object : objects) {
+      object->setFlipX(!object->getFlipX());
+      const plxVector& p = object->getPosition();
+      object->setPositionVector(plxVector(centre.x - (p.x - centre.x), p.y));
+      object->updateSpatialConfig(true);
+   }
+   flipX = !flipX;
+}
+
+void plxSceneObjectSet::flipMembersY()
+{
+   const plxVector centre = getBoundsCentre();
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   for (plxSceneObject* object : objects) {
+      object->setFlipY(!object->getFlipY());
+      const plxVector& p = object->getPosition();
+      object->setPositionVector(plxVector(p.x, centre.y - (p.y - centre.y)));
+      object->updateSpatialConfig(true);
+   }
+   flipY = !flipY;
+}
+
+// The remembered group and layer are only what was last set or computed;
+// members may have changed since, so a request is always carried out.
+void plxSceneObjectSet::setMembersGraphGroup(S32 group)
+{
+   graphGroup = group;
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   for (plxSceneObject* object : objects)
+      object->setGroup(group);
+}
+
+void plxSceneObjectSet::setMembersLayer(S32 value)
+{
+   layer = value;
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   for (plxSceneObject* object : objects)
+      object->setLayer(value);
+}
+
+S32 plxSceneObjectSet::getMembersGraphGroup()
+{
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   if (objects.empty())
+      return graphGroup;
+   S32 shared = objects[0]->getGraphGroup();
+   for (plxSceneObject* object : objects)
+      if (object->getGraphGroup() != shared) {
+         shared = 0;
+         break;
+      }
+   graphGroup = shared;
+   return shared;
+}
+
+S32 plxSceneObjectSet::getMembersLayer()
+{
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   if (objects.empty())
+      return layer;
+   S32 shared = objects[0]->getLayer();
+   for (plxSceneObject* object : objects)
+      if (object->getLayer() != shared) {
+         shared = 0;
+         break;
+      }
+   layer = shared;
+   return shared;
+}
+
+F32 plxSceneObjectSet::getSetRotation()
+{
+   if (size() == 1)
+      if (plxSceneObject* only = dynamic_cast<plxSceneObject*>(at(0)))
+         return only->getRotation();
+   return setRotation;
+}
+
+// ==========================================================================
+// Groups
+// ==========================================================================
+void plxSceneObjectGroup::declareFields()
+{
+   addGroup("Namespace");
+   addField("class", TypeString, Offset(mClassName, plxSceneObjectGroup));
+   addField("superclass", TypeString, Offset(mSuperClassName, plxSceneObjectGroup));
+   endGroup("Namespace");
+}
+
+bool plxSceneObjectGroup::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   setNamespace(mNamespaces.link("plxSceneObjectGroup", mSuperClassName, mClassName, getName()));
+   Con::executefObject(this, 1, "onAdd");
+   return true;
+}
+
+void plxSceneObjectGroup::onRemove()
+{
+   Con::executefObject(this, 1, "onRemove");
+   mNamespaces.unlink();
+   Parent::onRemove();
+}
+
+plxSceneGraph* plxSceneObjectGroup::getSceneGraph() const
+{
+   return static_cast<plxSceneGraph*>(sceneGraph.getObject());
+}
+
+void plxSceneObjectGroup::setSceneGraph(plxSceneGraph* scene)
+{
+   sceneGraph = scene;
+}
+
+plxSceneObjectGroup* plxSceneObjectGroup::getParentGroup() const
+{
+   return static_cast<plxSceneObjectGroup*>(parentGroup.getObject());
+}
+
+plxSceneObjectGroup* plxSceneObjectGroup::getObjectGroup(SimObject* object)
+{
+   if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
+      return sceneObject->getSceneObjectGroup();
+   if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(object))
+      return group->getParentGroup();
+   return nullptr;
+}
+
+void plxSceneObjectGroup::setObjectGroup(SimObject* object, plxSceneObjectGroup* group)
+{
+   if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
+      sceneObject->setSceneObjectGroup(group);
+   else if (plxSceneObjectGroup* member = dynamic_cast<plxSceneObjectGroup*>(object))
+      member->parentGroup = group;
+}
+
+plxSceneGraph* plxSceneObjectGroup::getObjectSceneGraph(SimObject* object)
+{
+   if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
+      return sceneObject->getSceneGraph();
+   if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(object))
+      return group->getSceneGraph();
+   return nullptr;
+}
+
+void plxSceneObjectGroup::addObject(SimObject* object)
+{
+   if (object == this) {
+      Con::errorf("plxSceneObjectGroup::addObject - (%d) can't add self!", S32(getId()));
+      return;
+   }
+   for (plxSceneObjectGroup* outer = getParentGroup(); outer; outer = outer->getParentGroup())
+      if (outer == object) {
+         Con::errorf("plxSceneObjectGroup::addObject - (%d) can't add parent!", S32(object->getId()));
+         return;
+      }
+   if (getObjectGroup(object) == this)
+      return;
+   if (plxSceneObjectGroup* old = getObjectGroup(object))
+      old->removeObject(object);
+   else if (plxSceneGraph* scene = getObjectSceneGraph(object); scene && scene->isMember(object))
+      scene->removeObject(object);
+   setObjectGroup(object, this);
+   Parent::addObject(object);
+   plxSceneGraph* scene = getSceneGraph();
+   if (scene && scene != getObjectSceneGraph(object))
+      scene->addSceneMember(object);
+}
+
+void plxSceneObjectGroup::removeObject(SimObject* object)
+{
+   if (getObjectGroup(object) == this)
+      setObjectGroup(object, nullptr);
+   // Membership goes whatever the object says of its group, so no member
+   // outlives its own deletion in this list.
+   Parent::removeObject(object);
+}
+
+void plxSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   const InternedString mountId = StringTable->insert("mountID");
+   for (U32 i = 0; i < objects.size(); i++) {
+      const char* current = objects[i]->getDataField(mountId, nullptr);
+      if (current && *current)
+         continue;
+      char number[16];
+      Str::format(number, sizeof(number), "%d", S32(i + 1));
+      objects[i]->setDataField(mountId, nullptr, number);
+   }
+   Parent::write(stream, tabStop, flags);
+}

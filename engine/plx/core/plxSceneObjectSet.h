@@ -1,0 +1,96 @@
+#pragma once
+// Several scene objects treated as one: a set keeps the bounding rectangle
+// of its members and moves, resizes, rotates, flips, re-layers and
+// re-groups them together (members that are sets or groups are descended
+// into). A group is a set that also has a place in the scene structure:
+// every scene object and every group belongs to at most one group, groups
+// nest, and a group added to a scene brings all its members.
+#include "plx/core/plxNamespaceChain.h"
+#include "plx/util/plxMath.h"
+#include "sim/simBase.h"
+#include "math/mRect.h"
+
+class plxSceneGraph;
+class plxSceneObject;
+
+class plxSceneObjectSet : public SimSet
+{
+   typedef SimSet Parent;
+
+public:
+   plxSceneObjectSet() = default;
+   ~plxSceneObjectSet() override = default;
+   DECLARE_CONOBJECT(plxSceneObjectSet);
+
+   void addObject(SimObject* object) override;
+   void removeObject(SimObject* object) override;
+
+   /// Every scene object among the members and, depth first in member
+   /// order, in the member sets and groups.
+   void collectSceneObjects(Vector<plxSceneObject*>& out);
+   void calculateBounds();
+   const RectF& getBounds() const { return bounds; }
+   plxVector getBoundsCentre() const;
+
+   void moveCentreTo(const plxVector& centre);
+   /// Scales the members and their spacing to a new set size; a set of no
+   /// width or height has nothing to scale from and is left as it is.
+   bool resizeMembers(F32 width, F32 height);
+   void rotateMembers(F32 radians);
+   void flipMembersX();
+   void flipMembersY();
+   void setMembersGraphGroup(S32 group);
+   void setMembersLayer(S32 layer);
+   S32 getMembersGraphGroup();
+   S32 getMembersLayer();
+   F32 getSetRotation();
+   F32 getStoredRotation() const { return setRotation; }
+   bool getFlipX() const { return flipX; }
+   bool getFlipY() const { return flipY; }
+
+protected:
+   RectF bounds{0.0f, 0.0f, 0.0f, 0.0f};
+   F32 setRotation = 0.0f;
+   bool flipX = false;
+   bool flipY = false;
+   S32 graphGroup = 0;
+   S32 layer = 0;
+
+private:
+   void collectInto(Vector<plxSceneObject*>& out, Vector<SimSet*>& visiting);
+};
+
+class plxSceneObjectGroup : public plxSceneObjectSet
+{
+   typedef plxSceneObjectSet Parent;
+
+public:
+   plxSceneObjectGroup() = default;
+   ~plxSceneObjectGroup() override = default;
+   DECLARE_CONOBJECT(plxSceneObjectGroup);
+   static void declareFields();
+
+   bool onAdd() override;
+   void onRemove() override;
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   void addObject(SimObject* object) override;
+   void removeObject(SimObject* object) override;
+
+   plxSceneGraph* getSceneGraph() const;
+   void setSceneGraph(plxSceneGraph* scene);
+   plxSceneObjectGroup* getParentGroup() const;
+
+   /// The group of a scene object, or the parent group of a group; none for
+   /// anything else.
+   static plxSceneObjectGroup* getObjectGroup(SimObject* object);
+   static void setObjectGroup(SimObject* object, plxSceneObjectGroup* group);
+   /// The scene of a scene object or of a group.
+   static plxSceneGraph* getObjectSceneGraph(SimObject* object);
+
+private:
+   SimObjectPtr<SimObject> sceneGraph;
+   SimObjectPtr<SimObject> parentGroup;
+   InternedString mClassName = nullptr;
+   InternedString mSuperClassName = nullptr;
+   plxNamespaceChain mNamespaces;
+};

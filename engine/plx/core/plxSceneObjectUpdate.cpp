@@ -1,0 +1,173 @@
+// The per-step update of a scene object: forces, movement with collision
+// iterations, mount rotation and mount, lifetime, and the refresh of its
+// spatial data and container bins.
+#include "plx/core/plxSceneGraph.h"
+#include "plx/core/plxSceneObject.h"
+#include "plx/util/plxUtility.h"
+#include "platform/profiler.h"
+
+void plxSceneObject::preIntegrate(F32, F32 elapsed, plxDebugStats*)
+{
+   if (isMountedRigidly()) {
+      // The mount update places the object; nothing may push it.
+      physics.clearNetForces();
+      return;
+   }
+   plxSceneGraph* scene = getSceneGraph();
+   const bool sceneForce = scene && scene->getConstantForceActive();
+   // Forces act on resting objects too: a body let go from rest must fall.
+   if ((physics.getConstantForceActive() || sceneForce) && !physics.getImmovable()) {
+      plxVector g;
+      if (sceneForce) {
+         g = scene->getConstantForce();
+         if (scene->getConstantForceGravitic())
+            g *= physics.getMass();
+      }
+      plxVector f = physics.getConstantForce();
+      if (physics.getConstantForceGravitic())
+         f *= physics.getMass();
+      physics.accumulateNetForce(f + g);
+   }
+   physics.updateNetVelocity(elapsed);
+}
+
+void plxSceneObject::integrateObject(F32, F32 elapsed, plxDebugStats* debugStats)
+{
+   plxSceneGraph* scene = getSceneGraph();
+   const bool editing = scene && scene->getEditCount() > 0;
+   if (integratedOnce && !editing) {
+      updateLocalPhysics(elapsed, debugStats);
+      // A target callback may have taken the object out of its scene.
+      if (isRemoved() || getSceneGraph() != scene)
+         return;
+   }
+   if (autoMountRotationActive)
+      setMountRotation(mountRotation + autoMountRotation * elapsed);
+   if (mountParent)
+      updateMount(elapsed);
+   if (worldLimitMode != plxLimitOff && !editing) {
+      updateWorldLimit(elapsed);
+      // "onWorldLimit" may have taken the object out of its scene.
+      if (isRemoved() || getSceneGraph() != scene)
+         return;
+   }
+   integratedOnce = true;
+   if (lifetimeActive && !editing)
+      updateLifetime(elapsed);
+   updateSpatialConfig(true);
+}
+
+void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_updateLocalPhysics);
+   updateSpatialConfig(false);
+   if (!collisionActiveSend || collisionSuppress) {
+      physics.updateGrossVelocity(elapsed);
+      physics.updateSpatials(elapsed);
+      updateSpatialConfig(false);
+      return;
+   }
+   F32 remaining = elapsed;
+   plxCollisionStatus status;
+   const U32 limit = physics.getCollisionMaxIterations();
+   U32 counter = limit;
+   const plxSceneGraph* scene = getSceneGraph();
+   for (;;) {
+      checkCollisionSend(remaining, status, debugStats);
+      // "onCollision" may have deleted the object or taken it out of its
+      // scene: it is not moved any further.
+      if (isRemoved() || getSceneGraph() != scene)
+         return;
+      if (!status.handled || physics.getImmovable() || plxMath::isNearZero(status.collisionTime))
+         break;
+      const F32 t = status.collisionTime;
+      if (t > 0.0f) {
+         remaining -= t;
+         physics.updateGrossVelocity(t);
+         physics.updateSpatials(t);
+         updateSpatialConfig(false);
+      }
+      if (limit > 0 && --counter == 0)
+         return;
+      if (!(remaining > 0.0f))
+         return;
+   }
+   physics.updateGrossVelocity(remaining);
+   physics.updateSpatials(remaining);
+   updateSpatialConfig(false);
+}
+
+void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_updateSpatialConfig);
+   if (updateMountNodes)
+      calculateMountNodes();
+   plxSceneGraph* scene = getSceneGraph();
+   if (!physics.getSpatialsDirty() || !enabled || !scene)
+      return;
+
+   const plxVector& half = physics.getHalfSize();
+   const plxVector& size = physics.getSize();
+   localCorners[0].set(-half.x, -half.y);
+   localCorners[1].set(-half.x + size.x, -half.y);
+   localCorners[2].set(-half.x + size.x, -half.y + size.y);
+   localCorners[3].set(-half.x, -half.y + size.y);
+   if (flipX) {
+      localCorners[0].swap(localCorners[1]);
+      localCorners[2].swap(localCorners[3]);
+   }
+   if (flipY) {
+      localCorners[0].swap(localCorners[3]);
+      localCorners[1].swap(localCorners[2]);
+   }
+   localRect.set(localCorners[0].x, localCorners[0].y, localCorners[2].x - localCorners[0].x,
+                 localCorners[2].y - localCorners[0].y);
+   plxUtility::transformRect2D(physics.getRotationMatrix(), localCorners, physics.getPosition(), worldCorners);
+
+   F32 minX = worldCorners[0].x, maxX = minX, minY = worldCorners[0].y, maxY = minY;
+   for (U32 i = 1; i < 4; i++) {
+      minX = worldCorners[i].x < minX ? worldCorners[i].x : minX;
+      maxX = worldCorners[i].x > maxX ? worldCorners[i].x : maxX;
+      minY = worldCorners[i].y < minY ? worldCorners[i].y : minY;
+      maxY = worldCorners[i].y > maxY ? worldCorners[i].y : maxY;
+   }
+   worldBounds[0] = minX;
+   worldBounds[1] = maxX;
+   worldBounds[2] = minY;
+   worldBounds[3] = maxY;
+   areaRect.set(minX, minY, maxX - minX, maxY - minY);
+   worldClipRect = areaRect;
+
+   const plxCollisionDetectionMode mode = physics.getCollisionDetection();
+   if (mode == plxDetectFull || mode == plxDetectCircle) {
+      const F32 d = physics.getCollisionCircleRadius() * 2.0f;
+      if (d > worldClipRect.extent.x) {
+         worldClipRect.point.x -= (d - worldClipRect.extent.x) * 0.5f;
+         worldClipRect.extent.x = d;
+      }
+      if (d > worldClipRect.extent.y) {
+         worldClipRect.point.y -= (d - worldClipRect.extent.y) * 0.5f;
+         worldClipRect.extent.y = d;
+      }
+   }
+   scene->updateObjectBins(this);
+   physics.setSpatialsDirty(false);
+}
+
+void plxSceneObject::setLifetime(F32 seconds)
+{
+   PROFILE_SCOPE(PLX_plxSceneObject_setLifetime);
+   lifetimeActive = seconds > 0.0f;
+   lifetime = seconds > 0.0f ? seconds : 0.0f;
+}
+
+void plxSceneObject::updateLifetime(F32 elapsed)
+{
+   if (!lifetimeActive)
+      return;
+   setLifetime(lifetime - elapsed);
+   if (!lifetimeActive || plxMath::isNearZero(lifetime)) {
+      setLifetime(0.0f);
+      safeDeleteObject();
+   }
+}

@@ -1,0 +1,29 @@
+#include "xgl/fontSupport.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "script/scriptFiles.h"
+
+U32 FontSupport::nextSheetNumber()
+{
+   static std::atomic<U32> counter{0};
+   return counter++;
+}
+
+bool FontSupport::openForWrite(FileStream& stream, const char* path)
+{
+   // Cache names are built from script settings and face names, and strips
+   // are named by scripts: none of them may reach outside the game's tree.
+   if (!ResourceManager || !ScriptFiles::isConfinedPath(path))
+      return false;
+   // The resource manager writes only into a folder; the game's own is ".".
+   if (!std::strchr(path, '/')) {
+      char local[1024];
+      Str::format(local, sizeof(local), "./%s", path);
+      return ResourceManager->openFileForWrite(stream, local);
+   }
+   return ResourceManager->openFileForWrite(stream, path);
+}

@@ -1,0 +1,410 @@
+#include "xgl/theoraTexture.h"
+
+#include <cstring>
+#include <utility>
+
+#include "base/log.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "platform/platformMutex.h"
+#include "platform/platformThread.h"
+#include "platform/platformTime.h"
+#include "platform/profiler.h"
+#include "xgl/gBitmap.h"
+#include "xgl/theoraDecoder.h"
+
+namespace
+{
+TheoraSoundTrackFactory sSoundTrackFactory = nullptr;
+
+/// Holds a Mutex handle for a scope.
+class Hold
+{
+public:
+   explicit Hold(void* mutex) : mMutex(mutex) { Mutex::lock(mMutex); }
+   ~Hold() { Mutex::unlock(mMutex); }
+   Hold(const Hold&) = delete;
+   Hold& operator=(const Hold&) = delete;
+
+private:
+   void* mMutex;
+};
+} // namespace
+
+// ==========================================================================
+// The sound clock
+// ==========================================================================
+MagicalZandel::MagicalZandel() : mMutex(Mutex::create())
+{
+}
+
+MagicalZandel::~MagicalZandel()
+{
+   Mutex::destroy(mMutex);
+}
+
+void MagicalZandel::postBuffer(U32 buffer, F64 seconds)
+{
+   Hold hold(mMutex);
+   Node* node = mFreeList;
+   if (node)
+      mFreeList = node->next;
+   else
+      node = static_cast<Node*>(mNodes.alloc(sizeof(Node)));
+   node->buffer = buffer;
+   node->seconds = seconds;
+   node->next = mHead;
+   mHead = node;
+}
+
+F64 MagicalZandel::advancetime(U32 buffer)
+{
+   Hold hold(mMutex);
+   if (S64(buffer) == mLastBuffer)
+      return 0.0;
+   mLastBuffer = buffer;
+   // The list runs newest first: the buffer's oldest entry is its last one.
+   Node** link = nullptr;
+   for (Node** at = &mHead; *at; at = &(*at)->next)
+      if ((*at)->buffer == buffer)
+         link = at;
+   if (!link) {
+      if (Con::isMainThread())
+         Con::warnf("MagicalZandel::advancetime - no last occurrence for buffer %d found!", S32(buffer));
+      else
+         mDeferredWarning = buffer;
+      return 0.0;
+   }
+   F64 seconds = 0.0;
+   Node* node = *link;
+   *link = nullptr;
+   while (node) {
+      Node* next = node->next;
+      seconds += node->seconds;
+      node->next = mFreeList;
+      mFreeList = node;
+      node = next;
+   }
+   return seconds;
+}
+
+U32 MagicalZandel::getBufferCount()
+{
+   Hold hold(mMutex);
+   U32 count = 0;
+   for (Node* node = mHead; node; node = node->next)
+      count++;
+   return count;
+}
+
+void MagicalZandel::reset()
+{
+   Hold hold(mMutex);
+   mHead = nullptr;
+   mFreeList = nullptr;
+   mNodes.freeBlocks();
+   mLastBuffer = -1;
+}
+
+void MagicalZandel::printDeferredWarnings()
+{
+   S64 buffer;
+   {
+      Hold hold(mMutex);
+      buffer = mDeferredWarning;
+      mDeferredWarning = -1;
+   }
+   if (buffer >= 0)
+      Con::warnf("MagicalZandel::advancetime - no last occurrence for buffer %d found!", S32(buffer));
+}
+
+// ==========================================================================
+// Loading
+// ==========================================================================
+TheoraTexture::TheoraTexture()
+   : mDecoder(new TheoraDecoder), mFrameMutex(Mutex::create()), mClockMutex(Mutex::create())
+{
+}
+
+TheoraTexture::TheoraTexture(const char* path, bool start, const AudioDescriptionRecord* description)
+   : TheoraTexture()
+{
+   setFile(path, start, false, description);
+}
+
+TheoraTexture::~TheoraTexture()
+{
+   cleanup(false);
+   delete mDecoder;
+   Mutex::destroy(mFrameMutex);
+   Mutex::destroy(mClockMutex);
+}
+
+void TheoraTexture::setSoundTrackFactory(TheoraSoundTrackFactory factory)
+{
+   sSoundTrackFactory = factory;
+}
+
+bool TheoraTexture::setFile(const char* path, bool start, bool keepTexture, const AudioDescriptionRecord* description)
+{
+   stop();
+   if (mReady)
+      cleanup(keepTexture);
+
+   mStream = (path && *path && ResourceManager) ? ResourceManager->openStream(path) : nullptr;
+   mSync.reset();
+   if (!mStream) {
+      Con::errorf("TheoraTexture::setFile - Theora file '%s' not found.", path ? path : "");
+      cleanup(false);
+      return false;
+   }
+   Con::printf("TheoraTexture - Loading file '%s'", path);
+
+   if (!mDecoder->open(mStream)) {
+      Con::errorf("TheoraTexture::setFile - Failed to parse Ogg headers");
+      cleanup(false);
+      return false;
+   }
+   const TheoraDecoder::VideoInfo& video = mDecoder->getVideoInfo();
+   Con::printf("   Ogg logical stream %x is Theora %dx%d %.02f fps video", video.serial, S32(video.frameWidth),
+               S32(video.frameHeight),
+               video.fpsDenominator ? F64(video.fpsNumerator) / F64(video.fpsDenominator) : 0.0);
+   Con::printf("      - Frame content is %dx%d with offset (%d,%d).", S32(video.pictureWidth),
+               S32(video.pictureHeight), S32(video.pictureX), S32(video.pictureY));
+
+   mHasVorbis = mDecoder->hasSound();
+   if (mHasVorbis) {
+      const TheoraDecoder::SoundInfo& sound = mDecoder->getSoundInfo();
+      Con::printf("   Ogg logical stream %x is Vorbis %d channel %d Hz audio.", sound.serial, S32(sound.channels),
+                  S32(sound.rate));
+      mSync.reset();
+      if (sSoundTrackFactory)
+         mSound = sSoundTrackFactory(description);
+      else
+         Con::errorf("Could not alxCreateSource for oggMixedStream.\n");
+      if (!mSound) {
+         mDecoder->dropSound();
+         mHasVorbis = false;
+      }
+   }
+
+   // Only the picture rectangle is shown, so the texture holds just that.
+   if (!mReady || video.pictureWidth != mPictureWidth || video.pictureHeight != mPictureHeight) {
+      if (!createTexture(video.pictureWidth, video.pictureHeight)) {
+         cleanup(false);
+         return false;
+      }
+   }
+   mReady = true;
+   if (start)
+      play();
+   return true;
+}
+
+bool TheoraTexture::createTexture(U32 width, U32 height)
+{
+   mTexture = TextureHandle();
+   delete[] mConverting;
+   delete[] mNewest;
+   mConverting = mNewest = nullptr;
+   mPictureWidth = mPictureHeight = 0;
+   if (!TextureManager::isCreated() || !GBitmap::isReadableSize(width, height, 3))
+      return false;
+   GBitmap* bitmap = new GBitmap(width, height, false, GBitmap::RGB);
+   std::memset(bitmap->getBits(), 0, U64(width) * height * 3);
+   mTexture = TextureHandle(TextureManager::registerTexture(nullptr, bitmap, true));
+   if (!mTexture)
+      return false;
+   const U64 bytes = U64(width) * height * 3;
+   mConverting = new U8[bytes]();
+   mNewest = new U8[bytes]();
+   mNewFrame = false;
+   mPictureWidth = width;
+   mPictureHeight = height;
+   return true;
+}
+
+void TheoraTexture::releaseSound()
+{
+   if (mSound) {
+      mSound->stop();
+      delete mSound;
+      mSound = nullptr;
+      mSync.reset();
+   }
+}
+
+void TheoraTexture::cleanup(bool keepTexture)
+{
+   stop();
+   releaseSound();
+   mHasVorbis = false;
+   mDecoder->close();
+   if (mStream && ResourceManager)
+      ResourceManager->closeStream(mStream);
+   mStream = nullptr;
+   if (!keepTexture) {
+      mReady = false;
+      mTexture = TextureHandle();
+      delete[] mConverting;
+      delete[] mNewest;
+      mConverting = mNewest = nullptr;
+      mPictureWidth = mPictureHeight = 0;
+   }
+}
+
+// ==========================================================================
+// Playing
+// ==========================================================================
+bool TheoraTexture::play()
+{
+   if (mReady && !mPlaying && mDecoder->isOpen()) {
+      // A player that ran to its end is gone but for its thread record.
+      delete mThread;
+      // Set before the thread starts, so a stop right after play is not lost
+      // and the clocks read by both threads are never half set.
+      mPlaying = true;
+      {
+         Hold hold(mClockMutex);
+         mAudioTime = 0.0f;
+      }
+      mStartTick = Platform::getRealMilliseconds();
+      mThread = new Thread(&TheoraTexture::threadEntry, this);
+   }
+   return mThread != nullptr;
+}
+
+void TheoraTexture::stop()
+{
+   mPlaying = false;
+   delete mThread; // waits for the player to leave its loop
+   mThread = nullptr;
+   mSync.printDeferredWarnings();
+}
+
+S32 TheoraTexture::threadEntry(void* texture)
+{
+   static_cast<TheoraTexture*>(texture)->playbackLoop();
+   return 0;
+}
+
+bool TheoraTexture::shouldShowFrame(F64 frameTime, F64 clock, F64 lastShownTime)
+{
+   return frameTime >= clock || clock - lastShownTime >= 1.0;
+}
+
+void TheoraTexture::playbackLoop()
+{
+   bool videoReady = true;
+   bool audioReady = mHasVorbis;
+   F64 lastShownTime = 0.0;
+   bool soundStarted = false;
+
+   while (mPlaying) {
+      if (mHasVorbis && audioReady)
+         audioReady = readyAudio();
+      F64 frameTime = 0.0;
+      bool newFrame = false;
+      if (videoReady)
+         newFrame = videoReady = readyVideo(lastShownTime, &frameTime);
+      if (!audioReady && !videoReady)
+         break;
+      if (mHasVorbis && !soundStarted) {
+         mSound->play();
+         soundStarted = true;
+      }
+      if (!newFrame) {
+         // The picture ended before the sound: it stays as it is while the
+         // sound plays on, without spinning, unless the sound was taken away.
+         if (soundStarted && mSound->isPlayedOut())
+            break;
+         Platform::sleep(2);
+         continue;
+      }
+      for (U32 i = 0; i < 500 && mPlaying && frameTime - getCurrentTime() >= 0.0; i++)
+         Platform::sleep(2);
+      publishFrame();
+      lastShownTime = getCurrentTime();
+   }
+
+   if (mHasVorbis) {
+      // The sound is decoded well ahead of what is heard: let the source
+      // play what it holds before taking it away.
+      while (mPlaying && !mSound->isPlayedOut())
+         Platform::sleep(2);
+      mSound->stop();
+      mSync.reset();
+   }
+   mPlaying = false;
+}
+
+bool TheoraTexture::readyVideo(F64 lastShownTime, F64* frameTime)
+{
+   PROFILE_SCOPE(TheoraTexture_readyVideo);
+   while (mPlaying) {
+      if (!mDecoder->decodeFrame(frameTime))
+         return false;
+      if (shouldShowFrame(*frameTime, getCurrentTime(), lastShownTime))
+         return true;
+   }
+   return false;
+}
+
+bool TheoraTexture::readyAudio()
+{
+   PROFILE_SCOPE(TheoraTexture_readyAudio);
+   const TheoraDecoder::SoundInfo& sound = mDecoder->getSoundInfo();
+   S16 samples[SoundBufferSamples];
+   while (mPlaying) {
+      const U32 buffer = mSound->getAvailableBuffer();
+      if (!buffer)
+         return true;
+      U32 frames = 0;
+      if (!mDecoder->decodeSound(samples, SoundBufferSamples, &frames))
+         return false;
+      mSound->loadBuffer(buffer, samples, frames, sound.outputChannels, sound.rate);
+      mSync.postBuffer(buffer, F64(frames) / F64(sound.rate));
+      mSound->queueBuffer(buffer);
+   }
+   return true;
+}
+
+void TheoraTexture::publishFrame()
+{
+   mDecoder->convertFrame(mConverting, mPictureWidth * 3);
+   Hold hold(mFrameMutex);
+   std::swap(mConverting, mNewest);
+   mNewFrame = true;
+}
+
+void TheoraTexture::refresh()
+{
+   mSync.printDeferredWarnings();
+   if (!mTexture)
+      return;
+   GBitmap* bitmap = mTexture.getBitmap();
+   {
+      Hold hold(mFrameMutex);
+      if (mNewFrame && bitmap)
+         std::memcpy(bitmap->getBits(), mNewest, U64(mPictureWidth) * mPictureHeight * 3);
+      mNewFrame = false;
+   }
+   mTexture.refresh();
+}
+
+void TheoraTexture::refresh(U32& glName)
+{
+   refresh();
+   glName = mTexture.getGLTextureName();
+}
+
+F32 TheoraTexture::getCurrentTime()
+{
+   if (mHasVorbis && mSound) {
+      Hold hold(mClockMutex);
+      if (const U32 buffer = mSound->getPlayingBuffer())
+         mAudioTime += F32(mSync.advancetime(buffer));
+      return mAudioTime;
+   }
+   return F32(Platform::getRealMilliseconds() - mStartTick) * 0.001f;
+}

@@ -1,0 +1,438 @@
+// The connect handshake and time-outs against a hand-driven peer: a plain
+// datagram socket of the test on the loopback interface that writes and reads
+// the handshake packets byte by byte.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/netRootGroups.h"
+#include "netFixture.h"
+
+/// A connection class that peers may not create.
+class GuardedConnection : public NetConnection
+{
+   typedef NetConnection Parent;
+
+public:
+   GuardedConnection() { constructed++; }
+   DECLARE_CONOBJECT(GuardedConnection);
+   bool canRemoteCreate() override { return true; }
+   static inline U32 constructed = 0;
+};
+IMPLEMENT_CONOBJECT(GuardedConnection);
+
+namespace
+{
+struct Packet
+{
+   std::vector<U8> bytes;
+   U8 type() const { return bytes.empty() ? 0 : bytes[0]; }
+   U32 word(U32 at) const
+   {
+      U32 value = 0;
+      std::memcpy(&value, bytes.data() + at, 4);
+      return value;
+   }
+   /// A reader positioned after the type byte.
+   BitStream reader()
+   {
+      BitStream stream(bytes.data(), S32(bytes.size()));
+      stream.setPosition(1);
+      return stream;
+   }
+};
+
+class HandshakeTest : public NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetFixture::SetUp();
+      GuardedConnection::constructed = 0;
+      for (int attempt = 0; attempt < 20 && !mEnginePort; attempt++) {
+         const U16 candidate = freePort();
+         if (Net::openPort(candidate))
+            mEnginePort = candidate;
+      }
+      ASSERT_NE(mEnginePort, 0);
+      mPeer = ::socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(mPeer, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      socklen_t length = sizeof(address);
+      ::getsockname(mPeer, reinterpret_cast<sockaddr*>(&address), &length);
+      mPeerAddress.netNum[0] = 127;
+      mPeerAddress.netNum[3] = 1;
+      mPeerAddress.port = ntohs(address.sin_port);
+   }
+   void TearDown() override
+   {
+      ::close(mPeer);
+      NetFixture::TearDown();
+   }
+
+   static U16 freePort()
+   {
+      const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      socklen_t length = sizeof(address);
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+      ::close(s);
+      return ntohs(address.sin_port);
+   }
+
+   /// Hands the bytes to the engine as a datagram from the peer.
+   void fromPeer(const BitStream& stream)
+   {
+      PacketReceiveEvent event;
+      event.sourceAddress = mPeerAddress;
+      const U32 size = const_cast<BitStream&>(stream).getPosition();
+      std::memcpy(event.data, const_cast<BitStream&>(stream).getBuffer(), size);
+      event.size = U16(PacketReceiveEvent::HeaderSize + size);
+      GNet->processPacketReceiveEvent(&event);
+   }
+   /// Everything the engine sent the peer so far.
+   std::vector<Packet> toPeer()
+   {
+      std::vector<Packet> out;
+      pollfd fd{mPeer, POLLIN, 0};
+      while (::poll(&fd, 1, 20) > 0) {
+         Packet packet;
+         packet.bytes.resize(1500);
+         const ssize_t got = ::recv(mPeer, packet.bytes.data(), packet.bytes.size(), 0);
+         if (got <= 0)
+            break;
+         packet.bytes.resize(size_t(got));
+         out.push_back(packet);
+      }
+      return out;
+   }
+   std::vector<Packet> toPeerOfType(U8 type)
+   {
+      std::vector<Packet> out;
+      for (Packet& p : toPeer())
+         if (p.type() == type)
+            out.push_back(p);
+      return out;
+   }
+
+   void sendChallengeRequest(U32 sequence)
+   {
+      U8 buffer[64];
+      BitStream stream(buffer, sizeof(buffer));
+      stream.write(U8(NetInterface::ConnectChallengeRequest));
+      stream.write(sequence);
+      fromPeer(stream);
+   }
+   /// The challenge the engine answers for the sequence.
+   std::vector<U32> challengeFor(U32 sequence)
+   {
+      sendChallengeRequest(sequence);
+      std::vector<Packet> answers = toPeerOfType(NetInterface::ConnectChallengeResponse);
+      EXPECT_EQ(answers.size(), 1u);
+      if (answers.empty())
+         return {0, 0, 0, 0};
+      EXPECT_EQ(answers[0].word(1), sequence);
+      return {answers[0].word(5), answers[0].word(9), answers[0].word(13), answers[0].word(17)};
+   }
+   /// A connect request as a GameConnection with that password writes it.
+   void sendConnectRequest(U32 sequence, const std::vector<U32>& challenge, const char* className = "GameConnection",
+                           const char* password = "")
+   {
+      U8 buffer[1500];
+      BitStream stream(buffer, sizeof(buffer));
+      stream.write(U8(NetInterface::ConnectRequest));
+      stream.write(sequence);
+      for (U32 word : challenge)
+         stream.write(word);
+      stream.writeString(className, 255);
+      GameConnection writer;
+      writer.setJoinPassword(password);
+      const char* args[] = {"Pat"};
+      writer.setConnectArgs(1, args);
+      writer.writeConnectRequest(&stream);
+      fromPeer(stream);
+   }
+   GameConnection* connectPeer(U32 sequence)
+   {
+      sendConnectRequest(sequence, challengeFor(sequence));
+      return dynamic_cast<GameConnection*>(NetConnection::lookup(&mPeerAddress));
+   }
+   static U32 clientCount() { return NetRootGroups::clientGroup()->size(); }
+
+   /// Ticks half-seconds of virtual time.
+   void runSeconds(U32 seconds) { run(seconds * 1000); }
+
+   U16 mEnginePort = 0;
+   int mPeer = -1;
+   NetAddress mPeerAddress;
+};
+}
+
+// ==========================================================================
+// The engine as server
+// ==========================================================================
+TEST_F(HandshakeTest, AChallengedRequestCreatesOneConnectionAndARepeatIsAcceptedAgain)
+{
+   Con::evaluate("function GameConnection::onConnect(%c, %name) { $Test::connected = %name; }");
+   GameConnection* client = connectPeer(1000);
+   ASSERT_NE(client, nullptr);
+   EXPECT_TRUE(client->isNetworkConnection());
+   EXPECT_STREQ(Con::getVariable("$Test::connected"), "Pat");
+   EXPECT_EQ(clientCount(), 1u);
+   std::vector<Packet> accepts = toPeerOfType(NetInterface::ConnectAccept);
+   ASSERT_EQ(accepts.size(), 1u);
+   EXPECT_EQ(accepts[0].word(1), 1000u);
+   EXPECT_EQ(accepts[0].word(5), 12u) << "the protocol version";
+
+   // The accept was lost: the same request is answered again, nothing new is made.
+   sendConnectRequest(1000, {0, 0, 0, 0});
+   EXPECT_EQ(toPeerOfType(NetInterface::ConnectAccept).size(), 1u);
+   EXPECT_EQ(clientCount(), 1u);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), client);
+}
+
+TEST_F(HandshakeTest, StaleOrForgedRequestsAreIgnoredAndANewerOneReplacesTheConnection)
+{
+   GameConnection* first = connectPeer(2000);
+   ASSERT_NE(first, nullptr);
+   toPeer();
+   const SimObjectId firstId = first->getId();
+
+   sendConnectRequest(1500, challengeFor(1500));
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), first) << "a smaller sequence is stale";
+
+   std::vector<U32> forged = challengeFor(3000);
+   forged[2] ^= 1;
+   sendConnectRequest(3000, forged);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), first) << "a wrong challenge";
+   EXPECT_TRUE(toPeerOfType(NetInterface::ConnectAccept).empty());
+
+   sendConnectRequest(3000, challengeFor(3000));
+   GameConnection* second = dynamic_cast<GameConnection*>(NetConnection::lookup(&mPeerAddress));
+   ASSERT_NE(second, nullptr);
+   EXPECT_EQ(second->getHandshakeSequence(), 3000u);
+   EXPECT_EQ(Sim::findObject(firstId), nullptr);
+   EXPECT_EQ(clientCount(), 1u);
+}
+
+TEST_F(HandshakeTest, OnlyRemoteCreatableConnectionClassesAreEverConstructed)
+{
+   for (const char* name : {"SimObject", "ScriptObject", "NetConnection", "GuardedConnection", "NoSuchClass"}) {
+      const U32 objects = Sim::getRootGroup()->size();
+      sendConnectRequest(4000, challengeFor(4000), name);
+      EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr) << name;
+      EXPECT_EQ(Sim::getRootGroup()->size(), objects) << name;
+      EXPECT_TRUE(toPeer().empty()) << name;
+   }
+   EXPECT_EQ(GuardedConnection::constructed, 0u);
+}
+
+TEST_F(HandshakeTest, ClosedServersStayQuiet)
+{
+   GNet->setAllowsConnections(false);
+   sendChallengeRequest(5000);
+   EXPECT_TRUE(wasPrinted("Got Connect challenge Request from IP:127.0.0.1:" + std::to_string(mPeerAddress.port)));
+   EXPECT_TRUE(toPeer().empty());
+}
+
+TEST_F(HandshakeTest, AWrongPasswordIsRejectedAndAGuesserIsRefusedUnheard)
+{
+   Con::setVariable("Pref::Server::Password", "Sesame");
+   for (U32 attempt = 0; attempt < 5; attempt++) {
+      sendConnectRequest(100 + attempt, challengeFor(100 + attempt), "GameConnection", "sesame");
+      std::vector<Packet> rejects = toPeerOfType(NetInterface::ConnectReject);
+      ASSERT_EQ(rejects.size(), 1u);
+      char reason[256];
+      BitStream reader = rejects[0].reader();
+      U32 sequence = 0;
+      reader.read(&sequence);
+      reader.readString(reason);
+      EXPECT_EQ(sequence, 100 + attempt);
+      EXPECT_STREQ(reason, "CHR_PASSWORD");
+   }
+   for (const PrintedLine& line : printed())
+      EXPECT_EQ(line.text.find("esame"), std::string::npos) << "a password in the log: " << line.text;
+
+   sendConnectRequest(200, challengeFor(200), "GameConnection", "Sesame");
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr) << "five failures: the right one is refused too";
+   EXPECT_EQ(toPeerOfType(NetInterface::ConnectReject).size(), 1u);
+
+   Platform::advanceTime(GameConnection::PasswordFailureWindow + 1);
+   sendConnectRequest(300, challengeFor(300), "GameConnection", "Sesame");
+   EXPECT_NE(NetConnection::lookup(&mPeerAddress), nullptr);
+}
+
+TEST_F(HandshakeTest, ARejectWithoutReasonIsNotSent)
+{
+   GameConnection* client = connectPeer(6000);
+   ASSERT_NE(client, nullptr);
+   toPeer();
+   GNet->sendConnectReject(client, "");
+   EXPECT_TRUE(toPeer().empty());
+}
+
+TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
+{
+   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   GameConnection* client = connectPeer(7000);
+   ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
+   auto disconnect = [&](U32 sequence) {
+      U8 buffer[64];
+      BitStream stream(buffer, sizeof(buffer));
+      stream.write(U8(NetInterface::Disconnect));
+      stream.write(sequence);
+      stream.writeString("Player quit", 255);
+      fromPeer(stream);
+   };
+   disconnect(6999);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), client);
+   disconnect(7000);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr);
+   EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) + " disconnected."));
+   EXPECT_STREQ(Con::getVariable("$Test::drop"), "Player quit");
+}
+
+TEST_F(HandshakeTest, ASilentClientIsPingedThenTimedOut)
+{
+   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   GameConnection* client = connectPeer(8000);
+   ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
+   toPeer();
+   runSeconds(60);
+   ASSERT_NE(Sim::findObject(id), nullptr) << "15 pings, 4.5 to 6 s apart";
+   U32 pings = 0;
+   for (Packet& p : toPeer())
+      if ((p.type() & 1) && ((p.bytes[2] >> 4) & 3) == ConnectionProtocol::PingPacket)
+         pings++;
+   EXPECT_GE(pings, 9u);
+   runSeconds(20);
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) + " timed out."));
+   EXPECT_STREQ(Con::getVariable("$Test::drop"), "TimedOut");
+}
+
+// ==========================================================================
+// The engine as client
+// ==========================================================================
+TEST_F(HandshakeTest, AnUnansweredConnectTriesFiveTimesThenTimesOut)
+{
+   Con::evaluate("function GameConnection::onConnectRequestTimedOut(%c) { $Test::timedOut = 1; }");
+   run(100);
+   GameConnection* connection = make<GameConnection>();
+   const SimObjectId id = connection->getId();
+   connection->connect(&mPeerAddress);
+   runSeconds(20);
+   std::vector<Packet> requests = toPeerOfType(NetInterface::ConnectChallengeRequest);
+   ASSERT_EQ(requests.size(), 5u);
+   EXPECT_NE(requests[0].word(1), 0u) << "every attempt has a sequence of its own";
+   EXPECT_EQ(requests[4].word(1), requests[0].word(1));
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_STREQ(Con::getVariable("$Test::timedOut"), "1");
+}
+
+TEST_F(HandshakeTest, TheClientEchoesTheChallengeAndKeepsItsPasswordOutOfTheLog)
+{
+   Con::evaluate("function GameConnection::onConnectionAccepted(%c) { $Test::accepted = %c; }");
+   run(100);
+   GameConnection* connection = make<GameConnection>();
+   connection->setJoinPassword("hunter2");
+   connection->connect(&mPeerAddress);
+   std::vector<Packet> requests = toPeerOfType(NetInterface::ConnectChallengeRequest);
+   ASSERT_EQ(requests.size(), 1u);
+   const U32 sequence = requests[0].word(1);
+
+   U8 buffer[64];
+   BitStream response(buffer, sizeof(buffer));
+   response.write(U8(NetInterface::ConnectChallengeResponse));
+   response.write(sequence);
+   for (U32 word : {11u, 22u, 33u, 44u})
+      response.write(word);
+   fromPeer(response);
+   std::vector<Packet> connects = toPeerOfType(NetInterface::ConnectRequest);
+   ASSERT_EQ(connects.size(), 1u);
+   EXPECT_EQ(connects[0].word(1), sequence);
+   EXPECT_EQ(connects[0].word(5), 11u);
+   EXPECT_EQ(connects[0].word(17), 44u);
+   for (const PrintedLine& line : printed())
+      EXPECT_EQ(line.text.find("hunter2"), std::string::npos) << line.text;
+
+   BitStream accept(buffer, sizeof(buffer));
+   accept.write(U8(NetInterface::ConnectAccept));
+   accept.write(sequence);
+   accept.write(U32(12));
+   fromPeer(accept);
+   EXPECT_EQ(NetConnection::getConnectionToServer(), connection);
+   EXPECT_TRUE(connection->isRegistered());
+   EXPECT_STREQ(Con::getVariable("$Test::accepted"), connection->getIdString());
+   EXPECT_TRUE(wasPrinted("Connection established " + std::to_string(connection->getId())));
+}
+
+TEST_F(HandshakeTest, AcceptsOfAnotherVersionAndRejectsEndTheAttemptWithTheReason)
+{
+   Con::evaluate("function GameConnection::onConnectRequestRejected(%c, %reason) { $Test::rejected = %reason; }");
+   run(100);
+   struct Case
+   {
+      U8 answer;
+      const char* reason;
+   };
+   for (const Case& c : {Case{NetInterface::ConnectAccept, "CHR_PROTOCOL"}, Case{NetInterface::ConnectReject, "CHR_FULL"}}) {
+      Con::setVariable("$Test::rejected", "");
+      GameConnection* connection = make<GameConnection>();
+      const SimObjectId id = connection->getId();
+      connection->connect(&mPeerAddress);
+      const U32 sequence = toPeerOfType(NetInterface::ConnectChallengeRequest).at(0).word(1);
+      U8 buffer[64];
+      BitStream response(buffer, sizeof(buffer));
+      response.write(U8(NetInterface::ConnectChallengeResponse));
+      response.write(sequence);
+      for (int i = 0; i < 4; i++)
+         response.write(U32(i));
+      fromPeer(response);
+      BitStream answer(buffer, sizeof(buffer));
+      answer.write(c.answer);
+      answer.write(sequence);
+      if (c.answer == NetInterface::ConnectAccept)
+         answer.write(U32(11));
+      else
+         answer.writeString(c.reason, 255);
+      fromPeer(answer);
+      EXPECT_STREQ(Con::getVariable("$Test::rejected"), c.reason);
+      EXPECT_EQ(Sim::findObject(id), nullptr);
+      run(100);
+   }
+}
+
+TEST_F(HandshakeTest, ASilentServerTimesOutTheClient)
+{
+   Con::evaluate("function GameConnection::onConnectionTimedOut(%c) { $Test::serverGone = 1; }");
+   run(100);
+   GameConnection* connection = make<GameConnection>();
+   connection->connect(&mPeerAddress);
+   const U32 sequence = toPeerOfType(NetInterface::ConnectChallengeRequest).at(0).word(1);
+   U8 buffer[64];
+   BitStream response(buffer, sizeof(buffer));
+   response.write(U8(NetInterface::ConnectChallengeResponse));
+   response.write(sequence);
+   for (int i = 0; i < 4; i++)
+      response.write(U32(i));
+   fromPeer(response);
+   BitStream accept(buffer, sizeof(buffer));
+   accept.write(U8(NetInterface::ConnectAccept));
+   accept.write(sequence);
+   accept.write(U32(12));
+   fromPeer(accept);
+   ASSERT_TRUE(connection->isRegistered());
+   runSeconds(80);
+   EXPECT_TRUE(wasPrinted("Connection to server timed out"));
+   EXPECT_STREQ(Con::getVariable("$Test::serverGone"), "1");
+   EXPECT_EQ(NetConnection::getConnectionToServer(), nullptr);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A started console and Sim with the scene classes at hand: scenes and
+// objects are made in the root group, so the Sim's shut-down takes them.
+#include <cmath>
+
+#include "support/simFixture.h"
+#include "plx/core/plxSceneGraph.h"
+#include "plx/core/plxSceneObject.h"
+
+class PlxTest : public SimTest
+{
+protected:
+   plxSceneGraph* makeScene(const char* name = nullptr)
+   {
+      return make<plxSceneGraph>(name, Sim::getRootGroup());
+   }
+
+   plxSceneObject* makeObject(plxSceneGraph* scene = nullptr, const char* name = nullptr)
+   {
+      plxSceneObject* object = make<plxSceneObject>(name, Sim::getRootGroup());
+      if (scene)
+         scene->addToScene(object);
+      return object;
+   }
+
+   static void set(SimObject* object, const char* field, const char* value)
+   {
+      object->setDataField(StringTable->insert(field), nullptr, value);
+   }
+   static std::string get(SimObject* object, const char* field)
+   {
+      return object->getDataField(StringTable->insert(field), nullptr);
+   }
+};
+
+#define EXPECT_VEC_NEAR(v, ex, ey)            \
+   do {                                       \
+      EXPECT_NEAR((v).x, (ex), 1e-4) << #v;   \
+      EXPECT_NEAR((v).y, (ey), 1e-4) << #v;   \
+   } while (0)

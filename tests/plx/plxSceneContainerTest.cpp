@@ -1,0 +1,250 @@
+#include <set>
+
+#include "plx/plxFixture.h"
+
+namespace
+{
+void collect(plxSceneObject* object, void* list)
+{
+   static_cast<std::vector<plxSceneObject*>*>(list)->push_back(object);
+}
+
+/// An object of the given size at the given position, binned in `scene`.
+plxSceneObject* place(plxSceneObject* object, F32 x, F32 y, F32 w, F32 h)
+{
+   object->setSizeVector(plxVector(w, h));
+   object->setPositionVector(plxVector(x, y));
+   object->updateSpatialConfig(true);
+   return object;
+}
+}
+
+TEST_F(PlxTest, BinRangesWrapRoundTheWorld)
+{
+   plxSceneContainer c;
+   ASSERT_TRUE(c.initialise(nullptr, 20.0f, 256));
+   struct Case
+   {
+      F32 min, max;
+      U32 first, last;
+   } cases[] = {
+      {-10, -10, 255, 255},          {5120, 5120, 0, 0},     {-5120, -5120, 0, 0},
+      {-0.00001f, -0.00001f, 255, 255}, {5110, 5130, 255, 256}, {0, 6000, 0, 255},
+      {30, 50, 1, 2},                {-30, 10, 254, 256},
+   };
+   for (const Case& k : cases) {
+      U32 first, last;
+      c.getBinRange(k.min, k.max, first, last);
+      EXPECT_EQ(first, k.first) << k.min << ".." << k.max;
+      EXPECT_EQ(last, k.last) << k.min << ".." << k.max;
+   }
+   EXPECT_EQ(c.wrap(-0.00001f), 5120.0f - 0.01f);
+
+   // Layouts that would divide by zero or ask for a huge grid are refused.
+   EXPECT_FALSE(c.initialise(nullptr, 0.0f, 256));
+   EXPECT_FALSE(c.initialise(nullptr, NAN, 256));
+   EXPECT_FALSE(c.initialise(nullptr, 20.0f, 0));
+   EXPECT_FALSE(c.initialise(nullptr, 20.0f, 65536));
+   EXPECT_EQ(c.getBinCount(), 256u);
+}
+
+TEST_F(PlxTest, RectangleQueriesReportEachObjectOnceWithItsFilters)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   plxSceneObject* wide = place(makeObject(scene), 0, 0, 100, 100);
+   plxSceneObject* hidden = place(makeObject(scene), 200, 0, 10, 10);
+   hidden->setVisibleFlag(false);
+   plxSceneObject* fixed = place(makeObject(scene), 400, 0, 10, 10);
+   set(fixed, "Layer", "5");
+
+   std::vector<plxSceneObject*> found;
+   EXPECT_EQ(c.findObjects(RectF(-60, -60, 120, 120), ~0u, ~0u, false, false, collect, &found), 1u);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{wide});
+
+   found.clear();
+   c.findObjects(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, false, false, collect, &found);
+   EXPECT_EQ(found.size(), 2u);
+   found.clear();
+   c.findObjects(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found.size(), 3u);
+   found.clear();
+   c.findObjects(RectF(-1000, -1000, 2000, 2000), 1u << 5, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{fixed});
+   found.clear();
+   c.findObjects(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, true, false, collect, &found, wide);
+   EXPECT_EQ(found.size(), 2u);
+
+   // Picking finds only pickable objects; a point query covers one unit.
+   set(wide, "Visible", "1");
+   found.clear();
+   c.findObjectsAtPoint(plxVector(49, 49), ~0u, ~0u, false, collect, &found);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{wide});
+   found.clear();
+   c.findObjectsAtPoint(plxVector(51, 51), ~0u, ~0u, false, collect, &found);
+   EXPECT_TRUE(found.empty());
+
+   // A disabled object keeps its bins but is not reported.
+   wide->setEnabled(false);
+   found.clear();
+   c.findObjects(RectF(-60, -60, 120, 120), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PlxTest, HugeObjectsLiveInTheSpanningBinAndWrappedOnesAcrossTheEdge)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   plxSceneObject* huge = place(makeObject(scene), 0, 0, 6000, 6000);
+   plxSceneObject* band = place(makeObject(scene), 0, 3000, 6000, 10);
+   plxSceneObject* edge = place(makeObject(scene), 5120, 0, 20, 10);
+
+   std::vector<plxSceneObject*> found;
+   c.findObjects(RectF(2500, 2500, 1, 1), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{huge});
+   // The band occupies every column of its rows.
+   found.clear();
+   c.findObjects(RectF(2900, 2998, 1, 1), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(std::set<plxSceneObject*>(found.begin(), found.end()), (std::set<plxSceneObject*>{huge, band}));
+   // An object from x = 5110 to 5130 sits in the last column and, past the
+   // wrap point, in the first.
+   found.clear();
+   c.findObjects(RectF(5125, 0, 1, 1), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{edge});
+   found.clear();
+   c.findObjects(RectF(5111, 0, 1, 1), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{edge});
+}
+
+TEST_F(PlxTest, RebinningHappensOnlyWhenTheBinsChange)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneObject* o = place(makeObject(scene), 5, 5, 2, 2);
+   plxDebugStats& stats = scene->getDebugStats();
+   stats.reset();
+   place(o, 6, 6, 2, 2);
+   EXPECT_EQ(stats.binRelocations, 0u);
+   place(o, 500, 6, 2, 2);
+   EXPECT_EQ(stats.binRelocations, 1u);
+
+   std::vector<plxSceneObject*> found;
+   scene->getContainer().findObjects(RectF(0, 0, 20, 20), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_TRUE(found.empty());
+   scene->getContainer().findObjects(RectF(490, 0, 20, 20), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found.size(), 1u);
+
+   // A disabled object that moves keeps its spatial data and bins until it
+   // is enabled again.
+   o->setEnabled(false);
+   place(o, 0, 0, 2, 2);
+   EXPECT_NEAR(o->getAreaRect().point.x, 499, 1e-4);
+   o->setEnabled(true);
+   EXPECT_NEAR(o->getAreaRect().point.x, -1, 1e-4);
+   found.clear();
+   scene->getContainer().findObjects(RectF(-10, -10, 20, 20), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found.size(), 1u);
+}
+
+TEST_F(PlxTest, CollisionCandidatesComeFromTheSweptArea)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   plxSceneObject* mover = place(makeObject(scene), 0, 0, 10, 10);
+   plxSceneObject* ahead = place(makeObject(scene), 13, 0, 4, 4);
+   plxSceneObject* other = place(makeObject(scene), -13, 0, 4, 4);
+   std::vector<plxSceneObject*> found;
+   RectF area;
+   EXPECT_EQ(c.findPotentialCollisions(mover, 0.1f, collect, &found, &area), 0u);
+
+   mover->setCollisionActiveSend(true);
+   mover->setLinearVelocityVector(plxVector(100, 0));
+   EXPECT_EQ(c.findPotentialCollisions(mover, 0.1f, collect, &found, &area), 1u);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{ahead});
+   EXPECT_NEAR(area.point.x, -5, 1e-4);
+   EXPECT_NEAR(area.extent.x, 20, 1e-4);
+
+   // Masks: the candidate's group must be in the mover's collision groups.
+   set(ahead, "GraphGroup", "3");
+   mover->setCollisionMasks(1u << 0, ~0u);
+   found.clear();
+   EXPECT_EQ(c.findPotentialCollisions(mover, 0.1f, collect, &found, &area), 0u);
+   (void)other;
+}
+
+TEST_F(PlxTest, AlwaysInScopeObjectsAnswerEveryRectangleButNoCollision)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   struct Scoped : plxSceneObject
+   {
+      Scoped() { alwaysInScope = true; }
+   };
+   Scoped* scoped = new Scoped;
+   ASSERT_TRUE(scoped->registerObject());
+   Sim::getRootGroup()->addObject(scoped);
+   scene->addToScene(scoped);
+   plxSceneObject* mover = place(makeObject(scene), 0, 0, 10, 10);
+   mover->setCollisionActiveSend(true);
+
+   std::vector<plxSceneObject*> found;
+   c.findObjects(RectF(9000, 9000, 1, 1), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{static_cast<plxSceneObject*>(scoped)});
+   found.clear();
+   EXPECT_EQ(c.findPotentialCollisions(mover, 1.0f, collect, &found, nullptr), 0u);
+   scene->removeFromScene(scoped);
+   found.clear();
+   c.findObjects(RectF(9000, 9000, 1, 1), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PlxTest, LineQueriesWalkTheBinsTheLineCrosses)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   plxSceneObject* a = place(makeObject(scene), 100, 100, 10, 10);
+   plxSceneObject* b = place(makeObject(scene), 300, 200, 10, 10);
+   plxSceneObject* off = place(makeObject(scene), 300, 100, 10, 10);
+   (void)off;
+
+   struct Case
+   {
+      plxVector start, end;
+      std::set<plxSceneObject*> hits;
+   } cases[] = {
+      {{0, 50}, {400, 250}, {a, b}},     // diagonal through many columns
+      {{400, 250}, {0, 50}, {a, b}},     // the same line backwards
+      {{100, 0}, {100, 400}, {a}},       // straight down one column
+      {{0, 100}, {200, 100}, {a}},       // along one row
+      {{0, 0}, {50, 0}, {}},
+   };
+   for (const Case& k : cases) {
+      std::vector<plxSceneObject*> found;
+      const bool any = c.findObjectsOnLine(k.start, k.end, ~0u, ~0u, false, collect, &found);
+      EXPECT_EQ(any, !k.hits.empty());
+      EXPECT_EQ(std::set<plxSceneObject*>(found.begin(), found.end()), k.hits)
+         << k.start.x << "," << k.start.y << " -> " << k.end.x << "," << k.end.y;
+   }
+   // The hit fraction is stored in the object.
+   std::vector<plxSceneObject*> found;
+   c.findObjectsOnLine(plxVector(0, 100), plxVector(200, 100), ~0u, ~0u, false, collect, &found);
+   EXPECT_NEAR(a->getLineHitFraction(), 95.0f / 200.0f, 1e-4);
+
+   // Lines longer than the world, far from the origin or infinite end: every
+   // bin is searched once, nothing is walked for ever, nothing is reported twice.
+   struct Far
+   {
+      plxVector start, end;
+      size_t hits;
+   } far[] = {
+      {{-1e9f, 100}, {1e9f, 100}, 2},
+      {{100, -1e30f}, {100, 1e30f}, 1},
+      {{-INFINITY, 100}, {INFINITY, 100}, 0},
+      {{NAN, 0}, {0, 0}, 0},
+      {{1e9f, 1e9f}, {1e9f + 2000, 1e9f + 1000}, 0},
+   };
+   for (const Far& k : far) {
+      found.clear();
+      c.findObjectsOnLine(k.start, k.end, ~0u, ~0u, false, collect, &found);
+      EXPECT_EQ(found.size(), k.hits) << k.start.x << " -> " << k.end.x;
+   }
+}

@@ -1,0 +1,293 @@
+#include "plx/plxFixture.h"
+
+namespace
+{
+/// Records the passes it is stepped in.
+struct Probe : plxSceneObject
+{
+   std::vector<F32> steps;
+   U32 pre = 0, post = 0;
+   void preIntegrate(F32 t, F32 dt, plxDebugStats* s) override
+   {
+      pre++;
+      plxSceneObject::preIntegrate(t, dt, s);
+   }
+   void integrateObject(F32 t, F32 dt, plxDebugStats* s) override
+   {
+      steps.push_back(dt);
+      plxSceneObject::integrateObject(t, dt, s);
+   }
+   void postIntegrate(F32, F32, plxDebugStats*) override { post++; }
+};
+
+Probe* makeProbe(plxSceneGraph* scene)
+{
+   Probe* p = new Probe;
+   EXPECT_TRUE(p->registerObject());
+   Sim::getRootGroup()->addObject(p);
+   scene->addToScene(p);
+   return p;
+}
+}
+
+TEST_F(PlxTest, UpdatesStepByElapsedTimeOrInFixedSteps)
+{
+   plxSceneGraph* scene = makeScene();
+   Probe* p = makeProbe(scene);
+
+   // Default: one variable step per update; more than a second is dropped.
+   scene->updateScene(1.5f);
+   EXPECT_EQ(p->steps, std::vector<F32>{1.0f});
+   EXPECT_NEAR(scene->getDroppedTime(), 0.5f, 1e-6);
+   EXPECT_NEAR(scene->getSceneTime(), 1.0f, 1e-6);
+
+   // Fixed rate: 5 ms steps nothing and carries; the next 10 ms runs one step.
+   p->steps.clear();
+   scene->setScenePhysicsFPSActive(true);
+   scene->updateScene(0.005f);
+   EXPECT_TRUE(p->steps.empty());
+   EXPECT_NEAR(scene->getTimeCarry(), 0.005f, 1e-6);
+   EXPECT_EQ(scene->getFramesDown(), 1u);
+   scene->updateScene(0.01f);
+   EXPECT_EQ(p->steps, std::vector<F32>{0.0125f});
+   EXPECT_NEAR(scene->getTimeCarry(), 0.0025f, 1e-6);
+
+   // Below the limit rate: as many fixed steps as fit, up to the maximum.
+   p->steps.clear();
+   scene->setScenePhysicsFPSActive(false);
+   ASSERT_TRUE(scene->setScenePhysicsLimitFPS(10));
+   scene->updateScene(0.2f - 0.0025f);
+   EXPECT_EQ(p->steps, (std::vector<F32>{0.0125f, 0.0125f, 0.0125f}));
+   EXPECT_NEAR(scene->getTimeCarry(), 0.1625f, 1e-5);
+   EXPECT_EQ(scene->getDebugStats().physicsIterations, 3u);
+
+   // A paused scene stands still and keeps its carry.
+   p->steps.clear();
+   scene->setScenePause(true);
+   const F32 time = scene->getSceneTime();
+   scene->updateScene(0.1f);
+   EXPECT_TRUE(p->steps.empty());
+   EXPECT_EQ(scene->getSceneTime(), time);
+   EXPECT_NEAR(scene->getTimeCarry(), 0.1625f, 1e-5);
+}
+
+TEST_F(PlxTest, PhysicsRateSettersRefuseValuesThatCannotStep)
+{
+   plxSceneGraph* scene = makeScene();
+   EXPECT_FALSE(scene->setScenePhysicsTargetFPS(0));
+   EXPECT_FALSE(scene->setScenePhysicsLimitFPS(-1));
+   EXPECT_FALSE(scene->setScenePhysicsMaxIterations(-3));
+   EXPECT_FALSE(scene->setScenePhysicsTargetFPS(INFINITY));
+   EXPECT_EQ(scene->getScenePhysicsTargetFPS(), 80.0f);
+   EXPECT_EQ(scene->getScenePhysicsLimitFPS(), 0.5f);
+   EXPECT_EQ(scene->getScenePhysicsMaxIterations(), 3);
+   EXPECT_TRUE(wasPrinted("plxSceneGraph::setScenePhysicsTargetFPS() - FPS must be greater than zero! (0.000000)"));
+   // The fields go through the same checks.
+   set(scene, "scenePhysicsTargetFPS", "0");
+   EXPECT_EQ(get(scene, "scenePhysicsTargetFPS"), "80");
+   set(scene, "scenePhysicsTargetFPS", "40");
+   EXPECT_EQ(scene->getScenePhysicsTargetFPS(), 40.0f);
+
+   // No iterations still runs one step.
+   Probe* p = makeProbe(scene);
+   ASSERT_TRUE(scene->setScenePhysicsMaxIterations(0));
+   ASSERT_TRUE(scene->setScenePhysicsLimitFPS(100));
+   scene->updateScene(0.5f);
+   EXPECT_EQ(p->steps.size(), 1u);
+
+   EXPECT_FALSE(scene->initialise(0, 256, true, true));
+   EXPECT_FALSE(scene->initialise(20, 4096, true, true));
+   EXPECT_EQ(scene->getSceneObjectCount(), 1u);
+   EXPECT_TRUE(scene->initialise(10, 16, false, false));
+   EXPECT_EQ(scene->getSceneObjectCount(), 0u);
+   EXPECT_EQ(scene->getContainer().getBinCount(), 16u);
+}
+
+TEST_F(PlxTest, TheStepFilterFollowsStateAndMounts)
+{
+   plxSceneGraph* scene = makeScene();
+   Probe* disabled = makeProbe(scene);
+   Probe* paused = makeProbe(scene);
+   disabled->setEnabledFlag(false);
+   paused->setPaused(true);
+   // A new object is stepped once through all three passes whatever its state.
+   scene->updateScene(0.1f);
+   EXPECT_EQ(disabled->steps.size(), 1u);
+   EXPECT_EQ(disabled->pre, 1u);
+   EXPECT_EQ(disabled->post, 1u);
+   EXPECT_EQ(paused->steps.size(), 1u);
+   scene->updateScene(0.1f);
+   EXPECT_EQ(disabled->steps.size(), 1u);
+   EXPECT_EQ(paused->steps.size(), 1u);
+
+   // Mounted and owned, the parent's state counts.
+   plxSceneObject* parent = makeObject(scene);
+   ASSERT_NE(disabled->mount(parent, plxVector(), 0, true, true, true, false), -1);
+   ASSERT_NE(paused->mount(parent, plxVector(), 0, true, true, true, false), -1);
+   scene->updateScene(0.1f);
+   EXPECT_EQ(disabled->steps.size(), 2u);
+   EXPECT_EQ(paused->steps.size(), 2u);
+   disabled->setMountOwned(false);
+   paused->setMountOwned(false);
+   scene->updateScene(0.1f);
+   EXPECT_EQ(disabled->steps.size(), 2u);
+   EXPECT_EQ(paused->steps.size(), 2u);
+
+   // Edit mode keeps the integrate pass only.
+   Probe* editing = makeProbe(scene);
+   scene->setEditCount(1);
+   scene->updateScene(0.1f);
+   EXPECT_EQ(editing->steps.size(), 1u);
+   EXPECT_EQ(editing->pre, 0u);
+   EXPECT_EQ(editing->post, 0u);
+}
+
+TEST_F(PlxTest, MembershipListsSerialsAndSceneChanges)
+{
+   plxSceneGraph* first = makeScene();
+   plxSceneGraph* second = makeScene();
+   ASSERT_TRUE(second->initialise(20, 256, true, false));
+   plxSceneObject* a = makeObject(first);
+   plxSceneObject* b = makeObject(first);
+   EXPECT_EQ(first->getSceneObjectCount(), 2u);
+   EXPECT_EQ(first->getSceneObjectAt(1), b);
+   EXPECT_EQ(first->getSceneObjectAt(2), nullptr);
+   EXPECT_TRUE(first->isMember(a));
+
+   // Moving scenes; serials count down when the last added is at the back.
+   for (plxSceneObject* o : {a, b})
+      second->addToScene(o);
+   plxSceneObject* c = makeObject(second);
+   EXPECT_EQ(first->getSceneObjectCount(), 0u);
+   EXPECT_FALSE(first->isMember(a));
+   EXPECT_EQ(second->getSceneObjectCount(), 3u);
+   EXPECT_EQ(a->getSceneOrderSerial(), -1);
+   EXPECT_EQ(b->getSceneOrderSerial(), -2);
+   EXPECT_EQ(c->getSceneOrderSerial(), -3);
+   EXPECT_EQ(get(c, "scenegraph"), second->getIdString());
+
+   // A layer beyond 31 cannot join; the object has left its old scene.
+   set(c, "Layer", "40");
+   EXPECT_EQ(c->getLayer(), 0);
+   EXPECT_TRUE(wasPrinted("plxSceneObject::setLayer() - Invalid Layer '40' (0-31)."));
+
+   second->removeFromScene(c);
+   EXPECT_EQ(c->getSceneGraph(), nullptr);
+   second->removeFromScene(c);
+   EXPECT_TRUE(wasPrinted(std::string("plxSceneGraph::removeFromScene() - Object '") + c->getIdString() +
+                          "' is not in a SceneGraph!."));
+
+   // The scene set's own add puts an object into the scene.
+   first->addObject(c);
+   EXPECT_EQ(c->getSceneGraph(), first);
+
+   // Deleting a scene deletes its objects.
+   const SimObjectId aId = a->getId();
+   second->deleteObject();
+   EXPECT_EQ(Sim::findObject(aId), nullptr);
+   EXPECT_EQ(plxSceneTicker::get().getSceneGraphs().size(), 1u);
+}
+
+TEST_F(PlxTest, SafeDeletesWaitForTheNextUpdateAndForReadiness)
+{
+   Con::evaluate("function PlxDeleteScene::onSafeDelete(%this, %id) { $deleted = $deleted SPC %id; }");
+   plxSceneGraph* scene = makeScene("PlxDeleteScene");
+   Probe* slow = makeProbe(scene);
+   plxSceneObject* quick = makeObject(scene);
+   const SimObjectId slowId = slow->getId(), quickId = quick->getId();
+   scene->updateScene(0.1f);
+
+   slow->setSafeDeleteReady(false);
+   slow->safeDeleteObject();
+   quick->safeDeleteObject();
+   quick->safeDeleteObject();
+   EXPECT_EQ(scene->getDeleteRequestCount(), 2u);
+   EXPECT_TRUE(Sim::findObject(quickId));
+
+   Con::setVariable("$deleted", "");
+   scene->updateScene(0.1f);
+   EXPECT_EQ(Sim::findObject(quickId), nullptr);
+   EXPECT_EQ(std::string(Con::getVariable("$deleted")), std::string(" ") + std::to_string(quickId));
+   // Not yet ready: still queued and still stepped.
+   EXPECT_EQ(Sim::findObject(slowId), slow);
+   const size_t steps = slow->steps.size();
+   scene->updateScene(0.1f);
+   EXPECT_GT(slow->steps.size(), steps);
+
+   slow->setSafeDeleteReady(true);
+   scene->updateScene(0.1f);
+   EXPECT_EQ(Sim::findObject(slowId), nullptr);
+
+   // Outside a scene the object goes at once; an owner-managed one stays.
+   plxSceneObject* loose = makeObject();
+   const SimObjectId looseId = loose->getId();
+   loose->safeDeleteObject();
+   EXPECT_EQ(Sim::findObject(looseId), nullptr);
+}
+
+TEST_F(PlxTest, CallbacksMayDeleteWhatTheUpdateIsWorkingOn)
+{
+   // Each object of the chain deletes itself and the next one from its target
+   // callback; the scene's callback deletes a queued object before the scene
+   // would, and the last update deletes the scene itself.
+   Con::evaluate("function PlxKiller::onPositionTarget(%this) { if (isObject(%this.victim)) %this.victim.delete(); "
+                 "%this.delete(); }");
+   Con::evaluate("function PlxChaosScene::onSafeDelete(%this, %id) { %id.delete(); $safeDeletes++; }");
+   Con::evaluate("function PlxChaosScene::onUpdateScene(%this) { if ($killScene) %this.delete(); }");
+   plxSceneGraph* scene = makeScene("PlxChaosScene");
+   std::vector<plxSceneObject*> objects;
+   for (int i = 0; i < 6; i++) {
+      plxSceneObject* o = makeObject(scene);
+      set(o, "class", "PlxKiller");
+      o->linkNamespaces();
+      objects.push_back(o);
+   }
+   for (int i = 0; i + 1 < 6; i++)
+      set(objects[i], "victim", objects[i + 1]->getIdString());
+   for (plxSceneObject* o : objects) {
+      o->getPhysics().setLinearVelocity(plxVector(10, 0));
+      o->getPhysics().setPositionTarget(plxVector(1, 0), true, true, true, 0.1f);
+   }
+   scene->updateScene(0.05f);
+   scene->updateScene(0.2f);
+   EXPECT_EQ(scene->getSceneObjectCount(), 0u);
+
+   plxSceneObject* queued = makeObject(scene);
+   const SimObjectId queuedId = queued->getId();
+   queued->safeDeleteObject();
+   Con::setIntVariable("$safeDeletes", 0);
+   scene->updateScene(0.1f);
+   EXPECT_EQ(Con::getIntVariable("$safeDeletes"), 1);
+   EXPECT_EQ(Sim::findObject(queuedId), nullptr);
+
+   const SimObjectId sceneId = scene->getId();
+   makeObject(scene);
+   Con::setBoolVariable("$killScene", true);
+   plxSceneTicker::get().advanceTime(0.1f);
+   Con::setBoolVariable("$killScene", false);
+   EXPECT_EQ(Sim::findObject(sceneId), nullptr);
+}
+
+TEST_F(PlxTest, ClearingAndRemovingHandleMountedChildren)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneObject* parent = makeObject(scene);
+   plxSceneObject* owned = makeObject(scene);
+   plxSceneObject* free = makeObject(scene);
+   ASSERT_NE(owned->mount(parent, plxVector(1, 0), 0, true, true, true, true), -1);
+   ASSERT_NE(free->mount(parent, plxVector(-1, 0), 0, true, true, false, true), -1);
+   const SimObjectId ownedId = owned->getId();
+
+   scene->removeFromScene(parent);
+   EXPECT_FALSE(owned->getIsMounted());
+   EXPECT_FALSE(free->getIsMounted());
+   EXPECT_TRUE(owned->getSafeDeletePending());
+   EXPECT_FALSE(free->getSafeDeletePending());
+   scene->updateScene(0.1f);
+   EXPECT_EQ(Sim::findObject(ownedId), nullptr);
+   EXPECT_TRUE(Sim::findObject(free->getId()));
+
+   scene->clearSceneObjects(false);
+   EXPECT_EQ(scene->getSceneObjectCount(), 0u);
+   EXPECT_TRUE(Sim::findObject(free->getId()));
+}

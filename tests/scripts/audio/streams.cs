@@ -1,0 +1,51 @@
+// Streamed music: Ogg Vorbis with its position and length, WAV without.
+
+OpenALInitDriver();
+datablock AudioDescription(Music) { volume = 1; isStreaming = true; };
+datablock AudioProfile(MusicSound) { filename = "audio/sounds/music.ogg"; description = Music; };
+datablock AudioProfile(WavMusic) { filename = "audio/sounds/tone.wav"; description = Music; };
+
+$music = alxPlay(MusicSound);
+check("a stream plays", $music != 0 && alxIsPlaying($music));
+%length = alxGetStreamDuration($music);
+check("the stream knows its length (" @ %length @ ")", %length > 1.99 && %length < 2.01);
+checkEq("no handle, no length", alxGetStreamDuration(0), -1);
+checkEq("no handle, no position", alxGetStreamPosition(0), -1);
+
+$wav = alxPlay(WavMusic);
+check("a WAV file streams too", $wav != 0);
+%out = captureOutput("$r = alxGetStreamDuration($wav);");
+check("WAV streams tell no length", strstr(%out, "GetTotalTime not implemented in WaveStreams yet") >= 0);
+checkEq("WAV stream length", $r, -1);
+%out = captureOutput("$r = alxGetStreamPosition($wav);");
+check("WAV streams tell no position", strstr(%out, "GetElapsedTime not implemented in WaveStreams yet") >= 0);
+
+function later()
+{
+   check("the music plays on", alxIsPlaying($music));
+   %position = alxGetStreamPosition($music);
+   check("the stream has moved on (" @ %position @ ")", %position > 0);
+   check("the short WAV stream played out", !alxIsPlaying($wav));
+   alxStopAll();
+   checkEq("a stopped stream is forgotten", alxGetStreamDuration($music), -1);
+   OpenALShutdownDriver();
+   checkDone();
+}
+// Runs %fn once %ms milliseconds of real time have passed: the first time
+// steps after start-up may move the Sim clock ahead of the sound.
+function afterRealTime(%ms, %fn)
+{
+   $Wait::until = getRealTime() + %ms;
+   $Wait::fn = %fn;
+   schedule(50, 0, "pollRealTime");
+}
+
+function pollRealTime()
+{
+   if (getRealTime() < $Wait::until)
+      schedule(50, 0, "pollRealTime");
+   else
+      call($Wait::fn);
+}
+
+afterRealTime(500, "later");

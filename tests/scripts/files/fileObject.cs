@@ -1,0 +1,82 @@
+// FileObject: writing, appending and reading lines with every line ending,
+// writing objects, the closed and read-only states, and writes refused
+// outside the game folder.
+
+%file = new FileObject();
+%path = checkPath("lines.txt");
+
+check("openForWrite", %file.openForWrite(%path));
+%file.writeLine("one");
+%file.writeLine("");
+%file.writeLine("three words here");
+%file.close();
+checkEq("lines end in CR LF when read back", readTextFile(%path), "one\n\nthree words here\n");
+checkEq("the file size counts CR LF", fileSize(%path), 25);
+
+check("openForAppend", %file.openForAppend(%path));
+%file.writeLine("four");
+%file.close();
+checkEq("appending keeps what was there", readTextFile(%path), "one\n\nthree words here\nfour\n");
+check("openForWrite empties the file", %file.openForWrite(%path));
+%file.writeLine("fresh");
+%file.close();
+checkEq("a rewritten file", readTextFile(%path), "fresh\n");
+%new = checkPath("appended.txt");
+check("openForAppend makes a missing file", %file.openForAppend(%new));
+%file.writeLine("made");
+%file.close();
+checkEq("the made file", readTextFile(%new), "made\n");
+
+// Line ends: CR LF, a lone CR and a lone LF all end a line; a last line
+// without an end is read whole.
+%file.openForWrite(%path);
+%file.writeLine("a\rb\nc\r\rd");
+%file.close();
+check("openForRead", %file.openForRead(%path));
+for (%lines = ""; !%file.isEOF(); )
+   %lines = %lines @ "<" @ %file.readLine() @ ">";
+checkEq("every line end", %lines, "<a><b><c><><d>");
+checkEq("past the end", "[" @ %file.readLine() @ "]" @ %file.isEOF(), "[]1");
+
+// Writes go nowhere while the object reads, or after it closed.
+%file.openForRead(%path);
+%file.writeLine("ignored");
+%file.close();
+%file.writeLine("ignored too");
+checkEq("a read-only object writes nothing", readTextFile(%path), "a\nb\nc\n\nd\n");
+checkEq("a closed object reads nothing", "[" @ %file.readLine() @ "]" @ %file.isEOF(), "[]1");
+check("a missing file does not open", !%file.openForRead(checkPath("missing.txt")));
+check("and leaves the object at its end", %file.isEOF());
+
+// writeObject writes the object's declaration.
+new ScriptObject(Written) { speed = "fast"; };
+%file.openForWrite(%path);
+%file.writeObject(Written);
+%file.writeObject(Written, "// prepended");
+checkEq("writeObject of nothing", captureOutput(%file @ ".writeObject(NothingNamedSo);"),
+        "FileObject::writeObject - Invalid Object!\n");
+%file.close();
+checkEq("written objects", readTextFile(%path),
+        "\n" @
+        "new ScriptObject(Written) {\n" @
+        "      speed = \"fast\";\n" @
+        "};\n" @
+        "\n" @
+        "// prepended" @
+        "new ScriptObject(Written) {\n" @
+        "      speed = \"fast\";\n" @
+        "};\n" @
+        "\n");
+Written.delete();
+
+// Writes stay inside the game folder.
+%refused = "../fileobject_escape.txt" TAB "/tmp/fileobject_escape.txt" TAB
+           checkPath("../../../fileobject_escape.txt") TAB "loose_at_the_top.txt";
+for (%i = 0; %i < getFieldCount(%refused); %i++) {
+   check("refused: " @ getField(%refused, %i), !%file.openForWrite(getField(%refused, %i)));
+   check("refused for appending: " @ getField(%refused, %i), !%file.openForAppend(getField(%refused, %i)));
+}
+check("nothing was made at the top", !isFile("loose_at_the_top.txt"));
+
+%file.delete();
+checkDone();

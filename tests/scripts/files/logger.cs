@@ -1,0 +1,74 @@
+// ConsoleLogger copies console lines at or above its level into a file of its
+// own; export writes global variables as script.
+
+%all = checkPath("all.log");
+%warn = checkPath("warn.log");
+%err = checkPath("err.log");
+new ConsoleLogger(LogAll, %all);
+new ConsoleLogger(LogWarn, %warn, false);
+LogWarn.level = "warning";
+new ConsoleLogger(LogErr, %err);
+LogErr.level = 2;
+%numberLevel = LogErr.level;
+LogErr.level = "ERROR";
+checkEq("levels are set and read by name", LogWarn.level SPC LogErr.level, "warning error");
+
+echo("plain");
+warn("care", "ful");
+error("broken");
+echo("two\nlines");
+LogWarn.delete();
+warn("later");
+LogAll.detach();
+LogErr.detach();
+checkEq("a logger at the normal level takes every line", readTextFile(%all),
+        "plain\ncareful\nbroken\ntwo\nlines\nlater\n");
+checkEq("a warning logger skips normal lines", readTextFile(%warn), "careful\nbroken\n");
+checkEq("an error logger takes errors only", readTextFile(%err), "broken\n");
+checkEq("a text that names no level means normal", %numberLevel, "normal");
+
+// attach and detach answer whether they changed anything; attaching again
+// starts the file anew unless the logger appends.
+checkEq("detach of a detached logger", LogAll.detach(), 0);
+check("attach", LogAll.attach());
+checkEq("attach of an attached logger", LogAll.attach(), 0);
+echo("again");
+check("detach", LogAll.detach());
+checkEq("a logger that does not append starts anew", readTextFile(%all), "again\n");
+new ConsoleLogger(LogAppend, %all, true);
+echo("appended");
+LogAppend.delete();
+checkEq("an appending logger keeps the file", readTextFile(%all), "again\nappended\n");
+LogAll.delete();
+LogErr.delete();
+
+checkEq("a logger without a file name", captureOutput("new ConsoleLogger(LogNoName, \"\");"),
+        "ConsoleLogger failed to attach: no filename supplied.\n");
+LogNoName.delete();
+
+// A logger deleted by the script call it is logging stops at once.
+%self = checkPath("self.log");
+new ConsoleLogger(LogSelf, %self);
+eval("echo(\"before\"); LogSelf.delete(); echo(\"after\");");
+checkEq("a deleted logger writes nothing more", readTextFile(%self), "before\n");
+
+// export writes matching globals sorted by name, as script that sets them
+// again: texts quoted, numbers bare.
+$Exp::b = 3;
+$Exp::A = "say hi";
+$Exp::c = 1.5;
+%vars = checkPath("vars.cs");
+export("$exp::*", %vars);
+checkEq("export to a file", readTextFile(%vars), "$Exp::A = \"say hi\";\n$Exp::b = 3;\n$Exp::c = 1.5;\n");
+export("$exp::b", %vars, true);
+checkEq("export appends when asked", getRecord(readTextFile(%vars), 3), "$Exp::b = 3;");
+checkEq("export to the console", captureOutput("export(\"$exp::*\");"),
+        "$Exp::A = \"say hi\";\n$Exp::b = 3;\n$Exp::c = 1.5;\n");
+checkEq("a refused file prints the variables instead", captureOutput("export(\"$exp::b\", \"../vars.cs\");"),
+        "$Exp::b = 3;\n");
+deleteVariables("$EXP::*");
+checkEq("deleteVariables", $Exp::A @ $Exp::b @ $Exp::c, "");
+exec(%vars);
+checkEq("exec of the export sets them again", $Exp::A @ "|" @ $Exp::b @ "|" @ $Exp::c, "say hi|3|1.5");
+
+checkDone();

@@ -1,0 +1,15 @@
+// At half speed the game clock needs twice the real time: the main loop's
+// sleep until the next schedule is measured in game time, not real time.
+$timeScale = 0.5;
+$HalfSpeed::start = getRealTime();
+
+function halfSpeedFired()
+{
+   %waited = getRealTime() - $HalfSpeed::start;
+   $timeScale = 1;
+   check("40 game ms at half speed take 80 real ms (took " @ %waited @ ")", %waited >= 80);
+   check("the game clock reached 40 ms", getSimTime() >= 40);
+   checkDone();
+}
+
+schedule(40, 0, "halfSpeedFired");

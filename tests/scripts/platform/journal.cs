@@ -1,0 +1,44 @@
+// The journal: while recording, events and the results that must repeat
+// (the random seed, journaled scripts) are written to the file; played back,
+// those results come from the file instead.
+
+// A seed recorded and then played back from the same journal.
+$seedJournal = checkPath("seed.jrn");
+saveJournal($seedJournal);
+setRandomSeed(305419896);
+playJournal($seedJournal);
+checkEq("the recorded seed is its four bytes", fileSize($seedJournal), 4);
+setRandomSeed(7);
+checkEq("played back, the seed comes from the journal", getRandomSeed(), 305419896);
+
+// The journal ends at once, and the game goes on live.
+$start = getRealTime();
+checkWaitFor("frames after the journal ended", "getRealTime() - $start > 50", "recordEvents();");
+
+function recordEvents()
+{
+   check("the game runs on after playback", getRealTime() - $start > 50);
+   $eventJournal = checkPath("events.jrn");
+   saveJournal($eventJournal);
+   // A journaled exec runs the text and records it whole.
+   $script = checkPath("journaled.cs");
+   writeTextFile($script, "$journaledRan = 1;");
+   checkEq("a journaled exec runs the text at once", captureOutput("exec($script, false, true);"),
+           "Executing " @ $script @ ".\n");
+   checkEq("and ran", $journaledRan, 1);
+   $start = getRealTime();
+   checkWaitFor("frames while recording", "getRealTime() - $start > 100", "checkRecording();");
+}
+
+function checkRecording()
+{
+   // Time events take 8 bytes each; the script takes its name (with a
+   // length byte), a truth byte, its length (4 bytes) and its text.
+   %scriptBytes = 1 + strlen($script) + 1 + 4 + fileSize($script);
+   %eventBytes = fileSize($eventJournal) - %scriptBytes;
+   check("time events were recorded: " @ %eventBytes, %eventBytes >= 8);
+   checkEq("in whole records", %eventBytes % 8, 0);
+   fileDelete($seedJournal);
+   fileDelete($eventJournal);
+   checkDone();
+}
