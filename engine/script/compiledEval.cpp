@@ -37,6 +37,10 @@ bool sInNative = false;
 bool sReturnValid = false;
 S32 sReturnNumber = 0;
 const char* sReturnAt = nullptr;
+/// Set by a script call site just before it runs a script function: the site
+/// reads a returned number as a number, so its text is left for whoever
+/// reads the current value (it stays pending on the string stack).
+bool sCallerTakesNumber = false;
 
 char sFieldIndex[Interpreter::FieldIndexSize];
 
@@ -497,8 +501,9 @@ inline S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
    }
    S32 number;
    if (e->getIntText(number)) {
-      // The same text, without writing the variable's own.
-      S.setIntValue(number);
+      // The same text, without writing the variable's own; written only if
+      // something reads it (a copy to another variable does not).
+      S.setIntValueLater(number);
       return number;
    }
    S.setStringValue(e->getStringValue());
@@ -522,6 +527,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    TextValueStack& S = gTextValueStack;
    InterpreterState& state = gInterpreterState;
 
+   const bool callerTakesNumber = sCallerTakesNumber;
+   sCallerTakesNumber = false;
    if (sCallDepth >= Interpreter::MaxCallDepth) {
       // Only script entered from native code arrives here; calls from script
       // check before they come (and name the call site).
@@ -579,10 +586,12 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    {
       InlineSlots = 16
    };
-   Dictionary::Entry* inlineSlots[InlineSlots] = {};
+   Dictionary::Entry* inlineSlots[InlineSlots];
    const Interpreter::FunctionInfo* function = argv ? prepared->functionAt(ip) : nullptr;
    const U32 slotCount = argv ? (function ? function->slotCount : 0) : prepared->topSlotCount;
    Dictionary::Entry** const slots = slotCount <= InlineSlots ? inlineSlots : new Dictionary::Entry*[slotCount]();
+   if (slots == inlineSlots)
+      std::memset(inlineSlots, 0, slotCount * sizeof(Dictionary::Entry*));
 
    const char* curStrings;
    const F64* curFloats;
@@ -1706,13 +1715,16 @@ L_PushArgInt:
 
 L_ReturnFloat: {
    F64 value = fs[ft--];
-   S.setFloatValue(value);
    returnsNumber = Dictionary::Entry::floatIsIntText(value, returnNumber);
+   if (returnsNumber)
+      S.setIntValueLater(returnNumber);
+   else
+      S.setFloatValue(value);
    goto done;
 }
 L_ReturnInt:
    returnNumber = S32(is[it--]);
-   S.setIntValue(returnNumber);
+   S.setIntValueLater(returnNumber);
    returnsNumber = true;
    goto done;
 L_ReturnVar: {
@@ -1791,6 +1803,7 @@ L_Call: {
       state.thisObject = object;
    sFloatTop = ft;
    sIntTop = it;
+   sCallerTakesNumber = true;
    const char* ret = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv, false,
                                         entry->mPackage, -1, callNumbers);
    ft = sFloatTop;
@@ -1816,8 +1829,10 @@ L_Call: {
             NEXT();
          }
       }
-      else
+      else {
+         S.settle();
          S.len = U32(std::strlen(ret));
+      }
    }
    else
       S.setStringValue(ret);
@@ -1889,7 +1904,8 @@ done:
       Con::gCurrentRoot = savedBlock->modFolder;
    }
 
-   S.settle();
+   if (!(callerTakesNumber && returnsNumber && !failed && !reentered))
+      S.settle();
    const char* result = S.buffer + S.start;
    if (reentered) {
       S.start = savedStart;

@@ -132,6 +132,37 @@ function increments()
 }
 checkEq("increments and assignment operators", increments(), "4 5 3 4");
 
+// Numbers returned to a script call site are written as text only when the
+// site reads text; every way of reading the result sees the same text.
+function returnsWhole() { return 6 * 7; }
+function returnsInt() { return 85 % 43; }
+function returnsLocal() { %v = 40 + 2; return %v; }
+function returnsFraction() { return 1 / 8; }
+function passesOn(%x) { return %x; }
+function InterpCacheThing::number(%this) { return 21 * 2; }
+%resultTable = "returnsWhole() @ \"!\"" TAB "42!" TAB
+               "returnsInt() @ \"!\"" TAB "42!" TAB
+               "returnsLocal() @ \"!\"" TAB "42!" TAB
+               "returnsFraction() @ \"!\"" TAB "0.125!" TAB
+               "strlen(returnsWhole())" TAB "2" TAB
+               "returnsInt() $= \"42\"" TAB "1" TAB
+               "passesOn(returnsLocal()) SPC returnsWhole()" TAB "42 42" TAB
+               "getWord(returnsWhole() SPC returnsInt(), 1)" TAB "42" TAB
+               "returnsWhole() + returnsInt()" TAB "84" TAB
+               "(new ScriptObject() { class = InterpCacheThing; }).number() @ \"!\"" TAB "42!";
+for (%i = 0; %i < getFieldCount(%resultTable); %i += 2) {
+   %expression = getField(%resultTable, %i);
+   checkEq(%expression, eval("return " @ %expression @ ";"), getField(%resultTable, %i + 1));
+}
+function storesResults()
+{
+   %a = returnsWhole();
+   %b = returnsLocal();
+   %c = %a;
+   return %a @ %b @ %c;
+}
+checkEq("results stored and copied read as their text", storesResults(), "424242");
+
 // Single precision: a counter stops where a float stops counting.
 function floatCounter()
 {
