@@ -179,12 +179,18 @@ void StringTable::grow()
 
 InternedString StringTable::insert(const char* text, bool caseSensitive)
 {
+   if (InternedString known = recent(text))
+      return known;
    U32 length, fold;
    U32 hash = hashFoldAndLength(text, ~dsize_t(0), length, fold);
    Node** tail;
-   if (const Node* node = find(text, length, hash, fold, caseSensitive, &tail))
-      return node->text();
-   return store(text, length, hash, fold, tail);
+   const Node* node = find(text, length, hash, fold, caseSensitive, &tail);
+   InternedString stored = node ? node->text() : store(text, length, hash, fold, tail);
+   // (A case-sensitive answer may be a later form: it is not the answer
+   // without case, so it is not remembered.)
+   if (!caseSensitive)
+      remember(text, stored);
+   return stored;
 }
 
 InternedString StringTable::insertn(const char* text, dsize_t n, bool caseSensitive)
@@ -199,6 +205,8 @@ InternedString StringTable::insertn(const char* text, dsize_t n, bool caseSensit
 
 InternedString StringTable::lookup(const char* text, bool caseSensitive) const
 {
+   if (InternedString known = recent(text))
+      return known;
    U32 length, fold;
    U32 hash = hashFoldAndLength(text, ~dsize_t(0), length, fold);
    const Node* node = find(text, length, hash, fold, caseSensitive, nullptr);

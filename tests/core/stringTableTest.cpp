@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,42 @@ TEST(StringTable, CaseInsensitiveInterningKeepsTheFirstForm)
    EXPECT_STREQ(lower, "foo");
    EXPECT_EQ(table.insert("foo", true), lower);
    EXPECT_EQ(table.insert("FOO"), foo);
+}
+
+// One buffer interned again and again with changing texts (as the
+// interpreter's value stack does) always gets the answer for its current text,
+// in either case mode.
+TEST(StringTable, ReusedBufferGetsItsCurrentText)
+{
+   class StringTable table;
+   InternedString foo = table.insert("Foo");
+   InternedString lower = table.insert("foo", true);
+   char buffer[16];
+   struct Step
+   {
+      const char* text;
+      bool caseSensitive;
+      bool lookupOnly;
+      InternedString expected;
+   };
+   const Step steps[] = {
+      {"Foo", false, false, foo},   {"foo", false, false, foo},    {"foo", true, false, lower},
+      {"foo", false, false, foo},   {"foo", true, true, lower},    {"FOO", true, true, nullptr},
+      {"FOO", false, true, foo},    {"Bar", false, true, nullptr}, {"foo", false, true, foo},
+   };
+   for (const Step& step : steps) {
+      std::strcpy(buffer, step.text);
+      InternedString got = step.lookupOnly ? table.lookup(buffer, step.caseSensitive)
+                                           : table.insert(buffer, step.caseSensitive);
+      EXPECT_EQ(got, step.expected) << step.text << (step.caseSensitive ? " (case)" : "");
+   }
+   std::strcpy(buffer, "Bar");
+   InternedString bar = table.insert(buffer);
+   EXPECT_NE(bar, buffer);
+   std::strcpy(buffer, "Baz");
+   EXPECT_STREQ(table.insert(buffer), "Baz");
+   EXPECT_EQ(table.lookup("bar"), bar);
+   EXPECT_EQ(table.insert(bar, true), bar);
 }
 
 TEST(StringTable, GrowthKeepsPointersAndFirstForms)
