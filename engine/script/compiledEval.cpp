@@ -1852,8 +1852,6 @@ done:
 #undef VAR_ENTRY
 #undef VAR0
 #undef VAR1
-   if (slots != inlineSlots)
-      delete[] slots;
    // An abandoned run leaves objects it had not registered yet.
    while (sPending.size() > pendingBase) {
       SimObject* orphan = sPending.back().object;
@@ -1877,6 +1875,9 @@ done:
       state.popRunFrame();
    else if (framePushed)
       state.popFrame();
+   // (The frame read its slots while it closed.)
+   if (slots != inlineSlots)
+      delete[] slots;
 
    const bool topLevel = argv == nullptr;
    if (topLevel) {
