@@ -74,6 +74,8 @@
    X(plxAnimatedSpriteFunctions) \
    X(plxChunkedSpriteFunctions) \
    X(plxScrollerFunctions) \
+   X(plxParticleEffectFunctions) \
+   X(plxParticleEmitterFunctions) \
    /* game */ \
    X(gameFunctions)
 
