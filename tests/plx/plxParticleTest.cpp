@@ -377,21 +377,20 @@ class ParticleFileTest : public PlxFileTest
 
 TEST_F(ParticleFileTest, EffectFilesRoundTrip)
 {
+   Con::evaluate("function SavedFx::onEffectSaved(%this) { $savedFx = 1; }");
    plxSceneGraph* scene = makeScene();
-   plxParticleEffect* effect = make<plxParticleEffect>(nullptr, Sim::getRootGroup());
+   plxParticleEffect* effect = make<plxParticleEffect>("SavedFx", Sim::getRootGroup());
    scene->addToScene(effect);
    effect->addEmitter(nullptr);
    effect->addEmitter(nullptr);
    effect->setEffectLifeMode(plxParticleEffect::KILL, 2.0f);
-   Con::evaluate("function SavedFx::onEffectSaved(%this) { $savedFx = 1; }");
-   effect->assignName("SavedFx");
-   ASSERT_TRUE(effect->saveEffect("fx.eff"));
+   ASSERT_TRUE(effect->saveEffect("effects/fx.eff")) << (printed().empty() ? "" : printed().back().text);
    EXPECT_EQ(1, Con::getIntVariable("$savedFx"));
    plxParticleEffect* back = make<plxParticleEffect>(nullptr, Sim::getRootGroup());
-   EXPECT_FALSE(back->loadEffect("fx.eff"));
+   EXPECT_FALSE(back->loadEffect("effects/fx.eff"));
    EXPECT_TRUE(wasPrinted("plxParticleEffect::loadEffect() - Cannot Load-Effect; not in a scene!"));
    scene->addToScene(back);
-   ASSERT_TRUE(back->loadEffect("fx.eff"));
+   ASSERT_TRUE(back->loadEffect("effects/fx.eff"));
    EXPECT_EQ(2u, back->getEmitterCount());
    EXPECT_EQ(plxParticleEffect::KILL, back->getEffectLifeMode());
    EXPECT_FALSE(back->loadEffect("missing.eff"));
