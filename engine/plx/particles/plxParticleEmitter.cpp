@@ -385,6 +385,12 @@ bool plxParticleEmitter::loadVersion(plxParticleEmitter& o, Stream& s, U32 versi
        !s.read(&o.mAttachPosition) || !s.read(&o.mAttachRotation) || !s.read(&o.mFirstInFrontOrder) ||
        !s.read(&o.mEmissionStopped))
       return false;
+   // A carried emission time is below one particle's worth; a larger one from
+   // a file would be paid out as one enormous burst.
+   if (!(o.mEmissionTime >= 0.0f))
+      o.mEmissionTime = 0.0f;
+   else if (o.mEmissionTime > 1.0f)
+      o.mEmissionTime = 1.0f;
    // Enumerations from a file are kept to their known values.
    o.mOrientationMode = (orientation >= ALIGNED && orientation <= RANDOM) ? OrientationMode(orientation) : FIXED;
    o.mEmitterType = (type >= POINT && type <= AREA) ? EmitterType(type) : POINT;
