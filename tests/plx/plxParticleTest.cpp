@@ -371,6 +371,70 @@ TEST_F(ParticleRecordTest, DamagedEffectRecordsFail)
    EXPECT_EQ(before, Sim::getRootGroup()->size());
 }
 
+TEST_F(ParticleRecordTest, ReadsEmitterRecordsOfTheOlderVersions)
+{
+   plxParticleEffect* effect = makeEffect();
+   effect->addEmitter(nullptr);
+   plxParticleEmitter* emitter = emitterOf(effect);
+   emitter->setEmitterName("Old");
+   emitter->setCollisionStatus(false);
+   emitter->setBlending(false, "ONE", "ZERO");
+   const std::string v3 = written([&](Stream& s) { return emitter->saveStream(s, 11, 0); });
+   const size_t graphs = written([&](Stream& s) { return emitter->graphs().write(s, 12); }).size();
+   // Header, graphs, the name, then 91 bytes of settings before the blending fields.
+   const size_t blending = 8 + graphs + 1 + 3 + 91;
+   ASSERT_EQ(0, v3[blending]) << "blending off";
+
+   std::string v2 = v3;
+   v2.erase(blending + 9, 1);
+   patch(v2, 4, U32(2));
+   std::string v1 = v3;
+   v1.erase(blending, 10);
+   patch(v1, 4, U32(1));
+   struct
+   {
+      const std::string& bytes;
+      bool blending, collisions;
+   } cases[] = {{v3, false, false}, {v2, false, true}, {v1, true, true}};
+   for (auto& c : cases) {
+      effect->addEmitter(nullptr);
+      plxParticleEmitter* back = effect->getEmitter(effect->getEmitterCount() - 1);
+      Reader in(c.bytes);
+      ASSERT_TRUE(back->loadStream(in.stream, plxLoadContext{}));
+      EXPECT_STREQ("Old", back->getEmitterName());
+      EXPECT_EQ(c.blending, back->getBlending());
+      EXPECT_EQ(c.collisions, back->getCollisionStatus());
+   }
+}
+
+TEST_F(ParticleTest, ParticlesCollideOneByOne)
+{
+   Con::evaluate("function Hits::onParticleCollision(%this) { $particleHits++; }");
+   Con::setIntVariable("$particleHits", 0);
+   plxParticleEffect* effect = make<plxParticleEffect>("Hits", Sim::getRootGroup());
+   scene->addToScene(effect);
+   effect->setEffectCollisionStatus(false);
+   effect->getPhysics().setCollisionResponse(plxResponseKill);
+   effect->addEmitter(nullptr);
+   plxParticleEmitter* emitter = emitterOf(effect);
+   emitter->setSingleParticle(false);
+   // Straight up (angle 0, no arc) at 5 x 10 units a second into a wall.
+   effect->graph(plxParticleEffect::EmissionArcBase).setDataKeyValue(0, 0.0f);
+   plxSceneObject* wall = makeObject(scene);
+   wall->setSizeVector(plxVector(20, 2));
+   wall->setPositionVector(plxVector(0, -3));
+   wall->updateSpatialConfig(true);
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.1f);
+   ASSERT_EQ(1u, emitter->getParticleCount());
+   plxCollisionStatus status;
+   EXPECT_FALSE(effect->checkCollisionSend(0.01f, status, nullptr));
+   EXPECT_EQ(1u, emitter->getParticleCount()) << "not there yet";
+   EXPECT_FALSE(effect->checkCollisionSend(0.1f, status, nullptr));
+   EXPECT_EQ(0u, emitter->getParticleCount()) << "freed by the KILL response";
+   EXPECT_EQ(1, Con::getIntVariable("$particleHits"));
+}
+
 class ParticleFileTest : public PlxFileTest
 {
 };

@@ -54,6 +54,8 @@ plxParticleEffect::plxParticleEffect()
 
 plxParticleEffect::~plxParticleEffect()
 {
+   // Being destroyed is not a stop the scripts hear of.
+   mPlaying = false;
    clearEmitters();
 }
 
