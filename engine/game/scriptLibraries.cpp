@@ -78,6 +78,8 @@
    X(plxChunkedSpriteFunctions) \
    X(plxScrollerFunctions) \
    X(plxSceneWindowFunctions) \
+   X(plxParticleEffectFunctions) \
+   X(plxParticleEmitterFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -38,6 +38,8 @@ new plxAnimatedSprite(ProbeAnimatedSprite);
 new plxChunkedSprite(ProbeChunkedSprite);
 new plxScroller(ProbeScroller);
 new plxSceneWindow(ProbeSceneWindow);
+new plxParticleEffect(ProbeParticleEffect);
+new plxParticleEmitter(ProbeParticleEmitter);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -108,6 +110,8 @@ checkRegistered("animated sprites", "ProbeAnimatedSprite.playAnimation(" @ %x @ 
 checkRegistered("chunked sprites", "ProbeChunkedSprite.setRepeat(" @ %x @ ")");
 checkRegistered("scrollers", "ProbeScroller.setScrollPolar(" @ %x @ ")");
 checkRegistered("scene windows", "ProbeSceneWindow.getWindowExtents(" @ %x @ ")");
+checkRegistered("particle effects", "ProbeParticleEffect.playEffect(" @ %x @ ")");
+checkRegistered("particle emitters", "ProbeParticleEmitter.setEmitterType(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
