@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "script/codeBlock.h"
@@ -11,6 +13,7 @@
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
+#include "core/resManager.h"
 #include "base/platformAssert.h"
 #include "base/str.h"
 
@@ -165,16 +168,37 @@ void Namespace::shutdown()
          e->clear();
 }
 
+namespace
+{
+// Every named object asks for its own namespace: lookups go through a hash
+// of (name, package) rather than down the ever-growing list.
+struct NamespaceKeyHash
+{
+   std::size_t operator()(const std::pair<InternedString, InternedString>& key) const
+   {
+      return std::hash<uintptr_t>()(uintptr_t(key.first)) * 31 + std::hash<uintptr_t>()(uintptr_t(key.second));
+   }
+};
+
+std::unordered_map<std::pair<InternedString, InternedString>, Namespace*, NamespaceKeyHash>& namespaceIndex()
+{
+   static std::unordered_map<std::pair<InternedString, InternedString>, Namespace*, NamespaceKeyHash> index;
+   return index;
+}
+}
+
 Namespace* Namespace::find(InternedString name, InternedString package)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   auto& index = namespaceIndex();
+   const auto found = index.find({name, package});
+   if (found != index.end())
+      return found->second;
    Namespace* ns = poolNew<Namespace>();
    ns->mName = name;
    ns->mPackage = package;
    ns->mNext = sNamespaceList;
    sNamespaceList = ns;
+   index[{name, package}] = ns;
    return ns;
 }
 
@@ -823,7 +847,9 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
 
    FileStream stream;
    if (fileName) {
-      if (!stream.open(fileName, append ? File::ReadWrite : File::Write)) {
+      // Through the resource manager, which creates missing folders.
+      const File::AccessMode mode = append ? File::ReadWrite : File::Write;
+      if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
          Con::errorf("Unable to open file '%s for writing.", fileName);
          return;
       }
