@@ -36,7 +36,8 @@ U32 storePassword(char* field, const char* password)
    const U32 length = password ? U32(std::strlen(password)) : 0;
    if (length >= TelnetConsole::LineBufferSize)
       return TelnetConsole::LineBufferSize;
-   std::memcpy(field, password, length);
+   if (length)
+      std::memcpy(field, password, length);
    return length;
 }
 
