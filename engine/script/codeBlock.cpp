@@ -396,12 +396,18 @@ bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const
    return ok;
 }
 
-const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame)
+const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,
+                                     bool* syntaxError)
 {
    name = fileName;
    if (name)
       enterList();
    GenerateResult result = generate(fileName, text, false);
+   if (syntaxError) {
+      *syntaxError = gSyntaxError;
+      if (gSyntaxError && result == GenerateOk)
+         result = GenerateEmpty;
+   }
    if (result == GenerateEmpty) {
       delete this;
       return "";

@@ -611,7 +611,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          for (U32 i = 1; i < argc; i++) {
             if (i > 1)
                line.add(", ");
-            line.add(argv[i]);
+            line.add(Con::isSecret(argv[i]) ? "<hidden>" : argv[i]);
          }
          line.add(")");
          Con::printf("%s", traceBuffer);
@@ -1895,7 +1895,7 @@ done:
       line.add("Leaving ");
       traceName(line, packageName, thisNamespace, functionName);
       line.add("() - return ");
-      line.add(S.getStringValue());
+      line.add(Con::isSecret(S.getStringValue()) ? "<hidden>" : S.getStringValue());
       Con::printf("%s", traceBuffer);
    }
 

@@ -12,6 +12,7 @@
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
+#include "core/resManager.h"
 #include "base/platformAssert.h"
 #include "base/str.h"
 
@@ -931,7 +932,9 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
 
    FileStream stream;
    if (fileName) {
-      if (!stream.open(fileName, append ? File::ReadWrite : File::Write)) {
+      // Through the resource manager, which creates missing folders.
+      const File::AccessMode mode = append ? File::ReadWrite : File::Write;
+      if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
          Con::errorf("Unable to open file '%s for writing.", fileName);
          return;
       }
