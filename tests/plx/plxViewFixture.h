@@ -11,7 +11,7 @@
 
 #include "core/resManager.h"
 #include "gui/core/guiCanvas.h"
-#include "plx/core/plxGLConstants.h"
+#include "platform/platformGL.h"
 #include "plx/core/plxQuadBatch.h"
 #include "plx/view/plxSceneWindow.h"
 #include "plxFixture.h"

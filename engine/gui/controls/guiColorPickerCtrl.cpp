@@ -12,8 +12,6 @@ char GuiColorPickerCtrl::sValueBuffer[256];
 
 namespace
 {
-constexpr GLenum kSrcAlpha = 0x0302;
-constexpr GLenum kOneMinusSrcAlpha = 0x0303;
 
 const EnumTable::Enums sModeEnums[] = {
    {GuiColorPickerCtrl::pPallet, "Pallet"},
@@ -155,7 +153,7 @@ void GuiColorPickerCtrl::onRender(Point2I offset, const RectI& updateRect)
    const Point2I selector = offset + mSelectorPos + Point2I(1, 1);
 
    glEnable(GL_BLEND);
-   glBlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    glDisable(GL_TEXTURE_2D);
 
    const ColorI black(0, 0, 0, 255), clearBlack(0, 0, 0, 0), white(255, 255, 255, 255);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plx/content/plxImageMapDatablock.h"
-#include "plx/core/plxGLConstants.h"
+#include "platform/platformGL.h"
 
 static_assert(sizeof(float) * 4 == 16, "a batch vertex is four floats");
 

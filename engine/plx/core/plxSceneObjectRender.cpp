@@ -5,7 +5,7 @@
 
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
-#include "plx/core/plxGLConstants.h"
+#include "platform/platformGL.h"
 
 namespace
 {

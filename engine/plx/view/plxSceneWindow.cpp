@@ -6,7 +6,7 @@
 #include "gui/core/guiCanvas.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
-#include "plx/core/plxGLConstants.h"
+#include "platform/platformGL.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "script/consoleTypes.h"
