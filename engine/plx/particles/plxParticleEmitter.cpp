@@ -35,16 +35,6 @@ const plxGraphTable::Bounds kEmitterGraphs[plxParticleEmitter::GraphCount] = {
    {"blue_life", 1, 0, 1, 1},                   {"visibility_life", 1, 0, 1, 1},
 };
 
-F32 clampTo(const plxGraphField& g, F32 v)
-{
-   return v < g.getMinValue() ? g.getMinValue() : (v > g.getMaxValue() ? g.getMaxValue() : v);
-}
-
-F32 wrap360(F32 degrees)
-{
-   return plxMath::fmodWrap(degrees, 360.0f);
-}
-
 const F32 kDegToRad = F32(M_PI / 180.0);
 }
 
