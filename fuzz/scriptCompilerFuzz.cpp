@@ -8,13 +8,6 @@
 #include "script/compiler.h"
 #include "script/console.h"
 
-namespace
-{
-void ignoreLine(U32, const char*)
-{
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
 {
    static bool ready = [] {

@@ -121,8 +121,8 @@ Formats chooseFormats(const GBitmap* bitmap)
    switch (bitmap->getFormat()) {
    case GBitmap::Palettized: f = {GL_COLOR_INDEX, GL_COLOR_INDEX8_EXT, GL_UNSIGNED_BYTE}; break;
    case GBitmap::Intensity: f = {GL_INTENSITY, GL_INTENSITY, GL_UNSIGNED_BYTE}; break;
-   case GBitmap::RGB: f = {GL_RGB, sForce16Bit ? GL_RGB5 : GL_RGB8, GL_UNSIGNED_BYTE}; break;
-   case GBitmap::RGBA: f = {GL_RGBA, sForce16Bit ? GL_RGBA4 : GL_RGBA8, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGB: f = {GL_RGB, GLenum(sForce16Bit ? GL_RGB5 : GL_RGB8), GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGBA: f = {GL_RGBA, GLenum(sForce16Bit ? GL_RGBA4 : GL_RGBA8), GL_UNSIGNED_BYTE}; break;
    case GBitmap::Alpha: f = {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE}; break;
    case GBitmap::RGB565:
    case GBitmap::RGB5551: f = {GL_RGBA, GL_RGB5_A1, GL_UNSIGNED_SHORT_5_5_5_1}; break;

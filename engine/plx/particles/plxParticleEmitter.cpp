@@ -39,8 +39,8 @@ const F32 kDegToRad = F32(M_PI / 180.0);
 }
 
 plxParticleEmitter::plxParticleEmitter()
-   : mEmitterName(StringTable->insert("")), mImageMapName(StringTable->insert("")),
-     mAnimationName(StringTable->insert("")), mGraphTable("plxParticleEmitter", mGraphs, kEmitterGraphs, GraphCount)
+   : mEmitterName(StringTable->insert("")), mGraphTable("plxParticleEmitter", mGraphs, kEmitterGraphs, GraphCount),
+     mImageMapName(StringTable->insert("")), mAnimationName(StringTable->insert(""))
 {
    mHead.next = mHead.previous = &mHead;
    setPivotPoint(plxVector(0.5f, 0.5f));
