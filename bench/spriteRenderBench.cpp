@@ -1,8 +1,8 @@
 // Drawing many static sprites of one image map, each moving and turning
 // every frame, on the offscreen GL context: per frame the scene steps once
-// and every sprite draws through its renderObject in a world view, as the
-// scene's draw pass calls it. Prints the median milliseconds per frame of
-// 100 frames after 10 warm-up frames, for 1,000 and 10,000 sprites.
+// and the canvas draws a scene window showing the whole scene, as a game's
+// frame does. Prints the median milliseconds per frame of 100 frames after
+// 10 warm-up frames, for 1,000 and 10,000 sprites.
 //   SDL_VIDEODRIVER=offscreen build/bench/spriteRenderBench
 #include <unistd.h>
 
@@ -16,15 +16,18 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "game/scriptLibraries.h"
+#include "gui/core/guiCanvas.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plx/core/plxSceneGraph.h"
+#include "plx/view/plxSceneWindow.h"
 #include "script/console.h"
 #include "sim/simBase.h"
 #include "xgl/gBitmap.h"
+#include "xgl/gFont.h"
 #include "xgl/textureManager.h"
 
 namespace
@@ -38,6 +41,7 @@ bool start()
    Sim::init();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
+   GFont::registerResourceTypes();
    setenv("SDL_VIDEODRIVER", "offscreen", 0);
    Con::setBoolVariable("$pref::Video::fullScreen", false);
    Con::setVariable("$pref::Video::windowedRes", "800 600 32");
@@ -61,17 +65,14 @@ bool writeImage(const char* path)
    return stream.open(path, File::Write) && bitmap.writePNG(stream);
 }
 
-double medianFrameMs(plxSceneGraph* scene, const std::vector<plxSceneObject*>& sprites)
+double medianFrameMs(GuiCanvas* canvas, plxSceneGraph* scene)
 {
-   const RectF view(-1000, -1000, 2000, 2000);
    std::vector<double> times;
    for (int frame = 0; frame < 110; frame++) {
       const auto begin = std::chrono::steady_clock::now();
       glClear(GL_COLOR_BUFFER_BIT);
       scene->updateScene(1.0f / 60.0f);
-      for (plxSceneObject* sprite : sprites)
-         sprite->renderObject(view, view);
-      plxSceneObject::resetBlendOptions();
+      canvas->renderFrame(false, false);
       glFinish();
       const auto end = std::chrono::steady_clock::now();
       if (frame >= 10)
@@ -101,17 +102,25 @@ int main()
       return 1;
    }
 
-   glViewport(0, 0, 800, 600);
-   glMatrixMode(GL_PROJECTION);
-   glLoadIdentity();
-   glOrtho(-1000, 1000, 750, -750, -1, 1);
-   glMatrixMode(GL_MODELVIEW);
-   glLoadIdentity();
+   GuiCanvas* canvas = new GuiCanvas;
+   Canvas = canvas;
+   if (!canvas->registerObject("Canvas")) {
+      std::fprintf(stderr, "spriteRenderBench: the canvas was refused\n");
+      return 1;
+   }
+   Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { fontType = \"Arial\"; fontSize = 14; };"
+                 "new plxSceneWindow(BenchView) { profile = GuiDefaultProfile; position = \"0 0\"; extent = \"800 600\"; };"
+                 "Canvas.setContent(BenchView);",
+                 false);
+   plxSceneWindow* window = static_cast<plxSceneWindow*>(Sim::findObject("BenchView"));
+   if (!window)
+      return 1;
 
    for (int count : {1000, 10000}) {
       plxSceneGraph* scene = new plxSceneGraph;
       scene->registerObject();
-      std::vector<plxSceneObject*> sprites;
+      window->attachSceneGraph(scene);
+      window->setCurrentCameraArea(RectF(-1000, -750, 2000, 1500));
       for (int i = 0; i < count; i++) {
          plxStaticSprite* sprite = new plxStaticSprite;
          sprite->registerObject();
@@ -122,9 +131,9 @@ int main()
          sprite->getPhysics().setLinearVelocity(plxVector(F32(i % 17) * 3.0f - 24.0f, F32(i % 13) * 4.0f - 24.0f));
          sprite->getPhysics().setAngularVelocity(F32(i % 7) * 10.0f + 5.0f);
          sprite->updateSpatialConfig(true);
-         sprites.push_back(sprite);
       }
-      std::printf("static sprites %5d: %.3f ms per frame (median of 100)\n", count, medianFrameMs(scene, sprites));
+      std::printf("static sprites %5d: %.3f ms per frame (median of 100)\n", count, medianFrameMs(canvas, scene));
+      window->detachSceneGraph();
       scene->deleteObject();
    }
 

@@ -39,6 +39,44 @@ TEST_F(SpriteTest, AStaticSpriteDrawsItsFrameTexelForTexelOverItsCorners)
    EXPECT_EQ(pixelAt(2.5f, 5.5f), ColorI(0, tinted.green, 0, 255));
 }
 
+TEST_F(SpriteTest, SpritesDrawnByTheSceneKeepTheirOrderThroughTheBatch)
+{
+   // A second picture on a page of its own: switching to it ends a batch.
+   writeImage("otherCells", pattern(8, 8, 200));
+   ASSERT_NE(makeImageMap("OtherCell", {{"imageName", "otherCells"}, {"cellWidth", "8"}, {"cellHeight", "8"}, {"filterMode", "NONE"}}), nullptr);
+   // Back to front along y in one layer: plain, tinted (drawn at once, not
+   // batched), plain of another page, plain again of the first page.
+   struct Row
+   {
+      const char* map;
+      U32 frame;
+      bool tinted;
+   };
+   const Row rows[] = {{"FourCells", 0, false}, {"FourCells", 1, true}, {"OtherCell", 0, false}, {"FourCells", 2, false}};
+   for (U32 i = 0; i < 4; i++) {
+      plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+      ASSERT_TRUE(sprite->setImageMap(rows[i].map, rows[i].frame));
+      if (rows[i].tinted)
+         sprite->setBlendColour(ColorF(0, 1, 0, 1));
+      sprite->setSizeVector(plxVector(8, 8));
+      // Each covers the lower half of the one before.
+      sprite->setPositionVector(plxVector(4, 4 + F32(i) * 4));
+      sprite->updateSpatialConfig(true);
+   }
+   scene->setLayerSortMode(0, 1);
+   scene->updateScene(0.01f);
+   worldView(-10, -10, 0.1f);
+   plxDebugStats stats;
+   EXPECT_EQ(scene->renderView(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, stats), 4u);
+   plxSceneObject::resetBlendOptions();
+   EXPECT_EQ(pixelAt(2.5f, 1.5f), colourAt(2, 1)) << "the first sprite's top half";
+   const ColorI tinted = colourAt(8 + 2, 1);
+   EXPECT_EQ(pixelAt(2.5f, 5.5f), ColorI(0, tinted.green, 0, 255)) << "the tinted sprite over the first";
+   EXPECT_EQ(pixelAt(2.5f, 9.5f), colourAt(2, 1, 200)) << "the other page's sprite over the tinted one";
+   EXPECT_EQ(pixelAt(2.5f, 13.5f), colourAt(16 + 2, 1)) << "the last sprite over the other page's";
+   EXPECT_EQ(pixelAt(2.5f, 17.5f), colourAt(16 + 2, 5)) << "the last sprite's lower half";
+}
+
 TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)
 {
    plxStaticSprite* sprite = makeKind<plxStaticSprite>();

@@ -2,6 +2,7 @@
 
 #include "plx/content/plxContentDraw.h"
 #include "plx/content/plxContentStream.h"
+#include "plx/core/plxQuadBatch.h"
 #include "script/consoleTypes.h"
 #include "base/str.h"
 
@@ -77,9 +78,31 @@ const char* plxStaticSprite::getImageMapName() const
    return map ? plxContentStream::storedName(map) : nullptr;
 }
 
+namespace
+{
+// Every static sprite of a scene pass shares it: sprites of one texture page
+// in a row draw with one call.
+plxQuadBatch& staticSpriteBatch()
+{
+   static plxQuadBatch batch;
+   return batch;
+}
+}
+
+bool plxStaticSprite::drawsThroughQuadBatch() const
+{
+   return plxQuadBatch::isCollecting() && hasBatchBlending() && imageMap.getValid();
+}
+
 void plxStaticSprite::renderObject(const RectF& viewPort, const RectF& viewIntersection)
 {
-   if (plxImageMapDatablock* map = imageMap.getValid()) {
+   plxImageMapDatablock* map = imageMap.getValid();
+   if (map && drawsThroughQuadBatch()) {
+      staticSpriteBatch().addQuadOfTexture(getWorldCorners(), map, S32(frame));
+      Parent::renderObject(viewPort, viewIntersection);
+      return;
+   }
+   if (map) {
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, map->getFrameTexture(S32(frame)).getGLTextureName());
       plxContentDraw::modulate();

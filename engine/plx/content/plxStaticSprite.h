@@ -15,6 +15,7 @@ public:
    static void declareFields();
 
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
+   bool drawsThroughQuadBatch() const override;
    /// The "2DSO" record, then "2DSS": whether an image map is shown, and
    /// which one at which frame.
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;

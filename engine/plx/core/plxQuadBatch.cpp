@@ -36,6 +36,7 @@ plxQuadBatch::plxQuadBatch()
 
 plxQuadBatch::~plxQuadBatch()
 {
+   pending -= std::min<U32>(pending, U32(quads.size()));
    std::vector<plxQuadBatch*>& batches = registry();
    batches.erase(std::remove(batches.begin(), batches.end(), this), batches.end());
 }
@@ -48,8 +49,21 @@ bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatabloc
    std::copy(corners, corners + 4, quad.corners);
    quad.imageMap = imageMap;
    quad.frame = frame;
+   if (quads.empty())
+      headTexture = imageMap ? imageMap->getFrameTexture(frame).getGLTextureName() : 0;
    quads.push_back(quad);
+   pending++;
    return true;
+}
+
+void plxQuadBatch::addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame)
+{
+   if (!quads.empty()) {
+      const U32 texture = imageMap ? imageMap->getFrameTexture(frame).getGLTextureName() : 0;
+      if (texture != headTexture || quads.size() >= MaxQuads)
+         flush(true);
+   }
+   addQuad(corners, imageMap, frame);
 }
 
 void plxQuadBatch::flush(bool clear)
@@ -92,8 +106,10 @@ void plxQuadBatch::flush(bool clear)
    // Segments describe only what this flush drew; without clear the quads
    // are drawn again by the next flush.
    segments.clear();
-   if (clear)
+   if (clear) {
+      pending -= std::min<U32>(pending, U32(quads.size()));
       quads.clear();
+   }
 }
 
 void plxQuadBatch::flushAllQuadBatches(bool clear)

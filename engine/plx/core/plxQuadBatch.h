@@ -24,12 +24,35 @@ public:
    /// Appends a quad with the corners in the order of an object's world
    /// corners; false (nothing added) when the batch is full.
    bool addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame);
+   /// Appends a quad, first drawing what the batch holds when it is full or
+   /// holds quads of another texture, so that one call never mixes textures.
+   void addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame);
    /// Draws the quads with the first quad's texture; `clear` empties the batch.
    void flush(bool clear);
    U32 getQuadCount() const { return U32(quads.size()); }
 
    /// Flushes every registered batch, in registration order.
    static void flushAllQuadBatches(bool clear);
+
+   /// While a scene draws its layers, kinds may defer their quads into
+   /// batches; anything drawn outside such a pass draws at once, so callers
+   /// that draw one object and read the frame see it.
+   class Collecting
+   {
+   public:
+      Collecting() { depth++; }
+      ~Collecting() { depth--; }
+      Collecting(const Collecting&) = delete;
+      Collecting& operator=(const Collecting&) = delete;
+   };
+   static bool isCollecting() { return depth > 0; }
+   /// Draws what the batches hold before a draw that does not go through
+   /// them, so that draw order inside a layer is kept.
+   static void flushBeforeDirectDraw()
+   {
+      if (pending > 0)
+         flushAllQuadBatches(true);
+   }
    /// The shared index table: six indices per quad.
    static const std::vector<U16>& indexTable();
 
@@ -50,8 +73,12 @@ private:
       U32 triangleCount;
    };
    static std::vector<plxQuadBatch*>& registry();
+   static inline U32 depth = 0;
+   /// Quads added and not yet drawn, over every batch.
+   static inline U32 pending = 0;
 
    std::vector<Quad> quads;
    std::vector<Vertex> vertices;
    std::vector<Segment> segments;
+   U32 headTexture = 0;
 };

@@ -101,6 +101,7 @@ U32 plxSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, p
    // A kind's drawing may run script; what it deletes stays in memory until
    // the pass is over.
    Sim::DeleteGuard guard;
+   plxQuadBatch::Collecting collecting;
    const U32 found = container.findObjects(view, layerMask, groupMask, false, false, addToRenderList, this);
    if (found) {
       for (S32 layer = S32(MaxLayers) - 1; layer >= 0; layer--) {
@@ -115,6 +116,9 @@ U32 plxSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, p
             stats.objectsPotentialRender++;
             if (!object->getIntegratedOnce() || object->isRemoved())
                continue;
+            // Quads deferred by the objects before it reach the frame first.
+            if (!object->drawsThroughQuadBatch())
+               plxQuadBatch::flushBeforeDirectDraw();
             if (object->alwaysInScope) {
                object->renderObject(view, view);
                stats.objectsActualRender++;

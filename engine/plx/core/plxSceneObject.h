@@ -223,6 +223,12 @@ public:
    S32 getSrcBlendFactor() const { return srcBlendFactor; }
    S32 getDstBlendFactor() const { return dstBlendFactor; }
    const ColorF& getBlendColour() const { return blendColor; }
+   /// True when the blending is the one a quad batch draws with (alpha over,
+   /// opaque white), so the object's quads may join a batch unchanged.
+   bool hasBatchBlending() const;
+   /// True when the object's next draw only adds quads to a batch, so the
+   /// scene need not draw the batches before it.
+   virtual bool drawsThroughQuadBatch() const { return false; }
    static const EnumTable& srcBlendTable();
    static const EnumTable& dstBlendTable();
    static S32 srcBlendFactorFromName(const char* name);

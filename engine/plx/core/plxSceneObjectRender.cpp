@@ -3,6 +3,7 @@
 // drawn over the image in world coordinates.
 #include <algorithm>
 
+#include "plx/core/plxQuadBatch.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
 #include "platform/platformGL.h"
@@ -39,6 +40,7 @@ void plxSceneObject::renderObject(const RectF&, const RectF&)
    const U32 mask = debugMask | scene->getDebugMask();
    if (mask == 0 || mask == 1)
       return;
+   plxQuadBatch::flushBeforeDirectDraw();
    glDisable(GL_BLEND);
 
    const plxVector& size = getSize();
@@ -106,6 +108,12 @@ void plxSceneObject::setBlendOptions() const
       glDisable(GL_BLEND);
       glColor4f(1, 1, 1, 1);
    }
+}
+
+bool plxSceneObject::hasBatchBlending() const
+{
+   return blendingEnabled && srcBlendFactor == GL_SRC_ALPHA && dstBlendFactor == GL_ONE_MINUS_SRC_ALPHA &&
+          blendColor.red == 1.0f && blendColor.green == 1.0f && blendColor.blue == 1.0f && blendColor.alpha == 1.0f;
 }
 
 void plxSceneObject::resetBlendOptions()
