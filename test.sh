@@ -8,6 +8,8 @@ jobs=$(nproc)
 tools/deps.sh
 tools/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUESSA_ENGINE_HEAP=ON
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300
+# The script reference in docs/ is what this engine says of itself.
+tools/makeScriptReference.py --check build/quessa
 # CTest gives every case its own process; running each binary whole, in a
 # shuffled order, catches cases that leak state into the next.
 whole() {
