@@ -29,7 +29,11 @@ constexpr U32 kHeader = 16;
 
 png_voidp pngMalloc(png_structp, png_alloc_size_t size)
 {
-   if (size > 0xFFFFFFFFull - 64)
+   // No buffer a readable file needs comes near this (the largest is one
+   // chunk of the allowed size); some chunk kinds are buffered whole at the
+   // length the file claims, before any limit is checked, and a 2 GB claim
+   // would be allocated and cleared before the read fails.
+   if (size > 2 * MaxPngChunkBytes)
       return nullptr;
    const U32 total = U32(size) + kHeader;
    const U64 rounded = (U64(total) + 15) & ~U64(15);
