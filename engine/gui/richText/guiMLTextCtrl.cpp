@@ -1089,6 +1089,8 @@ void GuiMLTextCtrl::reflow()
    emitNewLine(length);
 
    resizeControl(mPosition, Point2I(mExtent.x, mMaxY));
+   // The script may delete the control from its callback: that waits.
+   Sim::DeleteGuard guard;
    char widthText[16], heightText[16];
    Str::formatInt(widthText, mExtent.x);
    Str::formatInt(heightText, mMaxY);
@@ -1187,7 +1189,7 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
       mHitURL = hit->url;
       mHitURL->mouseDown = true;
    }
-   setFirstResponderControl(this);
+   takeFirstResponder();
    mouseLock();
    mSelectionActive = false;
    mSelectionAnchor = std::clamp(getTextPosition(local), 0, S32(mTextBuffer.getLength()));
@@ -1233,6 +1235,7 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
          const std::string address = utf8Of(mTextBuffer.getPtr() + mHitURL->textStart, mHitURL->len);
          mHitURL = nullptr;
          setUpdate();
+         Sim::DeleteGuard guard;
          Con::executefObject(this, 2, "onURL", address.c_str());
          return;
       }
