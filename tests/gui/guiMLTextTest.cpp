@@ -310,6 +310,14 @@ TEST_F(GuiMLTextTest, ALinkRaisesOnURLOnlyWhenReleasedOverIt)
    press();
    release();
    EXPECT_EQ(run("return $urls;"), "[http://example.org/x][gamelink:home]");
+
+   // New text while the link is held: the press is forgotten, not followed.
+   moveTo(onThere.x, onThere.y);
+   press();
+   rich->setText("plain", 5);
+   moveTo(onThere.x + 1, onThere.y);
+   release();
+   EXPECT_EQ(run("return $urls;"), "[http://example.org/x][gamelink:home]");
 }
 
 TEST_F(GuiMLTextTest, DraggingSelectsAndCtrlCCopiesTheSelection)
@@ -376,6 +384,21 @@ TEST_F(GuiMLTextTest, TheEditorTypesDeletesAndKeepsItsLimit)
    EXPECT_EQ(edit->getTextUTF8().substr(0, 1), "X");
    EXPECT_LE(edit->getTextUTF8().size(), 2u);
 
+   // An empty line between two newlines is a line of its own for the keys.
+   edit->setText("ab\n\ncd", 6);
+   edit->reflow();
+   edit->setCursorPosition(3);
+   key(KEY_HOME);
+   EXPECT_EQ(edit->getCursorPosition(), 3);
+   key(KEY_LEFT);
+   key(KEY_HOME);
+   EXPECT_EQ(edit->getCursorPosition(), 0);
+   edit->setCursorPosition(3);
+   key(KEY_DOWN);
+   EXPECT_EQ(edit->getCursorPosition(), 4);
+   key(KEY_END);
+   EXPECT_EQ(edit->getCursorPosition(), 6);
+
    // With maxChars 10 and nine characters, nothing more goes in.
    edit = make<GuiMLTextEditCtrl>("123456789", 300, "maxChars = 10;");
    edit->takeFirstResponder();
@@ -416,6 +439,9 @@ TEST_F(GuiMLTextTest, UpAndDownKeepTheColumnAndScrollTheCursorIntoView)
    key(KEY_DOWN);
    EXPECT_EQ(edit->getCursorPosition(), end) << "down from the last line stays";
    EXPECT_GE(edit->getExtent().y, 60) << "the editor covers its scroll control";
+   renderWithoutSwap();
+   renderWithoutSwap();
+   EXPECT_FALSE(edit->isDirty()) << "a laid-out text is not laid out again every frame";
 }
 
 TEST(StripMLControlChars, DropsTheLayoutTagsAndKeepsTheRest)

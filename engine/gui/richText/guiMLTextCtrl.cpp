@@ -540,7 +540,7 @@ void GuiMLTextCtrl::emitTag(U32 id)
 // ==========================================================================
 // Reflow
 // ==========================================================================
-void GuiMLTextCtrl::emitNewLine(U32 textStart)
+void GuiMLTextCtrl::emitNewLine(U32 textStart, U32 nextStart)
 {
    mCurClipX = 0;
    GFont* styleFont = mCurStyle && mCurStyle->font ? mCurStyle->font->fontRes.getFont() : nullptr;
@@ -552,7 +552,9 @@ void GuiMLTextCtrl::emitNewLine(U32 textStart)
    line->len = textStart >= mLineStart ? textStart - mLineStart : 0;
    line->atomList = mLineAtoms;
    line->next = nullptr;
-   mLineStart = textStart;
+   // A line ended by a newline or a break tag leaves them out of both
+   // lines, so an empty line's start is its own.
+   mLineStart = std::max(nextStart, textStart);
    mCurX = mCurLMargin;
    mCurTabStop = 0;
 
@@ -731,7 +733,7 @@ void GuiMLTextCtrl::emitBitmapToken(BitmapEntry* bitmap, U32 textStart, bool bit
       S32 x = mCurX;
       for (BitmapRef** walk = &mBlockList; *walk; walk = &(*walk)->nextBlocker) {
          BitmapRef* blocker = *walk;
-         if (x < blocker->x && blocker->x > 0) {
+         if (x < blocker->x) {
             const S32 gapEnd = std::min(blocker->x, mCurRMargin);
             if (gapEnd - x >= width) {
                S32 at = x;
@@ -829,7 +831,7 @@ void GuiMLTextCtrl::reflow()
          const U32 at = mScanPos;
          mScanPos++;
          processEmitAtoms();
-         emitNewLine(at);
+         emitNewLine(at, mScanPos);
          mCurDiv = 0;
          continue;
       }
@@ -862,7 +864,7 @@ void GuiMLTextCtrl::reflow()
             const U32 at = mScanPos;
             mScanPos = tagStart + 3;
             processEmitAtoms();
-            emitNewLine(at);
+            emitNewLine(at, mScanPos);
             mCurDiv = 0;
             continue;
          }
@@ -1204,8 +1206,10 @@ void GuiMLTextCtrl::onMouseDragged(const GuiEvent& event)
       return;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mHitURL) {
+      // A hit test may lay the text out again, which forgets the link.
       Atom* hit = findHitAtom(local);
-      mHitURL->mouseDown = hit && hit->url == mHitURL;
+      if (mHitURL)
+         mHitURL->mouseDown = hit && hit->url == mHitURL;
       setUpdate();
       return;
    }
@@ -1230,6 +1234,10 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mHitURL) {
       Atom* hit = findHitAtom(local);
+      if (!mHitURL) {
+         setUpdate();
+         return;
+      }
       if (hit && hit->url == mHitURL && mHitURL->mouseDown) {
          mHitURL->mouseDown = false;
          const std::string address = utf8Of(mTextBuffer.getPtr() + mHitURL->textStart, mHitURL->len);

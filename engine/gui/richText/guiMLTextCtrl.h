@@ -179,7 +179,9 @@ protected:
    Atom* buildTextAtom(U32 start, U32 len);
    /// The current style, copied first when laid-out text already uses it.
    Style* editableStyle();
-   void emitNewLine(U32 textStart);
+   /// Ends the line at textStart; the next one starts at nextStart when
+   /// that lies further on (past a newline or a break tag).
+   void emitNewLine(U32 textStart, U32 nextStart = 0);
    void processEmitAtoms();
    Atom* splitAtomListEmit(Atom* list, S32 width);
    void emitBitmapToken(BitmapEntry* bitmap, U32 textStart, bool bitmapBreak);
