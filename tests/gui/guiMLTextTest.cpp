@@ -279,6 +279,29 @@ TEST_F(GuiMLTextTest, ColourRunsABitmapAndJustificationAreDrawn)
    EXPECT_TRUE(near(pixel(ox + ref->x + 15, oy + ref->y + 15), ColorI(0, 0, 255)));
 }
 
+TEST_F(GuiMLTextTest, DivLinesShadowsAndSelectionsAreDrawn)
+{
+   GuiMLTextCtrl* rich = make("<font:Arial:28><div:1>MM\n<shadow:3:3><shadowcolor:ff0000>MM\nplain", 300);
+   std::vector<AtomView> laid = atoms(rich);
+   ASSERT_EQ(laid.size(), 3u);
+   renderWithoutSwap();
+   const S32 ox = 10, oy = 10;
+   EXPECT_TRUE(near(pixel(ox + 250, oy + laid[0].y + 10), ColorI(0, 255, 0))) << "the div line's background";
+   EXPECT_FALSE(anyPixel(RectI(ox + 200, oy + laid[2].y, 90, 20), ColorI(0, 255, 0))) << "a newline ends the div";
+   EXPECT_TRUE(anyPixel(RectI(ox + laid[1].x, oy + laid[1].y, laid[1].width + 4, 32), ColorI(255, 0, 0)))
+      << "the shadow";
+
+   // A selection is drawn on the highlight fill.
+   rich->setActiveState(true);
+   moveTo(ox + laid[2].x + 1, oy + laid[2].y + 5);
+   press();
+   moveTo(ox + laid[2].x + laid[2].width - 1, oy + laid[2].y + 5);
+   release();
+   ASSERT_TRUE(rich->isSelectionActive());
+   renderWithoutSwap();
+   EXPECT_TRUE(anyPixel(RectI(ox + laid[2].x, oy + laid[2].y, laid[2].width, 20), ColorI(0, 255, 0)));
+}
+
 TEST_F(GuiMLTextTest, ALinkRaisesOnURLOnlyWhenReleasedOverIt)
 {
    GuiMLTextCtrl* rich = make("Go <a:http://example.org/x>there</a> or <a:gamelink:home>home</a>", 300);
