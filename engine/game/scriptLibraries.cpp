@@ -65,6 +65,7 @@
    X(guiTextEditCtrlFunctions) \
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \
+   X(guiMLTextCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

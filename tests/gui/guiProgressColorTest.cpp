@@ -6,6 +6,7 @@
 
 #include "gui/controls/guiColorPickerCtrl.h"
 #include "gui/game/guiBubbleTextCtrl.h"
+#include "gui/richText/guiMLTextCtrl.h"
 #include "gui/game/guiProgressCtrl.h"
 
 namespace
@@ -98,8 +99,8 @@ TEST_F(GuiProgressColorTest, AClickOpensTheBubbleAtTheCursorAndTheNextPressClose
    EXPECT_EQ(text->getPosition(), Point2I(2, 2));
    EXPECT_EQ(field(text, "profile"), "GuiBubbleTextProfile");
    EXPECT_EQ(std::string(speech->getText()), "Hello there");
-   ASSERT_NE(dynamic_cast<GuiTextCtrl*>(text.getObject()), nullptr);
-   EXPECT_EQ(std::string(static_cast<GuiTextCtrl*>(text.getObject())->getText()), "Hello there");
+   ASSERT_NE(dynamic_cast<GuiMLTextCtrl*>(text.getObject()), nullptr) << "the bubble shows rich text";
+   EXPECT_EQ(static_cast<GuiMLTextCtrl*>(text.getObject())->getTextUTF8(), "Hello there");
    EXPECT_EQ(canvas->getMouseLockedControl(), speech);
 
    moveTo(600, 500);

@@ -1,7 +1,6 @@
 #include "gui/editing/guiTextEditCtrl.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "audio/audio.h"
 #include "base/str.h"
@@ -9,6 +8,7 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiCursor.h"
 #include "gui/core/guiProfileRender.h"
+#include "gui/richText/stripMLControlChars.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "script/consoleTypes.h"
@@ -24,64 +24,6 @@ namespace
 constexpr U8 letterKey(char letter)
 {
    return U8(KEY_A + (letter - 'A'));
-}
-
-bool startsWith(const char* text, const char* prefix)
-{
-   return !Str::compareN(text, prefix, Str::length(prefix));
-}
-
-/// The length of a markup tag that pasting drops, counted from its '<'; 0
-/// when the text there is no such tag.
-U32 droppedTagLength(const char* at)
-{
-   const char* body = at + 1;
-   auto toClose = [&](const char* from) -> U32 {
-      const char* close = Str::findChar(from, '>');
-      return close ? U32(close - at + 1) : 0;
-   };
-   static const char* const kWhole[] = {"spush>", "spop>", "sbreak>", "just:left>", "just:right>", "just:center>",
-                                        "/a>", "/clip>"};
-   for (const char* tag : kWhole)
-      if (startsWith(body, tag))
-         return 1 + Str::length(tag);
-   if (startsWith(body, "font:")) {
-      const char* second = Str::findChar(body + 5, ':');
-      return second ? toClose(second) : 0;
-   }
-   if (startsWith(body, "color:")) {
-      for (U32 i = 0; i < 6; i++)
-         if (!std::isxdigit(U8(body[6 + i])))
-            return 0;
-      return body[12] == '>' ? 14 : 0;
-   }
-   static const char* const kToClose[] = {"tag:", "bitmap:", "a:", "lmargin%:", "lmargin:", "rmargin%:",
-                                          "rmargin:", "clip:", "div:", "tab:"};
-   for (const char* tag : kToClose)
-      if (startsWith(body, tag))
-         return toClose(body + Str::length(tag));
-   return 0;
-}
-
-/// Pasted text without control characters and rich-text markup. Unlike the
-/// script function's 63-character result the whole text is kept, so a long
-/// paste is cut only by the box's own length limit.
-std::string stripPasteText(const char* text)
-{
-   std::string out;
-   for (const char* at = text; *at;) {
-      if (U8(*at) < 32) {
-         at++;
-         continue;
-      }
-      if (*at == '<')
-         if (U32 skip = droppedTagLength(at)) {
-            at += skip;
-            continue;
-         }
-      out.push_back(*at++);
-   }
-   return out;
 }
 
 U32 measure(GFont* font, const UTF16Buffer& text, U32 start, U32 count)
@@ -560,7 +502,8 @@ void GuiTextEditCtrl::copyOrCut(bool cut)
 
 void GuiTextEditCtrl::paste()
 {
-   const std::string clean = stripPasteText(Platform::getClipboard());
+   // The whole paste without markup: only the box's own limit cuts it.
+   const std::string clean = stripMLControlChars(Platform::getClipboard());
    if (clean.empty())
       return;
    UTF16Buffer pasted = UTF16Buffer::constructFromUTF8(reinterpret_cast<const UTF8*>(clean.c_str()));

@@ -1,7 +1,9 @@
 #include "gui/game/guiBubbleTextCtrl.h"
 
 #include "base/log.h"
+#include "base/str.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/richText/guiMLTextCtrl.h"
 
 IMPLEMENT_CONOBJECT(GuiBubbleTextCtrl);
 
@@ -49,27 +51,21 @@ void GuiBubbleTextCtrl::openBubble(const GuiEvent& event)
    GuiControl* popup = newControl("GuiControl");
    popup->setFieldValue("profile", "GuiBubblePopupProfile");
 
-   // Rich text where the engine has it; a plain line of text otherwise.
-   GuiControl* text = newControl("GuiMLTextCtrl");
-   if (!text)
-      text = newControl("GuiTextCtrl");
+   GuiMLTextCtrl* text = new GuiMLTextCtrl;
    text->setFieldValue("profile", "GuiBubbleTextProfile");
    text->setFieldValue("position", "2 2");
    text->setFieldValue("extent", "296 51");
+   text->setText(mText, Str::length(mText));
 
-   if (dynamic_cast<GuiTextCtrl*>(text))
-      text->setFieldValue("text", mText);
    if (!text->registerObject() || !popup->registerObject() || !dialog->registerObject()) {
       Con::errorf("GuiBubbleTextCtrl: the bubble could not be made");
-      for (GuiControl* control : {text, popup, dialog})
+      for (GuiControl* control : {static_cast<GuiControl*>(text), popup, dialog})
          if (control->isProperlyAdded())
             control->deleteObject();
          else
             delete control;
       return;
    }
-   if (!dynamic_cast<GuiTextCtrl*>(text))
-      Con::executefObject(text, 2, "setText", mText);
    popup->addObject(text);
    dialog->addObject(popup);
    popup->resizeControl(event.mousePoint, Point2I(300, 55));
