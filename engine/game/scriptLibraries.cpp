@@ -65,6 +65,8 @@
    X(guiTextEditCtrlFunctions) \
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \
+   X(guiTabBookCtrlFunctions) \
+   X(guiFrameSetCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
