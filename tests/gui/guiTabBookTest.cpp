@@ -20,14 +20,14 @@ protected:
       run("new GuiControlProfile(TabProfile) { fontType = \"Arial\"; fontSize = 14; modal = true;"
           "  fillColor = \"200 0 0\"; fillColorHL = \"0 200 0\"; fillColorNA = \"0 0 200\"; fontColor = \"255 255 255\"; };"
           "new GuiControlProfile(GuiTabPageProfile) { modal = false; };"
-          "function Book::onTabSelected(%this, %label) { $selected = $selected @ %label @ \";\"; }"
+          "function TabLog::onTabSelected(%this, %label) { $selected = $selected @ %label @ \";\"; }"
           "$selected = \"\";");
    }
 
    /// A 400 x 300 book at (0, 0) with `pages` pages labelled P0, P1...
    GuiTabBookCtrl* makeBook(const std::string& fields, S32 pages)
    {
-      run("Screen.add(new GuiTabBookCtrl(Book) { class = Book; profile = TabProfile; " + fields + " });");
+      run("Screen.add(new GuiTabBookCtrl(Book) { class = TabLog; profile = TabProfile; " + fields + " });");
       for (S32 i = 0; i < pages; i++)
          run("Book.addPage(); Book.getObject(" + std::to_string(i) + ").setText(\"P" + std::to_string(i) + "\");");
       run("$selected = \"\";");
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(GuiTabBookTest, AddedPagesBecomeActiveAndAreAnnounced)
 {
-   run("Screen.add(new GuiTabBookCtrl(Book) { class = Book; profile = TabProfile; });");
+   run("Screen.add(new GuiTabBookCtrl(Book) { class = TabLog; profile = TabProfile; });");
    GuiTabBookCtrl* book = find<GuiTabBookCtrl>("Book");
    EXPECT_EQ(book->getExtent(), Point2I(400, 300));
    run("Book.addPage(); Book.addPage(); Book.addPage();");
@@ -156,7 +156,7 @@ TEST_F(GuiTabBookTest, RenamingAPageRelaysTheStrip)
 
 TEST_F(GuiTabBookTest, PlainControlsGoToTheActivePageOrTheBooksParent)
 {
-   run("Screen.add(new GuiTabBookCtrl(Book) { class = Book; profile = TabProfile; });");
+   run("Screen.add(new GuiTabBookCtrl(Book) { class = TabLog; profile = TabProfile; });");
    printed().clear();
    run("Book.add(new GuiControl(Orphan));");
    EXPECT_EQ(find("Orphan")->getParentControl(), find("Screen"));
