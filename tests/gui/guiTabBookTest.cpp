@@ -194,3 +194,30 @@ TEST_F(GuiTabBookTest, TabStaysInsideThePage)
    key(KEY_TAB, SI_MAKE, SI_LSHIFT);
    EXPECT_EQ(canvas->getFirstResponder(), find("F2"));
 }
+
+TEST_F(GuiTabBookTest, PagesDeclaredInsideTheBookAreMeasuredOnceAwake)
+{
+   run("new GuiTabBookCtrl(Book) { profile = TabProfile; MinTabWidth = 10; TabMargin = 5;"
+       "  new GuiTabPageCtrl(Long) { text = \"A label longer than the smallest tab\"; }; };"
+       "Screen.add(Book);");
+   GuiTabBookCtrl* book = find<GuiTabBookCtrl>("Book");
+   GFont* font = find<GuiControlProfile>("TabProfile")->getFont();
+   ASSERT_NE(font, nullptr);
+   ASSERT_EQ(book->getPages().size(), 1u);
+   EXPECT_EQ(book->getPages()[0].tabRect.extent.x, S32(font->measureText("A label longer than the smallest tab")) + 10);
+   EXPECT_EQ(find("Long")->getBounds(), RectI(0, 24, 400, 276));
+}
+
+TEST_F(GuiTabBookTest, ACallbackMayDeleteThePagesOrTheBook)
+{
+   GuiTabBookCtrl* book = makeBook("", 3);
+   run("function TabLog::onTabSelected(%this, %label) { %this.getObject(2).delete(); }"
+       "Book.selectPage(0);");
+   EXPECT_EQ(book->getPages().size(), 2u);
+   EXPECT_EQ(book->getActivePage(), book->childAt(0));
+   run("function BookEater::onTabSelected(%this, %label) { %this.delete(); }"
+       "Screen.add(new GuiTabBookCtrl(Doomed) { class = BookEater; profile = TabProfile; });"
+       "Doomed.addPage();");
+   EXPECT_EQ(find("Doomed"), nullptr);
+   click(10, 10);
+}

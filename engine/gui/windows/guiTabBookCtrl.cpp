@@ -50,6 +50,10 @@ bool GuiTabBookCtrl::onWake()
       return false;
    GuiControlProfile* profile = mProfile;
    mUseTabBitmaps = profile && profile->constructBitmapArray() > 0;
+   // Labels are measured in the profile's font, which exists only now: tabs
+   // laid out while asleep took the smallest length.
+   layoutTabs();
+   fitPages();
    return true;
 }
 
@@ -114,10 +118,17 @@ void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
 
 void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
 {
-   // The callback may change the book: the pages are walked from a copy.
+   // The callback may change the book, delete pages or the book itself: the
+   // pages are walked from a copy, nothing is freed before the walk ends, and
+   // a page that left the book is passed over.
+   Sim::DeleteGuard guard;
    const std::vector<TabEntry> tabs = mPages;
    for (const TabEntry& tab : tabs) {
+      if (isRemoved())
+         return;
       GuiTabPageCtrl* each = tab.page;
+      if (each->isRemoved() || each->getGroup() != this)
+         continue;
       if (each == page) {
          mActivePage = each;
          each->setVisibility(true);
