@@ -221,3 +221,20 @@ TEST_F(GuiTabBookTest, ACallbackMayDeleteThePagesOrTheBook)
    EXPECT_EQ(find("Doomed"), nullptr);
    click(10, 10);
 }
+
+TEST_F(GuiTabBookTest, ASkinnedBookDrawsItsFrameAndTabBarsByState)
+{
+   writeSkin("tabs.png", 28);
+   run("new GuiControlProfile(SkinnedTabs) { bitmap = \"tabs.png\"; modal = true; fontType = \"Arial\"; fontSize = 14; };"
+       "Screen.add(new GuiTabBookCtrl(Book) { profile = SkinnedTabs; MinTabWidth = 100; TabMargin = 0; });"
+       "Book.addPage(); Book.addPage();"
+       "Book.getObject(0).setText(\"\"); Book.getObject(1).setText(\"\");");
+   renderWithoutSwap();
+   // The second (active) tab's bar starts with piece 0, the first's with
+   // piece 3; past the tabs the book's frame from piece 19 shows, its centre
+   // (piece 23) behind the page.
+   EXPECT_TRUE(near(pixel(102, 10), windowPieceColor(0)));
+   EXPECT_TRUE(near(pixel(2, 10), windowPieceColor(3)));
+   EXPECT_TRUE(near(pixel(300, 5), windowPieceColor(20)));
+   EXPECT_TRUE(near(pixel(200, 150), windowPieceColor(23)));
+}
