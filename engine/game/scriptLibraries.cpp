@@ -66,6 +66,8 @@
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \
    X(guiMLTextCtrlFunctions) \
+   X(guiTabBookCtrlFunctions) \
+   X(guiFrameSetCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

@@ -1,0 +1,73 @@
+#include "gui/windows/guiTabPageCtrl.h"
+
+IMPLEMENT_CONOBJECT(GuiTabPageCtrl);
+
+GuiTabPageCtrl::GuiTabPageCtrl()
+{
+   mExtent.set(100, 200);
+   mActive = true;
+   mInitialText = StringTable->insert("TabPage", false);
+}
+
+GuiTabPageCtrl::~GuiTabPageCtrl() = default;
+
+void GuiTabPageCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+   // A page draws as a plain control: its text is drawn by the book's tab.
+   GuiControl::onRender(offset, updateRect);
+}
+
+GuiControl* GuiTabPageCtrl::findHitControl(const Point2I& point, S32 initialLayer)
+{
+   return GuiControl::findHitControl(point, initialLayer);
+}
+
+void GuiTabPageCtrl::setText(const char* text)
+{
+   Parent::setText(text);
+   if (GuiControl* parent = getParentControl())
+      parent->setUpdate();
+}
+
+void GuiTabPageCtrl::onMouseDown(const GuiEvent& event)
+{
+   if (mPassingDown)
+      return;
+   setUpdate();
+   GuiControl* hit = findHitControl(globalToLocalCoord(event.mousePoint));
+   if (hit && hit != this) {
+      mPassingDown = true;
+      hit->onMouseDown(event);
+      mPassingDown = false;
+   }
+}
+
+bool GuiTabPageCtrl::onMouseDownEditor(const GuiEvent&, Point2I)
+{
+   // No interface editor is built into this engine: nothing selects pages.
+   return false;
+}
+
+GuiControl* GuiTabPageCtrl::findNextTabable(GuiControl* current, bool)
+{
+   // Tab travels only inside the page holding the focus, and wraps there;
+   // nothing met outside the page counts.
+   if (!current || !controlIsChild(current))
+      return nullptr;
+   GuiControl* found = Parent::findNextTabable(current, true);
+   if (!found)
+      found = findFirstTabable();
+   mFirstResponder = found;
+   return found;
+}
+
+GuiControl* GuiTabPageCtrl::findPrevTabable(GuiControl* current, bool)
+{
+   if (!current || !controlIsChild(current))
+      return nullptr;
+   GuiControl* found = Parent::findPrevTabable(current, true);
+   if (!found)
+      found = findLastTabable(true);
+   mFirstResponder = found;
+   return found;
+}

@@ -1,0 +1,240 @@
+// Tab books: pages added by script and selected by click and by index with
+// their callback, tabs wrapping into rows that fill the width (and the
+// single over-long tab), side tabs, plain controls moved into the active
+// page, renaming re-laying the strip, pages held to the page area, the
+// hovered tab, Tab wrapping inside a page, and the tabs as drawn.
+#include "guiWindowsFixture.h"
+
+#include "gui/windows/guiTabBookCtrl.h"
+
+namespace
+{
+class GuiTabBookTest : public GuiWindowsTest
+{
+protected:
+   void SetUp() override
+   {
+      GuiWindowsTest::SetUp();
+      if (IsSkipped())
+         return;
+      run("new GuiControlProfile(TabProfile) { fontType = \"Arial\"; fontSize = 14; modal = true;"
+          "  fillColor = \"200 0 0\"; fillColorHL = \"0 200 0\"; fillColorNA = \"0 0 200\"; fontColor = \"255 255 255\"; };"
+          "new GuiControlProfile(GuiTabPageProfile) { modal = false; };"
+          "function TabLog::onTabSelected(%this, %label) { $selected = $selected @ %label @ \";\"; }"
+          "$selected = \"\";");
+   }
+
+   /// A 400 x 300 book at (0, 0) with `pages` pages labelled P0, P1...
+   GuiTabBookCtrl* makeBook(const std::string& fields, S32 pages)
+   {
+      run("Screen.add(new GuiTabBookCtrl(Book) { class = TabLog; profile = TabProfile; " + fields + " });");
+      for (S32 i = 0; i < pages; i++)
+         run("Book.addPage(); Book.getObject(" + std::to_string(i) + ").setText(\"P" + std::to_string(i) + "\");");
+      run("$selected = \"\";");
+      return find<GuiTabBookCtrl>("Book");
+   }
+};
+}
+
+TEST_F(GuiTabBookTest, AddedPagesBecomeActiveAndAreAnnounced)
+{
+   run("Screen.add(new GuiTabBookCtrl(Book) { class = TabLog; profile = TabProfile; });");
+   GuiTabBookCtrl* book = find<GuiTabBookCtrl>("Book");
+   EXPECT_EQ(book->getExtent(), Point2I(400, 300));
+   run("Book.addPage(); Book.addPage(); Book.addPage();");
+   EXPECT_EQ(run("return $selected;"), "TabPage;TabPage;TabPage;");
+   ASSERT_EQ(book->getPages().size(), 3u);
+   GuiControl* third = book->childAt(2);
+   EXPECT_EQ(book->getActivePage(), third);
+   EXPECT_TRUE(third->isVisible());
+   EXPECT_FALSE(book->childAt(0)->isVisible());
+   EXPECT_EQ(std::string(third->getName()), "TabBookPage" + std::to_string(book->getId()) + "_" +
+                                               std::to_string(third->getId()));
+   EXPECT_EQ(field(third, "profile"), "GuiTabPageProfile");
+   EXPECT_EQ(third->getBounds(), RectI(0, 24, 400, 276)) << "pages fill the page area";
+
+   // Pages cannot take another size.
+   third->resizeControl(Point2I(5, 5), Point2I(50, 50));
+   EXPECT_EQ(third->getBounds(), RectI(0, 24, 400, 276));
+
+   run("$selected = \"\"; Book.selectPage(0); Book.selectPage(3); Book.selectPage(-1);");
+   EXPECT_EQ(run("return $selected;"), "TabPage;") << "indexes outside the pages do nothing";
+   EXPECT_EQ(book->getActivePage(), book->childAt(0));
+   run("Book.addPage(1);");
+   EXPECT_TRUE(printedLine("(no arguments expected)"));
+}
+
+TEST_F(GuiTabBookTest, TabsWrapIntoRowsThatFillTheWidth)
+{
+   struct Case
+   {
+      const char* fields;
+      S32 pages;
+      std::vector<RectI> tabs;
+      RectI pageRect;
+   };
+   const Case cases[] = {
+      // Two of 150 fill 300 of 400: the row that overflowed shares the rest.
+      {"MinTabWidth = 150; TabMargin = 0;", 3,
+       {RectI(0, 0, 200, 24), RectI(200, 0, 200, 24), RectI(0, 24, 150, 24)}, RectI(0, 48, 400, 252)},
+      // 10 pixels among three: 3 each, the remainder stays at the row's end.
+      {"MinTabWidth = 130; TabMargin = 0;", 4,
+       {RectI(0, 0, 133, 24), RectI(133, 0, 133, 24), RectI(266, 0, 133, 24), RectI(0, 24, 130, 24)},
+       RectI(0, 48, 400, 252)},
+      // One tab longer than the book starts in row 1.
+      {"MinTabWidth = 500;", 1, {RectI(0, 24, 500, 24)}, RectI(0, 48, 400, 252)},
+      {"MinTabWidth = 150; TabMargin = 0; TabPosition = Bottom;", 3,
+       {RectI(0, 276, 200, 24), RectI(200, 276, 200, 24), RectI(0, 252, 150, 24)}, RectI(0, 0, 400, 252)},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.fields);
+      GuiTabBookCtrl* book = makeBook(c.fields, c.pages);
+      ASSERT_EQ(book->getPages().size(), c.tabs.size());
+      for (size_t i = 0; i < c.tabs.size(); i++)
+         EXPECT_EQ(book->getPages()[i].tabRect, c.tabs[i]) << "tab " << i;
+      EXPECT_EQ(book->getPageRect(), c.pageRect);
+      book->deleteObject();
+   }
+}
+
+TEST_F(GuiTabBookTest, SideTabsStackDownAndChangingSidesRelaysOnTheNextFrame)
+{
+   GuiTabBookCtrl* book = makeBook("MinTabWidth = 100; TabMargin = 0;", 4);
+   EXPECT_EQ(book->getPageRect(), RectI(0, 24, 400, 276));
+   run("Book.TabPosition = Left;");
+   EXPECT_EQ(book->getPageRect(), RectI(0, 24, 400, 276)) << "nothing until the frame";
+   renderWithoutSwap();
+   // 300 high: three of 100 fill the first column exactly, the fourth wraps.
+   EXPECT_EQ(book->getPages()[0].tabRect, RectI(0, 0, 24, 100));
+   EXPECT_EQ(book->getPages()[2].tabRect, RectI(0, 200, 24, 100));
+   EXPECT_EQ(book->getPages()[3].tabRect, RectI(24, 0, 24, 100));
+   EXPECT_EQ(book->getPageRect(), RectI(48, 0, 352, 300));
+   EXPECT_EQ(book->getActivePage()->getBounds(), RectI(48, 0, 352, 300)) << "the pages follow";
+   run("Book.TabPosition = Right; Book.TabHeight = 30;");
+   renderWithoutSwap();
+   EXPECT_EQ(book->getPages()[3].tabRect, RectI(400 - 60, 0, 30, 100));
+   EXPECT_EQ(book->getPageRect(), RectI(0, 0, 340, 300));
+}
+
+TEST_F(GuiTabBookTest, ClicksOnTabsSelectPagesAndHoverFollowsTheMouse)
+{
+   GuiTabBookCtrl* book = makeBook("MinTabWidth = 100; TabMargin = 0;", 3);
+   click(150, 10);
+   EXPECT_EQ(run("return $selected;"), "P1;");
+   EXPECT_EQ(book->getActivePage(), book->childAt(1));
+   EXPECT_TRUE(book->childAt(1)->isVisible());
+   EXPECT_FALSE(book->childAt(2)->isVisible());
+   click(350, 10);
+   EXPECT_EQ(run("return $selected;"), "P1;") << "past the last tab";
+
+   moveTo(50, 10);
+   EXPECT_EQ(book->getHoverPage(), book->childAt(0));
+   moveTo(50, 100);
+   EXPECT_EQ(book->getHoverPage(), book->childAt(0)) << "outside the strip it keeps its value";
+   moveTo(500, 400);
+   EXPECT_EQ(book->getHoverPage(), nullptr) << "cleared when the mouse leaves";
+
+   // Drawn: the active tab in fillColor, the hovered in fillColorHL, the
+   // others in fillColorNA.
+   moveTo(250, 10);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(102, 2), ColorI(200, 0, 0)));
+   EXPECT_TRUE(near(pixel(202, 2), ColorI(0, 200, 0)));
+   EXPECT_TRUE(near(pixel(2, 2), ColorI(0, 0, 200)));
+}
+
+TEST_F(GuiTabBookTest, RenamingAPageRelaysTheStrip)
+{
+   GuiTabBookCtrl* book = makeBook("MinTabWidth = 10; TabMargin = 5;", 2);
+   const S32 before = book->getPages()[1].tabRect.point.x;
+   run("Book.getObject(0).setText(\"A much longer label than before\");");
+   EXPECT_GT(book->getPages()[1].tabRect.point.x, before + 50);
+   GFont* font = find<GuiControlProfile>("TabProfile")->getFont();
+   ASSERT_NE(font, nullptr);
+   EXPECT_EQ(book->getPages()[0].tabRect.extent.x, S32(font->measureText("A much longer label than before")) + 10);
+}
+
+TEST_F(GuiTabBookTest, PlainControlsGoToTheActivePageOrTheBooksParent)
+{
+   run("Screen.add(new GuiTabBookCtrl(Book) { class = TabLog; profile = TabProfile; });");
+   printed().clear();
+   run("Book.add(new GuiControl(Orphan));");
+   EXPECT_EQ(find("Orphan")->getParentControl(), find("Screen"));
+   EXPECT_TRUE(printedLine("GuiTabBookCtrl::onChildAdded - attempting to add NON GuiTabPageCtrl as child page"));
+   EXPECT_TRUE(printedLine("GuiTabBookCtrl::onChildAdded - unable to find active page to reassign ownership of new "
+                           "child control to, placing on parent"));
+
+   run("Book.addPage(); Book.add(new GuiControl(Stray));");
+   GuiTabBookCtrl* book = find<GuiTabBookCtrl>("Book");
+   EXPECT_EQ(find("Stray")->getParentControl(), book->getActivePage());
+   EXPECT_EQ(book->getPages().size(), 1u);
+
+   // Deleting the active page leaves the first remaining one active.
+   run("Book.addPage(); Book.addPage();");
+   GuiControl* first = book->childAt(0);
+   book->getActivePage()->deleteObject();
+   EXPECT_EQ(book->getActivePage(), first);
+   EXPECT_EQ(book->getPages().size(), 2u);
+}
+
+TEST_F(GuiTabBookTest, TabStaysInsideThePage)
+{
+   run("new GuiControlProfile(FocusProfile) { canKeyFocus = true; tab = true; modal = true; };");
+   GuiTabBookCtrl* book = makeBook("", 1);
+   run("Book.getObject(0).add(new GuiControl(F1) { profile = FocusProfile; position = \"10 10\"; });"
+       "Book.getObject(0).add(new GuiControl(F2) { profile = FocusProfile; position = \"10 90\"; });"
+       "Screen.add(new GuiControl(Outside) { profile = FocusProfile; position = \"500 500\"; });"
+       "F1.setActive(true); F2.setActive(true); Outside.setActive(true);");
+   ASSERT_NE(book, nullptr);
+   find("F1")->takeFirstResponder();
+   key(KEY_TAB);
+   EXPECT_EQ(canvas->getFirstResponder(), find("F2"));
+   key(KEY_TAB);
+   EXPECT_EQ(canvas->getFirstResponder(), find("F1")) << "wraps inside the page, never to Outside";
+   key(KEY_TAB, SI_MAKE, SI_LSHIFT);
+   EXPECT_EQ(canvas->getFirstResponder(), find("F2"));
+}
+
+TEST_F(GuiTabBookTest, PagesDeclaredInsideTheBookAreMeasuredOnceAwake)
+{
+   run("new GuiTabBookCtrl(Book) { profile = TabProfile; MinTabWidth = 10; TabMargin = 5;"
+       "  new GuiTabPageCtrl(Long) { text = \"A label longer than the smallest tab\"; }; };"
+       "Screen.add(Book);");
+   GuiTabBookCtrl* book = find<GuiTabBookCtrl>("Book");
+   GFont* font = find<GuiControlProfile>("TabProfile")->getFont();
+   ASSERT_NE(font, nullptr);
+   ASSERT_EQ(book->getPages().size(), 1u);
+   EXPECT_EQ(book->getPages()[0].tabRect.extent.x, S32(font->measureText("A label longer than the smallest tab")) + 10);
+   EXPECT_EQ(find("Long")->getBounds(), RectI(0, 24, 400, 276));
+}
+
+TEST_F(GuiTabBookTest, ACallbackMayDeleteThePagesOrTheBook)
+{
+   GuiTabBookCtrl* book = makeBook("", 3);
+   run("function TabLog::onTabSelected(%this, %label) { %this.getObject(2).delete(); }"
+       "Book.selectPage(0);");
+   EXPECT_EQ(book->getPages().size(), 2u);
+   EXPECT_EQ(book->getActivePage(), book->childAt(0));
+   run("function BookEater::onTabSelected(%this, %label) { %this.delete(); }"
+       "Screen.add(new GuiTabBookCtrl(Doomed) { class = BookEater; profile = TabProfile; });"
+       "Doomed.addPage();");
+   EXPECT_EQ(find("Doomed"), nullptr);
+   click(10, 10);
+}
+
+TEST_F(GuiTabBookTest, ASkinnedBookDrawsItsFrameAndTabBarsByState)
+{
+   writeSkin("tabs.png", 28);
+   run("new GuiControlProfile(SkinnedTabs) { bitmap = \"tabs.png\"; modal = true; fontType = \"Arial\"; fontSize = 14; };"
+       "Screen.add(new GuiTabBookCtrl(Book) { profile = SkinnedTabs; MinTabWidth = 100; TabMargin = 0; });"
+       "Book.addPage(); Book.addPage();"
+       "Book.getObject(0).setText(\"\"); Book.getObject(1).setText(\"\");");
+   renderWithoutSwap();
+   // The second (active) tab's bar starts with piece 0, the first's with
+   // piece 3; past the tabs the book's frame from piece 19 shows, its centre
+   // (piece 23) behind the page.
+   EXPECT_TRUE(near(pixel(102, 10), windowPieceColor(0)));
+   EXPECT_TRUE(near(pixel(2, 10), windowPieceColor(3)));
+   EXPECT_TRUE(near(pixel(300, 5), windowPieceColor(20)));
+   EXPECT_TRUE(near(pixel(200, 150), windowPieceColor(23)));
+}
