@@ -80,6 +80,9 @@
    X(plxSceneWindowFunctions) \
    X(plxParticleEffectFunctions) \
    X(plxParticleEmitterFunctions) \
+   X(plxTriggerFunctions) \
+   X(plxShapeVectorFunctions) \
+   X(plxPathFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -40,6 +40,9 @@ new plxScroller(ProbeScroller);
 new plxSceneWindow(ProbeSceneWindow);
 new plxParticleEffect(ProbeParticleEffect);
 new plxParticleEmitter(ProbeParticleEmitter);
+new plxTrigger(ProbeTrigger);
+new plxShapeVector(ProbeShapeVector);
+new plxPath(ProbePath);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -112,6 +115,9 @@ checkRegistered("scrollers", "ProbeScroller.setScrollPolar(" @ %x @ ")");
 checkRegistered("scene windows", "ProbeSceneWindow.getWindowExtents(" @ %x @ ")");
 checkRegistered("particle effects", "ProbeParticleEffect.playEffect(" @ %x @ ")");
 checkRegistered("particle emitters", "ProbeParticleEmitter.setEmitterType(" @ %x @ ")");
+checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
+checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
+checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
