@@ -83,6 +83,7 @@
    X(plxTriggerFunctions) \
    X(plxShapeVectorFunctions) \
    X(plxPathFunctions) \
+   X(plxTextObjectFunctions) \
    /* game */ \
    X(gameFunctions)
 
