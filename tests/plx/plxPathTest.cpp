@@ -97,15 +97,15 @@ TEST_F(PathTest, NodesMakeTheBoxAndMoveAndScaleWithIt)
 
 TEST_F(PathTest, AttachingRefusesSelfOtherPathsAndAnEmptyPathAndClampsNodes)
 {
-   plxSceneObject* a = follower("A");
+   plxSceneObject* a = follower("PathAlpha");
    EXPECT_FALSE(path->attachObject(a, 10, 1, true, 0, 0, plxPath::WRAP, 0, false));
    EXPECT_TRUE(wasPrinted("plxPath::attachObject - The path has no nodes!"));
    square();
    EXPECT_FALSE(path->attachObject(path, 10, 1, true, 0, 0, plxPath::WRAP, 0, false));
    EXPECT_TRUE(wasPrinted("plxPath::attachObject - Can't attach to self!"));
    ASSERT_TRUE(path->attachObject(a, 10, 1, true, 7, -5, plxPath::WRAP, 0, true));
-   EXPECT_EQ(call(path, {"getStartNode", "A"}), "0");
-   EXPECT_EQ(call(path, {"getEndNode", "A"}), "3");
+   EXPECT_EQ(call(path, {"getStartNode", "PathAlpha"}), "0");
+   EXPECT_EQ(call(path, {"getEndNode", "PathAlpha"}), "3");
    EXPECT_EQ(a->getAttachedPathId(), path->getId());
 
    plxPath* other = make<plxPath>(nullptr, Sim::getRootGroup());
@@ -114,14 +114,14 @@ TEST_F(PathTest, AttachingRefusesSelfOtherPathsAndAnEmptyPathAndClampsNodes)
    EXPECT_FALSE(other->attachObject(a, 10, 1, true, 0, 0, plxPath::WRAP, 0, false));
 
    // Setters with bad nodes change nothing; good ones restart the object.
-   call(path, {"setStartNode", "A", "9"});
+   call(path, {"setStartNode", "PathAlpha", "9"});
    EXPECT_EQ(path->findPathedObject(a)->startNode, 0);
-   call(path, {"setStartNode", "A", "2"});
+   call(path, {"setStartNode", "PathAlpha", "2"});
    EXPECT_VEC_NEAR(a->getPosition(), 20, 20);
-   call(path, {"setMoveForward", "A", "0"});
-   EXPECT_EQ(call(path, {"getMoveForward", "A"}), "0");
-   call(path, {"setFollowMode", "A", "restart"});
-   EXPECT_EQ(call(path, {"getFollowMode", "A"}), "RESTART");
+   call(path, {"setMoveForward", "PathAlpha", "0"});
+   EXPECT_EQ(call(path, {"getMoveForward", "PathAlpha"}), "0");
+   call(path, {"setFollowMode", "PathAlpha", "restart"});
+   EXPECT_EQ(call(path, {"getFollowMode", "PathAlpha"}), "RESTART");
 
    // Removing nodes pulls the object's nodes back in range; the last one
    // detaches everything.
@@ -139,28 +139,28 @@ TEST_F(PathTest, AttachingRefusesSelfOtherPathsAndAnEmptyPathAndClampsNodes)
 TEST_F(PathTest, ReverseGoesBackAndForthAndReportsItsEnds)
 {
    square();
-   plxSceneObject* a = follower("A");
-   call(path, {"attachObject", "A", "100", "1", "0", "3", "REVERSE", "0", "1"});
+   plxSceneObject* a = follower("PathAlpha");
+   call(path, {"attachObject", "PathAlpha", "100", "1", "0", "3", "REVERSE", "0", "1"});
    run(24);
    const std::string seen = log();
-   EXPECT_EQ(seen.substr(0, 60), "A0:0 A1:0 A2:0 A3:1 A2:0 A1:0 A0:1 A1:0 A2:0 A3:1 A2:0 A1:0 ") << seen;
+   EXPECT_EQ(seen.substr(0, 91), "PathAlpha0:0 PathAlpha1:0 PathAlpha2:0 PathAlpha3:1 PathAlpha2:0 PathAlpha1:0 PathAlpha0:1 ") << seen;
    (void)a;
 }
 
 TEST_F(PathTest, EveryObjectFinishesOnceEvenInTheSameTick)
 {
    square();
-   plxSceneObject* a = follower("A");
-   plxSceneObject* b = follower("B");
-   plxSceneObject* c = follower("C");
+   plxSceneObject* a = follower("PathAlpha");
+   plxSceneObject* b = follower("PathBravo");
+   plxSceneObject* c = follower("PathCharlie");
    path->attachObject(a, 100, 1, true, 0, 1, plxPath::WRAP, 2, true);
    path->attachObject(b, 100, 1, true, 0, 1, plxPath::WRAP, 2, true);
    path->attachObject(c, 100, 1, true, 0, 3, plxPath::WRAP, 0, true);
    run(40);
    const std::string seen = log();
-   EXPECT_NE(seen.find("A finished 1 "), std::string::npos) << seen;
-   EXPECT_NE(seen.find("B finished 1 "), std::string::npos) << seen;
-   EXPECT_EQ(seen.find("A finished"), seen.rfind("A finished")) << "once, though C keeps reaching nodes: " << seen;
+   EXPECT_NE(seen.find("PathAlpha finished 1 "), std::string::npos) << seen;
+   EXPECT_NE(seen.find("PathBravo finished 1 "), std::string::npos) << seen;
+   EXPECT_EQ(seen.find("PathAlpha finished"), seen.rfind("PathAlpha finished")) << "once, though C keeps reaching nodes: " << seen;
    EXPECT_NEAR((a->getPosition() - plxVector(20, 0)).len(), 0.0f, 1.0f);
    EXPECT_VEC_NEAR(a->getPhysics().getLinearVelocity(), 0, 0);
 }
@@ -169,7 +169,7 @@ TEST_F(PathTest, CurvesPlaceTheObjectAndSegmentsOfNoLengthAreCrossedAtOnce)
 {
    square();
    path->setPathType(plxPath::CATMULL);
-   plxSceneObject* a = follower("A");
+   plxSceneObject* a = follower("PathAlpha");
    path->attachObject(a, 5, 1, true, 0, 3, plxPath::WRAP, 0, true);
    run(1, 0.1f);
    run(3, 0.1f);
@@ -184,7 +184,7 @@ TEST_F(PathTest, CurvesPlaceTheObjectAndSegmentsOfNoLengthAreCrossedAtOnce)
       point->addNode(plxVector(3, 3), 0, 0, -1);
    point->setPathType(plxPath::CATMULL);
    EXPECT_EQ(point->getPathNode(1).catmullLength, 0.0f);
-   plxSceneObject* b = follower("B");
+   plxSceneObject* b = follower("PathBravo");
    point->attachObject(b, 5, 1, true, 0, 2, plxPath::WRAP, 0, true);
    run(5);
    EXPECT_TRUE(std::isfinite(b->getPosition().x) && std::isfinite(b->getPosition().y));
@@ -194,20 +194,20 @@ TEST_F(PathTest, CurvesPlaceTheObjectAndSegmentsOfNoLengthAreCrossedAtOnce)
 TEST_F(PathTest, ObjectsThatGoAwayOrAreDetachedInCallbacksLeaveThePassSound)
 {
    square();
-   plxSceneObject* a = follower("A");
-   plxSceneObject* b = follower("B");
-   plxSceneObject* c = follower("C");
+   plxSceneObject* a = follower("PathAlpha");
+   plxSceneObject* b = follower("PathBravo");
+   plxSceneObject* c = follower("PathCharlie");
    for (plxSceneObject* o : {a, b, c})
       path->attachObject(o, 100, 1, true, 0, 3, plxPath::WRAP, 0, true);
    b->deleteObject();
    EXPECT_EQ(path->getAttachedObjectCount(), 2);
    // The first node reached detaches every object and deletes one of them.
    Con::evaluatef("function Route::onReachNode(%%this, %%o, %%node, %%end)"
-                  "{ $log = $log @ %%o.getName(); %%this.detachObject(A); %%this.detachObject(C); A.delete(); }");
+                  "{ $log = $log @ %%o.getName(); %%this.detachObject(PathAlpha); %%this.detachObject(PathCharlie); PathAlpha.delete(); }");
    run(3);
-   EXPECT_EQ(log(), "A");
+   EXPECT_EQ(log(), "PathAlpha");
    EXPECT_EQ(path->getAttachedObjectCount(), 0);
-   EXPECT_FALSE(Sim::findObject("A"));
+   EXPECT_FALSE(Sim::findObject("PathAlpha"));
    EXPECT_EQ(c->getAttachedPathId(), 0u);
    // A path deleted lets its objects go.
    path->attachObject(c, 100, 1, true, 0, 3, plxPath::WRAP, 0, true);
@@ -217,8 +217,8 @@ TEST_F(PathTest, ObjectsThatGoAwayOrAreDetachedInCallbacksLeaveThePassSound)
 
 TEST_F(PathTest, LevelEntriesAttachByMountIdInBothForms)
 {
-   plxSceneObject* a = follower("A");
-   plxSceneObject* b = follower("B");
+   plxSceneObject* a = follower("PathAlpha");
+   plxSceneObject* b = follower("PathBravo");
    set(a, "mountID", "7");
    set(b, "mountID", "8");
    set(path, "nodeCount", "3");

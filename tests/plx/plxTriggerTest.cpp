@@ -54,22 +54,22 @@ protected:
 
 TEST_F(TriggerTest, EnterStayAndLeaveFollowTheStepsInOrder)
 {
-   plxSceneObject* a = named("A");
-   plxSceneObject* b = named("B");
+   plxSceneObject* a = named("TrgAlpha");
+   plxSceneObject* b = named("TrgBravo");
    step({a});
-   EXPECT_EQ(log(), "onEnter:A ");
+   EXPECT_EQ(log(), "onEnter:TrgAlpha ");
    step({a, b});
-   EXPECT_EQ(log(), "onStay:A onEnter:B ");
+   EXPECT_EQ(log(), "onStay:TrgAlpha onEnter:TrgBravo ");
    step({b});
-   EXPECT_EQ(log(), "onLeave:A onStay:B ");
+   EXPECT_EQ(log(), "onLeave:TrgAlpha onStay:TrgBravo ");
    step({});
-   EXPECT_EQ(log(), "onLeave:B ");
+   EXPECT_EQ(log(), "onLeave:TrgBravo ");
    step({});
    EXPECT_EQ(log(), "");
 
    // Two notices for one object in one step record it once.
    step({a, a});
-   EXPECT_EQ(log(), "onEnter:A ");
+   EXPECT_EQ(log(), "onEnter:TrgAlpha ");
    EXPECT_EQ(trigger->getCurrentOccupants().size(), 1u);
    // The trigger as the source of the record counts the same.
    trigger->preIntegrate(0, 0.1f, nullptr);
@@ -78,12 +78,12 @@ TEST_F(TriggerTest, EnterStayAndLeaveFollowTheStepsInOrder)
    status.destinationObject = a;
    trigger->onCollisionNotice(status);
    trigger->postIntegrate(0, 0.1f, nullptr);
-   EXPECT_EQ(log(), "onStay:A ");
+   EXPECT_EQ(log(), "onStay:TrgAlpha ");
 }
 
 TEST_F(TriggerTest, SwitchesSilenceTheirOwnCallbackOnly)
 {
-   plxSceneObject* a = named("A");
+   plxSceneObject* a = named("TrgAlpha");
    struct Case
    {
       const char* method;
@@ -91,9 +91,9 @@ TEST_F(TriggerTest, SwitchesSilenceTheirOwnCallbackOnly)
       const char* want;
    };
    const Case cases[] = {
-      {"setStayCallback", "0", "onEnter:A |onLeave:A "},
-      {"setEnterCallback", "false", "|onStay:A onLeave:A "},
-      {"setLeaveCallback", "0", "onEnter:A |onStay:A "},
+      {"setStayCallback", "0", "onEnter:TrgAlpha |onLeave:TrgAlpha "},
+      {"setEnterCallback", "false", "|onStay:TrgAlpha onLeave:TrgAlpha "},
+      {"setLeaveCallback", "0", "onEnter:TrgAlpha |onStay:TrgAlpha "},
    };
    for (const Case& c : cases) {
       call(trigger, {"setEnterCallback"});
@@ -115,13 +115,13 @@ TEST_F(TriggerTest, SwitchesSilenceTheirOwnCallbackOnly)
 
 TEST_F(TriggerTest, AnOccupantDeletedBetweenStepsDropsOutSilently)
 {
-   plxSceneObject* a = named("A");
-   plxSceneObject* b = named("B");
+   plxSceneObject* a = named("TrgAlpha");
+   plxSceneObject* b = named("TrgBravo");
    step({a, b});
-   EXPECT_EQ(log(), "onEnter:A onEnter:B ");
+   EXPECT_EQ(log(), "onEnter:TrgAlpha onEnter:TrgBravo ");
    a->deleteObject();
    step({b});
-   EXPECT_EQ(log(), "onStay:B ");
+   EXPECT_EQ(log(), "onStay:TrgBravo ");
    // Deleted after the notice of its step, before the callbacks.
    trigger->preIntegrate(0, 0.1f, nullptr);
    plxCollisionStatus status;
@@ -139,7 +139,7 @@ TEST_F(TriggerTest, ABodyCrossingTheTriggerInASceneEntersStaysAndLeaves)
    EXPECT_TRUE(trigger->getIsTrigger());
    trigger->setSizeVector(plxVector(4, 4));
    trigger->updateSpatialConfig(true);
-   plxSceneObject* runner = named("Runner");
+   plxSceneObject* runner = named("TrgRunner");
    runner->setSizeVector(plxVector(1, 1));
    runner->setPositionVector(plxVector(-5, 0));
    runner->setCollisionActive(true, true);
@@ -150,10 +150,10 @@ TEST_F(TriggerTest, ABodyCrossingTheTriggerInASceneEntersStaysAndLeaves)
       scene->updateScene(0.1f);
       all += log();
    }
-   EXPECT_EQ(all.find("onEnter:Runner "), 0u) << all;
-   EXPECT_NE(all.find("onStay:Runner "), std::string::npos) << all;
-   EXPECT_EQ(all.rfind("onLeave:Runner "), all.size() - 15) << all;
-   EXPECT_EQ(all.find("onLeave:Runner "), all.rfind("onLeave:Runner ")) << "left once: " << all;
+   EXPECT_EQ(all.find("onEnter:TrgRunner "), 0u) << all;
+   EXPECT_NE(all.find("onStay:TrgRunner "), std::string::npos) << all;
+   EXPECT_EQ(all.rfind("onLeave:TrgRunner "), all.size() - 18) << all;
+   EXPECT_EQ(all.find("onLeave:TrgRunner "), all.rfind("onLeave:TrgRunner ")) << "left once: " << all;
    EXPECT_GT(runner->getPosition().x, 2.5f) << "the trigger does not stop what passes";
 }
 
