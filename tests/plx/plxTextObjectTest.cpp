@@ -14,10 +14,23 @@ namespace
 class TextObjectTest : public SpriteTest
 {
 protected:
+   void TearDown() override
+   {
+      // Fonts write their caches as they go, from their sheets' textures:
+      // they must go before the textures do.
+      for (const SimObjectPtr<plxTextObject>& t : made)
+         if (t)
+            t->removeAllFontSizes();
+      if (ResourceManager)
+         ResourceManager->purge();
+      SpriteTest::TearDown();
+   }
+
    /// A text object of the given size at the origin with the font in `sizes`.
    plxTextObject* textObject(std::initializer_list<S32> sizes, F32 w = 100, F32 h = 20)
    {
       plxTextObject* t = makeKind<plxTextObject>();
+      made.push_back(t);
       t->setSizeVector(plxVector(w, h));
       t->setPositionVector(plxVector(0, 0));
       t->updateSpatialConfig(true);
@@ -28,12 +41,15 @@ protected:
    }
 
    static UTF16Buffer utf16(const char* text) { return UTF16Buffer::constructFromUTF8(text); }
+
+   std::vector<SimObjectPtr<plxTextObject>> made;
 };
 }
 
 TEST_F(TextObjectTest, TheFontForALineIsTheSmallestThatIsBigEnough)
 {
    plxTextObject* t = makeKind<plxTextObject>();
+   made.push_back(t);
    EXPECT_FALSE(t->addFontSize(16));
    EXPECT_TRUE(wasPrinted(
       "plxTextObject::addFontSize - Unable to create font at size 16. The font name hasn't been set yet."));
