@@ -129,7 +129,8 @@ private:
    void recalculateAllLengths();
    plxVector catmullPointOf(S32 p0, S32 p1, S32 p2, S32 p3, F32 t) const;
 
-   S32 pathModeEnum = WRAP;
+   // Only the field reads and writes it.
+   [[maybe_unused]] S32 pathModeEnum = WRAP;
    PathType pathType = LINEAR;
    F32 nodeMarkerHalfSize = 2.0f;
    std::vector<PathedObject> objects;

@@ -141,6 +141,6 @@ private:
    bool textScaleLock = false;
    // What the "text" and "fontSizes" fields address; they read back through
    // their own get functions.
-   InternedString textFieldScratch = nullptr;
+   [[maybe_unused]] InternedString textFieldScratch = nullptr;
    Vector<S32> fontSizeList;
 };
