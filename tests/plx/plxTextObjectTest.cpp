@@ -121,8 +121,9 @@ TEST_F(TextObjectTest, WordWrapBreaksAtSpacesAndInsideWordsTooWideForALine)
    EXPECT_EQ(r[U32(line2)].x, -30.0f);
    EXPECT_EQ(r[U32(line2)].y, -10.0f);
    for (U32 i = 0; i + 1 < r.size(); i++) {
-      if (t->getTextBuffer().getChar(i) != ' ')
+      if (t->getTextBuffer().getChar(i) != ' ') {
          EXPECT_LE(r[i].x + r[i].width, 30.001f) << "unit " << i << " inside the object";
+      }
    }
 
    // One word far wider than the object breaks between its letters.
