@@ -255,3 +255,15 @@ TEST_F(PathTest, LevelEntriesAttachByMountIdInBothForms)
    other->resolveMountLinks();
    EXPECT_EQ(other->getNodeCount(), 1);
 }
+
+TEST_F(PathTest, ObjectsWaitAtTheirStartWhileTheSceneIsEdited)
+{
+   square();
+   plxSceneObject* a = follower("PathAlpha");
+   path->attachObject(a, 100, 1, true, 1, 3, plxPath::WRAP, 0, true);
+   scene->setEditCount(1);
+   run(5);
+   scene->setEditCount(0);
+   EXPECT_VEC_NEAR(a->getPosition(), 20, 0);
+   EXPECT_EQ(log(), "");
+}

@@ -260,3 +260,43 @@ TEST_F(TextObjectTest, TextIsDrawnInItsColourAndClippedToTheObject)
    draw(t);
    EXPECT_EQ(pixelAt(260, 200), ColorI(0, 0, 0, 255));
 }
+
+TEST_F(TextObjectTest, PointsFindCharactersAndTheCursorIsDrawnWhereItStands)
+{
+   plxTextObject* t = textObject({16}, 10, 10);
+   t->setText("ab\ncd");
+   const RectF b = t->getCharacterBounds(1);
+   EXPECT_EQ(t->getCharacterIndexAt(plxVector(b.point.x + b.extent.x * 0.25f, b.point.y + 1)), 1);
+   EXPECT_EQ(t->getCharacterIndexAt(plxVector(b.point.x + b.extent.x * 0.75f, b.point.y + 1)), 2)
+      << "right of the middle goes after it";
+   const plxVector top = t->getPosition() - t->getSize() * 0.5f;
+   EXPECT_EQ(t->getCharacterIndexAt(top - plxVector(0, 5)), 0);
+   EXPECT_EQ(t->getCharacterIndexAt(top + t->getSize() + plxVector(0, 5)), 5);
+   EXPECT_EQ(t->getFirstCharacterOfLine(2), 3);
+   EXPECT_EQ(t->getFirstCharacterOfLine(7), 5);
+   const RectF bounds = t->getTextBounds();
+   EXPECT_NEAR(bounds.extent.y, 24.0f, 1e-4);
+   // Turned half way round, the same world point falls on the other side.
+   const plxVector onB(b.point.x + b.extent.x * 0.25f, b.point.y + 1);
+   t->setRotation(180);
+   const plxVector turned = t->getPosition() * 2.0f - onB;
+   EXPECT_EQ(t->getCharacterIndexAt(turned), 1);
+   t->setRotation(0);
+
+   // The cursor: a bar half a unit wide in its colour at the cursor's left edge.
+   t->setCursorShown(true);
+   t->setCursorPosition(1);
+   t->setPositionVector(plxVector(100, 100));
+   t->updateSpatialConfig(true);
+   set(t, "textColor", "0 0 0 0");
+   const RectF at = t->getCharacterBounds(1);
+   t->integrateObject(0, 0.8f, nullptr);
+   t->integrateObject(0, 0.8f, nullptr);
+   ASSERT_EQ(t->getCursorColour().alpha, 1.0f);
+   worldView(90, 80, 0.1f);
+   glClearColor(1, 1, 1, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   draw(t);
+   EXPECT_EQ(pixelAt(at.point.x + 0.05f, at.point.y + at.extent.y * 0.5f), ColorI(0, 0, 0, 255));
+   EXPECT_EQ(pixelAt(at.point.x + 1.0f, at.point.y + at.extent.y * 0.5f), ColorI(255, 255, 255, 255));
+}
