@@ -11,7 +11,8 @@
 //      particle effect, as an effect file is;
 //   8: an emitter record read into an emitter of an effect, as an emitter
 //      file is;
-//   9: a graph record.
+//   9: a graph record;
+//   10, 11: a copy record read into a trigger or a shape vector.
 // Whatever was read is then written again.
 #include <cstdint>
 
@@ -20,7 +21,9 @@
 #include "plx/content/plxAnimatedSprite.h"
 #include "plx/content/plxChunkedSprite.h"
 #include "plx/content/plxScroller.h"
+#include "plx/content/plxShapeVector.h"
 #include "plx/content/plxStaticSprite.h"
+#include "plx/content/plxTrigger.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/particles/plxParticleEffect.h"
 #include "plx/particles/plxParticleEmitter.h"
@@ -39,9 +42,20 @@ void start()
    Sim::init();
 }
 
+/// The kinds whose records end in callback switches or polygon points.
+plxSceneObject* newTriggerOrShape(U8 mode)
+{
+   if (mode == 10)
+      return new plxTrigger;
+   return new plxShapeVector;
+}
+
 plxSceneObject* newKind(U8 mode)
 {
    switch (mode) {
+   case 10:
+   case 11:
+      return newTriggerOrShape(mode);
    case 3:
       return new plxStaticSprite;
    case 4:
@@ -87,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    if (size < 1)
       return 0;
-   const U8 mode = data[0] % 10;
+   const U8 mode = data[0] % 12;
    MemStream in(U32(size - 1), const_cast<uint8_t*>(data + 1), true, false);
    Sim::DeleteGuard guard;
    scene->initialise(20.0f, 8, true, true);

@@ -83,6 +83,10 @@
    X(plxSceneWindowFunctions) \
    X(plxParticleEffectFunctions) \
    X(plxParticleEmitterFunctions) \
+   X(plxTriggerFunctions) \
+   X(plxShapeVectorFunctions) \
+   X(plxPathFunctions) \
+   X(plxTextObjectFunctions) \
    /* game */ \
    X(gameFunctions)
 

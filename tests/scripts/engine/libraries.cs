@@ -43,6 +43,10 @@ new plxScroller(ProbeScroller);
 new plxSceneWindow(ProbeSceneWindow);
 new plxParticleEffect(ProbeParticleEffect);
 new plxParticleEmitter(ProbeParticleEmitter);
+new plxTrigger(ProbeTrigger);
+new plxShapeVector(ProbeShapeVector);
+new plxPath(ProbePath);
+new plxTextObject(ProbeTextObject);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -118,6 +122,10 @@ checkRegistered("scrollers", "ProbeScroller.setScrollPolar(" @ %x @ ")");
 checkRegistered("scene windows", "ProbeSceneWindow.getWindowExtents(" @ %x @ ")");
 checkRegistered("particle effects", "ProbeParticleEffect.playEffect(" @ %x @ ")");
 checkRegistered("particle emitters", "ProbeParticleEmitter.setEmitterType(" @ %x @ ")");
+checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
+checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
+checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
+checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();

@@ -1,0 +1,138 @@
+#pragma once
+// A closed chain of nodes that moves other scene objects along it: each
+// attached object has its own speed, direction, start and end node, loop
+// count and follow mode, and travels along straight lines, cubic Bezier
+// curves or Catmull-Rom splines, or is left to script. The path's own
+// position and size are the box around its nodes.
+#include <vector>
+
+#include "plx/core/plxSceneObject.h"
+
+class plxPath : public plxSceneObject
+{
+   typedef plxSceneObject Parent;
+
+public:
+   enum PathType : S32
+   {
+      LINEAR = 0,
+      BEZIER = 1,
+      CATMULL = 2,
+      CUSTOM = 3,
+   };
+   enum FollowMode : S32
+   {
+      WRAP = 0,
+      REVERSE = 1,
+      RESTART = 2,
+   };
+
+   struct PathNode
+   {
+      plxVector position;
+      F32 rotation = 0.0f;
+      F32 weight = 0.0f;
+      F32 bezierLength = 0.0f;
+      F32 catmullLength = 0.0f;
+   };
+
+   struct PathedObject
+   {
+      plxPath* path = nullptr;
+      SimObjectPtr<plxSceneObject> object;
+      S32 sourceNode = 0;
+      S32 destinationNode = 0;
+      S32 startNode = 0;
+      S32 endNode = 0;
+      F32 speed = 10.0f;
+      S32 initialDirection = 1;
+      S32 direction = 1;
+      bool orient = true;
+      S32 loopCounter = 0;
+      S32 loops = 0;
+      F32 progress = 0.0f;
+      S32 followMode = WRAP;
+      F32 rotationOffset = 0.0f;
+      // Each object keeps its own: one flag for the whole path would let a
+      // second object finishing in the same tick go unreported.
+      bool finished = false;
+   };
+
+   plxPath() = default;
+   ~plxPath() override;
+   DECLARE_CONOBJECT(plxPath);
+   static void declareFields();
+
+   void onRemove() override;
+   void writeFields(Stream& stream, U32 tabStop) override;
+   void resolveMountLinks() override;
+   void setPositionVector(const plxVector& position) override;
+   void setSizeVector(const plxVector& size) override;
+   void preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   void integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
+
+   // Nodes.
+   /// Inserts before `index`, or appends when it is out of range; the node count.
+   S32 addNode(const plxVector& position, F32 rotation, F32 weight, S32 index);
+   S32 removeNode(S32 index);
+   void clear();
+   S32 getNodeCount() const { return S32(nodes.size()); }
+   /// Node `index`, or node 0 for an index out of range (the path must have nodes).
+   const PathNode& getPathNode(S32 index) const;
+   bool isValidNode(S32 index) const { return !nodes.empty() && index >= 0 && index < S32(nodes.size()); }
+   void updateBounds();
+
+   // Attached objects.
+   bool attachObject(plxSceneObject* object, F32 speed, S32 direction, bool orient, S32 startNode, S32 endNode,
+                     FollowMode mode, S32 loops, bool sendToStart);
+   void detachObject(plxSceneObject* object);
+   PathedObject* findPathedObject(const plxSceneObject* object);
+   S32 getAttachedObjectCount();
+   plxSceneObject* getAttachedObject(S32 index);
+   F32 getSpeed(const plxSceneObject* object);
+   void setStartNode(plxSceneObject* object, S32 node);
+   void setEndNode(plxSceneObject* object, S32 node);
+   void setSpeed(plxSceneObject* object, F32 speed);
+   void setMoveForward(plxSceneObject* object, bool forward);
+   void setOrient(plxSceneObject* object, bool orient);
+   void setRotationOffset(plxSceneObject* object, F32 offset);
+   void setLoops(plxSceneObject* object, S32 loops);
+   void setFollowMode(plxSceneObject* object, FollowMode mode);
+
+   void setPathType(PathType type) { pathType = type; }
+   PathType getPathType() const { return pathType; }
+
+   static PathType pathTypeFromName(const char* name);
+   static const char* pathTypeToName(S32 type);
+   static FollowMode followModeFromName(const char* name);
+   static const char* followModeToName(S32 mode);
+
+   /// The Bezier point at `t` on the segment from node `a` to node `b`, with
+   /// `sign` choosing the side of node a's control point.
+   plxVector bezierPoint(S32 a, S32 b, S32 sign, F32 t) const;
+   /// The Catmull-Rom point at `t` between p1 and p2.
+   static plxVector catmullPoint(const plxVector& p0, const plxVector& p1, const plxVector& p2, const plxVector& p3,
+                                 F32 t);
+
+private:
+   S32 wrapNode(S32 index) const;
+   S32 lastNodeOf(const PathedObject& record) const;
+   void restartObject(PathedObject& record);
+   void detachAt(U32 index);
+   void forgetGoneObjects();
+   /// One tick of one object; false when a callback took the object off the path.
+   void moveObject(plxSceneObject* object, F32 elapsed);
+   void calculateBezierLength(S32 index);
+   void calculateCatmullLength(S32 index);
+   void recalculateLengthsAround(S32 index);
+   void recalculateAllLengths();
+   plxVector catmullPointOf(S32 p0, S32 p1, S32 p2, S32 p3, F32 t) const;
+
+   // Only the field reads and writes it.
+   [[maybe_unused]] S32 pathModeEnum = WRAP;
+   PathType pathType = LINEAR;
+   F32 nodeMarkerHalfSize = 2.0f;
+   std::vector<PathedObject> objects;
+   Vector<PathNode> nodes;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// A scene object that reports which objects enter, stay in and leave its
+// collision area. Collisions with it only record the other object; after
+// each step the objects of this step are compared with those of the step
+// before and "onEnter", "onStay" and "onLeave" are raised.
+#include "plx/core/plxSceneObject.h"
+
+class plxTrigger : public plxSceneObject
+{
+   typedef plxSceneObject Parent;
+
+public:
+   plxTrigger() = default;
+   ~plxTrigger() override = default;
+   DECLARE_CONOBJECT(plxTrigger);
+   static void declareFields();
+
+   bool onAdd() override;
+   void onCollisionNotice(plxCollisionStatus& status) override;
+   void preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   void postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   /// The "2DSO" record, then "2DTR": the three callback switches.
+   bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
+   bool loadStream(Stream& stream, const plxLoadContext& context) override;
+
+   void setEnterCallback(bool on) { enterCallback = on; }
+   void setStayCallback(bool on) { stayCallback = on; }
+   void setLeaveCallback(bool on) { leaveCallback = on; }
+   bool getEnterCallback() const { return enterCallback; }
+   bool getStayCallback() const { return stayCallback; }
+   bool getLeaveCallback() const { return leaveCallback; }
+
+   /// The objects recorded during the current step, in the order they touched.
+   const Vector<SimObjectId>& getCurrentOccupants() const { return occupants[currentList]; }
+
+private:
+   static bool contains(const Vector<SimObjectId>& list, SimObjectId id);
+   static bool saveVersion3(plxTrigger& o, Stream& s, U32 serialiseKey, S32 serialiseID);
+   static bool loadVersion3(plxTrigger& o, Stream& s, const plxLoadContext& context);
+   static const plxVersionTable<plxTrigger>& streamVersionTable();
+
+   U32 serialiseKey = 1;
+   bool enterCallback = true;
+   bool stayCallback = true;
+   bool leaveCallback = true;
+   // Ids rather than pointers: an occupant deleted between two steps is no
+   // longer found and simply drops out, with no callback naming a freed object.
+   Vector<SimObjectId> occupants[2];
+   U32 currentList = 1;
+   U32 previousList = 0;
+};
