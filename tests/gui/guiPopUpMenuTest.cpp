@@ -314,3 +314,85 @@ TEST_F(GuiPopUpMenuTest, TheListFillsTheRowUnderTheMouseAndTheSelectedRow)
    EXPECT_TRUE(near(pixel(row1.x + 80, row1.y), ColorI(0, 0, 0))) << "the selected row under the mouse";
 }
 } // namespace
+
+namespace
+{
+TEST_F(GuiPopUpMenuTest, EntryColoursComeFromTheirSchemeElseFromTheProfile)
+{
+   GuiPopUpMenuCtrl* menu = makeMenu(100, 100, 0);
+   run("Menu.addScheme(1, \"10 20 30\", \"40 50 60\", \"70 80\");"
+       "Menu.addScheme(0, \"1 1 1\", \"1 1 1\", \"1 1 1\");"
+       "Menu.add(\"Schemed\", 1, 1); Menu.add(\"Plain\", 2); Menu.add(\"Lost\", 3, 9);");
+   struct Case
+   {
+      S32 id;
+      bool selected, mouseOver;
+      ColorI want;
+   } cases[] = {
+      {1, false, false, ColorI(10, 20, 30)}, {1, false, true, ColorI(40, 50, 60)},
+      {1, true, true, ColorI(70, 80, 0)},    {2, false, false, ColorI(0, 255, 0)},
+      {2, false, true, ColorI(255, 255, 0)}, {2, true, false, ColorI(0, 255, 255)},
+      {3, false, false, ColorI(0, 255, 0)},
+   };
+   for (const Case& c : cases) {
+      ColorI got;
+      ASSERT_TRUE(menu->getEntryTextColor(c.id, c.selected, c.mouseOver, got)) << c.id;
+      EXPECT_TRUE(got == ColorI(c.want.red, c.want.green, c.want.blue, 255))
+         << c.id << " " << c.selected << c.mouseOver << ": " << S32(got.red) << " " << S32(got.green) << " "
+         << S32(got.blue);
+   }
+   ColorI unused;
+   EXPECT_FALSE(menu->getEntryTextColor(4, false, false, unused));
+}
+
+TEST_F(GuiPopUpMenuTest, StateBitmapsShowNormalWhenClosedAndDepressedWhenOpen)
+{
+   writePng("arrow_n.png", 4, 4, std::vector<ColorI>(16, ColorI(255, 0, 0)));
+   writePng("arrow_d.png", 4, 4, std::vector<ColorI>(16, ColorI(0, 0, 255)));
+   writePng("solo_n.png", 4, 4, std::vector<ColorI>(16, ColorI(0, 255, 0)));
+   GuiPopUpMenuCtrl* menu = makeMenu(100, 100, 2, "bitmap = \"arrow\"; bitmapBounds = \"8 8\";");
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(104, 104), ColorI(255, 0, 0))) << "normal";
+   EXPECT_FALSE(near(pixel(110, 104), ColorI(255, 0, 0))) << "only over the bitmap's bounds";
+   click(150, 110);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(104, 104), ColorI(0, 0, 255))) << "depressed";
+   click(600, 500);
+
+   // Without a depressed picture the normal one stands in.
+   menu->loadStateBitmaps("solo");
+   click(150, 110);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(104, 104), ColorI(0, 255, 0)));
+   click(600, 500);
+   menu->loadStateBitmaps("");
+   renderWithoutSwap();
+   EXPECT_FALSE(near(pixel(104, 104), ColorI(0, 255, 0)));
+}
+
+TEST_F(GuiPopUpMenuTest, AProfileWithABitmapArrayDrawsTheStateFrameAndNoArrow)
+{
+   // Three states of three pieces each (caps and middle): blue, green, red.
+   const ColorI states[] = {ColorI(0, 0, 255), ColorI(0, 255, 0), ColorI(255, 0, 0)};
+   std::vector<ColorI> pixels(36 * 5, ColorI(255, 0, 255));
+   for (S32 piece = 0; piece < 9; piece++)
+      for (S32 y = 1; y < 4; y++)
+         for (S32 x = 0; x < 3; x++)
+            pixels[y * 36 + piece * 4 + x] = states[piece / 3];
+   writePng("bar.png", 36, 5, pixels);
+   run("new GuiControlProfile(ChildProfile) { fontType = \"Arial\"; fontSize = 14; };"
+       "new GuiControlProfile(BarProfile : MenuProfile) { bitmap = \"bar.png\"; profileForChildren = ChildProfile; };");
+   makeMenu(100, 100, 3, "profile = BarProfile;");
+   // The bar's pieces keep their own height: the frame covers the top rows.
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(160, 101), states[0])) << "closed";
+   EXPECT_FALSE(near(pixel(212, 107), ColorI(255, 255, 255))) << "no arrow over a bitmap frame";
+   moveTo(160, 101);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(160, 101), states[1])) << "under the mouse";
+   click(160, 101);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(160, 101), states[2])) << "open";
+   EXPECT_EQ(find<GuiPopUpMenuCtrl>("Menu")->getList()->getControlProfile(), find<GuiControlProfile>("ChildProfile"));
+}
+} // namespace

@@ -128,7 +128,7 @@ function openCloseTest()
    checkEq("closing takes the layer away", Canvas.getCount(), %layers);
    checkEq("closing keeps the current choice and reports it", $Menu::events, "select(12,Entry2)");
    checkEq("the Variable holds the chosen id", $menuChoice, 12);
-   checkEq("the shown text stays the entry's, not the id", Menu.getText(), "Entry2");
+   checkEq("the shown text stays the entry's, not the id", Menu.getText() SPC Menu.getValue(), "Entry2 Entry2");
    $Menu::events = "";
    Menu.forceClose();
    checkEq("closing a closed menu does nothing", $Menu::events, "");
