@@ -95,9 +95,14 @@ TEST_F(GuiPopUpMenuTest, AClickOpensTheListUnderTheControlAndAClickOnARowPicksIt
    EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
    EXPECT_TRUE(menu->isFirstResponder());
 
-   // The shown text is the entry's in later frames too, not the Variable's id.
+   // The shown text is the entry's in later frames and wakes too, not the
+   // Variable's id.
    renderWithoutSwap();
    EXPECT_STREQ(menu->getText(), "Entry3");
+   run("new GuiControl(Other); Canvas.setContent(Other); Canvas.setContent(Screen);");
+   EXPECT_TRUE(menu->isAwake());
+   EXPECT_STREQ(menu->getText(), "Entry3");
+   EXPECT_EQ(var("$choice"), "103");
 }
 
 TEST_F(GuiPopUpMenuTest, APressOffTheListKeepsTheChoiceOrCancels)

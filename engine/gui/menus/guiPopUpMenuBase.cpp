@@ -100,8 +100,13 @@ bool GuiPopUpMenuBase::onAdd()
 
 bool GuiPopUpMenuBase::onWake()
 {
+   // The Variable carries the chosen id, not the shown text: the text
+   // control's copy of the Variable into the text is undone.
+   const std::string shown = mText;
    if (!Parent::onWake())
       return false;
+   if (getVariable())
+      Str::copy(mText, shown.c_str());
    loadStateBitmaps(mBitmapName);
    if (GuiControlProfile* profile = mProfile) {
       profile->constructBitmapArray();
@@ -121,8 +126,7 @@ void GuiPopUpMenuBase::onSleep()
 
 void GuiPopUpMenuBase::onPreRender()
 {
-   // The Variable carries the chosen id, not the shown text: the text
-   // control's mirroring of the Variable into the text would show the id.
+   // No mirroring of the Variable (the chosen id) into the shown text.
 }
 
 // ==========================================================================
