@@ -72,15 +72,18 @@ TEST_F(GuiDirectoryFileListTest, ADoubleClickOnAnotherItemRaisesItOnce)
 
 TEST_F(GuiDirectoryFileListTest, AFolderLinkedFromOutsideTheGameIsRefused)
 {
+   // The game folder is the process's first working directory, which an
+   // earlier test of this process may have removed since: it is made again.
    const std::string game = Platform::getWorkingDirectory();
-   if (!Platform::isDirectory(game.c_str()))
-      GTEST_SKIP() << "this process's first working directory is gone";
+   const bool remade = !Platform::isDirectory(game.c_str()) && std::filesystem::create_directories(game);
    TempDir outside;
    const std::string link = game + "/quessaLinkOut" + std::to_string(getpid());
    ASSERT_EQ(symlink(outside.path().c_str(), link.c_str()), 0);
    Platform::addFileRoot(game.c_str());
    const bool listed = files->setPath(("quessaLinkOut" + std::to_string(getpid())).c_str(), "*.*");
    unlink(link.c_str());
+   if (remade)
+      std::filesystem::remove_all(game);
    EXPECT_FALSE(listed);
    EXPECT_EQ(files->getItemCount(), 3u) << "the old list stays";
 }
