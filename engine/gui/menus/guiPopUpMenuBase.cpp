@@ -402,8 +402,13 @@ GuiControlProfile* GuiPopUpMenuBase::childProfile() const
 
 void GuiPopUpMenuBase::createListControls()
 {
-   GuiControlProfile* profile = childProfile();
    GuiPopupTextListCtrl* list = new GuiPopupTextListCtrl(this);
+   adoptListControls(list, new GuiPopUpBackgroundCtrl(this, list));
+}
+
+void GuiPopUpMenuBase::adoptListControls(GuiPopupTextListCtrl* list, GuiPopUpBackgroundCtrl* background)
+{
+   GuiControlProfile* profile = childProfile();
    list->setControlProfile(profile);
    GuiScrollCtrl* scroll = new GuiScrollCtrl;
    scroll->setControlProfile(profile);
@@ -411,7 +416,7 @@ void GuiPopUpMenuBase::createListControls()
    scroll->setFieldValue("vScrollBar", "dynamic");
    mList = list;
    mScroll = scroll;
-   mBackground = new GuiPopUpBackgroundCtrl(this, list);
+   mBackground = background;
 }
 
 void GuiPopUpMenuBase::reverseListRows()

@@ -100,6 +100,8 @@ protected:
    /// Sorts the entries, keeping the chosen entry chosen.
    template <class Less> void sortKeepingChoice(Less less);
    void reverseListRows();
+   /// Takes a new list and background, with a scroll control between them.
+   void adoptListControls(GuiPopupTextListCtrl* list, GuiPopUpBackgroundCtrl* background);
    /// The profile the list and its scroll control take.
    GuiControlProfile* childProfile() const;
    bool hasBitmapFrame() const;

@@ -1,6 +1,5 @@
 #include "gui/menus/guiPopUpMenuCtrlEx.h"
 
-#include "gui/containers/guiScrollCtrl.h"
 #include "gui/menus/guiPopUpBackgroundCtrl.h"
 #include "gui/menus/guiPopupTextListCtrl.h"
 #include "sim/simBase.h"
@@ -13,16 +12,8 @@ GuiPopUpMenuCtrlEx::~GuiPopUpMenuCtrlEx() = default;
 
 void GuiPopUpMenuCtrlEx::createListControls()
 {
-   GuiControlProfile* profile = childProfile();
    GuiPopupTextListCtrlEx* list = new GuiPopupTextListCtrlEx(this);
-   list->setControlProfile(profile);
-   GuiScrollCtrl* scroll = new GuiScrollCtrl;
-   scroll->setControlProfile(profile);
-   scroll->setFieldValue("hScrollBar", "AlwaysOff");
-   scroll->setFieldValue("vScrollBar", "dynamic");
-   mList = list;
-   mScroll = scroll;
-   mBackground = new GuiPopUpBackgroundCtrlEx(this, list);
+   adoptListControls(list, new GuiPopUpBackgroundCtrlEx(this, list));
 }
 
 void GuiPopUpMenuCtrlEx::setSelectedAlwaysNotify(S32 id)
