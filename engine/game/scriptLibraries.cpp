@@ -62,6 +62,8 @@
    X(guiStackCtrlFunctions) \
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
+   X(guiDirectoryFileListFunctions) \
+   X(guiPopUpMenuFunctions) \
    X(guiTextEditCtrlFunctions) \
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \
