@@ -65,6 +65,8 @@
    X(guiTextEditCtrlFunctions) \
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \
+   X(guiMessageVectorFunctions) \
+   X(guiFormFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
