@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "gui/containers/guiScrollCtrl.h"
+#include "gui/core/guiCanvas.h"
 #include "script/consoleTypes.h"
 #include "sim/simBase.h"
 #include "xgl/dgl.h"
@@ -429,10 +430,19 @@ std::pair<S32, S32> GuiMessageVectorCtrl::hitTestUrl(const Point2I& canvasPoint)
 void GuiMessageVectorCtrl::onMouseDown(const GuiEvent& event)
 {
    Sim::DeleteGuard guard;
+   GuiCanvas* root = getRoot();
+   GuiControl* lockedBefore = root ? root->getMouseLockedControl() : nullptr;
    Parent::onMouseDown(event);
    if (isRemoved())
       return;
    mouseUnlock();
+   // The press went up to the parent; a scroll control there takes the
+   // capture, and the release would never come back here. It is taken back.
+   if (root) {
+      GuiControl* locked = root->getMouseLockedControl();
+      if (locked && locked != lockedBefore && locked != this && locked->controlIsChild(this))
+         locked->mouseUnlock();
+   }
    mUrlMouseDown = true;
    const std::pair<S32, S32> hit = hitTestUrl(event.mousePoint);
    mDownLine = hit.first;

@@ -6,7 +6,8 @@
 #include "base/log.h"
 #include "base/str.h"
 #include "script/scriptScanner.h"
-#include "sim/fileObject.h"
+#include "core/fileStream.h"
+#include "script/scriptFiles.h"
 
 IMPLEMENT_CONOBJECT(MessageVector);
 
@@ -108,27 +109,30 @@ void MessageVector::unregisterSpectator(void* userData)
 bool MessageVector::dumpToFile(const char* fileName, const char* header)
 {
    Con::printf("Dumping message vector %s to %s...", getName() ? getName() : "", fileName ? fileName : "");
-   // The file object opens through the resource manager, which confines
-   // every write to the game's own folders.
-   FileObject file;
-   if (!fileName || !file.openWrite(fileName))
+   // Opened as a script's file: confined to the game's own folders, and
+   // known to the resource manager afterwards.
+   FileStream file;
+   if (!fileName || !ScriptFiles::openForWrite(file, fileName, File::Write, "MessageVector::dump"))
       return false;
+   auto writeLine = [&](const char* text) {
+      file.write(U32(std::strlen(text)), text);
+      file.write(2, "\r\n");
+   };
    if (header)
-      file.writeLine(header);
+      writeLine(header);
    char count[16];
    Str::format(count, sizeof(count), "%d", S32(getNumLines()));
-   file.writeLine(count);
+   writeLine(count);
    std::string escaped;
    for (const MessageVectorLine& line : mLines) {
       // An escape is at most four characters per byte of text.
-      const size_t length = std::strlen(line.text);
-      escaped.assign(length * 4 + 1, '\0');
+      escaped.assign(std::strlen(line.text) * 4 + 1, '\0');
       expandEscape(escaped.data(), U32(escaped.size()), line.text);
       char tag[16];
       Str::format(tag, sizeof(tag), "%d ", line.tag);
-      file.writeText(tag);
-      file.writeLine(escaped.c_str());
+      file.write(U32(std::strlen(tag)), tag);
+      writeLine(escaped.c_str());
    }
-   file.closeFile();
+   file.close();
    return true;
 }
