@@ -228,6 +228,14 @@ TEST_F(GuiFormTest, APaneCollapsesToItsCaptionByClicks)
    EXPECT_FALSE(find<GuiPaneControl>("Stiff")->isCollapsed()) << "a pane that may not collapse ignores clicks";
    run("Hollow.setCollapsed(true);");
    EXPECT_FALSE(find<GuiPaneControl>("Hollow")->isCollapsed()) << "a pane without children does nothing";
+
+   // The caption from the language table, through the global named by captionID.
+   mDir.put("pane.lng", std::string("\x05Start\x04Quit"));
+   run("new LangTable(PaneWords); PaneWords.addLanguage(\"pane.lng\"); $I18N::panes = PaneWords.getId();"
+       "$quitId = 1; $noId = -1;"
+       "Screen.add(new GuiPaneControl(Named) { langTableMod = \"panes\"; captionID = \"$quitId\"; });"
+       "Screen.add(new GuiPaneControl(Unnamed) { langTableMod = \"panes\"; captionID = \"$noId\"; });");
+   EXPECT_EQ(run("return Named.caption @ \"|\" @ Unnamed.caption;"), "Quit|A Pane");
 }
 
 TEST_F(GuiFormTest, AFormShortensItsCaptionAndKeepsOneChild)
@@ -251,6 +259,9 @@ TEST_F(GuiFormTest, AFormShortensItsCaptionAndKeepsOneChild)
       return false;
    };
    EXPECT_TRUE(hasBlack(110, 130, 490, 290)) << "an empty form says \"[none]\"";
+   const S32 barY = 100 + (form->getCaptionPieceSize().y - 10) / 2 + 5;
+   EXPECT_TRUE(near(pixel(103, barY), pieceColor(2))) << "the caption bar starts with piece 2 past the border";
+   EXPECT_TRUE(near(pixel(496, barY), pieceColor(4))) << "and ends with piece 4";
    EXPECT_EQ(run("return Form.getMenuID();"), "0");
 
    run("Form.resize(100, 100, 120, 200);");
@@ -307,6 +318,15 @@ TEST_F(GuiFormTest, AMovableFormIsDraggedByItsCaptionWithinItsParent)
    press();
    release();
    EXPECT_NE(std::find(probeLog().begin(), probeLog().end(), "Probe:down"), probeLog().end());
+
+   // Plain content hands its presses up to the form, which hands them down
+   // to the control under the point: once, not back and forth.
+   run("new GuiControlProfile(ModalProfile) { modal = true; }; Form.remove(Probe);"
+       "Form.add(new GuiControl(Plain) { profile = ModalProfile; position = \"0 30\"; extent = \"200 120\"; });");
+   moveTo(50, 80);
+   press();
+   release();
+   EXPECT_EQ(form->getPosition(), Point2I(0, 0));
 
    run("Form.Movable = false;");
    moveTo(50, 5);

@@ -162,10 +162,17 @@ void GuiFormCtrl::onMouseDown(const GuiEvent& event)
    mPressPoint = event.mousePoint;
    if (mMovingForm)
       return;
-   // Elsewhere the press goes to the control under it.
+   // Elsewhere the press goes to the control under it, once: a child that
+   // hands its presses up to its parent would bring it straight back here.
+   if (mForwardingPress)
+      return;
    GuiControl* hit = findHitControl(local);
-   if (hit && hit != this)
+   if (hit && hit != this) {
+      mForwardingPress = true;
       hit->onMouseDown(event);
+      if (!isRemoved())
+         mForwardingPress = false;
+   }
 }
 
 void GuiFormCtrl::onMouseDragged(const GuiEvent& event)

@@ -55,4 +55,5 @@ protected:
    Point2I mPressPoint = Point2I(0, 0);
    RectI mBoundsAtPress;
    bool mCaptionHover = false;
+   bool mForwardingPress = false;
 };

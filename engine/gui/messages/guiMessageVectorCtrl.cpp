@@ -315,7 +315,12 @@ bool GuiMessageVectorCtrl::onWake()
    if (!Parent::onWake())
       return false;
    GuiControlProfile* profile = mProfile;
-   return profile && profile->getFont();
+   if (profile && profile->getFont())
+      return true;
+   // No font, no rows: the wake fails, and the woken state is left cleanly
+   // before the control goes.
+   onSleep();
+   return false;
 }
 
 void GuiMessageVectorCtrl::onSleep()
