@@ -281,6 +281,8 @@ TEST_F(GuiFormTest, AFormShortensItsCaptionAndKeepsOneChild)
    EXPECT_EQ(run("return Form.Caption;"), "Tiny");
 
    run("Form.add(new GuiControl(Content) { profile = RedProfile; });");
+   renderWithoutSwap();
+   EXPECT_FALSE(hasBlack(110, 130, 490, 290)) << "a form with content does not say \"[none]\"";
    printed().clear();
    run("Form.add(new GuiControl(Extra));");
    EXPECT_EQ(find("Extra")->getParentControl(), find("Screen")) << "a second child goes to the form's parent";

@@ -67,10 +67,17 @@ bool GuiFormCtrl::onAdd()
    return true;
 }
 
+U32 GuiFormCtrl::contentCount() const
+{
+   GuiControl* menu = mMenuBar;
+   const U32 menus = menu && menu->getGroup() == this ? 1u : 0u;
+   return size() > menus ? size() - menus : 0u;
+}
+
 void GuiFormCtrl::addObject(SimObject* object)
 {
    GuiControl* child = dynamic_cast<GuiControl*>(object);
-   if (child && child->getGroup() != this && size() >= (mHasMenu ? 2u : 1u)) {
+   if (child && child->getGroup() != this && contentCount() >= 1) {
       Con::warnf("GuiFormCtrl::addObject - Forms may only have one *direct* child - Placing on Parent!");
       if (GuiControl* parent = getParentControl())
          parent->addObject(object);
@@ -214,7 +221,7 @@ void GuiFormCtrl::onRender(Point2I offset, const RectI& updateRect)
          renderProfileBorder(content, profile);
    }
    // Nothing but (at most) the menu bar: the form says it is empty.
-   if (size() <= 1 && profile && profile->getFont()) {
+   if (contentCount() == 0 && profile && profile->getFont()) {
       xglSetModulationColor(ColorF(0.0f, 0.0f, 0.0f, 1.0f));
       renderJustifiedText(content.point, content.extent, "[none]");
    }

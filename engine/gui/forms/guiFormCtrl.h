@@ -41,6 +41,9 @@ public:
    bool isCaptionHover() const { return mCaptionHover; }
 
 protected:
+   /// The children besides the menu bar: one at most.
+   U32 contentCount() const;
+
    InternedString mCaption;
    InternedString mContentLibrary;
    InternedString mContent;
