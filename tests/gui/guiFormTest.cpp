@@ -1,8 +1,9 @@
 // Forms, panes and rollouts: the rollout's height animation tick by tick
 // (and a stack following it), its header clicks and "Collapsed" field, its
-// content layout and its skin rule; the pane collapsing by fed clicks; the
-// form's shortened caption, its one-child rule, its "[none]" and dragging
-// within its parent.
+// content layout and its skin rule; the pane collapsing by fed clicks, its
+// caption from the language table and its state piece and bar on screen;
+// the form's shortened caption, its one-child rule, its "[none]" and
+// dragging within its parent.
 #include "guiFixture.h"
 
 #include "gui/forms/guiFormCtrl.h"
@@ -336,4 +337,24 @@ TEST_F(GuiFormTest, AMovableFormIsDraggedByItsCaptionWithinItsParent)
    moveTo(90, 45);
    release();
    EXPECT_EQ(form->getPosition(), Point2I(0, 0)) << "a form that is not movable stays";
+}
+
+TEST_F(GuiFormTest, APaneDrawsItsStatePieceAndHidesCollapsedContent)
+{
+   writeSkin("pane5.png", 5);
+   run("new GuiControlProfile(PaneSkin) { bitmap = \"pane5.png\"; fontColor = \"0 0 0\"; modal = true; };"
+       "Screen.add(new GuiPaneControl(Pane) { profile = PaneSkin; position = \"50 50\"; extent = \"200 150\";"
+       "  caption = \"\"; new GuiControl(Body) { profile = RedProfile; }; });");
+   GuiPaneControl* pane = find<GuiPaneControl>("Pane");
+   const S32 bar = pane->getCaptionPieceSize().y;
+   run("Pane.resize(50, 50, 200, 150);");
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(52, 52), pieceColor(1))) << "expanded: piece 1";
+   EXPECT_TRUE(near(pixel(100, 50 + (bar - 10) / 2 + 5), pieceColor(3))) << "the bar's stretched middle";
+   EXPECT_TRUE(near(pixel(100, 50 + bar + 20), ColorI(255, 0, 0))) << "the content below the bar";
+   click(100, 52);
+   ASSERT_TRUE(pane->isCollapsed());
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(52, 52), pieceColor(0))) << "collapsed: piece 0";
+   EXPECT_FALSE(near(pixel(100, 50 + bar + 20), ColorI(255, 0, 0)));
 }
