@@ -70,6 +70,8 @@
    X(guiMLTextCtrlFunctions) \
    X(guiTabBookCtrlFunctions) \
    X(guiFrameSetCtrlFunctions) \
+   X(guiMessageVectorFunctions) \
+   X(guiFormFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

@@ -1,11 +1,13 @@
 // The console controls: the log view sized to the log and coloured by
 // level, the command line's completion and its Page keys without a scroll
-// control beside it, and the expression text evaluated every frame.
+// control beside it, the view following the end of the log inside its scroll
+// control until paged up, and the expression text evaluated every frame.
 #include "guiFixture.h"
 
 #include "gui/console/guiConsole.h"
 #include "gui/console/guiConsoleEditCtrl.h"
 #include "gui/console/guiConsoleTextCtrl.h"
+#include "gui/containers/guiScrollCtrl.h"
 
 namespace
 {
@@ -103,4 +105,46 @@ TEST_F(GuiConsoleViewTest, TheExpressionIsEvaluatedEveryFrame)
    renderWithoutSwap();
    renderWithoutSwap();
    EXPECT_EQ(run("return $count;"), "2");
+}
+
+TEST_F(GuiConsoleViewTest, InAScrollControlTheViewFollowsTheEndUntilPagedUp)
+{
+   run("new GuiControlProfile(LineProfile) { canKeyFocus = true; };"
+       "new GuiControl(Screen) {"
+       "  new GuiScrollCtrl(LogScroll) { extent = \"400 200\"; hScrollBar = \"alwaysOff\"; vScrollBar = \"alwaysOn\";"
+       "    new GuiConsole(Log); };"
+       "  new GuiConsoleEditCtrl(Line) { profile = LineProfile; position = \"0 570\"; extent = \"400 20\"; }; };"
+       "Canvas.setContent(Screen);");
+   GuiConsole* log = find<GuiConsole>("Log");
+   GuiScrollCtrl* scroll = find<GuiScrollCtrl>("LogScroll");
+   find<GuiConsoleEditCtrl>("Line")->takeFirstResponder();
+   Con::clearLogBuffer();
+   canvas->renderFrame(true);
+   for (S32 i = 0; i < 40; i++)
+      Con::printf("line %d", i);
+   canvas->renderFrame(true);
+   ASSERT_GT(log->getExtent().y, scroll->getExtent().y);
+   EXPECT_EQ(log->getGridSize(), Point2I(1, 40));
+   EXPECT_TRUE(scroll->showsContentBottom()) << "the newest line is in view";
+   Con::printf("line 40");
+   canvas->renderFrame(true);
+   EXPECT_TRUE(scroll->showsContentBottom()) << "and stays so as lines arrive";
+
+   // Page Up in the command line goes to the scroll control beside it.
+   const S32 atEnd = scroll->getScrollPosition().y;
+   EXPECT_TRUE(key(KEY_PAGE_UP));
+   EXPECT_LT(scroll->getScrollPosition().y, atEnd);
+   const S32 paged = scroll->getScrollPosition().y;
+   Con::printf("line 41");
+   canvas->renderFrame(true);
+   EXPECT_EQ(scroll->getScrollPosition().y, paged) << "scrolled up, the view stays where it is";
+   EXPECT_FALSE(scroll->showsContentBottom());
+
+   for (S32 i = 0; i < 10 && !scroll->showsContentBottom(); i++)
+      key(KEY_PAGE_DOWN);
+   EXPECT_TRUE(scroll->showsContentBottom());
+   Con::printf("line 42");
+   canvas->renderFrame(true);
+   EXPECT_TRUE(scroll->showsContentBottom()) << "back at the end, it follows again";
+   EXPECT_EQ(log->getGridSize().y, 43);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "xgl/dgl.h"
 
 IMPLEMENT_CONOBJECT(GuiConsole);
@@ -12,32 +13,21 @@ GuiConsole::GuiConsole()
 {
    mExtent = Point2I(1, 1);
    mMinExtent = Point2I(1, 1);
+   mCellSize = Point2I(1, 1);
+   mSize = Point2I(1, 0);
 }
 
 GuiConsole::~GuiConsole() = default;
 
 bool GuiConsole::onWake()
 {
-   if (!Parent::onWake())
-      return false;
-   if (GuiControlProfile* profile = mProfile)
-      if (GFont* font = profile->getFont())
-         mCellSize.y = std::max<S32>(mCellSize.y, S32(font->getHeight()));
-   return true;
-}
-
-GuiControl* GuiConsole::scrollParent()
-{
-   GuiControl* parent = getParentControl();
-   AbstractClassRep* rep = parent ? parent->getClassRep() : nullptr;
-   return rep && rep->isClass("GuiScrollCtrl") ? parent : nullptr;
+   return Parent::onWake();
 }
 
 void GuiConsole::onPreRender()
 {
-   GuiControlProfile* profile = mProfile;
-   GFont* font = profile ? profile->getFont() : nullptr;
-   const S32 rowsInView = mCellSize.y ? mExtent.y / mCellSize.y : 0;
+   GFont* lineFont = font();
+   const S32 rowsInView = mCellSize.y > 0 ? mExtent.y / mCellSize.y : 0;
    ConsoleLogEntry* entries = nullptr;
    U32 count = 0;
    Con::lockLogBuffer(entries, count);
@@ -45,46 +35,27 @@ void GuiConsole::onPreRender()
       Con::unlockLogBuffer();
       return;
    }
-   // The view sits at its parent's bottom when its own bottom edge shows.
-   GuiControl* scroller = scrollParent();
-   const bool atBottom = scroller && mPosition.y + mExtent.y <= scroller->getExtent().y;
+   GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParentControl());
+   const bool atBottom = scroll && scroll->showsContentBottom();
 
    S32 widest = 0;
-   if (font && mRows >= 0 && U32(mRows) < count)
-      for (U32 i = U32(mRows); i < count; i++)
-         widest = std::max(widest, S32(font->measureText(entries[i].mString)) + 6);
+   if (lineFont && mSize.y >= 0 && U32(mSize.y) < count)
+      for (U32 i = U32(mSize.y); i < count; i++)
+         widest = std::max(widest, S32(lineFont->measureText(entries[i].mString)) + 6);
    Con::unlockLogBuffer();
 
-   if (widest > mCellSize.x) {
-      mCellSize.x = widest;
-      mCellSize.y = font ? S32(font->getHeight()) : mCellSize.y;
-   }
-   mRows = S32(count);
-   resizeControl(mPosition, Point2I(mCellSize.x, mRows * mCellSize.y));
-   if (atBottom) {
-      // The last row into view: the view's bottom goes to the parent's.
-      const S32 y = std::min(0, scroller->getExtent().y - mExtent.y);
-      setPosition(Point2I(mPosition.x, y));
-   }
-}
-
-void GuiConsole::onRender(Point2I offset, const RectI& updateRect)
-{
-   const RectI clip = xglGetClipRect();
-   for (S32 row = 0; row < mRows; row++) {
-      const Point2I at(offset.x, offset.y + row * mCellSize.y);
-      if (at.y + mCellSize.y <= clip.point.y || at.y >= clip.point.y + clip.extent.y)
-         continue;
-      onRenderCell(at, Point2I(0, row), false, false);
-   }
-   renderChildControls(offset, updateRect);
+   if (widest > mCellSize.x)
+      mCellSize.set(widest, lineFont ? S32(lineFont->getHeight()) : mCellSize.y);
+   setGridSize(Point2I(1, S32(count)));
+   if (atBottom && count)
+      scrollCellVisible(Point2I(0, S32(count) - 1));
 }
 
 void GuiConsole::onRenderCell(Point2I offset, Point2I cell, bool, bool)
 {
    GuiControlProfile* profile = mProfile;
-   GFont* font = profile ? profile->getFont() : nullptr;
-   if (!font)
+   GFont* lineFont = font();
+   if (!profile || !lineFont)
       return;
    ConsoleLogEntry* entries = nullptr;
    U32 count = 0;
@@ -104,5 +75,5 @@ void GuiConsole::onRenderCell(Point2I offset, Point2I cell, bool, bool)
    else if (level == ConsoleLogEntry::Error)
       color = profile->fontColorNA();
    xglSetModulationColor(color.toColorF());
-   xglDrawText(font, Point2I(offset.x + 3, offset.y), line.c_str(), profile->mFontColors);
+   xglDrawText(lineFont, Point2I(offset.x + 3, offset.y), line.c_str(), profile->mFontColors);
 }
