@@ -62,6 +62,7 @@
    X(guiStackCtrlFunctions) \
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
+   X(guiTreeViewCtrlFunctions) \
    X(guiTextEditCtrlFunctions) \
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \
