@@ -3,6 +3,8 @@
 // layer posts them; the inspector mode over live Sim groups.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/tree/guiTreeViewCtrl.h"
 #include "guiFixture.h"
@@ -239,13 +241,18 @@ TEST_F(GuiTreeViewTest, DragZonesAndAPlainTreeThatWasNotOpenedForEditing)
       S32 dy;
       S32 midPoint;
    } cases[] = {{10, 0}, {14, 0}, {6, 0}, {15, 2}, {5, 1}, {1, 1}, {19, 2}};
+   const Point2I origin = tree->localToGlobalCoord(Point2I(0, 0));
    for (const auto& c : cases) {
       moveTo(textPoint(0).x, textPoint(0).y);
       press();
-      const Point2I p = rowPoint(2, 30, c.dy);
+      const Point2I p = rowPoint(1, 30, c.dy);
       moveTo(p.x, p.y);
       EXPECT_EQ(tree->getDragMidPoint(), c.midPoint) << "dy " << c.dy;
-      EXPECT_EQ(tree->getCurrentDragCell(), 2);
+      EXPECT_EQ(tree->getCurrentDragCell(), 1);
+      // The drop marker: a grey line on the gap, none when dropping onto.
+      renderWithoutSwap();
+      const S32 gapY = origin.y + (c.midPoint == 2 ? 2 : 1) * tree->mItemHeight;
+      EXPECT_EQ(near(pixel(origin.x + 5, gapY), ColorI(128, 128, 128)), c.midPoint != 0) << "dy " << c.dy;
       release();
       Platform::advanceTime(1000);
    }
@@ -397,4 +404,50 @@ TEST_F(GuiTreeInspectorTest, ControlClickOnASelectedObjectReportsTheItemAndTheOb
    click(textPoint(rowOfObject("Stone")), SI_LCTRL);
    EXPECT_EQ(Con::getVariable("$Tree::removed"),
              " " + std::to_string(itemOf("Stone")) + " " + std::to_string(Sim::findObject("Stone")->getId()));
+}
+
+TEST_F(GuiTreeInspectorTest, ItemDataOfTheOtherKindIsRefusedWithItsMessage)
+{
+   GuiTreeViewCtrl::Item* objectItem = tree->getItem(itemOf("Stone"));
+   GuiTreeViewCtrl::Item* plain = tree->getItem(tree->insertItem(0, "p", "v", ""));
+   const S32 o = objectItem->id, p = plain->id;
+   const struct
+   {
+      std::function<bool()> call;
+      std::string message;
+   } cases[] = {
+      {[&] { return tree->setItemText(objectItem, "x"); }, "Tried to set text for item " + std::to_string(o)},
+      {[&] { return tree->setItemValue(o, "x"); }, "Tried to set value for item " + std::to_string(o)},
+      {[&] { return tree->setItemValue(999, "x"); }, "GuiTreeViewCtrl::setItemValue: invalid item id!"},
+      {[&] { return *tree->itemValue(objectItem) != 0; }, "Tried to get the value for item " + std::to_string(o)},
+      {[&] { return tree->setNormalImage(objectItem, 3); }, "Tried to set normal image 3 for item " + std::to_string(o)},
+      {[&] { return tree->setExpandedImage(objectItem, 4); }, "Tried to set expanded image 4 for item " + std::to_string(o)},
+      {[&] { return tree->normalImage(objectItem) != 0; }, "Tried to get the normal image for item " + std::to_string(o)},
+      {[&] { return tree->expandedImage(objectItem) != 0; }, "Tried to get the expanded image for item " + std::to_string(o)},
+      {[&] { return tree->itemObject(plain) != nullptr; }, "Tried to get the object for item " + std::to_string(p)},
+      {[&] { return tree->setItemObject(plain, canvas); }, "Tried to set the object for item " + std::to_string(p)},
+   };
+   for (const auto& c : cases) {
+      printed().clear();
+      EXPECT_FALSE(c.call()) << c.message;
+      bool found = false;
+      for (const PrintedLine& line : printed())
+         found = found || line.text.find(c.message) != std::string::npos;
+      EXPECT_TRUE(found) << c.message;
+   }
+   EXPECT_EQ(plain->text, "p");
+   EXPECT_EQ(objectItem->object.getObject(), Sim::findObject("Stone"));
+   EXPECT_TRUE(tree->setItemValue(p, "w"));
+   EXPECT_EQ(std::string(tree->getItemValue(p)), "w");
+}
+
+TEST_F(GuiTreeInspectorTest, AFullBuildOfSetsThatHoldEachOtherEnds)
+{
+   run("new SimSet(Ring1); new SimSet(Ring2); Ring1.add(Ring2); Ring2.add(Ring1); World.add(Ring1);");
+   tree->buildVisibleTree(true);
+   EXPECT_GE(rowOfObject("Ring2"), 0);
+   const S32 count = tree->getItemCount();
+   tree->buildVisibleTree(true);
+   EXPECT_EQ(tree->getItemCount(), count) << "a second full build adds nothing";
+   run("Ring1.delete(); Ring2.delete();");
 }

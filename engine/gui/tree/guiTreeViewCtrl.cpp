@@ -587,11 +587,8 @@ S32 GuiTreeViewCtrl::findItemByObjectId(S32 objectId) const
    for (const Item* item : mItems) {
       if (!item)
          continue;
-      if (!item->isInspector()) {
-         Con::errorf("Tried to get the object for item %d, which is not InspectorData!", item->id);
-         continue;
-      }
-      if (item->objectId() == objectId && objectId != 0)
+      SimObject* object = itemObject(item);
+      if (object && S32(object->getId()) == objectId)
          return item->id;
    }
    return -1;
@@ -614,11 +611,7 @@ const char* GuiTreeViewCtrl::getItemText(S32 id)
       Con::errorf("GuiTreeViewCtrl::getItemText: invalid item id!");
       return "";
    }
-   if (item->isInspector()) {
-      Con::errorf("Tried to get the text for item %d, which is InspectorData!", id);
-      return "";
-   }
-   return item->text.c_str();
+   return itemText(item);
 }
 
 const char* GuiTreeViewCtrl::getItemValue(S32 id)
@@ -650,6 +643,112 @@ std::string GuiTreeViewCtrl::getTextToRoot(S32 id, const char* delimiter)
    for (const Item* p = item->parent; p; p = p->parent)
       text = getDisplayText(p) + (delimiter ? delimiter : "") + text;
    return text;
+}
+
+// ==========================================================================
+// Item data with the inspector checks
+// ==========================================================================
+bool GuiTreeViewCtrl::setItemText(Item* item, const char* text)
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to set text for item %d, which is InspectorData!", item->id);
+      return false;
+   }
+   item->text = text ? text : "";
+   item->textWidth = -1;
+   return true;
+}
+
+bool GuiTreeViewCtrl::setItemValue(S32 id, const char* value)
+{
+   Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::setItemValue: invalid item id!");
+      return false;
+   }
+   if (item->isInspector()) {
+      Con::errorf("Tried to set value for item %d, which is InspectorData!", id);
+      return false;
+   }
+   item->value = value ? value : "";
+   item->textWidth = -1;
+   return true;
+}
+
+const char* GuiTreeViewCtrl::itemText(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the text for item %d, which is InspectorData!", item->id);
+      return "";
+   }
+   return item->text.c_str();
+}
+
+const char* GuiTreeViewCtrl::itemValue(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the value for item %d, which is InspectorData!", item->id);
+      return "";
+   }
+   return item->value.c_str();
+}
+
+bool GuiTreeViewCtrl::setNormalImage(Item* item, U8 image)
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to set normal image %d for item %d, which is InspectorData!", S32(image), item->id);
+      return false;
+   }
+   item->normalImage = image;
+   return true;
+}
+
+bool GuiTreeViewCtrl::setExpandedImage(Item* item, U8 image)
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to set expanded image %d for item %d, which is InspectorData!", S32(image), item->id);
+      return false;
+   }
+   item->expandedImage = image;
+   return true;
+}
+
+S32 GuiTreeViewCtrl::normalImage(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the normal image for item %d, which is InspectorData!", item->id);
+      return 0;
+   }
+   return item->normalImage;
+}
+
+S32 GuiTreeViewCtrl::expandedImage(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the expanded image for item %d, which is InspectorData!", item->id);
+      return 0;
+   }
+   return item->expandedImage;
+}
+
+SimObject* GuiTreeViewCtrl::itemObject(const Item* item) const
+{
+   if (!item->isInspector()) {
+      Con::errorf("Tried to get the object for item %d, which is not InspectorData!", item->id);
+      return nullptr;
+   }
+   return item->object;
+}
+
+bool GuiTreeViewCtrl::setItemObject(Item* item, SimObject* object)
+{
+   if (!item->isInspector()) {
+      Con::errorf("Tried to set the object for item %d, which is not InspectorData!", item->id);
+      return false;
+   }
+   item->object = object;
+   item->textWidth = -1;
+   return true;
 }
 
 // ==========================================================================
@@ -799,6 +898,11 @@ bool GuiTreeViewCtrl::onVirtualParentBuild(Item* item, bool forceFull)
       child = next;
    }
    std::unordered_set<SimObject*> shown;
+   // Sets may hold each other: an object already open above is not listed
+   // again below itself, or a full build would never end.
+   for (const Item* p = item; p; p = p->parent)
+      if (SimObject* o = p->object)
+         shown.insert(o);
    std::vector<Item*> stack;
    for (Item* child = item->firstChild; child; child = child->next)
       stack.push_back(child);

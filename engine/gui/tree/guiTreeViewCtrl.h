@@ -135,6 +135,18 @@ public:
    const char* getItemText(S32 id);
    const char* getItemValue(S32 id);
    std::string getTextToRoot(S32 id, const char* delimiter);
+   // The same for derived trees working on items: false, "" or 0 (with the
+   // error) when the item is of the other kind.
+   bool setItemText(Item* item, const char* text);
+   bool setItemValue(S32 id, const char* value);
+   const char* itemText(const Item* item) const;
+   const char* itemValue(const Item* item) const;
+   bool setNormalImage(Item* item, U8 image);
+   bool setExpandedImage(Item* item, U8 image);
+   S32 normalImage(const Item* item) const;
+   S32 expandedImage(const Item* item) const;
+   SimObject* itemObject(const Item* item) const;
+   bool setItemObject(Item* item, SimObject* object);
 
    // Icons.
    bool buildIconTable(const char* icons);
