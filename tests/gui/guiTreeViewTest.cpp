@@ -268,9 +268,9 @@ protected:
       GuiTreeViewTest::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      run("new SimGroup(World) { new SimGroup(Left) { new ScriptObject(Apple); new ScriptObject(Pear); };"
-          "  new SimGroup(Right); new ScriptObject(Stone); };");
-      run("Tree.open(World);");
+      run("new SimGroup(TvWorld) { new SimGroup(TvLeft) { new ScriptObject(TvApple); new ScriptObject(TvPear); };"
+          "  new SimGroup(TvRight); new ScriptObject(TvStone); };");
+      run("Tree.open(TvWorld);");
       tree->setItemExpanded(tree->getFirstRootItem(), true);
       tree->buildVisibleTree();
    }
@@ -298,60 +298,60 @@ protected:
 
 TEST_F(GuiTreeInspectorTest, DraggingAnItemOntoAGroupMovesItsObject)
 {
-   ASSERT_GE(rowOfObject("Stone"), 0);
-   click(textPoint(rowOfObject("Stone")));
-   drag(textPoint(rowOfObject("Stone")), rowPoint(rowOfObject("Right"), 40));
-   EXPECT_EQ(members("Right"), "Stone");
-   EXPECT_EQ(members("World"), "Left Right");
-   EXPECT_EQ(tree->getParent(itemOf("Stone")), itemOf("Right")) << "the item went along";
-   EXPECT_TRUE(tree->isExpanded(tree->getItem(itemOf("Right"))));
+   ASSERT_GE(rowOfObject("TvStone"), 0);
+   click(textPoint(rowOfObject("TvStone")));
+   drag(textPoint(rowOfObject("TvStone")), rowPoint(rowOfObject("TvRight"), 40));
+   EXPECT_EQ(members("TvRight"), "TvStone");
+   EXPECT_EQ(members("TvWorld"), "TvLeft TvRight");
+   EXPECT_EQ(tree->getParent(itemOf("TvStone")), itemOf("TvRight")) << "the item went along";
+   EXPECT_TRUE(tree->isExpanded(tree->getItem(itemOf("TvRight"))));
 
-   // Above Pear, inside Left: the object joins Left in front of Pear.
-   tree->setItemExpanded(itemOf("Left"), true);
+   // Above TvPear, inside TvLeft: the object joins TvLeft in front of TvPear.
+   tree->setItemExpanded(itemOf("TvLeft"), true);
    tree->buildVisibleTree();
-   click(textPoint(rowOfObject("Stone")));
-   drag(textPoint(rowOfObject("Stone")), rowPoint(rowOfObject("Pear"), 40, 2));
-   EXPECT_EQ(members("Left"), "Apple Stone Pear");
-   EXPECT_EQ(members("Right"), "");
+   click(textPoint(rowOfObject("TvStone")));
+   drag(textPoint(rowOfObject("TvStone")), rowPoint(rowOfObject("TvPear"), 40, 2));
+   EXPECT_EQ(members("TvLeft"), "TvApple TvStone TvPear");
+   EXPECT_EQ(members("TvRight"), "");
 }
 
 TEST_F(GuiTreeInspectorTest, ADropIntoItsOwnSubtreeOrOntoTheSelectionIsRefused)
 {
-   tree->setItemExpanded(itemOf("Left"), true);
+   tree->setItemExpanded(itemOf("TvLeft"), true);
    tree->buildVisibleTree();
-   click(textPoint(rowOfObject("Left")));
+   click(textPoint(rowOfObject("TvLeft")));
    const std::string before = visibleTexts();
-   drag(textPoint(rowOfObject("Left")), rowPoint(rowOfObject("Apple"), 40));
-   EXPECT_EQ(members("Left"), "Apple Pear");
-   EXPECT_EQ(members("World"), "Left Right Stone");
+   drag(textPoint(rowOfObject("TvLeft")), rowPoint(rowOfObject("TvApple"), 40));
+   EXPECT_EQ(members("TvLeft"), "TvApple TvPear");
+   EXPECT_EQ(members("TvWorld"), "TvLeft TvRight TvStone");
    EXPECT_EQ(visibleTexts(), before);
-   EXPECT_NE(tree->getItem(itemOf("Left")), nullptr) << "nothing was orphaned";
-   EXPECT_EQ(tree->getParent(itemOf("Left")), tree->getFirstRootItem());
+   EXPECT_NE(tree->getItem(itemOf("TvLeft")), nullptr) << "nothing was orphaned";
+   EXPECT_EQ(tree->getParent(itemOf("TvLeft")), tree->getFirstRootItem());
 }
 
 TEST_F(GuiTreeInspectorTest, AltArrowsMoveTheSelectedObjectBetweenSets)
 {
-   click(textPoint(rowOfObject("Stone")));
-   // Stone's previous sibling is Right: Alt+Right puts Stone inside it.
+   click(textPoint(rowOfObject("TvStone")));
+   // TvStone's previous sibling is TvRight: Alt+TvRight puts TvStone inside it.
    EXPECT_TRUE(key(KEY_RIGHT, SI_MAKE, SI_LALT));
-   EXPECT_EQ(members("Right"), "Stone");
-   EXPECT_EQ(members("World"), "Left Right");
+   EXPECT_EQ(members("TvRight"), "TvStone");
+   EXPECT_EQ(members("TvWorld"), "TvLeft TvRight");
    EXPECT_TRUE(key(KEY_LEFT, SI_MAKE, SI_LALT));
-   EXPECT_EQ(members("World"), "Left Right Stone");
-   EXPECT_EQ(tree->getParent(itemOf("Stone")), tree->getFirstRootItem());
+   EXPECT_EQ(members("TvWorld"), "TvLeft TvRight TvStone");
+   EXPECT_EQ(tree->getParent(itemOf("TvStone")), tree->getFirstRootItem());
 }
 
 TEST_F(GuiTreeInspectorTest, TheTreeFollowsObjectsAddedRemovedAndDeleted)
 {
    const std::string base = visibleTexts();
-   EXPECT_NE(base.find("Stone"), std::string::npos);
-   run("World.add(new ScriptObject(Fresh));");
+   EXPECT_NE(base.find("TvStone"), std::string::npos);
+   run("TvWorld.add(new ScriptObject(TvFresh));");
    tree->buildVisibleTree();
-   EXPECT_GE(rowOfObject("Fresh"), 0) << "a new member shows";
+   EXPECT_GE(rowOfObject("TvFresh"), 0) << "a new member shows";
 
-   const S32 stoneItem = itemOf("Stone");
-   click(textPoint(rowOfObject("Stone")));
-   run("Stone.delete();");
+   const S32 stoneItem = itemOf("TvStone");
+   click(textPoint(rowOfObject("TvStone")));
+   run("TvStone.delete();");
    tree->onPreRender();
    renderWithoutSwap();
    tree->buildVisibleTree();
@@ -359,56 +359,56 @@ TEST_F(GuiTreeInspectorTest, TheTreeFollowsObjectsAddedRemovedAndDeleted)
    EXPECT_TRUE(tree->selectedItems().empty());
    renderWithoutSwap();
 
-   run("World.remove(Fresh);");
+   run("TvWorld.remove(TvFresh);");
    tree->buildVisibleTree();
-   EXPECT_LT(rowOfObject("Fresh"), 0) << "an object that left the set leaves the tree";
-   EXPECT_NE(Sim::findObject("Fresh"), nullptr) << "and lives on";
-   run("Fresh.delete();");
+   EXPECT_LT(rowOfObject("TvFresh"), 0) << "an object that left the set leaves the tree";
+   EXPECT_NE(Sim::findObject("TvFresh"), nullptr) << "and lives on";
+   run("TvFresh.delete();");
 }
 
 TEST_F(GuiTreeInspectorTest, ADeletedSetTakesOnlyItsItemsNotTheObjectsShownBelow)
 {
    // A plain set lists members that belong elsewhere.
-   run("new SimSet(Picks); Picks.add(Apple); World.add(Picks);");
+   run("new SimSet(TvPicks); TvPicks.add(TvApple); TvWorld.add(TvPicks);");
    tree->buildVisibleTree();
-   tree->setItemExpanded(itemOf("Picks"), true);
+   tree->setItemExpanded(itemOf("TvPicks"), true);
    tree->buildVisibleTree();
-   ASSERT_GE(rowOfObject("Picks"), 0);
-   run("Picks.delete();");
+   ASSERT_GE(rowOfObject("TvPicks"), 0);
+   run("TvPicks.delete();");
    tree->buildVisibleTree();
-   EXPECT_NE(Sim::findObject("Apple"), nullptr);
-   EXPECT_EQ(members("Left"), "Apple Pear");
+   EXPECT_NE(Sim::findObject("TvApple"), nullptr);
+   EXPECT_EQ(members("TvLeft"), "TvApple TvPear");
 }
 
 TEST_F(GuiTreeInspectorTest, DeleteRemovesSelectedObjectsButNeverObjectsNamedByStaleIds)
 {
-   click(textPoint(rowOfObject("Stone")));
+   click(textPoint(rowOfObject("TvStone")));
    EXPECT_TRUE(key(KEY_DELETE));
-   EXPECT_EQ(Sim::findObject("Stone"), nullptr) << "Delete deletes the selected object";
-   EXPECT_EQ(members("World"), "Left Right");
+   EXPECT_EQ(Sim::findObject("TvStone"), nullptr) << "Delete deletes the selected object";
+   EXPECT_EQ(members("TvWorld"), "TvLeft TvRight");
 
    // An id recorded in a tree of plain items names no object, whatever
    // object happens to carry it.
    run("Tree.clear();");
-   const S32 victim = S32(Sim::findObject("Pear")->getId());
+   const S32 victim = S32(Sim::findObject("TvPear")->getId());
    tree->addSelection(victim);
    EXPECT_TRUE(tree->selectedItems().empty());
    EXPECT_TRUE(key(KEY_DELETE));
-   EXPECT_NE(Sim::findObject("Pear"), nullptr);
+   EXPECT_NE(Sim::findObject("TvPear"), nullptr);
 }
 
 TEST_F(GuiTreeInspectorTest, ControlClickOnASelectedObjectReportsTheItemAndTheObject)
 {
    run("function Tree::onRemoveSelection(%this, %id) { $Tree::removed = $Tree::removed SPC %id; }");
-   click(textPoint(rowOfObject("Stone")));
-   click(textPoint(rowOfObject("Stone")), SI_LCTRL);
+   click(textPoint(rowOfObject("TvStone")));
+   click(textPoint(rowOfObject("TvStone")), SI_LCTRL);
    EXPECT_EQ(Con::getVariable("$Tree::removed"),
-             " " + std::to_string(itemOf("Stone")) + " " + std::to_string(Sim::findObject("Stone")->getId()));
+             " " + std::to_string(itemOf("TvStone")) + " " + std::to_string(Sim::findObject("TvStone")->getId()));
 }
 
 TEST_F(GuiTreeInspectorTest, ItemDataOfTheOtherKindIsRefusedWithItsMessage)
 {
-   GuiTreeViewCtrl::Item* objectItem = tree->getItem(itemOf("Stone"));
+   GuiTreeViewCtrl::Item* objectItem = tree->getItem(itemOf("TvStone"));
    GuiTreeViewCtrl::Item* plain = tree->getItem(tree->insertItem(0, "p", "v", ""));
    const S32 o = objectItem->id, p = plain->id;
    const struct
@@ -436,18 +436,18 @@ TEST_F(GuiTreeInspectorTest, ItemDataOfTheOtherKindIsRefusedWithItsMessage)
       EXPECT_TRUE(found) << c.message;
    }
    EXPECT_EQ(plain->text, "p");
-   EXPECT_EQ(objectItem->object.getObject(), Sim::findObject("Stone"));
+   EXPECT_EQ(objectItem->object.getObject(), Sim::findObject("TvStone"));
    EXPECT_TRUE(tree->setItemValue(p, "w"));
    EXPECT_EQ(std::string(tree->getItemValue(p)), "w");
 }
 
 TEST_F(GuiTreeInspectorTest, AFullBuildOfSetsThatHoldEachOtherEnds)
 {
-   run("new SimSet(Ring1); new SimSet(Ring2); Ring1.add(Ring2); Ring2.add(Ring1); World.add(Ring1);");
+   run("new SimSet(TvRing1); new SimSet(TvRing2); TvRing1.add(TvRing2); TvRing2.add(TvRing1); TvWorld.add(TvRing1);");
    tree->buildVisibleTree(true);
-   EXPECT_GE(rowOfObject("Ring2"), 0);
+   EXPECT_GE(rowOfObject("TvRing2"), 0);
    const S32 count = tree->getItemCount();
    tree->buildVisibleTree(true);
    EXPECT_EQ(tree->getItemCount(), count) << "a second full build adds nothing";
-   run("Ring1.delete(); Ring2.delete();");
+   run("TvRing1.delete(); TvRing2.delete();");
 }
