@@ -64,6 +64,7 @@
    X(guiListBoxCtrlFunctions) \
    X(guiDirectoryFileListFunctions) \
    X(guiPopUpMenuFunctions) \
+   X(guiTreeViewCtrlFunctions) \
    X(guiTextEditCtrlFunctions) \
    X(guiTickCtrlFunctions) \
    X(guiColorPickerCtrlFunctions) \

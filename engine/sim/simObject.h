@@ -73,6 +73,9 @@ public:
       Removed = 1 << 1,
       Added = 1 << 3,
       Selected = 1 << 4,
+      /// Shown opened in object trees; kept with the object so that it
+      /// survives the tree being rebuilt.
+      Expanded = 1 << 5,
       ModStaticFields = 1 << 6,
       ModDynamicFields = 1 << 7,
    };
@@ -113,6 +116,8 @@ public:
    bool isRemoved() const { return (mFlags & (Deleted | Removed)) != 0; }
    bool isSelected() const { return (mFlags & Selected) != 0; }
    void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~U32(Selected)); }
+   bool isExpanded() const { return (mFlags & Expanded) != 0; }
+   void setExpanded(bool on) { mFlags = on ? (mFlags | Expanded) : (mFlags & ~U32(Expanded)); }
    U32 getFlags() const { return mFlags; }
    void setModStaticFields(bool on) { mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields)); }
    void setModDynamicFields(bool on) { mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields)); }

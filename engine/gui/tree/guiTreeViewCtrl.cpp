@@ -1,0 +1,1183 @@
+// The item model of the tree view: items and their links, the visible list,
+// inspector mode over Sim sets, selection and icons. Input and drawing live
+// in guiTreeViewCtrlInput.cpp.
+#include "gui/tree/guiTreeViewCtrl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "base/log.h"
+#include "base/str.h"
+#include "gui/containers/guiScrollCtrl.h"
+#include "script/consoleTypes.h"
+#include "sim/simBase.h"
+#include "xgl/gFont.h"
+
+IMPLEMENT_CONOBJECT(GuiTreeViewCtrl);
+
+namespace
+{
+const char* const kDefaultIcons = "common/gui/images/default:common/gui/images/simgroup:"
+                                  "common/gui/images/simgroupClosed:common/gui/images/simgroupSelected:"
+                                  "common/gui/images/simgroupSelectedClosed:";
+
+/// Scene-object class names with icons of their own (SimGroup has 1).
+struct ClassIcon
+{
+   const char* name;
+   S32 icon;
+};
+const ClassIcon kClassIcons[] = {
+   {"Camera", 5},        {"Marker", 6},        {"Path", 6},         {"Trigger", 7},       {"Water", 8},
+   {"Sky", 9},           {"Sun", 10},          {"Terrain", 12},     {"Interior", 13},     {"Item", 15},
+   {"Player", 16},       {"Vehicle", 17},      {"Projectile", 18},  {"Explosion", 19},    {"Debris", 19},
+   {"Splash", 20},       {"Decal", 21},        {"Lightning", 22},   {"Precipitation", 22}, {"AudioEmitter", 23},
+   {"SpawnSphere", 24},  {"Portal", 25},       {"Zone", 25},        {"StaticShape", 26},  {"EmitterNode", 27},
+   {"Light", 28},
+};
+
+char* formatId(char (&buffer)[16], S32 value)
+{
+   Str::format(buffer, sizeof(buffer), "%d", value);
+   return buffer;
+}
+}
+
+S32 GuiTreeViewCtrl::Item::objectId() const
+{
+   SimObject* o = object;
+   return isInspector() && o ? S32(o->getId()) : 0;
+}
+
+GuiTreeViewCtrl::GuiTreeViewCtrl()
+{
+   mActive = true;
+   mSize.set(1, 0);
+}
+
+GuiTreeViewCtrl::~GuiTreeViewCtrl()
+{
+   destroyTree();
+}
+
+void GuiTreeViewCtrl::declareFields()
+{
+   Parent::declareFields();
+   addGroup("TreeView");
+   addField("tabSize", TypeS32, Offset(mTabSize, GuiTreeViewCtrl));
+   addField("textOffset", TypeS32, Offset(mTextOffset, GuiTreeViewCtrl));
+   addField("fullRowSelect", TypeBool, Offset(mFullRowSelect, GuiTreeViewCtrl));
+   addField("itemHeight", TypeS32, Offset(mItemHeight, GuiTreeViewCtrl));
+   addField("destroyTreeOnSleep", TypeBool, Offset(mDestroyOnSleep, GuiTreeViewCtrl));
+   addField("MouseDragging", TypeBool, Offset(mSupportMouseDragging, GuiTreeViewCtrl));
+   addField("MultipleSelections", TypeBool, Offset(mMultipleSelections, GuiTreeViewCtrl));
+   addField("DeleteObjectAllowed", TypeBool, Offset(mDeleteObjectAllowed, GuiTreeViewCtrl));
+   addField("DragToItemAllowed", TypeBool, Offset(mDragToItemAllowed, GuiTreeViewCtrl));
+   endGroup("TreeView");
+}
+
+void GuiTreeViewCtrl::onRemove()
+{
+   destroyTree();
+   Parent::onRemove();
+}
+
+// ==========================================================================
+// Waking and the periodic rebuild
+// ==========================================================================
+bool GuiTreeViewCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   GuiControlProfile* profile = mProfile;
+   if (!profile || profile->constructBitmapArray() <= 0)
+      return false;
+   Sim::DeleteGuard guard;
+   if (mDestroyOnSleep) {
+      destroyTree();
+      Con::executefObject(this, 1, "onWake");
+      if (!alive())
+         return false;
+      if (!Str::toBool(Con::executefObject(this, 1, "onDefineIcons")))
+         buildIconTable(nullptr);
+      if (!alive())
+         return false;
+   }
+   profile = mProfile;
+   if (profile && profile->mAutoSizeHeight) {
+      GFont* f = profile->getFont();
+      const S32 fontHeight = f ? S32(f->getHeight()) : 0;
+      const Vector<RectI>& rects = profile->getBitmapArrayRects();
+      mItemHeight = std::max(fontHeight, rects.size() ? rects[0].extent.y : 0);
+   }
+   return true;
+}
+
+void GuiTreeViewCtrl::onSleep()
+{
+   Parent::onSleep();
+   if (mDestroyOnSleep)
+      destroyTree();
+}
+
+void GuiTreeViewCtrl::onPreRender()
+{
+   Parent::onPreRender();
+   if (++mRenderCounter > RebuildPeriod && mRoot) {
+      buildVisibleTree(false);
+      mRenderCounter = 0;
+   }
+}
+
+// ==========================================================================
+// Items
+// ==========================================================================
+GuiTreeViewCtrl::Item* GuiTreeViewCtrl::getItem(S32 id) const
+{
+   if (id < 1 || id > S32(mItems.size()))
+      return nullptr;
+   return mItems[id - 1];
+}
+
+GuiTreeViewCtrl::Item* GuiTreeViewCtrl::createItem(S32 icon)
+{
+   Item* item;
+   if (mFreeList) {
+      item = mFreeList;
+      mFreeList = item->next;
+      mItems[item->id - 1] = item;
+   } else {
+      item = new Item;
+      mItems.push_back(item);
+      item->id = S32(mItems.size());
+   }
+   item->icon = icon ? icon : DefaultIcon;
+   item->flags = 0;
+   item->level = 0;
+   item->parent = item->firstChild = item->next = item->prev = nullptr;
+   item->textWidth = -1;
+   item->normalImage = item->expandedImage = 0;
+   item->text.clear();
+   item->value.clear();
+   item->object = nullptr;
+   item->profile = static_cast<GuiControlProfile*>(mProfile);
+   mItemCount++;
+   return item;
+}
+
+void GuiTreeViewCtrl::unlinkItem(Item* item)
+{
+   if (item->prev)
+      item->prev->next = item->next;
+   else if (item->parent)
+      item->parent->firstChild = item->next;
+   else if (mRoot == item)
+      mRoot = item->next;
+   if (item->next)
+      item->next->prev = item->prev;
+   item->parent = item->prev = item->next = nullptr;
+}
+
+void GuiTreeViewCtrl::linkAsLastChild(Item* parent, Item* item)
+{
+   item->parent = parent;
+   item->next = nullptr;
+   Item* last = parent ? parent->firstChild : mRoot;
+   if (!last) {
+      item->prev = nullptr;
+      if (parent)
+         parent->firstChild = item;
+      else
+         mRoot = item;
+      return;
+   }
+   while (last->next)
+      last = last->next;
+   last->next = item;
+   item->prev = last;
+}
+
+void GuiTreeViewCtrl::linkAsFirstChild(Item* parent, Item* item)
+{
+   item->parent = parent;
+   item->prev = nullptr;
+   item->next = parent->firstChild;
+   if (item->next)
+      item->next->prev = item;
+   parent->firstChild = item;
+}
+
+void GuiTreeViewCtrl::linkBefore(Item* target, Item* item)
+{
+   item->parent = target->parent;
+   item->prev = target->prev;
+   item->next = target;
+   if (target->prev)
+      target->prev->next = item;
+   else if (target->parent)
+      target->parent->firstChild = item;
+   else
+      mRoot = item;
+   target->prev = item;
+}
+
+void GuiTreeViewCtrl::linkAfter(Item* target, Item* item)
+{
+   item->parent = target->parent;
+   item->prev = target;
+   item->next = target->next;
+   if (target->next)
+      target->next->prev = item;
+   target->next = item;
+}
+
+bool GuiTreeViewCtrl::isDescendantOf(const Item* item, const Item* ancestor) const
+{
+   for (const Item* p = item ? item->parent : nullptr; p; p = p->parent)
+      if (p == ancestor)
+         return true;
+   return false;
+}
+
+S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* value, const char* iconClassName,
+                                U8 normalImage, U8 expandedImage)
+{
+   if (parentId < 0 || parentId > S32(mItems.size())) {
+      Con::errorf("GuiTreeViewCtrl::insertItem: invalid parent id!");
+      return 0;
+   }
+   Item* parent = getItem(parentId);
+   if (parentId != 0 && !parent) {
+      Con::errorf("GuiTreeViewCtrl::insertItem: parent item invalid!");
+      return 0;
+   }
+   Item* item = createItem(getIconForClass(iconClassName));
+   item->text = text ? text : "";
+   item->value = value ? value : "";
+   item->normalImage = normalImage;
+   item->expandedImage = expandedImage;
+   linkAsLastChild(parent, item);
+   if (!parent || isExpanded(parent))
+      markRebuild();
+   if (mFlags & RebuildVisible)
+      buildVisibleTree(false);
+   return item->id;
+}
+
+void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
+{
+   if (item->isInspector()) {
+      SimObject* object = item->object;
+      item->object = nullptr;
+      if (deleteObject && object && object->isProperlyAdded() && !object->isRemoved())
+         object->deleteObject();
+   } else {
+      item->text.clear();
+      item->value.clear();
+   }
+   unlinkItem(item);
+   item->firstChild = nullptr;
+   // Nothing may keep pointing at a destroyed item.
+   mVisibleItems.erase(std::remove(mVisibleItems.begin(), mVisibleItems.end(), item), mVisibleItems.end());
+   mSelectedItems.erase(std::remove(mSelectedItems.begin(), mSelectedItems.end(), item), mSelectedItems.end());
+   // Its id will be handed out again: a later item must not come selected.
+   mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
+                                  [&](const SelectedId& s) { return !s.isObject && s.id == item->id; }),
+                   mSelected.end());
+   item->flags = 0;
+   item->profile = nullptr;
+   mItems[item->id - 1] = nullptr;
+   item->next = mFreeList;
+   mFreeList = item;
+   mItemCount--;
+   markRebuild();
+}
+
+void GuiTreeViewCtrl::destroyDescendants(Item* item, bool deleteObjects)
+{
+   while (Item* child = item->firstChild) {
+      destroyDescendants(child, deleteObjects);
+      destroyItem(child, deleteObjects);
+   }
+}
+
+bool GuiTreeViewCtrl::removeItem(S32 id)
+{
+   return removeItemImpl(id, true);
+}
+
+bool GuiTreeViewCtrl::removeItemImpl(S32 id, bool deleteObjects)
+{
+   // Deleting an object may run script that deletes this control.
+   Sim::DeleteGuard guard;
+   if (id == 0) {
+      destroyTree();
+      // The rows go too: nothing else would shrink an emptied tree.
+      buildVisibleTree(false);
+      return true;
+   }
+   Item* item = getItem(id);
+   if (!item)
+      return false;
+   destroyDescendants(item, deleteObjects);
+   destroyItem(item, deleteObjects);
+   buildVisibleTree(false);
+   return true;
+}
+
+void GuiTreeViewCtrl::removeAllChildren(S32 parentId)
+{
+   Sim::DeleteGuard guard;
+   if (Item* item = getItem(parentId))
+      destroyDescendants(item, true);
+}
+
+void GuiTreeViewCtrl::destroyTree()
+{
+   for (Item* item : mItems)
+      delete item;
+   while (mFreeList) {
+      Item* next = mFreeList->next;
+      delete mFreeList;
+      mFreeList = next;
+   }
+   mItems.clear();
+   mVisibleItems.clear();
+   mSelectedItems.clear();
+   // Ids recorded for the old items would name unrelated items (or objects)
+   // once the ids start over.
+   mSelected.clear();
+   mInspecting = false;
+   mRoot = nullptr;
+   mItemCount = 0;
+   mSelectedItem = 0;
+   mMaxWidth = 0;
+}
+
+bool GuiTreeViewCtrl::editItem(S32 id, const char* text, const char* value)
+{
+   Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::editItem: invalid item id!");
+      return false;
+   }
+   if (item->isInspector()) {
+      Con::errorf("GuiTreeViewCtrl::editItem: item %d is inspector data and may not be modified!", id);
+      return false;
+   }
+   item->text = text ? text : "";
+   item->value = value ? value : "";
+   item->textWidth = -1;
+   buildVisibleTree(false);
+   return true;
+}
+
+bool GuiTreeViewCtrl::isExpanded(const Item* item) const
+{
+   if (!item)
+      return false;
+   if (item->isInspector()) {
+      SimObject* object = item->object;
+      return object && object->isExpanded();
+   }
+   return item->is(Item::Expanded);
+}
+
+void GuiTreeViewCtrl::setExpandedFlag(Item* item, bool expand)
+{
+   if (item->isInspector()) {
+      if (SimObject* object = item->object)
+         object->setExpanded(expand);
+   } else
+      item->set(Item::Expanded, expand);
+}
+
+bool GuiTreeViewCtrl::setItemExpanded(S32 id, bool expand)
+{
+   Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::setItemExpanded: invalid item id!");
+      return false;
+   }
+   if (isExpanded(item) == expand)
+      return true;
+   if (expand) {
+      for (Item* p = item; p; p = p->parent) {
+         if (p->is(Item::VirtualParent))
+            onVirtualParentExpand(p);
+         setExpandedFlag(p, true);
+      }
+   } else {
+      if (item->is(Item::VirtualParent))
+         onVirtualParentCollapse(item);
+      setExpandedFlag(item, false);
+   }
+   setUpdate();
+   return true;
+}
+
+void GuiTreeViewCtrl::moveItemUp(S32 id)
+{
+   Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::moveItemUp: invalid item id!");
+      return;
+   }
+   Item* prev = item->prev;
+   if (!prev || !item->parent) {
+      Con::errorf("GuiTreeViewCtrl::moveItemUp: Unable to move item up, bad data!");
+      return;
+   }
+   unlinkItem(item);
+   linkBefore(prev, item);
+   buildVisibleTree(false);
+}
+
+void GuiTreeViewCtrl::moveItemDown(S32 id)
+{
+   Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::moveItemDown: invalid item id!");
+      return;
+   }
+   Item* next = item->next;
+   if (!next) {
+      Con::errorf("GuiTreeViewCtrl::moveItemDown: no next sibling?");
+      return;
+   }
+   unlinkItem(item);
+   linkAfter(next, item);
+   if (item->isInspector()) {
+      SimSet* set = inspectorSetAbove(item);
+      Item* before = item->prev;
+      while (before && !before->isInspector())
+         before = before->prev;
+      SimObject* mine = item->object;
+      SimObject* theirs = before ? static_cast<SimObject*>(before->object) : nullptr;
+      if (set && mine && theirs && set->isMember(mine) && set->isMember(theirs))
+         set->reorderObject(theirs, mine);
+   }
+   buildVisibleTree(false);
+}
+
+S32 GuiTreeViewCtrl::rowOf(const Item* item) const
+{
+   for (U32 i = 0; i < mVisibleItems.size(); i++)
+      if (mVisibleItems[i] == item)
+         return S32(i);
+   return -1;
+}
+
+bool GuiTreeViewCtrl::scrollVisible(Item* item)
+{
+   if (!item)
+      return false;
+   if (item->is(Item::VirtualParent) && !item->isInspector())
+      onVirtualParentExpand(item);
+   for (Item* p = item->parent; p; p = p->parent) {
+      if (p->is(Item::VirtualParent) && !p->isInspector())
+         onVirtualParentExpand(p);
+      setExpandedFlag(p, true);
+   }
+   GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParentControl());
+   if (!scroll) {
+      Con::warnf("GuiTreeViewCtrl::scrollVisible - parent control is not a GuiScrollCtrl!");
+      return false;
+   }
+   // Rebuilding may drop the item (an inspector item whose object is gone).
+   const S32 id = item->id;
+   buildVisibleTree(false);
+   item = getItem(id);
+   const S32 row = rowOf(item);
+   if (row < 0) {
+      Con::errorf("GuiTreeViewCtrl::scrollVisible - was unable to find specified item in visible list!");
+      return false;
+   }
+   scroll->ensureRectVisible(0, row * mItemHeight, mMaxWidth, mItemHeight);
+   return true;
+}
+
+S32 GuiTreeViewCtrl::getChild(S32 id) const
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getChild: invalid item id!");
+      return 0;
+   }
+   return item->firstChild ? item->firstChild->id : 0;
+}
+
+S32 GuiTreeViewCtrl::getParent(S32 id) const
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getParent: invalid item id!");
+      return 0;
+   }
+   return item->parent ? item->parent->id : 0;
+}
+
+S32 GuiTreeViewCtrl::getNextSibling(S32 id) const
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getNextSibling: invalid item id!");
+      return 0;
+   }
+   return item->next ? item->next->id : 0;
+}
+
+S32 GuiTreeViewCtrl::getPrevSibling(S32 id) const
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getPrevSibling: invalid item id!");
+      return 0;
+   }
+   return item->prev ? item->prev->id : 0;
+}
+
+bool GuiTreeViewCtrl::isParent(const Item* item) const
+{
+   if (!item)
+      return false;
+   if (item->is(Item::VirtualParent) && !item->isInspector())
+      return true;
+   if (item->isInspector()) {
+      SimSet* set = dynamic_cast<SimSet*>(static_cast<SimObject*>(item->object));
+      if (set && set->size() > 0)
+         return true;
+   }
+   return item->firstChild != nullptr;
+}
+
+std::string GuiTreeViewCtrl::getDisplayText(const Item* item) const
+{
+   if (!item->isInspector())
+      return item->text;
+   SimObject* object = item->object;
+   if (!object)
+      return std::string();
+   char buffer[64];
+   Str::format(buffer, sizeof(buffer), "%u: ", object->getId());
+   std::string text = buffer;
+   text += object->getClassName();
+   if (const char* name = object->getName()) {
+      text += " - ";
+      text += name;
+   } else if (const char* internal = object->getInternalName()) {
+      text += " [";
+      text += internal;
+      text += "]";
+   }
+   return text;
+}
+
+S32 GuiTreeViewCtrl::findItemByName(const char* name) const
+{
+   for (const Item* item : mItems)
+      if (item && !item->isInspector() && item->text == (name ? name : ""))
+         return item->id;
+   return 0;
+}
+
+S32 GuiTreeViewCtrl::findItemByObjectId(S32 objectId) const
+{
+   for (const Item* item : mItems) {
+      if (!item)
+         continue;
+      SimObject* object = itemObject(item);
+      if (object && S32(object->getId()) == objectId)
+         return item->id;
+   }
+   return -1;
+}
+
+GuiTreeViewCtrl::Item* GuiTreeViewCtrl::findInspectorItem(S32 objectId) const
+{
+   if (objectId == 0)
+      return nullptr;
+   for (Item* item : mItems)
+      if (item && item->objectId() == objectId)
+         return item;
+   return nullptr;
+}
+
+const char* GuiTreeViewCtrl::getItemText(S32 id)
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getItemText: invalid item id!");
+      return "";
+   }
+   return itemText(item);
+}
+
+const char* GuiTreeViewCtrl::getItemValue(S32 id)
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getItemValue: invalid item id!");
+      return "";
+   }
+   if (item->isInspector()) {
+      SimObject* object = item->object;
+      return object ? object->getIdString() : "";
+   }
+   return item->value.c_str();
+}
+
+std::string GuiTreeViewCtrl::getTextToRoot(S32 id, const char* delimiter)
+{
+   const Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::getTextToRoot: invalid start item id!");
+      return std::string();
+   }
+   if (item->isInspector()) {
+      Con::errorf("GuiTreeViewCtrl::getTextToRoot: cannot get text to root of inspector data items");
+      return std::string();
+   }
+   std::string text = item->text;
+   for (const Item* p = item->parent; p; p = p->parent)
+      text = getDisplayText(p) + (delimiter ? delimiter : "") + text;
+   return text;
+}
+
+// ==========================================================================
+// Item data with the inspector checks
+// ==========================================================================
+bool GuiTreeViewCtrl::setItemText(Item* item, const char* text)
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to set text for item %d, which is InspectorData!", item->id);
+      return false;
+   }
+   item->text = text ? text : "";
+   item->textWidth = -1;
+   return true;
+}
+
+bool GuiTreeViewCtrl::setItemValue(S32 id, const char* value)
+{
+   Item* item = getItem(id);
+   if (!item) {
+      Con::errorf("GuiTreeViewCtrl::setItemValue: invalid item id!");
+      return false;
+   }
+   if (item->isInspector()) {
+      Con::errorf("Tried to set value for item %d, which is InspectorData!", id);
+      return false;
+   }
+   item->value = value ? value : "";
+   item->textWidth = -1;
+   return true;
+}
+
+const char* GuiTreeViewCtrl::itemText(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the text for item %d, which is InspectorData!", item->id);
+      return "";
+   }
+   return item->text.c_str();
+}
+
+const char* GuiTreeViewCtrl::itemValue(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the value for item %d, which is InspectorData!", item->id);
+      return "";
+   }
+   return item->value.c_str();
+}
+
+bool GuiTreeViewCtrl::setNormalImage(Item* item, U8 image)
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to set normal image %d for item %d, which is InspectorData!", S32(image), item->id);
+      return false;
+   }
+   item->normalImage = image;
+   return true;
+}
+
+bool GuiTreeViewCtrl::setExpandedImage(Item* item, U8 image)
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to set expanded image %d for item %d, which is InspectorData!", S32(image), item->id);
+      return false;
+   }
+   item->expandedImage = image;
+   return true;
+}
+
+S32 GuiTreeViewCtrl::normalImage(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the normal image for item %d, which is InspectorData!", item->id);
+      return 0;
+   }
+   return item->normalImage;
+}
+
+S32 GuiTreeViewCtrl::expandedImage(const Item* item) const
+{
+   if (item->isInspector()) {
+      Con::errorf("Tried to get the expanded image for item %d, which is InspectorData!", item->id);
+      return 0;
+   }
+   return item->expandedImage;
+}
+
+SimObject* GuiTreeViewCtrl::itemObject(const Item* item) const
+{
+   if (!item->isInspector()) {
+      Con::errorf("Tried to get the object for item %d, which is not InspectorData!", item->id);
+      return nullptr;
+   }
+   return item->object;
+}
+
+bool GuiTreeViewCtrl::setItemObject(Item* item, SimObject* object)
+{
+   if (!item->isInspector()) {
+      Con::errorf("Tried to set the object for item %d, which is not InspectorData!", item->id);
+      return false;
+   }
+   item->object = object;
+   item->textWidth = -1;
+   return true;
+}
+
+// ==========================================================================
+// Icons
+// ==========================================================================
+bool GuiTreeViewCtrl::buildIconTable(const char* icons)
+{
+   if (!icons || !*icons)
+      icons = kDefaultIcons;
+   std::string list = icons;
+   list = list.substr(0, list.find('\t'));
+   U32 slot = 0;
+   size_t start = 0;
+   while (slot < MaxIcons && start < list.size()) {
+      size_t end = list.find(':', start);
+      if (end == std::string::npos)
+         end = list.size();
+      const std::string name = list.substr(start, end - start);
+      mIcons[slot] = name.empty() ? TextureHandle()
+                                  : TextureHandle(TextureManager::loadTexture(name.c_str(), BitmapKeepTexture, false));
+      slot++;
+      start = end + 1;
+   }
+   return true;
+}
+
+S32 GuiTreeViewCtrl::getIconForClass(const char* className)
+{
+   if (!className || !*className)
+      return DefaultIcon;
+   if (std::strcmp(className, "SimGroup") == 0)
+      return 1;
+   for (const ClassIcon& entry : kClassIcons)
+      if (std::strcmp(className, entry.name) == 0)
+         return entry.icon;
+   return DefaultIcon;
+}
+
+// ==========================================================================
+// The visible list
+// ==========================================================================
+S32 GuiTreeViewCtrl::measureText(Item* item)
+{
+   GuiControlProfile* profile = item->profile;
+   if (!profile)
+      profile = mProfile;
+   GFont* f = profile && mAwake ? profile->getFont() : nullptr;
+   if (!f)
+      return 0;
+   // Objects may be renamed at any time: their text is measured afresh.
+   if (item->textWidth < 0 || item->isInspector()) {
+      const std::string text = getDisplayText(item);
+      item->textWidth = S32(f->measureTextN(reinterpret_cast<const UTF8*>(text.c_str()), U32(text.size())));
+   }
+   return item->textWidth;
+}
+
+void GuiTreeViewCtrl::buildVisibleTree(bool forceFull)
+{
+   if (mFlags & BuildingVisTree)
+      return;
+   mFlags |= BuildingVisTree;
+   mFlags &= ~U32(RebuildVisible);
+   mVisibleItems.clear();
+   mMaxWidth = 0;
+   for (Item* item = mRoot; item;) {
+      // Building may remove the item (its object is gone): step on first.
+      Item* next = item->next;
+      buildItem(item, 0, forceFull);
+      item = next;
+   }
+   mFlags &= ~U32(BuildingVisTree);
+   mCellSize.set(mMaxWidth + 1, mItemHeight);
+   setGridSize(Point2I(1, S32(mVisibleItems.size())));
+   syncSelection();
+}
+
+void GuiTreeViewCtrl::buildItem(Item* item, U32 level, bool forceFull)
+{
+   GuiControlProfile* profile = mProfile;
+   if (!mActive || !mVisible || !profile)
+      return;
+   if (item->isInspector() && !item->object) {
+      // Its object was deleted: the item goes, and with it the items below,
+      // whose objects may still live elsewhere.
+      removeItemImpl(item->id, false);
+      return;
+   }
+   if (item->is(Item::VirtualParent) && !onVirtualParentBuild(item, forceFull))
+      return;
+   item->level = U16(std::min<U32>(level, 0xFFFF));
+   mVisibleItems.push_back(item);
+   if (GFont* f = mAwake ? profile->getFont() : nullptr) {
+      (void)f;
+      const Vector<RectI>& rects = profile->getBitmapArrayRects();
+      const S32 width = measureText(item) + S32(level + 1) * mTabSize + (rects.size() ? rects[0].extent.x : 0) +
+                        S32(level + 1) * mItemHeight;
+      mMaxWidth = std::max(mMaxWidth, width);
+   }
+   if (isExpanded(item) || forceFull) {
+      for (Item* child = item->firstChild; child;) {
+         Item* next = child->next;
+         buildItem(child, level + 1, forceFull);
+         child = next;
+      }
+   }
+}
+
+void GuiTreeViewCtrl::syncSelection()
+{
+   for (Item* item : mVisibleItems) {
+      if (inSelectedItems(item))
+         continue;
+      const S32 objectId = item->objectId();
+      const bool recorded = std::any_of(mSelected.begin(), mSelected.end(), [&](const SelectedId& s) {
+         return s.id == item->id || (objectId != 0 && s.id == objectId);
+      });
+      if (recorded) {
+         item->set(Item::Selected, true);
+         mSelectedItems.insert(mSelectedItems.begin(), item);
+      }
+   }
+}
+
+// ==========================================================================
+// Hooks
+// ==========================================================================
+bool GuiTreeViewCtrl::onVirtualParentBuild(Item* item, bool forceFull)
+{
+   if (!item->isInspector())
+      return true;
+   SimObject* object = item->object;
+   if (!object) {
+      removeItemImpl(item->id, false);
+      return false;
+   }
+   SimSet* set = dynamic_cast<SimSet*>(object);
+   if (!set || (!isExpanded(item) && !forceFull))
+      return true;
+   // Items of objects that have left the set go (the objects stay); members
+   // without an item anywhere below get one.
+   for (Item* child = item->firstChild; child;) {
+      Item* next = child->next;
+      SimObject* childObject = child->object;
+      if (child->isInspector() && childObject && !set->isMember(childObject))
+         removeItemImpl(child->id, false);
+      child = next;
+   }
+   std::unordered_set<SimObject*> shown;
+   // Sets may hold each other: an object already open above is not listed
+   // again below itself, or a full build would never end.
+   for (const Item* p = item; p; p = p->parent)
+      if (SimObject* o = p->object)
+         shown.insert(o);
+   std::vector<Item*> stack;
+   for (Item* child = item->firstChild; child; child = child->next)
+      stack.push_back(child);
+   while (!stack.empty()) {
+      Item* it = stack.back();
+      stack.pop_back();
+      if (SimObject* o = it->object)
+         shown.insert(o);
+      for (Item* child = it->firstChild; child; child = child->next)
+         stack.push_back(child);
+   }
+   const S32 id = item->id;
+   Vector<SimObject*> members;
+   set->snapshot(members);
+   for (SimObject* member : members) {
+      if (shown.count(member) || member->isRemoved())
+         continue;
+      Item* self = getItem(id);
+      if (!self)
+         return false;
+      addInspectorDataItem(self, member);
+   }
+   return getItem(id) != nullptr;
+}
+
+bool GuiTreeViewCtrl::onVirtualParentExpand(Item*)
+{
+   return true;
+}
+
+bool GuiTreeViewCtrl::onVirtualParentCollapse(Item*)
+{
+   return true;
+}
+
+void GuiTreeViewCtrl::onItemSelected(Item* item)
+{
+   Sim::DeleteGuard guard;
+   const S32 itemId = item->id;
+   const bool parent = isParent(item);
+   const S32 reported = item->isInspector() ? item->objectId() : itemId;
+   if (reported != 0) {
+      char id[16];
+      formatId(id, reported);
+      Con::executefObject(this, 2, "onSelect", id);
+      if (!alive())
+         return;
+      if (!parent)
+         Con::executefObject(this, 2, "onInspect", id);
+      if (!alive())
+         return;
+   }
+   mSelectedItem = itemId;
+}
+
+// ==========================================================================
+// Inspector mode
+// ==========================================================================
+void GuiTreeViewCtrl::inspectObject(SimObject* set, bool okToEdit)
+{
+   Sim::DeleteGuard guard;
+   destroyTree();
+   if (okToEdit)
+      mFlags |= IsEditable;
+   else
+      mFlags &= ~U32(IsEditable);
+   if (!Str::toBool(Con::executefObject(this, 1, "onDefineIcons")))
+      buildIconTable(nullptr);
+   if (!alive() || !set || set->isRemoved())
+      return;
+   mInspecting = true;
+   addInspectorDataItem(nullptr, set);
+}
+
+void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
+{
+   Item* item = createItem(getIconForClass(object->getClassName()));
+   item->flags = Item::InspectorData;
+   if (dynamic_cast<SimSet*>(object))
+      item->flags |= Item::VirtualParent;
+   item->object = object;
+   if (parent)
+      linkAsLastChild(parent, item);
+   else if (mRoot)
+      linkBefore(mRoot, item);
+   else
+      mRoot = item;
+   if (!parent || isExpanded(parent))
+      markRebuild();
+   buildVisibleTree(false);
+}
+
+// ==========================================================================
+// Selection
+// ==========================================================================
+bool GuiTreeViewCtrl::inSelectedItems(const Item* item) const
+{
+   return std::find(mSelectedItems.begin(), mSelectedItems.end(), item) != mSelectedItems.end();
+}
+
+void GuiTreeViewCtrl::pushSelected(S32 id, bool isObject)
+{
+   for (auto it = mSelected.begin(); it != mSelected.end(); ++it)
+      if (it->id == id) {
+         mSelected.erase(it);
+         break;
+      }
+   mSelected.insert(mSelected.begin(), SelectedId{id, isObject});
+}
+
+void GuiTreeViewCtrl::eraseSelected(S32 id, S32 objectId)
+{
+   for (auto it = mSelected.begin(); it != mSelected.end(); ++it)
+      if (it->id == id || (objectId != 0 && it->id == objectId)) {
+         mSelected.erase(it);
+         return;
+      }
+}
+
+std::vector<S32> GuiTreeViewCtrl::selectedIds() const
+{
+   std::vector<S32> ids;
+   for (const SelectedId& s : mSelected)
+      ids.push_back(s.id);
+   return ids;
+}
+
+void GuiTreeViewCtrl::addSelection(S32 id)
+{
+   Sim::DeleteGuard guard;
+   Item* item = getItem(id);
+   if (item) {
+      if (!mMultipleSelections)
+         clearSelection();
+      if (!alive())
+         return;
+      pushSelected(id, false);
+   } else if ((item = findInspectorItem(id)) != nullptr) {
+      if (inSelectedItems(item))
+         return;
+   } else {
+      if (!mMultipleSelections)
+         clearSelection();
+      // Only an id given while the tree shows objects may name one; an id
+      // given to a tree of plain items is never deleted as an object.
+      if (alive())
+         pushSelected(id, mInspectorMode());
+      return;
+   }
+   // Clearing may have run script that removed the item.
+   const S32 itemId = item->id;
+   if (getItem(itemId) != item)
+      return;
+   item->set(Item::Selected, true);
+   scrollVisible(item);
+   item = getItem(itemId);
+   if (!item || !alive())
+      return;
+   if (!inSelectedItems(item))
+      mSelectedItems.insert(mSelectedItems.begin(), item);
+   char text[16];
+   Con::executefObject(this, 2, "onAddSelection", formatId(text, itemId));
+}
+
+void GuiTreeViewCtrl::removeSelection(S32 id)
+{
+   Sim::DeleteGuard guard;
+   Item* item = getItem(id);
+   if (!item)
+      item = findInspectorItem(id);
+   eraseSelected(id, item ? item->objectId() : 0);
+   if (!item)
+      return;
+   item->set(Item::Selected, false);
+   mSelectedItems.erase(std::remove(mSelectedItems.begin(), mSelectedItems.end(), item), mSelectedItems.end());
+   char text[16];
+   Con::executefObject(this, 2, "onRemoveSelection", formatId(text, item->id));
+}
+
+bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
+{
+   Sim::DeleteGuard guard;
+   Item* item = getItem(id);
+   const bool byObject = !item;
+   if (!item)
+      item = findInspectorItem(id);
+   if (select)
+      pushSelected(id, byObject && mInspectorMode());
+   else
+      eraseSelected(id, item ? item->objectId() : 0);
+   if (!item)
+      return false;
+   const S32 itemId = item->id;
+   if (select) {
+      addSelection(itemId);
+      item = getItem(itemId);
+      if (!item || !alive())
+         return alive();
+      onItemSelected(item);
+   } else {
+      item->set(Item::Selected, false);
+      mSelectedItems.erase(std::remove(mSelectedItems.begin(), mSelectedItems.end(), item), mSelectedItems.end());
+      const S32 objectId = item->objectId();
+      char text[16];
+      Con::executefObject(this, 2, "onUnSelect", formatId(text, item->isInspector() ? objectId : itemId));
+   }
+   if (alive())
+      setUpdate();
+   return true;
+}
+
+void GuiTreeViewCtrl::clearSelection()
+{
+   Sim::DeleteGuard guard;
+   std::vector<S32> ids;
+   for (const Item* item : mSelectedItems)
+      ids.push_back(item->id);
+   for (auto it = ids.rbegin(); it != ids.rend() && alive(); ++it)
+      if (getItem(*it))
+         setItemSelected(*it, false);
+   if (!alive())
+      return;
+   for (Item* item : mSelectedItems)
+      item->set(Item::Selected, false);
+   mSelectedItems.clear();
+   mSelected.clear();
+   Con::executefObject(this, 1, "onClearSelection");
+}
+
+void GuiTreeViewCtrl::deleteSelection()
+{
+   Sim::DeleteGuard guard;
+   Con::executefObject(this, 1, "onDeleteSelection");
+   if (!alive())
+      return;
+   if (!mSelectedItems.empty()) {
+      std::vector<S32> ids;
+      for (const Item* item : mSelectedItems)
+         ids.push_back(item->id);
+      for (S32 id : ids) {
+         if (!alive())
+            return;
+         Item* item = getItem(id);
+         if (!item)
+            continue;
+         setItemSelected(id, false);
+         item = getItem(id);
+         if (item && item->parent)
+            removeItem(id);
+      }
+   } else {
+      const std::vector<SelectedId> recorded = mSelected;
+      for (const SelectedId& s : recorded)
+         if (s.isObject)
+            if (SimObject* object = Sim::findObject(SimObjectId(s.id)))
+               object->deleteObject();
+   }
+   if (!alive())
+      return;
+   for (Item* item : mSelectedItems)
+      item->set(Item::Selected, false);
+   mSelectedItems.clear();
+   mSelected.clear();
+   Con::executefObject(this, 1, "onObjectDeleteCompleted");
+}
+
+void GuiTreeViewCtrl::lockSelection(bool lock)
+{
+   for (Item* item : mSelectedItems)
+      if (SimObject* object = item->isInspector() ? static_cast<SimObject*>(item->object) : nullptr)
+         object->setLocked(lock);
+}
+
+S32 GuiTreeViewCtrl::getSelectedObject() const
+{
+   const Item* item = getItem(mSelectedItem);
+   return item && item->objectId() != 0 ? item->objectId() : -1;
+}
