@@ -23,6 +23,8 @@ $Demo::frameTick = 120;
 // Kept after the test (the scratch folder is emptied) for the pixel check.
 $Demo::frameDir = "demoFrame/";
 createPath($Demo::frameDir);
+for (%i = 0; %i < 3; %i++)
+   fileDelete($Demo::frameDir @ getWord("title.png game.png places.txt", %i));
 
 function shoot(%name)
 {
