@@ -47,6 +47,8 @@ function titleTest()
    checkEq("the title screen shows the best score", TitleRecord.getValue(),
            "Normal game, 40 seconds. Best score: 230.");
    OptionsButton.performClick();
+   // The pointer in a corner: nothing shows hovered.
+   Canvas.setCursorPos("799 599");
    guiAfterFrame("titleDrawn();");
 }
 
