@@ -1,22 +1,25 @@
-// Quessa demo: a tiny turn-based race run entirely by scripts.
+// Quessa demo: Falling Stars, a small game run entirely by scripts.
 //
-// With a display device the game opens on a title screen (pick a track, back
-// a racer, play); the race is shown as a lane per racer whose bar grows with
-// its lead, and Escape pauses it. Without one the race runs on the console.
-// The fastest finish of each track is kept in the player's data folder and
-// shown on the next run.
+// Stars and rocks fall through a scene; the arrow keys move a basket that
+// catches the stars and should dodge the rocks. With a display device the
+// game opens on a title screen (pick a length, a pace, music or not; play);
+// Escape pauses a game. Without one the game plays itself and prints its
+// score. The best score of each length is kept in the player's data folder
+// and shown on the next run.
 //
 //    quessa main.cs             play
 //    quessa main.cs -autoplay   the title screen plays itself and quits
 //    quessa main.cs -record F   play, keeping every input and tick in journal F
 //    quessa main.cs -replay F   play journal F back (journals/ holds one)
 //
-// The files:
+// The files (the pictures and sounds are made by tools/makeDemoImages.py and
+// tools/makeDemoSounds.cpp):
 //    scripts/profiles.cs   the look of every control
-//    scripts/records.cs    the best finishes, read and written
-//    scripts/race.cs       the racers, the race screen and the turns
+//    scripts/records.cs    the best scores, read and written
+//    scripts/audio.cs      the sounds and the music
+//    scripts/game.cs       the scene, the basket, what falls, the score
 //    scripts/title.cs      the title screen and its options
-//    scripts/pause.cs      the Escape key and the pause dialog
+//    scripts/pause.cs      the keys of a game and the pause dialog
 //    scripts/autoPlay.cs   a player made of script, for headless runs
 
 echo("Quessa demo -- " @ getVersionString());
@@ -41,7 +44,8 @@ $Demo::recordFile = "!/demo/records.txt";
 
 exec("scripts/profiles.cs");
 exec("scripts/records.cs");
-exec("scripts/race.cs");
+exec("scripts/audio.cs");
+exec("scripts/game.cs");
 exec("scripts/title.cs");
 exec("scripts/pause.cs");
 exec("scripts/autoPlay.cs");
@@ -64,22 +68,30 @@ if (createCanvas("Quessa Demo")) {
    echo("Window open on the " @ getDisplayDeviceList() @ " display device.");
    $Demo::window = true;
 } else
-   echo("No display device: the race runs on the console only.");
+   echo("No display device: the game plays itself on the console.");
 
 function onExit()
 {
    echo("Thanks for watching.");
 }
 
+// A scripted run steps the game by fixed ticks of time, so that it plays
+// the same game every time.
+if ($Demo::autoPlay || !$Demo::window)
+   $timeAdvance = 25;
+
+startAudio();
 loadRecords();
 if ($Demo::window) {
-   // A person gets a new race every time; a scripted run the same one.
+   // A person gets a new game every time; a scripted run the same one.
    setRandomSeed($Demo::autoPlay ? 1420 : getRealTime());
    buildProfiles();
+   loadImages();
    showTitleScreen();
    if ($Demo::autoPlay)
       startAutoPlay();
 } else {
    setRandomSeed(1420);
-   startRace($Demo::defaultTrack, "");
+   $Demo::autoSteer = true;
+   startGame($Demo::defaultLength, $Demo::defaultPace);
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the demo game's pictures: the check box and radio button strips.
+"""Draws the demo game's pictures: the check box and radio button strips,
+and the game's sprites (the player's basket, a star to catch, a rock to
+dodge), 32x32 each.
 
 Each strip is a bitmap array as the GUI profiles read it: a separator colour
 in the top-left pixel and the top row, four 16x16 pieces side by side (off,
 on, off pressed, on pressed) with a separator column between them, and a
 separator row below. Run it from anywhere; it writes demo/images/.
 """
+import math
 import os
 import struct
 import sys
@@ -56,6 +59,50 @@ def radio(x, y, on, pressed):
     return FACE_PRESSED if pressed else FACE
 
 
+# The sprites: the pixel test of the game finds the basket by its rim colour.
+BASKET = (90, 200, 230, 255)
+BASKET_DARK = (40, 110, 150, 255)
+STAR = (255, 214, 90, 255)
+STAR_CORE = (255, 250, 210, 255)
+ROCK = (130, 120, 115, 255)
+ROCK_DARK = (80, 72, 70, 255)
+SPRITE = 32
+
+
+def basket(x, y):
+    # A bowl: a rim across the top, sides narrowing towards the bottom.
+    if 8 <= y <= 11 and 1 <= x <= 30:
+        return BASKET
+    if 12 <= y <= 27:
+        inset = 2 + (y - 12) // 3
+        if inset <= x <= 31 - inset:
+            return BASKET_DARK if (x + y) % 6 == 0 else BASKET
+    return CLEAR
+
+
+def star(x, y):
+    # Five points round a core: a point is inside when its distance from the
+    # centre is under a radius that swings with the angle.
+    dx, dy = x - 15.5, y - 15.5
+    r = math.hypot(dx, dy)
+    a = math.atan2(dy, dx) + math.pi / 2
+    edge = 7 + 8 * math.cos(2.5 * a) ** 6
+    if r <= 4:
+        return STAR_CORE
+    return STAR if r <= edge else CLEAR
+
+
+def rock(x, y):
+    d2 = ((x - 15.5) / 14) ** 2 + ((y - 16.5) / 12) ** 2
+    if d2 > 1:
+        return CLEAR
+    return ROCK_DARK if d2 > 0.7 or (x * 7 + y * 3) % 11 == 0 else ROCK
+
+
+def sprite(draw):
+    return [[draw(x, y) for x in range(SPRITE)] for y in range(SPRITE)]
+
+
 def strip(draw):
     states = [(False, False), (True, False), (False, True), (True, True)]
     width = len(states) * (SIZE + 1) - 1
@@ -77,6 +124,9 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write_png(os.path.join(folder, "checkBox.png"), strip(box))
     write_png(os.path.join(folder, "radio.png"), strip(radio))
+    write_png(os.path.join(folder, "basket.png"), sprite(basket))
+    write_png(os.path.join(folder, "star.png"), sprite(star))
+    write_png(os.path.join(folder, "rock.png"), sprite(rock))
     return 0
 
 

@@ -1,43 +1,49 @@
-// Escape during a race pushes the pause dialog over the race screen; the
-// turns stop until it is resumed (by its button or Escape again). The key is
-// bound in an action map of the race's own, active only while a race runs.
+// Escape during a game pushes the pause dialog over the game screen; the
+// scene and the ticks stop until it is resumed (by its button or Escape
+// again), while the music plays on. The keys are bound in an action map of the game's own, active
+// only while a game runs: Escape, and the arrows that move the basket.
 
 new ActionMap(DemoMap);
 DemoMap.bindCmd(keyboard, escape, "togglePause();", "");
+DemoMap.bindCmd(keyboard, left, "steer(left, 1);", "steer(left, 0);");
+DemoMap.bindCmd(keyboard, right, "steer(right, 1);", "steer(right, 0);");
 
 function togglePause()
 {
-   if (!$Demo::racing)
+   if (!$Demo::playing)
       return;
    if ($Demo::paused)
-      resumeRace();
+      resumeGame();
    else
-      pauseRace();
+      pauseGame();
 }
 
-function pauseRace()
+function pauseGame()
 {
-   cancel($Demo::turnEvent);
+   cancel($Demo::tickEvent);
    $Demo::paused = true;
+   DemoScene.setScenePause(true);
    if (!isObject(PauseDialog))
       buildPauseDialog();
    Canvas.pushDialog(PauseDialog);
-   echo("Paused at turn" SPC $Demo::turn @ ".");
+   echo("Paused at tick" SPC $Demo::tick @ ".");
 }
 
-function resumeRace()
+function resumeGame()
 {
    $Demo::paused = false;
    Canvas.popDialog(PauseDialog);
+   DemoScene.setScenePause(false);
+   applySteering();
    echo("Resumed.");
-   scheduleTurn($Demo::nextTurn);
+   scheduleTick();
 }
 
-function quitRace()
+function quitGame()
 {
    $Demo::paused = false;
    Canvas.popDialog(PauseDialog);
-   abandonRace();
+   abandonGame();
 }
 
 function buildPauseDialog()
@@ -57,9 +63,9 @@ function buildPauseDialog()
             extent = "160 10";
             padding = 12;
             new GuiButtonCtrl(ResumeButton) { profile = DemoButtonProfile; extent = "160 40"; text = "Resume";
-               command = "resumeRace();"; };
-            new GuiButtonCtrl(QuitRaceButton) { profile = DemoButtonProfile; extent = "160 40"; text = "Quit race";
-               command = "quitRace();"; };
+               command = "resumeGame();"; };
+            new GuiButtonCtrl(QuitGameButton) { profile = DemoButtonProfile; extent = "160 40"; text = "Quit game";
+               command = "quitGame();"; };
          };
       };
    };

@@ -20,8 +20,9 @@ function buildProfiles()
       modal = true;
    };
    new GuiControlProfile(DemoBackdropProfile) { opaque = true; fillColor = "20 28 48"; };
-   new GuiControlProfile(DemoLaneProfile) { opaque = true; fillColor = "38 50 80"; border = 1;
-      borderColor = "70 90 140"; };
+   // The scene window draws over the backdrop; the score over the scene.
+   new GuiControlProfile(DemoSceneProfile) { opaque = false; modal = false; };
+   new GuiControlProfile(DemoScoreProfile) { fontSize = 24; fontColor = "120 255 160"; modal = false; };
    new GuiControlProfile(DemoTitleProfile) { fontSize = 32; fontColor = "255 214 90"; justify = "center"; };
    new GuiControlProfile(DemoStatusProfile) { fontColor = "180 200 255"; justify = "center"; };
    new GuiControlProfile(DemoButtonProfile) { opaque = true; border = 1; fontColor = "255 255 255";

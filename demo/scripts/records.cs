@@ -1,6 +1,6 @@
-// The best finish of each track: one line per track in the player's data
-// folder, "<steps> TAB <turns> TAB <winner>". A line that is not of that
-// form is left out, so a damaged file costs only its bad lines.
+// The best score of each game length: one line per length in the player's
+// data folder, "<seconds> TAB <score>". A line that is not of that form is
+// left out, so a damaged file costs only its bad lines.
 
 function loadRecords()
 {
@@ -11,11 +11,10 @@ function loadRecords()
    if (%file.openForRead($Demo::recordFile))
       while (!%file.isEOF()) {
          %line = %file.readLine();
-         %steps = getField(%line, 0);
-         %turns = getField(%line, 1);
-         %winner = getField(%line, 2);
-         if (getFieldCount(%line) == 3 && isWholeNumber(%steps) && isWholeNumber(%turns) && %winner !$= "")
-            setRecord(%steps, %turns, %winner);
+         %seconds = getField(%line, 0);
+         %score = getField(%line, 1);
+         if (getFieldCount(%line) == 2 && isWholeNumber(%seconds) && isWholeNumber(%score))
+            setRecord(%seconds, %score);
       }
    %file.close();
    %file.delete();
@@ -26,35 +25,35 @@ function isWholeNumber(%text)
    return %text !$= "" && stripChars(%text, "0123456789") $= "" && strlen(%text) < 7;
 }
 
-// The record of a track as "<turns> TAB <winner>", or "" when there is none.
-function getTrackRecord(%steps)
+// The best score of a game length, or "" when there is none.
+function getBestScore(%seconds)
 {
-   return $Demo::record[%steps];
+   return $Demo::record[%seconds];
 }
 
-function setRecord(%steps, %turns, %winner)
+function setRecord(%seconds, %score)
 {
-   if ($Demo::record[%steps] $= "")
-      $Demo::records = trim($Demo::records SPC %steps);
-   $Demo::record[%steps] = %turns TAB %winner;
+   if ($Demo::record[%seconds] $= "")
+      $Demo::records = trim($Demo::records SPC %seconds);
+   $Demo::record[%seconds] = %score;
 }
 
-function describeRecord(%steps)
+function describeRecord(%seconds)
 {
-   %record = getTrackRecord(%steps);
-   if (%record $= "")
-      return "No record on this track yet.";
-   return "Record: " @ getField(%record, 1) SPC "in" SPC getField(%record, 0) SPC "turns.";
+   %best = getBestScore(%seconds);
+   if (%best $= "")
+      return "No best score yet.";
+   return "Best score: " @ %best @ ".";
 }
 
-// Keeps a finish that beats the track's record and writes the records out;
+// Keeps a score that beats the length's best and writes the records out;
 // returns whether it did.
-function submitFinish(%steps, %turns, %winner)
+function submitScore(%seconds, %score)
 {
-   %record = getTrackRecord(%steps);
-   if (%record !$= "" && getField(%record, 0) <= %turns)
+   %best = getBestScore(%seconds);
+   if (%best !$= "" && %best >= %score)
       return false;
-   setRecord(%steps, %turns, %winner);
+   setRecord(%seconds, %score);
    saveRecords();
    return true;
 }
@@ -64,8 +63,8 @@ function saveRecords()
    %file = new FileObject();
    if (%file.openForWrite($Demo::recordFile)) {
       for (%i = 0; %i < getWordCount($Demo::records); %i++) {
-         %steps = getWord($Demo::records, %i);
-         %file.writeLine(%steps TAB $Demo::record[%steps]);
+         %seconds = getWord($Demo::records, %i);
+         %file.writeLine(%seconds TAB $Demo::record[%seconds]);
       }
    } else
       error("The records could not be written to " @ $Demo::recordFile);

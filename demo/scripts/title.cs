@@ -1,20 +1,20 @@
-// The title screen: the game's name, the record of the chosen track, the
-// buttons, and the options behind the Options button: the track in a
-// scrolled list, the racer to back and the speed of the turns.
+// The title screen: the game's name, the best score of the chosen length,
+// the buttons, and the options behind the Options button: the game's length
+// in a scrolled list, the pace of the fall and the music.
 
-$Demo::tracks = "12 Sprint" TAB "20 Dash" TAB "30 Classic" TAB "45 Long run" TAB "60 Marathon" TAB
-   "80 Grand tour" TAB "100 Endurance";
+$Demo::lengths = "20 Quick" TAB "40 Normal" TAB "60 Long" TAB "90 Marathon" TAB "120 Endless-ish";
 
 function showTitleScreen()
 {
+   endScene();
    if (!isObject(DemoTitleScreen))
       buildTitleScreen();
    Canvas.setContent(DemoTitleScreen);
-   if (TrackList.getSelectedId() == -1)
-      TrackList.setSelectedById($Demo::defaultTrack);
+   if (LengthList.getSelectedId() == -1)
+      LengthList.setSelectedById($Demo::defaultLength);
    else
-      showTrackRecord();
-   echo("Title screen:" SPC describeRecord(TrackList.getSelectedId()));
+      showBestScore();
+   echo("Title screen:" SPC describeRecord(LengthList.getSelectedId()));
 }
 
 function buildTitleScreen()
@@ -29,7 +29,7 @@ function buildTitleScreen()
          horizSizing = "width";
          position = "0 60";
          extent = "800 48";
-         text = "The Great Garden Race";
+         text = "Falling Stars";
       };
       new GuiTextCtrl(TitleRecord) {
          profile = DemoStatusProfile;
@@ -48,56 +48,62 @@ function buildTitleScreen()
          new GuiButtonCtrl(QuitButton) { profile = DemoButtonProfile; extent = "200 40"; text = "Quit";
             command = "quit();"; };
       };
+      new GuiTextCtrl() {
+         profile = DemoStatusProfile;
+         horizSizing = "width";
+         position = "0 520";
+         extent = "800 24";
+         text = "Catch the stars, dodge the rocks.";
+      };
       new GuiControl(OptionsPanel) {
          profile = DemoPanelProfile;
          position = "340 200";
          extent = "380 230";
          visible = false;
-         new GuiTextCtrl() { position = "16 10"; extent = "160 24"; text = "Track"; };
-         new GuiScrollCtrl(TrackScroll) {
+         new GuiTextCtrl() { position = "16 10"; extent = "160 24"; text = "Length"; };
+         new GuiScrollCtrl(LengthScroll) {
             position = "16 36";
-            extent = "170 120";
+            extent = "190 120";
             hScrollBar = "alwaysOff";
             vScrollBar = "dynamic";
-            new GuiTextListCtrl(TrackList) { profile = DemoListProfile; columns = "0 40"; };
+            new GuiTextListCtrl(LengthList) { profile = DemoListProfile; columns = "0 40"; };
          };
-         new GuiTextCtrl() { position = "210 10"; extent = "160 24"; text = "Back a racer"; };
-         new GuiStackControl(PickStack) {
-            position = "210 36";
-            extent = "150 10";
+         new GuiTextCtrl() { position = "230 10"; extent = "140 24"; text = "Pace"; };
+         new GuiStackControl(PaceStack) {
+            position = "230 36";
+            extent = "130 10";
             padding = 4;
          };
-         new GuiCheckBoxCtrl(FastTurnsBox) { profile = DemoCheckBoxProfile; position = "16 180"; extent = "200 24"; text = "Fast turns";
-            variable = "$Demo::fastTurns"; };
+         new GuiCheckBoxCtrl(MusicBox) { profile = DemoCheckBoxProfile; position = "16 180"; extent = "200 24";
+            text = "Music"; variable = "$Demo::music"; };
       };
    };
-   for (%i = 0; %i < getFieldCount($Demo::tracks); %i++) {
-      %track = getField($Demo::tracks, %i);
-      TrackList.addRow(getWord(%track, 0), getWord(%track, 0) TAB getWords(%track, 1));
+   for (%i = 0; %i < getFieldCount($Demo::lengths); %i++) {
+      %length = getField($Demo::lengths, %i);
+      LengthList.addRow(getWord(%length, 0), getWord(%length, 0) TAB getWords(%length, 1));
    }
-   // One radio per racer, and one for backing nobody.
-   for (%i = 0; %i <= getFieldCount($Demo::racers); %i++) {
-      %name = %i < getFieldCount($Demo::racers) ? getWord(getField($Demo::racers, %i), 0) : "";
-      PickStack.add(new GuiRadioCtrl("Pick" @ (%name $= "" ? "Nobody" : %name)) {
+   for (%i = 0; %i < getFieldCount($Demo::paces); %i++) {
+      %name = getWord(getField($Demo::paces, %i), 0);
+      PaceStack.add(new GuiRadioCtrl("Pace" @ %name) {
          profile = DemoRadioProfile;
-         extent = "150 24";
+         extent = "130 24";
          groupNum = 1;
-         text = %name $= "" ? "Nobody" : %name;
-         racer = %name;
+         text = %name;
+         pace = %name;
       });
    }
-   PickNobody.setStateOn(true);
+   ("Pace" @ $Demo::defaultPace).setStateOn(true);
 }
 
-function TrackList::onSelect(%this, %id, %text)
+function LengthList::onSelect(%this, %id, %text)
 {
-   showTrackRecord();
+   showBestScore();
 }
 
-function showTrackRecord()
+function showBestScore()
 {
-   TitleRecord.setText(getField(TrackList.getRowTextById(TrackList.getSelectedId()), 1) SPC "track," SPC
-      TrackList.getSelectedId() SPC "steps." SPC describeRecord(TrackList.getSelectedId()));
+   TitleRecord.setText(getField(LengthList.getRowTextById(LengthList.getSelectedId()), 1) SPC "game," SPC
+      LengthList.getSelectedId() SPC "seconds." SPC describeRecord(LengthList.getSelectedId()));
 }
 
 function toggleOptions()
@@ -105,16 +111,16 @@ function toggleOptions()
    OptionsPanel.setVisible(!OptionsPanel.isVisible());
 }
 
-// The racer whose radio is on ("" for nobody).
-function pickedRacer()
+// The pace whose radio is on.
+function pickedPace()
 {
-   for (%i = 0; %i < PickStack.getCount(); %i++)
-      if (PickStack.getObject(%i).getValue() == 1)
-         return PickStack.getObject(%i).racer;
-   return "";
+   for (%i = 0; %i < PaceStack.getCount(); %i++)
+      if (PaceStack.getObject(%i).getValue() == 1)
+         return PaceStack.getObject(%i).pace;
+   return $Demo::defaultPace;
 }
 
 function playFromTitle()
 {
-   startRace(TrackList.getSelectedId(), pickedRacer());
+   startGame(LengthList.getSelectedId(), pickedPace());
 }
