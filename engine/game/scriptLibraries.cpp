@@ -74,6 +74,8 @@
    X(plxAnimatedSpriteFunctions) \
    X(plxChunkedSpriteFunctions) \
    X(plxScrollerFunctions) \
+   X(plxTileMapFunctions) \
+   X(plxTileLayerFunctions) \
    /* game */ \
    X(gameFunctions)
 

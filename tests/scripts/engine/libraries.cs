@@ -34,6 +34,8 @@ new plxStaticSprite(ProbeStaticSprite);
 new plxAnimatedSprite(ProbeAnimatedSprite);
 new plxChunkedSprite(ProbeChunkedSprite);
 new plxScroller(ProbeScroller);
+new plxTileMap(ProbeTileMap);
+new plxTileLayer(ProbeTileLayer);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -100,6 +102,8 @@ checkRegistered("static sprites", "ProbeStaticSprite.getFrame(" @ %x @ ")");
 checkRegistered("animated sprites", "ProbeAnimatedSprite.playAnimation(" @ %x @ ")");
 checkRegistered("chunked sprites", "ProbeChunkedSprite.setRepeat(" @ %x @ ")");
 checkRegistered("scrollers", "ProbeScroller.setScrollPolar(" @ %x @ ")");
+checkRegistered("tile maps", "ProbeTileMap.getTileLayerCount(" @ %x @ ")");
+checkRegistered("tile layers", "ProbeTileLayer.getTileCountX(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();

@@ -1,0 +1,224 @@
+// Tile maps and layers: shared counted nodes, grid checks, cells in both
+// argument forms, the "2DTL" record byte for byte and its older version, and
+// the map's layer list kept straight through deletion.
+#include <gtest/gtest.h>
+
+#include "plx/content/plxAnimationDatablock.h"
+#include "plx/tiles/plxTileLayer.h"
+#include "plxSpriteFixture.h"
+
+class TileTest : public SpriteTest
+{
+protected:
+   void SetUp() override
+   {
+      SpriteTest::SetUp();
+      if (IsSkipped())
+         return;
+      map = dynamic_cast<plxTileMap*>(scene->getGlobalTileMap());
+      ASSERT_NE(map, nullptr) << "every scene has its own tile map";
+      plxAnimationDatablock* animation = new plxAnimationDatablock;
+      set(animation, "imageMap", "FourCells");
+      set(animation, "animationFrames", "0 1 2 3");
+      set(animation, "animationTime", "1");
+      ASSERT_TRUE(animation->registerObject("Spin"));
+      Sim::getRootGroup()->addObject(animation);
+   }
+
+   plxTileLayer* layer(U32 countX = 3, U32 countY = 2)
+   {
+      const S32 id = map->createTileLayer(countX, countY, 1.0f, 1.0f);
+      return dynamic_cast<plxTileLayer*>(Sim::findObject(U32(id)));
+   }
+
+   plxTileMap* map = nullptr;
+};
+
+TEST_F(TileTest, CellsOfOneFrameOrAnimationShareOneCountedNode)
+{
+   plxTileLayer* l = layer();
+   ASSERT_NE(l, nullptr);
+   const S32 usesBefore = strip->getReferenceCount();
+   ASSERT_TRUE(l->setStaticTile(0, 0, "FourCells", 1));
+   ASSERT_TRUE(l->setStaticTile(1, 0, "FourCells", 1));
+   ASSERT_TRUE(l->setStaticTile(2, 0, "FourCells", 2));
+   plxTileLayer::TileObject *a = nullptr, *b = nullptr;
+   ASSERT_TRUE(l->getTileObject(0, 0, a));
+   ASSERT_TRUE(l->getTileObject(1, 0, b));
+   EXPECT_EQ(a->tileNode, b->tileNode);
+   EXPECT_EQ(a->tileNode->referenceCount, 2u);
+   EXPECT_EQ(map->getTileNodeCount(), 2u);
+   EXPECT_EQ(strip->getReferenceCount(), usesBefore + 2) << "one use per node, not per cell";
+
+   l->clearTile(0, 0);
+   EXPECT_EQ(b->tileNode->referenceCount, 1u);
+   l->clearTile(1, 0);
+   l->clearTile(2, 0);
+   EXPECT_EQ(map->getTileNodeCount(), 0u);
+   EXPECT_EQ(strip->getReferenceCount(), usesBefore) << "released nodes give back their use";
+
+   // Animations share unless a cell asks for its own controller.
+   ASSERT_TRUE(l->setAnimatedTile(0, 1, "Spin", false));
+   ASSERT_TRUE(l->setAnimatedTile(1, 1, "Spin", true));
+   ASSERT_TRUE(l->setAnimatedTile(2, 1, "Spin", false));
+   EXPECT_EQ(map->getAnimationControllerCount(), 2u);
+   l->getTileObject(0, 1, a);
+   l->getTileObject(2, 1, b);
+   EXPECT_EQ(a->tileNode, b->tileNode) << "the next plain request shares the first matching node";
+
+   // Shrinking keeps cell (0, 0) only and releases the rest.
+   ASSERT_TRUE(l->setStaticTile(0, 0, "FourCells", 0));
+   ASSERT_TRUE(l->resizeLayer(1, 1));
+   EXPECT_EQ(l->getTileType(0, 0), 0u);
+   EXPECT_EQ(map->getTileNodeCount(), 1u);
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+}
+
+TEST_F(TileTest, GridsThatCannotBeHeldOrDrawnAreRefused)
+{
+   struct Case
+   {
+      U32 countX, countY;
+      F32 sizeX, sizeY;
+      const char* warning;
+   };
+   const Case cases[] = {
+      {0, 2, 1, 1, "plxTileMap::createTileLayer() - Invalid Tile Count [0/2]"},
+      {65536, 65536, 1, 1, "plxTileMap::createTileLayer() - Invalid Tile Count [65536/65536]"},
+      {2, 2, 0, 1, "plxTileMap::createTileLayer() - Invalid Tile Size [0.000000/1.000000]"},
+      {2, 2, 1, -1, "plxTileMap::createTileLayer() - Invalid Tile Size [1.000000/-1.000000]"},
+   };
+   for (const Case& c : cases) {
+      printed().clear();
+      EXPECT_EQ(map->createTileLayer(c.countX, c.countY, c.sizeX, c.sizeY), 0) << c.warning;
+      EXPECT_TRUE(wasPrinted(c.warning)) << c.warning;
+   }
+   EXPECT_FALSE(plxTileLayer::isValidGrid(1, 1, std::numeric_limits<F32>::infinity(), 1));
+   EXPECT_EQ(map->getTileLayerCount(), 0u);
+}
+
+TEST_F(TileTest, ReplacingATileKeepsTheCellsSettingsAndAFailedPlacementEmptiesIt)
+{
+   plxTileLayer* l = layer();
+   ASSERT_TRUE(l->setStaticTile(1, 1, "FourCells", 0));
+   ASSERT_TRUE(l->setTileScript(1, 1, "hit"));
+   ASSERT_TRUE(l->setTileCustomData(1, 1, "gold"));
+   ASSERT_TRUE(l->setTileFlip(1, 1, true, false));
+   ASSERT_TRUE(l->setAnimatedTile(1, 1, "Spin", false));
+   EXPECT_EQ(l->getTileType(1, 1), 1u);
+   EXPECT_STREQ(l->getTileScript(1, 1), "hit");
+   EXPECT_STREQ(l->getTileCustomData(1, 1), "gold");
+   EXPECT_EQ(call(l, {"getTileFlip", "1 1"}), "1 0");
+
+   printed().clear();
+   EXPECT_FALSE(l->setStaticTile(1, 1, "FourCells", 4));
+   EXPECT_TRUE(wasPrinted(
+      "plxTileLayer::setStaticTile() - Invalid Frame selected for plxImageMapDatablock Datablock! (FourCells, 4)"));
+   EXPECT_EQ(l->getTileType(1, 1), 3u);
+   EXPECT_EQ(map->getTileNodeCount(), 0u);
+   EXPECT_FALSE(l->setTileScript(1, 1, "x"));
+   EXPECT_TRUE(wasPrinted("plxTileLayer::setTileScript() - Empty Tile Position! (1, 1)"));
+   EXPECT_FALSE(l->setTileScript(-1, 0, "x"));
+   EXPECT_TRUE(wasPrinted("plxTileLayer::setTileScript() - Invalid Tile Position! (-1, 0)"));
+
+   // Active tiles name only active-tile classes; nothing else is created.
+   const U32 before = Sim::getRootGroup()->size();
+   EXPECT_EQ(l->setActiveTile(0, 0, "ScriptObject", ""), 0);
+   EXPECT_TRUE(wasPrinted("plxTileMap::createActiveTileNode() - Couldn't create plxActiveTile class (ScriptObject)"));
+   EXPECT_EQ(Sim::getRootGroup()->size(), before);
+}
+
+TEST_F(TileTest, CellsTakeTheirPositionAsOneArgumentOrTwo)
+{
+   plxTileLayer* l = layer();
+   EXPECT_EQ(call(l, {"setStaticTile", "1 0", "FourCells", "2"}), "1");
+   EXPECT_EQ(call(l, {"setStaticTile", "2", "1", "FourCells", "3"}), "1");
+   EXPECT_EQ(call(l, {"getTileType", "1", "0"}), "static FourCells 2");
+   EXPECT_EQ(call(l, {"getTileType", "2 1"}), "static FourCells 3");
+   EXPECT_EQ(call(l, {"setTileCollisionScale", "2 1 0.5"}), "1");
+   EXPECT_EQ(call(l, {"getTileCollision", "2 1"}).substr(0, 21), "0 0.500000 0.500000 4");
+   EXPECT_EQ(call(l, {"setTileCollisionPolyCustom", "2", "1", "3", "-1 -1 1 -1 0 1"}), "1");
+   EXPECT_EQ(call(l, {"getTileCollision", "2", "1"}).substr(0, 21), "0 0.500000 0.500000 3");
+   printed().clear();
+   EXPECT_EQ(call(l, {"setStaticTile", "2", "FourCells"}), "0");
+   EXPECT_TRUE(wasPrinted("plxTileLayer::setStaticTile() - Invalid number of parameters!"));
+   EXPECT_EQ(call(l, {"getTileFlip", "0 0"}), "") << "an empty cell has no flips";
+   call(l, {"setTileSize", "2"});
+   EXPECT_EQ(call(l, {"getTileSize"}), "2.000000 2.000000");
+   call(l, {"setAutoPanPolar", "450", "1"});
+   EXPECT_NEAR(l->getAutoPan().x, 1.0f, 1e-5f);
+   EXPECT_NEAR(l->getAutoPan().y, 0.0f, 1e-5f);
+}
+
+TEST_F(TileTest, TheLayerRecordIsExactAndLoadsBackInBothVersions)
+{
+   plxTileLayer* l = layer(2, 1);
+   l->setWrap(true, false);
+   l->setPanPosition(0.5f, -2);
+   l->setAutoPan(1, 0);
+   ASSERT_TRUE(l->setStaticTile(1, 0, "FourCells", 3));
+   l->setTileCustomData(1, 0, "gold");
+   l->setTileScript(1, 0, "hit");
+   l->setTileCollisionActive(1, 0, true);
+
+   const std::string record = recordOf(l, 7);
+   const size_t base = baseLengthOf(l, 8);
+   plxTileLayer::TileObject* tile = nullptr;
+   l->getTileObject(1, 0, tile);
+   const std::string physics = written([&](Stream& s) { return tile->physics.saveStream(s, 9, 1); });
+   Bytes expect;
+   expect << plxHeaderId("2DTL") << U32(3) << U32(2) << U32(1) << 1.0f << 1.0f << true << false << 0.5f << -2.0f
+          << 1.0f << 0.0f << false << true << U32(0);
+   expect.stream.writeString("FourCells");
+   expect << U32(3);
+   expect.raw(physics);
+   expect.stream.writeString("gold");
+   expect.stream.writeString("hit");
+   expect << false << true << false << false;
+   EXPECT_EQ(record.substr(base), expect.str());
+
+   plxTileLayer* copy = layer(1, 1);
+   ASSERT_TRUE(loadInto(copy, record));
+   EXPECT_EQ(recordOf(copy, 10).substr(base), expect.str()) << "loaded, it writes the same record";
+   EXPECT_STREQ(copy->getTileCustomData(1, 0), "gold");
+
+   // Version 2 has no custom data.
+   std::string old = record;
+   patch<U32>(old, base + 4, 2);
+   const std::string gold = std::string(1, '\4') + "gold";
+   old.erase(old.find(gold), gold.size());
+   plxTileLayer* older = layer(1, 1);
+   ASSERT_TRUE(loadInto(older, old));
+   EXPECT_EQ(older->getTileType(1, 0), 0u);
+   EXPECT_EQ(older->getTileCustomData(1, 0), nullptr);
+   EXPECT_STREQ(older->getTileScript(1, 0), "hit");
+
+   // A grid no layer can hold fails the load.
+   std::string huge = record;
+   patch<U32>(huge, base + 8, 0x10000);
+   patch<U32>(huge, base + 12, 0x10000);
+   EXPECT_FALSE(loadInto(older, huge));
+}
+
+TEST_F(TileTest, TheMapListsEachLayerOnceAndForgetsDeletedOnes)
+{
+   plxTileLayer* a = layer();
+   plxTileLayer* b = layer();
+   plxTileLayer* c = layer();
+   map->addTileLayer(a);
+   EXPECT_EQ(map->getTileLayerCount(), 3u) << "a listed layer is not listed again";
+   ASSERT_TRUE(a->setStaticTile(0, 0, "FourCells", 0));
+   a->deleteObject();
+   EXPECT_EQ(map->getTileLayerCount(), 2u);
+   EXPECT_EQ(map->getTileNodeCount(), 0u) << "a deleted layer releases its nodes";
+   EXPECT_EQ(map->getTileLayer(0), S32(b->getId()));
+
+   map->removeTileLayer(b);
+   EXPECT_EQ(b->getOwningMap(), nullptr);
+   EXPECT_EQ(map->getTileLayer(0), S32(c->getId()));
+   printed().clear();
+   map->deleteTileLayer(1);
+   EXPECT_TRUE(wasPrinted("plxTileMap::deleteTileLayer() - Invalid Tile Layer '1'!  Currently '1' Layers available."));
+   EXPECT_EQ(map->getTileLayer(1), -1);
+   EXPECT_FALSE(b->setStaticTile(0, 0, "FourCells", 0)) << "a layer outside a map places nothing";
+}
