@@ -11,13 +11,13 @@ class PlxTest : public SimTest
 {
 protected:
    /// A scene holding only what the test puts in it: its own tile map is
-   /// taken out of its object list unless the test asks to keep it.
+   /// deleted unless the test asks to keep it.
    plxSceneGraph* makeScene(const char* name = nullptr, bool keepTileMap = false)
    {
       plxSceneGraph* scene = make<plxSceneGraph>(name, Sim::getRootGroup());
       if (scene && !keepTileMap)
          if (plxSceneObject* map = dynamic_cast<plxSceneObject*>(scene->getGlobalTileMap()))
-            scene->removeFromScene(map);
+            map->deleteObject();
       return scene;
    }
 

@@ -15,9 +15,9 @@ protected:
       SpriteTest::SetUp();
       if (IsSkipped())
          return;
+      scene = makeScene(nullptr, true);
       map = dynamic_cast<plxTileMap*>(scene->getGlobalTileMap());
       ASSERT_NE(map, nullptr) << "every scene has its own tile map";
-      scene->addToScene(map);
       plxAnimationDatablock* animation = new plxAnimationDatablock;
       set(animation, "imageMap", "FourCells");
       set(animation, "animationFrames", "0 1 2 3");
