@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the engine and runs every test: once with the
-# engine heap, a short fuzz of every outside-input reader, and the unit tests
-# once more under AddressSanitizer and UBSan with the heap off.
+# engine heap, a short fuzz of every outside-input reader, and the unit and
+# script tests once more under AddressSanitizer and UBSan with the heap off.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -21,4 +21,6 @@ whole build
 tools/fuzz.sh 15
 tools/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUESSA_ENGINE_HEAP=OFF -DQUESSA_SANITIZE=ON -DQUESSA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0 whole build-asan
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600 -L unit
+# The script tests run the real executable as a game: under the sanitizers
+# they catch what only the executable's own start-up and main loop reach.
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600 -L 'unit|script'

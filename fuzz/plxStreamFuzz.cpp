@@ -6,7 +6,12 @@
 //   2: an object record read as part of a scene load, its mount link looked
 //      up among two objects read before it;
 //   3 to 6: a copy record read into a static, animated or chunked sprite or
-//      a scroller (their own records follow the object's).
+//      a scroller (their own records follow the object's);
+//   7: an effect record (graphs, emitters and their particles) read into a
+//      particle effect, as an effect file is;
+//   8: an emitter record read into an emitter of an effect, as an emitter
+//      file is;
+//   9: a graph record.
 // Whatever was read is then written again.
 // A first byte of 0xFE or 0xFF picks the tile readers instead: a tile map
 // record read into the scene's own tile map, or a tile layer record (a tile
@@ -20,6 +25,8 @@
 #include "plx/content/plxScroller.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plx/core/plxSceneGraph.h"
+#include "plx/particles/plxParticleEffect.h"
+#include "plx/particles/plxParticleEmitter.h"
 #include "plx/tiles/plxTileLayer.h"
 #include "script/console.h"
 #include "sim/simBase.h"
@@ -47,6 +54,9 @@ plxSceneObject* newKind(U8 mode)
       return new plxChunkedSprite;
    case 6:
       return new plxScroller;
+   case 7:
+   case 8:
+      return new plxParticleEffect;
    default:
       return new plxSceneObject;
    }
@@ -110,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       fuzzTileReaders(scene, data[0] == 0xFE, tiles);
       return 0;
    }
-   const U8 mode = data[0] % 7;
+   const U8 mode = data[0] % 10;
    MemStream in(U32(size - 1), const_cast<uint8_t*>(data + 1), true, false);
    Sim::DeleteGuard guard;
    scene->initialise(20.0f, 8, true, true);
@@ -118,7 +128,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    plxSceneObject* second = objectIn(scene, 2);
    second->mount(first, plxVector(1, 0), 0, true, false, true, true);
    Vector<plxSceneObject*> loaded;
-   if (mode == 0) {
+   if (mode == 9) {
+      plxGraphField graph;
+      graph.loadStream(in, plxLoadContext{});
+      static U8 sink[1 << 16];
+      MemStream out(sizeof(sink), sink);
+      graph.saveStream(out, 2, 0);
+   } else if (mode == 8) {
+      plxParticleEffect* effect = static_cast<plxParticleEffect*>(objectIn(scene, 3, mode));
+      effect->addEmitter(nullptr);
+      effect->getEmitter(0)->loadStream(in, plxLoadContext{scene, nullptr, false});
+      if (effect->playEffect(false))
+         effect->integrateObject(0.0f, 0.1f, nullptr);
+   } else if (mode == 0) {
       if (!scene->loadStream(in, plxLoadContext{scene, &loaded, false}))
          scene->clearSceneObjects(true);
    } else {

@@ -5,20 +5,18 @@
 #include <string>
 
 #include "script/codeBlock.h"
+#include "script/compiler.h"
 #include "script/console.h"
-
-namespace
-{
-void ignoreLine(U32, const char*)
-{
-}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
 {
    static bool ready = [] {
       StringTable::create();
       Compiler::registerScriptGrammar();
+      // Parse errors are printed for every other input: keeping them in the
+      // in-memory log would slow each run down more than the last.
+      Con::logBufferEnabled() = false;
+      Con::setTerminalEcho(false);
       return true;
    }();
    (void)ready;
@@ -35,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
       CodeBlock block;
       block.readImage(nullptr, data + 1, U32(size - 1));
    }
+   // Each input starts from no earlier syntax error: the error text grows
+   // with every one published.
+   Compiler::setScriptErrorGlobal("$ScriptError", "");
+   Con::clearLogBuffer();
    return 0;
 }

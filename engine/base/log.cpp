@@ -22,17 +22,45 @@ Vector<Con::ConsumerCallback>& consumers()
 }
 
 // The in-memory log: one entry per printed line, texts from one block pool
-// that is only ever emptied as a whole.
+// that is only ever emptied as a whole. It keeps the newest lines only: once
+// it holds MaxLogLines, the older half is dropped and the newer half moves
+// to a fresh pool, so a game printing every frame runs in bounded memory.
+const U32 MaxLogLines = 20000;
+
 Vector<ConsoleLogEntry>& logBuffer()
 {
    static Vector<ConsoleLogEntry> entries;
    return entries;
 }
 
+DataChunker*& logTextPoolSlot()
+{
+   static DataChunker* pool = new DataChunker(16376);
+   return pool;
+}
+
 DataChunker& logTextPool()
 {
-   static DataChunker pool(16376);
-   return pool;
+   return *logTextPoolSlot();
+}
+
+void dropOldestLogLines()
+{
+   Vector<ConsoleLogEntry>& entries = logBuffer();
+   const U32 keep = MaxLogLines / 2;
+   const U32 first = entries.size() - keep;
+   DataChunker* fresh = new DataChunker(16376);
+   for (U32 i = 0; i < keep; i++) {
+      ConsoleLogEntry entry = entries[first + i];
+      const U32 len = Str::length(entry.mString);
+      char* copy = static_cast<char*>(fresh->alloc(len + 1));
+      Str::copy(copy, entry.mString);
+      entry.mString = copy;
+      entries[i] = entry;
+   }
+   entries.setSize(keep);
+   delete logTextPoolSlot();
+   logTextPoolSlot() = fresh;
 }
 
 bool sLogBufferLocked = false;
@@ -134,6 +162,8 @@ void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type,
 
       log(line);
       if (sLogBufferEnabled && !sLogBufferLocked) {
+         if (logBuffer().size() >= MaxLogLines)
+            dropOldestLogLines();
          U32 len = U32(end - line);
          char* copy = static_cast<char*>(logTextPool().alloc(len + 1));
          Str::copy(copy, line);

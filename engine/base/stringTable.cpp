@@ -42,6 +42,27 @@ inline U32 hashAndLength(const char* text, dsize_t limit, U32& lengthOut)
    return hash;
 }
 
+// The same pass with the second hash of the nodes (FNV-1a over the text
+// with 'A'-'Z' folded, so texts that compare equal without case agree).
+inline U32 hashFoldAndLength(const char* text, dsize_t limit, U32& lengthOut, U32& foldOut)
+{
+   U32 hash = 0;
+   U32 fold = 2166136261u;
+   dsize_t i = 0;
+   for (; i < limit; i++)
+   {
+      U8 c = U8(text[i]);
+      if (!c)
+         break;
+      hash = (hash << 1) ^ sHashTable[c];
+      fold = (fold ^ U32((c >= 'A' && c <= 'Z') ? c + 32 : c)) * 16777619u;
+   }
+   AssertFatal(i <= U32_MAX, "StringTable: text too long to intern");
+   lengthOut = U32(i);
+   foldOut = fold;
+   return hash;
+}
+
 }
 
 StringTable::StringTable()
@@ -84,13 +105,15 @@ U32 StringTable::hashStringn(const char* text, dsize_t n)
 // Walks the text's chain; the first equal stored text wins, so a chain keeps
 // its insertion order (also across growth) for case-insensitive lookups to
 // keep answering with the form interned first.
-const StringTable::Node* StringTable::find(const char* text, U32 length, U32 hash, bool caseSensitive,
+const StringTable::Node* StringTable::find(const char* text, U32 length, U32 hash, U32 fold, bool caseSensitive,
                                            Node*** tailOut) const
 {
-   Node** link = &mBuckets[hash % mSize];
+   // Texts of one hash spread over the buckets by their second hash: equal
+   // texts still meet in one chain, in the order they were interned.
+   Node** link = &mBuckets[(hash ^ fold) % mSize];
    for (Node* node = *link; node; link = &node->next, node = *link)
    {
-      if (node->hash != hash || node->length != length)
+      if (node->hash != hash || node->length != length || node->fold != fold)
          continue;
       // Equal hashes and lengths leave only the characters to compare; the
       // argument may be unterminated (the n forms), so compare n characters.
@@ -105,7 +128,7 @@ const StringTable::Node* StringTable::find(const char* text, U32 length, U32 has
    return nullptr;
 }
 
-InternedString StringTable::store(const char* text, U32 length, U32 hash, Node** tail)
+InternedString StringTable::store(const char* text, U32 length, U32 hash, U32 fold, Node** tail)
 {
    // A text too long for one block gets a chunker block of its own.
    Node* node = static_cast<Node*>(mChunker.alloc(sizeof(Node) + length + 1));
@@ -113,6 +136,8 @@ InternedString StringTable::store(const char* text, U32 length, U32 hash, Node**
    node->next = nullptr;
    node->hash = hash;
    node->length = length;
+   node->fold = fold;
+   node->unused = 0;
    std::memcpy(node->text(), text, length);
    node->text()[length] = 0;
    *tail = node;
@@ -145,7 +170,7 @@ void StringTable::grow()
    while (all)
    {
       Node* next = all->next;
-      Node** head = &mBuckets[all->hash % mSize];
+      Node** head = &mBuckets[(all->hash ^ all->fold) % mSize];
       all->next = *head;
       *head = all;
       all = next;
@@ -154,36 +179,44 @@ void StringTable::grow()
 
 InternedString StringTable::insert(const char* text, bool caseSensitive)
 {
-   U32 length;
-   U32 hash = hashAndLength(text, ~dsize_t(0), length);
+   if (InternedString known = recent(text))
+      return known;
+   U32 length, fold;
+   U32 hash = hashFoldAndLength(text, ~dsize_t(0), length, fold);
    Node** tail;
-   if (const Node* node = find(text, length, hash, caseSensitive, &tail))
-      return node->text();
-   return store(text, length, hash, tail);
+   const Node* node = find(text, length, hash, fold, caseSensitive, &tail);
+   InternedString stored = node ? node->text() : store(text, length, hash, fold, tail);
+   // (A case-sensitive answer may be a later form: it is not the answer
+   // without case, so it is not remembered.)
+   if (!caseSensitive)
+      remember(text, stored);
+   return stored;
 }
 
 InternedString StringTable::insertn(const char* text, dsize_t n, bool caseSensitive)
 {
-   U32 length;
-   U32 hash = hashAndLength(text, n, length);
+   U32 length, fold;
+   U32 hash = hashFoldAndLength(text, n, length, fold);
    Node** tail;
-   if (const Node* node = find(text, length, hash, caseSensitive, &tail))
+   if (const Node* node = find(text, length, hash, fold, caseSensitive, &tail))
       return node->text();
-   return store(text, length, hash, tail);
+   return store(text, length, hash, fold, tail);
 }
 
 InternedString StringTable::lookup(const char* text, bool caseSensitive) const
 {
-   U32 length;
-   U32 hash = hashAndLength(text, ~dsize_t(0), length);
-   const Node* node = find(text, length, hash, caseSensitive, nullptr);
+   if (InternedString known = recent(text))
+      return known;
+   U32 length, fold;
+   U32 hash = hashFoldAndLength(text, ~dsize_t(0), length, fold);
+   const Node* node = find(text, length, hash, fold, caseSensitive, nullptr);
    return node ? node->text() : nullptr;
 }
 
 InternedString StringTable::lookupn(const char* text, dsize_t n, bool caseSensitive) const
 {
-   U32 length;
-   U32 hash = hashAndLength(text, n, length);
-   const Node* node = find(text, length, hash, caseSensitive, nullptr);
+   U32 length, fold;
+   U32 hash = hashFoldAndLength(text, n, length, fold);
+   const Node* node = find(text, length, hash, fold, caseSensitive, nullptr);
    return node ? node->text() : nullptr;
 }

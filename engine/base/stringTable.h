@@ -12,6 +12,9 @@
 //
 // (A qualified `StringTable::` always names the class; the bare name is the
 // pointer.) Tests may build private tables with `class StringTable table;`.
+#include <cstdint>
+#include <cstring>
+
 #include "base/types.h"
 #include "base/dataChunker.h"
 
@@ -65,11 +68,41 @@ private:
       Node* next;
       U32 hash;
       U32 length;
+      /// A second hash of the text with 'A'-'Z' folded, which with the
+      /// table's hash picks the bucket and is compared before the text: the
+      /// table's hash gives many equal values to texts that differ only in
+      /// their digits ("Thing1234", "Thing4321").
+      U32 fold;
+      U32 unused;
       char* text() { return reinterpret_cast<char*>(this + 1); }
       const char* text() const { return reinterpret_cast<const char*>(this + 1); }
    };
-   const Node* find(const char* text, U32 length, U32 hash, bool caseSensitive, Node*** tailOut) const;
-   InternedString store(const char* text, U32 length, U32 hash, Node** tail);
+   const Node* find(const char* text, U32 length, U32 hash, U32 fold, bool caseSensitive, Node*** tailOut) const;
+
+   // The same names are interned over and over from the same places (a
+   // literal class name, a name kept in an object): a small table remembers,
+   // by the text's address, the stored copy it gave last without case
+   // (the only answers it keeps). An entry answers
+   // only while the text there still reads exactly as the stored copy, and
+   // then in either case mode: only one stored text is equal to it exactly,
+   // and without case it is the form interned first, which stays so.
+   struct Recent
+   {
+      const char* text;
+      InternedString stored;
+   };
+   static constexpr U32 RecentSize = 256;
+   static U32 recentIndex(const char* text) { return U32(reinterpret_cast<uintptr_t>(text) >> 3) % RecentSize; }
+   InternedString recent(const char* text) const
+   {
+      const Recent& r = mRecent[recentIndex(text)];
+      if (r.text == text && (text == r.stored || std::strcmp(text, r.stored) == 0))
+         return r.stored;
+      return nullptr;
+   }
+   void remember(const char* text, InternedString stored) { mRecent[recentIndex(text)] = {text, stored}; }
+   Recent mRecent[RecentSize] = {};
+   InternedString store(const char* text, U32 length, U32 hash, U32 fold, Node** tail);
    void grow();
 
    Node** mBuckets;

@@ -262,9 +262,12 @@ private:
    {
       if (mElementCount + 1 > mArraySize)
          growTo(mElementCount + 1);
-      if constexpr (kByteMovable)
-         std::memmove(static_cast<void*>(mArray + index + 1), static_cast<const void*>(mArray + index),
-                      sizeof(T) * (mElementCount - index));
+      if constexpr (kByteMovable) {
+         // Appending moves nothing: no call for an empty move.
+         if (index < mElementCount)
+            std::memmove(static_cast<void*>(mArray + index + 1), static_cast<const void*>(mArray + index),
+                         sizeof(T) * (mElementCount - index));
+      }
       else
          for (U32 i = mElementCount; i > index; --i)
             relocateOne(i, i - 1);

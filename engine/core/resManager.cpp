@@ -176,7 +176,7 @@ ResourceObject* ResourceManager::find(const char* fullPath)
    getPaths(fullPath, path, name);
    if (ResourceObject* entry = mDictionary.find(path, name))
       return entry;
-   if (!Platform::isFile(fullPath))
+   if (!Platform::isFile(fullPath) || !isReadablePath(fullPath))
    {
       recordMissing(fullPath);
       return nullptr;
@@ -255,8 +255,20 @@ void ResourceManager::scanDirectory(const char* path)
 {
    Vector<Platform::FileInfo> files;
    Platform::dumpPath(path, files, -1);
+   // A link inside the game folder may lead anywhere: what lies outside the
+   // game's folders is not listed. Files come grouped by folder, so each
+   // folder is checked once.
+   InternedString checkedDirectory = nullptr;
+   bool directoryInside = false;
    for (const Platform::FileInfo& f : files)
    {
+      if (f.directory != checkedDirectory || !checkedDirectory)
+      {
+         checkedDirectory = f.directory;
+         directoryInside = isReadablePath(buildPath(f.directory, f.name));
+      }
+      if (!directoryInside)
+         continue;
       ResourceObject* entry = createResource(f.directory, f.name);
       mDictionary.pushBehind(entry, ResourceObject::LooseFile);
       entry->flags = ResourceObject::LooseFile;
@@ -343,6 +355,9 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
 
    if (entry->flags & ResourceObject::LooseFile)
    {
+      // A folder scan lists what a link inside the game leads to as well.
+      if (!isReadablePath(buildPath(entry->path, entry->name)))
+         return nullptr;
       FileStream* file = new FileStream;
       if (!file->open(buildPath(entry->path, entry->name), File::Read))
       {
@@ -519,9 +534,26 @@ void ResourceManager::freeResource(ResourceObject* entry)
 // --------------------------------------------------------------------------
 // Files and queries
 
+bool ResourceManager::isWritablePath(const char* path, bool warn)
+{
+   const char* reason = nullptr;
+   if (!path || !std::strchr(path, '/'))
+      reason = "a bare file name; files are written inside a folder of the game";
+   else if (!Platform::isInsideFileRoots(path))
+      reason = "it leads outside the game's folders";
+   if (reason && warn)
+      Con::warnf("Refused to write '%s': %s.", path ? path : "", reason);
+   return !reason;
+}
+
+bool ResourceManager::isReadablePath(const char* path)
+{
+   return path && *path && Platform::isInsideFileRoots(path);
+}
+
 bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath, U32 mode)
 {
-   if (!isWritablePath(fullPath) || !std::strchr(fullPath, '/'))
+   if (!isWritablePath(fullPath, true))
       return false;
    if (!Platform::createPath(fullPath))
       return false;

@@ -60,7 +60,12 @@ public:
    void setMissingFileLogging(bool on);
    bool getMissingFileList(Vector<char*>& list);
    void clearMissingFileList();
-   bool isWritablePath(const char*) { return true; }
+   /// Whether a write to `path` would be let through; `warn` prints the one
+   /// warning naming the path and why it is refused.
+   bool isWritablePath(const char* path, bool warn = false);
+   /// Whether a loose file at `path` may be read: inside the game's folder
+   /// tree or the per-user data folder, links followed.
+   bool isReadablePath(const char* path);
 
    bool addZipVolume(const char* modPath);
    void scanDirectory(const char* path);

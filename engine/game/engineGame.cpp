@@ -113,6 +113,12 @@ bool initLibraries()
    Platform::setConsoleCompleter(&Con::tabComplete);
    TextureManager::create();
    ResourceManager::create();
+   // Scripts and the files they name stay inside the game folder and the
+   // player's data folder, wherever a link inside them points.
+   Platform::addFileRoot(Platform::getWorkingDirectory());
+   char dataFolder[1024];
+   if (Platform::getUserDataFolder(dataFolder, sizeof(dataFolder)))
+      Platform::addFileRoot(dataFolder);
    GBitmap::registerResourceTypes();
    GFont::registerResourceTypes();
    TheoraSound::install();

@@ -62,6 +62,9 @@
    X(guiStackCtrlFunctions) \
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
+   X(guiTextEditCtrlFunctions) \
+   X(guiTickCtrlFunctions) \
+   X(guiColorPickerCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
@@ -76,6 +79,9 @@
    X(plxScrollerFunctions) \
    X(plxTileMapFunctions) \
    X(plxTileLayerFunctions) \
+   X(plxSceneWindowFunctions) \
+   X(plxParticleEffectFunctions) \
+   X(plxParticleEmitterFunctions) \
    /* game */ \
    X(gameFunctions)
 

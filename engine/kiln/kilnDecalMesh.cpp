@@ -1,6 +1,6 @@
 #include "kiln/kilnDecalMesh.h"
 
-#include "kiln/kilnGL.h"
+#include "platform/platformGL.h"
 #include "kiln/kilnMaterialList.h"
 #include "kiln/kilnShapeAlloc.h"
 

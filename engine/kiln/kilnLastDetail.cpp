@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kiln/kilnGL.h"
+#include "platform/platformGL.h"
 #include "kiln/kilnShape.h"
 #include "kiln/kilnShapeInstance.h"
 #include "math/mMatrix.h"

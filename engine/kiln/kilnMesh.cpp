@@ -5,7 +5,7 @@
 #include <new>
 
 #include "kiln/kilnDecalMesh.h"
-#include "kiln/kilnGL.h"
+#include "platform/platformGL.h"
 #include "kiln/kilnMaterialList.h"
 #include "kiln/kilnSettings.h"
 #include "kiln/kilnShapeAlloc.h"

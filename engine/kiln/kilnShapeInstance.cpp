@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "base/str.h"
 #include "kiln/kilnDecalMesh.h"
-#include "kiln/kilnGL.h"
+#include "platform/platformGL.h"
 #include "kiln/kilnLastDetail.h"
 #include "kiln/kilnMaterialList.h"
 #include "kiln/kilnMesh.h"

@@ -239,6 +239,16 @@ void GameInterface::journalRead(U32 size, void* buffer)
    readFully(journalFile(), size, buffer);
 }
 
+U32 GameInterface::journalBytesLeft() const
+{
+   const File& file = journalFile();
+   if (mJournalMode != JournalPlay)
+      return 0;
+   const U32 size = file.getSize();
+   const U32 position = file.getPosition();
+   return size > position ? size - position : 0;
+}
+
 void GameInterface::journalWrite(U32 size, const void* buffer)
 {
    journalFile().write(size, static_cast<const char*>(buffer));

@@ -87,6 +87,9 @@ public:
    void journalWrite(U32 value);
    void journalRead(U32 size, void* buffer);
    void journalWrite(U32 size, const void* buffer);
+   /// The bytes of the journal not yet played back: a size read from the
+   /// journal is checked against it before anything that big is allocated.
+   U32 journalBytesLeft() const;
 
 private:
    JournalMode mJournalMode = JournalOff;

@@ -86,8 +86,21 @@ S32 getFileSize(const char* path);
 /// regular file.
 bool isSubDirectory(const char* parent, const char* name);
 
+/// Folders that writes, deletes and copies must stay inside (the game folder
+/// and the per-user data folder), checked on the real path with every
+/// symbolic link followed. With no folder given nothing is confined.
+void addFileRoot(const char* folder);
+void clearFileRoots();
+/// True when no roots are set or the real path lies inside one of them. For
+/// the part of the path that does not exist yet only the text counts.
+bool isInsideFileRoots(const char* path);
+/// The per-user data folder ("quessa" below $XDG_DATA_HOME or
+/// ~/.local/share); false when neither is known.
+bool getUserDataFolder(char* out, U32 size);
+
 /// Creates every directory named by path up to its last "/"; the text after
-/// it is not created. Existing directories are fine. Always true.
+/// it is not created. Existing directories are fine. True unless the path
+/// leads outside the file roots.
 bool createPath(const char* path);
 /// Deletes a file; false for a null path or one of 260 characters or more.
 bool deleteFile(const char* path);

@@ -206,6 +206,8 @@ bool Platform::pathCopy(const char* from, const char* to, bool noOverwrite)
 {
    if (!from || !to || std::strlen(from) >= 260 || std::strlen(to) >= 260)
       return false;
+   if (!isInsideFileRoots(to))
+      return false;
    std::string source = LinuxPath::resolve(from);
    std::string target = LinuxPath::resolve(to);
    if (isFile(source.c_str()))

@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +62,12 @@ File::Status File::open(const char* path, AccessMode mode)
    if (!path || std::strlen(path) > LinuxPath::MaxPath)
    {
       mStatus = UnknownError;
+      return mStatus;
+   }
+   // Every write stays inside the game's folders, wherever links lead.
+   if (mode != Read && !Platform::isInsideFileRoots(path))
+   {
+      mStatus = IllegalCall;
       return mStatus;
    }
    std::string real = LinuxPath::resolve(path);
@@ -279,10 +289,113 @@ bool Platform::isSubDirectory(const char* parent, const char* name)
    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+namespace
+{
+std::vector<std::string>& fileRoots()
+{
+   static std::vector<std::string> roots;
+   return roots;
+}
+
+/// The absolute path with every existing component's links followed; the
+/// components that do not exist yet are appended as text ("." and ".."
+/// applied to the text), since they cannot be links.
+std::string realPath(const char* path)
+{
+   std::string in = LinuxPath::resolve(path);
+   if (in.empty() || in[0] != '/') {
+      char cwd[PATH_MAX];
+      if (!::getcwd(cwd, sizeof(cwd)))
+         return std::string();
+      in = std::string(cwd) + "/" + in;
+   }
+   std::string out = "/";
+   bool exists = true;
+   std::size_t at = 1;
+   while (at <= in.size()) {
+      std::size_t end = in.find('/', at);
+      if (end == std::string::npos)
+         end = in.size();
+      const std::string part = in.substr(at, end - at);
+      at = end + 1;
+      if (part.empty() || part == ".")
+         continue;
+      if (part == "..") {
+         const std::size_t slash = out.find_last_of('/');
+         out.erase(slash == 0 ? 1 : slash);
+         continue;
+      }
+      if (out.size() > 1)
+         out += '/';
+      out += part;
+      if (exists) {
+         char real[PATH_MAX];
+         if (::realpath(out.c_str(), real))
+            out = real;
+         else {
+            // A link whose target is missing could still lead anywhere.
+            struct stat st;
+            if (::lstat(out.c_str(), &st) == 0)
+               return std::string();
+            exists = false;
+         }
+      }
+   }
+   return out;
+}
+
+bool isInside(const std::string& path, const std::string& root)
+{
+   return !path.empty() && !root.empty() &&
+          (path == root || root == "/" ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/'));
+}
+}
+
+void Platform::addFileRoot(const char* folder)
+{
+   if (!folder || !*folder)
+      return;
+   const std::string real = realPath(folder);
+   if (!real.empty())
+      fileRoots().push_back(real);
+}
+
+void Platform::clearFileRoots()
+{
+   fileRoots().clear();
+}
+
+bool Platform::isInsideFileRoots(const char* path)
+{
+   if (fileRoots().empty())
+      return true;
+   if (!path || !*path)
+      return false;
+   const std::string real = realPath(path);
+   for (const std::string& root : fileRoots())
+      if (isInside(real, root))
+         return true;
+   return false;
+}
+
+bool Platform::getUserDataFolder(char* out, U32 size)
+{
+   const char* base = std::getenv("XDG_DATA_HOME");
+   if (base && base[0])
+      return std::snprintf(out, size, "%s/quessa", base) < int(size);
+   const char* home = std::getenv("HOME");
+   if (!home || !home[0])
+      return false;
+   return std::snprintf(out, size, "%s/.local/share/quessa", home) < int(size);
+}
+
 bool Platform::createPath(const char* path)
 {
    if (!path)
       return true;
+   if (!isInsideFileRoots(path))
+      return false;
    std::string in = LinuxPath::normalize(path);
    for (std::size_t slash = in.find('/'); slash != std::string::npos; slash = in.find('/', slash + 1))
    {
@@ -298,6 +411,8 @@ bool Platform::createPath(const char* path)
 bool Platform::deleteFile(const char* path)
 {
    if (!path || std::strlen(path) >= 260)
+      return false;
+   if (!isInsideFileRoots(path))
       return false;
    std::string real = LinuxPath::resolve(path);
    struct stat st;

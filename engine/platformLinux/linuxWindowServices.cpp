@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/platformWindow.h"
+#include "base/log.h"
 
 namespace
 {
@@ -24,7 +27,9 @@ std::string runtimeFolder()
    return "/tmp";
 }
 
-// The guard's name becomes one file name: nothing in it may reach another folder.
+// The guard's name becomes one file name: nothing in it may reach another
+// folder. The game's folder is part of it, so only a second copy of the same
+// game is kept out, never a different game.
 std::string lockFileName(const char* name)
 {
    std::string out = "quessa-";
@@ -33,7 +38,14 @@ std::string lockFileName(const char* name)
       const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
       out += plain ? c : '_';
    }
-   return out + ".lock";
+   char folder[PATH_MAX];
+   U64 hash = 14695981039346656037ull;
+   if (getcwd(folder, sizeof(folder)))
+      for (const char* p = folder; *p; p++)
+         hash = (hash ^ U8(*p)) * 1099511628211ull;
+   char text[24];
+   std::snprintf(text, sizeof(text), "-%016llx", static_cast<unsigned long long>(hash));
+   return out + text + ".lock";
 }
 }
 
@@ -41,10 +53,14 @@ bool Platform::excludeOtherInstances(const char* name)
 {
    const std::string path = runtimeFolder() + "/" + lockFileName(name);
    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-   if (fd < 0)
+   if (fd < 0) {
+      Con::errorf("Single-instance guard '%s': cannot open its lock file '%s'.", name ? name : "", path.c_str());
       return false;
+   }
    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       close(fd);
+      Con::errorf("Single-instance guard '%s': this game is already running (lock file '%s' is held).",
+                  name ? name : "", path.c_str());
       return false;
    }
    if (sInstanceLock >= 0)

@@ -7,6 +7,7 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMutex.h"
+#include "platform/platformTime.h"
 #include "base/str.h"
 
 DefineConsoleLibrary(telnetConsole)
@@ -27,28 +28,29 @@ struct Hold
    ~Hold() { Mutex::unlock(mutex); }
 };
 
-/// Stores a password in its fixed field, zero-filled, so that comparing it
-/// never depends on where either text ends.
-void storePassword(char* field, const char* password)
+/// Stores a password in its fixed field, zero-filled; a password too long to
+/// be typed on one line can never match.
+U32 storePassword(char* field, const char* password)
 {
-   std::memset(field, 0, TelnetConsole::PasswordLength + 1);
-   for (U32 i = 0; i < TelnetConsole::PasswordLength && password && password[i]; i++)
-      field[i] = password[i];
+   std::memset(field, 0, TelnetConsole::LineBufferSize);
+   const U32 length = password ? U32(std::strlen(password)) : 0;
+   if (length >= TelnetConsole::LineBufferSize)
+      return TelnetConsole::LineBufferSize;
+   if (length)
+      std::memcpy(field, password, length);
+   return length;
 }
 
-/// Compares the typed line with a stored password over the whole field, so
-/// the time taken tells nothing about how much of the guess was right. An
-/// empty password grants nothing: a blank line must never open the console.
-bool matchesPassword(const char* typed, const char* field)
+/// Compares the whole typed line, every byte of it (a NUL included), with a
+/// stored password over the whole field, so the time taken tells nothing
+/// about how much of the guess was right. An empty password grants nothing:
+/// a blank line must never open the console.
+bool matchesPassword(const char* typed, U32 typedLength, const char* field, U32 fieldLength)
 {
-   char padded[TelnetConsole::PasswordLength] = {};
-   for (U32 i = 0; i < TelnetConsole::PasswordLength && typed[i]; i++)
-      padded[i] = typed[i];
-   U8 difference = 0;
-   for (U32 i = 0; i < TelnetConsole::PasswordLength; i++)
-      difference |= U8(padded[i] ^ field[i]);
-   std::memset(padded, 0, sizeof(padded));
-   return difference == 0 && field[0] != 0;
+   U8 difference = typedLength == fieldLength ? 0 : 1;
+   for (U32 i = 0; i < TelnetConsole::LineBufferSize; i++)
+      difference |= U8((i < typedLength ? typed[i] : 0) ^ field[i]);
+   return difference == 0 && fieldLength > 0 && fieldLength < TelnetConsole::LineBufferSize;
 }
 
 const char* prompt()
@@ -114,11 +116,16 @@ U32 TelnetConsole::getClientCount() const
 // ==========================================================================
 void TelnetConsole::setTelnetParameters(S32 port, const char* consolePassword, const char* listenPassword, bool remoteEcho)
 {
-   if (port == mAcceptPort)
-      return;
-
    Hold hold(mMutex);
    mRemoteEcho = remoteEcho;
+   mConsolePasswordLength = storePassword(mConsolePassword, consolePassword);
+   mListenPasswordLength = storePassword(mListenPassword, listenPassword);
+   // The same port keeps its listener: only the passwords and echo change.
+   if (port == mAcceptPort)
+      return;
+   // A new listener starts with no one waiting after wrong passwords.
+   mThrottle = LoginThrottle();
+
    if (mAcceptSocket != InvalidSocket) {
       Net::closeSocket(mAcceptSocket);
       mAcceptSocket = InvalidSocket;
@@ -136,9 +143,6 @@ void TelnetConsole::setTelnetParameters(S32 port, const char* consolePassword, c
          }
       }
    }
-
-   storePassword(mConsolePassword, consolePassword);
-   storePassword(mListenPassword, listenPassword);
 }
 
 // ==========================================================================
@@ -183,7 +187,7 @@ void TelnetConsole::acceptClient()
    const NetSocket socket = Net::accept(mAcceptSocket, &address);
    if (socket == InvalidSocket)
       return;
-   if (getClientCount() >= MaxClients) {
+   if (getClientCount() >= MaxClients && !makeRoom()) {
       Net::closeSocket(socket);
       return;
    }
@@ -191,17 +195,44 @@ void TelnetConsole::acceptClient()
    Con::printf("Telnet connection from %i.%i.%i.%i", address.netNum[0], address.netNum[1], address.netNum[2], address.netNum[3]);
    Client* client = new Client;
    client->socket = socket;
+   client->address = address;
+   client->connectedAt = Platform::getRealMilliseconds();
    Net::setBlocking(socket, false);
    sendText(*client, Banner, sizeof(Banner));
    client->next = mClients;
    mClients = client;
 }
 
-void TelnetConsole::checkPassword(Client& client, const char* echo, U32 echoLength)
+bool TelnetConsole::makeRoom()
+{
+   // The list runs newest first: among equal times the later one is older.
+   Client* oldest = nullptr;
+   for (Client* client = mClients; client; client = client->next)
+      if (client->socket != InvalidSocket && client->state < FullAccess &&
+          (!oldest || S32(client->connectedAt - oldest->connectedAt) <= 0))
+         oldest = client;
+   if (!oldest)
+      return false;
+   dropClient(*oldest);
+   return true;
+}
+
+void TelnetConsole::dropLateLogins(U32 now)
+{
+   for (Client* client = mClients; client; client = client->next)
+      if (client->socket != InvalidSocket && client->state < FullAccess && now - client->connectedAt > LoginTimeoutMs)
+         dropClient(*client);
+}
+
+void TelnetConsole::checkPassword(Client& client, U32 length, const char* echo, U32 echoLength)
 {
    client.state++;
-   const bool console = matchesPassword(client.line, mConsolePassword);
-   const bool listen = matchesPassword(client.line, mListenPassword);
+   const bool console = matchesPassword(client.line, length, mConsolePassword, mConsolePasswordLength);
+   const bool listen = matchesPassword(client.line, length, mListenPassword, mListenPasswordLength);
+   if (console || listen)
+      mThrottle.succeeded(client.address);
+   else
+      mThrottle.failed(client.address, Platform::getRealMilliseconds());
    // The attempt is no longer needed; keep no copy of it around.
    std::memset(client.line, 0, sizeof(client.line));
 
@@ -227,12 +258,19 @@ void TelnetConsole::processClient(Client& client)
 {
    U8 received[ReceiveSize];
    S32 count = 0;
-   const Net::Error error = Net::recv(client.socket, received, sizeof(received), &count);
-   if (error == Net::WouldBlock)
-      return;
-   if (error != Net::NoError || count <= 0) {
-      dropClient(client);
-      return;
+   if (client.pendingLength) {
+      std::memcpy(received, client.pending, client.pendingLength);
+      count = S32(client.pendingLength);
+      client.pendingLength = 0;
+   }
+   else {
+      const Net::Error error = Net::recv(client.socket, received, sizeof(received), &count);
+      if (error == Net::WouldBlock)
+         return;
+      if (error != Net::NoError || count <= 0) {
+         dropClient(client);
+         return;
+      }
    }
 
    // Every byte adds at most three bytes of echo (a backspace).
@@ -247,6 +285,7 @@ void TelnetConsole::processClient(Client& client)
       if (byte == '\n') {
          echo[echoLength++] = '\r';
          echo[echoLength++] = '\n';
+         const U32 length = client.cursor;
          client.line[client.cursor] = 0;
          client.cursor = 0;
 
@@ -264,8 +303,16 @@ void TelnetConsole::processClient(Client& client)
             sendText(client, echo, echoLength);
             echoLength = 0;
          }
-         else
-            checkPassword(client, echo, echoLength);
+         else {
+            checkPassword(client, length, echo, echoLength);
+            // The next try waits its turn: what else came is read later.
+            if (client.state < FullAccess && client.socket != InvalidSocket) {
+               if (i + 1 < count)
+                  std::memcpy(client.pending, received + i + 1, U32(count - i - 1));
+               client.pendingLength = U32(count - i - 1);
+               break;
+            }
+         }
       }
       else if (byte == '\b') {
          if (client.cursor > 0) {
@@ -291,11 +338,16 @@ void TelnetConsole::processClient(Client& client)
 void TelnetConsole::process()
 {
    Hold hold(mMutex);
+   const U32 now = Platform::getRealMilliseconds();
+   dropLateLogins(now);
    if (mAcceptSocket != InvalidSocket)
       acceptClient();
 
+   // A connection from an address that just gave a wrong password is not
+   // read until the address's wait is over.
    for (Client* client = mClients; client; client = client->next)
-      if (client->socket != InvalidSocket)
+      if (client->socket != InvalidSocket &&
+          (client->state >= FullAccess || mThrottle.mayTry(client->address, now)))
          processClient(*client);
 
    for (Client** link = &mClients; *link;) {
@@ -320,6 +372,8 @@ ConsoleFunction(telnetSetParameters, void, 4, 5,
                 "@param listenPass  Password for read access to console."
                 "@param remoteEcho  [optional] Enable echoing back to the client, off by default.")
 {
+   Con::addSecret(argv[2]);
+   Con::addSecret(argv[3]);
    if (TelnetConsole* console = TelnetConsole::instance())
       console->setTelnetParameters(Str::toInt(argv[1]), argv[2], argv[3], argc > 4 && Str::toBool(argv[4]));
 }

@@ -5,6 +5,7 @@
 // game interface as console events so they run on the main thread like any
 // other event.
 #include "platform/platformNet.h"
+#include "remote/loginThrottle.h"
 #include "base/types.h"
 
 class TelnetConsole
@@ -17,8 +18,12 @@ public:
       ReceiveSize = 256,
       ListenBacklog = 4,
       /// Connections beyond this are closed as soon as they are accepted, so
-      /// idle password prompts cannot use up the process's descriptors.
+      /// idle password prompts cannot use up the process's descriptors; while
+      /// the table is full, a newcomer takes the place of the oldest
+      /// connection that has not given a password.
       MaxClients = 32,
+      /// Time a connection has to give a password before it is closed.
+      LoginTimeoutMs = 5000,
    };
 
    enum ClientState : S32
@@ -36,8 +41,9 @@ public:
    /// The instance, or null outside create/destroy.
    static TelnetConsole* instance() { return smInstance; }
 
-   /// Port -1 or 0 stops listening. Asking again for the current port changes
-   /// nothing, passwords and echo included. Connected clients always stay.
+   /// Port -1 or 0 stops listening. Asking again for the current port keeps
+   /// the listener and takes the new passwords and echo at once. Connected
+   /// clients always stay.
    void setTelnetParameters(S32 port, const char* consolePassword, const char* listenPassword, bool remoteEcho);
    /// Accepts one waiting connection and handles what every client typed.
    void process();
@@ -49,9 +55,15 @@ private:
    struct Client
    {
       NetSocket socket = InvalidSocket;
+      NetAddress address;
+      U32 connectedAt = 0;
       char line[LineBufferSize] = {};
       U32 cursor = 0;
       S32 state = 0;
+      /// Bytes that arrived behind a wrong password, read once the address
+      /// may try again.
+      U8 pending[ReceiveSize] = {};
+      U32 pendingLength = 0;
       Client* next = nullptr;
    };
 
@@ -62,7 +74,12 @@ private:
 
    void acceptClient();
    void processClient(Client& client);
-   void checkPassword(Client& client, const char* echo, U32 echoLength);
+   void checkPassword(Client& client, U32 length, const char* echo, U32 echoLength);
+   /// Closes unauthenticated connections that took too long.
+   void dropLateLogins(U32 now);
+   /// Makes room in a full table by closing the oldest unauthenticated
+   /// connection; false when every connection has logged in.
+   bool makeRoom();
    static void dropClient(Client& client);
    static void sendText(const Client& client, const char* text, U32 length);
    static void sendText(const Client& client, const char* text);
@@ -72,8 +89,12 @@ private:
    NetSocket mAcceptSocket = InvalidSocket;
    S32 mAcceptPort = -1;
    bool mRemoteEcho = false;
-   char mConsolePassword[PasswordLength + 1] = {};
-   char mListenPassword[PasswordLength + 1] = {};
+   /// The passwords as given, every byte counting, with their lengths.
+   char mConsolePassword[LineBufferSize] = {};
+   char mListenPassword[LineBufferSize] = {};
+   U32 mConsolePasswordLength = 0;
+   U32 mListenPasswordLength = 0;
+   LoginThrottle mThrottle;
    Client* mClients = nullptr;
    /// Output may be printed from any thread; the client list is the main
    /// thread's, so the two meet under this lock.

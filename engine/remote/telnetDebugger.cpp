@@ -149,14 +149,23 @@ void TelnetDebugger::sendf(const char* format, ...)
 
 void TelnetDebugger::process()
 {
+   const U32 now = Platform::getRealMilliseconds();
+   // A client that never gives the password must not hold the one place.
+   if (mClientSocket != InvalidSocket && mState == PasswordWait && now - mConnectedAt > LoginTimeoutMs)
+      dropClient();
    if (mListenSocket != InvalidSocket) {
       NetAddress address;
       NetSocket incoming = Net::accept(mListenSocket, &address);
       if (incoming != InvalidSocket) {
+         // A newcomer takes the place of a client still without a password.
+         if (mClientSocket != InvalidSocket && mState == PasswordWait)
+            dropClient();
          if (mClientSocket == InvalidSocket) {
             Con::printf("Debugger connection from %i.%i.%i.%i", address.netNum[0], address.netNum[1],
                         address.netNum[2], address.netNum[3]);
             mClientSocket = incoming;
+            mClientAddress = address;
+            mConnectedAt = now;
             Net::setBlocking(mClientSocket, false);
             mLineFill = 0;
             mState = PasswordWait;
@@ -165,7 +174,8 @@ void TelnetDebugger::process()
             Net::closeSocket(incoming);
       }
    }
-   if (mClientSocket != InvalidSocket)
+   // After a wrong password its address waits before its next try is read.
+   if (mClientSocket != InvalidSocket && (mState != PasswordWait || mThrottle.mayTry(mClientAddress, now)))
       readClient();
 }
 
@@ -252,10 +262,12 @@ void TelnetDebugger::handleLine(const char* line)
 {
    if (mState == PasswordWait) {
       if (!checkPassword(line)) {
+         mThrottle.failed(mClientAddress, Platform::getRealMilliseconds());
          send("PASS WrongPassword.\r\n");
          dropClient();
          return;
       }
+      mThrottle.succeeded(mClientAddress);
       mState = mWaitForClient ? Initialize : Connected;
       send("PASS Connected.\r\n");
       return;
@@ -611,6 +623,7 @@ ConsoleFunction(dbgSetParameters, void, 3, 4,
                 "(int port, string password, bool waitForClient)Open a debug server port on the specified port, "
                 "requiring the specified password, and optionally waiting for the debug client to connect.")
 {
+   Con::addSecret(argv[2]);
    if (gTelnetDebugger)
       gTelnetDebugger->setParameters(Str::toInt(argv[1]), argv[2], argc > 3 && Str::toBool(argv[3]));
 }

@@ -9,6 +9,7 @@
 #include "script/debugHook.h"
 #include "base/stringTable.h"
 #include "platform/platformNet.h"
+#include "remote/loginThrottle.h"
 #include "base/types.h"
 
 class CodeBlock;
@@ -31,6 +32,8 @@ public:
       PasswordMaxLength = 31,
       PollIntervalMs = 10,
       ListenBacklog = 4,
+      /// Time a client has to give the password before it is closed.
+      LoginTimeoutMs = 5000,
    };
 
    /// Start-up and shut-down of the one debugger.
@@ -96,6 +99,9 @@ private:
    S32 mListenPort = -1;
    NetSocket mListenSocket = InvalidSocket;
    NetSocket mClientSocket = InvalidSocket;
+   NetAddress mClientAddress;
+   U32 mConnectedAt = 0;
+   LoginThrottle mThrottle;
    char mPassword[PasswordMaxLength + 1] = {};
    State mState = NotConnected;
    char mLineBuffer[LineBufferSize];

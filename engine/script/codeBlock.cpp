@@ -10,6 +10,7 @@
 #include "script/ast.h"
 #include "script/console.h"
 #include "script/debugHook.h"
+#include "script/preparedCode.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -24,7 +25,7 @@ CodeBlock::CodeBlock()
    : name(nullptr), modFolder(StringTable->insert("", false)), globalStrings(nullptr), globalStringsSize(0),
      functionStrings(nullptr), functionStringsSize(0), globalFloats(nullptr), globalFloatCount(0),
      functionFloats(nullptr), functionFloatCount(0), code(nullptr), codeSize(0), refCount(0), lineBreakPairCount(0),
-     lineBreakPairs(nullptr), breakListSize(0), breakList(nullptr), nextFile(nullptr)
+     lineBreakPairs(nullptr), breakListSize(0), breakList(nullptr), nextFile(nullptr), prepared(nullptr)
 {
 }
 
@@ -37,6 +38,8 @@ CodeBlock::~CodeBlock()
 
 void CodeBlock::freeContents()
 {
+   delete prepared;
+   prepared = nullptr;
    delete[] globalStrings;
    delete[] functionStrings;
    delete[] globalFloats;
@@ -150,6 +153,7 @@ bool CodeBlock::armLine(U32 line)
    for (U32 i = 0; i < lineBreakPairCount; i++)
       if ((lineBreakPairs[i * 2] >> 8) == line) {
          code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
+         codeWordChanged(lineBreakPairs[i * 2 + 1]);
          return true;
       }
    return false;
@@ -160,22 +164,27 @@ void CodeBlock::disarmLine(U32 line)
    for (U32 i = 0; i < lineBreakPairCount; i++)
       if ((lineBreakPairs[i * 2] >> 8) == line) {
          code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+         codeWordChanged(lineBreakPairs[i * 2 + 1]);
          return;
       }
 }
 
 void CodeBlock::armAllLines()
 {
-   for (U32 i = 0; i < lineBreakPairCount; i++)
+   for (U32 i = 0; i < lineBreakPairCount; i++) {
       code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
+      codeWordChanged(lineBreakPairs[i * 2 + 1]);
+   }
 }
 
 void CodeBlock::disarmAllLines()
 {
    if (!breakList)
       return; // opcodes are kept only once the break list is built
-   for (U32 i = 0; i < lineBreakPairCount; i++)
+   for (U32 i = 0; i < lineBreakPairCount; i++) {
       code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+      codeWordChanged(lineBreakPairs[i * 2 + 1]);
+   }
 }
 
 U32 CodeBlock::firstBreakableLineFrom(U32 line) const
@@ -387,12 +396,18 @@ bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const
    return ok;
 }
 
-const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame)
+const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,
+                                     bool* syntaxError)
 {
    name = fileName;
    if (name)
       enterList();
    GenerateResult result = generate(fileName, text, false);
+   if (syntaxError) {
+      *syntaxError = gSyntaxError;
+      if (gSyntaxError && result == GenerateOk)
+         result = GenerateEmpty;
+   }
    if (result == GenerateEmpty) {
       delete this;
       return "";

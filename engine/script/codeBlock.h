@@ -8,6 +8,10 @@
 
 class Namespace;
 class Stream;
+namespace Interpreter
+{
+class PreparedCode;
+}
 
 class CodeBlock
 {
@@ -44,6 +48,9 @@ public:
    U32* breakList;
 
    CodeBlock* nextFile;
+
+   /// The form the interpreter runs, made on the first run (null until then).
+   Interpreter::PreparedCode* prepared;
 
    CodeBlock();
    ~CodeBlock();
@@ -87,16 +94,22 @@ public:
    /// error, a compiler fault or when the file cannot be written.
    bool compile(const char* codeFileName, InternedString fileName, const char* script);
    /// Compiles text and runs it at once; destroys itself when nothing remains
-   /// alive in it.
-   const char* compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame);
+   /// alive in it. Given `syntaxError`, text with a syntax error is not run
+   /// and the flag says so (a script file either loads whole or not at all).
+   const char* compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,
+                             bool* syntaxError = nullptr);
    /// Loads a compiled file from the word after its version; a corrupt file is
    /// rejected with a message and leaves the block empty.
    bool read(InternedString fileName, Stream& stream);
    bool readImage(InternedString fileName, const U8* data, U32 size);
 
-   /// Runs the code from ip (the interpreter defines this).
+   /// Runs the code from ip (the interpreter defines this). `argNumbers`, when
+   /// given, holds beside each argument the S32 whose "%d" text it is (or
+   /// TextValueStack::NoNumber): such parameters are bound as numbers.
    const char* exec(U32 ip, InternedString functionName, Namespace* thisNamespace, U32 argc, const char** argv,
-                    bool noCalls, InternedString packageName, S32 setFrame);
+                    bool noCalls, InternedString packageName, S32 setFrame, const S64* argNumbers = nullptr);
+   /// Tells the running form that the code word at offset was rewritten.
+   void codeWordChanged(U32 offset);
 
    static const U32 Version = 36;
    /// The opcode lineForOffset reports where no line is known.

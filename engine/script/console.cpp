@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/codeBlock.h"
@@ -15,6 +17,7 @@
 #include "script/stringStack.h"
 #include "base/tVector.h"
 #include "base/str.h"
+#include "platform/platformFile.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 
@@ -441,18 +444,18 @@ namespace
 {
 // The per-user data folder of the game: $XDG_DATA_HOME, else ~/.local/share,
 // followed by the game's own folder.
-bool getUserDataFolder(char* out, U32 size)
+bool hasParentStep(const char* path)
 {
-   const char* base = std::getenv("XDG_DATA_HOME");
-   if (base && base[0]) {
-      Str::format(out, size, "%s/quessa", base);
-      return true;
+   const char* segment = path;
+   for (const char* p = path;; p++) {
+      if (*p == '/' || *p == '\\' || !*p) {
+         if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
+            return true;
+         if (!*p)
+            return false;
+         segment = p + 1;
+      }
    }
-   const char* home = std::getenv("HOME");
-   if (!home || !home[0])
-      return false;
-   Str::format(out, size, "%s/.local/share/quessa", home);
-   return true;
 }
 
 bool joinPrefix(char* out, U32 size, const char* prefix, U32 prefixLen, const char* path)
@@ -467,6 +470,32 @@ bool joinPrefix(char* out, U32 size, const char* prefix, U32 prefixLen, const ch
    Str::copy(out + prefixLen, path + 1);
    return true;
 }
+}
+
+namespace
+{
+std::vector<std::string>& secrets()
+{
+   static std::vector<std::string> list;
+   return list;
+}
+}
+
+void Con::addSecret(const char* text)
+{
+   if (!text || !*text || isSecret(text))
+      return;
+   secrets().push_back(text);
+}
+
+bool Con::isSecret(const char* text)
+{
+   if (!text || !*text)
+      return false;
+   for (const std::string& secret : secrets())
+      if (secret == text)
+         return true;
+   return false;
 }
 
 bool Con::expandScriptFilename(char* out, U32 size, const char* path)
@@ -487,8 +516,15 @@ bool Con::expandScriptFilename(char* out, U32 size, const char* path)
    }
 
    if (path[0] == '!') {
+      // "!" is the data folder itself: "!_x" would name a sibling of it and
+      // a ".." step would climb out of it.
+      if ((path[1] != '/' && path[1] != 0) || hasParentStep(path)) {
+         errorf("Refused data folder path: %s", path);
+         out[0] = 0;
+         return false;
+      }
       char folder[1024];
-      if (!getUserDataFolder(folder, sizeof(folder))) {
+      if (!Platform::getUserDataFolder(folder, sizeof(folder))) {
          out[0] = 0;
          return false;
       }

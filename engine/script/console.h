@@ -31,6 +31,10 @@ namespace Con
 void init();
 void shutdown();
 bool isActive();
+/// Passwords handed to the remote consoles: traced calls show "<hidden>"
+/// in place of an argument or result that equals one of them.
+void addSecret(const char* text);
+bool isSecret(const char* text);
 
 // Variables by name.
 void setVariable(const char* name, const char* value);

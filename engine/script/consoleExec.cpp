@@ -159,12 +159,17 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       }
       U32 size = 0;
       Game->journalRead(&size);
+      if (size > Game->journalBytesLeft()) {
+         Con::errorfType(ConsoleLogEntry::Script, "Journal script read (failed) for %s", recorded.c_str());
+         return false;
+      }
       std::string text(size, '\0');
       if (size)
          Game->journalRead(size, text.data());
       Con::printf("Executing (journal-read) %s.", expanded);
-      (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0);
-      return true;
+      bool syntaxError = false;
+      (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0, &syntaxError);
+      return !syntaxError;
    }
 
    bool compiledIsName = hasExtension(expanded, ".edso");
@@ -235,8 +240,9 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
    }
    if (haveSource) {
       Con::printf("Executing %s.", name);
-      (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0);
-      return true;
+      bool syntaxError = false;
+      (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0, &syntaxError);
+      return !syntaxError;
    }
    Con::warnfType(ConsoleLogEntry::Script, "Missing file: %s!", expanded);
    return false;

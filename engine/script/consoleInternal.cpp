@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "script/codeBlock.h"
+#include "script/stringStack.h"
 #include "script/scriptScanner.h"
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
+#include "core/resManager.h"
 #include "base/platformAssert.h"
 #include "base/str.h"
 
@@ -55,6 +57,37 @@ Vector<Namespace::Entry**>& lookupTables()
 }
 
 Namespace* sNamespaceList = nullptr;
+// Package layers only, newest first: package changes walk these, not every
+// namespace (named objects make a namespace each).
+Namespace* sPackageLayers = nullptr;
+
+// Namespaces by (name, package), open addressing: every named object has a
+// namespace of its name, so finding one must not walk them all, and a probe
+// compares the keys without touching the namespace itself.
+struct NamespaceSlot
+{
+   InternedString name;
+   InternedString package;
+   Namespace* ns;
+};
+NamespaceSlot* sNamespaceIndex = nullptr;
+U32 sNamespaceIndexMask = 0;
+U32 sNamespaceCount = 0;
+
+inline U32 namespaceHash(InternedString name, InternedString package)
+{
+   U64 h = (U64(uintptr_t(name)) ^ (U64(uintptr_t(package)) << 1)) * 0x9E3779B97F4A7C15ull;
+   return U32(h >> 32);
+}
+
+void insertIntoNamespaceIndex(Namespace* ns)
+{
+   U32 i = namespaceHash(ns->mName, ns->mPackage) & sNamespaceIndexMask;
+   while (sNamespaceIndex[i].ns)
+      i = (i + 1) & sNamespaceIndexMask;
+   sNamespaceIndex[i] = {ns->mName, ns->mPackage, ns};
+}
+
 Namespace* sGlobalNamespace = nullptr;
 InternedString sActivePackages[Namespace::MaxActivePackages];
 U32 sNumActivePackages = 0;
@@ -63,25 +96,28 @@ S32 sGroupCounter = 0;
 S32 sOverloadCounter = 0;
 char sNumberResult[32];
 
+void growNamespaceIndex()
+{
+   NamespaceSlot* old = sNamespaceIndex;
+   U32 oldSize = old ? sNamespaceIndexMask + 1 : 0;
+   U32 size = oldSize ? oldSize * 2 : 256;
+   sNamespaceIndex = new NamespaceSlot[size]();
+   sNamespaceIndexMask = size - 1;
+   for (U32 i = 0; i < oldSize; i++)
+      if (old[i].ns)
+         insertIntoNamespaceIndex(old[i].ns);
+   delete[] old;
+}
+
 bool lessNoCase(const char* a, const char* b)
 {
    return Str::compareNoCase(a, b) < 0;
 }
 
-// Float to integer without the undefined behaviour of out-of-range casts.
-S32 truncateToS32(F32 value)
-{
-   if (!(value == value))
-      return 0;
-   if (value >= 2147483647.0f)
-      return S32_MAX;
-   if (value <= -2147483648.0f)
-      return S32_MIN;
-   return S32(value);
-}
 }
 
 U32 Namespace::sCacheSequence = 1;
+U32 Namespace::sResolveSequence = 1;
 
 // ==========================================================================
 // Namespace::Entry
@@ -167,24 +203,56 @@ void Namespace::shutdown()
 
 Namespace* Namespace::find(InternedString name, InternedString package)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   if (sNamespaceIndex)
+      for (U32 i = namespaceHash(name, package) & sNamespaceIndexMask; sNamespaceIndex[i].ns;
+           i = (i + 1) & sNamespaceIndexMask)
+         if (sNamespaceIndex[i].name == name && sNamespaceIndex[i].package == package)
+            return sNamespaceIndex[i].ns;
+   // At most half full, so probes stay short.
+   if (!sNamespaceIndex || (sNamespaceCount + 1) * 2 > sNamespaceIndexMask + 1)
+      growNamespaceIndex();
    Namespace* ns = poolNew<Namespace>();
    ns->mName = name;
    ns->mPackage = package;
    ns->mNext = sNamespaceList;
    sNamespaceList = ns;
+   if (package) {
+      ns->mNextLayer = sPackageLayers;
+      sPackageLayers = ns;
+   }
+   insertIntoNamespaceIndex(ns);
+   sNamespaceCount++;
    return ns;
 }
 
 void Namespace::trashCache()
 {
    ++sCacheSequence;
+   ++sResolveSequence;
    Vector<Entry**>& tables = lookupTables();
    for (U32 i = 0; i < tables.size(); i++)
       delete[] tables[i];
    tables.clear();
+}
+
+void Namespace::setParent(Namespace* parent)
+{
+   if (mParent == parent)
+      return;
+   if (mParent)
+      mParent->mChildCount--;
+   mParent = parent;
+   if (parent)
+      parent->mChildCount++;
+   if (mChildCount) {
+      // Every namespace below sees through this one.
+      trashCache();
+      return;
+   }
+   // A leaf: only its own table changes (it may share its old parent's table,
+   // which stays as it is). Lookups cached elsewhere are checked again.
+   mHashSequence = 0;
+   ++sResolveSequence;
 }
 
 void Namespace::buildHashTable()
@@ -193,6 +261,12 @@ void Namespace::buildHashTable()
    if (!mEntryList && mParent) {
       if (mParent->mHashSequence != sCacheSequence)
          mParent->buildHashTable();
+      if (mTableSlot && mTableGeneration == sCacheSequence) {
+         Vector<Entry**>& tables = lookupTables();
+         delete[] tables[mTableSlot - 1];
+         tables[mTableSlot - 1] = nullptr;
+         mTableSlot = 0;
+      }
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
       mHashSequence = sCacheSequence;
@@ -211,7 +285,17 @@ void Namespace::buildHashTable()
 
    Entry** table = new Entry*[size];
    std::memset(table, 0, sizeof(Entry*) * size);
-   lookupTables().push_back(table);
+   Vector<Entry**>& tables = lookupTables();
+   if (mTableSlot && mTableGeneration == sCacheSequence) {
+      // Rebuilt after a parent change: the old table is this namespace's own.
+      delete[] tables[mTableSlot - 1];
+      tables[mTableSlot - 1] = table;
+   }
+   else {
+      tables.push_back(table);
+      mTableSlot = tables.size();
+      mTableGeneration = sCacheSequence;
+   }
 
    // Nearest definitions first: a name already placed hides the parents' ones.
    for (Namespace* ns = this; ns; ns = ns->mParent)
@@ -276,11 +360,8 @@ bool Namespace::classLinkTo(Namespace* parent)
          return false;
       }
    mRefCountToParent++;
-   if (base->mParent != parent) {
-      base->mParent = parent;
-      // Tables built before the link would hide the new parent's functions.
-      trashCache();
-   }
+   // Tables built before the link would hide the new parent's functions.
+   base->setParent(parent);
    return true;
 }
 
@@ -296,10 +377,8 @@ bool Namespace::unlinkClass(Namespace* parent)
    }
    if (mRefCountToParent == 0)
       return false;
-   if (--mRefCountToParent == 0 && base->mParent) {
-      base->mParent = nullptr;
-      trashCache();
-   }
+   if (--mRefCountToParent == 0 && base->mParent)
+      base->setParent(nullptr);
    return true;
 }
 
@@ -431,14 +510,14 @@ void Namespace::activatePackage(InternedString name)
          return;
 
    trashCache();
-   for (Namespace* layer = sNamespaceList; layer; layer = layer->mNext) {
+   for (Namespace* layer = sPackageLayers; layer; layer = layer->mNextLayer) {
       if (layer->mPackage != name)
          continue;
       // The layer goes between the base and its parent and takes the base's
       // functions, so a call that reaches past the base finds them.
       Namespace* base = find(layer->mName);
-      layer->mParent = base->mParent;
-      base->mParent = layer;
+      layer->setParent(base->mParent);
+      base->setParent(layer);
       swapEntryLists(layer, base);
    }
    sActivePackages[sNumActivePackages++] = name;
@@ -454,12 +533,12 @@ void Namespace::deactivatePackage(InternedString name)
 
    trashCache();
    for (U32 j = sNumActivePackages; j-- > position;) {
-      for (Namespace* layer = sNamespaceList; layer; layer = layer->mNext) {
+      for (Namespace* layer = sPackageLayers; layer; layer = layer->mNextLayer) {
          if (layer->mPackage != sActivePackages[j])
             continue;
          Namespace* base = find(layer->mName);
-         base->mParent = layer->mParent;
-         layer->mParent = nullptr;
+         base->setParent(layer->mParent);
+         layer->setParent(nullptr);
          swapEntryLists(layer, base);
       }
    }
@@ -468,7 +547,9 @@ void Namespace::deactivatePackage(InternedString name)
 
 bool Namespace::isPackage(InternedString name)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+   if (!name)
+      return sNamespaceList != nullptr; // every namespace outside a package
+   for (Namespace* walk = sPackageLayers; walk; walk = walk->mNextLayer)
       if (walk->mPackage == name)
          return true;
    return false;
@@ -504,21 +585,11 @@ namespace
 {
 // Variables come and go with every script call; recycled entries keep their
 // text buffers so a call does not allocate for the same variables again.
-Dictionary::Entry* sFreeEntries = nullptr;
-
 Dictionary::Entry* newEntry(InternedString name)
 {
-   if (Dictionary::Entry* e = sFreeEntries) {
-      sFreeEntries = e->nextEntry;
-      char* buffer = e->sval;
-      U32 capacity = e->bufferLen;
-      e->~Entry();
-      new (e) Dictionary::Entry(name);
-      if (capacity) {
-         e->sval = buffer;
-         e->sval[0] = 0;
-         e->bufferLen = capacity;
-      }
+   if (Dictionary::Entry* e = Dictionary::sFreeEntries) {
+      Dictionary::sFreeEntries = e->nextEntry;
+      e->reuse(name);
       return e;
    }
    return new Dictionary::Entry(name);
@@ -527,8 +598,8 @@ Dictionary::Entry* newEntry(InternedString name)
 void recycleEntry(Dictionary::Entry* e)
 {
    e->name = nullptr;
-   e->nextEntry = sFreeEntries;
-   sFreeEntries = e;
+   e->nextEntry = Dictionary::sFreeEntries;
+   Dictionary::sFreeEntries = e;
 }
 }
 
@@ -552,33 +623,45 @@ void Dictionary::Entry::freeText()
 
 void Dictionary::Entry::parseNumbers() const
 {
+   numbersPending = false;
+   // Plain whole numbers (most stored texts that are read as numbers) give
+   // both forms from one pass.
+   S32 value;
+   if (TextValueStack::readWhole(sval, value)) {
+      ival = value;
+      fval = F32(value);
+      return;
+   }
    ival = Str::toInt(sval);
    fval = Str::toFloat(sval);
-   numbersPending = false;
 }
 
-S32 Dictionary::Entry::getIntValue() const
+S32 Dictionary::Entry::getBoundInt() const
 {
-   if (numbersPending)
-      parseNumbers();
-   if (type < 0)
-      return ival;
    return Str::toInt(Con::getData(type, dataPtr, 0));
 }
 
-F32 Dictionary::Entry::getFloatValue() const
+F32 Dictionary::Entry::getBoundFloat() const
 {
-   if (numbersPending)
-      parseNumbers();
-   if (type < 0)
-      return fval;
    return Str::toFloat(Con::getData(type, dataPtr, 0));
 }
 
-const char* Dictionary::Entry::getStringValue() const
+const char* Dictionary::Entry::getStringValueSlow() const
 {
-   if (type == TypeInternalString)
+   if (type == TypeInternalString) {
+      // A pending "%d" text is written now, into a buffer of the size a
+      // stored text of its length gets.
+      Entry* self = const_cast<Entry*>(this);
+      if (sval == sEmptyText || bufferLen < 16) {
+         char* buffer = new char[16];
+         self->freeText();
+         self->sval = buffer;
+         self->bufferLen = 16;
+      }
+      Str::formatInt(sval, ival);
+      textPending = false;
       return sval;
+   }
    if (type == TypeInternalFloat) {
       char* buffer = Con::getReturnBuffer(32);
       Str::formatDouble(buffer, F64(fval));
@@ -592,34 +675,23 @@ const char* Dictionary::Entry::getStringValue() const
    return Con::getData(type, dataPtr, 0);
 }
 
-void Dictionary::Entry::setIntValue(S32 value)
+void Dictionary::Entry::setBoundInt(S32 value)
 {
-   if (type >= 0) {
-      const char* text = Con::getData(TypeS32, &value, 0);
-      Con::setData(type, dataPtr, 0, 1, &text);
-      return;
-   }
-   ival = value;
-   fval = F32(value);
-   numbersPending = false;
-   if (sval != sEmptyText)
-      sval[0] = 0;
-   type = TypeInternalInt;
+   const char* text = Con::getData(TypeS32, &value, 0);
+   Con::setData(type, dataPtr, 0, 1, &text);
 }
 
-void Dictionary::Entry::setFloatValue(F32 value)
+void Dictionary::Entry::setBoundFloat(F32 value)
 {
-   if (type >= 0) {
-      const char* text = Con::getData(TypeF32, &value, 0);
-      Con::setData(type, dataPtr, 0, 1, &text);
-      return;
-   }
-   fval = value;
-   ival = truncateToS32(value);
-   numbersPending = false;
-   if (sval != sEmptyText)
-      sval[0] = 0;
-   type = TypeInternalFloat;
+   const char* text = Con::getData(TypeF32, &value, 0);
+   Con::setData(type, dataPtr, 0, 1, &text);
+}
+
+void Dictionary::Entry::setBoundIntText(S32 value)
+{
+   char text[16];
+   Str::formatInt(text, value);
+   setStringValue(text);
 }
 
 void Dictionary::Entry::setStringValue(const char* value)
@@ -637,6 +709,7 @@ void Dictionary::Entry::setStringValue(const char* value)
    ival = 0;
    fval = 0.0f;
    numbersPending = len <= 255;
+   textPending = false;
    type = TypeInternalString;
 
    U32 capacity = (len + 16) & ~U32(15);
@@ -669,6 +742,9 @@ Dictionary::HashTableData* newTable(Dictionary* owner, S32 size)
 }
 }
 
+U32 Dictionary::sRemovals = 0;
+Dictionary::Entry* Dictionary::sFreeEntries = nullptr;
+
 Dictionary::Dictionary(InterpreterState* state, HashTableData* shared)
    : exprState(state)
 {
@@ -686,6 +762,18 @@ Dictionary::~Dictionary()
 
 void Dictionary::freeEntries()
 {
+   // Frames empty their tables at every return; only the global one is cached.
+   if (this == &gInterpreterState.globalVars && hashTable->count)
+      sRemovals++;
+   for (U32 i = 0; i < slotCount; i++)
+      if (Entry* e = slotEntries[i])
+         if (!e->inTable)
+            recycleEntry(e);
+   slotEntries = nullptr;
+   slotCount = 0;
+   slotsPending = false;
+   if (!hashTable->count)
+      return;
    for (S32 i = 0; i < hashTable->size; i++) {
       Entry* walk = hashTable->data[i];
       while (walk) {
@@ -697,6 +785,21 @@ void Dictionary::freeEntries()
    }
    hashTable->count = 0;
 }
+
+void Dictionary::enterSlotEntries()
+{
+   slotsPending = false;
+   for (U32 i = 0; i < slotCount; i++) {
+      Entry* e = slotEntries[i];
+      if (!e || e->inTable)
+         continue;
+      // add() finds nothing of that name: a slot entry exists only while the
+      // table had none, and every later local of a name comes through here.
+      e->inTable = true;
+      insertEntry(e);
+   }
+}
+
 
 void Dictionary::reset()
 {
@@ -713,7 +816,13 @@ Dictionary::Entry* Dictionary::add(InternedString name)
 {
    if (Entry* found = lookup(name))
       return found;
+   Entry* e = newEntry(name);
+   insertEntry(e);
+   return e;
+}
 
+void Dictionary::insertEntry(Entry* e)
+{
    if (++hashTable->count > hashTable->size * 2) {
       // Grow: 15, 59, 235, 939, ... buckets.
       Entry* all = nullptr;
@@ -738,12 +847,9 @@ Dictionary::Entry* Dictionary::add(InternedString name)
          all = next;
       }
    }
-
-   Entry* e = newEntry(name);
-   U32 bucket = hashPointer(name) % U32(hashTable->size);
+   U32 bucket = hashPointer(e->name) % U32(hashTable->size);
    e->nextEntry = hashTable->data[bucket];
    hashTable->data[bucket] = e;
-   return e;
 }
 
 void Dictionary::remove(Entry* entry)
@@ -754,6 +860,7 @@ void Dictionary::remove(Entry* entry)
    if (!*walk)
       return;
    *walk = entry->nextEntry;
+   sRemovals++;
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
    recycleEntry(entry);
@@ -812,6 +919,8 @@ bool Dictionary::removeVariable(InternedString name)
 
 void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
 {
+   if (slotsPending)
+      enterSlotEntries();
    std::vector<Entry*> matches;
    for (S32 i = 0; i < hashTable->size; i++)
       for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
@@ -823,7 +932,9 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
 
    FileStream stream;
    if (fileName) {
-      if (!stream.open(fileName, append ? File::ReadWrite : File::Write)) {
+      // Through the resource manager, which creates missing folders.
+      const File::AccessMode mode = append ? File::ReadWrite : File::Write;
+      if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
          Con::errorf("Unable to open file '%s for writing.", fileName);
          return;
       }
@@ -864,6 +975,8 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
 
 void Dictionary::deleteVariables(const char* pattern)
 {
+   if (slotsPending)
+      enterSlotEntries();
    for (S32 i = 0; i < hashTable->size; i++) {
       Entry* walk = hashTable->data[i];
       while (walk) {
@@ -877,6 +990,8 @@ void Dictionary::deleteVariables(const char* pattern)
 
 const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
 {
+   if (slotsPending)
+      enterSlotEntries();
    const char* best = nullptr;
    for (S32 i = 0; i < hashTable->size; i++)
       for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
@@ -912,11 +1027,16 @@ void InterpreterState::setTrace(bool on)
 void InterpreterState::updateTraceIndent()
 {
    // While tracing, every printed line is indented by the call depth.
+   if (!traceOn && !mIndented)
+      return;
    Con::setPrintIndent(traceOn ? stack.size() * 3 : 0);
+   mIndented = traceOn;
 }
 
 void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
 {
+   // (A frame may be pushed here by native code too; only the interpreter
+   // attaches a slot array to it.)
    Dictionary* frame;
    if (spareFrames.size()) {
       frame = spareFrames[spareFrames.size() - 1];
@@ -935,6 +1055,9 @@ void InterpreterState::pushFrameRef(S32 stackIndex)
 {
    AssertFatal(stackIndex >= 0 && U32(stackIndex) < stack.size(), "pushFrameRef: no such frame");
    Dictionary* shared = stack[stackIndex];
+   // The sharing frame finds the shared one's locals by name.
+   if (shared->slotsPending)
+      shared->enterSlotEntries();
    Dictionary* frame = new Dictionary(this, shared->hashTable);
    frame->scopeName = shared->scopeName;
    frame->scopeNamespace = shared->scopeNamespace;
@@ -949,9 +1072,12 @@ void InterpreterState::popFrame()
    Dictionary* frame = stack[stack.size() - 1];
    stack.pop_back();
    updateTraceIndent();
-   if (currentVariable) {
+   if (currentVariable && frame->hashTable->owner == frame) {
       // A selected local of the closing frame must not outlive it.
-      if (frame->hashTable->owner == frame && frame->lookup(currentVariable->name) == currentVariable)
+      bool own = false;
+      for (U32 i = 0; i < frame->slotCount && !own; i++)
+         own = frame->slotEntries[i] == currentVariable;
+      if (own || (frame->hashTable->count && frame->lookup(currentVariable->name) == currentVariable))
          currentVariable = nullptr;
    }
    if (frame->hashTable->owner == frame) {
@@ -959,6 +1085,29 @@ void InterpreterState::popFrame()
       spareFrames.push_back(frame);
    } else
       delete frame;
+}
+
+void InterpreterState::popRunFrame()
+{
+   Dictionary* frame = stack.last();
+   Dictionary::HashTableData* table = frame->hashTable;
+   if (table->owner != frame || table->count || table->size != 15) {
+      popFrame();
+      return;
+   }
+   // Nothing entered the table: the locals are the slot entries alone.
+   stack.pop_back();
+   updateTraceIndent();
+   for (U32 i = 0; i < frame->slotCount; i++)
+      if (Dictionary::Entry* e = frame->slotEntries[i]) {
+         if (e == currentVariable)
+            currentVariable = nullptr;
+         recycleEntry(e);
+      }
+   frame->slotEntries = nullptr;
+   frame->slotCount = 0;
+   frame->slotsPending = false;
+   spareFrames.push_back(frame);
 }
 
 void InterpreterState::selectVariable(InternedString name)

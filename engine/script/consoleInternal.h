@@ -2,6 +2,7 @@
 // Variable dictionaries, function namespaces and packages, and the variable
 // side of the interpreter state. Every name here is an interned pointer
 // (interned without case), so lookups never compare text.
+#include <cmath>
 #include <cstdint>
 
 #include "script/console.h"
@@ -75,12 +76,21 @@ public:
    InternedString mPackage = nullptr;
    Namespace* mParent = nullptr;
    Namespace* mNext = nullptr;
+   /// Namespaces whose parent this is: a namespace without any is a leaf,
+   /// and changing a leaf's parent changes no other namespace's lookups.
+   U32 mChildCount = 0;
+   /// Next package layer (a namespace with a package), newest first.
+   Namespace* mNextLayer = nullptr;
    AbstractClassRep* mClassRep = nullptr;
    U32 mRefCountToParent = 0;
    Entry* mEntryList = nullptr;
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    U32 mHashSequence = 0;
+   /// Position + 1 of this namespace's own table among the lookup tables
+   /// built in generation mTableGeneration (0: it shares its parent's).
+   U32 mTableSlot = 0;
+   U32 mTableGeneration = 0;
    const char* mUsage = nullptr;
 
    static void init();
@@ -89,9 +99,9 @@ public:
    static Namespace* find(InternedString name, InternedString package = nullptr);
    static Namespace* firstNamespace();
    static void trashCache();
-   /// Changes with every registration and package change; cached lookups
-   /// made under another value are stale.
-   static U32 cacheSequence() { return sCacheSequence; }
+   /// Changes with every registration, package change and parent change;
+   /// lookups cached under another value are stale.
+   static U32 cacheSequence() { return sResolveSequence; }
 
    static void activatePackage(InternedString name);
    static void deactivatePackage(InternedString name);
@@ -142,8 +152,13 @@ public:
 private:
    Entry* addNativeEntry(InternedString name, const char* usage, S32 minArgs, S32 maxArgs, S32 type);
    void buildHashTable();
+   /// The one way a parent link changes: keeps the child counts, and drops
+   /// only what the change can affect.
+   void setParent(Namespace* parent);
 
+   /// Lookup tables built under another value are stale.
    static U32 sCacheSequence;
+   static U32 sResolveSequence;
 };
 
 // --------------------------------------------------------------------------
@@ -164,28 +179,151 @@ public:
       InternedString name = nullptr;
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
+      /// The text of a text value (the shared empty text until one is stored).
       char* sval;
-      // The number forms of a text value are parsed on first use: most texts
-      // stored in variables are never read as numbers.
+      // Int values keep ival, float values fval; the other form is derived
+      // when read. Text values keep both forms beside the text, parsed on
+      // first use: most texts stored in variables are never read as numbers.
       mutable S32 ival = 0;
       mutable F32 fval = 0.0f;
       mutable bool numbersPending = false;
-      U32 bufferLen = 0;
+      /// A text value that is the "%d" text of ival, written into sval only
+      /// when the text is read (numbers passed to script functions).
+      mutable bool textPending = false;
+      /// False for a local the running code made through its slot and no
+      /// name lookup has needed yet: it is not in its frame's table.
+      bool inTable = true;
+      mutable U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
       Entry(InternedString name);
       ~Entry();
+      /// Makes a recycled entry a new, empty variable of that name (it keeps
+      /// its text buffer).
+      void reuse(InternedString newName)
+      {
+         name = newName;
+         nextEntry = nullptr;
+         type = TypeInternalString;
+         if (bufferLen)
+            sval[0] = 0;
+         ival = 0;
+         fval = 0.0f;
+         numbersPending = false;
+         textPending = false;
+         inTable = true;
+         dataPtr = nullptr;
+      }
 
-      S32 getIntValue() const;
-      F32 getFloatValue() const;
-      const char* getStringValue() const;
-      void setIntValue(S32 value);
-      void setFloatValue(F32 value);
+      S32 getIntValue() const
+      {
+         if (type == TypeInternalInt)
+            return ival;
+         if (type == TypeInternalFloat)
+            return truncateToS32(fval);
+         if (type == TypeInternalString) {
+            if (numbersPending)
+               parseNumbers();
+            return ival;
+         }
+         return getBoundInt();
+      }
+      F32 getFloatValue() const
+      {
+         if (type == TypeInternalFloat)
+            return fval;
+         if (type == TypeInternalInt)
+            return F32(ival);
+         if (type == TypeInternalString) {
+            if (numbersPending)
+               parseNumbers();
+            return fval;
+         }
+         return getBoundFloat();
+      }
+      const char* getStringValue() const
+      {
+         if (type == TypeInternalString && !textPending)
+            return sval;
+         return getStringValueSlow();
+      }
+      void setIntValue(S32 value)
+      {
+         if (type >= 0)
+            return setBoundInt(value);
+         ival = value;
+         type = TypeInternalInt;
+         numbersPending = false;
+         textPending = false;
+      }
+      void setFloatValue(F32 value)
+      {
+         if (type >= 0)
+            return setBoundFloat(value);
+         fval = value;
+         type = TypeInternalFloat;
+         numbersPending = false;
+         textPending = false;
+      }
       void setStringValue(const char* value);
+      /// The same as setStringValue of the "%d" text of value, which is only
+      /// written when the text is read.
+      void setIntText(S32 value)
+      {
+         if (type >= 0)
+            return setBoundIntText(value);
+         type = TypeInternalString;
+         ival = value;
+         fval = F32(value);
+         numbersPending = false;
+         textPending = true;
+      }
+      /// When the value's text is the "%d" text of an S32 (whatever its
+      /// type), that number; the text need not be written to find it.
+      bool getIntText(S32& value) const
+      {
+         if (type == TypeInternalInt || (type == TypeInternalString && textPending)) {
+            value = ival;
+            return true;
+         }
+         if (type == TypeInternalFloat)
+            return floatIsIntText(F64(fval), value);
+         return false;
+      }
+
+      /// Float to integer without the undefined behaviour of out-of-range casts.
+      static S32 truncateToS32(F32 value)
+      {
+         if (!(value == value))
+            return 0;
+         if (value >= 2147483647.0f)
+            return S32_MAX;
+         if (value <= -2147483648.0f)
+            return S32_MIN;
+         return S32(value);
+      }
+      /// True when "%g" prints value as the "%d" text of an S32 (whole
+      /// numbers of at most six digits), which then reads back exactly.
+      static bool floatIsIntText(F64 value, S32& out)
+      {
+         if (!(value >= -999999.0 && value <= 999999.0))
+            return false;
+         S32 whole = S32(value);
+         if (F64(whole) != value || (whole == 0 && std::signbit(value)))
+            return false;
+         out = whole;
+         return true;
+      }
 
    private:
       void freeText();
       void parseNumbers() const;
+      const char* getStringValueSlow() const;
+      S32 getBoundInt() const;
+      F32 getBoundFloat() const;
+      void setBoundInt(S32 value);
+      void setBoundFloat(F32 value);
+      void setBoundIntText(S32 value);
    };
 
    struct HashTableData
@@ -203,6 +341,18 @@ public:
    CodeBlock* code = nullptr;
    U32 ip = 0;
 
+   /// The slot array of the run whose own frame this is: locals it made
+   /// through their slots enter the table only when a name is looked up in
+   /// this frame (eval, the debugger, native code), so ordinary calls never
+   /// hash their locals.
+   Entry** slotEntries = nullptr;
+   U32 slotCount = 0;
+   bool slotsPending = false;
+
+   /// Changes whenever an entry of the global dictionary goes away; entries
+   /// cached under another value may be gone.
+   static U32 sRemovals;
+
    explicit Dictionary(InterpreterState* state, HashTableData* shared = nullptr);
    ~Dictionary();
    Dictionary(const Dictionary&) = delete;
@@ -210,6 +360,8 @@ public:
 
    Entry* lookup(InternedString name)
    {
+      if (slotsPending)
+         enterSlotEntries();
       for (Entry* e = hashTable->data[hashPointer(name) % U32(hashTable->size)]; e; e = e->nextEntry)
          if (e->name == name)
             return e;
@@ -218,6 +370,28 @@ public:
    Entry* add(InternedString name);
    void remove(Entry* entry);
    void reset();
+   /// Puts every local made through a slot into the table.
+   void enterSlotEntries();
+   /// A new local for slot `slot` of the running code, outside the table (it
+   /// enters it when a name lookup needs it). Only for a frame whose table
+   /// holds nothing yet, so the name cannot be there already.
+   Entry* addSlotEntry(InternedString name, U32 slot)
+   {
+      Entry* e = sFreeEntries;
+      if (e) {
+         sFreeEntries = e->nextEntry;
+         e->reuse(name);
+      }
+      else
+         e = new Entry(name);
+      e->inTable = false;
+      slotEntries[slot] = e;
+      slotsPending = true;
+      return e;
+   }
+   /// Entries of finished frames, kept with their text buffers for reuse.
+   static Entry* sFreeEntries;
+   bool canAddSlotEntries() const { return slotEntries && hashTable->count == 0 && hashTable->owner == this; }
 
    void setVariable(InternedString name, const char* value);
    const char* getVariable(InternedString name, bool* valid = nullptr);
@@ -233,6 +407,7 @@ public:
 
 private:
    void freeEntries();
+   void insertEntry(Entry* e);
 };
 
 // --------------------------------------------------------------------------
@@ -255,6 +430,17 @@ public:
    void pushFrame(InternedString frameName, Namespace* ns);
    void pushFrameRef(S32 stackIndex);
    void popFrame();
+   /// popFrame of a frame a script run pushed for itself; quick when no name
+   /// lookup ever needed its locals.
+   void popRunFrame();
+   /// Makes `slots` (of `count`) the slot array of the innermost frame, which
+   /// the running code pushed for itself.
+   void attachSlots(Dictionary::Entry** slots, U32 count)
+   {
+      Dictionary* frame = stack.last();
+      frame->slotEntries = slots;
+      frame->slotCount = count;
+   }
    /// Turns the call trace on or off.
    void setTrace(bool on);
 
@@ -282,6 +468,7 @@ public:
 
 private:
    void updateTraceIndent();
+   bool mIndented = false;
 
    // Frames of finished calls, kept with their tables for the next call.
    Vector<Dictionary*> spareFrames;

@@ -41,8 +41,10 @@ NoObjects sNoObjects;
 }
 
 ObjectModel* ObjectModel::smInstalled = &sNoObjects;
+U32 ObjectModel::smIdGeneration = 1;
 
 void ObjectModel::install(ObjectModel* model)
 {
    smInstalled = model ? model : &sNoObjects;
+   idsChanged();
 }

@@ -25,9 +25,21 @@ public:
    static void install(ObjectModel* model);
 
    // --- Finding objects and reading them ---
-   /// An id, a name or a path ("Group/child"); null when nothing matches.
+   /// An id, a name or a path ("Group/child"); null when nothing matches. A
+   /// text that starts with a digit and holds no "/" is the id Str::toInt of
+   /// it, so callers may look such texts up by id themselves.
    virtual SimObject* findObject(const char* text) = 0;
    virtual SimObject* findObjectById(U32 id) = 0;
+   /// Changes whenever an object enters or leaves the ids in use (and when a
+   /// model is installed): what findObjectById answered stays true while it
+   /// does not change.
+   static U32 idGeneration() { return smIdGeneration; }
+   /// The model calls this on every change of the ids in use.
+   static void idsChanged()
+   {
+      if (++smIdGeneration == 0)
+         smIdGeneration = 1;
+   }
    /// The object as the console object it is (its class and fields).
    virtual ConsoleObject* asConsoleObject(SimObject* object) = 0;
    virtual U32 getId(SimObject* object) = 0;
@@ -81,4 +93,5 @@ public:
 
 private:
    static ObjectModel* smInstalled;
+   static U32 smIdGeneration;
 };

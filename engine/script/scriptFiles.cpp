@@ -145,9 +145,26 @@ bool ScriptFiles::confinedPathOrWarn(char* out, U32 size, const char* path, cons
    return false;
 }
 
-bool ScriptFiles::openForWrite(FileStream& stream, const char* path, U32 mode)
+bool ScriptFiles::writablePathOrWarn(char* out, U32 size, const char* path, const char* function)
+{
+   if (writablePath(out, size, path))
+      return true;
+   Con::warnf("%s - refused '%s': files stay inside the game's folders", function, path ? path : "");
+   return false;
+}
+
+bool ScriptFiles::isWritable(const char* path)
 {
    char confined[1024];
    return ResourceManager && confinedPath(confined, sizeof(confined), path) &&
-          ResourceManager->openFileForWrite(stream, confined, mode);
+          ResourceManager->isWritablePath(confined);
+}
+
+bool ScriptFiles::openForWrite(FileStream& stream, const char* path, U32 mode, const char* function)
+{
+   char confined[1024];
+   if (!(function ? confinedPathOrWarn(confined, sizeof(confined), path, function)
+                  : confinedPath(confined, sizeof(confined), path)))
+      return false;
+   return ResourceManager && ResourceManager->openFileForWrite(stream, confined, mode);
 }

@@ -49,8 +49,15 @@ bool writablePath(char* out, U32 size, const char* path);
 /// As confinedPath, for a function that has no failure message of its own:
 /// a refused name is reported with one warning naming `function`.
 bool confinedPathOrWarn(char* out, U32 size, const char* path, const char* function);
+/// As writablePath, warning as confinedPathOrWarn does.
+bool writablePathOrWarn(char* out, U32 size, const char* path, const char* function);
+/// Whether a write to the script's file name would be let through, both
+/// here and at the resource manager (no bare names, no links leading out).
+bool isWritable(const char* path);
 /// Opens a script's file name for writing through the resource manager
 /// (which creates its folders and makes the file known), after confinedPath.
-/// False when the name is refused or the file cannot be opened.
-bool openForWrite(FileStream& stream, const char* path, U32 mode = File::Write);
+/// False when the name is refused or the file cannot be opened; given
+/// `function`, a name refused here is reported with one warning naming it
+/// (the resource manager reports its own refusals).
+bool openForWrite(FileStream& stream, const char* path, U32 mode = File::Write, const char* function = nullptr);
 }

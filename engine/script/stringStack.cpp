@@ -26,6 +26,8 @@ TextValueStack::~TextValueStack()
    std::free(largeBuffer);
    std::free(frameMarks);
    std::free(valueStarts);
+   std::free(argNumbers);
+   std::free(argTextPending);
 }
 
 void TextValueStack::growBuffer(U32 size)
@@ -81,21 +83,19 @@ void TextValueStack::growValues()
    U32* fresh = static_cast<U32*>(std::realloc(valueStarts, capacity * sizeof(U32)));
    AssertISV(fresh, "Out of memory growing the script value marks");
    valueStarts = fresh;
+   S64* numbers = static_cast<S64*>(std::realloc(argNumbers, capacity * sizeof(S64)));
+   AssertISV(numbers, "Out of memory growing the script value marks");
+   argNumbers = numbers;
+   bool* pendingTexts = static_cast<bool*>(std::realloc(argTextPending, capacity * sizeof(bool)));
+   AssertISV(pendingTexts, "Out of memory growing the script value marks");
+   argTextPending = pendingTexts;
    valueCapacity = capacity;
 }
 
-S32 TextValueStack::getIntValue()
-{
-   return Str::toInt(buffer + start);
-}
-
-F64 TextValueStack::getFloatValue()
-{
-   return Str::toDouble(buffer + start);
-}
 
 bool TextValueStack::compare()
 {
+   settle();
    U32 oldStart = start;
    start = valueStarts[--valueCount];
    bool equal = !Str::compareNoCase(buffer + start, buffer + oldStart);
@@ -106,6 +106,7 @@ bool TextValueStack::compare()
 
 U32 TextValueStack::closeFrame(InternedString name, U32& argc, const char** argv)
 {
+   pending = false;
    U32 mark = frameMarks[--frameCount];
    // valueStarts[mark] is the start saved by pushFrame; the arguments follow.
    U32 first = mark + 1;
@@ -127,6 +128,8 @@ U32 TextValueStack::closeFrame(InternedString name, U32& argc, const char** argv
 
 char* TextValueStack::returnRoom(U32 size)
 {
+   // A native's result takes the place of the current value.
+   pending = false;
    if (size > FrameRoom) {
       validateLargeBufferSize(size);
       return largeBuffer;

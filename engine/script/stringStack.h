@@ -2,6 +2,7 @@
 // The interpreter's value stacks. Script values are built in place on one text
 // stack: concatenation, array names and argument lists only move offsets, so
 // they never allocate. Numbers travel on the float and integer stacks.
+#include <cmath>
 #include <cstring>
 
 #include "base/stringTable.h"
@@ -15,11 +16,13 @@ public:
    enum
    {
       MaxArgs = 20,            ///< script arguments passed per call (argv also holds the name)
+      ArgumentTextRoom = 16,   ///< room of an argument whose text is written later (formatWhole writes 16 bytes)
       FrameRoom = 512,         ///< bytes skipped by pushFrame: the callee's return room
       InitialSize = 8192,
       GrowSlack = 2048,
       InitialLargeSize = 2048,
    };
+   static constexpr S64 NoNumber = INT64_MIN;
 
    char* buffer = nullptr;
    U32 bufferSize = 0;
@@ -32,12 +35,23 @@ public:
    U32 frameCapacity = 0;
    /// Starts of the values pushed so far.
    U32* valueStarts = nullptr;
+   /// Beside each pushed argument: the S32 whose "%d" text it is, or
+   /// NoNumber. Script functions take such arguments as numbers.
+   S64* argNumbers = nullptr;
+   /// Beside each pushed argument: true while its text is not written yet
+   /// (only the number is known; see pushArgumentNumber).
+   bool* argTextPending = nullptr;
    U32 valueCount = 0;
    U32 valueCapacity = 0;
 
    U32 start = 0;
    U32 len = 0;
    U32 argUsed = 0;
+
+   /// The current value is the "%d" text of pendingValue, not written yet
+   /// (len is not set either): every reader writes it first.
+   bool pending = false;
+   S32 pendingValue = 0;
 
    /// Room handed to native code ends here; script re-entered from a native
    /// callback works above it, so the callback's arguments and result room
@@ -61,16 +75,53 @@ public:
    /// Frees buffers retired by growth; called when no script is running.
    void releaseRetired();
 
-   char* current() { return buffer + start; }
-   const char* getStringValue() { return buffer + start; }
-   S32 getIntValue();
-   F64 getFloatValue();
-   InternedString getInternedValue() { return StringTable->insert(buffer + start); }
+   /// Writes a pending current value.
+   void settle()
+   {
+      if (pending) {
+         pending = false;
+         len = formatWhole(buffer + start, pendingValue);
+      }
+   }
+   /// The current value becomes the "%d" text of v, written when it is read.
+   void setIntValueLater(S32 v)
+   {
+      validateBufferSize(start + 16);
+      pending = true;
+      pendingValue = v;
+   }
+
+   char* current()
+   {
+      settle();
+      return buffer + start;
+   }
+   const char* getStringValue()
+   {
+      settle();
+      return buffer + start;
+   }
+   S32 getIntValue()
+   {
+      if (pending)
+         return pendingValue;
+      S32 value;
+      return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
+   }
+   F64 getFloatValue()
+   {
+      if (pending)
+         return F64(pendingValue);
+      S32 value;
+      return readWhole(buffer + start, value) ? F64(value) : Str::toDouble(buffer + start);
+   }
+   InternedString getInternedValue() { return StringTable->insert(getStringValue()); }
 
    void setStringValue(const char* text)
    {
       if (!text)
          text = "";
+      pending = false;
       U32 n = U32(std::strlen(text));
       validateBufferSize(start + n + 1);
       std::memmove(buffer + start, text, n + 1);
@@ -78,6 +129,7 @@ public:
    }
    void setStringValue(const char* text, U32 n)
    {
+      pending = false;
       validateBufferSize(start + n + 1);
       std::memmove(buffer + start, text, n);
       buffer[start + n] = 0;
@@ -85,23 +137,84 @@ public:
    }
    void setIntValue(S32 v)
    {
+      pending = false;
       validateBufferSize(start + 16);
-      len = Str::formatInt(buffer + start, v);
+      len = formatWhole(buffer + start, v);
    }
    void setFloatValue(F64 v)
    {
+      pending = false;
       validateBufferSize(start + 32);
+      // Whole numbers below a million print under "%g" as under "%d".
+      if (v >= -999999.0 && v <= 999999.0) {
+         S32 whole = S32(v);
+         if (F64(whole) == v && !(whole == 0 && std::signbit(v))) {
+            len = formatWhole(buffer + start, whole);
+            return;
+         }
+      }
       len = Str::formatDouble(buffer + start, v);
    }
-
+   /// "%d" of value into dest (12 bytes are enough); returns the length.
+   /// Scripts print numbers all the time, so this takes two digits a step.
+   static U32 formatWhole(char* dest, S32 value)
+   {
+      static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
+      // The digits are made from the last, right-aligned in a block of which
+      // 16 bytes are copied at once: dest always has that room.
+      char block[32];
+      char* end = block + 16;
+      char* p = end;
+      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+      while (magnitude >= 100) {
+         U32 pair = magnitude % 100;
+         magnitude /= 100;
+         p -= 2;
+         std::memcpy(p, pairs + pair * 2, 2);
+      }
+      if (magnitude >= 10) {
+         p -= 2;
+         std::memcpy(p, pairs + magnitude * 2, 2);
+      }
+      else
+         *--p = char('0' + magnitude);
+      if (value < 0)
+         *--p = '-';
+      U32 n = U32(end - p);
+      std::memcpy(dest, p, 16);
+      dest[n] = 0;
+      return n;
+   }
+   /// The value of a text that is a plain whole number of up to nine digits
+   /// (an optional "-" before them); false for any other text. Such texts
+   /// read the same through every number conversion.
+   static bool readWhole(const char* text, S32& value)
+   {
+      const char* p = text;
+      bool negative = *p == '-';
+      if (negative)
+         p++;
+      S32 v = 0;
+      const char* first = p;
+      while (*p >= '0' && *p <= '9' && p - first < 9)
+         v = v * 10 + (*p++ - '0');
+      if (p == first || *p || (negative && v == 0))
+         return false;
+      value = negative ? -v : v;
+      return true;
+   }
    void advance()
    {
+      settle();
       pushValueStart(start);
       start += len;
       len = 0;
    }
    void advanceWith(char c)
    {
+      settle();
       pushValueStart(start);
       validateBufferSize(start + len + 2);
       start += len;
@@ -111,13 +224,60 @@ public:
       len = 0;
    }
    void push() { advanceWith(0); }
+   /// Pushes the current value as a call argument; `number` as for argNumbers.
+   void pushArgument(S64 number = NoNumber)
+   {
+      advanceWith(0);
+      argNumbers[valueCount - 1] = number;
+      argTextPending[valueCount - 1] = false;
+   }
+   /// Pushes the "%d" text of number as a call argument, written only when
+   /// a reader of the arguments asks (writeArgumentTexts): a script function
+   /// takes the number itself.
+   void pushArgumentNumber(S32 number)
+   {
+      pending = false;
+      pushValueStart(start);
+      validateBufferSize(start + ArgumentTextRoom + 2);
+      argNumbers[valueCount - 1] = number;
+      argTextPending[valueCount - 1] = true;
+      buffer[start] = 0;
+      start += ArgumentTextRoom;
+      buffer[start] = 0;
+      len = 0;
+   }
+   /// Writes the texts of the arguments of the frame closed last that are
+   /// still pending; every reader of their texts calls this first.
+   void writeArgumentTexts(U32 argc)
+   {
+      for (U32 i = 1; i < argc; i++) {
+         U32 index = valueCount + i;
+         if (argTextPending[index]) {
+            argTextPending[index] = false;
+            formatWhole(buffer + valueStarts[index], S32(argNumbers[index]));
+         }
+      }
+   }
+   /// Writes the text of the pending argument `index` (a value index).
+   void writeArgumentText(U32 index)
+   {
+      if (argTextPending[index]) {
+         argTextPending[index] = false;
+         formatWhole(buffer + valueStarts[index], S32(argNumbers[index]));
+      }
+   }
+   /// The argNumbers of the arguments of the frame closed last (valid until
+   /// the next push).
+   const S64* closedArgNumbers() const { return argNumbers + valueCount + 1; }
    void rewind()
    {
+      settle();
       start = valueStarts[--valueCount];
       len = U32(std::strlen(buffer + start));
    }
    void rewindCut()
    {
+      pending = false;
       buffer[start] = 0;
       rewind();
    }
@@ -127,6 +287,8 @@ public:
 
    void pushFrame()
    {
+      // The current value is dead: the call's result takes its place.
+      pending = false;
       if (frameCount == frameCapacity)
          growFrames();
       frameMarks[frameCount++] = valueCount;

@@ -49,7 +49,8 @@ bool FileObject::openRead(const char* path)
 bool FileObject::openWrite(const char* path, bool append)
 {
    closeFile();
-   if (!ScriptFiles::openForWrite(mStream, path, append ? File::WriteAppend : File::Write))
+   if (!ScriptFiles::openForWrite(mStream, path, append ? File::WriteAppend : File::Write,
+                                  append ? "FileObject::openForAppend" : "FileObject::openForWrite"))
       return false;
    if (append)
       mStream.setPosition(mStream.getStreamSize());

@@ -7,7 +7,6 @@
 #include "sim/simBase.h"
 #include "sim/simObjectModel.h"
 #include "base/platformAssert.h"
-#include "platform/platformMutex.h"
 #include "base/str.h"
 
 DefineConsoleLibrary(simDictionary)
@@ -41,44 +40,45 @@ SimObjectModel sObjectModel;
 // ==========================================================================
 // Id dictionary
 // ==========================================================================
-SimIdDictionary::SimIdDictionary() : mutex(Mutex::create())
+SimIdDictionary::SimIdDictionary()
 {
 }
 
 SimIdDictionary::~SimIdDictionary()
 {
-   Mutex::destroy(mutex);
 }
 
 void SimIdDictionary::insert(SimObject* object)
 {
-   Mutex::lock(mutex);
+   mutex.lock();
    U32 index = object->getId() & TableBitMask;
    object->nextIdObject = table[index];
    table[index] = object;
-   Mutex::unlock(mutex);
+   ObjectModel::idsChanged();
+   mutex.unlock();
 }
 
 SimObject* SimIdDictionary::find(SimObjectId id)
 {
-   Mutex::lock(mutex);
+   mutex.lock();
    SimObject* o = table[id & TableBitMask];
    while (o && o->getId() != id)
       o = o->nextIdObject;
-   Mutex::unlock(mutex);
+   mutex.unlock();
    return o;
 }
 
 void SimIdDictionary::remove(SimObject* object)
 {
-   Mutex::lock(mutex);
+   mutex.lock();
    for (SimObject** link = &table[object->getId() & TableBitMask]; *link; link = &(*link)->nextIdObject)
       if (*link == object) {
          *link = object->nextIdObject;
          break;
       }
    object->nextIdObject = nullptr;
-   Mutex::unlock(mutex);
+   ObjectModel::idsChanged();
+   mutex.unlock();
 }
 
 // ==========================================================================
@@ -106,7 +106,7 @@ void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link)
    }
 }
 
-SimNameDictionary::SimNameDictionary() : hashTableSize(29), mutex(Mutex::create())
+SimNameDictionary::SimNameDictionary() : hashTableSize(29)
 {
    hashTable = new SimObject*[hashTableSize]();
 }
@@ -114,32 +114,31 @@ SimNameDictionary::SimNameDictionary() : hashTableSize(29), mutex(Mutex::create(
 SimNameDictionary::~SimNameDictionary()
 {
    delete[] hashTable;
-   Mutex::destroy(mutex);
 }
 
 void SimNameDictionary::insert(SimObject* object)
 {
    if (!object->objectName)
       return;
-   Mutex::lock(mutex);
+   mutex.lock();
    S32 index = S32(hashPointer(object->objectName) % U32(hashTableSize));
    object->nextNameObject = hashTable[index];
    hashTable[index] = object;
    hashEntryCount++;
    if (hashEntryCount > hashTableSize)
       rehashNameTable(hashTable, hashTableSize, &SimObject::nextNameObject);
-   Mutex::unlock(mutex);
+   mutex.unlock();
 }
 
 SimObject* SimNameDictionary::find(InternedString name)
 {
    if (!name)
       return nullptr;
-   Mutex::lock(mutex);
+   mutex.lock();
    SimObject* o = hashTable[hashPointer(name) % U32(hashTableSize)];
    while (o && o->objectName != name)
       o = o->nextNameObject;
-   Mutex::unlock(mutex);
+   mutex.unlock();
    return o;
 }
 
@@ -147,7 +146,7 @@ void SimNameDictionary::remove(SimObject* object)
 {
    if (!object->objectName || object->nextNameObject == sUnlinked)
       return;
-   Mutex::lock(mutex);
+   mutex.lock();
    for (SimObject** link = &hashTable[hashPointer(object->objectName) % U32(hashTableSize)]; *link;
         link = &(*link)->nextNameObject)
       if (*link == object) {
@@ -156,7 +155,7 @@ void SimNameDictionary::remove(SimObject* object)
          break;
       }
    object->nextNameObject = sUnlinked;
-   Mutex::unlock(mutex);
+   mutex.unlock();
 }
 
 // ==========================================================================

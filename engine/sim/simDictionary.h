@@ -2,11 +2,32 @@
 // The program-wide side of the object model: the id and name dictionaries,
 // finding objects by id, name or path, start-up and shut-down, and deferred
 // deletion.
+#include <atomic>
+
 #include "sim/simObject.h"
 
 class SimSet;
 class SimGroup;
 class SimDataBlockGroup;
+
+/// The dictionaries' lock. Their operations are a few loads and stores, and
+/// all but never meet another thread (lookups handed over from other
+/// threads), so a lock that costs one atomic exchange when free fits better
+/// than a system mutex, which every script statement naming an object paid.
+class DictionaryLock
+{
+public:
+   void lock()
+   {
+      while (mHeld.exchange(true, std::memory_order_acquire))
+         while (mHeld.load(std::memory_order_relaxed)) {
+         }
+   }
+   void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+   std::atomic<bool> mHeld{false};
+};
 
 /// Objects by id: 4096 buckets on the low 12 bits, chained through the objects.
 class SimIdDictionary
@@ -25,7 +46,7 @@ public:
 
 private:
    SimObject* table[DefaultTableSize] = {};
-   void* mutex;
+   DictionaryLock mutex;
 };
 
 /// Objects by interned name, chained through the objects; of several objects
@@ -47,7 +68,7 @@ private:
    SimObject** hashTable;
    S32 hashTableSize;
    S32 hashEntryCount = 0;
-   void* mutex;
+   DictionaryLock mutex;
 };
 
 namespace Sim

@@ -246,9 +246,19 @@ void Sim::advanceToTime(U32 target)
       // Objects deleted by the events are freed only once the pass is over.
       DeleteGuard guard;
       sTargetTime = target;
-      while (sEventQueue && sEventQueue->time <= target) {
-         SimEvent* e = sEventQueue;
-         sEventQueue = e->nextEvent;
+      // An event posted during this pass for the time it was posted at
+      // waits for the next pass: one that posts itself again with no delay
+      // would otherwise keep this pass, and the main loop, going forever.
+      const U32 firstPosted = sNextSequence;
+      for (;;) {
+         SimEvent** link = &sEventQueue;
+         while (*link && (*link)->time <= target && (*link)->sequenceCount >= firstPosted &&
+                (*link)->time <= (*link)->startTime)
+            link = &(*link)->nextEvent;
+         if (!*link || (*link)->time > target)
+            break;
+         SimEvent* e = *link;
+         *link = e->nextEvent;
          sCurrentTime = e->time;
          if (!e->destObject->isDeleted())
             e->process(e->destObject);

@@ -68,10 +68,21 @@ DynamicFieldTable::Entry* allocField()
    return static_cast<DynamicFieldTable::Entry*>(fieldChunker().alloc(sizeof(DynamicFieldTable::Entry)));
 }
 
+/// A heap copy of a value of `size` bytes (its NUL included), in a block with
+/// a little room to grow.
+char* copyValue(const char* value, U32 size, U32& capacity)
+{
+   capacity = (size + 15) & ~U32(15);
+   char* copy = static_cast<char*>(Memory::allocate(capacity));
+   std::memcpy(copy, value, size);
+   return copy;
+}
+
 void freeField(DynamicFieldTable::Entry* e)
 {
    Memory::release(e->value);
    e->value = nullptr;
+   e->capacity = 0;
    e->slotName = nullptr;
    e->next = sFieldFreeList;
    sFieldFreeList = e;
@@ -131,15 +142,23 @@ void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
       }
       return;
    }
+   U32 size = U32(Str::length(value)) + 1;
    if (e) {
+      // Scripts write the same fields over and over: a value that fits
+      // takes the place of the old one.
+      if (size <= e->capacity) {
+         std::memmove(e->value, value, size);
+         return;
+      }
+      char* copy = copyValue(value, size, e->capacity);
       Memory::release(e->value);
-      e->value = Str::duplicate(value);
+      e->value = copy;
       return;
    }
    mVersion++;
    e = allocField();
    e->slotName = name;
-   e->value = Str::duplicate(value);
+   e->value = copyValue(value, size, e->capacity);
    e->next = nullptr;
    *link = e;
 }

@@ -37,8 +37,10 @@ public:
    struct Entry
    {
       InternedString slotName;
+      /// A copy of the text on the engine heap, in a block of `capacity` bytes.
       char* value;
       Entry* next;
+      U32 capacity;
    };
 
    Entry* mHashTable[HashTableSize] = {};

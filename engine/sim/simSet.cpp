@@ -275,13 +275,29 @@ SimGroup::~SimGroup()
    for (SimObject* member : objectList)
       nameDictionary.remove(member);
    sortById();
-   while (objectList.size()) {
-      SimObject* member = objectList.last();
-      objectList.pop_back();
+   // Groups nested in this one hand their members to this loop before they
+   // go, so a tree of any depth is freed without recursing once per level;
+   // the order is the same: each group's members, last first, then itself.
+   Vector<SimObject*> doomed = objectList;
+   objectList.clear();
+   unlock();
+   while (doomed.size()) {
+      SimObject* member = doomed.last();
+      if (SimGroup* group = dynamic_cast<SimGroup*>(member); group && group->objectList.size()) {
+         group->lock();
+         for (SimObject* inner : group->objectList)
+            group->nameDictionary.remove(inner);
+         group->sortById();
+         for (SimObject* inner : group->objectList)
+            doomed.push_back(inner);
+         group->objectList.clear();
+         group->unlock();
+         continue;
+      }
+      doomed.pop_back();
       member->mGroup = nullptr;
       delete member;
    }
-   unlock();
 }
 
 void SimGroup::addObject(SimObject* object)
@@ -322,8 +338,69 @@ void SimGroup::removeObject(SimObject* object)
    unlock();
 }
 
+namespace
+{
+// Removal recurses once per nested group; past this depth the nested groups
+// are removed first, deepest first, by one loop.
+const U32 MaxRecursiveRemovalDepth = 64;
+U32 sRemovalDepth = 0;
+}
+
+void SimGroup::removeDeepSubgroups()
+{
+   struct Visit
+   {
+      SimGroup* group;
+      U32 depth;
+   };
+   Vector<Visit> order;
+   Vector<Visit> pending;
+   pending.push_back({this, 0});
+   U32 deepest = 0;
+   while (pending.size()) {
+      Visit visit = pending.last();
+      pending.pop_back();
+      order.push_back(visit);
+      deepest = visit.depth > deepest ? visit.depth : deepest;
+      for (SimObject* member : visit.group->objectList)
+         if (SimGroup* inner = dynamic_cast<SimGroup*>(member); inner && !(inner->mFlags & Removed))
+            pending.push_back({inner, visit.depth + 1});
+   }
+   if (deepest <= MaxRecursiveRemovalDepth)
+      return;
+
+   Sim::DeleteGuard guard;
+   sRemovalDepth++;
+   // Every group comes after its parent in `order`: walking it backwards
+   // removes each group once all the groups inside it are gone.
+   for (S32 i = S32(order.size()) - 1; i > 0; i--) {
+      SimGroup* group = order[i].group;
+      SimGroup* parent = dynamic_cast<SimGroup*>(group->mGroup);
+      if (!parent || (group->mFlags & Removed))
+         continue;
+      parent->lock();
+      group->onRemovedFromGroup();
+      group->mGroup = nullptr;
+      group->unregisterObject();
+      if (group->isDeleted()) {
+         parent->nameDictionary.remove(group);
+         for (U32 j = 0; j < parent->objectList.size(); j++)
+            if (parent->objectList[j] == group) {
+               parent->objectList.erase(j);
+               break;
+            }
+      } else
+         group->mGroup = parent;
+      parent->unlock();
+   }
+   sRemovalDepth--;
+}
+
 void SimGroup::onRemove()
 {
+   if (sRemovalDepth == 0)
+      removeDeepSubgroups();
+   sRemovalDepth++;
    lock();
    {
       // Member callbacks may delete other members (or themselves): nothing is
@@ -351,6 +428,7 @@ void SimGroup::onRemove()
    }
    SimObject::onRemove();
    unlock();
+   sRemovalDepth--;
 }
 
 SimObject* SimGroup::findObject(const char* path)

@@ -88,6 +88,10 @@ public:
    SimObject* findObjectByInternalName(InternedString name, bool searchChildren = false);
 
 private:
+   /// Removes the groups nested in this one ahead of its own removal when
+   /// they nest too deep to remove one level per call.
+   void removeDeepSubgroups();
+
    GroupNameDictionary nameDictionary;
 };
 

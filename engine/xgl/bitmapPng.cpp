@@ -15,6 +15,11 @@
 
 namespace
 {
+constexpr png_uint_32 MaxPngSide = 65536;
+constexpr U64 MaxPngPixels = U64(1) << 26;
+constexpr png_uint_32 MaxPngAncillaryChunks = 128;
+constexpr png_alloc_size_t MaxPngChunkBytes = 8u * 1024 * 1024;
+
 // Every block carries a header that says where it came from: the frame
 // allocator (freed by the watermark) or the heap, used when the frame
 // allocator is absent or too small for the block.
@@ -95,6 +100,12 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
    if (setjmp(png_jmpbuf(png)))
       return false;
    png_set_read_fn(png, &stream, pngRead);
+   // A file's own claims never decide how much is allocated: a chunk that
+   // says it holds gigabytes, a picture wider than any texture, or endless
+   // ancillary chunks are refused at once.
+   png_set_user_limits(png, MaxPngSide, MaxPngSide);
+   png_set_chunk_cache_max(png, MaxPngAncillaryChunks);
+   png_set_chunk_malloc_max(png, MaxPngChunkBytes);
    png_set_sig_bytes(png, 8);
    png_read_info(png, info);
 
@@ -102,6 +113,8 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
    png_uint_32 w = 0, h = 0;
    int depth = 0, colorType = 0;
    png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
+   if (U64(w) * h > MaxPngPixels)
+      png_error(png, "image too large");
 
    if (depth == 16)
       png_set_strip_16(png);

@@ -13,38 +13,6 @@
 #include "base/str.h"
 #include "xgl/gBitmap.h"
 
-#define TEX_GL(name, value) static constexpr GLenum k_##name = value;
-TEX_GL(NEAREST, 0x2600)
-TEX_GL(LINEAR, 0x2601)
-TEX_GL(LINEAR_MIPMAP_NEAREST, 0x2701)
-TEX_GL(LINEAR_MIPMAP_LINEAR, 0x2703)
-TEX_GL(MAG_FILTER, 0x2800)
-TEX_GL(MIN_FILTER, 0x2801)
-TEX_GL(WRAP_S, 0x2802)
-TEX_GL(WRAP_T, 0x2803)
-TEX_GL(CLAMP, 0x2900)
-TEX_GL(REPEAT, 0x2901)
-TEX_GL(CLAMP_TO_EDGE, 0x812F)
-TEX_GL(COLOR_INDEX, 0x1900)
-TEX_GL(COLOR_INDEX8, 0x80E5)
-TEX_GL(ALPHA, 0x1906)
-TEX_GL(LUMINANCE, 0x1909)
-TEX_GL(INTENSITY, 0x8049)
-TEX_GL(RGB5, 0x8050)
-TEX_GL(RGB8, 0x8051)
-TEX_GL(RGBA4, 0x8056)
-TEX_GL(RGB5_A1, 0x8057)
-TEX_GL(RGBA8, 0x8058)
-TEX_GL(UNSIGNED_SHORT_5_5_5_1, 0x8034)
-TEX_GL(COMPRESSED_RGB, 0x84ED)
-TEX_GL(COMPRESSED_RGBA, 0x84EE)
-TEX_GL(COMPRESSION_HINT, 0x84EF)
-TEX_GL(MAX_ANISOTROPY, 0x84FE)
-TEX_GL(DONT_CARE, 0x1100)
-TEX_GL(FASTEST, 0x1101)
-TEX_GL(NICEST, 0x1102)
-#undef TEX_GL
-
 namespace
 {
 constexpr U32 HashSize = 1023;
@@ -64,7 +32,7 @@ TextureObject* sList = nullptr;
 ChunkedTexture* sChunkedList = nullptr;
 std::vector<Callback> sCallbacks;
 U32 sNextKey = 0;
-GLenum sCompressionHint = k_FASTEST;
+GLenum sCompressionHint = GL_FASTEST;
 
 bool sForce16Bit = false;
 bool sForcePaletted = false;
@@ -149,22 +117,22 @@ struct Formats
 
 Formats chooseFormats(const GBitmap* bitmap)
 {
-   Formats f{GL_RGB, k_RGB8, GL_UNSIGNED_BYTE};
+   Formats f{GL_RGB, GL_RGB8, GL_UNSIGNED_BYTE};
    switch (bitmap->getFormat()) {
-   case GBitmap::Palettized: f = {k_COLOR_INDEX, k_COLOR_INDEX8, GL_UNSIGNED_BYTE}; break;
-   case GBitmap::Intensity: f = {k_INTENSITY, k_INTENSITY, GL_UNSIGNED_BYTE}; break;
-   case GBitmap::RGB: f = {GL_RGB, sForce16Bit ? k_RGB5 : k_RGB8, GL_UNSIGNED_BYTE}; break;
-   case GBitmap::RGBA: f = {GL_RGBA, sForce16Bit ? k_RGBA4 : k_RGBA8, GL_UNSIGNED_BYTE}; break;
-   case GBitmap::Alpha: f = {k_ALPHA, k_ALPHA, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::Palettized: f = {GL_COLOR_INDEX, GL_COLOR_INDEX8_EXT, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::Intensity: f = {GL_INTENSITY, GL_INTENSITY, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGB: f = {GL_RGB, GLenum(sForce16Bit ? GL_RGB5 : GL_RGB8), GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGBA: f = {GL_RGBA, GLenum(sForce16Bit ? GL_RGBA4 : GL_RGBA8), GL_UNSIGNED_BYTE}; break;
+   case GBitmap::Alpha: f = {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE}; break;
    case GBitmap::RGB565:
-   case GBitmap::RGB5551: f = {GL_RGBA, k_RGB5_A1, k_UNSIGNED_SHORT_5_5_5_1}; break;
-   case GBitmap::Luminance: f = {k_LUMINANCE, k_LUMINANCE, GL_UNSIGNED_BYTE}; break;
+   case GBitmap::RGB5551: f = {GL_RGBA, GL_RGB5_A1, GL_UNSIGNED_SHORT_5_5_5_1}; break;
+   case GBitmap::Luminance: f = {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE}; break;
    }
    if (bitmap->getNumMipLevels() > 1 && sAllowCompression && xglHasTextureCompression()) {
       if (bitmap->getFormat() == GBitmap::RGB)
-         f.internalFormat = k_COMPRESSED_RGB;
+         f.internalFormat = GL_COMPRESSED_RGB;
       else if (bitmap->getFormat() == GBitmap::RGBA)
-         f.internalFormat = k_COMPRESSED_RGBA;
+         f.internalFormat = GL_COMPRESSED_RGBA;
    }
    return f;
 }
@@ -176,14 +144,14 @@ bool singleLevelKind(TextureKind kind)
 
 GLenum preferredMinFilter()
 {
-   return sTrilinear ? k_LINEAR_MIPMAP_LINEAR : k_LINEAR_MIPMAP_NEAREST;
+   return sTrilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
 void applyWrap(bool clamp)
 {
-   const GLint mode = clamp ? GLint(xglHasEdgeClamp() ? k_CLAMP_TO_EDGE : k_CLAMP) : GLint(k_REPEAT);
-   glTexParameteri(GL_TEXTURE_2D, k_WRAP_S, mode);
-   glTexParameteri(GL_TEXTURE_2D, k_WRAP_T, mode);
+   const GLint mode = clamp ? GLint(xglHasEdgeClamp() ? GL_CLAMP_TO_EDGE : GL_CLAMP) : GLint(GL_REPEAT);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
 }
 
 void loadPalette(const GBitmap* bitmap)
@@ -239,21 +207,21 @@ bool createGLName(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind,
    uploadLevels(source, firstLevel, last, f, false);
 
    if (entry->filterNearest) {
-      glTexParameteri(GL_TEXTURE_2D, k_MAG_FILTER, k_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, k_MIN_FILTER, k_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
    }
    else {
-      glTexParameteri(GL_TEXTURE_2D, k_MAG_FILTER, k_LINEAR);
-      GLenum minFilter = k_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      GLenum minFilter = GL_LINEAR;
       // Without every level down to 1x1 a mipmapped filter would leave
       // the texture incomplete.
       if (source->getNumMipLevels() > 1 && !singleLevelKind(kind) && !padded) {
-         minFilter = (kind == DetailTexture || kind == InvertedDetailTexture) ? k_LINEAR_MIPMAP_LINEAR
+         minFilter = (kind == DetailTexture || kind == InvertedDetailTexture) ? GL_LINEAR_MIPMAP_LINEAR
                                                                               : preferredMinFilter();
          if (xglHasAnisotropicFilter())
-            glTexParameterf(GL_TEXTURE_2D, k_MAX_ANISOTROPY, gGLState.maxAnisotropy * sAnisotropy + 1.0f);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, gGLState.maxAnisotropy * sAnisotropy + 1.0f);
       }
-      glTexParameteri(GL_TEXTURE_2D, k_MIN_FILTER, GLint(minFilter));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
    }
    applyWrap(clamp);
    delete padded;
@@ -711,8 +679,8 @@ void TextureHandle::setFilterNearest()
    object->filterNearest = true;
    if (object->glName && glAllowed()) {
       glBindTexture(GL_TEXTURE_2D, object->glName);
-      glTexParameteri(GL_TEXTURE_2D, k_MAG_FILTER, k_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, k_MIN_FILTER, k_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
    }
 }
 
@@ -849,13 +817,13 @@ void ChunkedTextureHandle::release()
 void TextureManager::setCompressionHint(const char* hint)
 {
    if (Str::compareNoCase(hint, "GL_FASTEST") == 0)
-      sCompressionHint = k_FASTEST;
+      sCompressionHint = GL_FASTEST;
    else if (Str::compareNoCase(hint, "GL_NICEST") == 0)
-      sCompressionHint = k_NICEST;
+      sCompressionHint = GL_NICEST;
    else
-      sCompressionHint = k_DONT_CARE;
+      sCompressionHint = GL_DONT_CARE;
    if (xglHasTextureCompression())
-      glHint(k_COMPRESSION_HINT, sCompressionHint);
+      glHint(GL_TEXTURE_COMPRESSION_HINT, sCompressionHint);
 }
 
 void TextureManager::setAnisotropy(F32 value)
@@ -866,5 +834,5 @@ void TextureManager::setAnisotropy(F32 value)
       value = gGLState.maxAnisotropy;
    sAnisotropy = value;
    if (xglHasAnisotropicFilter())
-      glTexParameterf(GL_TEXTURE_2D, k_MAX_ANISOTROPY, gGLState.maxAnisotropy * value);
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, gGLState.maxAnisotropy * value);
 }

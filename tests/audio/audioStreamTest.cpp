@@ -233,8 +233,13 @@ TEST_F(AudioStreamTest, MixedStreamHandsOutEveryBufferBeforeAskingForPlayedOnes)
    alBufferData(first, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size() * 2), 22050);
    EXPECT_TRUE(mixed->queueBuffer(first));
    EXPECT_EQ(alxPlayHandle(handle), handle);
-   sleepMs(60);
-   EXPECT_EQ(mixed->getAvailableBuffer(), first);
+   // The device plays on its own thread: a loaded machine may take a while.
+   ALuint played = 0;
+   for (int tries = 0; tries < 200 && !played; tries++) {
+      sleepMs(10);
+      played = mixed->getAvailableBuffer();
+   }
+   EXPECT_EQ(played, first);
 
    alxStopSource(handle);
    EXPECT_EQ(alxFindAudioStreamSource(handle), nullptr);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,42 @@ TEST(StringTable, CaseInsensitiveInterningKeepsTheFirstForm)
    EXPECT_STREQ(lower, "foo");
    EXPECT_EQ(table.insert("foo", true), lower);
    EXPECT_EQ(table.insert("FOO"), foo);
+}
+
+// One buffer interned again and again with changing texts (as the
+// interpreter's value stack does) always gets the answer for its current text,
+// in either case mode.
+TEST(StringTable, ReusedBufferGetsItsCurrentText)
+{
+   class StringTable table;
+   InternedString foo = table.insert("Foo");
+   InternedString lower = table.insert("foo", true);
+   char buffer[16];
+   struct Step
+   {
+      const char* text;
+      bool caseSensitive;
+      bool lookupOnly;
+      InternedString expected;
+   };
+   const Step steps[] = {
+      {"Foo", false, false, foo},   {"foo", false, false, foo},    {"foo", true, false, lower},
+      {"foo", false, false, foo},   {"foo", true, true, lower},    {"FOO", true, true, nullptr},
+      {"FOO", false, true, foo},    {"Bar", false, true, nullptr}, {"foo", false, true, foo},
+   };
+   for (const Step& step : steps) {
+      std::strcpy(buffer, step.text);
+      InternedString got = step.lookupOnly ? table.lookup(buffer, step.caseSensitive)
+                                           : table.insert(buffer, step.caseSensitive);
+      EXPECT_EQ(got, step.expected) << step.text << (step.caseSensitive ? " (case)" : "");
+   }
+   std::strcpy(buffer, "Bar");
+   InternedString bar = table.insert(buffer);
+   EXPECT_NE(bar, buffer);
+   std::strcpy(buffer, "Baz");
+   EXPECT_STREQ(table.insert(buffer), "Baz");
+   EXPECT_EQ(table.lookup("bar"), bar);
+   EXPECT_EQ(table.insert(bar, true), bar);
 }
 
 TEST(StringTable, GrowthKeepsPointersAndFirstForms)
@@ -146,5 +185,30 @@ TEST(StringTable, GlobalTableLifecycle)
    {
       StringTable::destroy();
       EXPECT_EQ(::StringTable, nullptr);
+   }
+}
+
+TEST(StringTable, TextsWithEqualHashesStayApart)
+{
+   // Names that differ only in their digits give the table's hash few
+   // values: long chains of equal hashes and lengths.
+   class StringTable table;
+   std::vector<std::string> texts;
+   std::vector<InternedString> pointers;
+   std::set<U32> hashes;
+   for (int i = 0; i < 20000; i++) {
+      texts.push_back("Thing" + std::to_string(10000 + i));
+      hashes.insert(StringTable::hashString(texts.back().c_str()));
+      pointers.push_back(table.insert(texts.back().c_str()));
+   }
+   EXPECT_LT(hashes.size(), texts.size() / 4);
+   EXPECT_EQ(std::set<InternedString>(pointers.begin(), pointers.end()).size(), texts.size());
+   for (size_t i = 0; i < texts.size(); i += 7) {
+      std::string upper = texts[i];
+      for (char& c : upper)
+         c = char(std::toupper(U8(c)));
+      EXPECT_EQ(table.lookup(upper.c_str()), pointers[i]) << upper;
+      EXPECT_EQ(table.lookup(upper.c_str(), true), nullptr) << upper;
+      EXPECT_EQ(table.lookupn((texts[i] + "tail").c_str(), texts[i].size()), pointers[i]);
    }
 }

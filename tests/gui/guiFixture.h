@@ -21,6 +21,7 @@
 #include "xgl/gBitmap.h"
 #include "xgl/gFont.h"
 #include "xgl/textureManager.h"
+#include "support/offscreenGL.h"
 
 /// What the probe controls heard, in order, as "<name>:<event>".
 inline std::vector<std::string>& probeLog()
@@ -194,10 +195,7 @@ protected:
    }
    static ColorI pixel(S32 x, S32 y)
    {
-      U8 p[4] = {};
-      glReadBuffer(GL_BACK);
-      glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-      return ColorI(p[0], p[1], p[2], 255);
+      return backBufferPixel(x, y, kHeight);
    }
    static bool near(const ColorI& a, const ColorI& b, S32 tolerance = 8)
    {

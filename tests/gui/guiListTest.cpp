@@ -423,3 +423,25 @@ TEST_F(GuiListTest, AListBoxWithoutFontKeepsItsItemsAndSizesOnWake)
    run("Loose.deleteItem(1);");
    EXPECT_EQ(box->getExtent().y, S32(font->getHeight()) + 2);
 }
+
+TEST_F(GuiListTest, AScrolledTextListDrawsItsVisibleRowsWhereTheScrollPutsThem)
+{
+   run("new GuiScrollCtrl(RowBox) { profile = BoxProfile; position = \"100 100\"; extent = \"200 150\";"
+       "  vScrollBar = \"alwaysOn\"; hScrollBar = \"alwaysOff\";"
+       "  new GuiTextListCtrl(ScrolledRows) { profile = RowProfile; }; };"
+       "Screen.add(RowBox);"
+       "for ($i = 0; $i < 30; $i++) ScrolledRows.addRow($i, \"row\" SPC $i);"
+       "ScrolledRows.setSelectedRow(7);");
+   GuiTextListCtrl* list = find<GuiTextListCtrl>("ScrolledRows");
+   ASSERT_NE(list, nullptr);
+   const S32 h = list->getCellSize().y;
+   ASSERT_GT(h, 0);
+   ASSERT_LT(h * 8, 150) << "row 7 must lie inside the box unscrolled for the test to show anything";
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(104, 100 + 7 * h + h / 2), ColorI(0, 0, 128))) << "row 7 before scrolling";
+
+   run(std::string("RowBox.setScrollPosition(0, ") + std::to_string(5 * h) + ");");
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(104, 100 + 2 * h + h / 2), ColorI(0, 0, 128))) << "row 7 after scrolling five rows";
+   EXPECT_FALSE(near(pixel(104, 100 + 7 * h + h / 2), ColorI(0, 0, 128))) << "row 12 is not selected";
+}

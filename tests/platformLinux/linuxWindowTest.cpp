@@ -463,8 +463,11 @@ TEST_F(WindowTest, OnlyOneInstanceHoldsTheGuard)
    // Every guard stays a plain file inside the runtime folder.
    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       EXPECT_EQ(entry.path().filename().string().find('/'), std::string::npos);
-   EXPECT_TRUE(std::filesystem::exists(dir / "quessa-.._other_name.lock") ||
-               std::filesystem::exists(dir / "quessa-___other_name.lock"));
+   // Named by the guard and keyed by the game's folder.
+   bool found = false;
+   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      found = found || entry.path().filename().string().rfind("quessa-___other_name-", 0) == 0;
+   EXPECT_TRUE(found);
    Platform::releaseInstanceGuard();
    EXPECT_TRUE(Platform::excludeOtherInstances("Quessa Demo"));
    Platform::releaseInstanceGuard();

@@ -213,8 +213,11 @@ TEST_F(TelnetConsoleTest, PasswordDecidesTheAccess)
       {"secret", "peek", "secre", Nope},
       {"secret", "peek", "secretx", Nope},
       {"secret", "peek", "SECRET", Nope},
-      // Only as much as is stored counts.
-      {"0123456789abcdef0123456789abcdefTAIL", "peek", "0123456789abcdef0123456789abcdef", full},
+      // Every byte of the line counts, however long the password.
+      {"0123456789abcdef0123456789abcdefTAIL", "peek", "0123456789abcdef0123456789abcdef", Nope},
+      {"0123456789abcdef0123456789abcdefTAIL", "peek", "0123456789abcdef0123456789abcdefTAIL", full},
+      {"secret", "peek", std::string("secret\0junk", 11), Nope},
+      {"secret", "peek", std::string("secret\0", 7), Nope},
       // An empty password opens nothing, not even for a blank line.
       {"", "", "", Nope},
       {"secret", "", "", Nope},
@@ -238,7 +241,9 @@ TEST_F(TelnetConsoleTest, ThreeWrongPasswordsDisconnect)
    // Passwords are never echoed, even with remote echo on.
    EXPECT_EQ(client.got.find("qqq"), std::string::npos);
    EXPECT_EQ(client.got.find("secret"), std::string::npos);
-   EXPECT_NE(client.got.find(Nope + Nope), std::string::npos);
+   const size_t firstNope = client.got.find(Nope);
+   ASSERT_NE(firstNope, std::string::npos);
+   EXPECT_NE(client.got.find(Nope, firstNope + 1), std::string::npos);
    EXPECT_EQ(client.got.substr(client.got.size() - 22), "Too many tries... cya.");
    EXPECT_TRUE(game.lines.empty());
    EXPECT_EQ(telnet().getClientCount(), 0u);
@@ -315,11 +320,11 @@ TEST_F(TelnetConsoleTest, ScriptParametersAndDisconnects)
    Client& first = connect();
    login(first, "secret", Prompt);
 
-   // The same port again changes nothing, passwords included.
+   // The same port again keeps the listener and takes the new passwords.
    Con::evaluatef("telnetSetParameters(%d, \"other\", \"other\", true);", port);
    Client& second = connect();
-   login(second, "other", Nope);
-   login(second, "secret", Prompt);
+   login(second, "secret", Nope);
+   login(second, "other", Prompt);
 
    // Port 0 stops listening but keeps who is connected.
    Con::evaluate("telnetSetParameters(0, \"x\", \"y\");");
@@ -335,14 +340,37 @@ TEST_F(TelnetConsoleTest, ScriptParametersAndDisconnects)
    EXPECT_TRUE(waitFor(second, "after"));
 }
 
-TEST_F(TelnetConsoleTest, ConnectionsBeyondTheLimitAreClosed)
+TEST_F(TelnetConsoleTest, AFullTableMakesRoomByTheOldestLogin)
 {
    listen("secret", "peek");
    for (U32 i = 0; i < TelnetConsole::MaxClients; i++)
       connect();
+   // Every place holds a connection that gave no password: the oldest goes.
+   clients.push_back(std::make_unique<Client>(port));
+   Client& newcomer = *clients.back();
+   ASSERT_TRUE(waitFor(newcomer, Banner));
+   ASSERT_TRUE(pumpUntil([&] { return clients.front()->closedByPeer; }));
+   EXPECT_EQ(telnet().getClientCount(), U32(TelnetConsole::MaxClients));
+
+   // Once every place has logged in, a newcomer is closed at once.
+   clients.clear();
+   ASSERT_TRUE(pumpUntil([&] { return telnet().getClientCount() == 0; }));
+   for (U32 i = 0; i < TelnetConsole::MaxClients; i++)
+      login(connect(), "peek", "\r\nConnected.\r\n");
    clients.push_back(std::make_unique<Client>(port));
    Client& extra = *clients.back();
    ASSERT_TRUE(pumpUntil([&] { return extra.closedByPeer; }));
    EXPECT_EQ(extra.got, "");
-   EXPECT_EQ(telnet().getClientCount(), U32(TelnetConsole::MaxClients));
+}
+
+TEST_F(TelnetConsoleTest, WrongPasswordsSlowTheNextTry)
+{
+   listen("secret", "peek");
+   Client& client = connect();
+   const auto start = std::chrono::steady_clock::now();
+   client.type("bad\nsecret\n");
+   ASSERT_TRUE(waitFor(client, "\r\n" + Prompt));
+   // The second line was looked at only once the first miss's wait was over.
+   // (The console's clock counts whole milliseconds.)
+   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(LoginThrottle::FirstDelayMs - 2));
 }

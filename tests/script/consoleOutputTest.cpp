@@ -228,3 +228,16 @@ TEST_F(ConsoleLogFileTest, ModeFiveDumpsTheLogBufferFirst)
    EXPECT_EQ(lines[10], "early 9");
    EXPECT_EQ(lines[11], "now");
 }
+
+TEST_F(ConsoleTest, TheInMemoryLogKeepsOnlyItsNewestLines)
+{
+   for (U32 i = 0; i < 50000; i++)
+      Con::printf("line %u", i);
+   const std::vector<std::string> lines = logLinesSince(0);
+   ASSERT_FALSE(lines.empty());
+   EXPECT_LT(lines.size(), 50000u);
+   EXPECT_EQ(lines.back(), "line 49999");
+   // What is kept is whole and in order: the newest lines without a gap.
+   const U32 first = U32(std::strtoul(lines.front().c_str() + 5, nullptr, 10));
+   EXPECT_EQ(first + lines.size(), 50000u);
+}

@@ -1,8 +1,10 @@
 // Script snippets run through Con::evaluate in one process; each case compares
 // every printed console line with the expected text.
 #include <string>
+#include <vector>
 
 #include "support/codeDump.h"
+#include "script/debugHook.h"
 #include "support/consoleFixture.h"
 #include "script/compiledEval.h"
 #include "script/stringStack.h"
@@ -217,4 +219,114 @@ TEST_F(InterpreterTest, TaggedStringsConvertOnce)
    Interpreter::addTaggedString = saved;
    EXPECT_EQ(std::string(Con::getVariable("$t3")), "\x01" "1234567");
    EXPECT_EQ(std::string(Con::getVariable("$t4")), "\x01" "1234567");
+}
+
+namespace
+{
+// Records every stop and what the stopped frame's locals read then, as the
+// telnet debugger evaluates them (in the selected frame).
+class RecordingDebugger : public DebugHook
+{
+public:
+   std::vector<U32> lines;
+   std::string seen;
+   const char* expression = nullptr;
+   void enterFrame() override {}
+   void leaveFrame() override {}
+   void stopHook(CodeBlock*, U32 line) override
+   {
+      lines.push_back(line);
+      if (expression)
+         seen += std::string(Interpreter::evaluate(expression, nullptr, 0)) + ";";
+   }
+   void onFileLoaded(CodeBlock*) override {}
+};
+
+const char* readLocalCmd(SimObject*, S32, const char** argv)
+{
+   return Con::getLocalVariable(argv[1]);
+}
+
+void writeLocalCmd(SimObject*, S32, const char** argv)
+{
+   Con::setLocalVariable(argv[1], argv[2]);
+}
+}
+
+TEST_F(InterpreterTest, BreakpointsStopOnStatementsOfRunningCode)
+{
+   const char* script = "function bpf(%n)\n"
+                        "{\n"
+                        "   %s = 0;\n"
+                        "   for (%i = 0; %i < %n; %i++)\n"
+                        "      %s = %s + %i * 2;\n"
+                        "   return %s;\n"
+                        "}\n";
+   Con::evaluate(script, false, "bpInterp.cs");
+   EXPECT_EQ(run("echo(bpf(3));"), "6\n"); // the code has run once before the breakpoint
+   CodeBlock* block = CodeBlock::findByName(StringTable->insert("bpInterp.cs", false));
+   ASSERT_NE(block, nullptr);
+
+   RecordingDebugger debugger;
+   debugger.expression = "return %i @ \"/\" @ %s;";
+   DebugHook::install(&debugger);
+   ASSERT_TRUE(block->armLine(5));
+   EXPECT_EQ(run("echo(bpf(3));"), "6\n");
+   EXPECT_EQ(debugger.lines, std::vector<U32>({5, 5, 5}));
+   EXPECT_EQ(debugger.seen, "0/0;1/0;2/2;");
+
+   // Clearing it while stopped lets the same run go on without stopping.
+   debugger.lines.clear();
+   debugger.seen.clear();
+   struct Disarming : RecordingDebugger
+   {
+      CodeBlock* block;
+      void stopHook(CodeBlock* code, U32 line) override
+      {
+         RecordingDebugger::stopHook(code, line);
+         block->disarmLine(5);
+      }
+   } disarming;
+   disarming.block = block;
+   DebugHook::install(&disarming);
+   EXPECT_EQ(run("echo(bpf(4));"), "12\n");
+   EXPECT_EQ(disarming.lines, std::vector<U32>({5}));
+   EXPECT_EQ(run("echo(bpf(4));"), "12\n");
+   EXPECT_EQ(disarming.lines.size(), 1u);
+
+   block->armAllLines();
+   debugger.lines.clear();
+   DebugHook::install(&debugger);
+   debugger.expression = nullptr;
+   EXPECT_EQ(run("echo(bpf(2));"), "2\n");
+   EXPECT_EQ(debugger.lines, std::vector<U32>({3, 4, 5, 5, 6}));
+   block->disarmAllLines();
+   DebugHook::install(nullptr);
+}
+
+TEST_F(InterpreterTest, LocalsAreFoundByNameWhereverTheyWereMade)
+{
+   static bool registered = false;
+   if (!registered) {
+      Con::addCommand("readLocal", readLocalCmd, "readLocal(name)", 2, 2);
+      Con::addCommand("writeLocal", writeLocalCmd, "writeLocal(name, value)", 3, 3);
+      registered = true;
+   }
+   // Natives called from script read and write the caller's locals by name.
+   EXPECT_EQ(run("function lf(%a) { %b = %a * 2; writeLocal(\"c\", readLocal(\"b\") + 1); return %c SPC readLocal(\"a\"); }"
+                 "echo(lf(5));"),
+             "11 5\n");
+   // A local made by name first and by the code afterwards is one variable.
+   EXPECT_EQ(run("function lg() { writeLocal(\"x\", 1); %x++; %y = 2; writeLocal(\"y\", %y + %x); return %x SPC %y; }"
+                 "echo(lg());"),
+             "2 4\n");
+   // Evaluated text shares the innermost frame; an outer frame keeps its own.
+   EXPECT_EQ(run("function inner() { %v = \"in\"; return eval(\"return %v;\"); }"
+                 "function outer() { %v = \"out\"; %r = inner(); return %r SPC eval(\"return %v;\"); }"
+                 "echo(outer());"),
+             "in out\n");
+   // Frames are reused: a call starts with no locals of an earlier one.
+   EXPECT_EQ(run("function fresh(%set) { if (%set) %k = \"old\"; return \"[\" @ %k @ \"]\"; }"
+                 "echo(fresh(1), fresh(0));"),
+             "[old][]\n");
 }

@@ -290,7 +290,8 @@ TEST_F(LibraryFileTest, ExportWritesOnlyInsideTheGameFolder)
    std::ifstream in(dir + "/vars.cs");
    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
    EXPECT_NE(text.find("$libExp = 7;"), std::string::npos) << text;
-   // A refused file prints the variables instead.
-   EXPECT_EQ(run("export(\"$libExp\", \"../vars.cs\");"), "$libExp = 7;\n");
+   // A refused file says so and writes nothing anywhere.
+   EXPECT_EQ(run("export(\"$libExp\", \"../vars.cs\");"),
+             "export - refused '../vars.cs': files stay inside the game's folders\n");
    EXPECT_FALSE(fs::exists("../vars.cs"));
 }

@@ -68,6 +68,60 @@ TEST_F(ConsoleTest, ClassLinksRefuseASecondParentAndCountLinks)
    EXPECT_STREQ(callIn(child, "viaP2"), "P");
 }
 
+TEST_F(ConsoleTest, ParentChangesReachEveryNamespaceBelow)
+{
+   Namespace* mid = Con::lookupNamespace("NsRelinkMid");
+   Namespace* below = Con::lookupNamespace("NsRelinkBelow");
+   Namespace* leaf = Con::lookupNamespace("NsRelinkLeaf");
+   Namespace* pa = Con::lookupNamespace("NsRelinkPA");
+   Namespace* pb = Con::lookupNamespace("NsRelinkPB");
+   Con::addCommand("NsRelinkPA", "who", retA, "", 0, 0);
+   Con::addCommand("NsRelinkPB", "who", retB, "", 0, 0);
+   Con::addCommand("NsRelinkBelow", "own", retQ, "", 0, 0);
+   EXPECT_TRUE(below->classLinkTo(mid));
+   EXPECT_TRUE(mid->classLinkTo(pa));
+   EXPECT_TRUE(leaf->classLinkTo(pa));
+   EXPECT_STREQ(callIn(below, "who"), "A");
+   EXPECT_STREQ(callIn(leaf, "who"), "A");
+
+   // A namespace with another below it: tables built below see the change.
+   EXPECT_TRUE(mid->unlinkClass(pa));
+   EXPECT_STREQ(callIn(below, "who"), "<none>");
+   EXPECT_TRUE(mid->classLinkTo(pb));
+   EXPECT_STREQ(callIn(below, "who"), "B");
+   EXPECT_STREQ(callIn(below, "own"), "Q");
+
+   // A leaf: its own lookups change, the others' stay.
+   EXPECT_TRUE(leaf->unlinkClass(pa));
+   EXPECT_STREQ(callIn(leaf, "who"), "<none>");
+   EXPECT_TRUE(leaf->classLinkTo(pb));
+   EXPECT_STREQ(callIn(leaf, "who"), "B");
+   EXPECT_STREQ(callIn(pa, "who"), "A");
+   EXPECT_STREQ(callIn(below, "who"), "B");
+   for (int i = 0; i < 50; i++) {
+      EXPECT_TRUE(leaf->unlinkClass(pb));
+      EXPECT_TRUE(leaf->classLinkTo(i % 2 ? pb : pa));
+      EXPECT_STREQ(callIn(leaf, "who"), i % 2 ? "B" : "A");
+      if (i % 2 == 0) {
+         EXPECT_TRUE(leaf->unlinkClass(pa));
+         EXPECT_TRUE(leaf->classLinkTo(pb));
+      }
+   }
+}
+
+TEST_F(ConsoleTest, ManyNamespacesStayDistinctByNameAndPackage)
+{
+   std::vector<Namespace*> made;
+   for (int i = 0; i < 2000; i++)
+      made.push_back(Namespace::find(name(("NsMany" + std::to_string(i)).c_str()), i % 3 ? nullptr : name("NsManyPkg")));
+   for (int i = 0; i < 2000; i++) {
+      InternedString n = name(("NsMany" + std::to_string(i)).c_str());
+      EXPECT_EQ(Namespace::find(n, i % 3 ? nullptr : name("NsManyPkg")), made[i]);
+      EXPECT_NE(Namespace::find(n, i % 3 ? name("NsManyPkg") : nullptr), made[i]);
+   }
+   EXPECT_TRUE(Namespace::isPackage(name("NsManyPkg")));
+}
+
 TEST_F(ConsoleTest, PackagesStackAndUnstackInOrder)
 {
    Namespace* base = Con::lookupNamespace("NsPkgBase");

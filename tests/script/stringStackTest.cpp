@@ -118,3 +118,39 @@ TEST(StringStack, LargeResultsUseTheLargeBuffer)
    EXPECT_EQ(large, s.largeBuffer);
    EXPECT_GE(s.largeBufferSize, 5000u);
 }
+
+TEST(StringStack, NumbersPrintAsTheFormatterPrintsThem)
+{
+   TextValueStack S;
+   const S32 ints[] = {0, 1, -1, 9, 10, 99, 100, -100, 12345, 999999, 1000000, -999999999, 1000000000,
+                       2147483647, -2147483647 - 1};
+   char expected[32];
+   for (S32 v : ints) {
+      S.setIntValue(v);
+      Str::formatInt(expected, v);
+      EXPECT_STREQ(S.getStringValue(), expected) << v;
+      EXPECT_EQ(S.len, Str::length(expected)) << v;
+   }
+   const F64 floats[] = {0.0, -0.0, 1.0, -7.0, 0.5, 999999.0, -999999.0, 1000000.0, 1e-7, 123456.5, 1e300};
+   for (F64 v : floats) {
+      S.setFloatValue(v);
+      Str::formatDouble(expected, v);
+      EXPECT_STREQ(S.getStringValue(), expected) << v;
+      EXPECT_EQ(S.len, Str::length(expected)) << v;
+   }
+}
+
+TEST(StringStack, TextsReadAsNumbersAsTheConverterReadsThem)
+{
+   TextValueStack S;
+   const char* texts[] = {"0", "12", "-5", "-0", "007", "999999999", "1234567890", "-2147483648", "12abc",
+                          " 1", "+1", "", "-", "1.5", "1e3", "0x10", "99999999999999999999"};
+   for (const char* text : texts) {
+      S.setStringValue(text);
+      EXPECT_EQ(S.getIntValue(), Str::toInt(text)) << text;
+      F64 want = Str::toDouble(text);
+      F64 got = S.getFloatValue();
+      EXPECT_EQ(got, want) << text;
+      EXPECT_EQ(std::signbit(got), std::signbit(want)) << text;
+   }
+}

@@ -55,9 +55,11 @@ TEST_F(EventTest, EventsRunInDueOrderAndPostingOrder)
    callFn({"schedule", "100", "0", "record", "third"});
    callFn({"schedule", "10", "0", "chain"});
    Sim::advanceTime(99);
-   EXPECT_EQ(calls(), (std::vector<std::string>{"chain", "record", "record early"}));
+   // What chain posts for its own time waits for the next advance.
+   EXPECT_EQ(calls(), (std::vector<std::string>{"chain", "record early"}));
    Sim::advanceTime(1);
    EXPECT_EQ(calls().size(), 6u);
+   EXPECT_EQ(calls()[2], "record");
    EXPECT_EQ(calls()[3], "record first");
    EXPECT_EQ(calls()[5], "record third");
    EXPECT_EQ(Sim::getCurrentTime(), 100u);

@@ -48,6 +48,9 @@ protected:
          started = true;
       }
       printed().clear();
+      // The in-memory log keeps only its newest lines: each test starts
+      // with it empty so that counting from a start never crosses a trim.
+      Con::clearLogBuffer();
       Con::addConsumer(&capture);
       mObjectModel = ObjectModel::get();
    }

@@ -14,6 +14,7 @@
 #include "platformLinux/linuxGLWindow.h"
 #include "xgl/dgl.h"
 #include "support/sharedCanvas.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -39,10 +40,7 @@ protected:
    /// The pixel at screen (x, y), y counted downward from the top.
    static ColorI pixel(S32 x, S32 y)
    {
-      U8 p[4] = {};
-      glReadBuffer(GL_BACK);
-      glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-      return ColorI(p[0], p[1], p[2], p[3]);
+      return backBufferPixel(x, y, kHeight, true);
    }
    static bool near(const ColorI& a, const ColorI& b)
    {

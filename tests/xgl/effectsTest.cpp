@@ -23,6 +23,7 @@
 #include "xgl/lensFlare.h"
 #include "xgl/textureManager.h"
 #include "xgl/vectorField.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -197,10 +198,7 @@ protected:
 
    static ColorI pixel(S32 x, S32 y)
    {
-      U8 p[4] = {};
-      glReadBuffer(GL_BACK);
-      glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-      return ColorI(p[0], p[1], p[2]);
+      return backBufferPixel(x, y, kHeight);
    }
 
    static void expectAt(S32 x, S32 y, const ColorI& want, const char* what)

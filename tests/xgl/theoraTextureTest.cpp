@@ -28,6 +28,7 @@
 #include "xgl/theoraClip.h"
 #include "xgl/theoraDecoder.h"
 #include "xgl/theoraTexture.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
@@ -144,10 +145,7 @@ protected:
 
    static ColorI pixel(S32 x, S32 y)
    {
-      U8 p[4] = {};
-      glReadBuffer(GL_BACK);
-      glReadPixels(x, 600 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-      return ColorI(p[0], p[1], p[2]);
+      return backBufferPixel(x, y, 600);
    }
 
    static bool near(const ColorI& got, const Yuv& want)

@@ -195,11 +195,17 @@ void GuiControl::addObject(SimObject* object)
 
 void GuiControl::removeObject(SimObject* object)
 {
+   GuiControl* child = dynamic_cast<GuiControl*>(object);
+   if (!child || child->getGroup() != this) {
+      Parent::removeObject(object);
+      return;
+   }
    if (mAwake)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
-         if (child->getGroup() == this)
-            child->sleep();
+      child->sleep();
    Parent::removeObject(object);
+   // Containers that lay out or watch their children hear of the loss.
+   if (child->getGroup() != this)
+      onChildRemoved(child);
 }
 
 void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)

@@ -8,23 +8,6 @@
 
 IMPLEMENT_CONOBJECT(GuiEffectCanvas);
 
-namespace
-{
-constexpr GLenum kLighting = 0x0B50;
-constexpr GLenum kBlend = 0x0BE2;
-constexpr GLenum kTexture2D = 0x0DE1;
-constexpr GLenum kTextureEnv = 0x2300;
-constexpr GLenum kTextureEnvMode = 0x2200;
-constexpr GLenum kModulate = 0x2100;
-constexpr GLenum kWrapS = 0x2802;
-constexpr GLenum kWrapT = 0x2803;
-constexpr GLenum kClampToEdge = 0x812F;
-constexpr GLenum kBorderColor = 0x1004;
-constexpr GLenum kConstantColor = 0x8001;
-constexpr GLenum kZero = 0;
-constexpr GLenum kBlendColor = 0x8005;
-}
-
 GuiEffectCanvas::GuiEffectCanvas()
 {
    mEffectField = new VectorField(Point2I(16, 12), 1.0f, 1.0f, VectorField::FlipNone, nullptr);
@@ -97,19 +80,19 @@ void GuiEffectCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
       // Without the constant-colour blend the effect cannot be drawn as meant.
       if (blend.haveColor()) {
          const TextureHandle copy = mScreenTexture.getTextureHandle();
-         glDisable(kLighting);
-         glEnable(kTexture2D);
-         glEnable(kBlend);
-         glBindTexture(kTexture2D, copy.getGLTextureName());
-         glTexEnvi(kTextureEnv, kTextureEnvMode, kModulate);
-         glTexParameteri(kTexture2D, kWrapS, kClampToEdge);
-         glTexParameteri(kTexture2D, kWrapT, kClampToEdge);
-         glTexParameterfv(kTexture2D, kBorderColor, &mEffectColour.red);
+         glDisable(GL_LIGHTING);
+         glEnable(GL_TEXTURE_2D);
+         glEnable(GL_BLEND);
+         glBindTexture(GL_TEXTURE_2D, copy.getGLTextureName());
+         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, &mEffectColour.red);
          blend.blendColor(mEffectColour.red, mEffectColour.green, mEffectColour.blue, mEffectColour.alpha);
-         glBlendFunc(kConstantColor, kZero);
-         glGetFloatv(kBlendColor, &mEffectColour.red);
+         glBlendFunc(GL_CONSTANT_COLOR, GL_ZERO);
+         glGetFloatv(GL_BLEND_COLOR, &mEffectColour.red);
          mEffectField->renderField(true);
-         glDisable(kTexture2D);
+         glDisable(GL_TEXTURE_2D);
       }
    }
 

@@ -9,19 +9,6 @@
 
 IMPLEMENT_CONOBJECT(GuiVectorFieldCtrl);
 
-namespace
-{
-constexpr GLenum kLighting = 0x0B50;
-constexpr GLenum kBlend = 0x0BE2;
-constexpr GLenum kTexture2D = 0x0DE1;
-constexpr GLenum kTextureEnv = 0x2300;
-constexpr GLenum kTextureEnvMode = 0x2200;
-constexpr GLenum kModulate = 0x2100;
-constexpr GLenum kFuncAdd = 0x8006;
-constexpr GLenum kConstantColor = 0x8001;
-constexpr GLenum kOne = 1;
-}
-
 GuiVectorFieldCtrl::GuiVectorFieldCtrl()
 {
    // The screen copy is refreshed on every tick for as long as the control lives.
@@ -100,17 +87,17 @@ void GuiVectorFieldCtrl::onRender(Point2I offset, const RectI&)
    const GuiBlendFunctions blend = GuiBlendFunctions::find();
    if (!blend.haveBoth())
       return;
-   glDisable(kLighting);
-   glEnable(kBlend);
+   glDisable(GL_LIGHTING);
+   glEnable(GL_BLEND);
    // The tint is untextured: whatever texture is bound belongs to someone
    // else, and neither its parameters nor its texels take part here.
-   glDisable(kTexture2D);
-   glTexEnvi(kTextureEnv, kTextureEnvMode, kModulate);
-   blend.blendEquation(kFuncAdd);
+   glDisable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   blend.blendEquation(GL_FUNC_ADD);
    blend.blendColor(0.1f, 0.1f, 0.1f, 0.0f);
-   glBlendFunc(kConstantColor, kOne);
+   glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
    glColor4ub(0, 128, 0, 255);
    glRecti(offset.x, offset.y, offset.x + mExtent.x, offset.y + mExtent.y);
-   glDisable(kTexture2D);
-   glDisable(kBlend);
+   glDisable(GL_TEXTURE_2D);
+   glDisable(GL_BLEND);
 }

@@ -4,15 +4,14 @@
 // rectangle refreshed every tick, the makings of a distorted view of what
 // lies under it. It draws none of them: only a faint green tint shows where
 // it is.
-#include "core/iTickable.h"
-#include "gui/core/guiControl.h"
+#include "gui/utility/guiTickCtrl.h"
 #include "xgl/dynamicTexture.h"
 
 class VectorField;
 
-class GuiVectorFieldCtrl : public GuiControl, public ITickable
+class GuiVectorFieldCtrl : public GuiTickCtrl
 {
-   typedef GuiControl Parent;
+   typedef GuiTickCtrl Parent;
 
 public:
    GuiVectorFieldCtrl();

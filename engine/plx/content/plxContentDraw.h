@@ -1,29 +1,21 @@
 #pragma once
-// What the textured scene objects share when they draw: the GL enumerants
-// the engine's table does not name, and one textured quad over an object's
-// four world corners.
+// What the textured scene objects share when they draw: the texture modes
+// and one textured quad over an object's four world corners.
 #include "platform/platformGL.h"
 #include "plx/util/plxMath.h"
 
 namespace plxContentDraw
 {
-constexpr GLenum kTextureEnv = 0x2300;
-constexpr GLenum kTextureEnvMode = 0x2200;
-constexpr GLint kModulate = 0x2100;
-constexpr GLint kRepeat = 0x2901;
-constexpr GLint kClamp = 0x2900;
-constexpr GLint kClampToEdge = 0x812F;
-
 /// The texture colour times the current colour, so blend colours tint.
 inline void modulate()
 {
-   glTexEnvi(kTextureEnv, kTextureEnvMode, kModulate);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 /// Clamping as the driver offers it: to the edge texels where it can.
 inline GLint clampMode()
 {
-   return xglHasEdgeClamp() ? kClampToEdge : kClamp;
+   return xglHasEdgeClamp() ? GL_CLAMP_TO_EDGE : GL_CLAMP;
 }
 
 /// One quad: (left, top) at the first corner, (right, top) at the second,

@@ -14,15 +14,6 @@
 
 namespace
 {
-constexpr GLenum kTextureEnv = 0x2300;
-constexpr GLenum kTextureEnvMode = 0x2200;
-constexpr GLint kModulate = 0x2100;
-constexpr GLint kNearest = 0x2600;
-constexpr GLint kLinear = 0x2601;
-constexpr GLenum kMagFilter = 0x2800;
-constexpr GLenum kMinFilter = 0x2801;
-constexpr GLenum kWrapS = 0x2802;
-constexpr GLenum kWrapT = 0x2803;
 
 /// A context to talk to: a display device is active and GL is bound.
 bool glReady()
@@ -114,7 +105,7 @@ bool plxImageMapDatablock::createTexturePages()
       // The texture keeps the bitmap from here on and frees it with itself.
       page.texture = TextureHandle(TextureManager::registerTexture(nullptr, page.bitmap, true));
       if (glReady())
-         glTexEnvi(kTextureEnv, kTextureEnvMode, kModulate);
+         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    }
    applyFilterMode(filterMode);
    texturesLoaded = true;
@@ -157,8 +148,8 @@ void plxImageMapDatablock::applyFilterMode(S32 mode)
          object->filterNearest = nearest;
       if (const GLuint name = settableTexture(page)) {
          glBindTexture(GL_TEXTURE_2D, name);
-         glTexParameteri(GL_TEXTURE_2D, kMinFilter, nearest ? kNearest : kLinear);
-         glTexParameteri(GL_TEXTURE_2D, kMagFilter, nearest ? kNearest : kLinear);
+         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
       }
    }
 }
@@ -168,7 +159,7 @@ void plxImageMapDatablock::setTextureWrap(S32 wrapS, S32 wrapT)
    for (ImageMapTexturePage& page : pageRecords)
       if (const GLuint name = settableTexture(page)) {
          glBindTexture(GL_TEXTURE_2D, name);
-         glTexParameteri(GL_TEXTURE_2D, kWrapS, wrapS);
-         glTexParameteri(GL_TEXTURE_2D, kWrapT, wrapT);
+         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
       }
 }

@@ -170,7 +170,7 @@ void plxScroller::renderObject(const RectF& viewPort, const RectF& viewIntersect
       const bool clampS = isNearEqual(repeatX, 1.0f) && isNearZero(scrollX) && isNearZero(scrollPositionX);
       const bool clampT = isNearEqual(repeatY, 1.0f) && isNearZero(scrollY) && isNearZero(scrollPositionY);
       // Setting the wrap binds every page: frame 0's page is bound after it.
-      map->setTextureWrap(clampS ? clamp : plxContentDraw::kRepeat, clampT ? clamp : plxContentDraw::kRepeat);
+      map->setTextureWrap(clampS ? clamp : GL_REPEAT, clampT ? clamp : GL_REPEAT);
 
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, map->getFrameTexture(0).getGLTextureName());

@@ -5,6 +5,7 @@
 #include "plx/core/plxBaseDatablock.h"
 #include "plx/core/plxSceneGraphDatablock.h"
 #include "plx/core/plxSceneObjectSet.h"
+#include "plx/view/plxSceneWindow.h"
 #include "platform/profiler.h"
 #include "script/consoleTypes.h"
 #include "base/str.h"
@@ -43,6 +44,7 @@ plxSceneGraph::~plxSceneGraph()
    // not keep pointing at this scene's list.
    while (listHead.prevNode != &listHead)
       removeFromScene(static_cast<plxSceneObject*>(listHead.prevNode));
+   detachAllSceneWindows();
 }
 
 bool plxSceneGraph::setFieldLimitFPS(void* object, const char* data)
@@ -214,6 +216,7 @@ void plxSceneGraph::onRemove()
 
    mNamespaces.unlink();
    processDeleteRequests(true);
+   detachAllSceneWindows();
    plxSceneTicker::get().removeSceneGraph(this);
    Parent::onRemove();
 }
@@ -297,6 +300,8 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
    for (plxSceneObject* child : children)
       if (object->getMountedChildCount(child) > 0)
          child->onMountParentRemoved(object);
+   if (plxSceneWindow* window = object->getCameraMountWindow())
+      window->dismountMe(object);
 
    if (object->isLinked()) {
       if (object->mountParent)

@@ -11,6 +11,7 @@
 #include "sim/simBase.h"
 
 class plxSceneObjectGroup;
+class plxSceneWindow;
 
 class plxSceneGraph : public SimSet
 {
@@ -91,6 +92,7 @@ public:
    F32 getDroppedTime() const { return droppedTime; }
    F32 getLastStepTime() const { return lastStepTime; }
    U32 getFramesDown() const { return framesDown; }
+   U32 getFramesDownBeforeStep() const { return framesDownBeforeStep; }
    U32 getStepCount() const { return stepCount; }
    F32 getMinRealFPS() const { return minRealFPS; }
    F32 getMaxRealFPS() const { return maxRealFPS; }
@@ -109,6 +111,53 @@ public:
    void updateBinMaxima();
    U32 getMaxBinRelocations() const { return maxBinRelocations; }
    U32 getMaxBinCollisions() const { return maxBinCollisions; }
+
+   // Drawing, draw order, picks and debug modes.
+   enum DrawOrderCommand
+   {
+      DrawOrderFront = 0,
+      DrawOrderBack = 1,
+      DrawOrderForward = 2,
+      DrawOrderBackward = 3,
+   };
+   /// The command of a text ("FRONT", "BACK", "FORWARD", "BACKWARD", any
+   /// case), or -1.
+   static S32 drawOrderFromName(const char* name);
+   /// Draws what `view` shows, layer 31 first; the number of objects drawn.
+   U32 renderView(const RectF& view, U32 layerMask, U32 groupMask, plxDebugStats& stats);
+   bool setLayerDrawOrder(plxSceneObject* object, S32 command);
+   bool setSceneDrawOrder(plxSceneObject* object, S32 command);
+   U32 pickPointObjects(const plxVector& point, U32 groupMask, U32 layerMask, bool includeInvisible,
+                        plxSceneObject* exclude, bool useAreaRect);
+   bool pickLineObjects(const plxVector& start, const plxVector& end, U32 groupMask, U32 layerMask,
+                        bool includeInvisible, plxSceneObject* exclude);
+   U32 pickAreaObjects(const plxVector& corner1, const plxVector& corner2, U32 groupMask, U32 layerMask,
+                       bool includeInvisible, plxSceneObject* exclude, bool useAreaRect);
+   U32 pickRadiusObjects(const plxVector& centre, F32 radius, U32 groupMask, U32 layerMask, bool includeInvisible,
+                         plxSceneObject* exclude);
+   const Vector<plxSceneObject*>& getPickList() const { return pickList; }
+   void clearPickLists();
+   void enableDebugModes(U32 mask) { debugMask |= mask; }
+   void disableDebugModes(U32 mask) { debugMask &= ~mask; }
+   bool getDebugOn(S32 mode) const;
+   U32 getDebugMask() const { return debugMask; }
+   S32 getLayerSortMode(U32 layer) const { return layer < MaxLayers ? layerSortMode[layer] : 0; }
+   void setLayerSortMode(U32 layer, S32 mode)
+   {
+      if (layer < MaxLayers)
+         layerSortMode[layer] = mode;
+   }
+   void setUseLayerSorting(bool on) { useLayerSorting = on; }
+
+   // The windows that show the scene.
+   void addSceneWindow(plxSceneWindow* window);
+   void removeSceneWindow(plxSceneWindow* window);
+   bool isSceneWindowAttached(plxSceneWindow* window);
+   void detachAllSceneWindows();
+   SimSet& getSceneWindows() { return sceneWindows; }
+   /// The window drawing the scene at the moment (none outside its render pass).
+   plxSceneWindow* getRenderingWindow() const { return renderingWindow; }
+   void setRenderingWindow(plxSceneWindow* window) { renderingWindow = window; }
 
    static plxSceneGraph* getDefaultSceneGraph();
    static void setDefaultSceneGraph(plxSceneGraph* scene);
@@ -134,6 +183,14 @@ private:
    void linkObjectBefore(plxSceneObject* object, plxSceneListNode* before);
    void unlinkObject(plxSceneObject* object);
    bool stepFilter(const plxSceneObject* object) const;
+   void sortLayerList(Vector<plxSceneObject*>& list, U32 layer, bool pickOrder);
+   /// The per-layer pick lists, front layer first, into `pickList` through
+   /// `keep`, a fine test per object.
+   template <class Keep>
+   void collectLayerPicks(Keep keep);
+   static void addToRenderList(plxSceneObject* object, void* scene);
+   static void addToPickList(plxSceneObject* object, void* scene);
+   static void addToLinePickList(plxSceneObject* object, void* scene);
 
    static bool loadVersion2(plxSceneGraph& scene, Stream& stream, const plxLoadContext& context);
    static bool saveVersion2(plxSceneGraph& scene, Stream& stream, U32 serialiseKey, S32 serialiseID);
@@ -185,6 +242,11 @@ private:
    WalkCursor* mWalks = nullptr;
    U32 mPassStamp = 0;
    plxNamespaceChain mNamespaces;
+   Vector<plxSceneObject*> pickList;
+   Vector<plxSceneObject*> layerPickLists[MaxLayers];
+   Vector<plxSceneObject*> layerRenderLists[MaxLayers];
+   SimSet sceneWindows;
+   plxSceneWindow* renderingWindow = nullptr;
 };
 
 /// Advances every scene graph by the elapsed time of each time event. One

@@ -1,5 +1,6 @@
 // Script face of plxSceneGraph: membership, the constant force, pause, the
-// physics rate, scene time, the object list and scene files.
+// physics rate, scene time, the object list, scene files, draw order, picks
+// and debug modes.
 #include "plx/core/plxMethodTable.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObjectSet.h"
@@ -12,6 +13,187 @@ namespace
 {
 typedef plxSceneGraph G;
 typedef plxMethods<G> M;
+
+bool drawOrder(G* g, const plxArgs& a, bool scene)
+{
+   const char* which = scene ? "setSceneDrawOrder" : "setLayerDrawOrder";
+   plxSceneObject* object = dynamic_cast<plxSceneObject*>(Sim::findObject(a[0]));
+   if (!object) {
+      Con::warnf("plxSceneGraph::%s - Couldn't find/Invalid object '%s'.", which, a[0]);
+      return false;
+   }
+   const S32 command = G::drawOrderFromName(a[1]);
+   if (command < 0) {
+      Con::warnf("plxSceneGraph::%s - Invalid Draw-Order Command! '%s'.", which, a[1]);
+      return false;
+   }
+   return scene ? g->setSceneDrawOrder(object, command) : g->setLayerDrawOrder(object, command);
+}
+
+void setDebugModes(G* g, const plxArgs& a, bool on)
+{
+   const char* which = on ? "setDebugOn" : "setDebugOff";
+   if (a.elements(0) == 0) {
+      Con::warnf("plxSceneGraph::%s() - Invalid number of parameters!", which);
+      return;
+   }
+   const U32 count = a.count() == 1 ? a.elements(0) : U32(a.count());
+   U32 mask = 0;
+   for (U32 i = 0; i < count; i++) {
+      const S32 mode = a.count() == 1 ? Str::toInt(plxUtility::extractStringElement(a[0], i)) : a.getInt(S32(i));
+      if (mode < 0 || mode > 7)
+         Con::warnf("plxSceneGraph::%s() - Invalid debug mode specified (%d); skipped!", which, mode);
+      else
+         mask |= 1u << mode;
+   }
+   if (on)
+      g->enableDebugModes(mask);
+   else
+      g->disableDebugModes(mask);
+}
+
+/// The optional arguments of a pick from `index` on: group mask, layer
+/// mask, invisible flag, excluded object. False (with the warning) when the
+/// excluded object names no scene object.
+struct PickOptions
+{
+   U32 groupMask = ~0u;
+   U32 layerMask = ~0u;
+   bool includeInvisible = false;
+   plxSceneObject* exclude = nullptr;
+
+   bool read(const plxArgs& a, S32 index, const char* method)
+   {
+      if (a.has(index))
+         groupMask = U32(a.getInt(index));
+      if (a.has(index + 1))
+         layerMask = U32(a.getInt(index + 1));
+      includeInvisible = a.getBool(index + 2, false);
+      if (a.has(index + 3)) {
+         exclude = dynamic_cast<plxSceneObject*>(Sim::findObject(a[index + 3]));
+         if (!exclude) {
+            Con::warnf("plxSceneGraph::%s() - Couldn't find/Invalid object '%s'.", method, a[index + 3]);
+            return false;
+         }
+      }
+      return true;
+   }
+};
+
+/// The ids of the pick list for scripts; the lists are emptied.
+const char* pickResult(G* g, const char* method)
+{
+   const Vector<plxSceneObject*>& list = g->getPickList();
+   if (list.empty()) {
+      g->clearPickLists();
+      return "";
+   }
+   const U32 size = 4096;
+   char* buffer = Con::getReturnBuffer(size);
+   buffer[0] = 0;
+   U32 used = 0;
+   for (plxSceneObject* object : list) {
+      char item[16];
+      Str::format(item, sizeof(item), "%d ", S32(object->getId()));
+      const U32 length = U32(Str::length(item));
+      if (used + length >= size) {
+         Con::warnf("plxSceneGraph::%s() - Too many collisions to return to scripts!", method);
+         break;
+      }
+      Str::copy(buffer + used, item);
+      used += length;
+   }
+   g->clearPickLists();
+   return buffer;
+}
+
+/// Two corners in the forms pickLine and pickRect share; the index of the
+/// first optional argument, or -1.
+S32 readCorners(const plxArgs& a, plxVector& start, plxVector& end)
+{
+   if (a.elements(0) == 4 && a.count() != 8) {
+      start.set(Str::toFloat(plxUtility::extractStringElement(a[0], 0)),
+                Str::toFloat(plxUtility::extractStringElement(a[0], 1)));
+      end.set(Str::toFloat(plxUtility::extractStringElement(a[0], 2)),
+              Str::toFloat(plxUtility::extractStringElement(a[0], 3)));
+      return 1;
+   }
+   if (a.elements(0) == 2 && a.elements(1) == 2) {
+      plxUtility::parseStringElementVector(start, a[0], 0);
+      plxUtility::parseStringElementVector(end, a[1], 0);
+      return 2;
+   }
+   if (a.count() >= 4) {
+      start.set(a.getFloat(0), a.getFloat(1));
+      end.set(a.getFloat(2), a.getFloat(3));
+      return 4;
+   }
+   return -1;
+}
+
+const char* pickPoint(G* g, const plxArgs& a)
+{
+   plxVector point;
+   S32 next;
+   if (a.elements(0) == 2) {
+      plxUtility::parseStringElementVector(point, a[0], 0);
+      next = 1;
+   } else if (a.elements(0) == 1 && a.has(1)) {
+      point.set(a.getFloat(0), a.getFloat(1));
+      next = 2;
+   } else {
+      Con::warnf("plxSceneGraph::pickPoint() - Invalid number of parameters!");
+      return "";
+   }
+   PickOptions o;
+   if (!o.read(a, next, "pickPoint"))
+      return "";
+   g->pickPointObjects(point, o.groupMask, o.layerMask, o.includeInvisible, o.exclude, false);
+   return pickResult(g, "pickPoint");
+}
+
+const char* pickLineOrRect(G* g, const plxArgs& a, bool line)
+{
+   const char* method = line ? "pickLine" : "pickRect";
+   plxVector start, end;
+   const S32 next = readCorners(a, start, end);
+   if (next < 0) {
+      Con::warnf("plxSceneGraph::%s() - Invalid number of parameters!", method);
+      return "";
+   }
+   PickOptions o;
+   if (!o.read(a, next, method))
+      return "";
+   if (line)
+      g->pickLineObjects(start, end, o.groupMask, o.layerMask, o.includeInvisible, o.exclude);
+   else
+      g->pickAreaObjects(start, end, o.groupMask, o.layerMask, o.includeInvisible, o.exclude, false);
+   return pickResult(g, method);
+}
+
+const char* pickRadius(G* g, const plxArgs& a)
+{
+   plxVector centre;
+   F32 radius;
+   S32 next;
+   if (a.elements(0) == 2) {
+      plxUtility::parseStringElementVector(centre, a[0], 0);
+      radius = a.getFloat(1);
+      next = 2;
+   } else if (a.elements(0) == 1 && a.count() >= 3) {
+      centre.set(a.getFloat(0), a.getFloat(1));
+      radius = a.getFloat(2);
+      next = 3;
+   } else {
+      Con::warnf("plxSceneGraph::pickRadius() - Invalid number of parameters!");
+      return "";
+   }
+   PickOptions o;
+   if (!o.read(a, next, "pickRadius"))
+      return "";
+   g->pickRadiusObjects(centre, radius, o.groupMask, o.layerMask, o.includeInvisible, o.exclude);
+   return pickResult(g, "pickRadius");
+}
 
 const plxMethod kMethods[] = {
    M::row("getGlobalTileMap", [](G* g, const plxArgs&) {
@@ -120,6 +302,28 @@ const plxMethod kMethods[] = {
           "(file$) - Saves a Scene to a Disk File.", 1, 1),
    M::row("performPostInit", [](G* g, const plxArgs&) { g->performPostInit(); },
           "() - Performs mount and other post initialization tasks", 0, 0),
+   M::row("setLayerDrawOrder", [](G* g, const plxArgs& a) { return drawOrder(g, a, false); },
+          "(plxSceneObject, orderCommand$ ) - Sets the Layer Draw Order for Specified Object.", 2, 2),
+   M::row("setSceneDrawOrder", [](G* g, const plxArgs& a) { return drawOrder(g, a, true); },
+          "(plxSceneObject, orderCommand$ ) - Sets the Scene Draw Order for Specified Object.", 2, 2),
+   M::row("setDebugOn", [](G* g, const plxArgs& a) { setDebugModes(g, a, true); },
+          "(debugMask) - Sets Debug On Mode(s).", 1, 8),
+   M::row("getDebugOn", [](G* g, const plxArgs& a) { return g->getDebugOn(a.getInt(0)); },
+          "(debug mode) - Gets the state of the debug mode", 1, 1),
+   M::row("setDebugOff", [](G* g, const plxArgs& a) { setDebugModes(g, a, false); },
+          "(debugMask) - Sets Debug Off Mode(s).", 1, 8),
+   M::row("pickPoint", [](G* g, const plxArgs& a) { return pickPoint(g, a); },
+          "(x / y, [groupMask], [layerMask], [showInvisible?], [excludeObject] ) - Picks objects intersecting point "
+          "with optional group/layer masks.", 1, 6),
+   M::row("pickLine", [](G* g, const plxArgs& a) { return pickLineOrRect(g, a, true); },
+          "(start x / y, end x / y, [groupMask], [layerMask], [showInvisible?], [excludeObject] ) - Picks objects "
+          "intersecting line with optional group/layer masks.", 1, 8),
+   M::row("pickRect", [](G* g, const plxArgs& a) { return pickLineOrRect(g, a, false); },
+          "(start x / y, end x / y, [groupMask], [layerMask], [showInvisible?], [excludeObject] ) - Picks objects "
+          "intersecting rectangle with optional group/layer masks.", 1, 8),
+   M::row("pickRadius", [](G* g, const plxArgs& a) { return pickRadius(g, a); },
+          "(x / y, radius, [groupMask], [layerMask], [showInvisible?], [excludeObject] ) - Picks objects "
+          "intersecting circle with optional group/layer masks.", 2, 7),
 };
 }
 

@@ -523,6 +523,7 @@ bool plxSceneObject::onAdd()
 void plxSceneObject::onRemove()
 {
    Con::executefObject(this, 1, "onRemove");
+   detachGui();
    if (plxSceneGraph* scene = getSceneGraph())
       scene->removeFromScene(this);
    removeAllMountNodes();

@@ -15,6 +15,8 @@
 class plxSceneGraph;
 class plxSceneObjectDatablock;
 class plxSceneObjectGroup;
+class plxSceneWindow;
+class GuiControl;
 
 /// A link in a scene's circular object list; the scene's own sentinel is a
 /// bare link, every other link is a scene object.
@@ -340,6 +342,23 @@ public:
    void setSceneObjectGroup(plxSceneObjectGroup* group);
 
    // ---------------------------------------------------------------------
+   // Scene windows: an attached GUI control placed over the object after
+   // every step, a camera mounted on it, mouse events.
+   // ---------------------------------------------------------------------
+   /// False (nothing attached) for a control that holds the window.
+   bool attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl);
+   void detachGui();
+   void updateAttachedGui();
+   GuiControl* getAttachedGuiControl() const;
+   plxSceneWindow* getAttachedSceneWindow() const;
+   bool getAttachedGuiSizeControl() const { return attachedGuiSizeControl; }
+   plxSceneWindow* getCameraMountWindow() const;
+   void setCameraMountWindow(plxSceneWindow* window);
+   /// Calls the object's script method `name` with the modifier, the world
+   /// point and the click count.
+   void onObjectMouseEvent(const char* name, S32 modifier, const plxVector& worldPoint, S32 clickCount);
+
+   // ---------------------------------------------------------------------
    // Line queries store their hit here.
    // ---------------------------------------------------------------------
    F32 getLineHitFraction() const { return lineHitFraction; }
@@ -462,6 +481,10 @@ protected:
    // Attachments.
    SimObjectPtr<SimObject> attachedPath;
    SimObjectPtr<SimObject> objectGroup;
+   SimObjectPtr<SimObject> attachedGuiControl;
+   SimObjectPtr<SimObject> attachedSceneWindow;
+   bool attachedGuiSizeControl = false;
+   SimObjectPtr<SimObject> cameraMountWindow;
 
    // Streams.
    S32 serialiseID = 0;

@@ -6,6 +6,7 @@
 #include "plx/core/plxMethodTable.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
+#include "plx/view/plxSceneWindow.h"
 #include "plx/core/plxSceneObjectDatablock.h"
 #include "plx/util/plxUtility.h"
 #include "base/str.h"
@@ -880,6 +881,22 @@ const plxMethod kPresentationMethods[] = {
    // Debug.
    M::row("setDebugOn", [](O* o, const plxArgs& a) { setDebugModes(o, a, true); }, "(debugMode) - Sets Debug On Mode(s).", 1, 8),
    M::row("setDebugOff", [](O* o, const plxArgs& a) { setDebugModes(o, a, false); }, "(debugMask) - Sets Debug Off Mask.", 1, 8),
+
+   // Attached GUI.
+   M::row("attachGui", [](O* o, const plxArgs& a) {
+      GuiControl* control = dynamic_cast<GuiControl*>(Sim::findObject(a[0]));
+      if (!control) {
+         Con::warnf("plxSceneObject::attachGui() - Couldn't find GuiControl %s!", a[0]);
+         return;
+      }
+      plxSceneWindow* window = dynamic_cast<plxSceneWindow*>(Sim::findObject(a[1]));
+      if (!window) {
+         Con::warnf("plxSceneObject::attachGui() - Couldn't find plxSceneWindow %s!", a[1]);
+         return;
+      }
+      o->attachGui(control, window, a.getBool(2, false));
+   }, "(guiObject, plxSceneWindow, [sizeControl?]) - Attach a GUI Control.", 2, 3),
+   M::row("detachGui", [](O* o, const plxArgs&) { o->detachGui(); }, "() - Detach a GUI Control.", 0, 0),
 
    // Path.
    M::row("getAttachedToPath", [](O* o, const plxArgs&) { return S32(o->getAttachedPathId()); },

@@ -2,6 +2,7 @@
 // optionally turning with it, copying its states and dying with it.
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
+#include "plx/view/plxSceneWindow.h"
 #include "platform/profiler.h"
 #include "base/str.h"
 
@@ -56,6 +57,10 @@ void plxSceneObject::dismountChildrenOf(S32 id)
          followers.push_back(entry.child);
    for (plxSceneObject* child : followers)
       child->detachFromMount(false);
+   // So would a camera holding it.
+   plxSceneWindow* window = getCameraMountWindow();
+   if (window && window->getMountObject() == this && window->getMountNodeId() == id)
+      window->dismount(false);
 }
 
 void plxSceneObject::removeMountNode(S32 id)

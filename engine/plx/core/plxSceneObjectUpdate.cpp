@@ -55,6 +55,8 @@ void plxSceneObject::integrateObject(F32, F32 elapsed, plxDebugStats* debugStats
    if (lifetimeActive && !editing)
       updateLifetime(elapsed);
    updateSpatialConfig(true);
+   if (attachedGuiControl && attachedSceneWindow)
+      updateAttachedGui();
 }
 
 void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)

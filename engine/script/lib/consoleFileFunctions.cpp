@@ -164,7 +164,7 @@ ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
 ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)")
 {
    char path[1024];
-   if (!ScriptFiles::writablePath(path, sizeof(path), argv[1]))
+   if (!ScriptFiles::isWritable(argv[1]) || !ScriptFiles::writablePath(path, sizeof(path), argv[1]))
       return false;
    File file;
    if (file.open(path, File::Read) != File::Ok)
@@ -234,7 +234,10 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %d
 
 ConsoleFunction(fileSize, S32, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
 {
-   return Platform::getFileSize(expandName(argv[1]));
+   // Asked through the resource manager, which answers only inside the
+   // game's folders.
+   const char* name = expandName(argv[1]);
+   return ScriptFiles::exists(name) ? Platform::getFileSize(name) : -1;
 }
 
 ConsoleFunction(getWorkingDirectory, const char*, 1, 1, "getWorkingDirectory()")

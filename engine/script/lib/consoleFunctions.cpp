@@ -176,7 +176,11 @@ ConsoleFunction(strpos, S32, 3, 4, "(string hay, string needle, int offset=0) Fi
       return -1;
    S32 hayLen = S32(Str::length(hay));
    S32 needleLen = S32(Str::length(needle));
-   for (S32 p = offset; p + needleLen <= hayLen; p++)
+   // Compared as "offset <= hayLen - needleLen": an offset near the top of
+   // the range added to the needle's length would overflow.
+   if (needleLen > hayLen)
+      return -1;
+   for (S32 p = offset; p <= hayLen - needleLen; p++)
       if (!std::memcmp(hay + p, needle, needleLen))
          return p;
    return -1;
@@ -534,8 +538,11 @@ ConsoleFunction(export, void, 2, 4, "export(searchString [, fileName [,append]])
 {
    const char* fileName = nullptr;
    char expanded[1024];
-   if (argc > 2 && ScriptFiles::writablePath(expanded, sizeof(expanded), argv[2]))
+   if (argc > 2) {
+      if (!ScriptFiles::writablePathOrWarn(expanded, sizeof(expanded), argv[2], "export"))
+         return;
       fileName = expanded;
+   }
    bool append = argc > 3 && Str::toBool(argv[3]);
    gInterpreterState.globalVars.exportVariables(argv[1], fileName, append);
 }

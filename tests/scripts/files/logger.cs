@@ -64,8 +64,8 @@ export("$exp::b", %vars, true);
 checkEq("export appends when asked", getRecord(readTextFile(%vars), 3), "$Exp::b = 3;");
 checkEq("export to the console", captureOutput("export(\"$exp::*\");"),
         "$Exp::A = \"say hi\";\n$Exp::b = 3;\n$Exp::c = 1.5;\n");
-checkEq("a refused file prints the variables instead", captureOutput("export(\"$exp::b\", \"../vars.cs\");"),
-        "$Exp::b = 3;\n");
+checkEq("a refused file says so and prints nothing else", captureOutput("export(\"$exp::b\", \"../vars.cs\");"),
+        "export - refused '../vars.cs': files stay inside the game's folders\n");
 deleteVariables("$EXP::*");
 checkEq("deleteVariables", $Exp::A @ $Exp::b @ $Exp::c, "");
 exec(%vars);

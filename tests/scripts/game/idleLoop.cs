@@ -8,7 +8,8 @@ $Idle::pending = 0;
 function idleFired(%delay)
 {
    %waited = getRealTime() - $Idle::start;
-   check("a " @ %delay @ " ms schedule waits as long (waited " @ %waited @ ")", %waited >= %delay);
+   // Both clocks count whole milliseconds, each cut at its own moment.
+   check("a " @ %delay @ " ms schedule waits as long (waited " @ %waited @ ")", %waited >= %delay - 1);
    check("the game clock reached " @ %delay @ " ms", getSimTime() >= %delay);
    $Idle::pending--;
    if ($Idle::pending > 0)

@@ -49,6 +49,17 @@ function profilerAwaitReport()
    check("the tree starts at the root", strstr(%text, " ROOT\n") >= 0);
    check("the main loop is a child of the root", strstr(%text, "   MainLoop\n") >= 0);
    check("with its parts below it", strstr(%text, "     GameProcessEvents\n") >= 0);
+   // Enabled while main.cs ran, the main loop's counts are real: the flat
+   // list's invocation column of MainLoop is above zero.
+   %invoked = 0;
+   for (%i = 3; %i < getRecordCount(%text) && getRecord(%text, %i) !$= ""; %i++) {
+      %line = trim(getRecord(%text, %i));
+      while (strstr(%line, "  ") >= 0)
+         %line = strreplace(%line, "  ", " ");
+      if (getWord(%line, 3) $= "MainLoop")
+         %invoked = getWord(%line, 2);
+   }
+   check("the main loop was counted (" @ %invoked @ " times)", %invoked > 0);
 
    // Asking for a report to a file prints nothing.
    %out = captureOutput("profilerDumpToFile(\"" @ $Prof::file @ "\");");

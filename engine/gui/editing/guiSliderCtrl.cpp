@@ -1,0 +1,209 @@
+#include "gui/editing/guiSliderCtrl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/audio.h"
+#include "gui/core/guiCanvas.h"
+#include "gui/core/guiProfileRender.h"
+#include "base/str.h"
+#include "script/consoleTypes.h"
+#include "script/lib/mathTypes.h"
+#include "xgl/dgl.h"
+
+IMPLEMENT_CONOBJECT(GuiSliderCtrl);
+
+GuiSliderCtrl::GuiSliderCtrl()
+{
+   mActive = true;
+}
+
+GuiSliderCtrl::~GuiSliderCtrl() = default;
+
+void GuiSliderCtrl::declareFields()
+{
+   Parent::declareFields();
+   addGroup("Slider");
+   addField("range", TypePoint2F, Offset(mRange, GuiSliderCtrl));
+   addField("ticks", TypeS32, Offset(mTicks, GuiSliderCtrl));
+   addField("value", TypeF32, Offset(mValue, GuiSliderCtrl));
+   endGroup("Slider");
+}
+
+void GuiSliderCtrl::setValue(F32 value, bool fromWake)
+{
+   const F32 low = std::min(mRange.x, mRange.y);
+   const F32 high = std::max(mRange.x, mRange.y);
+   mValue = std::clamp(value, low, high);
+   // An empty range puts the thumb at the track's start instead of dividing by 0.
+   const F32 span = mRange.y - mRange.x;
+   const F32 fraction = span != 0.0f ? (mValue - mRange.x) / span : 0.0f;
+   if (mExtent.x < mExtent.y) {
+      mThumb.point.x = (mExtent.x - (mShiftExtent + mThumbSize.x) / 2) / 2 - mThumbSize.y / 2;
+      mThumb.point.y = S32(fraction * F32(mExtent.y)) - mThumbSize.x / 2;
+      mThumb.extent = Point2I(mThumbSize.y, mThumbSize.x);
+   } else {
+      const S32 track = mExtent.x - (mShiftExtent + mThumbSize.x) / 2;
+      mThumb.point.x = S32(fraction * F32(track)) - mThumbSize.x / 2;
+      const S32 centre = mDisplayValue ? mThumbSize.y / 2 : mExtent.y / 2;
+      mThumb.point.y = centre - mThumbSize.y / 2;
+      mThumb.extent = mThumbSize;
+   }
+   setFloatVariable(mValue);
+   setUpdate();
+   if (!fromWake && mAltConsoleCommand && mAltConsoleCommand[0])
+      Con::evaluate(mAltConsoleCommand, false);
+}
+
+void GuiSliderCtrl::setScriptValue(const char* value)
+{
+   setValue(value ? Str::toFloat(value) : 0.0f);
+}
+
+bool GuiSliderCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   GuiControlProfile* profile = mProfile;
+   GFont* font = profile ? profile->getFont() : nullptr;
+   if (font && mExtent.y >= S32(font->getHeight()) + mThumbSize.y - 4)
+      mDisplayValue = true;
+   setValue(mValue, true);
+   mHasTexture = profile && profile->constructBitmapArray() > 4;
+   return true;
+}
+
+F32 GuiSliderCtrl::valueAt(const Point2I& point)
+{
+   const Point2I local = globalToLocalCoord(point);
+   F32 fraction;
+   if (mExtent.x < mExtent.y)
+      fraction = mExtent.y ? F32(local.y) / F32(mExtent.y) : 0.0f;
+   else {
+      const S32 track = mExtent.x - mShiftExtent;
+      fraction = track ? F32(local.x - mShiftPoint) / F32(track) : 0.0f;
+   }
+   return mRange.x + fraction * (mRange.y - mRange.x);
+}
+
+void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
+{
+   if (!takesMouse())
+      return;
+   mouseLock();
+   takeFirstResponder();
+   mDepressed = true;
+   setValue(valueAt(event.mousePoint));
+}
+
+void GuiSliderCtrl::onMouseDragged(const GuiEvent& event)
+{
+   if (!takesMouse())
+      return;
+   F32 value = std::clamp(valueAt(event.mousePoint), std::min(mRange.x, mRange.y), std::max(mRange.x, mRange.y));
+   if ((event.modifier & SI_SHIFT) && mTicks > 2) {
+      const F32 step = (mRange.y - mRange.x) / F32(mTicks + 1);
+      if (step != 0.0f)
+         value = mRange.x + step * F32(S32((value - mRange.x) / step + 0.5f));
+   }
+   Con::executefObject(this, 1, "onMouseDragged");
+   setValue(value);
+}
+
+void GuiSliderCtrl::onMouseUp(const GuiEvent&)
+{
+   if (!takesMouse())
+      return;
+   mDepressed = false;
+   mouseUnlock();
+   if (mConsoleCommand && mConsoleCommand[0]) {
+      Con::setIntVariable("$ThisControl", S32(getId()));
+      Con::evaluate(mConsoleCommand, false);
+   }
+}
+
+void GuiSliderCtrl::onMouseEnter(const GuiEvent&)
+{
+   setUpdate();
+   if (isMouseLocked()) {
+      mDepressed = true;
+      mMouseOver = true;
+      return;
+   }
+   GuiControlProfile* profile = mProfile;
+   if (mActive && profile && profile->mSoundButtonOver) {
+      const AudioHandle handle = alxCreateSourceFromProfile(profile->mSoundButtonOver);
+      if (handle)
+         alxPlayHandle(handle);
+   }
+   mMouseOver = true;
+}
+
+void GuiSliderCtrl::onMouseLeave(const GuiEvent&)
+{
+   setUpdate();
+   if (isMouseLocked())
+      mDepressed = false;
+   mMouseOver = false;
+}
+
+void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+   GuiControlProfile* profile = mProfile;
+   if (!profile) {
+      renderChildControls(offset, updateRect);
+      return;
+   }
+   const S32 w = mExtent.x;
+   const S32 h = mExtent.y;
+   const ColorI black(0, 0, 0, 255);
+   const RectI thumb(offset + Point2I(mShiftPoint, 0) + mThumb.point, mThumb.extent);
+   if (mHasTexture) {
+      const Vector<RectI>& pieces = profile->getBitmapArrayRects();
+      const XglTexture texture = xglTextureOf(profile->getTexture());
+      xglSetModulationColor(ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+      const RectI& leftEnd = pieces[0];
+      const RectI& rightEnd = pieces[2];
+      RectI middle = pieces[1];
+      xglDrawBitmapRegion(texture, Point2I(offset.x, offset.y + h / 4), leftEnd);
+      xglDrawBitmapRegion(texture, Point2I(offset.x + w - rightEnd.extent.x, offset.y + h / 4), rightEnd);
+      middle.point.x += 1;
+      middle.extent.x -= 2;
+      xglDrawBitmapRegionStretched(
+         texture,
+         RectI(offset.x + leftEnd.extent.x, offset.y + h / 4, w - leftEnd.extent.x - rightEnd.extent.x,
+               pieces[1].extent.y),
+         middle);
+      xglDrawBitmapRegion(texture, Point2I(offset.x + mShiftPoint + mThumb.point.x, offset.y),
+                          pieces[mMouseOver ? 4 : 3]);
+   } else {
+      if (w >= h) {
+         const S32 y = offset.y + (mDisplayValue ? mThumbSize.y / 2 : h / 2);
+         xglDrawLineXY(offset.x + 5, y, offset.x + 5 + w - 10, y, black);
+         for (S32 i = 0; i <= mTicks + 1; i++) {
+            const S32 x = offset.x + 5 + (w - 11) * i / (mTicks + 1);
+            xglDrawLineXY(x, y - 5, x, y + 5, black);
+         }
+      } else {
+         const S32 x = offset.x + 5 + (w - 10) / 2;
+         xglDrawLineXY(x, offset.y, x, offset.y + h, black);
+         for (S32 i = 0; i <= mTicks + 1; i++) {
+            const S32 y = offset.y + (h - 1) * i / (mTicks + 1);
+            xglDrawLineXY(x - 5, y, x + 5, y, black);
+         }
+         mDisplayValue = false;
+      }
+      renderRaisedFrame(thumb, profile);
+   }
+   GFont* font = profile->getFont();
+   if (mDisplayValue && font) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%0.3f", mValue);
+      const S32 width = S32(font->measureText(text));
+      S32 x = thumb.point.x + thumb.extent.x / 2 - width / 2;
+      x = std::max(offset.x, std::min(x, offset.x + w - width));
+      xglSetModulationColor(profile->fontColor().toColorF());
+      xglDrawText(font, Point2I(x, thumb.point.y + thumb.extent.y - 2), text, profile->mFontColors);
+   }
+   renderChildControls(offset, updateRect);
+}

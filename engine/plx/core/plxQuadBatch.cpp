@@ -1,0 +1,105 @@
+#include "plx/core/plxQuadBatch.h"
+
+#include <algorithm>
+
+#include "plx/content/plxImageMapDatablock.h"
+#include "platform/platformGL.h"
+
+static_assert(sizeof(float) * 4 == 16, "a batch vertex is four floats");
+
+std::vector<plxQuadBatch*>& plxQuadBatch::registry()
+{
+   static std::vector<plxQuadBatch*> batches;
+   return batches;
+}
+
+const std::vector<U16>& plxQuadBatch::indexTable()
+{
+   static const std::vector<U16> table = [] {
+      std::vector<U16> indices;
+      indices.reserve(MaxQuads * 6);
+      for (U32 q = 0; q < MaxQuads; q++) {
+         const U16 b = U16(q * 4);
+         indices.insert(indices.end(), {b, U16(b + 1), U16(b + 2), U16(b + 1), U16(b + 2), U16(b + 3)});
+      }
+      return indices;
+   }();
+   return table;
+}
+
+plxQuadBatch::plxQuadBatch()
+{
+   indexTable();
+   vertices.reserve(MaxQuads * 4);
+   registry().push_back(this);
+}
+
+plxQuadBatch::~plxQuadBatch()
+{
+   std::vector<plxQuadBatch*>& batches = registry();
+   batches.erase(std::remove(batches.begin(), batches.end(), this), batches.end());
+}
+
+bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame)
+{
+   if (quads.size() >= MaxQuads)
+      return false;
+   Quad quad;
+   std::copy(corners, corners + 4, quad.corners);
+   quad.imageMap = imageMap;
+   quad.frame = frame;
+   quads.push_back(quad);
+   return true;
+}
+
+void plxQuadBatch::flush(bool clear)
+{
+   if (quads.empty())
+      return;
+   const Quad& head = quads.front();
+   Segment segment{head.imageMap ? head.imageMap->getFrameTexture(head.frame) : TextureHandle(), 0};
+   vertices.clear();
+   for (const Quad& quad : quads) {
+      ImageMapTexCoords t;
+      if (quad.imageMap)
+         t = quad.imageMap->getFrameTexCoords(quad.frame);
+      vertices.push_back({quad.corners[0].x, quad.corners[0].y, t.left, t.top});
+      vertices.push_back({quad.corners[3].x, quad.corners[3].y, t.left, t.bottom});
+      vertices.push_back({quad.corners[1].x, quad.corners[1].y, t.right, t.top});
+      vertices.push_back({quad.corners[2].x, quad.corners[2].y, t.right, t.bottom});
+      segment.triangleCount += 2;
+   }
+   segments.push_back(segment);
+
+   glEnable(GL_TEXTURE_2D);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glColor4f(1, 1, 1, 1);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+   for (const Segment& s : segments) {
+      glBindTexture(GL_TEXTURE_2D, s.texture.getGLTextureName());
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+      glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, indexTable().data());
+   }
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisable(GL_TEXTURE_2D);
+   glDisable(GL_BLEND);
+
+   // Segments describe only what this flush drew; without clear the quads
+   // are drawn again by the next flush.
+   segments.clear();
+   if (clear)
+      quads.clear();
+}
+
+void plxQuadBatch::flushAllQuadBatches(bool clear)
+{
+   // A copy: a batch made or destroyed during a flush does not move the walk.
+   const std::vector<plxQuadBatch*> batches = registry();
+   for (plxQuadBatch* batch : batches)
+      batch->flush(clear);
+}

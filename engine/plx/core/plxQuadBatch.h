@@ -1,0 +1,57 @@
+#pragma once
+// Textured quads collected between two flushes and drawn with one indexed
+// call per texture segment. Every batch a drawing kind creates registers in
+// one list, which the scene flushes after each layer; all batches share one
+// index table (two triangles per quad).
+#include <vector>
+
+#include "plx/util/plxMath.h"
+#include "xgl/textureManager.h"
+
+class plxImageMapDatablock;
+
+class plxQuadBatch
+{
+public:
+   /// Most quads a batch holds between flushes; a caller flushes before.
+   static constexpr U32 MaxQuads = 1023;
+
+   plxQuadBatch();
+   virtual ~plxQuadBatch();
+   plxQuadBatch(const plxQuadBatch&) = delete;
+   plxQuadBatch& operator=(const plxQuadBatch&) = delete;
+
+   /// Appends a quad with the corners in the order of an object's world
+   /// corners; false (nothing added) when the batch is full.
+   bool addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame);
+   /// Draws the quads with the first quad's texture; `clear` empties the batch.
+   void flush(bool clear);
+   U32 getQuadCount() const { return U32(quads.size()); }
+
+   /// Flushes every registered batch, in registration order.
+   static void flushAllQuadBatches(bool clear);
+   /// The shared index table: six indices per quad.
+   static const std::vector<U16>& indexTable();
+
+private:
+   struct Quad
+   {
+      plxVector corners[4];
+      const plxImageMapDatablock* imageMap;
+      S32 frame;
+   };
+   struct Vertex
+   {
+      F32 x, y, u, v;
+   };
+   struct Segment
+   {
+      TextureHandle texture;
+      U32 triangleCount;
+   };
+   static std::vector<plxQuadBatch*>& registry();
+
+   std::vector<Quad> quads;
+   std::vector<Vertex> vertices;
+   std::vector<Segment> segments;
+};

@@ -1,0 +1,78 @@
+#include "plx/particles/plxGraphTable.h"
+
+#include "base/log.h"
+#include "base/str.h"
+#include "plx/content/plxContentStream.h"
+
+plxGraphTable::plxGraphTable(const char* className, plxGraphField* graphs, const Bounds* bounds, U32 count)
+   : mClassName(className), mGraphs(graphs), mBounds(bounds), mCount(count)
+{
+}
+
+void plxGraphTable::bound()
+{
+   for (U32 i = 0; i < mCount; i++)
+      mGraphs[i].setBounds(mBounds[i].maxTime, mBounds[i].minValue, mBounds[i].maxValue, mBounds[i].defaultValue);
+}
+
+plxGraphField* plxGraphTable::find(const char* name) const
+{
+   for (U32 i = 0; i < mCount; i++)
+      if (Str::compare(mBounds[i].name, name) == 0)
+         return &mGraphs[i];
+   return nullptr;
+}
+
+void plxGraphTable::selectGraph(const char* name)
+{
+   mSelected = find(name);
+   if (!mSelected) {
+      mSelectedName = nullptr;
+      Con::warnf("%s::selectGraph() - Invalid Graph Selected! (%s)", mClassName, name);
+      return;
+   }
+   mSelectedName = StringTable->insert(name);
+}
+
+plxGraphField* plxGraphTable::selected(const char* operation) const
+{
+   if (!mSelected)
+      Con::warnf("%s::%s() - No Graph Selected!", mClassName, operation);
+   return mSelected;
+}
+
+bool plxGraphTable::write(Stream& stream, U32 serialiseKey)
+{
+   if (!stream.write(mCount))
+      return false;
+   for (U32 i = 0; i < mCount; i++)
+      if (!stream.writeString(mBounds[i].name) || !mGraphs[i].saveStream(stream, serialiseKey, 0))
+         return false;
+   if (!stream.write(mSelected != nullptr))
+      return false;
+   return !mSelected || stream.writeString(mSelectedName);
+}
+
+bool plxGraphTable::read(Stream& stream)
+{
+   U32 count = 0;
+   if (!stream.read(&count) || count > mCount)
+      return false;
+   char name[256];
+   for (U32 i = 0; i < count; i++) {
+      if (!plxContentStream::readName(stream, name))
+         return false;
+      plxGraphField* graph = find(name);
+      if (!graph || !graph->loadStream(stream, plxLoadContext{}))
+         return false;
+   }
+   bool hasSelected = false;
+   if (!stream.read(&hasSelected))
+      return false;
+   if (hasSelected) {
+      if (!plxContentStream::readName(stream, name))
+         return false;
+      selectGraph(name);
+   }
+   return true;
+}

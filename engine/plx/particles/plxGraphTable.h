@@ -1,0 +1,43 @@
+#pragma once
+// The named graphs of an effect or an emitter, the one the scripts have
+// selected, and the script-facing graph operations with the owner's class
+// named in their warnings.
+#include "base/stringTable.h"
+#include "plx/particles/plxGraphField.h"
+
+class plxGraphTable
+{
+public:
+   struct Bounds
+   {
+      const char* name;
+      F32 maxTime, minValue, maxValue, defaultValue;
+   };
+
+   plxGraphTable(const char* className, plxGraphField* graphs, const Bounds* bounds, U32 count);
+
+   /// Names and bounds every graph as the table says.
+   void bound();
+   plxGraphField* find(const char* name) const;
+   U32 size() const { return mCount; }
+   plxGraphField& at(U32 index) const { return mGraphs[index]; }
+   const char* nameAt(U32 index) const { return mBounds[index].name; }
+
+   void selectGraph(const char* name);
+   InternedString getSelectedName() const { return mSelected ? mSelectedName : nullptr; }
+   /// The selected graph, or null after warning "<class>::<operation>() - No Graph Selected!".
+   plxGraphField* selected(const char* operation) const;
+
+   /// The graphs, each as its name and its "2DGF" record, then the selection.
+   bool write(Stream& stream, U32 serialiseKey);
+   /// Refuses unknown names, failed graphs and more graphs than the table holds.
+   bool read(Stream& stream);
+
+private:
+   const char* mClassName;
+   plxGraphField* mGraphs;
+   const Bounds* mBounds;
+   U32 mCount;
+   plxGraphField* mSelected = nullptr;
+   InternedString mSelectedName = nullptr;
+};

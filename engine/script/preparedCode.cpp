@@ -1,0 +1,458 @@
+#include "script/preparedCode.h"
+
+#include "script/codeBlock.h"
+
+using namespace Compiler;
+
+namespace Interpreter
+{
+const void* const* gOpHandlers = nullptr;
+
+namespace
+{
+/// Stands for an instruction that may not join a run.
+const U32 NoFuse = 0xFFFFFFFF;
+
+bool isFloatCompare(U32 op)
+{
+   return op >= FloatEqual && op <= FloatNotEqual;
+}
+
+bool isFloatOperator(U32 op)
+{
+   return op >= FloatAdd && op <= FloatDivide;
+}
+
+bool isIntOperator(U32 op)
+{
+   switch (op) {
+      case IntXor:
+      case IntModulo:
+      case IntBitAnd:
+      case IntBitOr:
+      case IntShiftRight:
+      case IntShiftLeft:
+      case IntLogicalAnd:
+      case IntLogicalOr:
+         return true;
+      default:
+         return false;
+   }
+}
+
+bool isSelect(U32 op)
+{
+   return op == SelectVariable || op == SelectOrCreateVariable;
+}
+
+bool isIntJump(U32 op)
+{
+   return op == JumpIfIntZero || op == JumpIfIntNonzero;
+}
+
+/// The opcode a breakpoint at offset keeps; InstructionCount when unknown.
+U32 keptOpcode(const CodeBlock& block, U32 offset)
+{
+   if (!block.breakList)
+      return InstructionCount;
+   for (U32 i = 0; i < block.lineBreakPairCount; i++)
+      if (block.lineBreakPairs[i * 2 + 1] == offset)
+         return block.lineBreakPairs[i * 2] & 0xFF;
+   return InstructionCount;
+}
+
+/// Instructions that become one operation of their own kind.
+OpKind plainKind(U32 op)
+{
+   switch (op) {
+      case Return: return OpReturn;
+      case FloatEqual: return OpFloatEqual;
+      case FloatGreater: return OpFloatGreater;
+      case FloatGreaterOrEqual: return OpFloatGreaterOrEqual;
+      case FloatLess: return OpFloatLess;
+      case FloatLessOrEqual: return OpFloatLessOrEqual;
+      case FloatNotEqual: return OpFloatNotEqual;
+      case IntXor: return OpIntXor;
+      case IntModulo: return OpIntModulo;
+      case IntBitAnd: return OpIntBitAnd;
+      case IntBitOr: return OpIntBitOr;
+      case IntNot: return OpIntNot;
+      case FloatNot: return OpFloatNot;
+      case IntComplement: return OpIntComplement;
+      case IntShiftRight: return OpIntShiftRight;
+      case IntShiftLeft: return OpIntShiftLeft;
+      case IntLogicalAnd: return OpIntLogicalAnd;
+      case IntLogicalOr: return OpIntLogicalOr;
+      case FloatAdd: return OpFloatAdd;
+      case FloatSubtract: return OpFloatSubtract;
+      case FloatMultiply: return OpFloatMultiply;
+      case FloatDivide: return OpFloatDivide;
+      case FloatNegate: return OpFloatNegate;
+      case StringToInt: return OpStringToInt;
+      case StringToFloat: return OpStringToFloat;
+      case StringToNone: return OpStringToNone;
+      case FloatToInt: return OpFloatToInt;
+      case FloatToString: return OpFloatToString;
+      case FloatToNone: return OpFloatToNone;
+      case IntToFloat: return OpIntToFloat;
+      case IntToString: return OpIntToString;
+      case IntToNone: return OpIntToNone;
+      case AdvanceString: return OpAdvanceString;
+      case AdvanceStringWithUnderscore: return OpAdvanceStringWithUnderscore;
+      case AdvanceStringNul: return OpAdvanceStringNul;
+      case RewindString: return OpRewindString;
+      case TerminateRewindString: return OpTerminateRewindString;
+      case CompareStrings: return OpCompareStrings;
+      case PushArgument: return OpPushArgument;
+      case PushFrame: return OpPushFrame;
+      case SelectObject: return OpSelectObject;
+      case SelectNewObject: return OpSelectNewObject;
+      case SelectFieldIndex: return OpSelectFieldIndex;
+      case LoadFieldInt: return OpLoadFieldInt;
+      case LoadFieldFloat: return OpLoadFieldFloat;
+      case LoadFieldString: return OpLoadFieldString;
+      case StoreFieldInt: return OpStoreFieldInt;
+      case StoreFieldFloat: return OpStoreFieldFloat;
+      case StoreFieldString: return OpStoreFieldString;
+      default: return OpGeneric;
+   }
+}
+
+OpKind jumpKind(U32 op)
+{
+   switch (op) {
+      case Jump: return OpJump;
+      case JumpIfFloatZero: return OpJumpIfFloatZero;
+      case JumpIfIntZero: return OpJumpIfIntZero;
+      case JumpIfFloatNonzero: return OpJumpIfFloatNonzero;
+      case JumpIfIntNonzero: return OpJumpIfIntNonzero;
+      case JumpIfIntZeroKeep: return OpJumpIfIntZeroKeep;
+      case JumpIfIntNonzeroKeep: return OpJumpIfIntNonzeroKeep;
+      default: return OpGeneric;
+   }
+}
+}
+
+PreparedCode* PreparedCode::build(const CodeBlock& block)
+{
+   PreparedCode* prepared = new PreparedCode;
+   const U32 size = block.codeSize;
+   prepared->opIndex.assign(size, NoOp);
+   prepared->mSlotNames.resize(1);
+
+   std::vector<bool> statementStart(size, false);
+   for (U32 i = 0; i < block.lineBreakPairCount; i++) {
+      U32 offset = block.lineBreakPairs[i * 2 + 1];
+      if (offset < size)
+         statementStart[offset] = true;
+   }
+
+   // The instructions in order, and the function each belongs to.
+   U32 region = 0;
+   U32 functionEnd = 0;
+   for (U32 ip = 0; ip < size;) {
+      if (functionEnd && ip >= functionEnd) {
+         region = 0;
+         functionEnd = 0;
+      }
+      U32 word = U32(block.code[ip]);
+      bool breakpoint = word == Breakpoint;
+      U32 opcode = breakpoint ? keptOpcode(block, ip) : word;
+      prepared->opIndex[ip] = U32(prepared->mInstructions.size());
+      prepared->mInstructions.push_back({ip, opcode, region, statementStart[ip], breakpoint});
+      if (opcode >= Breakpoint) {
+         ip++;
+         continue;
+      }
+      const OperandKind* kinds;
+      U32 length = 1 + instructionOperands(opcode, &kinds);
+      if (opcode == DefineFunction && !functionEnd && ip + 6 < size) {
+         U32 params = U32(block.code[ip + 6]);
+         U32 end = U32(block.code[ip + 5]);
+         U32 body = ip + 7 + params;
+         if (body <= end && end <= size) {
+            FunctionInfo info;
+            prepared->mSlotNames.emplace_back();
+            std::unordered_map<InternedString, U32>& names = prepared->mSlotNames.back();
+            for (U32 k = 0; k < params; k++) {
+               InternedString param = reinterpret_cast<InternedString>(block.code[ip + 7 + k]);
+               if (param && param[0] != '$')
+                  info.paramSlots.push_back(names.emplace(param, U32(names.size())).first->second);
+               else
+                  info.paramSlots.push_back(NoSlot);
+            }
+            prepared->opIndex[ip + 1] = FunctionMark | U32(prepared->functions.size());
+            prepared->functions.push_back(info);
+            region = U32(prepared->functions.size());
+            functionEnd = end;
+            ip = body;
+            continue;
+         }
+      }
+      ip += length;
+   }
+
+   // Every local name a function selects gets a slot.
+   for (const Instruction& in : prepared->mInstructions) {
+      if (!isSelect(in.opcode))
+         continue;
+      InternedString name = reinterpret_cast<InternedString>(block.code[in.offset + 1]);
+      if (name && name[0] != '$') {
+         std::unordered_map<InternedString, U32>& names = prepared->mSlotNames[in.region];
+         names.emplace(name, U32(names.size()));
+      }
+   }
+   prepared->topSlotCount = U32(prepared->mSlotNames[0].size());
+   for (U32 f = 0; f < prepared->functions.size(); f++)
+      prepared->functions[f].slotCount = U32(prepared->mSlotNames[f + 1].size());
+
+   prepared->ops.resize(prepared->mInstructions.size());
+   for (U32 k = 0; k < prepared->mInstructions.size(); k++)
+      prepared->translate(block, k);
+   return prepared;
+}
+
+U32 PreparedCode::slotOf(U32 region, InternedString name) const
+{
+   const std::unordered_map<InternedString, U32>& names = mSlotNames[region];
+   auto found = names.find(name);
+   return found == names.end() ? NoSlot : found->second;
+}
+
+void PreparedCode::wordChanged(const CodeBlock& block, U32 offset)
+{
+   if (offset >= opIndex.size() || opIndex[offset] == NoOp || (opIndex[offset] & FunctionMark))
+      return;
+   U32 k = opIndex[offset];
+   Instruction& in = mInstructions[k];
+   in.breakpoint = U32(block.code[offset]) == Breakpoint;
+   if (!in.breakpoint)
+      in.opcode = U32(block.code[offset]);
+   translate(block, k);
+}
+
+void PreparedCode::translate(const CodeBlock& block, U32 k)
+{
+   const Instruction& in = mInstructions[k];
+   Op op{};
+   op.kind = OpGeneric;
+   op.offset = in.offset;
+   op.next = k + 1;
+   op.target = NoOp;
+   // A breakpoint runs its kept instruction from the words.
+   if (in.breakpoint) {
+      store(k, op);
+      return;
+   }
+
+   // The opcode of the j-th instruction from here, when it may join a run:
+   // runs stay inside one function and never pass the start of a statement.
+   auto opc = [&](U32 j) -> U32 {
+      U32 index = k + j;
+      if (index >= mInstructions.size())
+         return NoFuse;
+      const Instruction& x = mInstructions[index];
+      if (x.statementStart || x.breakpoint || x.region != in.region)
+         return NoFuse;
+      return x.opcode;
+   };
+   auto word = [&](U32 j, U32 n) -> CodeWord { return block.code[mInstructions[k + j].offset + 1 + n]; };
+   auto targetOf = [&](U32 j) -> U32 {
+      U32 t = U32(word(j, 0));
+      if (t >= opIndex.size() || opIndex[t] == NoOp || (opIndex[t] & FunctionMark))
+         return NoOp;
+      return opIndex[t];
+   };
+   // Fills var[v] from the select instruction j; false when it cannot be one.
+   auto setVar = [&](U32 v, U32 j) -> bool {
+      InternedString name = reinterpret_cast<InternedString>(word(j, 0));
+      if (!name)
+         return false;
+      VarRef& ref = op.var[v];
+      ref.name = name;
+      ref.entry = nullptr;
+      ref.removals = 0;
+      ref.slot = NoSlot;
+      if (mInstructions[k + j].opcode == SelectOrCreateVariable)
+         op.flags |= v ? Var1Create : Var0Create;
+      if (name[0] == '$')
+         op.flags |= v ? Var1Global : Var0Global;
+      else {
+         ref.slot = slotOf(in.region, name);
+         if (ref.slot == NoSlot)
+            return false;
+      }
+      return true;
+   };
+   auto finish = [&](OpKind kind, U32 length) {
+      op.kind = kind;
+      op.next = k + length;
+      store(k, op);
+   };
+
+   const F64* floats = in.region ? block.functionFloats : block.globalFloats;
+   const U32 floatCount = in.region ? block.functionFloatCount : block.globalFloatCount;
+   const U32 o = in.opcode;
+   switch (o) {
+      case PushFloatImmediate: {
+         U32 index = U32(word(0, 0));
+         if (!floats || index >= floatCount)
+            break;
+         op.imm.f = floats[index];
+         if (isSelect(opc(1)) && opc(2) == LoadVariableFloat && setVar(0, 1)) {
+            U32 o3 = opc(3);
+            if (isFloatCompare(o3) && isIntJump(opc(4)) && (op.target = targetOf(4)) != NoOp) {
+               op.sub = U8(o3);
+               if (opc(4) == JumpIfIntNonzero)
+                  op.flags |= JumpWhenTrue;
+               return finish(OpVarCompareConstJump, 5);
+            }
+            if (isFloatOperator(o3)) {
+               op.sub = U8(o3);
+               if (opc(4) == StoreVariableFloat && opc(5) == FloatToNone)
+                  return finish(OpIncVarFloat, 6);
+               return finish(OpVarOpConstFloat, 4);
+            }
+         }
+         op.flags = 0;
+         op.var[0] = {};
+         if (isFloatOperator(opc(1))) {
+            op.sub = U8(opc(1));
+            return finish(OpConstOpFloat, 2);
+         }
+         return finish(OpPushFloat, 1);
+      }
+      case PushIntImmediate:
+         op.imm.i = S64(U32(word(0, 0)));
+         if (isSelect(opc(1)) && opc(2) == LoadVariableInt && isIntOperator(opc(3)) && setVar(0, 1)) {
+            op.sub = U8(opc(3));
+            return finish(OpVarOpConstInt, 4);
+         }
+         op.flags = 0;
+         op.var[0] = {};
+         return finish(OpPushInt, 1);
+
+      case SelectVariable:
+      case SelectOrCreateVariable: {
+         if (!setVar(0, 0))
+            break;
+         U32 o1 = opc(1);
+         U32 o2 = opc(2);
+         if (o1 == LoadVariableFloat) {
+            if (isFloatCompare(o2) && isIntJump(opc(3)) && (op.target = targetOf(3)) != NoOp) {
+               op.sub = U8(o2);
+               if (opc(3) == JumpIfIntNonzero)
+                  op.flags |= JumpWhenTrue;
+               return finish(OpVarCompareJump, 4);
+            }
+            if (isFloatOperator(o2)) {
+               op.sub = U8(o2);
+               if (opc(3) == StoreVariableFloat)
+                  return opc(4) == FloatToNone ? finish(OpAssignOpVarFloatPop, 5) : finish(OpAssignOpVarFloat, 4);
+               return finish(OpOpVarFloat, 3);
+            }
+            return finish(OpLoadVarFloat, 2);
+         }
+         if (o1 == LoadVariableInt) {
+            if (isIntOperator(o2)) {
+               op.sub = U8(o2);
+               if (opc(3) == StoreVariableInt)
+                  return opc(4) == IntToNone ? finish(OpAssignOpVarIntPop, 5) : finish(OpAssignOpVarInt, 4);
+               return finish(OpOpVarInt, 3);
+            }
+            return finish(OpLoadVarInt, 2);
+         }
+         if (o1 == LoadVariableString) {
+            if (isSelect(o2) && opc(3) == StoreVariableString && opc(4) == StringToNone && setVar(1, 2))
+               return finish(OpCopyVar, 5);
+            if (o2 == PushArgument)
+               return finish(OpPushArgVar, 3);
+            if (o2 == Return)
+               return finish(OpReturnVar, 3);
+            if (o2 == SelectObject)
+               return finish(OpSelectObjectVar, 3);
+            return finish(OpLoadVarString, 2);
+         }
+         if (o1 == StoreVariableInt)
+            return o2 == IntToNone ? finish(OpStoreVarIntPop, 3) : finish(OpStoreVarInt, 2);
+         if (o1 == StoreVariableFloat)
+            return o2 == FloatToNone ? finish(OpStoreVarFloatPop, 3) : finish(OpStoreVarFloat, 2);
+         if (o1 == StoreVariableString)
+            return o2 == StringToNone ? finish(OpStoreVarStringPop, 3) : finish(OpStoreVarString, 2);
+         return finish(OpSelectVar, 1);
+      }
+
+      case FloatEqual:
+      case FloatGreater:
+      case FloatGreaterOrEqual:
+      case FloatLess:
+      case FloatLessOrEqual:
+      case FloatNotEqual:
+         if (isIntJump(opc(1)) && (op.target = targetOf(1)) != NoOp) {
+            op.sub = U8(o);
+            if (opc(1) == JumpIfIntNonzero)
+               op.flags |= JumpWhenTrue;
+            return finish(OpCompareJump, 2);
+         }
+         return finish(plainKind(o), 1);
+
+      case FloatToString:
+         if (opc(1) == PushArgument)
+            return finish(OpPushArgFloat, 2);
+         if (opc(1) == Return)
+            return finish(OpReturnFloat, 2);
+         return finish(OpFloatToString, 1);
+      case IntToString:
+         if (opc(1) == PushArgument)
+            return finish(OpPushArgInt, 2);
+         if (opc(1) == Return)
+            return finish(OpReturnInt, 2);
+         return finish(OpIntToString, 1);
+      case CallResolve:
+      case Call:
+         return finish(OpCall, 1);
+
+      case Jump:
+      case JumpIfFloatZero:
+      case JumpIfIntZero:
+      case JumpIfFloatNonzero:
+      case JumpIfIntNonzero:
+      case JumpIfIntZeroKeep:
+      case JumpIfIntNonzeroKeep:
+         if ((op.target = targetOf(0)) == NoOp)
+            break;
+         return finish(jumpKind(o), 1);
+
+      case PushStringImmediate:
+         op.imm.w = word(0, 0);
+         return finish(OpPushString, 1);
+      case PushIdentImmediate:
+         op.imm.w = word(0, 0);
+         return finish(OpPushIdent, 1);
+      case AdvanceStringWithChar:
+         op.imm.w = word(0, 0);
+         return finish(OpAdvanceStringWithChar, 1);
+      case SelectField:
+         op.imm.w = word(0, 0);
+         return finish(OpSelectField, 1);
+
+      default:
+         return finish(plainKind(o), 1);
+   }
+   // Anything that could not be read as planned runs from its words.
+   op = Op{};
+   op.kind = OpGeneric;
+   op.offset = in.offset;
+   op.next = k + 1;
+   op.target = NoOp;
+   store(k, op);
+}
+
+void PreparedCode::store(U32 k, Op& op)
+{
+   op.handler = gOpHandlers[op.kind];
+   op.nextOp = op.next < ops.size() ? &ops[op.next] : nullptr;
+   op.targetOp = op.target < ops.size() ? &ops[op.target] : nullptr;
+   ops[k] = op;
+}
+}

@@ -1,0 +1,244 @@
+#pragma once
+// The form in which the interpreter runs a code block: made from the block's
+// code words the first time it runs, in memory only (compiled files never see
+// it). Every instruction becomes one operation. Runs of instructions that
+// scripts use all the time (a variable selected and then loaded, an increment,
+// a comparison and its jump) are read as one operation whose `next` skips the
+// rest of the run; the operations of the instructions inside a run stay in
+// place, so a jump into a run still finds its target. A run never reaches
+// past the start of a statement, where a breakpoint may be set.
+//
+// Locals are numbered per function when the form is made: a run keeps their
+// dictionary entries in a slot array and finds them by name only the first
+// time (the dictionary stays the one place that knows them by name, for eval,
+// the debugger and native code). Global variables cache their entries.
+// Instructions that rewrite their own words (calls, tagged texts,
+// breakpoints) run from the code words as written.
+#include <unordered_map>
+#include <vector>
+
+#include "script/compiler.h"
+#include "script/consoleInternal.h"
+
+class SimObject;
+
+namespace Interpreter
+{
+#define QUESSA_OP_KINDS(X)                                                                                       \
+   X(Generic)                                                                                                    \
+   X(Return)                                                                                                     \
+   X(Jump)                                                                                                       \
+   X(JumpIfFloatZero)                                                                                            \
+   X(JumpIfIntZero)                                                                                              \
+   X(JumpIfFloatNonzero)                                                                                         \
+   X(JumpIfIntNonzero)                                                                                           \
+   X(JumpIfIntZeroKeep)                                                                                          \
+   X(JumpIfIntNonzeroKeep)                                                                                       \
+   X(FloatEqual)                                                                                                 \
+   X(FloatGreater)                                                                                               \
+   X(FloatGreaterOrEqual)                                                                                        \
+   X(FloatLess)                                                                                                  \
+   X(FloatLessOrEqual)                                                                                           \
+   X(FloatNotEqual)                                                                                              \
+   X(IntXor)                                                                                                     \
+   X(IntModulo)                                                                                                  \
+   X(IntBitAnd)                                                                                                  \
+   X(IntBitOr)                                                                                                   \
+   X(IntNot)                                                                                                     \
+   X(FloatNot)                                                                                                   \
+   X(IntComplement)                                                                                              \
+   X(IntShiftRight)                                                                                              \
+   X(IntShiftLeft)                                                                                               \
+   X(IntLogicalAnd)                                                                                              \
+   X(IntLogicalOr)                                                                                               \
+   X(FloatAdd)                                                                                                   \
+   X(FloatSubtract)                                                                                              \
+   X(FloatMultiply)                                                                                              \
+   X(FloatDivide)                                                                                                \
+   X(FloatNegate)                                                                                                \
+   X(StringToInt)                                                                                                \
+   X(StringToFloat)                                                                                              \
+   X(StringToNone)                                                                                               \
+   X(FloatToInt)                                                                                                 \
+   X(FloatToString)                                                                                              \
+   X(FloatToNone)                                                                                                \
+   X(IntToFloat)                                                                                                 \
+   X(IntToString)                                                                                                \
+   X(IntToNone)                                                                                                  \
+   X(PushInt)                                                                                                    \
+   X(PushFloat)                                                                                                  \
+   X(PushString)                                                                                                 \
+   X(PushIdent)                                                                                                  \
+   X(AdvanceString)                                                                                              \
+   X(AdvanceStringWithChar)                                                                                      \
+   X(AdvanceStringWithUnderscore)                                                                                \
+   X(AdvanceStringNul)                                                                                           \
+   X(RewindString)                                                                                               \
+   X(TerminateRewindString)                                                                                      \
+   X(CompareStrings)                                                                                             \
+   X(PushArgument)                                                                                               \
+   X(PushFrame)                                                                                                  \
+   X(SelectObject)                                                                                               \
+   X(SelectNewObject)                                                                                            \
+   X(SelectField)                                                                                                \
+   X(SelectFieldIndex)                                                                                           \
+   X(LoadFieldInt)                                                                                               \
+   X(LoadFieldFloat)                                                                                             \
+   X(LoadFieldString)                                                                                            \
+   X(StoreFieldInt)                                                                                              \
+   X(StoreFieldFloat)                                                                                            \
+   X(StoreFieldString)                                                                                           \
+   /* one variable: var[0] */                                                                                    \
+   X(SelectVar)                                                                                                  \
+   X(LoadVarInt)                                                                                                 \
+   X(LoadVarFloat)                                                                                               \
+   X(LoadVarString)                                                                                              \
+   X(StoreVarInt)                                                                                                \
+   X(StoreVarFloat)                                                                                              \
+   X(StoreVarString)                                                                                             \
+   X(StoreVarIntPop)                                                                                             \
+   X(StoreVarFloatPop)                                                                                           \
+   X(StoreVarStringPop)                                                                                          \
+   /* runs read as one operation; `sub` is the operator's opcode */                                             \
+   X(CompareJump)              /* float compare, then jump on its result */                                     \
+   X(VarCompareJump)           /* load var, compare with the top, jump */                                       \
+   X(VarCompareConstJump)      /* push imm, load var, compare, jump */                                          \
+   X(VarOpConstFloat)          /* push imm, load var, float operator */                                         \
+   X(OpVarFloat)               /* load var, float operator with the top */                                      \
+   X(ConstOpFloat)             /* push imm, float operator with the top */                                      \
+   X(VarOpConstInt)            /* push imm, load var, integer operator */                                       \
+   X(OpVarInt)                 /* load var, integer operator with the top */                                    \
+   X(AssignOpVarFloat)         /* load var, float operator, store (the value stays) */                          \
+   X(AssignOpVarFloatPop)                                                                                        \
+   X(AssignOpVarInt)                                                                                             \
+   X(AssignOpVarIntPop)                                                                                          \
+   X(IncVarFloat)              /* push imm, load var, float operator, store, pop */                             \
+   X(CopyVar)                  /* load var[0] as text, store it in var[1] */                                    \
+   X(PushArgVar)               /* load var as text, push it as an argument */                                   \
+   X(PushArgFloat)             /* float to text, push it as an argument */                                      \
+   X(PushArgInt)               /* integer to text, push it as an argument */                                    \
+   X(Call)                     /* a call: script functions run from here, the rest from the words */          \
+   X(ReturnFloat)              /* float to text, return */                                                      \
+   X(ReturnInt)                /* integer to text, return */                                                    \
+   X(ReturnVar)                /* load var as text, return */                                                   \
+   X(SelectObjectVar)          /* load var as text, select the object it names */
+
+enum OpKind : U16
+{
+#define QUESSA_OP_ENUM(name) Op##name,
+   QUESSA_OP_KINDS(QUESSA_OP_ENUM)
+#undef QUESSA_OP_ENUM
+      OpKindCount
+};
+
+enum OpFlags : U8
+{
+   Var0Create = 1, ///< var[0] is selected with create
+   Var0Global = 2, ///< var[0] is a "$" name (its entry is cached in the operation)
+   Var1Create = 4,
+   Var1Global = 8,
+   JumpWhenTrue = 16, ///< the fused jump was JumpIfIntNonzero
+};
+
+/// A variable an operation selects.
+struct VarRef
+{
+   InternedString name;
+   /// The cached entry of a global; valid while `removals` equals
+   /// Dictionary::sRemovals.
+   Dictionary::Entry* entry;
+   U32 slot;
+   U32 removals;
+};
+
+/// The interpreter's handler of each kind, indexed by kind; installed by the
+/// interpreter before it prepares any code.
+extern const void* const* gOpHandlers;
+
+struct Op
+{
+   /// Where the interpreter goes to run this operation.
+   const void* handler;
+   /// The operation that runs next, and the one a jump goes to.
+   Op* nextOp;
+   Op* targetOp;
+   U16 kind;
+   U8 flags;
+   U8 sub;
+   /// Index of the operation that runs next (after the whole run).
+   U32 next;
+   /// Index of the operation a jump goes to.
+   U32 target;
+   /// Code offset of the instruction.
+   U32 offset;
+   union
+   {
+      S64 i;
+      F64 f;
+      CodeWord w;
+   } imm;
+   VarRef var[2];
+   /// The object an id text found here last (SelectObject, method calls),
+   /// valid while objectGeneration equals ObjectModel::idGeneration().
+   SimObject* object;
+   U32 objectId;
+   U32 objectGeneration;
+};
+
+struct FunctionInfo
+{
+   U32 slotCount = 0;
+   /// The slot of each parameter; NoSlot when it is no local name.
+   std::vector<U32> paramSlots;
+};
+
+class PreparedCode
+{
+public:
+   enum : U32
+   {
+      NoSlot = 0xFFFFFFFF,
+      NoOp = 0xFFFFFFFF,
+      /// Marks a function's name word in opIndex: the rest is its index in functions.
+      FunctionMark = 0x80000000,
+   };
+
+   std::vector<Op> ops;
+   /// Operation index of the instruction starting at each code offset
+   /// (NoOp elsewhere; a function's name word holds FunctionMark | index).
+   std::vector<U32> opIndex;
+   std::vector<FunctionInfo> functions;
+   U32 topSlotCount = 0;
+
+   /// Builds the form of the block's current code.
+   static PreparedCode* build(const CodeBlock& block);
+   /// The function whose name word is at offset, or null.
+   const FunctionInfo* functionAt(U32 offset) const
+   {
+      if (offset >= opIndex.size() || !(opIndex[offset] & FunctionMark) || opIndex[offset] == NoOp)
+         return nullptr;
+      return &functions[opIndex[offset] & ~FunctionMark];
+   }
+   /// The code word at offset changed (a breakpoint was set or cleared there):
+   /// its operation is made again from the word.
+   void wordChanged(const CodeBlock& block, U32 offset);
+
+private:
+   struct Instruction
+   {
+      U32 offset;
+      U32 opcode; ///< the kept opcode under a breakpoint
+      U32 region; ///< 0 for top-level code, else 1 + the function's index
+      bool statementStart;
+      bool breakpoint;
+   };
+   std::vector<Instruction> mInstructions;
+   /// Slot of every local name, per region (0: top level).
+   std::vector<std::unordered_map<InternedString, U32>> mSlotNames;
+
+   void translate(const CodeBlock& block, U32 index);
+   /// Puts op in place k with its links.
+   void store(U32 k, Op& op);
+   U32 slotOf(U32 region, InternedString name) const;
+};
+}

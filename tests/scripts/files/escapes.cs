@@ -1,0 +1,76 @@
+// Reads and writes a script asks for stay inside the game's folders and the
+// player's data folder: absolute names, names climbing out with "..", and
+// links inside the game that lead outside all fail, and every refused write
+// says which name and why. The test runner makes links/outside, a link to
+// a folder outside the game holding secret.cs.
+
+%out = "links/outside";
+%file = new FileObject();
+
+// Reads.
+%reads = "/etc/passwd" TAB "../CTestTestfile.cmake" TAB %out @ "/secret.cs" TAB
+         "../scriptRuntime/files.escapes/outside/secret.cs";
+for (%i = 0; %i < getFieldCount(%reads); %i++) {
+   %name = getField(%reads, %i);
+   check("openForRead refuses " @ %name, !%file.openForRead(%name));
+   check("isFile refuses " @ %name, !isFile(%name));
+   check("fileSize refuses " @ %name, fileSize(%name) <= 0);
+   check("exec refuses " @ %name, !exec(%name));
+}
+check("nothing from outside ran", $Escapes::secretRan $= "");
+check("the game's own files still read", %file.openForRead("main.cs"));
+%file.close();
+
+// Writes through the link and bare names at the top fail with one warning.
+%linked = %out @ "/written.txt";
+checkEq("a write through a link leading out",
+        captureOutput("echo(" @ %file @ ".openForWrite(\"" @ %linked @ "\"));"),
+        "Refused to write '" @ %linked @ "': it leads outside the game's folders.\n0\n");
+check("isWriteableFileName agrees", !isWriteableFileName(%linked));
+check("fileDelete refuses through the link", !fileDelete(%out @ "/secret.cs"));
+check("createPath refuses through the link", !createPath(%out @ "/made/"));
+check("pathCopy refuses through the link", !pathCopy("main.cs", %out @ "/copied.cs"));
+check("the link's target stays as it was", !isFile(%out @ "/written.txt"));
+
+checkEq("a bare name", captureOutput("echo(" @ %file @ ".openForWrite(\"save.txt\"));"),
+        "Refused to write 'save.txt': a bare file name; files are written inside a folder of the game.\n0\n");
+checkEq("isWriteableFileName answers what the write does", isWriteableFileName("save.txt"), 0);
+checkEq("a name above the game folder",
+        captureOutput("echo(" @ %file @ ".openForWrite(\"../save.txt\"));"),
+        "FileObject::openForWrite - refused '../save.txt': files stay inside the game's folders\n0\n");
+checkEq("and for appending", captureOutput("echo(" @ %file @ ".openForAppend(\"/tmp/save.txt\"));"),
+        "FileObject::openForAppend - refused '/tmp/save.txt': files stay inside the game's folders\n0\n");
+check("a name in a folder still writes", %file.openForWrite(checkPath("save.txt")));
+%file.close();
+check("isWriteableFileName of it", isWriteableFileName(checkPath("save.txt")));
+
+// export: text is written escaped, missing folders are made, a refused name
+// writes nothing anywhere.
+$Escapes::text = "a\"; $Escapes::injected = 1; //";
+%vars = checkPath("out/deeper/vars.cs");
+export("$Escapes::text", %vars);
+check("export makes the missing folders", isFile(%vars));
+$Escapes::text = "";
+exec(%vars);
+checkEq("the exported text reads back whole", $Escapes::text, "a\"; $Escapes::injected = 1; //");
+checkEq("and runs nothing of it", $Escapes::injected, "");
+checkEq("a refused export says so and prints nothing else",
+        captureOutput("export(\"$Escapes::text\", \"../vars.cs\");"),
+        "export - refused '../vars.cs': files stay inside the game's folders\n");
+
+// The data folder: "!" must be followed by "/" and what follows stays inside.
+check("a file in the data folder", %file.openForWrite("!/escapes/inside.txt"));
+%file.writeLine("kept");
+%file.close();
+checkEq("reads back", readTextFile("!/escapes/inside.txt"), "kept\n");
+check("and is deleted", fileDelete("!/escapes/inside.txt"));
+%names = "!_sibling/x.txt" TAB "!../x.txt" TAB "!/../x.txt" TAB "!/a/../../x.txt";
+for (%i = 0; %i < getFieldCount(%names); %i++) {
+   %name = getField(%names, %i);
+   check("the data folder refuses " @ %name, !%file.openForWrite(%name));
+   check("and reads nothing at " @ %name, !isFile(%name));
+}
+
+%file.delete();
+fileDelete(%vars);
+checkDone();

@@ -1,0 +1,273 @@
+// What the interpreter keeps between instructions (locals in slots, cached
+// global entries, numbers passed as numbers, objects found by id per call
+// site, resolved calls) never shows: every value reads as if it had been
+// looked up by name and passed as text.
+
+// --- eval shares the caller's locals ---
+function evalSharesLocals(%a)
+{
+   %b = %a + 1;
+   eval("%c = %a + %b; %b = 10;");
+   return %a SPC %b SPC %c;
+}
+checkEq("eval reads and writes the caller's locals", evalSharesLocals(4), "4 10 9");
+
+function evalMakesLocal()
+{
+   eval("%made = \"here\";");
+   return %made;
+}
+checkEq("a local made by eval is seen after it", evalMakesLocal(), "here");
+
+function evalAfterLoop()
+{
+   for (%i = 0; %i < 3; %i++)
+      %sum += %i;
+   return eval("return %sum * 10 + %i;");
+}
+checkEq("eval sees locals the function made before it", evalAfterLoop(), "33");
+
+// --- locals by built names meet locals by slot ---
+function builtNames()
+{
+   %a1 = "slot";
+   for (%i = 0; %i < 3; %i++)
+      %b[%i] = %i * %i;
+   return %a[1] SPC %b0 SPC %b1 SPC %b2;
+}
+checkEq("built names and plain names are the same locals", builtNames(), "slot 0 1 4");
+
+// --- recursion: each call has locals of its own ---
+function fact(%n)
+{
+   if (%n <= 1)
+      return 1;
+   %below = fact(%n - 1);
+   return %n * %below;
+}
+checkEq("recursion keeps locals apart", fact(6), "720");
+checkEq("large results print as %g", fact(10), "3.6288e+06");
+
+function depth(%n, %acc)
+{
+   if (%n == 0)
+      return %acc;
+   return depth(%n - 1, %acc @ %n);
+}
+checkEq("arguments built from text", depth(5, ""), "54321");
+
+// --- numbers passed as numbers read as their text ---
+function asText(%x)
+{
+   return %x @ "|" @ strlen(%x);
+}
+%int = 7 % 4;
+%fraction = 0.1;
+%big = 16777216 + 1;
+%table = "7 - 2" TAB "5|1" TAB
+         "0 - 12" TAB "-12|3" TAB
+         "1 / 4" TAB "0.25|4" TAB
+         "999 * 1001" TAB "999999|6" TAB
+         "1000 * 1000" TAB "1e+06|5" TAB
+         "0 * -1" TAB "-0|2" TAB
+         "2147483647 + 1" TAB "2.14748e+09|11" TAB
+         "7 % 4" TAB "3|1" TAB
+         "%int" TAB "3|1" TAB
+         "%fraction" TAB "0.1|3" TAB
+         "%big" TAB "1.67772e+07|11" TAB
+         "\"007\"" TAB "007|3";
+for (%i = 0; %i < getFieldCount(%table); %i += 2) {
+   %expression = getField(%table, %i);
+   checkEq("asText(" @ %expression @ ")", eval("return asText(" @ %expression @ ");"), getField(%table, %i + 1));
+}
+
+function modulo(%x)
+{
+   return %x % 3;
+}
+checkEq("a negative number argument keeps its sign", modulo(0 - 5), "-2");
+checkEq("a negative text argument keeps its sign", modulo("-5"), "-2");
+checkEq("a text constant converts zero-extended", "-5" % 3, "2");
+
+function twiceAsFloat(%x)
+{
+   return %x * 2;
+}
+checkEq("a number argument used as a number", twiceAsFloat(21), "42");
+checkEq("a text argument used as a number", twiceAsFloat("1.5e1"), "30");
+
+// A function without a return gives the last text made.
+function copyOnly(%a)
+{
+   %b = %a;
+}
+checkEq("the last text of a copy is the result", copyOnly(17), "17");
+checkEq("a fraction copied", copyOnly(2.5), "2.5");
+
+function copies()
+{
+   %i = 12 % 5;
+   %f = 1.5;
+   %w = 3.0;
+   %s = "text";
+   %ci = %i;
+   %cf = %f;
+   %cw = %w;
+   %cs = %s;
+   return %ci SPC %cf SPC %cw SPC %cs SPC (%ci + %cf + %cw);
+}
+checkEq("copies keep every kind of value", copies(), "2 1.5 3 text 6.5");
+
+function increments()
+{
+   %x = 3;
+   %x++;
+   %y = 2;
+   %y *= 2.5;
+   %z = 7;
+   %z %= 4;
+   %w = 5;
+   %w--;
+   return %x SPC %y SPC %z SPC %w;
+}
+checkEq("increments and assignment operators", increments(), "4 5 3 4");
+
+// Numbers returned to a script call site are written as text only when the
+// site reads text; every way of reading the result sees the same text.
+function returnsWhole() { return 6 * 7; }
+function returnsInt() { return 85 % 43; }
+function returnsLocal() { %v = 40 + 2; return %v; }
+function returnsFraction() { return 1 / 8; }
+function passesOn(%x) { return %x; }
+function InterpCacheThing::number(%this) { return 21 * 2; }
+%resultTable = "returnsWhole() @ \"!\"" TAB "42!" TAB
+               "returnsInt() @ \"!\"" TAB "42!" TAB
+               "returnsLocal() @ \"!\"" TAB "42!" TAB
+               "returnsFraction() @ \"!\"" TAB "0.125!" TAB
+               "strlen(returnsWhole())" TAB "2" TAB
+               "returnsInt() $= \"42\"" TAB "1" TAB
+               "passesOn(returnsLocal()) SPC returnsWhole()" TAB "42 42" TAB
+               "getWord(returnsWhole() SPC returnsInt(), 1)" TAB "42" TAB
+               "returnsWhole() + returnsInt()" TAB "84" TAB
+               "(new ScriptObject() { class = InterpCacheThing; }).number() @ \"!\"" TAB "42!";
+for (%i = 0; %i < getFieldCount(%resultTable); %i += 2) {
+   %expression = getField(%resultTable, %i);
+   checkEq(%expression, eval("return " @ %expression @ ";"), getField(%resultTable, %i + 1));
+}
+function storesResults()
+{
+   %a = returnsWhole();
+   %b = returnsLocal();
+   %c = %a;
+   return %a @ %b @ %c;
+}
+checkEq("results stored and copied read as their text", storesResults(), "424242");
+
+// Single precision: a counter stops where a float stops counting.
+function floatCounter()
+{
+   %c = 16777215;
+   %c++;
+   %c++;
+   %c++;
+   return %c;
+}
+checkEq("stored numbers keep single precision", floatCounter(), "1.67772e+07");
+
+// --- global entries cached per site ---
+function readGlobal()
+{
+   return $InterpCache::value;
+}
+function bumpGlobal()
+{
+   $InterpCache::value++;
+}
+$InterpCache::value = 1;
+checkEq("a global read", readGlobal(), "1");
+deleteVariables("$InterpCache::*");
+checkEq("a deleted global reads empty", readGlobal(), "");
+bumpGlobal();
+checkEq("a global made again", readGlobal(), "1");
+
+// --- objects found by id per call site ---
+function fieldOf(%object)
+{
+   return %object.value;
+}
+function InterpCacheThing::ping(%this)
+{
+   return "pong" @ %this.value;
+}
+function pingOf(%object)
+{
+   return %object.ping();
+}
+%obj = new ScriptObject() { class = "InterpCacheThing"; value = 5; };
+checkEq("a field by id", fieldOf(%obj), "5");
+checkEq("a method by id", pingOf(%obj), "pong5");
+%obj.value = 6;
+checkEq("a field written elsewhere", fieldOf(%obj), "6");
+%id = %obj.getId();
+%obj.delete();
+check("a deleted object is gone", !isObject(%id));
+checkEq("a deleted object's field reads empty", fieldOf(%id), "");
+%lines = captureOutput("$pinged = pingOf(" @ %id @ ");");
+checkEq("a method of a deleted object gives nothing", $pinged, "");
+check("a method of a deleted object warns", strstr(%lines, "Unable to find object: '" @ %id @ "'") >= 0);
+
+// Datablock ids come back after deleteDataBlocks: a site that found the old
+// one finds the new one.
+deleteDataBlocks();
+datablock SimDataBlock(InterpCacheDbA) { v = "first"; };
+%dbId = InterpCacheDbA.getId();
+checkEq("a datablock field by id", fieldOf(%dbId), "");
+function dbField(%object)
+{
+   return %object.v;
+}
+checkEq("a datablock field", dbField(%dbId), "first");
+deleteDataBlocks();
+datablock SimDataBlock(InterpCacheDbB) { v = "second"; };
+checkEq("the id is used again", InterpCacheDbB.getId(), %dbId);
+checkEq("the site finds the new datablock", dbField(%dbId), "second");
+
+// --- resolved calls follow packages and new definitions ---
+function interpSays()
+{
+   return "base";
+}
+package InterpCachePkg
+{
+   function interpSays()
+   {
+      return "package";
+   }
+};
+function callSays()
+{
+   return interpSays();
+}
+checkEq("before the package", callSays(), "base");
+activatePackage(InterpCachePkg);
+checkEq("with the package active", callSays(), "package");
+deactivatePackage(InterpCachePkg);
+checkEq("after the package", callSays(), "base");
+eval("function interpSays() { return \"redefined\"; }");
+checkEq("after a new definition", callSays(), "redefined");
+
+// A named object's own namespace, linked after the call site first ran.
+function whoOf(%object)
+{
+   return %object.who();
+}
+%named = new ScriptObject(InterpCacheNamed) { class = "InterpCacheThing"; value = 1; };
+checkEq("a method through the class", whoOf(%named) $= "", true);
+function InterpCacheNamed::who(%this)
+{
+   return "named" @ %this.ping();
+}
+checkEq("a method of the object's name", whoOf(%named), "namedpong1");
+%named.delete();
+
+checkDone();

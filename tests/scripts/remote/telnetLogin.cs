@@ -1,0 +1,115 @@
+// Logging in to the telnet console and the script debugger from this same
+// game over the loopback: new passwords on the same port take effect at
+// once, a wrong password makes the next try wait, connections that never
+// log in time out or make room for one that does, and an idle connection
+// cannot keep the real client off the debugger.
+
+function debuggerListens(%port)
+{
+   return strstr(captureOutput("dbgSetParameters(" @ %port @ ", \"dbgpass\");"), "unable to listen") < 0;
+}
+for ($Login::port = 20000 + getRealTime() % 20000; !debuggerListens($Login::port); $Login::port++) {}
+dbgSetParameters(0, "");
+for ($Login::dbgPort = $Login::port + 1; !debuggerListens($Login::dbgPort); $Login::dbgPort++) {}
+
+telnetSetParameters($Login::port, "first", "firstListen");
+telnetSetParameters($Login::port, "second", "secondListen");
+
+// Traced calls never show a password handed to the remote consoles.
+function passOn(%password) { return %password; }
+%traced = captureOutput("trace(1); passOn(\"secondListen\"); passOn(\"dbgpass\"); passOn(\"plain\"); trace(0);");
+check("trace hides the passwords: " @ expandEscape(%traced),
+      strstr(%traced, "passOn(<hidden>)") >= 0 && strstr(%traced, "secondListen") < 0 && strstr(%traced, "dbgpass") < 0);
+check("and shows other arguments", strstr(%traced, "passOn(plain)") >= 0);
+
+function TCPObject::onConnected(%this) { %this.connected = true; }
+function TCPObject::onDisconnect(%this) { %this.closed = true; }
+function TCPObject::onLine(%this, %line)
+{
+   %this.lines = %this.lines @ %line @ "|";
+   %this.lastLineAt = getRealTime();
+}
+
+function remote(%port)
+{
+   %r = new TCPObject();
+   %r.connect("127.0.0.1:" @ %port);
+   return %r;
+}
+
+// 1. The old password is refused, and the next try waits for it.
+$Login::a = remote($Login::port);
+checkWaitFor("the first connection", "$Login::a.connected", "tryOldPassword();");
+
+function tryOldPassword()
+{
+   $Login::sentAt = getRealTime();
+   $Login::a.send("first\n", "second\n", "echo(\"remote \" @ 6 * 7);\n");
+   checkWaitFor("the console's answers", "strstr($Login::a.lines, \"remote 42\") >= 0", "loggedIn();");
+}
+
+function loggedIn()
+{
+   %nope = strpos($Login::a.lines, "Nope... try agian.");
+   check("the old password is refused", %nope >= 0);
+   check("once", strpos($Login::a.lines, "Nope", %nope + 1) < 0);
+   check("and the new one opens the console", strpos($Login::a.lines, "remote 42", %nope) > %nope);
+   check("the try after a wrong one waited (" @ getRealTime() - $Login::sentAt @ " ms)",
+         getRealTime() - $Login::sentAt >= 250);
+   // 2. Thirty-two idle connections fill the table; one more still gets a
+   // prompt, and the oldest idle one is closed to make room.
+   for (%i = 0; %i < 32; %i++)
+      $Login::idle[%i] = remote($Login::port);
+   checkWaitFor("the idle connections", "$Login::idle[31].connected", "oneMore();");
+}
+
+function oneMore()
+{
+   $Login::b = remote($Login::port);
+   checkWaitFor("room for one more", "$Login::idle[0].closed && $Login::b.connected", "adminLogsIn();");
+}
+
+function adminLogsIn()
+{
+   $Login::b.send("secondListen\n");
+   checkWaitFor("the listen-only login", "strstr($Login::b.lines, \"Connected.\") >= 0", "idleTimesOut();");
+}
+
+function idleTimesOut()
+{
+   check("a newcomer logs in while the table is full", true);
+   $Login::idleStart = getRealTime();
+   checkWaitFor("idle connections time out", "$Login::idle[31].closed", "idleClosed();");
+}
+
+function idleClosed()
+{
+   check("an idle connection closes within seconds", getRealTime() - $Login::idleStart < 9000);
+   check("a logged-in one stays", !$Login::b.closed);
+   // 3. The debugger: an idle connection, then the real client.
+   dbgSetParameters($Login::dbgPort, "dbgpass");
+   $Login::squatter = remote($Login::dbgPort);
+   checkWaitFor("the idle debugger connection", "$Login::squatter.connected", "realDebugClient();");
+}
+
+function realDebugClient()
+{
+   $Login::debug = remote($Login::dbgPort);
+   checkWaitFor("the debug client", "$Login::debug.connected", "debugLogin();");
+}
+
+function debugLogin()
+{
+   $Login::debug.send("dbgpass\n");
+   checkWaitFor("the debugger's answer", "strstr($Login::debug.lines, \"PASS Connected.\") >= 0", "finish();");
+}
+
+function finish()
+{
+   check("the idle connection made way", $Login::squatter.closed);
+   check("the debugger has its client", dbgIsConnected());
+   dbgDisconnect();
+   dbgSetParameters(0, "");
+   telnetSetParameters(0, "", "");
+   checkDone();
+}

@@ -1,0 +1,2 @@
+function topBroken( {
+$LoadFailures::topRan = 1;
