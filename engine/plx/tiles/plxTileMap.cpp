@@ -40,6 +40,9 @@ plxTileMap::plxTileMap()
    // The map never collides: its layers do.
    setCollisionActive(false, false);
    setCollisionPhysics(false, false);
+   // Never drawn, and hidden again every tick; hidden from the start so that
+   // a pick before the scene's first tick does not find it at the origin.
+   setVisibleFlag(false);
 }
 
 plxTileMap::~plxTileMap()
