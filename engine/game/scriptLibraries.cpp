@@ -79,6 +79,7 @@
    X(plxScrollerFunctions) \
    X(plxTileMapFunctions) \
    X(plxTileLayerFunctions) \
+   X(plxGunTurretFunctions) \
    X(plxSceneWindowFunctions) \
    X(plxParticleEffectFunctions) \
    X(plxParticleEmitterFunctions) \

@@ -299,9 +299,10 @@ S32 plxTileLayer::setActiveTile(S32 x, S32 y, const char* className, const char*
          Con::warnf("plxTileLayer::setActiveTile() - Couldn't find create ActiveTile!");
       return node;
    };
-   // No active tile kind is built yet: the node service refuses every class.
-   placeTile(x, y, "setActiveTile", find, &request);
-   return 0;
+   if (!placeTile(x, y, "setActiveTile", find, &request))
+      return 0;
+   plxActiveTile* tile = activeTileAt(x, y);
+   return tile ? S32(tile->getId()) : 0;
 }
 
 // ==========================================================================
@@ -411,6 +412,14 @@ bool plxTileLayer::setTileFlip(S32 x, S32 y, bool flipX, bool flipY)
    return true;
 }
 
+plxActiveTile* plxTileLayer::activeTileAt(S32 x, S32 y) const
+{
+   TileObject* tile = nullptr;
+   if (!getTileObject(x, y, tile) || !tile || tile->tileNode->nodeKind != plxTileMap::ActiveNode)
+      return nullptr;
+   return static_cast<plxTileMap::cActiveTileNode*>(tile->tileNode)->activeTile;
+}
+
 U32 plxTileLayer::getTileType(S32 x, S32 y) const
 {
    TileObject* tile = nullptr;
@@ -449,6 +458,9 @@ void plxTileLayer::resetLayer()
       tile->scriptActioned = false;
       if (tile->tileNode->nodeKind == plxTileMap::AnimatedNode)
          static_cast<plxTileMap::cAnimationTileNode*>(tile->tileNode)->controller->setAnimationFrame(0);
+      else if (tile->tileNode->nodeKind == plxTileMap::ActiveNode)
+         if (plxActiveTile* active = static_cast<plxTileMap::cActiveTileNode*>(tile->tileNode)->activeTile)
+            active->setupTile();
    }
 }
 
@@ -520,8 +532,16 @@ bool plxTileLayer::saveBody(plxTileLayer& o, Stream& s, U32 key, S32 id)
             const char* name = animation ? plxContentStream::storedName(animation) : "";
             if (!s.writeString(name) || !s.write(bool(node->referenceCount <= 1)))
                return false;
-         } else
-            return false;
+         } else {
+            plxActiveTile* active = static_cast<plxTileMap::cActiveTileNode*>(node)->activeTile;
+            // A tile a script deleted leaves nothing that could be read back.
+            if (!active)
+               return false;
+            const SimObject* block = active->getActiveDatablock();
+            if (!s.writeString(active->getClassName()) ||
+                !s.writeString(block && block->getName() ? block->getName() : "") || !active->saveStream(s, key, id))
+               return false;
+         }
          if (!tile->physics.saveStream(s, key, id) || !s.writeString(tile->customData ? tile->customData : "") ||
              !s.writeString(tile->script ? tile->script : "") || !s.write(tile->scriptActioned) ||
              !s.write(tile->receiveCollision) || !s.write(tile->flipX) || !s.write(tile->flipY))
@@ -565,11 +585,15 @@ bool plxTileLayer::loadBody(plxTileLayer& o, Stream& s, const plxLoadContext& co
             bool unique = false;
             placed = plxContentStream::readName(s, name) && s.read(&unique) &&
                      o.setAnimatedTile(S32(x), S32(y), name, unique);
-         } else {
+         } else if (kind == plxTileMap::ActiveNode) {
             char datablock[256];
-            placed = plxContentStream::readName(s, name) && plxContentStream::readName(s, datablock) &&
-                     o.setActiveTile(S32(x), S32(y), name, datablock) != 0;
+            plxActiveTile* active = nullptr;
+            if (plxContentStream::readName(s, name) && plxContentStream::readName(s, datablock) &&
+                o.setActiveTile(S32(x), S32(y), name, datablock) != 0)
+               active = o.activeTileAt(S32(x), S32(y));
+            placed = active && active->loadStream(s, context);
          }
+         // Any other kind names no tile that could be placed: the load fails.
          if (!placed)
             return false;
          TileObject* tile = o.cell(S32(x), S32(y));

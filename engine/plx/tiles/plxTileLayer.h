@@ -6,6 +6,8 @@
 #include "plx/core/plxSceneObject.h"
 #include "plx/tiles/plxTileMap.h"
 
+class plxSceneWindow;
+
 class plxTileLayer : public plxSceneObject
 {
    typedef plxSceneObject Parent;
@@ -28,6 +30,22 @@ public:
       InternedString customData = nullptr;
    };
 
+   /// Where a pan puts the grid along one axis.
+   struct AxisSplit
+   {
+      S64 first = 0;   // index of the first cell, unwrapped
+      S64 wrapped = 0; // the same brought into 0..count-1
+      F32 fraction = 0.0f;
+   };
+   /// The cells to visit: `columns` x `rows` quads from `origin`, stepping
+   /// `ex` and `ey`.
+   struct Block
+   {
+      AxisSplit x, y;
+      S32 columns = 0, rows = 0;
+      plxVector origin, ex, ey;
+   };
+
    plxTileLayer();
    explicit plxTileLayer(plxTileMap* map);
    ~plxTileLayer() override;
@@ -40,6 +58,7 @@ public:
    void setFlipY(bool) override {}
    bool checkCollisionSend(F32, plxCollisionStatus&, plxDebugStats*) override { return false; }
    void integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;
 
@@ -68,6 +87,8 @@ public:
 
    /// 0 static, 1 animated, 2 active; 3 for an empty cell or a bad position.
    U32 getTileType(S32 x, S32 y) const;
+   /// The active tile of a cell, or null.
+   plxActiveTile* activeTileAt(S32 x, S32 y) const;
    const char* getTileScript(S32 x, S32 y) const;
    const char* getTileCustomData(S32 x, S32 y) const;
 
@@ -76,6 +97,20 @@ public:
    void setAutoPan(F32 x, F32 y) { autoPanX = x; autoPanY = y; }
    void setAutoPanPolar(F32 angleDegrees, F32 speed);
    void resetLayer();
+
+   // Editor display.
+   void setGridActive(bool on) { gridActive = on; }
+   void setScriptIconActive(bool on) { scriptIconActive = on; }
+   void setCustomIconActive(bool on) { customIconActive = on; }
+   void setCursorIconActive(bool on, F32 blinkPeriod);
+   void setCursorPosition(S32 x, S32 y);
+   bool setTileIcons(const char* imageMapName);
+   plxImageMapDatablock* getTileIcons() const;
+   bool getGridActive() const { return gridActive; }
+   bool getCursorShown() const { return cursorShown; }
+
+   /// The cell under a world point; false on a miss.
+   bool pickTile(const plxVector& worldPoint, S32& tileX, S32& tileY) const;
 
    bool loadTileLayer(const char* path);
    bool saveTileLayer(const char* path);
@@ -107,6 +142,15 @@ private:
    TileObject* settingCell(const char* method, S32 x, S32 y) const;
    bool placeTile(S32 x, S32 y, const char* method, plxTileMap::cRootTileNode* (*find)(plxTileLayer&, void*), void* data);
    void freeGrid();
+   void drawTile(TileObject* tile, const plxVector* quad, const RectF& viewPort, const RectF& viewIntersection);
+   void drawIcon(U32 frame, const plxVector* quad);
+   void drawBlock(const Block& block, const RectF& viewPort, const RectF& viewIntersection, const RectF* meets,
+                  U32 debugMask);
+   void raiseTileScript(S32 x, S32 y, const char* script);
+   void renderStretched(const RectF& viewPort, const RectF& viewIntersection);
+   void renderThroughWindow(plxSceneWindow* window, const RectF& viewPort, const RectF& view);
+   bool rotatedBlock(Block& block) const;
+   void renderRotated(const RectF& viewPort, const RectF& viewIntersection);
 
    InternedString layerFile = nullptr;
    U32 tileCountX = 0;
@@ -131,5 +175,7 @@ private:
    bool cursorShown = true;
    S32 cursorX = 0;
    S32 cursorY = 0;
+   plxImageMapHandle tileIcons;
+   Vector<plxPhysics*> collisionDebugList;
    U32 serialiseKey = 0;
 };

@@ -77,6 +77,8 @@ const char* tileType(O* o, S32 x, S32 y)
       const char* name = animation ? (animation->getName() ? animation->getName() : animation->getIdString()) : "";
       return plxResult::format(U32(Str::length(name)) + 16, "animated %s", name);
    }
+   if (plxActiveTile* active = o->activeTileAt(x, y))
+      return plxResult::format(U32(Str::length(active->getClassName())) + 16, "active %s", active->getClassName());
    return "";
 }
 
@@ -368,6 +370,35 @@ const plxMethod kMethods[] = {
              return tileCollision(o, x, y);
           },
           "( x / y ) - Gets a tile collision options.", 1, 2),
+   M::row("pickTile",
+          [](O* o, const plxArgs& a) -> const char* {
+             F32 px = 0, py = 0;
+             if (!readPair(a, 0, 0, px, py)) {
+                Con::warnf("plxTileLayer::pickTile() - Invalid number of parameters!");
+                return "";
+             }
+             S32 x = 0, y = 0;
+             if (!o->pickTile(plxVector(px, py), x, y))
+                return "";
+             return plxResult::format(32, "%d %d", x, y);
+          },
+          "( x / y ) - Picks Tile from world position.", 1, 2),
+   M::row("setGridActive", [](O* o, const plxArgs& a) { o->setGridActive(a.getBool(0)); },
+          "(status) - Set grid-lines status.", 1, 1),
+   M::row("setCustomIconActive", [](O* o, const plxArgs& a) { o->setCustomIconActive(a.getBool(0)); },
+          "(status) - Set custom-data-icon status.", 1, 1),
+   M::row("setScriptIconActive", [](O* o, const plxArgs& a) { o->setScriptIconActive(a.getBool(0)); },
+          "(status) - Set script-icon status.", 1, 1),
+   M::row("setCursorIconActive", [](O* o, const plxArgs& a) { o->setCursorIconActive(a.getBool(0), a.getFloat(1, 0.25f)); },
+          "(status, blinkTime) - Set cursor-icon status.", 1, 2),
+   M::row("setCursorPosition",
+          [](O* o, const plxArgs& a) {
+             CELL_OR_FAIL("setCursorPosition", 0, 0, );
+             o->setCursorPosition(x, y);
+          },
+          "(x / y) - Set cursor positiom.", 1, 2),
+   M::row("setTileIcons", [](O* o, const plxArgs& a) { o->setTileIcons(a[0]); },
+          "(tileIconImageMap) - Set tile-icons imagemap.", 1, 1),
    M::row("resetLayer", [](O* o, const plxArgs&) { o->resetLayer(); },
           "Resets dynamic properties of the Tile-Layer.", 0, 0),
    M::row("loadTileLayer", [](O* o, const plxArgs& a) { return o->loadTileLayer(a[0]); },

@@ -78,11 +78,31 @@ plxTileMap::cAnimationTileNode* plxTileMap::createAnimationTileNode(const char* 
 
 plxTileMap::cRootTileNode* plxTileMap::createActiveTileNode(const char* className, const char*)
 {
-   // Which class a file or script may create is limited to active tiles; no
-   // such class exists in this build, so every name is refused before
-   // anything is created.
-   Con::warnf("plxTileMap::createActiveTileNode() - Couldn't create plxActiveTile class (%s)", className);
-   return nullptr;
+   // The class name may come from a file: only active-tile classes are
+   // created, anything else is refused before an object exists.
+   AbstractClassRep* rep = className ? AbstractClassRep::findClassRep(className) : nullptr;
+   plxActiveTile* tile = nullptr;
+   if (rep && rep->isClass("plxActiveTile")) {
+      ConsoleObject* object = rep->create();
+      tile = dynamic_cast<plxActiveTile*>(object);
+      if (!tile)
+         delete object;
+   }
+   if (!tile) {
+      Con::warnf("plxTileMap::createActiveTileNode() - Couldn't create plxActiveTile class (%s)",
+                 className ? className : "");
+      return nullptr;
+   }
+   if (!tile->registerObject()) {
+      delete tile;
+      return nullptr;
+   }
+   tile->setupTile();
+   cActiveTileNode* node = new cActiveTileNode;
+   node->activeTile = tile;
+   activeTiles.push_back(node);
+   tileNodes.push_back(node);
+   return node;
 }
 
 plxTileMap::cStaticTileNode* plxTileMap::findStaticTileNode(plxImageMapDatablock* imageMap, U32 frame) const
@@ -122,6 +142,12 @@ void plxTileMap::releaseTileNode(cRootTileNode* node)
       static_cast<cStaticTileNode*>(node)->imageMap = nullptr;
    else if (node->nodeKind == AnimatedNode)
       eraseFast(animationControllers, static_cast<cAnimationTileNode*>(node)->controller);
+   else if (node->nodeKind == ActiveNode) {
+      cActiveTileNode* active = static_cast<cActiveTileNode*>(node);
+      eraseFast(activeTiles, active);
+      if (plxActiveTile* tile = active->activeTile)
+         tile->deleteObject();
+   }
    eraseFast(tileNodes, node);
    delete node;
 }
@@ -229,10 +255,15 @@ void plxTileMap::deleteAllLayers()
 {
    while (!tileLayers.empty())
       deleteTileLayer(0);
-   for (cRootTileNode* node : tileNodes)
+   for (cRootTileNode* node : tileNodes) {
+      if (node->nodeKind == ActiveNode)
+         if (plxActiveTile* tile = static_cast<cActiveTileNode*>(node)->activeTile)
+            tile->deleteObject();
       delete node;
+   }
    tileNodes.clear();
    animationControllers.clear();
+   activeTiles.clear();
 }
 
 S32 plxTileMap::getTileLayer(S32 index) const
@@ -259,6 +290,9 @@ void plxTileMap::integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debu
    setVisibleFlag(false);
    for (U32 i = 0; i < animationControllers.size(); i++)
       animationControllers[i]->updateAnimation(elapsed);
+   for (U32 i = 0; i < activeTiles.size(); i++)
+      if (plxActiveTile* tile = activeTiles[i]->activeTile)
+         tile->tickTile(sceneTime, elapsed, debugStats);
    Parent::integrateObject(sceneTime, elapsed, debugStats);
 }
 

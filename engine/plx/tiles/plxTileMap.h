@@ -5,6 +5,7 @@
 #include "plx/content/plxAnimationController.h"
 #include "plx/content/plxImageMapHandle.h"
 #include "plx/core/plxSceneObject.h"
+#include "plx/tiles/plxActiveTile.h"
 
 class plxTileLayer;
 
@@ -33,6 +34,12 @@ public:
       cAnimationTileNode() : cRootTileNode(AnimatedNode) {}
       ~cAnimationTileNode() override { delete controller; }
       plxAnimationController* controller = nullptr;
+   };
+   struct cActiveTileNode : cRootTileNode
+   {
+      cActiveTileNode() : cRootTileNode(ActiveNode) {}
+      // Empties itself when a script deletes the tile.
+      SimObjectPtr<plxActiveTile> activeTile;
    };
 
    plxTileMap();
@@ -71,6 +78,7 @@ public:
 
    U32 getTileNodeCount() const { return tileNodes.size(); }
    U32 getAnimationControllerCount() const { return animationControllers.size(); }
+   U32 getActiveTileCount() const { return activeTiles.size(); }
 
 private:
    static bool saveVersion2(plxTileMap& o, Stream& s, U32 serialiseKey, S32 serialiseID);
@@ -81,5 +89,8 @@ private:
    Vector<plxTileLayer*> tileLayers;
    Vector<cRootTileNode*> tileNodes;
    Vector<plxAnimationController*> animationControllers;
+   // The node of each active tile, which holds the tile's self-clearing
+   // pointer (a list of plain pointers would dangle after a script delete).
+   Vector<cActiveTileNode*> activeTiles;
    U32 serialiseKey = 0;
 };
