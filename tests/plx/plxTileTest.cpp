@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "plx/content/plxAnimationDatablock.h"
+#include "core/memStream.h"
+#include "plx/tiles/plxGunTurret.h"
+#include "plx/tiles/plxTestTile.h"
 #include "plx/tiles/plxTileLayer.h"
 #include "plxSpriteFixture.h"
 
@@ -222,4 +225,92 @@ TEST_F(TileTest, TheMapListsEachLayerOnceAndForgetsDeletedOnes)
    EXPECT_TRUE(wasPrinted("plxTileMap::deleteTileLayer() - Invalid Tile Layer '1'!  Currently '1' Layers available."));
    EXPECT_EQ(map->getTileLayer(1), -1);
    EXPECT_FALSE(b->setStaticTile(0, 0, "FourCells", 0)) << "a layer outside a map places nothing";
+}
+
+TEST_F(TileTest, ActiveTilesAreMadeByClassTickedStreamedAndReleased)
+{
+   plxTileLayer* l = layer(2, 1);
+   // A refused class is never created: the next object takes the next id.
+   SimObject* probe = make<SimObject>(nullptr, Sim::getRootGroup());
+   const U32 idBefore = probe->getId();
+   for (const char* refused : {"plxSceneObject", "SimObject", "NoSuchClass"})
+      EXPECT_EQ(l->setActiveTile(0, 0, refused, ""), 0) << refused;
+   EXPECT_EQ(make<SimObject>(nullptr, Sim::getRootGroup())->getId(), idBefore + 1);
+
+   const S32 id = l->setActiveTile(0, 0, "plxTestTile", "");
+   plxTestTile* tile = dynamic_cast<plxTestTile*>(Sim::findObject(U32(id)));
+   ASSERT_NE(tile, nullptr);
+   EXPECT_EQ(call(l, {"getTileType", "0 0"}), "active plxTestTile");
+   EXPECT_EQ(map->getActiveTileCount(), 1u);
+   plxTestTile* other = dynamic_cast<plxTestTile*>(Sim::findObject(U32(l->setActiveTile(1, 0, "plxTestTile", ""))));
+   ASSERT_NE(other, nullptr);
+   EXPECT_NE(std::vector<F32>(tile->getColour(), tile->getColour() + 3),
+             std::vector<F32>(other->getColour(), other->getColour() + 3))
+      << "each tile draws its own colour";
+
+   // The map ticks its tiles; the brightness wraps once a second.
+   map->integrateObject(0, 0.6f, nullptr);
+   map->integrateObject(0, 0.6f, nullptr);
+   EXPECT_NEAR(tile->getTime(), 0.2f, 1e-5f);
+   EXPECT_GE(tile->getBrightness(), 0.0f);
+   EXPECT_LT(tile->getBrightness(), 1.0f);
+
+   // The cell stores the class, no datablock, then the tile's own two blocks:
+   // the base's empty one and the test tile's time.
+   const std::string record = recordOf(l, 21);
+   Bytes cellStart;
+   cellStart << true << U32(2);
+   cellStart.stream.writeString("plxTestTile");
+   cellStart.stream.writeString("");
+   cellStart << plxHeaderId("2DAT") << U32(1) << plxHeaderId("2DAT") << U32(1) << tile->getTime();
+   EXPECT_NE(record.find(cellStart.str()), std::string::npos);
+   plxTileLayer* copy = layer(1, 1);
+   ASSERT_TRUE(loadInto(copy, record));
+   plxTileLayer::TileObject* cell = nullptr;
+   ASSERT_TRUE(copy->getTileObject(0, 0, cell));
+   plxTestTile* loaded = dynamic_cast<plxTestTile*>(copy->activeTileAt(0, 0));
+   ASSERT_NE(loaded, nullptr);
+   EXPECT_EQ(loaded->getTime(), tile->getTime()) << "the time is read after the set-up hook ran";
+
+   // A tile a script deletes leaves its cell safe to tick, draw and release.
+   other->deleteObject();
+   map->integrateObject(0, 0.1f, nullptr);
+   worldView(-1, -1, 0.01f);
+   l->setArea(plxVector(0, 0), plxVector(2, 1));
+   draw(l);
+   static U8 sink[4096];
+   MemStream out(sizeof(sink), sink);
+   EXPECT_FALSE(l->saveStream(out, 30, 1)) << "nothing could be read back";
+   EXPECT_TRUE(l->clearTile(1, 0));
+
+   // Releasing the cell deletes its tile.
+   EXPECT_TRUE(l->clearTile(0, 0));
+   EXPECT_EQ(Sim::findObject(U32(id)), nullptr);
+   EXPECT_EQ(map->getActiveTileCount(), 2u) << "only the loaded copy's two tiles are left";
+}
+
+TEST_F(TileTest, AGunTurretChecksItsFrameAndDrawsOnlyWhileTracking)
+{
+   plxTileLayer* l = layer(1, 1);
+   l->setArea(plxVector(0, 0), plxVector(1, 1));
+   plxGunTurret* turret = dynamic_cast<plxGunTurret*>(Sim::findObject(U32(l->setActiveTile(0, 0, "plxGunTurret", ""))));
+   ASSERT_NE(turret, nullptr);
+   ASSERT_TRUE(turret->setImageMap("FourCells", 2));
+   printed().clear();
+   EXPECT_FALSE(turret->setImageMap("FourCells", 4));
+   EXPECT_TRUE(wasPrinted("plxGunTurret::setImageMap() - Invalid Frame #4 for plxImageMapDatablock Datablock! (FourCells)"));
+   EXPECT_EQ(turret->getFrame(), 2u) << "a refused frame keeps the previous one";
+   EXPECT_FALSE(turret->setTrackObject("NoSuchObject"));
+   EXPECT_TRUE(wasPrinted("plxGunTurret::setTrackObject() - Track Object is invalid! (NoSuchObject)"));
+
+   worldView(-1, -1, 0.01f);
+   draw(l);
+   EXPECT_EQ(pixelAt(0.5f, 0.5f), ColorI(0, 0, 0, 255)) << "no tracked object, nothing drawn";
+   plxSceneObject* target = makeObject(scene, "Tracked");
+   target->setPositionVector(plxVector(0.5f, -100));
+   ASSERT_TRUE(turret->setTrackObject("Tracked"));
+   draw(l);
+   EXPECT_NE(pixelAt(0.5f, 0.5f), ColorI(0, 0, 0, 255));
+   target->deleteObject();
+   EXPECT_EQ(turret->getTrackObject(), nullptr) << "a deleted target is let go";
 }
