@@ -37,6 +37,28 @@ checkPrints("bad argument count", "$layer.setStaticTile(1, TileCells);",
             "plxTileLayer::setStaticTile() - Invalid number of parameters!");
 checkPrints("frame past the last", "$layer.setStaticTile(2, 2, TileCells, 5);",
             "plxTileLayer::setStaticTile() - Invalid Frame selected for plxImageMapDatablock Datablock! (TileCells, 5)");
+// Active tiles are made by class; other classes are refused.
+%pulse = $layer.setActiveTile("0 2", plxTestTile);
+check("a test tile", isObject(%pulse));
+checkEq("active type", $layer.getTileType(0, 2), "active plxTestTile");
+checkPrints("only active-tile classes", "$layer.setActiveTile(1, 2, ScriptObject);",
+            "plxTileMap::createActiveTileNode() - Couldn't create plxActiveTile class (ScriptObject)");
+%turret = $layer.setActiveTile(2, 0, plxGunTurret);
+check("turret frame", %turret.setImageMap(TileCells, 1));
+checkPrints("turret frame past the last", %turret @ ".setFrame(9);",
+            "plxGunTurret::setFrame() - Invalid Frame #9 for plxImageMapDatablock Datablock! (" @ %turret @ ")");
+
+// Picking: the layer covers world 0..8 x 0..6 in 2-unit cells.
+$layer.setArea("0 0 8 6");
+checkEq("picked cell", $layer.pickTile("5 3"), "2 1");
+checkEq("picked in two arguments", $layer.pickTile(7.9, 5.9), "3 2");
+checkEq("outside is a miss", $layer.pickTile("9 3"), "");
+checkPrints("editor icons need two frames", "$layer.setTileIcons(NoIcons);",
+            "plxTileLayer::setTileIcons() - plxImageMapDatablock Datablock is invalid! (NoIcons)");
+$layer.setCursorIconActive(true);
+$layer.setCursorPosition("1 1");
+$layer.setGridActive(true);
+
 $layer.setWrap(true, false);
 $layer.setAutoPan("1.5 0");
 
@@ -54,6 +76,8 @@ checkEq("script loaded", $second.getTileScript(3, 2), "onStep");
 checkEq("custom data loaded", $second.getTileCustomData(3, 2), "gold");
 checkEq("wrap loaded", $second.getWrapX() SPC $second.getWrapY(), "1 0");
 checkEq("auto-pan loaded", $second.getAutoPanX(), 1.5);
+checkEq("active tiles loaded", $second.getTileType(0, 2) SPC $second.getTileType(2, 0),
+        "active plxTestTile active plxGunTurret");
 
 // A layer made alone and pointed at the file joins the scene's tile map.
 $third = new plxTileLayer() { scenegraph = TileScene; };
