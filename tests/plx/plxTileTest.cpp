@@ -314,3 +314,66 @@ TEST_F(TileTest, AGunTurretChecksItsFrameAndDrawsOnlyWhileTracking)
    target->deleteObject();
    EXPECT_EQ(turret->getTrackObject(), nullptr) << "a deleted target is let go";
 }
+
+TEST_F(TileTest, ALayerWidePolygonIsCutIntoTheCellsItCovers)
+{
+   plxTileLayer* l = layer(2, 1);
+   ASSERT_TRUE(l->setStaticTile(0, 0, "FourCells", 0));
+   ASSERT_TRUE(l->setStaticTile(1, 0, "FourCells", 0));
+   const plxVector leftHalf[4] = {plxVector(-1, -1), plxVector(0, -1), plxVector(0, 1), plxVector(-1, 1)};
+   l->setCollisionPolyCustom(4, leftHalf);
+   plxTileLayer::TileObject *left = nullptr, *right = nullptr;
+   l->getTileObject(0, 0, left);
+   l->getTileObject(1, 0, right);
+   EXPECT_TRUE(left->receiveCollision);
+   EXPECT_EQ(left->physics.getCollisionPolyBasis().size(), 4u);
+   EXPECT_FALSE(right->receiveCollision) << "a polygon that only touches a cell's edge leaves it alone";
+
+   struct Case
+   {
+      std::vector<plxVector> polygon;
+      F32 area;
+   } cases[] = {
+      {{plxVector(-2, -2), plxVector(2, -2), plxVector(2, 2), plxVector(-2, 2)}, 4.0f},       // covers the box
+      {{plxVector(-0.5f, -0.5f), plxVector(0.5f, -0.5f), plxVector(0, 0.5f)}, 0.5f},          // inside it
+      {{plxVector(0, -2), plxVector(2, -2), plxVector(2, 2), plxVector(0, 2)}, 2.0f},          // its right half
+      {{plxVector(0, -3), plxVector(3, 0), plxVector(0, 3), plxVector(-3, 0)}, 4.0f},          // a diamond over it
+      {{plxVector(0, -1.5f), plxVector(1.5f, 0), plxVector(0, 1.5f), plxVector(-1.5f, 0)}, 3.5f}, // corners cut off
+   };
+   for (const Case& c : cases) {
+      Vector<plxVector> clipped;
+      plxTileLayer::clipPolygonToBox(c.polygon.data(), U32(c.polygon.size()), plxVector(-1, -1), plxVector(1, 1),
+                                     clipped);
+      F32 sum = 0;
+      for (U32 i = 0; i < clipped.size(); i++) {
+         const plxVector& a = clipped[i];
+         const plxVector& b = clipped[(i + 1) % clipped.size()];
+         EXPECT_LE(std::fabs(a.x), 1.0001f);
+         EXPECT_LE(std::fabs(a.y), 1.0001f);
+         sum += a.x * b.y - b.x * a.y;
+      }
+      EXPECT_NEAR(std::fabs(sum) * 0.5f, c.area, 1e-3f) << "a polygon of " << c.polygon.size() << " points";
+   }
+}
+
+TEST_F(TileTest, CellBodiesStandWhereThePanPutsTheirCells)
+{
+   plxTileLayer* l = layer(3, 1);
+   l->setArea(plxVector(0, 0), plxVector(3, 1));
+   l->updateSpatialConfig(true);
+   for (S32 x = 0; x < 3; x++)
+      ASSERT_TRUE(l->setStaticTile(x, 0, "FourCells", 0));
+   l->setTileCollisionActive(0, 0, true);
+   l->setTileCollisionActive(2, 0, true);
+   l->setWrap(true, false);
+   l->setPanPosition(1, 0);
+   const Vector<plxPhysics*>& bodies = l->getCollisionPhysicsList();
+   ASSERT_EQ(bodies.size(), 2u);
+   // Columns 1, 2, 0 from the left edge: cell 2 in the middle, cell 0 last.
+   EXPECT_VEC_NEAR(bodies[0]->getPosition(), 1.5f, 0.5f);
+   EXPECT_VEC_NEAR(bodies[1]->getPosition(), 2.5f, 0.5f);
+   EXPECT_STREQ(bodies[1]->getReferenceName(), "0 0") << "collisions name the cell";
+
+   l->setWrap(false, false);
+   EXPECT_EQ(l->getCollisionPhysicsList().size(), 1u) << "cell 0 panned out of the layer";
+}

@@ -59,6 +59,15 @@ public:
    bool checkCollisionSend(F32, plxCollisionStatus&, plxDebugStats*) override { return false; }
    void integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
+   /// Cuts a polygon in the layer's -1..+1 frame into one polygon per cell.
+   void setCollisionPolyCustom(U32 count, const plxVector* points) override;
+   /// The bodies of the cells that take collisions, placed where the pan puts them.
+   const Vector<plxPhysics*>& getCollisionPhysicsList() override;
+   /// A convex polygon clipped to the box from `low` to `high`.
+   static void clipPolygonToBox(const plxVector* poly, U32 count, const plxVector& low, const plxVector& high,
+                                Vector<plxVector>& result);
+   /// Where a pan of `g` cells puts the grid of `count` cells along one axis.
+   static AxisSplit panSplitFor(F64 g, U32 count);
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;
 

@@ -26,7 +26,9 @@ bool isSet(InternedString text)
    return text && *text;
 }
 
-PanSplit panSplit(F64 g, U32 count)
+}
+
+PanSplit plxTileLayer::panSplitFor(F64 g, U32 count)
 {
    // Far beyond any grid the position is pinned, so the index stays an integer.
    g = std::clamp(g, -1.0e12, 1.0e12);
@@ -43,6 +45,13 @@ PanSplit panSplit(F64 g, U32 count)
    // the remainder of C++ would be negative.
    split.wrapped = count ? ((split.first % S64(count)) + S64(count)) % S64(count) : 0;
    return split;
+}
+
+namespace
+{
+PanSplit panSplit(F64 g, U32 count)
+{
+   return plxTileLayer::panSplitFor(g, count);
 }
 
 bool nearZero(F32 v)
