@@ -95,4 +95,27 @@ checkEq("all layers gone", $map.getTileLayerCount(), 0);
 check("layers deleted", !isObject($layer) && !isObject($third));
 
 fileDelete(%file);
-checkDone();
+
+// Drawn by a scene window, a cell's script is raised on the map once.
+$tileScripts = "";
+function plxTileMap::onTileScript(%this, %layer, %cell, %script)
+{
+   $tileScripts = $tileScripts @ (%layer == $shown) @ ":" @ %cell @ "=" @ %script @ ";";
+}
+$shown = $map.createTileLayer(2, 1, 10, 10);
+$shown.setArea("0 0 20 10");
+$shown.setStaticTile(1, 0, TileCells, 0);
+$shown.setTileScript(1, 0, "onDoor");
+new GuiControlProfile(TileViewProfile);
+new plxSceneWindow(TileView) { profile = TileViewProfile; position = "0 0"; extent = "640 480"; };
+Canvas.setContent(TileView);
+TileView.setSceneGraph(TileScene);
+TileView.setCurrentCameraPosition(10, 5, 40, 30);
+schedule(400, 0, "afterDrawing");
+
+function afterDrawing()
+{
+   Canvas.repaint();
+   checkEq("tile script raised once", $tileScripts, "1:1 0=onDoor;");
+   checkDone();
+}
