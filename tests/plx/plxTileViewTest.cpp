@@ -190,3 +190,28 @@ TEST_F(TileViewTest, PointsPickTheCellsUnderThem)
    run(std::string(layer->getIdString()) + ".pickTile(1);");
    EXPECT_TRUE(wasPrinted("plxTileLayer::pickTile() - Invalid number of parameters!"));
 }
+
+TEST_F(TileViewTest, ATurnedLayerDrawsItsCellsAlongItsOwnAxes)
+{
+   plxTileLayer* layer = dynamic_cast<plxTileLayer*>(Sim::findObject(U32(map->createTileLayer(2, 1, 100, 100))));
+   ASSERT_NE(layer, nullptr);
+   ASSERT_TRUE(layer->setStaticTile(0, 0, "TileCells", 0));
+   ASSERT_TRUE(layer->setStaticTile(1, 0, "TileCells", 2));
+   // 200 x 100 centred at (300, 300), turned a quarter: its x axis now runs
+   // along the screen's y axis.
+   layer->setSizeVector(plxVector(200, 100));
+   layer->setPositionVector(plxVector(300, 300));
+   layer->setRotation(90);
+   layer->updateSpatialConfig(true);
+   scene->updateScene(0.01f);
+   render();
+   const plxVector* c = layer->getWorldCorners();
+   const plxVector along = (c[1] - c[0]) * 0.25f, across = (c[3] - c[0]) * 0.5f;
+   const plxVector first = c[0] + along + across, second = c[0] + along * 3.0f + across;
+   EXPECT_EQ(rgb(pixel(S32(first.x), S32(first.y))), "100") << "cell 0 at the first corner";
+   EXPECT_EQ(rgb(pixel(S32(second.x), S32(second.y))), "001") << "cell 1 further along the layer's x axis";
+   S32 x = -1, y = -1;
+   ASSERT_TRUE(layer->pickTile(second, x, y));
+   EXPECT_EQ(x, 1);
+   EXPECT_EQ(y, 0);
+}
