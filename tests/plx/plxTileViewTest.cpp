@@ -6,6 +6,7 @@
 
 #include "core/fileStream.h"
 
+#include "plx/content/plxAnimationDatablock.h"
 #include "plx/tiles/plxGunTurret.h"
 #include "plx/tiles/plxTestTile.h"
 #include "plx/tiles/plxTileLayer.h"
@@ -31,10 +32,21 @@ protected:
       ASSERT_TRUE(bitmap->writePNG(stream));
       stream.close();
       delete bitmap;
-      run("datablock plxImageMapDatablock(TileCells) { imageName = \"tileCells\"; cellWidth = 8; cellHeight = 8;"
-          " filterMode = NONE; };"
-          "datablock plxAnimationDatablock(TileBlue) { imageMap = TileCells; animationFrames = \"2\";"
-          " animationTime = 1; };");
+      // Made field by field rather than by script, whose compiler would
+      // intern words such as the filter mode for every later test.
+      auto datablock = [](SimDataBlock* block, const char* name,
+                          std::initializer_list<std::pair<const char*, const char*>> fields) {
+         for (const auto& [field, value] : fields)
+            set(block, field, value);
+         if (!block->registerObject(name))
+            return false;
+         Sim::getRootGroup()->addObject(block);
+         return true;
+      };
+      ASSERT_TRUE(datablock(new plxImageMapDatablock, "TileCells",
+                            {{"imageName", "tileCells"}, {"cellWidth", "8"}, {"cellHeight", "8"}, {"filterMode", "NONE"}}));
+      ASSERT_TRUE(datablock(new plxAnimationDatablock, "TileBlue",
+                            {{"imageMap", "TileCells"}, {"animationFrames", "2"}, {"animationTime", "1"}}));
       map = dynamic_cast<plxTileMap*>(scene->getGlobalTileMap());
       ASSERT_NE(map, nullptr);
    }
