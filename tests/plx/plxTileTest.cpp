@@ -377,3 +377,27 @@ TEST_F(TileTest, CellBodiesStandWhereThePanPutsTheirCells)
    l->setWrap(false, false);
    EXPECT_EQ(l->getCollisionPhysicsList().size(), 1u) << "cell 0 panned out of the layer";
 }
+
+TEST_F(TileTest, AMovingObjectStopsAtTheFirstCellThatTakesCollisions)
+{
+   plxTileLayer* l = layer(3, 1);
+   l->setArea(plxVector(0, 0), plxVector(3, 1));
+   l->updateSpatialConfig(true);
+   ASSERT_TRUE(l->setStaticTile(1, 0, "FourCells", 0));
+   ASSERT_TRUE(l->setStaticTile(2, 0, "FourCells", 0));
+   ASSERT_TRUE(l->setTileCollisionActive(2, 0, true)) << "cell 1 holds a tile but takes no collisions";
+   l->setCollisionActive(false, true);
+   Con::evaluate("$tileHit = \"\"; function TileRunner::onCollision(%this, %dst, %srcRef, %dstRef)"
+                 "{ $tileHit = %dst.getId() @ \"|\" @ %dstRef; }");
+   plxSceneObject* runner = makeObject(scene, "TileRunner");
+   runner->setSizeVector(plxVector(0.5f, 0.5f));
+   runner->setPositionVector(plxVector(-3, 0.5f));
+   runner->getPhysics().setLinearVelocity(plxVector(10, 0));
+   runner->setCollisionActive(true, true);
+   runner->setCollisionCallback(true);
+   runner->updateSpatialConfig(true);
+   scene->updateScene(0.0f);
+   scene->updateScene(1.0f);
+   EXPECT_NEAR(runner->getPosition().x, 1.75f, 1e-3f) << "stopped at cell 2's left edge";
+   EXPECT_EQ(std::string(Con::getVariable("$tileHit")), l->getIdString() + std::string("|2 0"));
+}
