@@ -14,6 +14,9 @@
 //   9: a graph record;
 //   10, 11: a copy record read into a trigger or a shape vector.
 // Whatever was read is then written again.
+// A first byte of 0xFE or 0xFF picks the tile readers instead: a tile map
+// record read into the scene's own tile map, or a tile layer record (a tile
+// layer file) read into a layer of that map.
 #include <cstdint>
 
 #include "core/memStream.h"
@@ -27,6 +30,7 @@
 #include "plx/core/plxSceneGraph.h"
 #include "plx/particles/plxParticleEffect.h"
 #include "plx/particles/plxParticleEmitter.h"
+#include "plx/tiles/plxTileLayer.h"
 #include "script/console.h"
 #include "sim/simBase.h"
 #include "base/stringTable.h"
@@ -81,6 +85,29 @@ plxSceneObject* objectIn(plxSceneGraph* scene, S32 serialiseID, U8 mode = 0)
    return object;
 }
 
+// Tile maps and layer files carry counts and sizes from outside: a grid or
+// a layer list read from them must be checked before it is allocated.
+void fuzzTileReaders(plxSceneGraph* scene, bool wholeMap, MemStream& in)
+{
+   plxTileMap* map = dynamic_cast<plxTileMap*>(scene->getGlobalTileMap());
+   if (!map)
+      return;
+   Vector<plxSceneObject*> loaded;
+   static U8 sink[1 << 16];
+   MemStream out(sizeof(sink), sink);
+   if (wholeMap) {
+      map->loadStream(in, plxLoadContext{scene, &loaded, true});
+      map->saveStream(out, scene->nextSerialiseKey(), 0);
+   } else {
+      const S32 id = map->createTileLayer(1, 1, 1.0f, 1.0f);
+      if (plxTileLayer* layer = dynamic_cast<plxTileLayer*>(Sim::findObject(U32(id)))) {
+         layer->loadStream(in, plxLoadContext{scene, &loaded, true});
+         layer->saveStream(out, scene->nextSerialiseKey(), 0);
+      }
+   }
+   map->deleteAllLayers();
+}
+
 void writeAgain(plxSceneGraph* scene)
 {
    static U8 sink[1 << 16];
@@ -101,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    if (size < 1)
       return 0;
+   if (data[0] >= 0xFE) {
+      MemStream tiles(U32(size - 1), const_cast<uint8_t*>(data + 1), true, false);
+      Sim::DeleteGuard guard;
+      fuzzTileReaders(scene, data[0] == 0xFE, tiles);
+      return 0;
+   }
    const U8 mode = data[0] % 12;
    MemStream in(U32(size - 1), const_cast<uint8_t*>(data + 1), true, false);
    Sim::DeleteGuard guard;

@@ -85,6 +85,9 @@
    X(plxAnimatedSpriteFunctions) \
    X(plxChunkedSpriteFunctions) \
    X(plxScrollerFunctions) \
+   X(plxTileMapFunctions) \
+   X(plxTileLayerFunctions) \
+   X(plxGunTurretFunctions) \
    X(plxSceneWindowFunctions) \
    X(plxParticleEffectFunctions) \
    X(plxParticleEmitterFunctions) \

@@ -10,9 +10,15 @@
 class PlxTest : public SimTest
 {
 protected:
-   plxSceneGraph* makeScene(const char* name = nullptr)
+   /// A scene holding only what the test puts in it: its own tile map is
+   /// deleted unless the test asks to keep it.
+   plxSceneGraph* makeScene(const char* name = nullptr, bool keepTileMap = false)
    {
-      return make<plxSceneGraph>(name, Sim::getRootGroup());
+      plxSceneGraph* scene = make<plxSceneGraph>(name, Sim::getRootGroup());
+      if (scene && !keepTileMap)
+         if (plxSceneObject* map = dynamic_cast<plxSceneObject*>(scene->getGlobalTileMap()))
+            map->deleteObject();
+      return scene;
    }
 
    plxSceneObject* makeObject(plxSceneGraph* scene = nullptr, const char* name = nullptr)

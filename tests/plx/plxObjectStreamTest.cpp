@@ -84,7 +84,7 @@ TEST_F(PlxTest, ObjectRecordsAreWrittenByteExactInTheCurrentVersion)
    want << false << true << true << false << 15.0f << true << false << 0.25f << -0.5f << S32(3) << S32(2) << 30.0f;
    want << U32(4) << -50.0f << -40.0f << 50.0f << 40.0f << true << 5.0f;
    want << true << false << false << true << U32(12) << U32(5) << true << false;
-   want << false << U32(1) << U32(0) << U8(51) << U8(102) << U8(153) << U8(204) << S32(1) << true;
+   want << false << U32(1) << U32(0) << U8(51) << U8(102) << U8(153) << U8(204) << S32(2) << true;
    want.raw(physicsOf(o, 99)) << U8(0);
    EXPECT_EQ(recordOf(o, 3, 7), want.str());
    EXPECT_EQ(o->getSerialiseID(), 7);
@@ -279,8 +279,9 @@ TEST_F(PlxTest, CopiesTakeTheRecordButNotTheMountOrTheSerial)
    EXPECT_FALSE(target->getIsMounted());
    EXPECT_VEC_NEAR(target->getPosition(), 3, 4);
    EXPECT_EQ(target->getLayer(), 5);
-   // The serial it got when it joined the source's scene, after two others.
-   EXPECT_EQ(target->getSceneOrderSerial(), 2);
+   // The serial it got when it joined the source's scene, after the scene's
+   // own tile map and two others.
+   EXPECT_EQ(target->getSceneOrderSerial(), 3);
    EXPECT_EQ(get(target, "note"), "");
    ASSERT_TRUE(target->copy(source, true));
    EXPECT_EQ(get(target, "note"), "kept");

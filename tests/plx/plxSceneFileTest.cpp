@@ -54,7 +54,8 @@ TEST_F(PlxTest, SceneRecordsHoldTheSettingsThenEveryObjectNotOwnedByAnother)
    const std::string record =
       written([&](Stream& s) { return scene->saveStream(s, scene->nextSerialiseKey(), 1); });
    Bytes want;
-   want << plxHeaderId("2DSG") << U32(2) << 10.0f << U32(64) << false << true << S32(3) << 0.0f << true;
+   // The order counter also counted the scene's own tile map (deleted here).
+   want << plxHeaderId("2DSG") << U32(2) << 10.0f << U32(64) << false << true << S32(4) << 0.0f << true;
    want << 1.0f << 2.0f << true << 2.0f << 50.0f << S32(4) << U32(2);
    const U32 key = scene->nextSerialiseKey();
    EXPECT_EQ(record, want.str() + className("plxSceneObject") + recordOf(first, key, 1) + className("plxSceneObject") +
@@ -202,9 +203,12 @@ TEST_F(PlxFileTest, ScenesWrittenAsScriptGetTheirMountsBackAfterPostInit)
                  "$plxRider.mount($plxBase, \"1 0\");"
                  "PlxTextScene.save(\"scenes/text.cs\");");
    const std::string text = mDir.get("scenes/text.cs");
-   EXPECT_NE(text.find("mountID = \"1\";"), std::string::npos) << text;
+   // The scene's own tile map is first in the list (number 1) but is not
+   // written: the rebuilt scene makes its own.
+   EXPECT_EQ(text.find("plxTileMap"), std::string::npos) << text;
    EXPECT_NE(text.find("mountID = \"2\";"), std::string::npos) << text;
-   EXPECT_NE(text.find("mountToID = \"1\";"), std::string::npos) << text;
+   EXPECT_NE(text.find("mountID = \"3\";"), std::string::npos) << text;
+   EXPECT_NE(text.find("mountToID = \"2\";"), std::string::npos) << text;
    // The numbers are taken away again once written.
    plxSceneObject* rider = dynamic_cast<plxSceneObject*>(Sim::findObject(Con::getVariable("$plxRider")));
    ASSERT_NE(rider, nullptr);
@@ -214,9 +218,10 @@ TEST_F(PlxFileTest, ScenesWrittenAsScriptGetTheirMountsBackAfterPostInit)
    Con::evaluate("PlxTextScene.delete(); exec(\"scenes/text.cs\"); PlxTextScene.performPostInit();");
    plxSceneGraph* rebuilt = dynamic_cast<plxSceneGraph*>(Sim::findObject("PlxTextScene"));
    ASSERT_NE(rebuilt, nullptr);
-   ASSERT_EQ(rebuilt->getSceneObjectCount(), 2u);
-   plxSceneObject* base = rebuilt->getSceneObjectAt(0);
-   rider = rebuilt->getSceneObjectAt(1);
+   ASSERT_EQ(rebuilt->getSceneObjectCount(), 3u);
+   EXPECT_EQ(rebuilt->getSceneObjectAt(0), rebuilt->getGlobalTileMap());
+   plxSceneObject* base = rebuilt->getSceneObjectAt(1);
+   rider = rebuilt->getSceneObjectAt(2);
    EXPECT_EQ(rider->getMountParent(), base);
    EXPECT_VEC_NEAR(rider->getPosition(), 9, 0);
    EXPECT_EQ(get(rider, "mountToID"), "");
@@ -240,7 +245,8 @@ TEST_F(PlxTest, ScenesTakeTheirContainerAndRatesFromTheirConfigDatablock)
    EXPECT_EQ(scene->getScenePhysicsTargetFPS(), 30.0f);
    EXPECT_EQ(scene->getScenePhysicsMaxIterations(), 6);
    EXPECT_TRUE(scene->getScenePhysicsFPSActive());
-   EXPECT_EQ(makeObject(scene)->getSceneOrderSerial(), -1);
+   // The scene's own tile map took serial -1.
+   EXPECT_EQ(makeObject(scene)->getSceneOrderSerial(), -2);
 
    // A datablock with no bins is refused; the scene keeps the defaults.
    plxSceneGraph* unbinned = dynamic_cast<plxSceneGraph*>(Sim::findObject("PlxUnbinned"));

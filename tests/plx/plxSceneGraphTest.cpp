@@ -161,9 +161,11 @@ TEST_F(PlxTest, MembershipListsSerialsAndSceneChanges)
    EXPECT_EQ(first->getSceneObjectCount(), 0u);
    EXPECT_FALSE(first->isMember(a));
    EXPECT_EQ(second->getSceneObjectCount(), 3u);
-   EXPECT_EQ(a->getSceneOrderSerial(), -1);
-   EXPECT_EQ(b->getSceneOrderSerial(), -2);
-   EXPECT_EQ(c->getSceneOrderSerial(), -3);
+   // The scene's own tile map took serial 0 under the default sorting,
+   // before initialise turned last-in-front sorting off.
+   EXPECT_EQ(a->getSceneOrderSerial(), 0);
+   EXPECT_EQ(b->getSceneOrderSerial(), -1);
+   EXPECT_EQ(c->getSceneOrderSerial(), -2);
    EXPECT_EQ(get(c, "scenegraph"), second->getIdString());
 
    // A layer beyond 31 cannot join; the object has left its old scene.

@@ -135,6 +135,8 @@ public:
    S32 getGraphGroup() const { return graphGroup; }
    U32 getGraphGroupMask() const { return graphGroupMask; }
    bool getIsChild() const { return ownerManaged; }
+   /// Marks an object as managed by another (a tile map's layers).
+   void setIsChild(bool on) { ownerManaged = on; }
    bool getIntegratedOnce() const { return integratedOnce; }
    bool getSafeDeletePending() const { return safeDeletePending; }
    S32 getSceneOrderSerial() const { return sceneOrderSerial; }

@@ -43,11 +43,12 @@ TextScene.save(%file);
 checkEq("numbers taken away after writing", $rider.mountID @ $rider.mountToID, "");
 TextScene.delete();
 exec(%file);
-checkEq("rebuilt", TextScene.getSceneObjectCount(), 2);
-%rider = TextScene.getSceneObject(1);
+// The rebuilt scene makes its own tile map first; the text holds none.
+checkEq("rebuilt", TextScene.getSceneObjectCount(), 3);
+%rider = TextScene.getSceneObject(2);
 checkEq("not mounted yet", %rider.getIsMounted(), 0);
 TextScene.performPostInit();
-checkEq("mounted again", %rider.getMountedParent(), TextScene.getSceneObject(0));
+checkEq("mounted again", %rider.getMountedParent(), TextScene.getSceneObject(1));
 checkNear("at the link point", %rider.getPosition(), "9 0");
 checkEq("numbers gone", %rider.mountToID, "");
 

@@ -26,7 +26,7 @@ checkNear("mount force", $soft.getMountForce(), 10);
 checkEq("not owned", $soft.getMountOwned(), 0);
 // The children now stand directly behind their parents in the object list.
 checkEq("list order", MountScene.getSceneObjectList(),
-        $parent.getId() SPC $soft.getId() SPC $rigid.getId() SPC $grandChild.getId() @ " ");
+        MountScene.getGlobalTileMap() SPC $parent.getId() SPC $soft.getId() SPC $rigid.getId() SPC $grandChild.getId() @ " ");
 
 $tick = 0;
 function MountScene::onUpdateScene(%this)

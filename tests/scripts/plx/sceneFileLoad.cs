@@ -11,7 +11,9 @@ new plxSceneObject(Leftover) { scenegraph = LoadScene; };
 LoadScene.setScenePhysicsFPSActive(false);
 check("scene loaded", LoadScene.loadScene($saved @ "scene.scn"));
 check("what the scene held is gone", !isObject(Leftover));
-checkEq("objects", LoadScene.getSceneObjectCount(), 7);
+// The file's tile map takes the place of the one the scene made.
+checkEq("objects", LoadScene.getSceneObjectCount(), 8);
+checkEq("the map first", LoadScene.getSceneObject(0).getClassName(), "plxTileMap");
 checkEq("every object as saved", sceneSnapshot(LoadScene), readTextFile($saved @ "scene.txt"));
 
 // The scene's own settings, except the fixed-rate flag, which stays.
@@ -21,12 +23,12 @@ checkNear("target rate", LoadScene.getScenePhysicsTargetFPS(), 60);
 checkEq("most iterations", LoadScene.getScenePhysicsMaxIterations(), 5);
 checkEq("fixed-rate flag untouched", LoadScene.getScenePhysicsFPSActive(), 0);
 
-%base = LoadScene.getSceneObject(0);
-%child = LoadScene.getSceneObject(1);
-%grandChild = LoadScene.getSceneObject(2);
-%d = LoadScene.getSceneObject(4);
-%b = LoadScene.getSceneObject(5);
-%a = LoadScene.getSceneObject(6);
+%base = LoadScene.getSceneObject(1);
+%child = LoadScene.getSceneObject(2);
+%grandChild = LoadScene.getSceneObject(3);
+%d = LoadScene.getSceneObject(5);
+%b = LoadScene.getSceneObject(6);
+%a = LoadScene.getSceneObject(7);
 checkEq("child on base", %child.getMountedParent(), %base);
 checkEq("grand child on child", %grandChild.getMountedParent(), %child);
 checkEq("b on d", %b.getMountedParent(), %d);

@@ -39,7 +39,7 @@ $grandChild.mount($child, "0 -1", 5, false, true, false, false);
 $a.mount($b, "0.5 0.5");
 $b.mount($d, "-1 0");
 checkEq("a chain's list order", SaveScene.getSceneObjectList(),
-        $base.getId() SPC $child.getId() SPC $grandChild.getId() SPC $turned.getId() SPC $d.getId() SPC
+        SaveScene.getGlobalTileMap() SPC $base.getId() SPC $child.getId() SPC $grandChild.getId() SPC $turned.getId() SPC $d.getId() SPC
         $b.getId() SPC $a.getId() SPC $doomed.getId() @ " ");
 
 // A pending safe delete happens before the file is written.
@@ -55,7 +55,8 @@ SaveScene.setScenePause(true);
 check("scene saved", SaveScene.saveScene(%file));
 checkEq("the pending delete happened first", $safeDeleted, $doomedId);
 check("deleted before the save", !isObject($doomedId));
-checkEq("objects saved", SaveScene.getSceneObjectCount(), 7);
+// The scene's own tile map is saved too, through its own record.
+checkEq("objects saved", SaveScene.getSceneObjectCount(), 8);
 check("copy file saved", $base.saveCopy(%dir @ "base.copy"));
 check("scene file exists", isFile(%file));
 check("written as text too", writeTextFile(%dir @ "scene.txt", sceneSnapshot(SaveScene)));

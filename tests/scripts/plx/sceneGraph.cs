@@ -9,17 +9,19 @@ function SceneUnderTest::onRemove(%this) { $sceneRemoved = true; }
 
 new plxSceneGraph(SceneUnderTest);
 check("onAdd raised", $sceneAdded);
-checkEq("no objects", SceneUnderTest.getSceneObjectCount(), "0");
-checkEq("empty list", SceneUnderTest.getSceneObjectList(), "");
-checkEq("no tile map without tile maps", SceneUnderTest.getGlobalTileMap(), "0");
+// A new scene holds only the tile map it makes for itself.
+%map = SceneUnderTest.getGlobalTileMap();
+checkEq("its own tile map", %map.getClassName(), "plxTileMap");
+checkEq("only the map", SceneUnderTest.getSceneObjectCount(), "1");
+checkEq("the map in the list", SceneUnderTest.getSceneObjectList(), %map @ " ");
 
 %a = new plxSceneObject();
 %b = new plxSceneObject();
 SceneUnderTest.addToScene(%a);
 %b.addToScene(SceneUnderTest);
-checkEq("two objects", SceneUnderTest.getSceneObjectCount(), "2");
-checkEq("object list", SceneUnderTest.getSceneObjectList(), %a.getId() SPC %b.getId() @ " ");
-checkEq("object by position", SceneUnderTest.getSceneObject(1), %b.getId());
+checkEq("two objects beside the map", SceneUnderTest.getSceneObjectCount(), "3");
+checkEq("object list", SceneUnderTest.getSceneObjectList(), %map SPC %a.getId() SPC %b.getId() @ " ");
+checkEq("object by position", SceneUnderTest.getSceneObject(2), %b.getId());
 checkPrints("position out of range", "SceneUnderTest.getSceneObject(5);",
             "plxSceneGraph::getSceneObject() - Cannot retrieve specified object index (5)!");
 checkPrints("adding nothing", "SceneUnderTest.addToScene(NoSuchObject);",
@@ -69,7 +71,7 @@ checkNear("target rate set", SceneUnderTest.getScenePhysicsTargetFPS(), "40");
 SceneUnderTest.setScenePhysicsTargetFPS(80);
 checkPrints("no empty grid", "SceneUnderTest.initialise(0, 256, true, true);",
             "plxSceneGraph::initialise() - Invalid container bin size (0.000000) or bin count (256)!");
-checkEq("initialising refused keeps the objects", SceneUnderTest.getSceneObjectCount(), "1");
+checkEq("initialising refused keeps the objects", SceneUnderTest.getSceneObjectCount(), "2");
 
 // Scene time runs with the time events; a paused scene stands still.
 $ticks = 0;

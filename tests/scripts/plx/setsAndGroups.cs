@@ -62,7 +62,7 @@ checkPrints("nor its parent", "$inner.add($outer);",
 
 SetScene.addToScene($outer);
 checkEq("the member joined with its group", $member.getSceneGraph(), SetScene.getId());
-checkEq("scene objects", SetScene.getSceneObjectCount(), 3);
+checkEq("scene objects beside its tile map", SetScene.getSceneObjectCount(), 4);
 checkEq("only the group is a direct member", SetScene.isMember($member) SPC SetScene.isMember($outer), "0 1");
 $inner.add($left);
 checkEq("an object joining a group leaves the scene's own set", SetScene.isMember($left), 0);

@@ -123,9 +123,9 @@ function savedAndLoaded()
    check("scene saved", SpriteScene.saveScene(%file));
    new plxSceneGraph(SpriteLoaded);
    check("scene loaded", SpriteLoaded.loadScene(%file));
-   checkEq("objects", SpriteLoaded.getSceneObjectCount(), 4);
+   checkEq("objects and the tile map", SpriteLoaded.getSceneObjectCount(), 5);
    checkEq("same settings", sceneText(SpriteLoaded), %before);
-   %loadedScroller = SpriteLoaded.getSceneObject(3);
+   %loadedScroller = SpriteLoaded.getSceneObject(4);
    checkNear("the scroll position is not saved", %loadedScroller.getScrollPositionX(), 0);
 
    // Clones are made through the same records.
@@ -147,9 +147,10 @@ function savedAndLoaded()
    SpriteText.save(%textFile);
    SpriteText.delete();
    exec(%textFile);
-   checkEq("rebuilt", SpriteText.getSceneObjectCount(), 2);
-   checkEq("static from text", SpriteText.getSceneObject(0).getFrame(), 3);
-   checkEq("animated from text", SpriteText.getSceneObject(1).getAnimationName(), "SpriteWalk");
+   // The rebuilt scene makes its own tile map first.
+   checkEq("rebuilt", SpriteText.getSceneObjectCount(), 3);
+   checkEq("static from text", SpriteText.getSceneObject(1).getFrame(), 3);
+   checkEq("animated from text", SpriteText.getSceneObject(2).getAnimationName(), "SpriteWalk");
 
    checkDone();
 }
