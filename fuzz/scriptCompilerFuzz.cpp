@@ -1,22 +1,28 @@
 // libFuzzer target: the first byte chooses the reader. Script text goes through
 // the scanner, parser and both code-generation passes (a size mismatch is a
-// bug and aborts); anything else is fed to the compiled-file reader.
+// bug and aborts); anything else is fed to the compiled-file reader, and
+// what the reader accepts is run: accepted code must never take the
+// interpreter outside its stacks.
 #include <cstdlib>
 #include <string>
 
 #include "script/codeBlock.h"
+#include "script/compiledEval.h"
 #include "script/compiler.h"
 #include "script/console.h"
+#include "script/consoleInternal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
 {
    static bool ready = [] {
       StringTable::create();
-      Compiler::registerScriptGrammar();
+      // The interpreter's own state, and no script library: accepted code
+      // can call nothing that touches files or sockets.
+      Con::setTerminalEcho(false);
+      Con::init();
       // Parse errors are printed for every other input: keeping them in the
       // in-memory log would slow each run down more than the last.
       Con::logBufferEnabled() = false;
-      Con::setTerminalEcho(false);
       return true;
    }();
    (void)ready;
@@ -30,8 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
             std::abort();
    }
    else {
-      CodeBlock block;
-      block.readImage(nullptr, data + 1, U32(size - 1));
+      CodeBlock* block = new CodeBlock;
+      if (block->readImage(nullptr, data + 1, U32(size - 1))) {
+         // A bound on the steps keeps a loop from hanging the run; the run
+         // frees the block unless functions it defined hold it.
+         Interpreter::setStepLimit(20000);
+         block->exec(0, nullptr, nullptr, 0, nullptr, false, nullptr, 0);
+         Interpreter::setStepLimit(0);
+         // The next input starts without this one's functions.
+         Namespace::shutdown();
+      }
+      else
+         delete block;
    }
    // Each input starts from no earlier syntax error: the error text grows
    // with every one published.

@@ -5,6 +5,8 @@
 # UDP port as their third argument. Prints both outputs and "PAIR PASSED"
 # when both tests passed.
 set -u
+# Each process runs through the runner that reports a bad exit status.
+checked=$(cd "$(dirname "$0")" && pwd)/runChecked.sh
 quessa=$1
 server=$2
 client=$3
@@ -15,9 +17,9 @@ for side in server client; do
   mkdir -p "$work/$side/run"
   cp -r . "$work/$side/game"
 done
-(cd "$work/server/game" && QUESSA_RUNTIME_DIR="$work/server/run" "$quessa" main.cs "$server" "$port" >"$work/server.out" 2>&1) &
+(cd "$work/server/game" && QUESSA_RUNTIME_DIR="$work/server/run" "$checked" "$quessa" main.cs "$server" "$port" >"$work/server.out" 2>&1) &
 serverPid=$!
-(cd "$work/client/game" && QUESSA_RUNTIME_DIR="$work/client/run" "$quessa" main.cs "$client" "$port" >"$work/client.out" 2>&1)
+(cd "$work/client/game" && QUESSA_RUNTIME_DIR="$work/client/run" "$checked" "$quessa" main.cs "$client" "$port" >"$work/client.out" 2>&1)
 wait "$serverPid"
 echo "--- server"
 cat "$work/server.out"

@@ -91,6 +91,8 @@ void TelnetConsole::create()
       return;
    smInstance = new TelnetConsole;
    Con::addConsumer(&TelnetConsole::outputConsumer);
+   // The two passwords are hidden from traces before the first call sets them.
+   Con::addSecretParameters(nullptr, "telnetSetParameters", (1u << 2) | (1u << 3));
 }
 
 void TelnetConsole::destroy()

@@ -50,6 +50,8 @@ void TelnetDebugger::create()
       return;
    gTelnetDebugger = new TelnetDebugger;
    DebugHook::install(gTelnetDebugger);
+   // The password is hidden from traces before the first call sets it.
+   Con::addSecretParameters(nullptr, "dbgSetParameters", 1u << 2);
 }
 
 void TelnetDebugger::destroy()

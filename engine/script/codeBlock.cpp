@@ -277,6 +277,114 @@ void CodeBlock::computeFunctionRanges()
    }
 }
 
+// --- Passwords ------------------------------------------------------------------------------
+
+namespace
+{
+/// What one argument of a call is, when it is simple enough to tell.
+struct ArgumentSource
+{
+   const char* text = nullptr;         // a text given as it is
+   InternedString variable = nullptr;  // a variable's value
+};
+}
+
+void CodeBlock::noteSecretArguments()
+{
+   // The functions of this code: their namespace, name and parameter names.
+   struct Body
+   {
+      U32 start, end;
+      InternedString nsName, name;
+      U32 firstParam, paramCount;
+   };
+   std::vector<Body> bodies;
+   for (size_t i = 0; i + 1 < functionRanges.size(); i += 2) {
+      const U32 at = functionRanges[i];
+      const U32 params = U32(code[at + 6]);
+      bodies.push_back({at + 7 + params, functionRanges[i + 1], reinterpret_cast<InternedString>(code[at + 2]),
+                        reinterpret_cast<InternedString>(code[at + 1]), at + 7, params});
+   }
+
+   // Walks one stretch of code: every call of a function with password
+   // arguments marks what it is given there. True when a parameter of the
+   // function being walked became a password argument itself.
+   auto walk = [&](U32 from, U32 to, const Body* body) {
+      bool marked = false;
+      const char* strings = body ? functionStrings : globalStrings;
+      const U32 stringsSize = body ? functionStringsSize : globalStringsSize;
+      struct Frame
+      {
+         std::vector<ArgumentSource> args;
+         U32 argStart;
+      };
+      std::vector<Frame> frames;
+      for (U32 ip = from; ip < to;) {
+         const U32 op = U32(code[ip]);
+         const OperandKind* kinds;
+         U32 count = instructionOperands(op, &kinds);
+         if (op == DefineFunction) {
+            ip = U32(code[ip + 5]);
+            continue;
+         }
+         if (op >= Breakpoint)
+            break;
+         if (op == PushFrame)
+            frames.push_back({{}, ip + 1});
+         else if (op == PushArgument && !frames.empty()) {
+            Frame& f = frames.back();
+            ArgumentSource source;
+            const U32 length = ip - f.argStart;
+            if (length == 2 && U32(code[f.argStart]) == PushStringImmediate && U32(code[f.argStart + 1]) < stringsSize)
+               source.text = strings + code[f.argStart + 1];
+            else if (length == 3 && U32(code[f.argStart]) == SelectVariable &&
+                     U32(code[f.argStart + 2]) == LoadVariableString)
+               source.variable = reinterpret_cast<InternedString>(code[f.argStart + 1]);
+            f.args.push_back(source);
+            f.argStart = ip + 1;
+         }
+         else if ((op == Call || op == CallResolve || op == CreateObject) && !frames.empty()) {
+            Frame f = frames.back();
+            frames.pop_back();
+            // Plain calls of a function by name; methods name no namespace.
+            const U32 positions = op == CreateObject || code[ip + 3] != 0
+                                     ? 0
+                                     : Con::getSecretParameters(reinterpret_cast<InternedString>(code[ip + 2]),
+                                                                reinterpret_cast<InternedString>(code[ip + 1]));
+            for (U32 i = 0; positions && i < f.args.size() && i < 31; i++) {
+               if (!(positions & (1u << (i + 1))))
+                  continue;
+               const ArgumentSource& source = f.args[i];
+               if (source.text)
+                  Con::addSecret(source.text);
+               else if (source.variable && source.variable[0] == '$')
+                  Con::addSecretVariable(source.variable);
+               else if (source.variable && body)
+                  for (U32 k = 0; k < body->paramCount; k++)
+                     if (reinterpret_cast<InternedString>(code[body->firstParam + k]) == source.variable &&
+                         !(Con::getSecretParameters(body->nsName, body->name) & (1u << (k + 1)))) {
+                        Con::addSecretParameters(body->nsName, body->name, 1u << (k + 1));
+                        marked = true;
+                     }
+            }
+         }
+         ip += 1 + count;
+      }
+      return marked;
+   };
+
+   // A function marked while walking may be called earlier in this code:
+   // walk again until nothing new is marked (each pass marks a parameter).
+   for (U32 pass = 0; pass < 64; pass++) {
+      bool marked = false;
+      for (const Body& body : bodies)
+         marked |= walk(body.start, body.end, &body);
+      walk(0, codeSize, nullptr);
+      if (!marked)
+         break;
+   }
+}
+
 // --- Compiling ------------------------------------------------------------------------------
 
 CodeBlock::GenerateResult CodeBlock::generate(InternedString fileName, const char* text, bool forFile)
@@ -344,8 +452,10 @@ CodeBlock::GenerateResult CodeBlock::generate(InternedString fileName, const cha
 
    if (mismatch)
       functionRanges.clear();
-   else
+   else {
       computeFunctionRanges();
+      noteSecretArguments();
+   }
    return mismatch ? GenerateMismatch : GenerateOk;
 }
 

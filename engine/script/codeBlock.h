@@ -42,6 +42,9 @@ public:
    /// (start, end) code offsets of every function body, in code order: only
    /// offsets inside one map to a line, since top-level statements have no
    /// entries and must not borrow the line of the function before them.
+   /// Searches the freshly loaded code for what it hands to password
+   /// arguments (see Con::addSecretParameters), before any of it runs.
+   void noteSecretArguments();
    std::vector<U32> functionRanges;
 
    U32 breakListSize;

@@ -2,6 +2,7 @@
 // index, count and opcode is checked before the code can run, so a corrupt or
 // planted file is refused instead of steering the interpreter out of bounds.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "script/codeBlock.h"
@@ -235,6 +236,268 @@ const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>&
    }
    return nullptr;
 }
+// What the stacks hold before an instruction, relative to where the code
+// was entered: the interpreter reads the top values without looking, so no
+// path may take more than it put there.
+struct StackShape
+{
+   U32 floats = 0;
+   U32 ints = 0;
+   /// Values of the text stack.
+   U32 values = 0;
+   /// The value depth at each open call frame, innermost last.
+   std::vector<U32> frames;
+   /// The failure target of each object being declared, innermost last.
+   std::vector<U32> pending;
+
+};
+
+// Far above anything the compiler makes; keeps a planted file from growing
+// the shapes it is checked with.
+const U32 MaxShapeDepth = 4096;
+
+// Follows every path through the code (the top level from its start, each
+// function body from its first instruction) and checks what each instruction
+// takes from and gives to the stacks. Paths that meet must meet with the same
+// text stack and frames; of the number stacks the smaller depth counts, so
+// no path can take a number that is not there. (Pushing too much is caught
+// as the code runs.)
+const char* checkStacks(const Image& img)
+{
+   const U32 size = img.codeSize;
+   const CodeWord* code = img.code;
+   std::vector<std::unique_ptr<StackShape>> shapes(size);
+   std::vector<U32> work;
+   const char* problem = nullptr;
+
+   auto reach = [&](U32 at, const StackShape& shape) {
+      if (problem)
+         return;
+      if (shape.floats > MaxShapeDepth || shape.ints > MaxShapeDepth || shape.values > MaxShapeDepth ||
+          shape.frames.size() > MaxShapeDepth || shape.pending.size() > MaxShapeDepth)
+         problem = "stack deeper than any compiled code";
+      else if (!shapes[at]) {
+         shapes[at] = std::make_unique<StackShape>(shape);
+         work.push_back(at);
+      }
+      else {
+         StackShape& known = *shapes[at];
+         if (known.values != shape.values || known.frames != shape.frames || known.pending != shape.pending)
+            problem = "paths meet with different text stack depths";
+         // The number stacks may meet unevenly (a value left behind is only
+         // ever more): the smaller depth is what the code can count on.
+         else if (shape.floats < known.floats || shape.ints < known.ints) {
+            known.floats = shape.floats < known.floats ? shape.floats : known.floats;
+            known.ints = shape.ints < known.ints ? shape.ints : known.ints;
+            work.push_back(at);
+         }
+      }
+   };
+
+   reach(0, StackShape());
+   for (U32 ip = 0; ip < size;) {
+      const OperandKind* kinds;
+      const U32 op = U32(code[ip]);
+      U32 count = instructionOperands(op, &kinds);
+      if (op == DefineFunction) {
+         count += U32(code[ip + 6]);
+         if (code[ip + 4])
+            reach(ip + 1 + count, StackShape());
+      }
+      ip += 1 + count;
+   }
+
+   while (!work.empty() && !problem) {
+      const U32 ip = work.back();
+      work.pop_back();
+      StackShape s = *shapes[ip];
+      const U32 op = U32(code[ip]);
+      const OperandKind* kinds;
+      const U32 next = ip + 1 + instructionOperands(op, &kinds);
+      const CodeWord* a = code + ip + 1;
+      auto need = [&](U32 have, U32 n, const char* what) {
+         if (have < n && !problem)
+            problem = what;
+         return !problem;
+      };
+      // The text values of the innermost frame (or the code) above its start.
+      auto ownValues = [&]() { return s.values - (s.frames.empty() ? 0 : s.frames.back() + 1); };
+
+      switch (op) {
+         case DefineFunction:
+            // The top level steps over the body.
+            reach(U32(a[4]), s);
+            continue;
+         case CreateObject:
+            if (!need(U32(s.frames.size()), 1, "object created without its argument frame"))
+               break;
+            s.values = s.frames.back();
+            s.frames.pop_back();
+            reach(U32(a[2]), s);
+            s.pending.push_back(U32(a[2]));
+            reach(next, s);
+            continue;
+         case AddObject: {
+            if (!need(U32(s.pending.size()), 1, "object added without being created") ||
+                !need(s.ints, 1, "integer stack underflow"))
+               break;
+            const U32 failTarget = s.pending.back();
+            s.pending.pop_back();
+            reach(failTarget, s);
+            if (!a[0])
+               s.ints++;
+            reach(next, s);
+            continue;
+         }
+         case EndObject:
+            if (!a[0] && need(s.ints, 1, "integer stack underflow"))
+               s.ints--;
+            break;
+         case JumpIfFloatZero:
+         case JumpIfFloatNonzero:
+            if (!need(s.floats, 1, "float stack underflow"))
+               break;
+            s.floats--;
+            reach(U32(a[0]), s);
+            break;
+         case JumpIfIntZero:
+         case JumpIfIntNonzero:
+            if (!need(s.ints, 1, "integer stack underflow"))
+               break;
+            s.ints--;
+            reach(U32(a[0]), s);
+            break;
+         case JumpIfIntZeroKeep:
+         case JumpIfIntNonzeroKeep:
+            if (!need(s.ints, 1, "integer stack underflow"))
+               break;
+            reach(U32(a[0]), s);
+            s.ints--;
+            break;
+         case Jump:
+            reach(U32(a[0]), s);
+            continue;
+         case Return:
+            continue;
+         case FloatEqual:
+         case FloatGreater:
+         case FloatGreaterOrEqual:
+         case FloatLess:
+         case FloatLessOrEqual:
+         case FloatNotEqual:
+            if (need(s.floats, 2, "float stack underflow")) {
+               s.floats -= 2;
+               s.ints++;
+            }
+            break;
+         case IntXor:
+         case IntModulo:
+         case IntBitAnd:
+         case IntBitOr:
+         case IntShiftRight:
+         case IntShiftLeft:
+         case IntLogicalAnd:
+         case IntLogicalOr:
+            if (need(s.ints, 2, "integer stack underflow"))
+               s.ints--;
+            break;
+         case IntNot:
+         case IntComplement:
+         case StoreVariableInt:
+         case StoreFieldInt:
+            need(s.ints, 1, "integer stack underflow");
+            break;
+         case FloatNot:
+         case FloatToInt:
+            if (need(s.floats, 1, "float stack underflow")) {
+               s.floats--;
+               s.ints++;
+            }
+            break;
+         case FloatAdd:
+         case FloatSubtract:
+         case FloatMultiply:
+         case FloatDivide:
+            if (need(s.floats, 2, "float stack underflow"))
+               s.floats--;
+            break;
+         case FloatNegate:
+         case StoreVariableFloat:
+         case StoreFieldFloat:
+            need(s.floats, 1, "float stack underflow");
+            break;
+         case FloatToString:
+         case FloatToNone:
+            if (need(s.floats, 1, "float stack underflow"))
+               s.floats--;
+            break;
+         case IntToFloat:
+            if (need(s.ints, 1, "integer stack underflow")) {
+               s.ints--;
+               s.floats++;
+            }
+            break;
+         case IntToString:
+         case IntToNone:
+            if (need(s.ints, 1, "integer stack underflow"))
+               s.ints--;
+            break;
+         case LoadVariableInt:
+         case LoadFieldInt:
+         case StringToInt:
+         case PushIntImmediate:
+            s.ints++;
+            break;
+         case LoadVariableFloat:
+         case LoadFieldFloat:
+         case StringToFloat:
+         case PushFloatImmediate:
+            s.floats++;
+            break;
+         case CallResolve:
+         case Call:
+            // A call that hands its result over as a number does what the
+            // conversion after it would: the next instruction accounts for it.
+            if (!need(U32(s.frames.size()), 1, "call without its argument frame"))
+               break;
+            s.values = s.frames.back();
+            s.frames.pop_back();
+            break;
+         case AdvanceString:
+         case AdvanceStringWithChar:
+         case AdvanceStringWithUnderscore:
+         case AdvanceStringNul:
+         case PushArgument:
+            s.values++;
+            break;
+         case RewindString:
+         case TerminateRewindString:
+            if (need(ownValues(), 1, "text stack underflow"))
+               s.values--;
+            break;
+         case CompareStrings:
+            if (need(ownValues(), 1, "text stack underflow")) {
+               s.values--;
+               s.ints++;
+            }
+            break;
+         case PushFrame:
+            s.frames.push_back(s.values);
+            s.values++;
+            break;
+         default:
+            // Selecting, loading and storing texts leave the depths as they are.
+            break;
+      }
+      if (problem)
+         break;
+      if (next >= size)
+         problem = "code runs past its end";
+      else
+         reach(next, s);
+   }
+   return problem;
+}
 }
 
 bool CodeBlock::read(InternedString fileName, Stream& stream)
@@ -281,6 +544,8 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
    }
    if (!problem)
       problem = checkCode(img, role, region);
+   if (!problem)
+      problem = checkStacks(img);
    if (!problem) {
       U32 previous = 0;
       for (U32 i = 0; i < img.lineCount && !problem; i++) {
@@ -365,6 +630,7 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
    img.lines = nullptr;
 
    computeFunctionRanges();
+   noteSecretArguments();
    if (lineBreakPairCount)
       buildBreakList();
    return true;

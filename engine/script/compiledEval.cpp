@@ -28,6 +28,19 @@ S64 sIntStack[Interpreter::IntStackSize];
 S32 sFloatTop = 0;
 S32 sIntTop = 0;
 U32 sCallDepth = 0;
+/// The work left to runs under a step limit (jumps taken and runs entered);
+/// unbounded unless sStepLimited.
+bool sStepLimited = false;
+U64 sStepsLeft = 0;
+
+/// True once the limit is spent: the run in progress is abandoned.
+inline bool stepsSpent()
+{
+   if (!sStepsLeft)
+      return true;
+   --sStepsLeft;
+   return false;
+}
 /// Set while a native callback runs: script entered from there must work above
 /// what the callback holds on the string stack.
 bool sInNative = false;
@@ -177,6 +190,12 @@ S32 Interpreter::intStackTop()
 U32 Interpreter::callDepth()
 {
    return sCallDepth;
+}
+
+void Interpreter::setStepLimit(U64 steps)
+{
+   sStepLimited = steps != 0;
+   sStepsLeft = steps;
 }
 
 // --------------------------------------------------------------------------
@@ -608,10 +627,12 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          line.add("Entering ");
          traceName(line, packageName, thisNamespace, fnName);
          line.add("(");
+         const U32 secretPositions = Con::getSecretParameters(thisNamespace ? thisNamespace->mName : nullptr, fnName);
          for (U32 i = 1; i < argc; i++) {
             if (i > 1)
                line.add(", ");
-            line.add(Con::isSecret(argv[i]) ? "<hidden>" : argv[i]);
+            const bool secret = (i < 32 && (secretPositions & (1u << i))) || Con::isSecret(argv[i]);
+            line.add(secret ? "<hidden>" : argv[i]);
          }
          line.add(")");
          Con::printf("%s", traceBuffer);
@@ -718,6 +739,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    } while (0)
 #define JUMP()                                                                                                   \
    do {                                                                                                          \
+      if (__builtin_expect(sStepLimited, 0) && stepsSpent())                                                     \
+         goto stepLimitSpent;                                                                                    \
       op = op->targetOp;                                                                                         \
       DISPATCH();                                                                                                \
    } while (0)
@@ -743,12 +766,17 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
 #define VAR0(e) VAR_ENTRY(e, 0, Interpreter::Var0Create, Interpreter::Var0Global)
 #define VAR1(e) VAR_ENTRY(e, 1, Interpreter::Var1Create, Interpreter::Var1Global)
 
+   if (__builtin_expect(sStepLimited, 0) && stepsSpent())
+      goto stepLimitSpent;
    DISPATCH();
 
    // ---------------------------------------------------------------------
    // Instructions run from their code words
    // ---------------------------------------------------------------------
 L_Generic:
+   // Jumps run from here too.
+   if (__builtin_expect(sStepLimited, 0) && stepsSpent())
+      goto stepLimitSpent;
    opIp = op->offset;
    ip = opIp + 1;
    instr = U32(code[opIp]);
@@ -1841,6 +1869,10 @@ L_Call: {
 
 stackOverflow:
    Con::errorf("%s: Script expression stack overflow; the run is abandoned.", positionText(op->offset));
+   failed = true;
+   goto done;
+
+stepLimitSpent:
    failed = true;
 
 done:

@@ -22,6 +22,12 @@ S32 floatStackTop();
 S32 intStackTop();
 U32 callDepth();
 
+/// Bounds the work of the runs that follow (each run entered and each jump
+/// taken is a step), for running code nobody vouches for, as the fuzz target
+/// does: once spent, every run is abandoned as after a stack overflow. 0
+/// lifts the bound.
+void setStepLimit(U64 steps);
+
 /// Compiles `text` and runs it at once. `setFrame` -1 runs it in a frame of
 /// its own; 0 and up in that frame counted from the innermost one (the
 /// debugger evaluates in the frame the client selects).

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,30 @@ void Con::addSecret(const char* text)
    secrets().push_back(text);
 }
 
+namespace
+{
+struct SecretParameters
+{
+   std::string nsName;
+   std::string function;
+   U32 positions;
+};
+std::vector<SecretParameters>& secretParameters()
+{
+   static std::vector<SecretParameters> list;
+   return list;
+}
+std::vector<std::string>& secretVariables()
+{
+   static std::vector<std::string> list;
+   return list;
+}
+bool sameName(const std::string& a, const char* b)
+{
+   return Str::compareNoCase(a.c_str(), b ? b : "") == 0;
+}
+}
+
 bool Con::isSecret(const char* text)
 {
    if (!text || !*text)
@@ -495,7 +520,42 @@ bool Con::isSecret(const char* text)
    for (const std::string& secret : secrets())
       if (secret == text)
          return true;
+   // A variable that holds a password may have been set after its code was
+   // searched: its value now counts.
+   for (const std::string& name : secretVariables()) {
+      const char* value = getVariable(name.c_str());
+      if (value && *value && std::strcmp(value, text) == 0)
+         return true;
+   }
    return false;
+}
+
+void Con::addSecretParameters(const char* nsName, const char* function, U32 positions)
+{
+   for (SecretParameters& known : secretParameters())
+      if (sameName(known.nsName, nsName) && sameName(known.function, function)) {
+         known.positions |= positions;
+         return;
+      }
+   secretParameters().push_back({nsName ? nsName : "", function ? function : "", positions});
+}
+
+U32 Con::getSecretParameters(const char* nsName, const char* function)
+{
+   for (const SecretParameters& known : secretParameters())
+      if (sameName(known.nsName, nsName) && sameName(known.function, function))
+         return known.positions;
+   return 0;
+}
+
+void Con::addSecretVariable(const char* name)
+{
+   if (!name || !*name)
+      return;
+   for (const std::string& known : secretVariables())
+      if (sameName(known, name))
+         return;
+   secretVariables().push_back(name);
 }
 
 bool Con::expandScriptFilename(char* out, U32 size, const char* path)
@@ -565,6 +625,14 @@ bool Con::unlinkNamespaces(const char* parent, const char* child)
    Namespace* p = lookupNamespace(parent);
    Namespace* c = lookupNamespace(child);
    return p && c && c->unlinkClass(p);
+}
+
+void Con::releaseNamespace(const char* name)
+{
+   if (!name || !*name)
+      return;
+   if (InternedString interned = StringTable->lookup(name, false))
+      Namespace::releaseIfUnused(Namespace::findExisting(interned));
 }
 
 bool Con::classLinkNamespaces(Namespace* parent, Namespace* child)

@@ -35,6 +35,17 @@ bool isActive();
 /// in place of an argument or result that equals one of them.
 void addSecret(const char* text);
 bool isSecret(const char* text);
+/// Marks arguments of a function as passwords (bit n: argument n, 1 the
+/// first; a method's object is argument 1). Code is searched for them as it
+/// loads, before any of it runs: a text given there, or the global variable
+/// given there, is secret from then on, and a script function that passes
+/// its own parameter there has that parameter marked too. Traced calls of a
+/// function show "<hidden>" for its marked arguments.
+void addSecretParameters(const char* nsName, const char* function, U32 positions);
+/// The marked positions of a function (0 when none).
+U32 getSecretParameters(const char* nsName, const char* function);
+/// A global variable (with its "$") whose value is a password.
+void addSecretVariable(const char* name);
 
 // Variables by name.
 void setVariable(const char* name, const char* value);
@@ -79,6 +90,10 @@ bool expandScriptFilename(char* out, U32 size, const char* path);
 Namespace* lookupNamespace(const char* name);
 bool linkNamespaces(const char* parent, const char* child);
 bool unlinkNamespaces(const char* parent, const char* child);
+/// Gives back the namespace of that name when nothing needs it any more (see
+/// Namespace::releaseIfUnused); an object calls it for the names it linked,
+/// once it holds no pointer to them.
+void releaseNamespace(const char* name);
 bool classLinkNamespaces(Namespace* parent, Namespace* child);
 
 void addCommand(const char* name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs);

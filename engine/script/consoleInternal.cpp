@@ -96,6 +96,35 @@ S32 sGroupCounter = 0;
 S32 sOverloadCounter = 0;
 char sNumberResult[32];
 
+// Removes a namespace from the index, moving later entries of its probe run
+// back so that no lookup stops early at the hole.
+void removeFromNamespaceIndex(Namespace* ns)
+{
+   U32 i = namespaceHash(ns->mName, ns->mPackage) & sNamespaceIndexMask;
+   while (sNamespaceIndex[i].ns != ns)
+      i = (i + 1) & sNamespaceIndexMask;
+   U32 j = i;
+   for (;;) {
+      sNamespaceIndex[i] = {};
+      for (;;) {
+         j = (j + 1) & sNamespaceIndexMask;
+         if (!sNamespaceIndex[j].ns)
+            return;
+         const U32 home = namespaceHash(sNamespaceIndex[j].name, sNamespaceIndex[j].package) & sNamespaceIndexMask;
+         // An entry whose home lies cyclically in (i, j] is still reachable.
+         const bool reachable = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+         if (!reachable)
+            break;
+      }
+      sNamespaceIndex[i] = sNamespaceIndex[j];
+      i = j;
+   }
+}
+
+// Released namespaces, reused before the pool gives new ones (the pool frees
+// nothing before shut-down).
+Namespace* sFreeNamespaces = nullptr;
+
 void growNamespaceIndex()
 {
    NamespaceSlot* old = sNamespaceIndex;
@@ -201,20 +230,36 @@ void Namespace::shutdown()
          e->clear();
 }
 
-Namespace* Namespace::find(InternedString name, InternedString package)
+Namespace* Namespace::findExisting(InternedString name, InternedString package)
 {
    if (sNamespaceIndex)
       for (U32 i = namespaceHash(name, package) & sNamespaceIndexMask; sNamespaceIndex[i].ns;
            i = (i + 1) & sNamespaceIndexMask)
          if (sNamespaceIndex[i].name == name && sNamespaceIndex[i].package == package)
             return sNamespaceIndex[i].ns;
+   return nullptr;
+}
+
+Namespace* Namespace::find(InternedString name, InternedString package)
+{
+   if (Namespace* existing = findExisting(name, package))
+      return existing;
    // At most half full, so probes stay short.
    if (!sNamespaceIndex || (sNamespaceCount + 1) * 2 > sNamespaceIndexMask + 1)
       growNamespaceIndex();
-   Namespace* ns = poolNew<Namespace>();
+   Namespace* ns;
+   if (sFreeNamespaces) {
+      void* storage = sFreeNamespaces;
+      sFreeNamespaces = sFreeNamespaces->mNext;
+      ns = new (storage) Namespace();
+   }
+   else
+      ns = poolNew<Namespace>();
    ns->mName = name;
    ns->mPackage = package;
    ns->mNext = sNamespaceList;
+   if (sNamespaceList)
+      sNamespaceList->mPrev = ns;
    sNamespaceList = ns;
    if (package) {
       ns->mNextLayer = sPackageLayers;
@@ -223,6 +268,35 @@ Namespace* Namespace::find(InternedString name, InternedString package)
    insertIntoNamespaceIndex(ns);
    sNamespaceCount++;
    return ns;
+}
+
+bool Namespace::releaseIfUnused(Namespace* ns)
+{
+   if (!ns || ns == sGlobalNamespace || ns->mPackage || ns->mClassRep || ns->mEntryList || ns->mParent ||
+       ns->mChildCount || ns->mRefCountToParent)
+      return false;
+   removeFromNamespaceIndex(ns);
+   sNamespaceCount--;
+   if (ns->mPrev)
+      ns->mPrev->mNext = ns->mNext;
+   else
+      sNamespaceList = ns->mNext;
+   if (ns->mNext)
+      ns->mNext->mPrev = ns->mPrev;
+   // A parentless namespace that was looked up built a table of its own.
+   if (ns->mTableSlot && ns->mTableGeneration == sCacheSequence) {
+      Vector<Entry**>& tables = lookupTables();
+      delete[] tables[ns->mTableSlot - 1];
+      tables[ns->mTableSlot - 1] = nullptr;
+   }
+   ns->mNext = sFreeNamespaces;
+   sFreeNamespaces = ns;
+   return true;
+}
+
+U32 Namespace::getCount()
+{
+   return sNamespaceCount;
 }
 
 void Namespace::trashCache()

@@ -76,6 +76,7 @@ public:
    InternedString mPackage = nullptr;
    Namespace* mParent = nullptr;
    Namespace* mNext = nullptr;
+   Namespace* mPrev = nullptr;
    /// Namespaces whose parent this is: a namespace without any is a leaf,
    /// and changing a leaf's parent changes no other namespace's lookups.
    U32 mChildCount = 0;
@@ -97,6 +98,14 @@ public:
    static void shutdown();
    static Namespace* global();
    static Namespace* find(InternedString name, InternedString package = nullptr);
+   /// As find, but makes none: null when there is no such namespace.
+   static Namespace* findExisting(InternedString name, InternedString package = nullptr);
+   /// Gives back a namespace nothing needs any more: no functions, no parent
+   /// or child links, not a class's, the global one or a package layer. Its
+   /// name finds a fresh one afterwards. The caller must hold no pointer to
+   /// it (an object drops its own before asking). True when released.
+   static bool releaseIfUnused(Namespace* ns);
+   static U32 getCount();
    static Namespace* firstNamespace();
    static void trashCache();
    /// Changes with every registration, package change and parent change;

@@ -72,6 +72,12 @@ void ScriptObject::onRemove()
             current = mSuperClassName;
          Con::unlinkNamespaces("ScriptObject", current);
       }
+      // The namespaces made for this object go with it unless something
+      // else still links or defines them; the object keeps its class's.
+      setNamespace(getClassRep()->getNameSpace());
+      Con::releaseNamespace(getName());
+      Con::releaseNamespace(mClassName);
+      Con::releaseNamespace(mSuperClassName);
    }
    Parent::onRemove();
 }

@@ -69,6 +69,8 @@ void SimDataBlockGroup::sort()
    if (mLastModifiedKey == Sim::getDataBlockModifiedKey())
       return;
    mLastModifiedKey = Sim::getDataBlockModifiedKey();
+   settle();
    if (objectList.size() > 1)
       Util::quickSort(objectList.address(), objectList.size(), sizeof(SimObject*), compareModifiedKeys);
+   reindex();
 }

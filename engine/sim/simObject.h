@@ -184,6 +184,8 @@ protected:
    SimObject* nextManagerNameObject;
    SimObject* nextIdObject = nullptr;
    SimGroup* mGroup = nullptr;
+   /// Where this object stands in its group's list: a hint, checked before use.
+   U32 mGroupIndex = 0;
    U32 mFlags = ModStaticFields | ModDynamicFields;
    NotifyEntry* mNotifyList = nullptr;
    SimObjectId mId = 0;

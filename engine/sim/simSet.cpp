@@ -47,6 +47,8 @@ SimSet::~SimSet()
 
 bool SimSet::isMember(SimObject* object)
 {
+   if (object && object->mGroup && static_cast<SimSet*>(object->mGroup) == this)
+      return true;
    for (SimObject* member : objectList)
       if (member == object)
          return true;
@@ -55,13 +57,58 @@ bool SimSet::isMember(SimObject* object)
 
 void SimSet::sortById()
 {
+   settle();
    if (objectList.size() > 1)
       Util::quickSort(objectList.address(), objectList.size(), sizeof(SimObject*), compareIds);
+   reindex();
+}
+
+void SimSet::closeGaps()
+{
+   U32 kept = 0;
+   for (U32 i = 0; i < objectList.size(); i++)
+      if (SimObject* member = objectList[i]) {
+         if (static_cast<SimSet*>(member->mGroup) == this)
+            member->mGroupIndex = kept;
+         objectList[kept++] = member;
+      }
+   objectList.setSize(kept);
+   mGaps = 0;
+}
+
+void SimSet::reindex(U32 from)
+{
+   for (U32 i = from; i < objectList.size(); i++)
+      if (SimObject* member = objectList[i]; member && static_cast<SimSet*>(member->mGroup) == this)
+         member->mGroupIndex = i;
+}
+
+bool SimSet::takeOut(SimObject* object)
+{
+   const U32 at = object->mGroupIndex;
+   if (at < objectList.size() && objectList[at] == object) {
+      if (at + 1 == objectList.size())
+         objectList.pop_back();
+      else {
+         objectList[at] = nullptr;
+         mGaps++;
+      }
+      return true;
+   }
+   settle();
+   for (U32 i = 0; i < objectList.size(); i++)
+      if (objectList[i] == object) {
+         objectList.erase(i);
+         reindex(i);
+         return true;
+      }
+   return false;
 }
 
 void SimSet::snapshot(Vector<SimObject*>& out)
 {
    lock();
+   settle();
    out = objectList;
    unlock();
 }
@@ -91,6 +138,7 @@ void SimSet::removeObject(SimObject* object)
 void SimSet::pushObject(SimObject* object)
 {
    lock();
+   settle();
    bool member = false;
    for (U32 i = 0; i < objectList.size(); i++)
       if (objectList[i] == object) {
@@ -99,6 +147,7 @@ void SimSet::pushObject(SimObject* object)
          break;
       }
    objectList.push_back(object);
+   reindex();
    if (!member)
       deleteNotify(object);
    unlock();
@@ -107,6 +156,7 @@ void SimSet::pushObject(SimObject* object)
 void SimSet::popObject()
 {
    bool locked = tryLock();
+   settle();
    if (objectList.size()) {
       SimObject* object = objectList.last();
       objectList.pop_back();
@@ -119,6 +169,7 @@ void SimSet::popObject()
 bool SimSet::reorderObject(SimObject* object, SimObject* target)
 {
    bool locked = tryLock();
+   settle();
    bool result = false;
    S32 at = -1;
    for (U32 i = 0; i < objectList.size(); i++)
@@ -144,6 +195,7 @@ bool SimSet::reorderObject(SimObject* object, SimObject* target)
          result = true;
       }
    }
+   reindex();
    if (locked)
       unlock();
    return result;
@@ -172,6 +224,7 @@ SimObject* SimSet::findObject(const char* path)
    if (!name)
       return nullptr;
    lock();
+   settle();
    SimObject* match = nullptr;
    for (SimObject* member : objectList)
       if (member->getName() == name) {
@@ -187,6 +240,7 @@ SimObject* SimSet::findObject(const char* path)
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 {
    bool locked = tryLock();
+   settle();
    if ((flags & SelectedOnly) && !isSelected()) {
       for (SimObject* member : objectList)
          member->write(stream, tabStop, flags);
@@ -272,6 +326,7 @@ void GroupNameDictionary::remove(SimObject* object)
 SimGroup::~SimGroup()
 {
    lock();
+   settle();
    for (SimObject* member : objectList)
       nameDictionary.remove(member);
    sortById();
@@ -285,6 +340,7 @@ SimGroup::~SimGroup()
       SimObject* member = doomed.last();
       if (SimGroup* group = dynamic_cast<SimGroup*>(member); group && group->objectList.size()) {
          group->lock();
+         group->settle();
          for (SimObject* inner : group->objectList)
             group->nameDictionary.remove(inner);
          group->sortById();
@@ -310,6 +366,11 @@ void SimGroup::addObject(SimObject* object)
          object->mGroup->removeObject(object);
       nameDictionary.insert(object);
       object->mGroup = this;
+      // Gaps are closed here too, so a group only ever added to and removed
+      // from stays at most twice its size.
+      if (mGaps > 16 && mGaps * 2 > objectList.size())
+         closeGaps();
+      object->mGroupIndex = objectList.size();
       objectList.push_back(object);
       object->onAddedToGroup();
    }
@@ -328,11 +389,7 @@ void SimGroup::removeObject(SimObject* object)
    if (object->mGroup == this) {
       object->onRemovedFromGroup();
       nameDictionary.remove(object);
-      for (U32 i = 0; i < objectList.size(); i++)
-         if (objectList[i] == object) {
-            objectList.erase(i);
-            break;
-         }
+      takeOut(object);
       object->mGroup = nullptr;
    }
    unlock();
@@ -384,11 +441,7 @@ void SimGroup::removeDeepSubgroups()
       group->unregisterObject();
       if (group->isDeleted()) {
          parent->nameDictionary.remove(group);
-         for (U32 j = 0; j < parent->objectList.size(); j++)
-            if (parent->objectList[j] == group) {
-               parent->objectList.erase(j);
-               break;
-            }
+         parent->takeOut(group);
       } else
          group->mGroup = parent;
       parent->unlock();
@@ -417,11 +470,7 @@ void SimGroup::onRemove()
          member->unregisterObject();
          if (member->isDeleted()) {
             nameDictionary.remove(member);
-            for (U32 j = 0; j < objectList.size(); j++)
-               if (objectList[j] == member) {
-                  objectList.erase(j);
-                  break;
-               }
+            takeOut(member);
          } else
             member->mGroup = this;
       }
@@ -445,7 +494,7 @@ SimObject* SimGroup::findObject(const char* path)
 
 SimObject* SimGroup::findObjectByInternalName(InternedString name, bool searchChildren)
 {
-   for (SimObject* member : objectList) {
+   for (SimObject* member : *this) {
       if (member->getInternalName() == name)
          return member;
       if (searchChildren)

@@ -11,20 +11,64 @@ class SimSet : public SimObject
 
 public:
    typedef Vector<SimObject*> ObjectList;
-   typedef SimObject** iterator;
+
+   /// Walks the members in order. A group's removal leaves a gap in its list
+   /// (so that removing is not a search and a shift of everything after
+   /// the member); the walk steps over gaps, including those that removals
+   /// during the walk leave.
+   class iterator
+   {
+   public:
+      iterator() = default;
+      iterator(SimObject** at, SimObject** end) : mAt(at), mEnd(end) { skipGaps(); }
+      SimObject*& operator*() const { return *mAt; }
+      iterator& operator++()
+      {
+         ++mAt;
+         skipGaps();
+         return *this;
+      }
+      bool operator==(const iterator& other) const { return mAt == other.mAt; }
+      bool operator!=(const iterator& other) const { return mAt != other.mAt; }
+
+   private:
+      void skipGaps()
+      {
+         while (mAt != mEnd && !*mAt)
+            ++mAt;
+      }
+      SimObject** mAt = nullptr;
+      SimObject** mEnd = nullptr;
+   };
 
    SimSet();
    ~SimSet() override;
    DECLARE_CONOBJECT(SimSet);
 
-   iterator begin() { return objectList.address(); }
-   iterator end() { return objectList.address() + objectList.size(); }
-   SimObject* operator[](U32 index) { return objectList[index]; }
-   SimObject* at(U32 index) { return objectList[index]; }
-   SimObject* first() { return objectList.first(); }
-   SimObject* last() { return objectList.last(); }
-   U32 size() const { return objectList.size(); }
-   bool empty() const { return objectList.empty(); }
+   iterator begin() { return iterator(objectList.address(), objectList.address() + objectList.size()); }
+   iterator end()
+   {
+      SimObject** last = objectList.address() + objectList.size();
+      return iterator(last, last);
+   }
+   SimObject* operator[](U32 index) { return at(index); }
+   SimObject* at(U32 index)
+   {
+      settle();
+      return objectList[index];
+   }
+   SimObject* first()
+   {
+      settle();
+      return objectList.first();
+   }
+   SimObject* last()
+   {
+      settle();
+      return objectList.last();
+   }
+   U32 size() const { return objectList.size() - mGaps; }
+   bool empty() const { return size() == 0; }
    bool isMember(SimObject* object);
 
    void lock() { Mutex::lock(mMutex, true); }
@@ -48,7 +92,22 @@ public:
 
 protected:
    void sortById();
+   /// Closes the gaps removals left; whatever reads the list by position or
+   /// reorders it does this first.
+   void settle()
+   {
+      if (mGaps)
+         closeGaps();
+   }
+   void closeGaps();
+   /// Notes each group member's position from `from` on, after the list
+   /// changed other than by appending or leaving a gap.
+   void reindex(U32 from = 0);
+   /// Takes a member of this group out of the list: a gap where its noted
+   /// position holds, else a search. False when it is not listed.
+   bool takeOut(SimObject* object);
    ObjectList objectList;
+   U32 mGaps = 0;
    void* mMutex;
 };
 

@@ -8,6 +8,8 @@
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/zipCryptRStream.h"
+#include "platform/platformFile.h"
+#include "script/console.h"
 #include "base/memory.h"
 #include "base/str.h"
 #include "support/tempDir.h"
@@ -253,4 +255,71 @@ TEST_F(ResManagerTest, TraceWritesAndFileTimes)
       ASSERT_TRUE(e) << path;
       EXPECT_TRUE(e->getFileTimes(&c, &m)) << path;
    }
+}
+
+// The one gate every write (and every script read) passes: the game folder
+// and the data folder are the roots; links are followed to where they lead.
+TEST_F(ResManagerTest, FileGateConfinesToTheRootsWhereverLinksLead)
+{
+   TempDir outside;
+   outside.put("secret.txt", "x");
+   mDir.put("game/saves/keep.txt", "x");
+   mDir.put("data/quessa/prefs.cs", "x");
+   ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "game/outLink").c_str()), 0);
+   ASSERT_EQ(symlink((mDir / "game/saves").c_str(), (mDir / "game/inLink").c_str()), 0);
+   ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "data/quessa/away").c_str()), 0);
+   ASSERT_EQ(chdir((mDir / "game").c_str()), 0);
+   Platform::addFileRoot(".");
+   Platform::addFileRoot((mDir / "data/quessa").c_str());
+
+   struct Case
+   {
+      std::string path;
+      bool inside;   // Platform::isInsideFileRoots and isReadablePath
+      bool writable; // isWritablePath: a bare name is refused too
+   };
+   const Case cases[] = {
+      {"saves/keep.txt", true, true},
+      {"saves/new/deeper/file.txt", true, true},
+      {"./saves/keep.txt", true, true},
+      {"keep.txt", true, false},
+      {"saves/../saves/keep.txt", true, true},
+      {"../outside.txt", false, false},
+      {"saves/../../outside.txt", false, false},
+      {"outLink/secret.txt", false, false},
+      {"outLink/new.txt", false, false},
+      {"outLink/../saves/keep.txt", false, false},
+      {"inLink/keep.txt", true, true},
+      {outside / "secret.txt", false, false},
+      {"/etc/passwd", false, false},
+      {mDir / "game/saves/keep.txt", true, true},
+      {mDir / "data/quessa/prefs.cs", true, true},
+      {mDir / "data/quessa/away/secret.txt", false, false},
+      {mDir / "data/other.cs", false, false},
+      {"", false, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.path);
+      EXPECT_EQ(Platform::isInsideFileRoots(c.path.c_str()), c.inside);
+      EXPECT_EQ(ResourceManager->isReadablePath(c.path.c_str()), c.inside);
+      EXPECT_EQ(ResourceManager->isWritablePath(c.path.c_str()), c.writable);
+   }
+   EXPECT_FALSE(ResourceManager->isWritablePath(nullptr));
+   EXPECT_FALSE(ResourceManager->isReadablePath(nullptr));
+
+   // "!" is expanded before the gate: to the data folder, never beside it.
+   const char* oldData = getenv("XDG_DATA_HOME");
+   const std::string savedData = oldData ? oldData : "";
+   setenv("XDG_DATA_HOME", (mDir / "data").c_str(), 1);
+   char expanded[1024];
+   ASSERT_TRUE(Con::expandScriptFilename(expanded, sizeof(expanded), "!/prefs.cs"));
+   EXPECT_TRUE(ResourceManager->isWritablePath(expanded)) << expanded;
+   if (Con::expandScriptFilename(expanded, sizeof(expanded), "!_other/x.cs")) {
+      EXPECT_EQ(std::string(expanded).find("quessa_other"), std::string::npos) << expanded;
+   }
+   if (oldData)
+      setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+   else
+      unsetenv("XDG_DATA_HOME");
+   Platform::clearFileRoots();
 }

@@ -52,6 +52,8 @@ EXPECTED_DETAILS = {
 
 def main():
     quessa, server_test, client_test = sys.argv[1:4]
+    # Each process runs through the runner that reports a bad exit status.
+    checked = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "runChecked.sh")
     work = tempfile.mkdtemp()
     master = FakeMaster(per_packet=1, extra=[("127.0.0.1", 9)], drop_once=True)
     master.start()
@@ -67,7 +69,7 @@ def main():
             env = dict(os.environ, QUESSA_RUNTIME_DIR=os.path.join(work, side, "run"))
             out = open(os.path.join(work, side + ".out"), "w")
             processes[side] = subprocess.Popen(
-                [quessa, "main.cs", test, str(port), str(master.port), broadcast],
+                [checked, quessa, "main.cs", test, str(port), str(master.port), broadcast],
                 cwd=os.path.join(work, side, "game"), env=env, stdout=out, stderr=subprocess.STDOUT)
             if side == "server":
                 # The browser starts once the master knows the server.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -222,10 +223,60 @@ TEST(CodeBlockFile, PlantedWordsAreRejected)
       {"function body without return", image({DefineFunction, 0, 0, 0, 1, 9, 0, IntNot, IntNot, Return}, {}, {1, 0, 1, 1}), false},
       {"jump from code into a function",
        image({Jump, 8, DefineFunction, 0, 0, 0, 1, 10, 0, Return, Return}, {}, {1, 0, 1, 3}), false},
+      // What each instruction takes from the stacks must be there on every path.
+      {"balanced stacks", image({PushIntImmediate, 1, IntToFloat, FloatToNone, Return}, {}, {}), true},
+      {"float stack underflow", image({PushIntImmediate, 1, IntToFloat, FloatAdd, Return}, {}, {}), false},
+      {"integer stack underflow", image({IntToNone, Return}, {}, {}), false},
+      {"integer underflow on one path",
+       image({PushIntImmediate, 0, JumpIfIntZero, 6, PushIntImmediate, 1, IntXor, IntToNone, Return}, {}, {}), false},
+      {"numbers left on one path", image({PushIntImmediate, 1, JumpIfIntNonzero, 6, PushIntImmediate, 2, Return}, {}, {}),
+       true},
+      {"text values left on one path",
+       image({PushIntImmediate, 0, JumpIfIntZero, 5, AdvanceStringNul, Return}, {}, {}), false},
+      {"a loop that pushes a text each time round", image({AdvanceStringNul, Jump, 0, Return}, {}, {}), false},
+      {"text stack rewound below its start", image({RewindString, Return}, {}, {}), false},
+      {"rewound into a call frame", image({PushFrame, RewindString, Return}, {}, {}), false},
+      {"call without a frame", image({CallResolve, 0, 0, 0, Return}, {}, {1, 0, 1, 1}), false},
+      {"object added without being created", image({PushIntImmediate, 0, AddObject, 1, Return}, {}, {}), false},
+      {"function body underflows",
+       image({DefineFunction, 0, 0, 0, 1, 9, 0, FloatNegate, Return, Return}, {}, {1, 0, 1, 1}), false},
    };
    for (const Case& c : cases) {
       ConsoleCapture quiet;
       CodeBlock block;
       EXPECT_EQ(block.readImage(nullptr, c.bytes.data(), U32(c.bytes.size())), c.valid) << c.what;
    }
+}
+
+// Whatever the compiler makes, the reader accepts: every script of the
+// script tests and the demo (copied beside this test's working folder). It
+// runs in a child process: the names these scripts intern first would change
+// the spelling other tests of this binary see.
+TEST(CodeBlockFile, EveryCompiledTestScriptIsAccepted)
+{
+   EXPECT_EXIT(
+      {
+         U32 files = 0;
+         U32 refused = 0;
+         for (const auto& entry : std::filesystem::recursive_directory_iterator("scripts")) {
+            if (entry.path().extension() != ".cs")
+               continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            const std::string path = tempPath("accepted.cs.dso");
+            ConsoleCapture quiet;
+            if (!compileToFile(text.c_str(), path))
+               continue; // a script that is meant not to compile
+            const std::vector<U8> bytes = readBytes(path);
+            CodeBlock block;
+            if (!block.readImage(nullptr, bytes.data() + 4, U32(bytes.size() - 4))) {
+               refused++;
+               std::fprintf(stderr, "refused %s: %s\n", entry.path().c_str(), quiet.joined().c_str());
+            }
+            files++;
+         }
+         std::fprintf(stderr, "%u compiled scripts, %u refused\n", files, refused);
+         std::exit(files > 100 && refused == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

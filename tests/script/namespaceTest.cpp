@@ -206,3 +206,48 @@ TEST_F(ConsoleTest, BacktraceNamesEveryFrame)
    Con::executeFunction(1, argv);
    EXPECT_EQ(printed().back().text, "BackTrace: ->main->TraceSpace::traceFrame");
 }
+
+// Namespaces nothing needs any more are given back; what is still needed stays.
+TEST_F(ConsoleTest, UnusedNamespacesAreReleasedAndTheRestStayFound)
+{
+   const U32 before = Namespace::getCount();
+   std::vector<Namespace*> made;
+   for (int i = 0; i < 3000; i++)
+      made.push_back(Namespace::find(name(("NsFree" + std::to_string(i)).c_str())));
+   // Released in a scattered order: later entries of a probe run move back
+   // into the holes and must still be found.
+   for (int i = 0; i < 3000; i += 1 + (i % 3))
+      EXPECT_TRUE(Namespace::releaseIfUnused(made[i])) << i;
+   U32 kept = 0;
+   for (int i = 0, next = 0; i < 3000; i++) {
+      InternedString n = name(("NsFree" + std::to_string(i)).c_str());
+      if (i == next) {
+         EXPECT_EQ(Namespace::findExisting(n), nullptr) << i;
+         next += 1 + (next % 3);
+      }
+      else {
+         EXPECT_EQ(Namespace::findExisting(n), made[i]) << i;
+         kept++;
+      }
+   }
+   EXPECT_EQ(Namespace::getCount(), before + kept);
+
+   // Still needed: functions, a parent, a child, a class, the global one.
+   Namespace* withFunction = Con::lookupNamespace("NsKeepFn");
+   Con::addCommand("NsKeepFn", "f", retA, "", 0, 0);
+   Namespace* parent = Con::lookupNamespace("NsKeepParent");
+   Namespace* child = Con::lookupNamespace("NsKeepChild");
+   ASSERT_TRUE(Con::linkNamespaces("NsKeepParent", "NsKeepChild"));
+   for (Namespace* ns : {withFunction, parent, child, Namespace::global(), Con::lookupNamespace("SimObject")})
+      EXPECT_FALSE(Namespace::releaseIfUnused(ns)) << ns->getName();
+   EXPECT_TRUE(Con::unlinkNamespaces("NsKeepParent", "NsKeepChild"));
+   Con::releaseNamespace("NsKeepChild");
+   Con::releaseNamespace("NsKeepParent");
+   EXPECT_EQ(Namespace::findExisting(name("NsKeepChild")), nullptr);
+   EXPECT_EQ(Namespace::findExisting(name("NsKeepParent")), nullptr);
+   // A released name makes a fresh namespace when asked for again.
+   Namespace* again = Con::lookupNamespace("NsKeepChild");
+   EXPECT_EQ(again->getParent(), nullptr);
+   EXPECT_EQ(again->lookup(name("f")), nullptr);
+   EXPECT_STREQ(callIn(withFunction, "f"), "A");
+}

@@ -199,3 +199,86 @@ TEST_F(SimTest, DataBlocksTakeTheirOwnIdRange)
    EXPECT_EQ(Sim::getDataBlockGroup()->size(), 1024u);
    over->deleteObject();
 }
+
+// Removing from a group leaves a gap instead of shifting what follows: walks,
+// positions, counts and saves see the members in their order without gaps,
+// however the removals are spread.
+TEST_F(SimTest, GroupRemovalsKeepTheOrderOfTheRest)
+{
+   SimGroup* group = make<SimGroup>("Gaps");
+   std::vector<SimObject*> model;
+   for (int i = 0; i < 200; i++) {
+      model.push_back(make(("gap" + std::to_string(i)).c_str()));
+      group->addObject(model.back());
+   }
+   auto same = [&](const char* when) {
+      std::vector<SimObject*> walked;
+      for (SimObject* o : *group)
+         walked.push_back(o);
+      EXPECT_EQ(walked, model) << when;
+      ASSERT_EQ(group->size(), model.size()) << when;
+      for (U32 i = 0; i < model.size(); i += 7)
+         EXPECT_EQ(call(group, {"getObject", std::to_string(i).c_str()}), std::string(model[i]->getIdString())) << when;
+      EXPECT_EQ(call(group, {"getCount"}), std::to_string(model.size())) << when;
+   };
+   // Every third from the front, then from the back, interleaved with walks,
+   // additions and reorderings.
+   for (int i = 0; i < 60; i++) {
+      const size_t at = (i * 37) % model.size();
+      SimObject* gone = model[at];
+      model.erase(model.begin() + at);
+      if (i % 2)
+         gone->deleteObject();
+      else {
+         group->removeObject(gone);
+         EXPECT_EQ(gone->getGroup(), nullptr);
+         gone->deleteObject();
+      }
+      if (i % 10 == 0)
+         same("after a removal");
+      if (i % 15 == 0) {
+         model.push_back(make(("late" + std::to_string(i)).c_str()));
+         group->addObject(model.back());
+      }
+   }
+   same("after the removals");
+   call(group, {"bringToFront", model[50]->getIdString()});
+   model.insert(model.begin(), model[50]);
+   model.erase(model.begin() + 51);
+   same("after a reorder");
+   EXPECT_EQ(Sim::findObject((std::string("Gaps/") + model[7]->getName()).c_str()), model[7]);
+
+   // Removal while the group is walked: the walk steps over what went.
+   std::vector<SimObject*> walked;
+   for (SimObject* o : *group) {
+      walked.push_back(o);
+      if (walked.size() == 3)
+         model[5]->deleteObject();
+   }
+   EXPECT_EQ(walked.size(), model.size() - 1);
+}
+
+// Named script objects give back the namespaces made for them.
+TEST_F(SimTest, NamedScriptObjectsReleaseTheirNamespaces)
+{
+   Con::addCommand("NsKeptClass", "ping", [](SimObject*, S32, const char**) { return "pong"; }, "", 2, 2);
+   const U32 before = Namespace::getCount();
+   for (int i = 0; i < 500; i++) {
+      ScriptObject* o = new ScriptObject;
+      o->setDataField(StringTable->insert("class"), nullptr, i % 2 ? "NsKeptClass" : "NsLooseClass");
+      ASSERT_TRUE(o->registerObject(("NsChurn" + std::to_string(i)).c_str()));
+      EXPECT_EQ(call(o, {"ping"}), i % 2 ? "pong" : "");
+      o->deleteObject();
+   }
+   EXPECT_EQ(Namespace::getCount(), before);
+   EXPECT_NE(Namespace::findExisting(StringTable->insert("NsKeptClass")), nullptr);
+
+   // A name whose namespace holds script functions keeps them.
+   Con::addCommand("NsNamedWithFn", "hello", [](SimObject*, S32, const char**) { return "hi"; }, "", 2, 2);
+   for (int i = 0; i < 2; i++) {
+      ScriptObject* o = new ScriptObject;
+      ASSERT_TRUE(o->registerObject("NsNamedWithFn"));
+      EXPECT_EQ(call(o, {"hello"}), "hi");
+      o->deleteObject();
+   }
+}

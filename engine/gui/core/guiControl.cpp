@@ -170,6 +170,13 @@ void GuiControl::onRemove()
       sleep();
    for (S32 i = S32(mNamespaceLinks.size()) - 1; i >= 0; i--)
       Con::unlinkNamespaces(mNamespaceLinks[i].parent, mNamespaceLinks[i].child);
+   // The namespaces made for this control go with it unless something else
+   // still links or defines them.
+   if (!mNamespaceLinks.empty()) {
+      setNamespace(getClassRep()->getNameSpace());
+      for (S32 i = S32(mNamespaceLinks.size()) - 1; i >= 0; i--)
+         Con::releaseNamespace(mNamespaceLinks[i].child);
+   }
    mNamespaceLinks.clear();
    clearFirstResponder();
    // A removed control holds no profile any more.

@@ -13,6 +13,7 @@ public:
    Namespace* link(const char* className, InternedString superClass, InternedString cls, InternedString name)
    {
       unlink();
+      release();
       mNames[0] = className;
       mCount = 0;
       const InternedString names[3] = {superClass, cls, name};
@@ -28,9 +29,18 @@ public:
    {
       if (!mLinked)
          return;
+      mUnlinked = mCount;
       for (; mCount > 0; mCount--)
          Con::unlinkNamespaces(mNames[mCount - 1], mNames[mCount]);
       mLinked = false;
+   }
+
+   /// Gives back the namespaces the last unlink left that nothing else needs;
+   /// the owner holds no pointer to them any more.
+   void release()
+   {
+      for (; mUnlinked > 0; mUnlinked--)
+         Con::releaseNamespace(mNames[mUnlinked]);
    }
 
    bool isLinked() const { return mLinked; }
@@ -38,5 +48,6 @@ public:
 private:
    const char* mNames[4] = {};
    U32 mCount = 0;
+   U32 mUnlinked = 0;
    bool mLinked = false;
 };

@@ -219,6 +219,10 @@ void plxSceneGraph::onRemove()
    detachAllSceneWindows();
    plxSceneTicker::get().removeSceneGraph(this);
    Parent::onRemove();
+   // Callbacks made during the removal still see its own namespace; only
+   // then are the namespaces it made given back.
+   setNamespace(getClassRep()->getNameSpace());
+   mNamespaces.release();
 }
 
 // ==========================================================================

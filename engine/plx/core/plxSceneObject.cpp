@@ -554,6 +554,7 @@ void plxSceneObject::unlinkNamespaces()
       return;
    namespaces.unlink();
    setNamespace(nullptr);
+   namespaces.release();
 }
 
 void plxSceneObject::setClassNamespace(const char* name)

@@ -269,6 +269,10 @@ void plxSceneObjectGroup::onRemove()
    Con::executefObject(this, 1, "onRemove");
    mNamespaces.unlink();
    Parent::onRemove();
+   // Callbacks made during the removal still see its own namespace; only
+   // then are the namespaces it made given back.
+   setNamespace(getClassRep()->getNameSpace());
+   mNamespaces.release();
 }
 
 plxSceneGraph* plxSceneObjectGroup::getSceneGraph() const
