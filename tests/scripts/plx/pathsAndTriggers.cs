@@ -139,7 +139,8 @@ function savedAndLoaded()
    PathText.delete();
    exec(%textFile);
    PathText.performPostInit();
-   %path = PathText.getSceneObject(0);
+   // After the scene's own tile map.
+   %path = PathText.getSceneObject(1);
    checkEq("nodes back", %path.getNodeCount() SPC %path.getPathType(), "3 BEZIER");
    checkNear("node with weight and rotation", %path.getNode(1), "30 0 90 5");
    checkEq("the object is attached again", %path.getAttachedObjectCount(), 1);

@@ -87,8 +87,9 @@ checkEq("good settings print nothing", %quiet, "");
 check("scene saved", TextScene.saveScene(%file));
 new plxSceneGraph(TextLoaded);
 check("scene loaded", TextLoaded.loadScene(%file));
-checkEq("both kinds back", TextLoaded.getSceneObject(0).getClassName() SPC TextLoaded.getSceneObject(1).getClassName(),
+// The scene's own tile map comes first.
+checkEq("both kinds back", TextLoaded.getSceneObject(1).getClassName() SPC TextLoaded.getSceneObject(2).getClassName(),
         "plxTextObject plxShapeVector");
-checkNear("the shape's place", TextLoaded.getSceneObject(1).getPosition() SPC TextLoaded.getSceneObject(1).getSize(),
+checkNear("the shape's place", TextLoaded.getSceneObject(2).getPosition() SPC TextLoaded.getSceneObject(2).getSize(),
           "5 5 20 10");
 checkDone();
