@@ -1,8 +1,8 @@
 // Forms, panes and rollouts driven by the mouse as a player drives them (the
 // input fed from gui/journals/formsInput.txt): a rollout's header clicked
 // shut and open again on the game clock with its callbacks, a click while it
-// moves ignored, a pane collapsed and opened by its caption, and a movable
-// form dragged by its caption and held inside its parent.
+// moves changing nothing, a pane collapsed and opened by its caption, and a
+// movable form dragged by its caption and held inside its parent.
 
 exec("gui/support/guiCheck.cs");
 
@@ -48,7 +48,7 @@ function rolloutMoving()
 function rolloutClosed()
 {
    checkEq("on the clock it closes to its header", getWord(Roll.getExtent(), 1) SPC Roll.isExpanded(), "20 0");
-   checkEq("a click while it moved was ignored; onCollapsed once", $events, "collapsed;");
+   checkEq("a click while it moved changed nothing; onCollapsed once", $events, "collapsed;");
 }
 
 function rolloutOpened()
