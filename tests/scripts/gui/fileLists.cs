@@ -115,6 +115,7 @@ function paintTreeSkin(%path)
    for (%i = 0; %i < 13; %i++)
       %painting.add(new GuiControl() { profile = SkinPiece; position = %i * 17 SPC 1; extent = "16 16"; });
    Canvas.setContent(%painting);
+   Canvas.hideCursor();
    Canvas.renderFront(true);
    Canvas.repaint();
    screenShot(%path, "PNG");
