@@ -124,3 +124,21 @@ TEST_F(GuiDirectoryTreeTest, AnItemWithoutAPathCannotBeExpanded)
    EXPECT_TRUE(wasPrinted("GuiDirectoryTreeCtrl::addPathToTree - Invalid Path!"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(GuiDirectoryTreeTest, DeleteAfterTheTreeWasRebuiltDeletesNoObjectSharingAFolderItemsId)
+{
+   tree->setSelectedPath((base + "/a").c_str());
+   const S32 selected = folder(base + "/a")->id;
+   // An object that happens to carry the folder item's number as its id.
+   SimObject* bystander = new SimObject;
+   ASSERT_TRUE(bystander->registerObject(U32(selected)) || bystander->registerObject());
+   const SimObjectId bystanderId = bystander->getId();
+   // Waking again empties the tree and lists the folders afresh.
+   run("new GuiControl(Elsewhere); Canvas.setContent(Elsewhere); Canvas.setContent(Screen);");
+   ASSERT_TRUE(tree->isAwake());
+   tree->deleteSelection();
+   EXPECT_NE(Sim::findObject(bystanderId), nullptr);
+}
+} // namespace
