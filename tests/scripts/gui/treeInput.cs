@@ -1,7 +1,8 @@
 // A tree view over Sim groups under the mouse, fed as recorded input
 // (gui/journals/treeInput.txt): a click on the root's button expands it, a
 // click on a row's text selects its object, and a row dragged onto a group
-// moves its object into that group.
+// moves its object into that group. A directory tree beside it reports the
+// folder clicked, before and after its root is opened by its button.
 
 exec("gui/support/guiCheck.cs");
 
@@ -32,6 +33,11 @@ function Tree::onSelect(%this, %id)
    $selects = $selects SPC %id;
 }
 
+function Folders::onSelectPath(%this, %path)
+{
+   $paths = $paths @ "[" @ %path @ "]";
+}
+
 function membersOf(%group)
 {
    %names = "";
@@ -58,11 +64,19 @@ function treeInputTest()
          new GuiTreeViewCtrl(Tree) { profile = TreeProfile; extent = "300 300"; };
       };
    };
+   // The folders of the "scratch" mod path, at 420 0: one root row at wake.
+   $oldModPaths = getModPaths();
+   setModPaths("scratch");
+   Screen.add(new GuiScrollCtrl(FolderScroll) { profile = PlainScroll; position = "420 0"; extent = "370 400";
+      hScrollBar = "alwaysOff"; vScrollBar = "alwaysOff";
+      new GuiDirectoryTreeCtrl(Folders) { profile = TreeProfile; };
+   });
    Canvas.setContent(Screen);
    Canvas.showCursor();
    Tree.open(World, true);
    checkEq("the tree shows the group's root with nothing selected", Tree.getSelectedObject(), -1);
    $selects = "";
+   $paths = "";
    playJournal("gui/journals/treeInput.jrn");
 }
 
@@ -84,6 +98,21 @@ function stoneDragged()
    checkEq("and left the root group", membersOf(World), "Left Right");
    checkEq("its item went along", Tree.getParent(Tree.findItemByObjectId(Stone.getId())),
            Tree.findItemByObjectId(Right.getId()));
+}
+
+function folderPicked()
+{
+   checkEq("a click on the folder tree's root row reports its folder", $paths, "[scratch]");
+   checkEq("which it keeps", Folders.getSelectedPath(), "scratch");
+   $paths = "";
+}
+
+function subFolderPicked()
+{
+   %path = Folders.getSelectedPath();
+   check("opened by its button, the root shows its folders: the next row is one", strstr(%path, "scratch/") == 0);
+   checkEq("and reported when clicked", $paths, "[" @ %path @ "]");
+   setModPaths($oldModPaths);
    checkDone();
 }
 
