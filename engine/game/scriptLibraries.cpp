@@ -63,6 +63,7 @@
    X(guiTextListCtrlFunctions) \
    X(guiListBoxCtrlFunctions) \
    X(guiDirectoryFileListFunctions) \
+   X(guiDirectoryTreeFunctions) \
    X(guiPopUpMenuFunctions) \
    X(guiTreeViewCtrlFunctions) \
    X(guiTextEditCtrlFunctions) \

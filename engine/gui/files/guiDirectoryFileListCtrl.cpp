@@ -1,5 +1,8 @@
 #include "gui/files/guiDirectoryFileListCtrl.h"
 
+#include <cstring>
+#include <vector>
+
 #include "base/str.h"
 #include "core/findMatch.h"
 #include "core/resManager.h"
@@ -52,21 +55,28 @@ void GuiDirectoryFileListCtrl::onMouseDown(const GuiEvent& event)
       callIfDefined("onDoubleClick");
 }
 
-bool GuiDirectoryFileListCtrl::setPath(const char* path, const char* filter)
+bool resolveGameFolder(const char* path, std::string& full)
 {
    if (!path)
       return false;
-   char expanded[1024];
-   if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
+   // Room for the script's folder that a leading "./" or "~/" expands to.
+   std::vector<char> expanded(std::strlen(path) + 1024);
+   if (!Con::expandScriptFilename(expanded.data(), U32(expanded.size()), path))
       return false;
-   std::string full = Platform::getWorkingDirectory();
+   full = Platform::getWorkingDirectory();
    if (expanded[0] != '/')
       full += '/';
-   full += expanded;
+   full += expanded.data();
    if (!full.empty() && full.back() == '/')
       full.pop_back();
-   // Only the game's own folders are listed.
-   if (climbsOut(expanded) || (ResourceManager && !ResourceManager->isReadablePath(full.c_str())))
+   // Only the game's own folders are ever shown.
+   return !climbsOut(expanded.data()) && (!ResourceManager || ResourceManager->isReadablePath(full.c_str()));
+}
+
+bool GuiDirectoryFileListCtrl::setPath(const char* path, const char* filter)
+{
+   std::string full;
+   if (!resolveGameFolder(path, full))
       return false;
    if (!Platform::isDirectory(full.c_str()) && !Platform::hasSubDirectory(full.c_str()))
       return false;

@@ -7,6 +7,12 @@
 
 #include "gui/lists/guiListBoxCtrl.h"
 
+/// The full path of a folder named relative to the game's working directory
+/// (a leading '/' is relative too; one trailing '/' is dropped), or false
+/// when the name climbs out with ".." or the folder, links followed, lies
+/// outside the game's folders. Whether the folder exists is not checked.
+bool resolveGameFolder(const char* path, std::string& full);
+
 class GuiDirectoryFileListCtrl : public GuiListBoxCtrl
 {
    typedef GuiListBoxCtrl Parent;

@@ -1,4 +1,4 @@
-// Directory file lists as a game uses them: the game folder listed at wake,
+// Directory file lists and trees as a game uses them: the game folder listed at wake,
 // a folder of the test's own through one or two name patterns, a folder
 // that does not exist or lies outside the game refused with the old list
 // kept, and the selected names. Double clicks are fed as mouse events in the
@@ -76,9 +76,110 @@ function fileListTest()
    fileDelete(checkPath("sub/e.png"));
 }
 
+function itemByValue(%tree, %item, %value)
+{
+   for (; %item > 0; %item = %tree.getNextSibling(%item)) {
+      if (%tree.getItemValue(%item) $= %value)
+         return %item;
+      %found = itemByValue(%tree, %tree.getChild(%item), %value);
+      if (%found > 0)
+         return %found;
+   }
+   return 0;
+}
+
+function findFolder(%tree, %value)
+{
+   return itemByValue(%tree, %tree.getFirstRootItem(), %value);
+}
+
+function childCount(%tree, %item)
+{
+   %count = 0;
+   for (%child = %tree.getChild(%item); %child > 0; %child = %tree.getNextSibling(%child))
+      %count++;
+   return %count;
+}
+
+function DirTree::onSelectPath(%this, %path)
+{
+   $selectedPaths = $selectedPaths @ "[" @ %path @ "]";
+}
+
+// A tree needs a profile bitmap of its row pieces: plain squares will do.
+function paintTreeSkin(%path)
+{
+   new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
+   new GuiControlProfile(SkinPiece) { opaque = true; fillColor = "0 0 255"; modal = false; };
+   %painting = new GuiControl(Painting) { profile = SkinSeparator; extent = "800 600"; };
+   for (%i = 0; %i < 13; %i++)
+      %painting.add(new GuiControl() { profile = SkinPiece; position = %i * 17 SPC 1; extent = "16 16"; });
+   Canvas.setContent(%painting);
+   Canvas.hideCursor();
+   Canvas.renderFront(true);
+   Canvas.repaint();
+   screenShot(%path, "PNG");
+   Canvas.renderFront(false);
+   Canvas.setContent(Screen);
+   %painting.delete();
+}
+
+function directoryTreeTest()
+{
+   paintTreeSkin(checkPath("treeSkin.png"));
+   new GuiControlProfile(TreeProfile) { fontType = "Arial"; fontSize = 14; bitmap = checkPath("treeSkin.png"); };
+   %dir = $Check::dir @ "/tree";
+   createPath(%dir @ "/a/x/deep/");
+   createPath(%dir @ "/a/y/");
+   createPath(%dir @ "/b/");
+   %oldModPaths = getModPaths();
+   setModPaths("scratch");
+
+   new GuiScrollCtrl(DirScroll) { position = "300 10"; extent = "200 300"; };
+   new GuiDirectoryTreeCtrl(DirTree) { profile = TreeProfile; };
+   checkEq("its size at creation", DirTree.position SPC DirTree.extent, "0 0 200 100");
+   DirScroll.add(DirTree);
+   Screen.add(DirScroll);
+   checkEq("the class sits under the tree view", DirTree.isMemberOfClass("GuiTreeViewCtrl"), 1);
+   check("at wake the mod path's folders are listed", findFolder(DirTree, $Check::dir) > 0);
+   checkEq("nothing selected yet", DirTree.getSelectedPath(), "");
+
+   $selectedPaths = "";
+   checkEq("setSelectedPath reports false even when it selects", DirTree.setSelectedPath(%dir @ "/a"), 0);
+   checkEq("the folder is selected", DirTree.getSelectedPath(), %dir @ "/a");
+   checkEq("and reported", $selectedPaths, "[" @ %dir @ "/a]");
+   %a = findFolder(DirTree, %dir @ "/a");
+   check("its item stands under the mod path", %a > 0 && DirTree.getItemText(%a) $= "a");
+   checkEq("expanding it filled its sub-folders", childCount(DirTree, %a), 2);
+   %x = findFolder(DirTree, %dir @ "/a/x");
+   checkEq("a sub-folder's value is its path", DirTree.getItemText(%x), "x");
+   checkEq("whose own folders wait for its expansion", childCount(DirTree, %x), 0);
+   DirTree.expandItem(%x);
+   checkEq("expanded, it is filled", childCount(DirTree, %x), 1);
+   DirTree.expandItem(%x, false);
+   DirTree.expandItem(%x);
+   checkEq("but only the first time", childCount(DirTree, %x), 1);
+
+   %count = DirTree.getItemCount();
+   %cases = "no/such/folder" TAB ".." TAB "scratch/../.." TAB %dir @ "/../../../..";
+   for (%i = 0; %i < getFieldCount(%cases); %i++) {
+      %path = getField(%cases, %i);
+      checkEq("nothing added for: " @ %path, DirTree.setSelectedPath(%path) SPC DirTree.getItemCount(), "0 " @ %count);
+   }
+   checkEq("and the selection stays", DirTree.getSelectedPath(), %dir @ "/a");
+
+   check("getSelectedPath's usage", strstr(captureOutput("DirTree.getSelectedPath(1);"),
+         "getSelectedPath() - returns the currently selected path in the tree") >= 0);
+   check("setSelectedPath's usage", strstr(captureOutput("DirTree.setSelectedPath();"),
+         "setSelectedPath(path) - expands the tree to the specified path") >= 0);
+   DirScroll.delete();
+   setModPaths(%oldModPaths);
+}
+
 if (guiOpenCanvas("GUI file lists")) {
    new GuiControl(Screen);
    Canvas.setContent(Screen);
    fileListTest();
+   directoryTreeTest();
 }
 checkDone();

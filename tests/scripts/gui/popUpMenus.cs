@@ -2,8 +2,8 @@
 // shortcut marks, lookups, choosing by id with and without callbacks, the
 // Command, sorting that keeps the choice, text replacement, filling from an
 // enumerated field, opening and closing the list from script, and the
-// extended class's differences. Mouse and key picking run in the engine's
-// own GUI tests.
+// extended class's differences. Mouse and key picking are fed as recorded
+// input in gui/popUpInput.cs.
 
 exec("gui/support/guiCheck.cs");
 

@@ -2,7 +2,8 @@
 // the visible rows, texts to the root, selection with its callbacks and its
 // single and multiple forms; the inspector mode over RootGroup and over a
 // group of our own, which follows objects that come and go; the messages
-// and usage texts.
+// and usage texts. Clicks and drags are fed as recorded input in
+// gui/treeInput.cs.
 
 exec("gui/support/guiCheck.cs");
 
