@@ -152,6 +152,20 @@ TEST_F(ParticleTest, LifeModesTickByTick)
    EXPECT_EQ(id, Con::getIntVariable("$stopped"));
    scene->updateScene(0.01f);
    EXPECT_EQ(nullptr, Sim::findObject(id));
+
+   // In a scene a level-builder window shows, KILL only stops.
+   scene->setEditCount(1);
+   plxParticleEffect* edited = makeEffect();
+   edited->addEmitter(nullptr);
+   edited->setEffectLifeMode(plxParticleEffect::KILL, 1.0f);
+   ASSERT_TRUE(edited->playEffect(true));
+   tick(edited, 1.0f);
+   EXPECT_FALSE(edited->getKillWhenStopped());
+   tick(edited, 3.0f);
+   EXPECT_FALSE(edited->getPlaying());
+   scene->setEditCount(0);
+   scene->updateScene(0.01f);
+   EXPECT_NE(nullptr, Sim::findObject(edited->getId()));
 }
 
 TEST_F(ParticleTest, StopWithoutWaitingIsImmediate)

@@ -258,7 +258,9 @@ TEST(CodeBlockFile, EveryCompiledTestScriptIsAccepted)
       {
          U32 files = 0;
          U32 refused = 0;
-         for (const auto& entry : std::filesystem::recursive_directory_iterator("scripts")) {
+         // The copies beside the test program, wherever it is started from.
+         const std::filesystem::path scripts = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "scripts";
+         for (const auto& entry : std::filesystem::recursive_directory_iterator(scripts)) {
             if (entry.path().extension() != ".cs")
                continue;
             std::ifstream in(entry.path(), std::ios::binary);

@@ -217,9 +217,13 @@ void plxParticleEffect::integrateObject(F32 sceneTime, F32 elapsed, plxDebugStat
       case CYCLE:
          playEffect(true);
          break;
-      case KILL:
-         stopEffect(true, true);
+      case KILL: {
+         // While a level-builder window shows the scene the effect is being
+         // edited: it stops but stays.
+         plxSceneGraph* scene = getSceneGraph();
+         stopEffect(true, !(scene && scene->getEditCount() > 0));
          break;
+      }
       case STOP:
          stopEffect(true, false);
          break;
