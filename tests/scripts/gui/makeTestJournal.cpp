@@ -4,8 +4,15 @@
 // One step per line ('#' starts a comment):
 //   move X Y          the pointer moves to window point (X, Y)
 //   down / up         the left button goes down / up
-//   key CODE MOD      a key (engine key code) pressed and released with the
-//                     modifier bits MOD
+//   key CODE MOD [CH] a key (engine key code) pressed and released with the
+//                     modifier bits MOD; both carry the character CH (a
+//                     number), by default the control character the window
+//                     gives Backspace, Tab, Return and Escape
+//   type TEXT         each character of TEXT (printable ASCII) typed as on a
+//                     US keyboard: its key with the character, Shift held
+//                     around the characters that need it
+//   wheel DELTA       the mouse wheel turns by DELTA (120 a notch, positive
+//                     away from the user)
 //   eval LINE         the console line LINE runs (followed by a 1 ms tick, so
 //                     it runs before the next step)
 //   tick MS           MS milliseconds pass
@@ -35,7 +42,7 @@ void tick(U32 ms)
    append(event);
 }
 
-void input(U16 device, U16 type, U16 inst, U8 action, U8 modifier, F32 value)
+void input(U16 device, U16 type, U16 inst, U8 action, U8 modifier, F32 value, U16 character = 0)
 {
    InputEvent event;
    event.deviceType = device;
@@ -44,7 +51,60 @@ void input(U16 device, U16 type, U16 inst, U8 action, U8 modifier, F32 value)
    event.action = action;
    event.modifier = modifier;
    event.fValue = value;
+   event.ascii = character;
    append(event);
+}
+
+// As the window posts a key: the make and the break both carry its character.
+void key(U16 code, U8 modifier, U16 character)
+{
+   input(KeyboardDeviceType, SI_KEY, code, SI_MAKE, modifier, 1.0f, character);
+   input(KeyboardDeviceType, SI_KEY, code, SI_BREAK, modifier, 0.0f, character);
+}
+
+U16 controlCharacter(U16 code)
+{
+   switch (code) {
+   case KEY_BACKSPACE: return 8;
+   case KEY_TAB: return 9;
+   case KEY_RETURN:
+   case KEY_NUMPADENTER: return 13;
+   case KEY_ESCAPE: return 27;
+   default: return 0;
+   }
+}
+
+struct TypedKey
+{
+   U16 code = KEY_NULL;
+   bool shift = false;
+};
+
+// The key of a printable ASCII character on a US keyboard.
+TypedKey keyOf(char c)
+{
+   if (c >= 'a' && c <= 'z')
+      return {U16(KEY_A + (c - 'a')), false};
+   if (c >= 'A' && c <= 'Z')
+      return {U16(KEY_A + (c - 'A')), true};
+   if (c >= '0' && c <= '9')
+      return {U16(KEY_0 + (c - '0')), false};
+   static const char plain[] = " `-=[]\\;',./";
+   static const char shifted[] = " ~_+{}|:\"<>?";
+   static const U16 codes[] = {KEY_SPACE,     KEY_TILDE,     KEY_MINUS,     KEY_EQUALS, KEY_LBRACKET,
+                               KEY_RBRACKET,  KEY_BACKSLASH, KEY_SEMICOLON, KEY_APOSTROPHE,
+                               KEY_COMMA,     KEY_PERIOD,    KEY_SLASH};
+   for (U32 i = 0; i < sizeof(codes) / sizeof(codes[0]); i++) {
+      if (c == plain[i])
+         return {codes[i], false};
+      if (c == shifted[i])
+         return {codes[i], true};
+   }
+   static const char digitsShifted[] = ")!@#$%^&*(";
+   for (U32 i = 0; i < 10; i++)
+      if (c == digitsShifted[i])
+         return {U16(KEY_0 + i), true};
+   return {};
 }
 }
 
@@ -77,8 +137,32 @@ int main(int argc, char** argv)
       } else if (step == "key") {
          unsigned code = 0, modifier = 0;
          words >> code >> modifier;
-         input(KeyboardDeviceType, SI_KEY, U16(code), SI_MAKE, U8(modifier), 1.0f);
-         input(KeyboardDeviceType, SI_KEY, U16(code), SI_BREAK, U8(modifier), 0.0f);
+         // A failed read would zero it, so the default is taken only then.
+         unsigned character = 0;
+         if (!(words >> character))
+            character = controlCharacter(U16(code));
+         key(U16(code), U8(modifier), U16(character));
+      } else if (step == "type") {
+         std::string text;
+         std::getline(words >> std::ws, text);
+         for (char c : text) {
+            const TypedKey typed = keyOf(c);
+            if (typed.code == KEY_NULL) {
+               std::fprintf(stderr, "%s:%d: no key types '%c'\n", argv[1], number, c);
+               return 1;
+            }
+            // A modifier key's own events carry no modifiers; the keys
+            // pressed while it is held do.
+            if (typed.shift)
+               input(KeyboardDeviceType, SI_KEY, KEY_LSHIFT, SI_MAKE, 0, 1.0f);
+            key(typed.code, typed.shift ? SI_LSHIFT : 0, U16(U8(c)));
+            if (typed.shift)
+               input(KeyboardDeviceType, SI_KEY, KEY_LSHIFT, SI_BREAK, 0, 0.0f);
+         }
+      } else if (step == "wheel") {
+         int delta = 0;
+         words >> delta;
+         input(MouseDeviceType, SI_ZAXIS, 0, SI_MOVE, 0, F32(delta));
       } else if (step == "eval") {
          std::string text;
          std::getline(words >> std::ws, text);
