@@ -1,6 +1,6 @@
 // The in-game console's controls: the log view lists what the game prints,
 // the edit line completes names with the console's completion (through its
-// value here: keys are fed in the engine's own GUI tests), and the
+// value here: keys are fed in gui/consoleInput.cs), and the
 // expression text shows a value each frame.
 
 exec("gui/support/guiCheck.cs");

@@ -1,7 +1,7 @@
 // Text edit boxes as a game uses them: text set from script and read back,
 // the cursor and selection methods, validation on demand, a password box's
 // value, and the usage texts. Typing, selection by keys and mouse and the
-// clipboard are fed as input events in the engine's own GUI tests.
+// clipboard are fed as recorded input in gui/textEditInput.cs.
 
 exec("gui/support/guiCheck.cs");
 
