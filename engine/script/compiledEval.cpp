@@ -605,12 +605,11 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    {
       InlineSlots = 16
    };
-   Dictionary::Entry* inlineSlots[InlineSlots];
+   // Cleared whole: a fixed-size clear is a few stores, a sized one a call.
+   Dictionary::Entry* inlineSlots[InlineSlots] = {};
    const Interpreter::FunctionInfo* function = argv ? prepared->functionAt(ip) : nullptr;
    const U32 slotCount = argv ? (function ? function->slotCount : 0) : prepared->topSlotCount;
    Dictionary::Entry** const slots = slotCount <= InlineSlots ? inlineSlots : new Dictionary::Entry*[slotCount]();
-   if (slots == inlineSlots)
-      std::memset(inlineSlots, 0, slotCount * sizeof(Dictionary::Entry*));
 
    const char* curStrings;
    const F64* curFloats;
@@ -653,8 +652,12 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             e = state.currentVariable;
          }
          else if (!(e = slots[slot])) {
-            Interpreter::VarRef ref = {param, nullptr, slot, 0};
-            e = resolveLocal(ref, true, slots, true, ownFrame);
+            if (ownFrame->canAddSlotEntries())
+               e = state.currentVariable = ownFrame->addSlotEntry(param, slot);
+            else {
+               Interpreter::VarRef ref = {param, nullptr, slot, 0};
+               e = resolveLocal(ref, true, slots, true, ownFrame);
+            }
          }
          if (!e)
             continue;

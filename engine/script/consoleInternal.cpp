@@ -1107,7 +1107,7 @@ void InterpreterState::updateTraceIndent()
    mIndented = traceOn;
 }
 
-void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
+void InterpreterState::pushNewFrame(InternedString frameName, Namespace* ns)
 {
    // (A frame may be pushed here by native code too; only the interpreter
    // attaches a slot array to it.)
@@ -1159,29 +1159,6 @@ void InterpreterState::popFrame()
       spareFrames.push_back(frame);
    } else
       delete frame;
-}
-
-void InterpreterState::popRunFrame()
-{
-   Dictionary* frame = stack.last();
-   Dictionary::HashTableData* table = frame->hashTable;
-   if (table->owner != frame || table->count || table->size != 15) {
-      popFrame();
-      return;
-   }
-   // Nothing entered the table: the locals are the slot entries alone.
-   stack.pop_back();
-   updateTraceIndent();
-   for (U32 i = 0; i < frame->slotCount; i++)
-      if (Dictionary::Entry* e = frame->slotEntries[i]) {
-         if (e == currentVariable)
-            currentVariable = nullptr;
-         recycleEntry(e);
-      }
-   frame->slotEntries = nullptr;
-   frame->slotCount = 0;
-   frame->slotsPending = false;
-   spareFrames.push_back(frame);
 }
 
 void InterpreterState::selectVariable(InternedString name)

@@ -436,12 +436,49 @@ public:
    InterpreterState();
    ~InterpreterState();
 
-   void pushFrame(InternedString frameName, Namespace* ns);
+   void pushFrame(InternedString frameName, Namespace* ns)
+   {
+      // Every script call comes here: a finished call's frame is taken back
+      // without leaving the caller, unless the trace indents by depth.
+      if (spareFrames.size() && !traceOn && !mIndented) {
+         Dictionary* frame = spareFrames.last();
+         spareFrames.pop_back();
+         frame->scopeName = frameName;
+         frame->scopeNamespace = ns;
+         frame->code = nullptr;
+         frame->ip = 0;
+         stack.push_back(frame);
+         return;
+      }
+      pushNewFrame(frameName, ns);
+   }
    void pushFrameRef(S32 stackIndex);
    void popFrame();
    /// popFrame of a frame a script run pushed for itself; quick when no name
    /// lookup ever needed its locals.
-   void popRunFrame();
+   void popRunFrame()
+   {
+      Dictionary* frame = stack.last();
+      const Dictionary::HashTableData* table = frame->hashTable;
+      if (table->owner != frame || table->count || table->size != 15 || traceOn || mIndented) {
+         popFrame();
+         return;
+      }
+      // Nothing entered the table: the locals are the slot entries alone.
+      stack.pop_back();
+      for (U32 i = 0; i < frame->slotCount; i++)
+         if (Dictionary::Entry* e = frame->slotEntries[i]) {
+            if (e == currentVariable)
+               currentVariable = nullptr;
+            e->name = nullptr;
+            e->nextEntry = Dictionary::sFreeEntries;
+            Dictionary::sFreeEntries = e;
+         }
+      frame->slotEntries = nullptr;
+      frame->slotCount = 0;
+      frame->slotsPending = false;
+      spareFrames.push_back(frame);
+   }
    /// Makes `slots` (of `count`) the slot array of the innermost frame, which
    /// the running code pushed for itself.
    void attachSlots(Dictionary::Entry** slots, U32 count)
@@ -476,6 +513,7 @@ public:
    }
 
 private:
+   void pushNewFrame(InternedString frameName, Namespace* ns);
    void updateTraceIndent();
    bool mIndented = false;
 
