@@ -636,10 +636,9 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          line.add(")");
          Con::printf("%s", traceBuffer);
       }
-      state.pushFrame(fnName, thisNamespace);
+      ownFrame = state.pushFrame(fnName, thisNamespace);
       framePushed = true;
-      ownFrame = state.stack.last();
-      state.attachSlots(slots, slotCount);
+      InterpreterState::attachSlots(ownFrame, slots, slotCount);
       U32 bound = argc > 0 ? argc - 1 : 0;
       if (bound > paramCount)
          bound = paramCount;
@@ -675,10 +674,9 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       curStrings = globalStrings;
       curFloats = globalFloats;
       if (setFrame < 0) {
-         state.pushFrame(nullptr, nullptr);
+         ownFrame = state.pushFrame(nullptr, nullptr);
          framePushed = true;
-         ownFrame = state.stack.last();
-         state.attachSlots(slots, slotCount);
+         InterpreterState::attachSlots(ownFrame, slots, slotCount);
       }
       else if (state.stack.size()) {
          S32 index = S32(state.stack.size()) - setFrame - 1;

@@ -357,6 +357,8 @@ public:
    Entry** slotEntries = nullptr;
    U32 slotCount = 0;
    bool slotsPending = false;
+   /// Next frame kept for reuse (see InterpreterState::pushFrame).
+   Dictionary* nextSpare = nullptr;
 
    /// Changes whenever an entry of the global dictionary goes away; entries
    /// cached under another value may be gone.
@@ -436,27 +438,28 @@ public:
    InterpreterState();
    ~InterpreterState();
 
-   void pushFrame(InternedString frameName, Namespace* ns)
+   /// Returns the new innermost frame.
+   __attribute__((always_inline)) Dictionary* pushFrame(InternedString frameName, Namespace* ns)
    {
       // Every script call comes here: a finished call's frame is taken back
       // without leaving the caller, unless the trace indents by depth.
-      if (spareFrames.size() && !traceOn && !mIndented) {
-         Dictionary* frame = spareFrames.last();
-         spareFrames.pop_back();
+      if (spareFrames && !traceOn && !mIndented) {
+         Dictionary* frame = spareFrames;
+         spareFrames = frame->nextSpare;
          frame->scopeName = frameName;
          frame->scopeNamespace = ns;
          frame->code = nullptr;
          frame->ip = 0;
          stack.push_back(frame);
-         return;
+         return frame;
       }
-      pushNewFrame(frameName, ns);
+      return pushNewFrame(frameName, ns);
    }
    void pushFrameRef(S32 stackIndex);
    void popFrame();
    /// popFrame of a frame a script run pushed for itself; quick when no name
    /// lookup ever needed its locals.
-   void popRunFrame()
+   __attribute__((always_inline)) void popRunFrame()
    {
       Dictionary* frame = stack.last();
       const Dictionary::HashTableData* table = frame->hashTable;
@@ -477,13 +480,13 @@ public:
       frame->slotEntries = nullptr;
       frame->slotCount = 0;
       frame->slotsPending = false;
-      spareFrames.push_back(frame);
+      frame->nextSpare = spareFrames;
+      spareFrames = frame;
    }
-   /// Makes `slots` (of `count`) the slot array of the innermost frame, which
-   /// the running code pushed for itself.
-   void attachSlots(Dictionary::Entry** slots, U32 count)
+   /// Makes `slots` (of `count`) the slot array of `frame`, the innermost
+   /// one, which the running code pushed for itself.
+   static void attachSlots(Dictionary* frame, Dictionary::Entry** slots, U32 count)
    {
-      Dictionary* frame = stack.last();
       frame->slotEntries = slots;
       frame->slotCount = count;
    }
@@ -513,12 +516,12 @@ public:
    }
 
 private:
-   void pushNewFrame(InternedString frameName, Namespace* ns);
+   Dictionary* pushNewFrame(InternedString frameName, Namespace* ns);
    void updateTraceIndent();
    bool mIndented = false;
 
    // Frames of finished calls, kept with their tables for the next call.
-   Vector<Dictionary*> spareFrames;
+   Dictionary* spareFrames = nullptr;
 };
 
 extern InterpreterState gInterpreterState;
