@@ -605,11 +605,19 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    {
       InlineSlots = 16
    };
-   // Cleared whole: a fixed-size clear is a few stores, a sized one a call.
-   Dictionary::Entry* inlineSlots[InlineSlots] = {};
+   Dictionary::Entry* inlineSlots[InlineSlots];
    const Interpreter::FunctionInfo* function = argv ? prepared->functionAt(ip) : nullptr;
    const U32 slotCount = argv ? (function ? function->slotCount : 0) : prepared->topSlotCount;
    Dictionary::Entry** const slots = slotCount <= InlineSlots ? inlineSlots : new Dictionary::Entry*[slotCount]();
+   if (slots == inlineSlots) {
+      // Most functions have a handful of locals: clearing only those, in
+      // pairs, costs less than a call to memset or a clear of all sixteen.
+#pragma GCC unroll 0
+      for (U32 i = 0; i < slotCount; i += 2) {
+         inlineSlots[i] = nullptr;
+         inlineSlots[i + 1] = nullptr;
+      }
+   }
 
    const char* curStrings;
    const F64* curFloats;
