@@ -609,8 +609,15 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    const Interpreter::FunctionInfo* function = argv ? prepared->functionAt(ip) : nullptr;
    const U32 slotCount = argv ? (function ? function->slotCount : 0) : prepared->topSlotCount;
    Dictionary::Entry** const slots = slotCount <= InlineSlots ? inlineSlots : new Dictionary::Entry*[slotCount]();
-   if (slots == inlineSlots)
-      std::memset(inlineSlots, 0, slotCount * sizeof(Dictionary::Entry*));
+   if (slots == inlineSlots) {
+      // Most functions have a handful of locals: clearing only those, in
+      // pairs, costs less than a call to memset or a clear of all sixteen.
+#pragma GCC unroll 0
+      for (U32 i = 0; i < slotCount; i += 2) {
+         inlineSlots[i] = nullptr;
+         inlineSlots[i + 1] = nullptr;
+      }
+   }
 
    const char* curStrings;
    const F64* curFloats;
@@ -637,10 +644,9 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          line.add(")");
          Con::printf("%s", traceBuffer);
       }
-      state.pushFrame(fnName, thisNamespace);
+      ownFrame = state.pushFrame(fnName, thisNamespace);
       framePushed = true;
-      ownFrame = state.stack.last();
-      state.attachSlots(slots, slotCount);
+      InterpreterState::attachSlots(ownFrame, slots, slotCount);
       U32 bound = argc > 0 ? argc - 1 : 0;
       if (bound > paramCount)
          bound = paramCount;
@@ -653,8 +659,12 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
             e = state.currentVariable;
          }
          else if (!(e = slots[slot])) {
-            Interpreter::VarRef ref = {param, nullptr, slot, 0};
-            e = resolveLocal(ref, true, slots, true, ownFrame);
+            if (ownFrame->canAddSlotEntries())
+               e = state.currentVariable = ownFrame->addSlotEntry(param, slot);
+            else {
+               Interpreter::VarRef ref = {param, nullptr, slot, 0};
+               e = resolveLocal(ref, true, slots, true, ownFrame);
+            }
          }
          if (!e)
             continue;
@@ -672,10 +682,9 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       curStrings = globalStrings;
       curFloats = globalFloats;
       if (setFrame < 0) {
-         state.pushFrame(nullptr, nullptr);
+         ownFrame = state.pushFrame(nullptr, nullptr);
          framePushed = true;
-         ownFrame = state.stack.last();
-         state.attachSlots(slots, slotCount);
+         InterpreterState::attachSlots(ownFrame, slots, slotCount);
       }
       else if (state.stack.size()) {
          S32 index = S32(state.stack.size()) - setFrame - 1;

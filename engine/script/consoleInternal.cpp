@@ -1086,9 +1086,10 @@ InterpreterState::~InterpreterState()
 {
    while (stack.size())
       popFrame();
-   for (U32 i = 0; i < spareFrames.size(); i++)
-      delete spareFrames[i];
-   spareFrames.clear();
+   while (Dictionary* frame = spareFrames) {
+      spareFrames = frame->nextSpare;
+      delete frame;
+   }
    globalVars.reset();
 }
 
@@ -1107,14 +1108,14 @@ void InterpreterState::updateTraceIndent()
    mIndented = traceOn;
 }
 
-void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
+Dictionary* InterpreterState::pushNewFrame(InternedString frameName, Namespace* ns)
 {
    // (A frame may be pushed here by native code too; only the interpreter
    // attaches a slot array to it.)
    Dictionary* frame;
-   if (spareFrames.size()) {
-      frame = spareFrames[spareFrames.size() - 1];
-      spareFrames.pop_back();
+   if (spareFrames) {
+      frame = spareFrames;
+      spareFrames = frame->nextSpare;
    } else
       frame = new Dictionary(this);
    frame->scopeName = frameName;
@@ -1123,6 +1124,7 @@ void InterpreterState::pushFrame(InternedString frameName, Namespace* ns)
    frame->ip = 0;
    stack.push_back(frame);
    updateTraceIndent();
+   return frame;
 }
 
 void InterpreterState::pushFrameRef(S32 stackIndex)
@@ -1156,32 +1158,10 @@ void InterpreterState::popFrame()
    }
    if (frame->hashTable->owner == frame) {
       frame->reset();
-      spareFrames.push_back(frame);
+      frame->nextSpare = spareFrames;
+      spareFrames = frame;
    } else
       delete frame;
-}
-
-void InterpreterState::popRunFrame()
-{
-   Dictionary* frame = stack.last();
-   Dictionary::HashTableData* table = frame->hashTable;
-   if (table->owner != frame || table->count || table->size != 15) {
-      popFrame();
-      return;
-   }
-   // Nothing entered the table: the locals are the slot entries alone.
-   stack.pop_back();
-   updateTraceIndent();
-   for (U32 i = 0; i < frame->slotCount; i++)
-      if (Dictionary::Entry* e = frame->slotEntries[i]) {
-         if (e == currentVariable)
-            currentVariable = nullptr;
-         recycleEntry(e);
-      }
-   frame->slotEntries = nullptr;
-   frame->slotCount = 0;
-   frame->slotsPending = false;
-   spareFrames.push_back(frame);
 }
 
 void InterpreterState::selectVariable(InternedString name)

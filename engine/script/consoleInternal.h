@@ -357,6 +357,8 @@ public:
    Entry** slotEntries = nullptr;
    U32 slotCount = 0;
    bool slotsPending = false;
+   /// Next frame kept for reuse (see InterpreterState::pushFrame).
+   Dictionary* nextSpare = nullptr;
 
    /// Changes whenever an entry of the global dictionary goes away; entries
    /// cached under another value may be gone.
@@ -436,17 +438,55 @@ public:
    InterpreterState();
    ~InterpreterState();
 
-   void pushFrame(InternedString frameName, Namespace* ns);
+   /// Returns the new innermost frame.
+   __attribute__((always_inline)) Dictionary* pushFrame(InternedString frameName, Namespace* ns)
+   {
+      // Every script call comes here: a finished call's frame is taken back
+      // without leaving the caller, unless the trace indents by depth.
+      if (spareFrames && !traceOn && !mIndented) {
+         Dictionary* frame = spareFrames;
+         spareFrames = frame->nextSpare;
+         frame->scopeName = frameName;
+         frame->scopeNamespace = ns;
+         frame->code = nullptr;
+         frame->ip = 0;
+         stack.push_back(frame);
+         return frame;
+      }
+      return pushNewFrame(frameName, ns);
+   }
    void pushFrameRef(S32 stackIndex);
    void popFrame();
    /// popFrame of a frame a script run pushed for itself; quick when no name
    /// lookup ever needed its locals.
-   void popRunFrame();
-   /// Makes `slots` (of `count`) the slot array of the innermost frame, which
-   /// the running code pushed for itself.
-   void attachSlots(Dictionary::Entry** slots, U32 count)
+   __attribute__((always_inline)) void popRunFrame()
    {
       Dictionary* frame = stack.last();
+      const Dictionary::HashTableData* table = frame->hashTable;
+      if (table->owner != frame || table->count || table->size != 15 || traceOn || mIndented) {
+         popFrame();
+         return;
+      }
+      // Nothing entered the table: the locals are the slot entries alone.
+      stack.pop_back();
+      for (U32 i = 0; i < frame->slotCount; i++)
+         if (Dictionary::Entry* e = frame->slotEntries[i]) {
+            if (e == currentVariable)
+               currentVariable = nullptr;
+            e->name = nullptr;
+            e->nextEntry = Dictionary::sFreeEntries;
+            Dictionary::sFreeEntries = e;
+         }
+      frame->slotEntries = nullptr;
+      frame->slotCount = 0;
+      frame->slotsPending = false;
+      frame->nextSpare = spareFrames;
+      spareFrames = frame;
+   }
+   /// Makes `slots` (of `count`) the slot array of `frame`, the innermost
+   /// one, which the running code pushed for itself.
+   static void attachSlots(Dictionary* frame, Dictionary::Entry** slots, U32 count)
+   {
       frame->slotEntries = slots;
       frame->slotCount = count;
    }
@@ -476,11 +516,12 @@ public:
    }
 
 private:
+   Dictionary* pushNewFrame(InternedString frameName, Namespace* ns);
    void updateTraceIndent();
    bool mIndented = false;
 
    // Frames of finished calls, kept with their tables for the next call.
-   Vector<Dictionary*> spareFrames;
+   Dictionary* spareFrames = nullptr;
 };
 
 extern InterpreterState gInterpreterState;

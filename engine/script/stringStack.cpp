@@ -104,28 +104,6 @@ bool TextValueStack::compare()
    return equal;
 }
 
-U32 TextValueStack::closeFrame(InternedString name, U32& argc, const char** argv)
-{
-   pending = false;
-   U32 mark = frameMarks[--frameCount];
-   // valueStarts[mark] is the start saved by pushFrame; the arguments follow.
-   U32 first = mark + 1;
-   U32 count = valueCount - first;
-   if (count > MaxArgs)
-      count = MaxArgs;
-   argv[0] = name;
-   for (U32 i = 0; i < count; i++)
-      argv[i + 1] = buffer + valueStarts[first + i];
-   argc = count + 1;
-   // Everything pushed since the frame opened ends with the current position
-   // (each PushArgument leaves an empty value after a NUL).
-   U32 end = start + 1;
-   start = valueStarts[mark];
-   valueCount = mark;
-   len = 0;
-   return end;
-}
-
 char* TextValueStack::returnRoom(U32 size)
 {
    // A native's result takes the place of the current value.

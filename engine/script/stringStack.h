@@ -301,7 +301,27 @@ public:
    /// Closes the innermost frame: argv[0] = name, argv[1..] the values pushed
    /// since it opened (at most MaxArgs). argv holds MaxArgs + 1 pointers.
    /// Returns the offset just past the last argument.
-   U32 closeFrame(InternedString name, U32& argc, const char** argv);
+   U32 closeFrame(InternedString name, U32& argc, const char** argv)
+   {
+      pending = false;
+      U32 mark = frameMarks[--frameCount];
+      // valueStarts[mark] is the start saved by pushFrame; the arguments follow.
+      U32 first = mark + 1;
+      U32 count = valueCount - first;
+      if (count > MaxArgs)
+         count = MaxArgs;
+      argv[0] = name;
+      for (U32 i = 0; i < count; i++)
+         argv[i + 1] = buffer + valueStarts[first + i];
+      argc = count + 1;
+      // Everything pushed since the frame opened ends with the current position
+      // (each PushArgument leaves an empty value after a NUL).
+      U32 end = start + 1;
+      start = valueStarts[mark];
+      valueCount = mark;
+      len = 0;
+      return end;
+   }
 
    /// Room for a native result: at the current position up to FrameRoom bytes,
    /// else in the large buffer.
