@@ -612,7 +612,6 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    if (slots == inlineSlots) {
       // Most functions have a handful of locals: clearing only those, in
       // pairs, costs less than a call to memset or a clear of all sixteen.
-#pragma GCC unroll 0
       for (U32 i = 0; i < slotCount; i += 2) {
          inlineSlots[i] = nullptr;
          inlineSlots[i + 1] = nullptr;
