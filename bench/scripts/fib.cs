@@ -4,5 +4,5 @@ function fib(%n)
       return %n;
    return fib(%n - 1) + fib(%n - 2);
 }
-echo(fib(27));
+echo(fib(30));
 quit();

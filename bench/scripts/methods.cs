@@ -8,7 +8,7 @@ function run()
 {
    %o = new ScriptObject() { class = "Acc"; step = 2; count = 0; };
    %sum = 0;
-   for (%i = 0; %i < 300000; %i++)
+   for (%i = 0; %i < 1000000; %i++)
       %sum = %o.add(%sum);
    echo(%sum SPC %o.count);
    %o.delete();

@@ -7,5 +7,5 @@ end
 
 local o = setmetatable({step = 2, count = 0}, Acc)
 local sum = 0
-for i = 0, 299999 do sum = o:add(sum) end
+for i = 0, 999999 do sum = o:add(sum) end
 print(sum .. " " .. o.count)

@@ -200,7 +200,8 @@ F64 Str::toDouble(const char* text)
    // routine: a mantissa below 2^53 divided by an exact power of ten rounds
    // once, as the general routine does. Scripts turn text into numbers all the
    // time, so this path matters.
-   static const F64 powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+   static const F64 powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
    const char* p = text;
    const bool negative = *p == '-';
    if (negative)
@@ -221,11 +222,32 @@ F64 Str::toDouble(const char* text)
       else
          break;
    }
-   if (*p || !digits)
+   if (!digits)
+      return strtod_l(text, nullptr, cLocale());
+   // "1e+06" is how numbers of a million and more come back from "%g", so an
+   // exponent stays on this path too while the power of ten is exact.
+   S32 scale = fraction > 0 ? -fraction : 0;
+   if (*p == 'e' || *p == 'E') {
+      const char* e = p + 1;
+      const bool down = *e == '-';
+      if (*e == '-' || *e == '+')
+         e++;
+      S32 exponent = 0;
+      U32 exponentDigits = 0;
+      for (; *e >= '0' && *e <= '9' && exponentDigits < 4; e++, exponentDigits++)
+         exponent = exponent * 10 + (*e - '0');
+      if (!exponentDigits || *e)
+         return strtod_l(text, nullptr, cLocale());
+      scale += down ? -exponent : exponent;
+      p = e;
+   }
+   if (*p || scale > 22 || scale < -22)
       return strtod_l(text, nullptr, cLocale());
    F64 value = F64(mantissa);
-   if (fraction > 0)
-      value /= powers[fraction];
+   if (scale > 0)
+      value *= powers[scale];
+   else if (scale < 0)
+      value /= powers[-scale];
    return negative ? -value : value;
 }
 
@@ -247,6 +269,53 @@ U32 Str::formatInt(char* dest, S32 value)
    return out;
 }
 
+namespace
+{
+// "%g" of a whole number of a million or more (below 2^53): always the
+// exponent form, since its decimal exponent is at least six.
+U32 formatWholeG(char* dest, F64 value)
+{
+   U64 magnitude = U64(value < 0 ? -value : value);
+   S32 exponent = 0;
+   U64 divisor = 1;
+   for (U64 m = magnitude; m >= 1000000; m /= 10) {
+      divisor *= 10;
+      exponent++;
+   }
+   U64 kept = magnitude / divisor;
+   const U64 rest = magnitude % divisor;
+   const U64 half = divisor / 2;
+   if (rest > half || (rest == half && (kept & 1)))
+      kept++;
+   exponent += 5;
+   if (kept == 1000000) {
+      kept = 100000;
+      exponent++;
+   }
+   char digits[6];
+   for (S32 i = 5; i >= 0; i--, kept /= 10)
+      digits[i] = char('0' + kept % 10);
+   S32 last = 5;
+   while (last > 0 && digits[last] == '0')
+      last--;
+   U32 out = 0;
+   if (value < 0)
+      dest[out++] = '-';
+   dest[out++] = digits[0];
+   if (last > 0) {
+      dest[out++] = '.';
+      for (S32 i = 1; i <= last; i++)
+         dest[out++] = digits[i];
+   }
+   dest[out++] = 'e';
+   dest[out++] = '+';
+   if (exponent < 10)
+      dest[out++] = '0';
+   out += Str::formatInt(dest + out, exponent);
+   return out;
+}
+} // namespace
+
 U32 Str::formatDouble(char* dest, F64 value)
 {
    // Whole numbers below a million print the same under "%g" as under "%d";
@@ -256,6 +325,11 @@ U32 Str::formatDouble(char* dest, F64 value)
       if (F64(whole) == value && !(whole == 0 && std::signbit(value)))
          return formatInt(dest, whole);
    }
+   // Whole numbers up to 2^53 are exact, so rounding them to six significant
+   // digits (ties to even, as printf rounds an exact tie) needs no formatter.
+   const F64 size = std::fabs(value);
+   if (size >= 1000000.0 && size <= 9007199254740992.0 && value == std::floor(value))
+      return formatWholeG(dest, value);
    format(dest, 32, "%g", value);
    return U32(length(dest));
 }
