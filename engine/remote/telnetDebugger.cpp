@@ -193,7 +193,7 @@ void TelnetDebugger::dropClient()
    removeAllBreakpoints();
    if (mBreakOnNextStatement)
       setBreakOnNextStatement(false);
-   mStackPopBreakIndex = -1;
+   setStackPopBreakIndex(-1);
    Net::closeSocket(mClientSocket);
    mClientSocket = InvalidSocket;
    mLineFill = 0;
@@ -313,14 +313,14 @@ void TelnetDebugger::handleCommand(const char* line)
          mState = Connected;
       else {
          setBreakOnNextStatement(false);
-         mStackPopBreakIndex = -1;
+         setStackPopBreakIndex(-1);
          mProgramPaused = false;
          send("RUNNING\r\n");
       }
    }
    else if (!std::strcmp(line, "STEPIN\n")) {
       setBreakOnNextStatement(true);
-      mStackPopBreakIndex = -1;
+      setStackPopBreakIndex(-1);
       mProgramPaused = false;
       if (mState == Initialize)
          mState = Connected;
@@ -330,7 +330,7 @@ void TelnetDebugger::handleCommand(const char* line)
    else if (!std::strcmp(line, "STEPOVER\n")) {
       if (mState == Connected) {
          setBreakOnNextStatement(true);
-         mStackPopBreakIndex = S32(gInterpreterState.stack.size());
+         setStackPopBreakIndex(S32(gInterpreterState.stack.size()));
          mProgramPaused = false;
          send("RUNNING\r\n");
       }
@@ -339,7 +339,7 @@ void TelnetDebugger::handleCommand(const char* line)
       if (mState == Connected) {
          setBreakOnNextStatement(false);
          const S32 depth = S32(gInterpreterState.stack.size());
-         mStackPopBreakIndex = depth > 1 ? depth - 1 : -1;
+         setStackPopBreakIndex(depth > 1 ? depth - 1 : -1);
          mProgramPaused = false;
          send("RUNNING\r\n");
       }

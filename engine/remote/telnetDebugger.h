@@ -91,6 +91,12 @@ private:
    /// a "BRKCLR" reply) when it cannot be placed.
    bool placeBreakpoint(Breakpoint* bp, CodeBlock* code);
    void setBreakOnNextStatement(bool enabled);
+   /// Frames are watched only while a step over or out waits for one to end.
+   void setStackPopBreakIndex(S32 index)
+   {
+      mStackPopBreakIndex = index;
+      DebugHook::watchFrames(index >= 0);
+   }
    void breakProgram();
    void evaluate(const char* tag, S32 frame, const char* expression);
    void sendFileList();

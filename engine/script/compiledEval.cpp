@@ -245,6 +245,7 @@ const char* Interpreter::evaluate(const char* text, InternedString fileName, S32
 // The debugger hook
 // --------------------------------------------------------------------------
 DebugHook* DebugHook::smInstalled = nullptr;
+bool DebugHook::smWatchFrames = false;
 
 void DebugHook::install(DebugHook* hook)
 {
@@ -697,7 +698,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    const bool keepSlots = framePushed;
 
    if (setFrame < 0)
-      if (DebugHook* debugger = DebugHook::installed())
+      if (DebugHook* debugger = DebugHook::watchingFrames())
          debugger->enterFrame();
 
    CodeBlock* savedBlock = CodeBlock::currentBlock();
@@ -1909,7 +1910,7 @@ done:
    sIntTop = it;
 
    if (setFrame < 0)
-      if (DebugHook* debugger = DebugHook::installed())
+      if (DebugHook* debugger = DebugHook::watchingFrames())
          debugger->leaveFrame();
    if (ownFrame)
       state.popRunFrame();

@@ -21,9 +21,14 @@ public:
    virtual void onFileLoaded(CodeBlock* code) = 0;
 
    static DebugHook* installed() { return smInstalled; }
+   /// The installed debugger while it wants enterFrame/leaveFrame (a step
+   /// over or out is under way); null otherwise, so calls pay nothing.
+   static DebugHook* watchingFrames() { return smWatchFrames ? smInstalled : nullptr; }
+   static void watchFrames(bool on) { smWatchFrames = on; }
    /// Installs the one debugger; null removes it.
    static void install(DebugHook* hook);
 
 private:
    static DebugHook* smInstalled;
+   static bool smWatchFrames;
 };
