@@ -13,5 +13,5 @@ function floatLoop(%n)
    }
    return %x;
 }
-echo(floatLoop(2000000));
+echo(floatLoop(5000000));
 quit();

@@ -8,4 +8,4 @@ local function floatLoop(n)
    end
    return x
 end
-print(string.format("%g", floatLoop(2000000)))
+print(string.format("%g", floatLoop(5000000)))

@@ -5,5 +5,5 @@ function intLoop(%n)
       %acc = (%acc ^ (%i << 3)) % 1000003 | (%i & 255);
    return %acc;
 }
-echo(intLoop(2000000));
+echo(intLoop(10000000));
 quit();

@@ -5,4 +5,4 @@ local function intLoop(n)
    end
    return acc
 end
-print(intLoop(2000000))
+print(intLoop(10000000))

@@ -11,5 +11,5 @@ function locals(%n)
    }
    return %a + %b + %c;
 }
-echo(locals(2000000));
+echo(locals(5000000));
 quit();

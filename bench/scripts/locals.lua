@@ -7,4 +7,4 @@ local function locals(n)
    end
    return a + b + c
 end
-print(locals(2000000))
+print(locals(5000000))

@@ -17,5 +17,5 @@ function touch(%n)
    }
    return $counter + %a;
 }
-echo(touch(2000000));
+echo(touch(5000000));
 quit();

@@ -10,4 +10,4 @@ local function touch(n)
    end
    return counter + a
 end
-print(touch(2000000))
+print(touch(5000000))
