@@ -52,8 +52,19 @@ T* poolNew()
 // Lookup tables are dropped all at once whenever anything changes.
 Vector<Namespace::Entry**>& lookupTables()
 {
-   static Vector<Namespace::Entry**> tables;
-   return tables;
+   // Lookups run until the very end (onExit, objects removed at shut-down),
+   // so the tables are freed with the process's statics, not at shut-down.
+   struct Tables
+   {
+      Vector<Namespace::Entry**> list;
+      ~Tables()
+      {
+         for (U32 i = 0; i < list.size(); i++)
+            delete[] list[i];
+      }
+   };
+   static Tables tables;
+   return tables.list;
 }
 
 Namespace* sNamespaceList = nullptr;
