@@ -30,7 +30,8 @@ public:
 
    /// Reports a failed check through the installed handler; without one the
    /// report is only printed. Returns true: the caller then breaks.
-   static bool raise(Type type, const char* file, U32 line, const char* message);
+   /// Cold: checks sit on every hot path and almost never fail.
+   [[gnu::cold]] static bool raise(Type type, const char* file, U32 line, const char* message);
 
    /// The script layer's question "are checks switched off?" (the global
    /// $FP::DisableAsserts, read when a check fails): when it answers true, a
@@ -59,7 +60,7 @@ bool isDebuggerAttached();
 
 #define AssertFatal(cond, msg)                                                             \
    do {                                                                                    \
-      if (!(cond)) {                                                                       \
+      if (__builtin_expect(!(cond), 0)) {                                                  \
          if (PlatformAssert::raise(PlatformAssert::Fatal, __FILE__, __LINE__, msg))        \
             ::Platform::debugBreak();                                                      \
       }                                                                                    \
@@ -67,7 +68,7 @@ bool isDebuggerAttached();
 
 #define AssertISV(cond, msg)                                                               \
    do {                                                                                    \
-      if (!(cond)) {                                                                       \
+      if (__builtin_expect(!(cond), 0)) {                                                  \
          if (PlatformAssert::raise(PlatformAssert::FatalISV, __FILE__, __LINE__, msg))     \
             ::Platform::debugBreak();                                                      \
       }                                                                                    \
