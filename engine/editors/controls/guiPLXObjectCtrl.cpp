@@ -1,5 +1,6 @@
 #include "editors/controls/guiPLXObjectCtrl.h"
 
+#include "base/str.h"
 #include "gui/core/guiProfileRender.h"
 #include "platform/platformGL.h"
 #include "plx/core/plxSceneObject.h"
@@ -54,6 +55,15 @@ void guiPLXObjectCtrl::afterFieldsApplied()
 {
    Parent::afterFieldsApplied();
    setSceneObject(mSceneObjectName);
+}
+
+void guiPLXObjectCtrl::onFieldModified(const char* fieldName)
+{
+   Parent::onFieldModified(fieldName);
+   // The object model sets declared fields one by one and reports each here;
+   // a name given in a GUI file or assigned later takes effect at once.
+   if (fieldName && Str::compareNoCase(fieldName, "sceneObject") == 0)
+      setSceneObject(mSceneObjectName);
 }
 
 bool guiPLXObjectCtrl::onWake()

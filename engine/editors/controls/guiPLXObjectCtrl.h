@@ -19,6 +19,7 @@ public:
    static void declareFields();
 
    void afterFieldsApplied() override;
+   void onFieldModified(const char* fieldName) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;
    void onSleep() override;
