@@ -351,4 +351,25 @@ TEST_F(ParticleGraphTest, AFrameShowsTheMarkersOnAWhiteGround)
       lineFound = near(pixel(mid.x, mid.y + dy), ColorI(0, 0, 255), 40);
    EXPECT_TRUE(lineFound);
 }
+TEST_F(ParticleGraphTest, HoveringAPointShowsItsPlotsName)
+{
+   graph->addPlotPoint(5, Point2F(0.5f, 25.0f), false);
+   run("Graph.setGraphName(5, \"Speed over life\");");
+   renderWithoutSwap();
+   const Point2I point = drawn(5, 0);
+   graph->onMouseMove(at(point.x, point.y));
+   // The box starts at the mouse (no cursor picture here); a pixel right of
+   // the marker and above the text shows the default profile's black at
+   // alpha 200 over the white ground.
+   const Point2I inBox(point.x + 30, point.y + 1);
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(inBox.x, inBox.y), ColorI(55, 55, 55), 30)) << "tooltip shown";
+   run("Graph.setRenderGraphTooltip(0);");
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(inBox.x, inBox.y), ColorI(255, 255, 255))) << "tooltip off";
+   run("Graph.setRenderGraphTooltip(1);");
+   graph->onMouseMove(at(point.x + 40, point.y));
+   renderWithoutSwap();
+   EXPECT_TRUE(near(pixel(inBox.x, inBox.y), ColorI(255, 255, 255))) << "away from the point";
+}
 } // namespace
