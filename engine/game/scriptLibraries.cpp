@@ -96,6 +96,9 @@
    X(plxShapeVectorFunctions) \
    X(plxPathFunctions) \
    X(plxTextObjectFunctions) \
+   /* editors */ \
+   X(guiParticleGraphCtrlFunctions) \
+   X(plxEditorControlsFunctions) \
    /* game */ \
    X(gameFunctions)
 

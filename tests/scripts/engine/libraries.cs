@@ -146,6 +146,8 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+checkRegistered("particle graph editor", "GuiParticleGraphCtrl::clearAllGraphs(" @ %x @ ")");
+checkRegistered("datablock drop-down and scene-object button", "guiPLXObjectCtrl::setCaption(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
