@@ -2,7 +2,7 @@
 // caught), bump.wav (a low thud when a rock hits) and music.ogg (a short
 // loop of a tune of our own, Ogg Vorbis). Built on request only:
 //    cmake --build build --target makeDemoSounds && build/tests/makeDemoSounds demo/sounds
-#include <vorbis/vorbisenc.h>
+#include "support/testSounds.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,74 +39,6 @@ std::string wav(long rate, const std::vector<float>& samples)
    putLE(out, uint32_t(samples.size() * 2), 4);
    for (float s : samples)
       putLE(out, uint32_t(uint16_t(int16_t(std::lround(std::fmax(-1.0, std::fmin(1.0, s)) * 32000.0)))), 2);
-   return out;
-}
-
-// Stereo samples, interleaved.
-std::string ogg(long rate, const std::vector<float>& samples)
-{
-   std::string out;
-   vorbis_info vi;
-   vorbis_info_init(&vi);
-   if (vorbis_encode_init_vbr(&vi, 2, rate, 0.2f) != 0) {
-      vorbis_info_clear(&vi);
-      return out;
-   }
-   vorbis_comment vc;
-   vorbis_comment_init(&vc);
-   vorbis_comment_add_tag(&vc, "TITLE", "Falling Stars");
-   vorbis_dsp_state vd;
-   vorbis_analysis_init(&vd, &vi);
-   vorbis_block vb;
-   vorbis_block_init(&vd, &vb);
-   ogg_stream_state os;
-   ogg_stream_init(&os, 7);
-   auto drain = [&](bool force) {
-      ogg_page page;
-      while (force ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
-         out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-         out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-      }
-   };
-   ogg_packet header, comments, codebooks;
-   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-   ogg_stream_packetin(&os, &header);
-   ogg_stream_packetin(&os, &comments);
-   ogg_stream_packetin(&os, &codebooks);
-   drain(true);
-   const size_t frames = samples.size() / 2;
-   size_t done = 0;
-   bool ended = false;
-   while (!ended) {
-      if (done < frames) {
-         const size_t piece = std::min<size_t>(4096, frames - done);
-         float** buffer = vorbis_analysis_buffer(&vd, int(piece));
-         for (size_t i = 0; i < piece; i++) {
-            buffer[0][i] = samples[2 * (done + i)];
-            buffer[1][i] = samples[2 * (done + i) + 1];
-         }
-         vorbis_analysis_wrote(&vd, int(piece));
-         done += piece;
-      } else
-         vorbis_analysis_wrote(&vd, 0);
-      while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-         vorbis_analysis(&vb, nullptr);
-         vorbis_bitrate_addblock(&vb);
-         ogg_packet packet;
-         while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-            ogg_stream_packetin(&os, &packet);
-            drain(false);
-            if (packet.e_o_s)
-               ended = true;
-         }
-      }
-   }
-   drain(true);
-   ogg_stream_clear(&os);
-   vorbis_block_clear(&vb);
-   vorbis_dsp_clear(&vd);
-   vorbis_comment_clear(&vc);
-   vorbis_info_clear(&vi);
    return out;
 }
 
@@ -180,6 +112,6 @@ int main(int argc, char** argv)
    const long rate = 22050;
    const bool ok = put(dir / "catch.wav", wav(rate, chirp(rate, 0.18, 660.0, 1320.0, 0.7))) &&
                    put(dir / "bump.wav", wav(rate, chirp(rate, 0.3, 180.0, 60.0, 0.9))) &&
-                   put(dir / "music.ogg", ogg(rate, music(rate)));
+                   put(dir / "music.ogg", TestSounds::ogg(2, rate, music(rate), {0.2f, 7, "Falling Stars", 4096}));
    return ok ? 0 : 1;
 }

@@ -260,6 +260,39 @@ TEST_F(GuiTreeViewTest, DragZonesAndAPlainTreeThatWasNotOpenedForEditing)
    EXPECT_EQ(tree->getDragMidPoint(), 0);
 }
 
+TEST_F(GuiTreeViewTest, AnUnknownItemIsReportedByTheMethodThatWasGivenIt)
+{
+   const S32 item = insert(0, "a");
+   const S32 unknown = item + 1;
+   const struct
+   {
+      std::function<bool()> failed;
+      const char* method;
+   } cases[] = {
+      {[&] { return !tree->editItem(unknown, "x", "y"); }, "editItem"},
+      {[&] { return !tree->setItemExpanded(unknown, true); }, "setItemExpanded"},
+      {[&] { tree->moveItemUp(unknown); return true; }, "moveItemUp"},
+      {[&] { tree->moveItemDown(unknown); return true; }, "moveItemDown"},
+      {[&] { return tree->getChild(unknown) == 0; }, "getChild"},
+      {[&] { return tree->getParent(0) == 0; }, "getParent"},
+      {[&] { return tree->getNextSibling(-1) == 0; }, "getNextSibling"},
+      {[&] { return tree->getPrevSibling(unknown) == 0; }, "getPrevSibling"},
+      {[&] { return *tree->getItemText(unknown) == 0; }, "getItemText"},
+      {[&] { return *tree->getItemValue(unknown) == 0; }, "getItemValue"},
+      {[&] { return !tree->setItemValue(unknown, "x"); }, "setItemValue"},
+   };
+   for (const auto& c : cases) {
+      printed().clear();
+      EXPECT_TRUE(c.failed()) << c.method;
+      const std::string message = std::string("GuiTreeViewCtrl::") + c.method + ": invalid item id!";
+      bool found = false;
+      for (const PrintedLine& line : printed())
+         found = found || line.text == message;
+      EXPECT_TRUE(found) << message;
+   }
+   EXPECT_EQ(std::string(tree->getItemText(item)), "a") << "the known item is left alone";
+}
+
 class GuiTreeInspectorTest : public GuiTreeViewTest
 {
 protected:

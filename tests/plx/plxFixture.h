@@ -7,14 +7,17 @@
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
 
-class PlxTest : public SimTest
+/// The scene helpers over a fixture with a started Sim: SimTest itself, or
+/// one that builds on it (the GUI fixture for scenes drawn in a window).
+template <class SimFixture>
+class PlxTestOn : public SimFixture
 {
 protected:
    /// A scene holding only what the test puts in it: its own tile map is
    /// deleted unless the test asks to keep it.
    plxSceneGraph* makeScene(const char* name = nullptr, bool keepTileMap = false)
    {
-      plxSceneGraph* scene = make<plxSceneGraph>(name, Sim::getRootGroup());
+      plxSceneGraph* scene = SimTest::make<plxSceneGraph>(name, Sim::getRootGroup());
       if (scene && !keepTileMap)
          if (plxSceneObject* map = dynamic_cast<plxSceneObject*>(scene->getGlobalTileMap()))
             map->deleteObject();
@@ -23,7 +26,7 @@ protected:
 
    plxSceneObject* makeObject(plxSceneGraph* scene = nullptr, const char* name = nullptr)
    {
-      plxSceneObject* object = make<plxSceneObject>(name, Sim::getRootGroup());
+      plxSceneObject* object = SimTest::make<plxSceneObject>(name, Sim::getRootGroup());
       if (scene)
          scene->addToScene(object);
       return object;
@@ -38,6 +41,8 @@ protected:
       return object->getDataField(StringTable->insert(field), nullptr);
    }
 };
+
+using PlxTest = PlxTestOn<SimTest>;
 
 #define EXPECT_VEC_NEAR(v, ex, ey)            \
    do {                                       \

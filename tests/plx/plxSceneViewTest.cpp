@@ -22,7 +22,7 @@ TEST_F(ViewTest, TwoLayersDrawBackToFrontAtTheirPositions)
    scene->updateScene(0.01f);
    plxTestQuad* late = quad("LateQuad", 100, 500, 40, 40, 0, kGreen);
 
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(300, 300)), "010") << "the front layer covers the back one";
    EXPECT_EQ(rgb(pixel(220, 300)), "100") << "the back layer shows around it";
    EXPECT_EQ(rgb(pixel(600, 100)), "001");
@@ -39,7 +39,7 @@ TEST_F(ViewTest, TwoLayersDrawBackToFrontAtTheirPositions)
    drawLog().clear();
    scene->updateScene(0.01f);
    window->setCurrentCameraArea(RectF(100, 0, kWidth, kHeight));
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(200, 300)), "010");
    EXPECT_EQ(rgb(pixel(0, 500)), "010") << "the late object after its step";
    (void)late;
@@ -47,7 +47,7 @@ TEST_F(ViewTest, TwoLayersDrawBackToFrontAtTheirPositions)
    // Render masks leave out what they do not name.
    run("View.setRenderLayers(3);");
    drawLog().clear();
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(drawLog(), (std::vector<std::string>{"BackQuad"}));
    EXPECT_EQ(rgb(pixel(200, 300)), "100");
 }
@@ -59,7 +59,7 @@ TEST_F(ViewTest, QuadBatchesAreFlushedAfterEveryLayer)
    quad("BatchedSide", 600, 300, 50, 50, 3, kRed)->batch = &batch;
    quad("DirectFront", 300, 300, 100, 100, 0, kGreen);
    scene->updateScene(0.01f);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(220, 300)), "111") << "the batch of the back layer";
    EXPECT_EQ(rgb(pixel(600, 300)), "111") << "both its quads in one draw";
    EXPECT_EQ(rgb(pixel(300, 300)), "010") << "drawn before the front layer";
@@ -83,11 +83,11 @@ TEST_F(ViewTest, LayerSortModesOrderObjectsWithinALayer)
    quad("HighQuad", 300, 100, 50, 50, 0, kGreen);
    scene->updateScene(0.01f);
    scene->setLayerSortMode(0, 1);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(drawLog(), (std::vector<std::string>{"HighQuad", "LowQuad"})) << "Y Axis: smaller y first";
    drawLog().clear();
    scene->setLayerSortMode(0, 3);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(drawLog(), (std::vector<std::string>{"LowQuad", "HighQuad"})) << "-Y Axis: larger y first";
 }
 
@@ -95,11 +95,11 @@ TEST_F(ViewTest, AWindowWithoutASceneDrawsNothingNotEvenItsChildren)
 {
    run("new GuiControlProfile(Filled) { opaque = true; fillColor = \"255 255 0\"; };"
        "View.add(new GuiControl(Child) { profile = Filled; position = \"10 10\"; extent = \"50 50\"; });");
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(20, 20)), "110") << "children draw over the scene";
    run("View.setSceneGraph();");
    EXPECT_EQ(run("return View.getSceneGraph();"), "");
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(20, 20)), "000");
 }
 
@@ -108,13 +108,13 @@ TEST_F(ViewTest, DebugOverlaysAndTheBanner)
    plxTestQuad* object = quad("Boxed", 400, 300, 100, 60, 0, kRed);
    object->setBlendingStatus(false);
    scene->updateScene(0.01f);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(400, 300)), "111") << "without blending the object draws untinted";
 
    object->enableDebugModes(1u << 1);
    object->setRotation(45.0f);
    object->updateSpatialConfig(true);
-   render();
+   renderWithoutSwap();
    // The axis-aligned area of the turned box: its top edge at y = 300 - 56.6.
    const S32 top = S32(300.0f - 80.0f * 0.7071f - 0.5f);
    bool darkCyan = false;
@@ -124,11 +124,11 @@ TEST_F(ViewTest, DebugOverlaysAndTheBanner)
 
    object->disableDebugModes(~0u);
    object->enableDebugModes(1u);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(350, top)), "000") << "mode 0 alone draws no overlay";
 
    run("ViewScene.setDebugOn(0);");
-   render();
+   renderWithoutSwap();
    const S32 h = S32(window->getDebugFont()->getHeight());
    EXPECT_EQ(window->getDebugBannerHeight(), 8 * h + 16);
    EXPECT_EQ(rgb(pixel(790, 8 * h + 10)), "00h") << "the banner's blue background";
@@ -192,23 +192,23 @@ TEST_F(ViewTest, EachOverlayDrawsInItsColourWhereItsShapeLies)
    for (const Case& c : cases) {
       scene->disableDebugModes(~0u);
       scene->enableDebugModes(1u << c.mode);
-      render();
+      renderWithoutSwap();
       EXPECT_TRUE(shows(c.x, c.y, c.colour)) << "mode " << c.mode << ": " << c.what;
    }
    // The contact history is kept only while its mode is shown.
    parent->enableDebugModes(1u << 6);
-   render();
+   renderWithoutSwap();
    EXPECT_TRUE(parent->getPhysics().getContactHistoryEnabled());
    parent->disableDebugModes(1u << 6);
-   render();
+   renderWithoutSwap();
    EXPECT_FALSE(parent->getPhysics().getContactHistoryEnabled()) << "switched off at the next render";
 
    scene->disableDebugModes(~0u);
-   render();
+   renderWithoutSwap();
    EXPECT_FALSE(shows(300, 100, "111")) << "no mode, no overlay";
    parent->setWorldLimit(plxLimitOff, plxVector(100, 100), plxVector(700, 500), false);
    scene->enableDebugModes(1u << 4);
-   render();
+   renderWithoutSwap();
    EXPECT_FALSE(shows(300, 100, "111")) << "a limit that is off draws nothing";
 }
 
@@ -231,7 +231,7 @@ TEST_F(ViewTest, MouseEventsReachTheWindowAndTheObjectsUnderTheCursor)
        "function MouseB::onMouseMove(%this) { $log = $log @ \"B:move \"; }"
        "function MouseB::onMouseDown(%this, %mod, %pt, %clicks) { $log = $log @ \"B:down\" @ %clicks @ \" \"; }"
        "function MouseDeaf::onMouseMove(%this) { $log = $log @ \"deaf \"; }");
-   render();
+   renderWithoutSwap();
 
    moveTo(170, 200);
    EXPECT_EQ(run("return $log;"), "view:move(170.000000 200.000000) ") << "object events are off by default";
@@ -249,8 +249,8 @@ TEST_F(ViewTest, MouseEventsReachTheWindowAndTheObjectsUnderTheCursor)
    EXPECT_EQ(run("return $log;"), "B:enter B:move A:move(240.000000 200.000000) ")
       << "enter first, then the event front-most first; A stays without a second enter";
    run("$log = \"\";");
-   button(SI_MAKE);
-   button(SI_BREAK);
+   press();
+   release();
    EXPECT_EQ(run("return $log;"), "B:down1 ");
    EXPECT_EQ(window->getMouseOverObjects().size(), 2u) << "the deaf object is never kept";
    run("$log = \"\";");
@@ -273,11 +273,11 @@ TEST_F(ViewTest, ALockedMouseKeepsTheDragOutsideTheWindow)
    run("View.resize(0, 0, 400, 300); View.setLockMouse(true); $drags = 0;"
        "function View::onMouseDragged(%this) { $drags++; }");
    moveTo(100, 100);
-   button(SI_MAKE);
+   press();
    moveTo(600, 500);
    moveTo(700, 550);
    EXPECT_EQ(run("return $drags;"), "2");
-   button(SI_BREAK);
+   release();
    moveTo(650, 500);
    EXPECT_EQ(run("return $drags;"), "2") << "released: the window lets go";
 }
@@ -418,11 +418,11 @@ TEST_F(ViewTest, CameraMovesInterpolateAndUndo)
    window->startCameraMove(1.0f);
    scene->setScenePause(true);
    scene->updateScene(0.5f);
-   render();
+   renderWithoutSwap();
    EXPECT_NEAR(window->getCurrentCameraRect().point.x, 65.0f, 1e-3);
    scene->setScenePause(false);
    scene->updateScene(0.5f);
-   render();
+   renderWithoutSwap();
    EXPECT_NEAR(window->getCurrentCameraRect().point.x, 282.5f, 1.0f) << "half way";
    EXPECT_NEAR(window->interpolate(0, 1, 0.0f), 0.0f, 1e-6);
    EXPECT_NEAR(window->interpolate(0, 1, 1.0f), 1.0f, 1e-6);
@@ -469,7 +469,7 @@ TEST_F(ViewTest, ShakeRunsDownWithRealTime)
 {
    window->startCameraShake(10.0f, 0.0f);
    EXPECT_TRUE(window->getIsCameraShaking());
-   render();
+   renderWithoutSwap();
    EXPECT_FALSE(window->getIsCameraShaking()) << "time 0 shakes one frame";
    window->startCameraShake(10.0f, 5.0f);
    window->startCameraShake(0.0f, 0.0f);

@@ -92,7 +92,7 @@ TEST_F(TileViewTest, AWrappedAutoPanningLayerShowsEachTileWhereThePanPutsIt)
    const F32 panX = layer->getPanPosition().x;
    ASSERT_LT(panX, -900.0f);
 
-   render();
+   renderWithoutSwap();
    const char* expected[4] = {"100", "010", "001", "111"};
    for (S32 c = 0; c < 5; c++) {
       // The window x where the middle of cell c shows.
@@ -114,7 +114,7 @@ TEST_F(TileViewTest, AWrappedAutoPanningLayerShowsEachTileWhereThePanPutsIt)
 
    // Without wrapping the panned-away grid leaves the layer empty.
    layer->setWrap(false, false);
-   render();
+   renderWithoutSwap();
    for (S32 x = 50; x < 500; x += 100)
       EXPECT_EQ(rgb(pixel(x, 50)), "000") << x;
 }
@@ -127,18 +127,18 @@ TEST_F(TileViewTest, APanOfHalfATileCutsTheFirstColumnAndWrapsIntoTheLast)
       ASSERT_TRUE(layer->setStaticTile(c, 0, "TileCells", U32(c)));
    layer->setPanPosition(50, 0);
    scene->updateScene(0.01f);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(25, 50)), "100") << "column 0, half cut";
    EXPECT_EQ(rgb(pixel(75, 50)), "010");
    EXPECT_EQ(rgb(pixel(300, 50)), "111") << "column 3 whole";
    EXPECT_EQ(rgb(pixel(375, 50)), "000") << "the half cell past the grid stays empty";
    layer->setWrap(true, false);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(375, 50)), "100") << "with wrapping column 0 shows again";
 
    // A pan of minus one tile puts the last column at the left edge.
    layer->setPanPosition(-100, 0);
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(rgb(pixel(50, 50)), "111");
    EXPECT_EQ(rgb(pixel(150, 50)), "100");
 }
@@ -152,21 +152,21 @@ TEST_F(TileViewTest, ATileScriptIsRaisedOnItsFirstDrawAndAgainAfterAReset)
    run("$tileScripts = \"\"; function plxTileMap::onTileScript(%this, %layer, %cell, %script)"
        "{ $tileScripts = $tileScripts @ %layer @ \"|\" @ %cell @ \"|\" @ %script @ \";\"; }");
    scene->updateScene(0.01f);
-   render();
-   render();
+   renderWithoutSwap();
+   renderWithoutSwap();
    const std::string once = layer->getIdString() + std::string("|1 0|door;");
    EXPECT_EQ(run("return $tileScripts;"), once);
    layer->resetLayer();
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(run("return $tileScripts;"), once + once);
    layer->setTileScript(1, 0, "door");
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(run("return $tileScripts;"), once + once + once);
 
    // A script that deletes the layer while it draws leaves it drawn safely.
    run("function plxTileMap::onTileScript(%this, %layer, %cell, %script) { %layer.delete(); }");
    layer->resetLayer();
-   render();
+   renderWithoutSwap();
    EXPECT_EQ(map->getTileLayerCount(), 0u);
 }
 
@@ -216,7 +216,7 @@ TEST_F(TileViewTest, ATurnedLayerDrawsItsCellsAlongItsOwnAxes)
    layer->setRotation(90);
    layer->updateSpatialConfig(true);
    scene->updateScene(0.01f);
-   render();
+   renderWithoutSwap();
    const plxVector* c = layer->getWorldCorners();
    const plxVector along = (c[1] - c[0]) * 0.25f, across = (c[3] - c[0]) * 0.5f;
    const plxVector first = c[0] + along + across, second = c[0] + along * 3.0f + across;

@@ -79,23 +79,37 @@ inline std::vector<int16_t> sine(size_t count, double period, double amplitude =
    return out;
 }
 
-/// An Ogg Vorbis file of interleaved samples (frames x channels).
-inline std::string ogg(int channels, long rate, const std::vector<int16_t>& samples, float quality = 0.9f)
+/// How an Ogg Vorbis file is made: the encoder's quality, the stream's serial
+/// number, an optional TITLE comment and how many frames go to the encoder at
+/// a time (pages break where the packets happen to arrive, so files that must
+/// stay byte for byte the same keep their own).
+struct OggOptions
+{
+   float quality = 0.9f;
+   int serial = 1;
+   const char* title = nullptr;
+   size_t framesPerWrite = 1024;
+};
+
+/// An Ogg Vorbis file of interleaved samples in [-1, 1] (frames x channels).
+inline std::string ogg(int channels, long rate, const std::vector<float>& samples, const OggOptions& options)
 {
    vorbis_info vi;
    vorbis_info_init(&vi);
-   if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
+   if (vorbis_encode_init_vbr(&vi, channels, rate, options.quality) != 0) {
       vorbis_info_clear(&vi);
       return std::string();
    }
    vorbis_comment vc;
    vorbis_comment_init(&vc);
+   if (options.title)
+      vorbis_comment_add_tag(&vc, "TITLE", options.title);
    vorbis_dsp_state vd;
    vorbis_analysis_init(&vd, &vi);
    vorbis_block vb;
    vorbis_block_init(&vd, &vb);
    ogg_stream_state os;
-   ogg_stream_init(&os, 1);
+   ogg_stream_init(&os, options.serial);
 
    std::string out;
    auto flushPages = [&](bool force) {
@@ -116,12 +130,12 @@ inline std::string ogg(int channels, long rate, const std::vector<int16_t>& samp
    const size_t frames = samples.size() / size_t(channels);
    size_t done = 0;
    while (true) {
-      const size_t piece = std::min<size_t>(1024, frames - done);
+      const size_t piece = std::min<size_t>(options.framesPerWrite, frames - done);
       if (piece) {
          float** buffer = vorbis_analysis_buffer(&vd, int(piece));
          for (size_t f = 0; f < piece; f++)
             for (int c = 0; c < channels; c++)
-               buffer[c][f] = float(samples[(done + f) * size_t(channels) + size_t(c)]) / 32768.0f;
+               buffer[c][f] = samples[(done + f) * size_t(channels) + size_t(c)];
          vorbis_analysis_wrote(&vd, int(piece));
          done += piece;
       }
@@ -147,5 +161,14 @@ inline std::string ogg(int channels, long rate, const std::vector<int16_t>& samp
    vorbis_comment_clear(&vc);
    vorbis_info_clear(&vi);
    return out;
+}
+
+/// An Ogg Vorbis file of interleaved 16-bit samples (frames x channels).
+inline std::string ogg(int channels, long rate, const std::vector<int16_t>& samples, float quality = 0.9f)
+{
+   std::vector<float> scaled(samples.size());
+   for (size_t i = 0; i < samples.size(); i++)
+      scaled[i] = float(samples[i]) / 32768.0f;
+   return ogg(channels, rate, scaled, OggOptions{quality});
 }
 }

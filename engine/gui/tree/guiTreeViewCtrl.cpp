@@ -140,6 +140,14 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::getItem(S32 id) const
    return mItems[id - 1];
 }
 
+GuiTreeViewCtrl::Item* GuiTreeViewCtrl::findItem(S32 id, const char* method) const
+{
+   Item* item = getItem(id);
+   if (!item)
+      Con::errorf("GuiTreeViewCtrl::%s: invalid item id!", method);
+   return item;
+}
+
 GuiTreeViewCtrl::Item* GuiTreeViewCtrl::createItem(S32 icon)
 {
    Item* item;
@@ -357,11 +365,9 @@ void GuiTreeViewCtrl::destroyTree()
 
 bool GuiTreeViewCtrl::editItem(S32 id, const char* text, const char* value)
 {
-   Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::editItem: invalid item id!");
+   Item* item = findItem(id, "editItem");
+   if (!item)
       return false;
-   }
    if (item->isInspector()) {
       Con::errorf("GuiTreeViewCtrl::editItem: item %d is inspector data and may not be modified!", id);
       return false;
@@ -395,11 +401,9 @@ void GuiTreeViewCtrl::setExpandedFlag(Item* item, bool expand)
 
 bool GuiTreeViewCtrl::setItemExpanded(S32 id, bool expand)
 {
-   Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::setItemExpanded: invalid item id!");
+   Item* item = findItem(id, "setItemExpanded");
+   if (!item)
       return false;
-   }
    if (isExpanded(item) == expand)
       return true;
    if (expand) {
@@ -419,11 +423,9 @@ bool GuiTreeViewCtrl::setItemExpanded(S32 id, bool expand)
 
 void GuiTreeViewCtrl::moveItemUp(S32 id)
 {
-   Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::moveItemUp: invalid item id!");
+   Item* item = findItem(id, "moveItemUp");
+   if (!item)
       return;
-   }
    Item* prev = item->prev;
    if (!prev || !item->parent) {
       Con::errorf("GuiTreeViewCtrl::moveItemUp: Unable to move item up, bad data!");
@@ -436,11 +438,9 @@ void GuiTreeViewCtrl::moveItemUp(S32 id)
 
 void GuiTreeViewCtrl::moveItemDown(S32 id)
 {
-   Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::moveItemDown: invalid item id!");
+   Item* item = findItem(id, "moveItemDown");
+   if (!item)
       return;
-   }
    Item* next = item->next;
    if (!next) {
       Con::errorf("GuiTreeViewCtrl::moveItemDown: no next sibling?");
@@ -500,41 +500,33 @@ bool GuiTreeViewCtrl::scrollVisible(Item* item)
 
 S32 GuiTreeViewCtrl::getChild(S32 id) const
 {
-   const Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::getChild: invalid item id!");
+   const Item* item = findItem(id, "getChild");
+   if (!item)
       return 0;
-   }
    return item->firstChild ? item->firstChild->id : 0;
 }
 
 S32 GuiTreeViewCtrl::getParent(S32 id) const
 {
-   const Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::getParent: invalid item id!");
+   const Item* item = findItem(id, "getParent");
+   if (!item)
       return 0;
-   }
    return item->parent ? item->parent->id : 0;
 }
 
 S32 GuiTreeViewCtrl::getNextSibling(S32 id) const
 {
-   const Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::getNextSibling: invalid item id!");
+   const Item* item = findItem(id, "getNextSibling");
+   if (!item)
       return 0;
-   }
    return item->next ? item->next->id : 0;
 }
 
 S32 GuiTreeViewCtrl::getPrevSibling(S32 id) const
 {
-   const Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::getPrevSibling: invalid item id!");
+   const Item* item = findItem(id, "getPrevSibling");
+   if (!item)
       return 0;
-   }
    return item->prev ? item->prev->id : 0;
 }
 
@@ -606,21 +598,17 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::findInspectorItem(S32 objectId) const
 
 const char* GuiTreeViewCtrl::getItemText(S32 id)
 {
-   const Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::getItemText: invalid item id!");
+   const Item* item = findItem(id, "getItemText");
+   if (!item)
       return "";
-   }
    return itemText(item);
 }
 
 const char* GuiTreeViewCtrl::getItemValue(S32 id)
 {
-   const Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::getItemValue: invalid item id!");
+   const Item* item = findItem(id, "getItemValue");
+   if (!item)
       return "";
-   }
    if (item->isInspector()) {
       SimObject* object = item->object;
       return object ? object->getIdString() : "";
@@ -661,11 +649,9 @@ bool GuiTreeViewCtrl::setItemText(Item* item, const char* text)
 
 bool GuiTreeViewCtrl::setItemValue(S32 id, const char* value)
 {
-   Item* item = getItem(id);
-   if (!item) {
-      Con::errorf("GuiTreeViewCtrl::setItemValue: invalid item id!");
+   Item* item = findItem(id, "setItemValue");
+   if (!item)
       return false;
-   }
    if (item->isInspector()) {
       Con::errorf("Tried to set value for item %d, which is InspectorData!", id);
       return false;

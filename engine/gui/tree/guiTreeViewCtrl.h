@@ -117,6 +117,8 @@ public:
    bool scrollVisible(Item* item);
    bool scrollVisible(S32 id) { return scrollVisible(getItem(id)); }
    Item* getItem(S32 id) const;
+   /// The item `id` names; when none, says so as `method` (a method's name) and gives null.
+   Item* findItem(S32 id, const char* method) const;
    S32 getChild(S32 id) const;
    S32 getParent(S32 id) const;
    S32 getNextSibling(S32 id) const;

@@ -6,9 +6,8 @@
 #include "plx/content/plxAnimationDatablock.h"
 #include "plx/content/plxContentStream.h"
 #include "plx/core/plxSceneGraph.h"
+#include "plx/tiles/plxTileFiles.h"
 #include "script/consoleTypes.h"
-#include "script/scriptFiles.h"
-#include "core/fileStream.h"
 #include "base/str.h"
 
 IMPLEMENT_CONOBJECT(plxTileLayer);
@@ -617,23 +616,12 @@ bool plxTileLayer::loadTileLayer(const char* path)
       Con::errorf("Cannot load tile layer! Layer not in a valid tile map.");
       return false;
    }
-   char expanded[1024];
-   if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
-      Str::format(expanded, sizeof(expanded), "%s", path);
    clearLayer();
-   Stream* file = ScriptFiles::open(expanded);
-   if (!file) {
-      Con::warnf("plxTileLayer::loadTileLayer() - Could not open File '%s' for Tile Layer Load.", expanded);
-      return false;
-   }
    Sim::DeleteGuard guard;
-   Vector<plxSceneObject*> loaded;
-   const bool ok = loadStream(*file, plxLoadContext{getSceneGraph(), &loaded, true});
-   ScriptFiles::close(file);
-   if (!ok) {
-      Con::warnf("plxTileLayer::loadTileLayer() - Could not read File '%s' for Tile Layer Load.", expanded);
+   if (!plxLoadTileFile(*this, getSceneGraph(), path,
+                        {"plxTileLayer::loadTileLayer() - Could not open File '%s' for Tile Layer Load.",
+                         "plxTileLayer::loadTileLayer() - Could not read File '%s' for Tile Layer Load."}))
       return false;
-   }
    resetLayer();
    layerFile = StringTable->insert(path);
    return true;
@@ -648,20 +636,10 @@ bool plxTileLayer::saveTileLayer(const char* path)
       Con::warnf("plxTileLayer::saveTileLayer() - Cannot Save without SceneGraph!");
       return false;
    }
-   char expanded[1024];
-   if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
-      Str::format(expanded, sizeof(expanded), "%s", path);
-   FileStream file;
-   if (!ScriptFiles::openForWrite(file, path)) {
-      Con::warnf("plxTileLayer::saveTileLayer() - Could not open File '%s' for Tile Layer Save.", expanded);
+   if (!plxSaveTileFile(*this, *scene, path,
+                        {"plxTileLayer::saveTileLayer() - Could not open File '%s' for Tile Layer Save.",
+                         "plxTileLayer::saveTileLayer() - Could not save to File '%s' for Tile Layer Save."}))
       return false;
-   }
-   const bool ok = saveStream(file, scene->nextSerialiseKey(), 0);
-   file.close();
-   if (!ok) {
-      Con::warnf("plxTileLayer::saveTileLayer() - Could not save to File '%s' for Tile Layer Save.", expanded);
-      return false;
-   }
    Con::executefObject(this, 1, "onLayerSaved");
    layerFile = StringTable->insert(path);
    return true;

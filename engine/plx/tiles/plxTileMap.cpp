@@ -3,9 +3,8 @@
 #include "plx/content/plxAnimationDatablock.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObjectDatablock.h"
+#include "plx/tiles/plxTileFiles.h"
 #include "plx/tiles/plxTileLayer.h"
-#include "script/scriptFiles.h"
-#include "core/fileStream.h"
 #include "base/str.h"
 
 IMPLEMENT_CONOBJECT(plxTileMap);
@@ -310,21 +309,9 @@ bool plxTileMap::saveTileMap(const char* path)
       Con::warnf("plxTileMap::saveTileMap() - Cannot Save without SceneGraph!");
       return false;
    }
-   char expanded[1024];
-   if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
-      Str::format(expanded, sizeof(expanded), "%s", path);
-   FileStream file;
-   if (!ScriptFiles::openForWrite(file, path)) {
-      Con::warnf("plxTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.", expanded);
-      return false;
-   }
-   const bool ok = saveStream(file, scene->nextSerialiseKey(), 0);
-   file.close();
-   if (!ok) {
-      Con::warnf("plxTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save.", expanded);
-      return false;
-   }
-   return true;
+   return plxSaveTileFile(*this, *scene, path,
+                          {"plxTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.",
+                           "plxTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save."});
 }
 
 bool plxTileMap::loadTileMap(const char* path)
@@ -335,22 +322,11 @@ bool plxTileMap::loadTileMap(const char* path)
       return false;
    }
    deleteAllLayers();
-   char expanded[1024];
-   if (!Con::expandScriptFilename(expanded, sizeof(expanded), path))
-      Str::format(expanded, sizeof(expanded), "%s", path);
-   Stream* file = ScriptFiles::open(expanded);
-   if (!file) {
-      Con::warnf("plxTileMap::loadTileMap() - Could not Open File '%s' for TileMap Load.", expanded);
-      return false;
-   }
    Sim::DeleteGuard guard;
-   Vector<plxSceneObject*> loaded;
-   const bool ok = loadStream(*file, plxLoadContext{scene, &loaded, true});
-   ScriptFiles::close(file);
-   if (!ok) {
-      Con::warnf("plxTileMap::loadTileMap() - Could not Read from Stream '%s' for TileMap Load.", expanded);
+   if (!plxLoadTileFile(*this, scene, path,
+                        {"plxTileMap::loadTileMap() - Could not Open File '%s' for TileMap Load.",
+                         "plxTileMap::loadTileMap() - Could not Read from Stream '%s' for TileMap Load."}))
       return false;
-   }
    for (plxTileLayer* layer : tileLayers) {
       layer->resetLayer();
       layer->setEnabled(true);

@@ -94,6 +94,26 @@ $map.deleteAllLayers();
 checkEq("all layers gone", $map.getTileLayerCount(), 0);
 check("layers deleted", !isObject($layer) && !isObject($third));
 
+// The map keeps its layers in a file of its own, which replaces the layers it
+// has; a file that cannot be read or written is named in the warning.
+$kept = $map.createTileLayer(2, 1, 1, 1);
+$kept.setStaticTile(1, 0, TileCells, 3);
+%mapFile = checkPath("level.map");
+check("map saved", $map.saveTileMap(%mapFile));
+$map.createTileLayer(1, 1, 1, 1);
+check("map loaded", $map.loadTileMap(%mapFile));
+checkEq("the file's layers only", $map.getTileLayerCount(), 1);
+checkEq("their tiles with them", $map.getTileLayer(0).getTileType(1, 0), "static TileCells 3");
+%missing = checkPath("missing.map");
+checkPrints("a missing map file", "$map.loadTileMap(\"" @ %missing @ "\");",
+            "plxTileMap::loadTileMap() - Could not Open File '" @ %missing @ "' for TileMap Load.");
+checkPrints("a missing layer file", "$map.createTileLayer(1, 1, 1, 1).loadTileLayer(\"" @ %missing @ "\");",
+            "plxTileLayer::loadTileLayer() - Could not open File '" @ %missing @ "' for Tile Layer Load.");
+checkPrints("a map written outside the game", "$map.createTileLayer(1, 1, 1, 1); $map.saveTileMap(\"../outside.map\");",
+            "plxTileMap::saveTileMap() - Could not open File '../outside.map' for TileMap Save.");
+$map.deleteAllLayers();
+fileDelete(%mapFile);
+
 fileDelete(%file);
 
 // Drawn by a scene window, a cell's script is raised on the map once.
