@@ -74,6 +74,8 @@
    X(guiFrameSetCtrlFunctions) \
    X(guiMessageVectorFunctions) \
    X(guiFormFunctions) \
+   /* editors */ \
+   X(guiEditCtrlFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
