@@ -76,6 +76,7 @@
    X(guiFormFunctions) \
    /* editors */ \
    X(guiEditCtrlFunctions) \
+   X(guiMenuBarFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
