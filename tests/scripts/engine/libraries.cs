@@ -57,6 +57,8 @@ new plxTrigger(ProbeTrigger);
 new plxShapeVector(ProbeShapeVector);
 new plxPath(ProbePath);
 new plxTextObject(ProbeTextObject);
+new GuiEditCtrl(ProbeGuiEdit);
+new GuiMenuBar(ProbeMenuBar);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -146,6 +148,8 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
+checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
