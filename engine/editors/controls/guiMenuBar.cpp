@@ -883,12 +883,11 @@ void GuiMenuBar::cancelMenu()
 
 void GuiMenuBar::closeMenu()
 {
+   // The guard keeps this bar's memory while a choice's script runs; a bar
+   // being deleted still takes its drop-down off the canvas.
    Sim::DeleteGuard guard;
-   SimObjectPtr<GuiMenuBar> self = this;
    if (submenuBackgroundCtrl)
       closeSubmenu();
-   if (!self || isRemoved())
-      return;
    GuiMenuTextListCtrl* list = textList;
    const S32 row = list ? list->getSelectedRow() : -1;
    GuiMenuBackgroundCtrl* background = backgroundCtrl;
@@ -902,7 +901,7 @@ void GuiMenuBar::closeMenu()
    Menu* menu = background ? mouseDownMenu : nullptr;
    mouseDownMenu = nullptr;
    setUpdate();
-   if (row >= 0 && menu && menuListed(menu))
+   if (row >= 0 && menu && menuListed(menu) && !isRemoved())
       chooseItem(menu, visibleItemAt(menu->firstMenuItem, row));
 }
 
@@ -923,7 +922,7 @@ void GuiMenuBar::closeSubmenu()
    }
    if (row < 0 || !parent)
       return;
-   if (MenuItem* chosen = visibleItemAt(parent->submenu, row))
+   if (MenuItem* chosen = visibleItemAt(parent->submenu, row); chosen && !isRemoved())
       chooseItem(chosen->submenuParentMenu, chosen);
 }
 
