@@ -10,6 +10,13 @@
 
 namespace
 {
+/// A control whose design-time hook takes the release.
+class ReleaseTaker : public GuiControl
+{
+public:
+   bool onMouseUpEditor(const GuiEvent&, Point2I) override { return true; }
+};
+
 class GuiEditTest : public GuiTest
 {
 protected:
@@ -198,6 +205,20 @@ TEST_F(GuiEditTest, DeletedControlsAndContentLeaveNoDanglingReferences)
    click(220, 110);
    EXPECT_EQ(events(), "");
    renderWithoutSwap();
+}
+
+TEST_F(GuiEditTest, AControlTakingTheReleaseStillFreesTheMouse)
+{
+   run("Editor.setRoot(Edited);");
+   auto* taker = new ReleaseTaker;
+   taker->setControlProfile(find<GuiControlProfile>("GuiDefaultProfile"));
+   taker->resizeControl(Point2I(600, 500), Point2I(50, 50));
+   ASSERT_TRUE(taker->registerObject("Taker"));
+   find("Edited")->addObject(taker);
+   editor->onMouseDown(at(610, 510));
+   EXPECT_EQ(canvas->getMouseLockedControl(), editor);
+   editor->onMouseUp(at(610, 510));
+   EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
 }
 
 TEST_F(GuiEditTest, TheAwakeEditorIsPublishedForTheFramework)

@@ -629,8 +629,12 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
       ensureAddSet();
       GuiControl* addSet = mCurrentAddSet;
       if (GuiControl* hit = hitControl(mLastMousePos, addSet ? addSet->getLayer() : -1))
-         if (hit->onMouseUpEditor(event, localToGlobalCoord(Point2I(0, 0))))
+         if (hit->onMouseUpEditor(event, localToGlobalCoord(Point2I(0, 0)))) {
+            // The press captured the mouse: a control that takes the release
+            // must not leave every later click with the editor.
+            mouseUnlock();
             return;
+         }
    }
    mouseUnlock();
    mDragBeginPoint.set(-1, -1);
