@@ -74,6 +74,9 @@
    X(guiFrameSetCtrlFunctions) \
    X(guiMessageVectorFunctions) \
    X(guiFormFunctions) \
+   /* editors */ \
+   X(guiEditCtrlFunctions) \
+   X(guiMenuBarFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \

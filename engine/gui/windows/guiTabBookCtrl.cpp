@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/str.h"
+#include "gui/core/guiEditorHook.h"
 #include "gui/core/guiProfileRender.h"
 #include "gui/windows/guiTabPageCtrl.h"
 #include "script/consoleTypes.h"
@@ -311,16 +312,20 @@ void GuiTabBookCtrl::onMouseLeave(const GuiEvent&)
 
 bool GuiTabBookCtrl::onMouseDownEditor(const GuiEvent& event, Point2I)
 {
-   // No interface editor is built into this engine, so only the tab choice
-   // applies.
+   bool handled = false;
    const Point2I local = globalToLocalCoord(event.mousePoint);
-   if (!mTabStripRect.pointInRect(local))
-      return false;
-   const TabEntry* tab = findTabAt(local);
-   if (!tab)
-      return false;
-   selectPage(tab->page);
-   return true;
+   if (mTabStripRect.pointInRect(local))
+      if (const TabEntry* tab = findTabAt(local)) {
+         selectPage(tab->page);
+         handled = true;
+      }
+   // While the editor works inside this book, the page on show is what the
+   // designer edits next.
+   GuiEditorHook* editor = GuiEditor::activeGuiEditor();
+   if (GuiEditor::guiEditorAwake() && editor && editor->getCurrentAddSet() == this)
+      if (GuiTabPageCtrl* page = mActivePage)
+         editor->setSelection(page);
+   return handled;
 }
 
 // ==========================================================================

@@ -1,5 +1,7 @@
 #include "gui/windows/guiTabPageCtrl.h"
 
+#include "gui/core/guiEditorHook.h"
+
 IMPLEMENT_CONOBJECT(GuiTabPageCtrl);
 
 GuiTabPageCtrl::GuiTabPageCtrl()
@@ -44,7 +46,11 @@ void GuiTabPageCtrl::onMouseDown(const GuiEvent& event)
 
 bool GuiTabPageCtrl::onMouseDownEditor(const GuiEvent&, Point2I)
 {
-   // No interface editor is built into this engine: nothing selects pages.
+   // A click on a page selects the page itself; the editor goes on with the
+   // click as usual.
+   if (GuiEditor::guiEditorAwake())
+      if (GuiEditorHook* editor = GuiEditor::activeGuiEditor())
+         editor->setSelection(this);
    return false;
 }
 

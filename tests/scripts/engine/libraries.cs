@@ -57,6 +57,8 @@ new plxTrigger(ProbeTrigger);
 new plxShapeVector(ProbeShapeVector);
 new plxPath(ProbePath);
 new plxTextObject(ProbeTextObject);
+new GuiEditCtrl(ProbeGuiEdit);
+new GuiMenuBar(ProbeMenuBar);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -148,6 +150,8 @@ checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
 checkRegistered("particle graph editor", "GuiParticleGraphCtrl::clearAllGraphs(" @ %x @ ")");
 checkRegistered("datablock drop-down and scene-object button", "guiPLXObjectCtrl::setCaption(" @ %x @ ")");
+checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
+checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
