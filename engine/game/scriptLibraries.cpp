@@ -96,6 +96,8 @@
    X(plxShapeVectorFunctions) \
    X(plxPathFunctions) \
    X(plxTextObjectFunctions) \
+   /* editors */ \
+   X(undoFunctions) \
    /* game */ \
    X(gameFunctions)
 

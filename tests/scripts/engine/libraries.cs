@@ -146,6 +146,7 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
