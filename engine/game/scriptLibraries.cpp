@@ -98,6 +98,7 @@
    X(plxTextObjectFunctions) \
    /* editors */ \
    X(undoFunctions) \
+   X(levelBuilderFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -50,6 +50,13 @@ protected:
       Con::evaluate("function UndoManager::onAddUndo(%this) {} function UndoManager::onUndo(%this) {}"
                     "function UndoManager::onRemoveUndo(%this) {}");
    }
+   void TearDown() override
+   {
+      // Script functions outlive a test: later tests must not meet these callbacks.
+      Con::evaluate("function UndoManager::onAddUndo(%this) {} function UndoManager::onUndo(%this) {}"
+                    "function UndoManager::onRemoveUndo(%this) {}");
+      SimTest::TearDown();
+   }
    UndoManager* makeManager(S32 levels, const char* name = "TestUndo")
    {
       UndoManager* manager = new UndoManager(levels);
