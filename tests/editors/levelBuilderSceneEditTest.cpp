@@ -287,3 +287,89 @@ TEST_F(LevelBuilderTest, WindowsHoldTheirSceneAndKeepTheirAspect)
    window->resizeControl(Point2I(0, 0), Point2I(800, 0));
    window->setCurrentCameraPosition(0, 0, 100, 100);
 }
+
+namespace
+{
+/// Keeps every record it is handed and takes the events it is told to.
+class RecordingTool : public LevelBuilderBaseTool
+{
+public:
+   bool record(const LevelBuilderMouseStatus& status)
+   {
+      seen.push_back(status);
+      return takes;
+   }
+   bool onMouseDown(LevelBuilderSceneWindow*, const LevelBuilderMouseStatus& s) override { return record(s); }
+   bool onMouseDragged(LevelBuilderSceneWindow*, const LevelBuilderMouseStatus& s) override { return record(s); }
+   bool onMouseUp(LevelBuilderSceneWindow*, const LevelBuilderMouseStatus& s) override { return record(s); }
+   bool onMouseMove(LevelBuilderSceneWindow*, const LevelBuilderMouseStatus& s) override { return record(s); }
+   bool onMouseWheelUp(LevelBuilderSceneWindow*, const LevelBuilderMouseStatus& s) override { return record(s); }
+   std::vector<LevelBuilderMouseStatus> seen;
+   bool takes = false;
+};
+}
+
+TEST_F(LevelBuilderTest, MouseRecordsCarryPointsPicksAndDrags)
+{
+   window->resizeControl(Point2I(0, 0), Point2I(400, 300));
+   window->setCurrentCameraPosition(0, 0, 100, 75);
+   plxSceneObject* a = object("A");
+   a->setPositionVector(plxVector(5, 0));
+   a->setSizeVector(plxVector(4, 4));
+   a->updateSpatialConfig(true);
+   RecordingTool* recorder = new RecordingTool;
+   ASSERT_TRUE(recorder->registerObject());
+   Sim::getRootGroup()->addObject(recorder);
+   edit->addTool(recorder, false);
+   ASSERT_TRUE(edit->activateTool(recorder));
+
+   GuiEvent event;
+   event.mousePoint.set(220, 150);
+   window->onMouseMove(event);
+   ASSERT_EQ(recorder->seen.size(), 1u);
+   const LevelBuilderMouseStatus& move = recorder->seen[0];
+   EXPECT_EQ(move.event, LevelBuilderMouseStatus::Moved);
+   EXPECT_NEAR(move.worldPoint.x, 5.0f, 1e-3);
+   EXPECT_NEAR(move.lastWorldPoint.x, 0.0f, 1e-6) << "the first record starts from the origin";
+   EXPECT_EQ(move.firstPickedObject, a);
+   EXPECT_FALSE(move.dragging);
+
+   // A left drag that began elsewhere is ignored entirely.
+   window->onMouseDragged(event);
+   EXPECT_EQ(recorder->seen.size(), 1u);
+
+   event.mousePoint.set(100, 100);
+   window->onMouseDown(event);
+   event.mousePoint.set(80, 130);
+   window->onMouseDragged(event);
+   const LevelBuilderMouseStatus& drag = recorder->seen.back();
+   EXPECT_TRUE(drag.dragging);
+   EXPECT_EQ(drag.dragRect, RectI(100, 100, -20, 30));
+   EXPECT_EQ(drag.dragRectNormalized, RectI(80, 100, 20, 30));
+   EXPECT_NEAR(drag.lastWorldPoint.x, -25.0f, 1e-3);
+   EXPECT_EQ(drag.dragPickList.size(), 0u);
+   window->onMouseUp(event);
+   EXPECT_FALSE(window->isMouseDown());
+
+   // Wheel events are taken whatever the tool says; codes without a slot reach no tool.
+   EXPECT_TRUE(window->onMouseWheelUp(event));
+   LevelBuilderMouseStatus none;
+   none.event = 8;
+   EXPECT_FALSE(edit->onMouseEvent(window, none));
+   none.event = 12;
+   EXPECT_FALSE(edit->onMouseEvent(window, none));
+
+   // An override takes the window's input instead of the active tool.
+   RecordingTool* other = new RecordingTool;
+   ASSERT_TRUE(other->registerObject());
+   Sim::getRootGroup()->addObject(other);
+   ASSERT_TRUE(window->setToolOverride(other));
+   const size_t before = recorder->seen.size();
+   window->onMouseMove(event);
+   EXPECT_EQ(recorder->seen.size(), before);
+   EXPECT_EQ(other->seen.size(), 1u);
+   window->clearToolOverride();
+   EXPECT_FALSE(other->isActive());
+   EXPECT_FALSE(window->setToolOverride(recorder)) << "already active as the edit's tool";
+   EXPECT_EQ(window->getToolOverride(), nullptr);
+}
