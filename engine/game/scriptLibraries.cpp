@@ -102,6 +102,8 @@
    /* editors */ \
    X(guiParticleGraphCtrlFunctions) \
    X(plxEditorControlsFunctions) \
+   X(undoFunctions) \
+   X(levelBuilderFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -152,6 +152,8 @@ checkRegistered("particle graph editor", "GuiParticleGraphCtrl::clearAllGraphs("
 checkRegistered("datablock drop-down and scene-object button", "guiPLXObjectCtrl::setCaption(" @ %x @ ")");
 checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
+checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
+checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
