@@ -74,9 +74,6 @@
    X(guiFrameSetCtrlFunctions) \
    X(guiMessageVectorFunctions) \
    X(guiFormFunctions) \
-   /* editors */ \
-   X(guiEditCtrlFunctions) \
-   X(guiMenuBarFunctions) \
    /* plx */ \
    X(plxUtilityFunctions) \
    X(plxBaseDatablockFunctions) \
@@ -100,6 +97,8 @@
    X(plxPathFunctions) \
    X(plxTextObjectFunctions) \
    /* editors */ \
+   X(guiEditCtrlFunctions) \
+   X(guiMenuBarFunctions) \
    X(guiParticleGraphCtrlFunctions) \
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
