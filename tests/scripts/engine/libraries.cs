@@ -57,6 +57,7 @@ new plxTrigger(ProbeTrigger);
 new plxShapeVector(ProbeShapeVector);
 new plxPath(ProbePath);
 new plxTextObject(ProbeTextObject);
+new plxShape3D(ProbeShape3D);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -146,6 +147,7 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+checkRegistered("3D shape objects", "ProbeShape3D.setSkin(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
