@@ -541,7 +541,7 @@ TEST_F(Shape3DViewTest, TheShapeFillsTheRectangleTheSceneGivesTheObject)
    EXPECT_TRUE(dark(600, 480));
 }
 
-TEST_F(Shape3DViewTest, BlendAlphaFadesTheShapeAndTheOtherDeviceDrawsNothing)
+TEST_F(Shape3DViewTest, BlendAlphaFadesTheShapeWhileTheOtherDeviceAndAZeroScaleDrawNothing)
 {
    plxShape3D* object = placed(200, 150, 100, 100);
    object->setBlendAlphaValue(0.5f);
@@ -557,6 +557,12 @@ TEST_F(Shape3DViewTest, BlendAlphaFadesTheShapeAndTheOtherDeviceDrawsNothing)
    Con::setVariable("$pref::Video::displayDevice", "OpenGL");
    stepAndRender();
    EXPECT_TRUE(lit(200, 150));
+
+   // Scaled to nothing there is no projection to draw through.
+   ASSERT_TRUE(object->setShapeScale(Point3F(0, 0, 0)));
+   stepAndRender();
+   EXPECT_TRUE(dark(200, 150));
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(Shape3DViewTest, ASkinRepointsOnlyThisObjectsTexturesAndTheListNamesThem)

@@ -516,6 +516,16 @@ void plxShape3D::renderObject(const RectF& viewPort, const RectF& viewIntersecti
       return;
    }
    KilnShape* shape = shapeInstance->getShape();
+   const F32 halfWidth = (shape->bounds.max.x - shape->bounds.min.x) * 0.5f;
+   const F32 halfHeight = (shape->bounds.max.z - shape->bounds.min.z) * 0.5f;
+   const F32 largestScale = std::max(scale.x, std::max(scale.y, scale.z));
+   const F32 depth = shape->radius * largestScale;
+   // A shape of no extent, or scaled to nothing, has no projection to draw
+   // through (the driver refuses an empty one).
+   if (!(halfWidth > 0.0f && halfHeight > 0.0f && depth > 0.0f)) {
+      Parent::renderObject(viewPort, viewIntersection);
+      return;
+   }
 
    // 1. The rectangle of the window the object covers.
    const RectI savedViewport = xglGetViewport();
@@ -554,10 +564,6 @@ void plxShape3D::renderObject(const RectF& viewPort, const RectF& viewIntersecti
    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
    // 3. Looking along the shape's y axis, its x across and z up the rectangle.
-   const F32 halfWidth = (shape->bounds.max.x - shape->bounds.min.x) * 0.5f;
-   const F32 halfHeight = (shape->bounds.max.z - shape->bounds.min.z) * 0.5f;
-   const F32 largestScale = std::max(scale.x, std::max(scale.y, scale.z));
-   const F32 depth = shape->radius * largestScale;
    xglSetFrustum(-halfWidth, halfWidth, -halfHeight, halfHeight, -depth, 10.0f * depth, true);
 
    // 4. Turned, scaled, and moved so that its centre (plus the offset, across
