@@ -499,10 +499,15 @@ bool plxShape3D::coveredCanvasRect(RectI& out) const
    const RectF& area = getAreaRect();
    const plxVector a = window->worldToWindowPoint(plxVector(area.point.x, area.point.y));
    const plxVector b = window->worldToWindowPoint(plxVector(area.point.x + area.extent.x, area.point.y + area.extent.y));
-   if (!a.isFinite() || !b.isFinite())
-      return false;
-   const Point2I topLeft = window->localToGlobalCoord(Point2I(S32(a.x), S32(a.y)));
-   const Point2I bottomRight = window->localToGlobalCoord(Point2I(S32(b.x), S32(b.y)));
+   // Corners far outside any window are kept where whole pixels can hold
+   // them; corners that are no number cover nothing.
+   if (!a.isFinite() || !b.isFinite()) {
+      out = RectI(0, 0, 0, 0);
+      return true;
+   }
+   auto pixel = [](F32 v) { return S32(std::clamp(v, -1.0e6f, 1.0e6f)); };
+   const Point2I topLeft = window->localToGlobalCoord(Point2I(pixel(a.x), pixel(a.y)));
+   const Point2I bottomRight = window->localToGlobalCoord(Point2I(pixel(b.x), pixel(b.y)));
    out = RectI(topLeft, bottomRight - topLeft);
    return true;
 }

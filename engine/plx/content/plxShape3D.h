@@ -90,7 +90,7 @@ private:
    /// The folder of the shape's file ("" when it has none).
    const char* getShapeFolder() const;
    /// The window rectangle the object covers, in canvas coordinates; false
-   /// when the scene is not being drawn by a window or the rectangle is empty.
+   /// when the scene is not being drawn by a window.
    bool coveredCanvasRect(RectI& out) const;
 
    static bool saveVersion1(plxShape3D& o, Stream& s, U32 serialiseKey, S32 serialiseID);
