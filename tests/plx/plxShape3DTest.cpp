@@ -541,6 +541,22 @@ TEST_F(Shape3DViewTest, TheShapeFillsTheRectangleTheSceneGivesTheObject)
    EXPECT_TRUE(dark(600, 480));
 }
 
+TEST_F(Shape3DViewTest, AWindowAwayFromTheCanvasCornerDrawsTheShapeInsideItself)
+{
+   // The window sits at (100, 100) on the canvas, 400 x 300, a unit a pixel.
+   run("new GuiControl(Holder) { profile = GuiDefaultProfile; position = \"0 0\"; extent = \"800 600\"; };"
+       "Holder.add(View); Canvas.setContent(Holder);");
+   window->resizeControl(Point2I(100, 100), Point2I(400, 300));
+   window->setCurrentCameraArea(RectF(0, 0, 400, 300));
+   // Half of it hangs over the window's right edge.
+   placed(380, 150, 80, 80);
+   stepAndRender();
+   EXPECT_TRUE(lit(100 + 370, 100 + 150)) << "inside the window";
+   EXPECT_TRUE(dark(100 + 410, 100 + 150)) << "cut at the window's edge";
+   EXPECT_TRUE(dark(380, 150)) << "not where the window's own corner would put it";
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(Shape3DViewTest, BlendAlphaFadesTheShapeWhileTheOtherDeviceAndAZeroScaleDrawNothing)
 {
    plxShape3D* object = placed(200, 150, 100, 100);
