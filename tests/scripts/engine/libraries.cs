@@ -59,6 +59,7 @@ new plxPath(ProbePath);
 new plxTextObject(ProbeTextObject);
 new GuiEditCtrl(ProbeGuiEdit);
 new GuiMenuBar(ProbeMenuBar);
+new plxShape3D(ProbeShape3D);
 
 %x = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19";
 checkRegistered("console", "isPackage(" @ %x @ ")");
@@ -154,6 +155,7 @@ checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
+checkRegistered("3D shape objects", "ProbeShape3D.setSkin(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
