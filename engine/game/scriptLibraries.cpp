@@ -96,6 +96,12 @@
    X(plxShapeVectorFunctions) \
    X(plxPathFunctions) \
    X(plxTextObjectFunctions) \
+   /* editors */ \
+   X(guiInspectorFunctions) \
+   X(dbgFileViewFunctions) \
+   X(guiFilterCtrlFunctions) \
+   X(guiGraphCtrlFunctions) \
+   X(guiImageListFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -146,6 +146,11 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+new GuiInspector(ProbeInspector); checkRegistered("inspector", "ProbeInspector.inspect(" @ %x @ ")");
+new DbgFileView(ProbeDbgFileView); checkRegistered("debugger file view", "ProbeDbgFileView.open(" @ %x @ ")");
+new GuiFilterCtrl(ProbeFilter); checkRegistered("filter control", "ProbeFilter.identity(" @ %x @ ")");
+new GuiGraphCtrl(ProbeGraph); checkRegistered("graph control", "ProbeGraph.addDatum(" @ %x @ ")");
+new GuiImageList(ProbeImageList); checkRegistered("image list", "ProbeImageList.insert(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
