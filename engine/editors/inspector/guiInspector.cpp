@@ -417,7 +417,9 @@ void GuiInspectorGroup::processTick()
          height = mAnimateDestHeight;
       if (height == mAnimateDestHeight) {
          mAnimating = false;
-         mExpanded = false;
+         // Shrinking to a smaller open height (a new field in an empty
+         // dynamic group) leaves the group open: only the bar is closed.
+         mExpanded = mAnimateDestHeight > mCaptionHeight;
       } else
          height -= mAnimateStep;
    } else {
@@ -579,9 +581,7 @@ void GuiInspectorDynamicGroup::onMouseDown(const GuiEvent& event)
    GuiControlProfile* profile = mProfile;
    const S32 fh = (profile && profile->getFont()) ? S32(profile->getFont()->getHeight()) : 0;
    const Point2I local = globalToLocalCoord(event.mousePoint);
-   const S32 left = (mChildIndent - fh) / 2;
-   // The strip reaches from its left edge to the indent, down to the bottom.
-   const RectI strip(left, mCaptionHeight + 4, mChildIndent - left, mExtent.y - mCaptionHeight - 4);
+   const RectI strip((mChildIndent - fh) / 2, mCaptionHeight + 4, mChildIndent, mExtent.y);
    if (strip.pointInRect(local))
       addDynamicField();
 }

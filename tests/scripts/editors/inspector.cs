@@ -116,6 +116,26 @@ function deleteClicked()
    checkEq("and its row", isObject($deleteRow), 0);
    checkEq("the dynamic group is empty", isObject(findRow("GuiInspectorDynamicField")), 0);
    checkEq("nothing in the values ran", $ran, 0);
+}
+
+// Moves the sheet so that the point (x, y) of the last group lies at (400, 300).
+function aimAtGroup(%x, %y)
+{
+   %at = Sheet.getObject(Sheet.getCount() - 1).getGlobalPosition();
+   %holder = Holder.getPosition();
+   Holder.setPosition(getWord(%holder, 0) + 400 - getWord(%at, 0) - %x, getWord(%holder, 1) + 300 - getWord(%at, 1) - %y);
+}
+
+function fieldAdded()
+{
+   checkEq("a click on the strip adds a field", Thing.NewDynamicField, "Default Value");
+   checkEq("with its row", isObject(findRow("GuiInspectorDynamicField")), 1);
+}
+
+function groupClosed()
+{
+   %group = Sheet.getObject(Sheet.getCount() - 1);
+   checkEq("a click on the caption bar closes the group to its bar", getWord(%group.getExtent(), 1), 18);
    checkDone();
 }
 
