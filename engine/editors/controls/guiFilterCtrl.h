@@ -15,7 +15,7 @@ public:
    /// Fewest points a curve can have: its ends.
    static constexpr S32 kMinPoints = 2;
    /// Most values setValue takes as separate arguments.
-   static constexpr S32 kMaxArgs = 16;
+   static constexpr S32 kMaxArgs = 18;
 
    GuiFilterCtrl();
    DECLARE_CONOBJECT(GuiFilterCtrl);
