@@ -5,6 +5,7 @@
 
 #include "editors/inspector/guiInspectorTypes.h"
 #include "gui/buttons/guiButtonCtrl.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/editing/guiTextEditCtrl.h"
 #include "gui/guiFixture.h"
 #include "gui/menus/guiPopUpMenuCtrl.h"
@@ -244,6 +245,16 @@ TEST_F(InspectorTest, GroupsOpenAndCloseOnTicks)
       dynamic->processTick();
    EXPECT_TRUE(dynamic->isExpanded());
    EXPECT_EQ(dynamic->getExtent().y, caption + 60);
+}
+
+TEST_F(InspectorTest, InAScrollControlTheSheetLeavesRoomForTheBar)
+{
+   run("new GuiScrollCtrl(Scroller) { extent = \"300 200\"; };"
+       "Screen.add(Scroller); Scroller.add(Sheet);");
+   auto* scroll = find<GuiScrollCtrl>("Scroller");
+   ASSERT_NE(scroll, nullptr);
+   scroll->resizeControl(Point2I(0, 0), Point2I(500, 200));
+   EXPECT_EQ(sheet->getExtent().x, 500 - scroll->getBarThickness() - 4);
 }
 
 TEST_F(InspectorTest, ADatablockRowListsNamedDatablocksOfItsClassLastFirst)

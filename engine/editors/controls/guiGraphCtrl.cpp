@@ -114,19 +114,19 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
       switch (plot.graphType) {
       case Point:
          glBegin(GL_POINTS);
-         for (S32 i = 0; i < count && xOf(i) <= w; i++)
+         for (S32 i = 0; i < count && xOf(i) < w; i++)
             glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
          glEnd();
          break;
       case Polyline:
          glBegin(GL_LINE_STRIP);
-         for (S32 i = 0; i < count && xOf(i) <= w; i++)
+         for (S32 i = 0; i < count && xOf(i) < w; i++)
             glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
          glEnd();
          break;
       case Filled:
          glBegin(GL_QUADS);
-         for (S32 i = 0; i + 1 < count && xOf(i + 1) <= w; i++) {
+         for (S32 i = 0; i + 1 < count && xOf(i + 1) < w; i++) {
             glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
             glVertex2i(offset.x + xOf(i + 1), offset.y + yOf(i + 1));
             glVertex2i(offset.x + xOf(i + 1), offset.y + h);
@@ -136,7 +136,7 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
          break;
       case Bar:
          glBegin(GL_QUADS);
-         for (S32 i = 0; i < count && xOf(i) <= w; i++) {
+         for (S32 i = 0; i < count && xOf(i) < w; i++) {
             const S32 left = i == 0 ? 0 : xOf(i - 1);
             glVertex2i(offset.x + left, offset.y + yOf(i));
             glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
