@@ -7,6 +7,7 @@
 #include "base/str.h"
 #include "editors/controls/guiControlListPopUp.h"
 #include "editors/controls/guiFilterCtrl.h"
+#include "editors/controls/guiGraphCtrl.h"
 #include "gui/guiFixture.h"
 
 namespace
@@ -79,6 +80,26 @@ TEST_F(EditorControlsTest, SeparatorBarsLieWhereTheirTypeSays)
    EXPECT_TRUE(near(pixel(306, 101), black));
    // Invisible: nothing of its own.
    EXPECT_TRUE(near(pixel(406, 120), black));
+}
+
+TEST_F(EditorControlsTest, GraphPlotsAreDrawnToTheirScale)
+{
+   run("new GuiControl(Screen) { extent = \"800 600\"; };"
+       "new GuiGraphCtrl(Graph) { position = \"100 300\"; extent = \"200 100\"; };"
+       "Screen.add(Graph);"
+       "Graph.setGraphType(2, \"Bar\");");
+   GuiGraphCtrl* graph = find<GuiGraphCtrl>("Graph");
+   ASSERT_NE(graph, nullptr);
+   for (int i = 0; i < 200; i++) {
+      graph->addDatum(1, 0.5f);
+      graph->addDatum(2, 0.25f);
+   }
+   canvas->setContentControl(find("Screen"));
+   renderWithoutSwap();
+   // Scale 100 / (1 x 1.05): the red line at 100 - 47, the green bars from 100 - 23 down.
+   EXPECT_TRUE(near(pixel(150, 353), ColorI(255, 0, 0), 40));
+   EXPECT_TRUE(near(pixel(150, 390), ColorI(0, 255, 0), 40));
+   EXPECT_TRUE(near(pixel(150, 330), ColorI(128, 128, 128), 40));
 }
 
 TEST_F(EditorControlsTest, TheControlListHoldsControlClassesOnlySorted)
