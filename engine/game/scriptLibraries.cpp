@@ -104,6 +104,11 @@
    X(undoFunctions) \
    X(levelBuilderFunctions) \
    X(plxShape3DFunctions) \
+   X(guiInspectorFunctions) \
+   X(dbgFileViewFunctions) \
+   X(guiFilterCtrlFunctions) \
+   X(guiGraphCtrlFunctions) \
+   X(guiImageListFunctions) \
    /* game */ \
    X(gameFunctions)
 

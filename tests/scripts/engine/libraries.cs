@@ -156,6 +156,11 @@ checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
 checkRegistered("3D shape objects", "ProbeShape3D.setSkin(" @ %x @ ")");
+new GuiInspector(ProbeInspector); checkRegistered("inspector", "ProbeInspector.inspect(" @ %x @ ")");
+new DbgFileView(ProbeDbgFileView); checkRegistered("debugger file view", "ProbeDbgFileView.open(" @ %x @ ")");
+new GuiFilterCtrl(ProbeFilter); checkRegistered("filter control", "ProbeFilter.identity(" @ %x @ ")");
+new GuiGraphCtrl(ProbeGraph); checkRegistered("graph control", "ProbeGraph.addDatum(" @ %x @ ")");
+new GuiImageList(ProbeImageList); checkRegistered("image list", "ProbeImageList.insert(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
