@@ -103,6 +103,7 @@
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
    X(levelBuilderFunctions) \
+   X(levelBuilderPathEditToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

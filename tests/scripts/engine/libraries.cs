@@ -154,6 +154,7 @@ checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
+checkRegistered("path edit tool", "LevelBuilderPathEditTool::finishEdit(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
