@@ -104,6 +104,7 @@
    X(undoFunctions) \
    X(levelBuilderFunctions) \
    X(levelBuilderPathEditToolFunctions) \
+   X(levelBuilderPolyToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

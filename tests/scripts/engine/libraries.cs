@@ -155,6 +155,7 @@ checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
 checkRegistered("path edit tool", "LevelBuilderPathEditTool::finishEdit(" @ %x @ ")");
+checkRegistered("collision polygon tool", "LevelBuilderPolyTool::getVertexCount(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
