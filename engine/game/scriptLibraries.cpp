@@ -109,6 +109,8 @@
    X(guiFilterCtrlFunctions) \
    X(guiGraphCtrlFunctions) \
    X(guiImageListFunctions) \
+   X(levelBuilderPathEditToolFunctions) \
+   X(levelBuilderPolyToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

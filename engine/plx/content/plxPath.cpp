@@ -167,6 +167,19 @@ S32 plxPath::removeNode(S32 index)
    return S32(nodes.size());
 }
 
+bool plxPath::setNode(S32 index, const plxVector& position, F32 rotation, F32 weight)
+{
+   if (!isValidNode(index))
+      return false;
+   PathNode& node = nodes[U32(index)];
+   node.position = position;
+   node.rotation = rotation;
+   node.weight = weight;
+   // Objects travelling the path read the segment lengths next to the node.
+   recalculateLengthsAround(index);
+   return true;
+}
+
 void plxPath::clear()
 {
    while (!objects.empty())

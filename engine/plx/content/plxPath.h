@@ -82,6 +82,11 @@ public:
    const PathNode& getPathNode(S32 index) const;
    bool isValidNode(S32 index) const { return !nodes.empty() && index >= 0 && index < S32(nodes.size()); }
    void updateBounds();
+   /// Rewrites node `index` in place (editors drag nodes); false for an index
+   /// out of range. The box is left to `updateBounds`.
+   bool setNode(S32 index, const plxVector& position, F32 rotation, F32 weight);
+   /// Half the side of the square marking each node.
+   F32 getNodeMarkerSize() const { return nodeMarkerHalfSize; }
 
    // Attached objects.
    bool attachObject(plxSceneObject* object, F32 speed, S32 direction, bool orient, S32 startNode, S32 endNode,

@@ -161,6 +161,8 @@ new DbgFileView(ProbeDbgFileView); checkRegistered("debugger file view", "ProbeD
 new GuiFilterCtrl(ProbeFilter); checkRegistered("filter control", "ProbeFilter.identity(" @ %x @ ")");
 new GuiGraphCtrl(ProbeGraph); checkRegistered("graph control", "ProbeGraph.addDatum(" @ %x @ ")");
 new GuiImageList(ProbeImageList); checkRegistered("image list", "ProbeImageList.insert(" @ %x @ ")");
+checkRegistered("path edit tool", "LevelBuilderPathEditTool::finishEdit(" @ %x @ ")");
+checkRegistered("collision polygon tool", "LevelBuilderPolyTool::getVertexCount(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
