@@ -103,6 +103,7 @@
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
    X(levelBuilderFunctions) \
+   X(levelBuilderCreateToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

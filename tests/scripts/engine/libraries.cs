@@ -154,6 +154,7 @@ checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
+checkRegistered("create tools", "LevelBuilderCreateTool::getAcquireCreatedObjects(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
