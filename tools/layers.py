@@ -31,7 +31,7 @@ ALLOWED = {
     "net": FLOOR_5,
     "remote": FLOOR_5,
     "gui": FLOOR_6,
-    "plx": FLOOR_6 + ["gui"],
+    "plx": FLOOR_6 + ["gui", "kiln"],
     "kiln": FLOOR_6,
     "editors": FLOOR_6 + ["gui", "plx", "kiln"],
 }

@@ -96,6 +96,7 @@
    X(plxShapeVectorFunctions) \
    X(plxPathFunctions) \
    X(plxTextObjectFunctions) \
+   X(plxShape3DFunctions) \
    /* editors */ \
    X(guiEditCtrlFunctions) \
    X(guiMenuBarFunctions) \

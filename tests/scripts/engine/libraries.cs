@@ -57,6 +57,7 @@ new plxTrigger(ProbeTrigger);
 new plxShapeVector(ProbeShapeVector);
 new plxPath(ProbePath);
 new plxTextObject(ProbeTextObject);
+new plxShape3D(ProbeShape3D);
 new GuiEditCtrl(ProbeGuiEdit);
 new GuiMenuBar(ProbeMenuBar);
 
@@ -148,6 +149,7 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+checkRegistered("3D shape objects", "ProbeShape3D.setSkin(" @ %x @ ")");
 checkRegistered("particle graph editor", "GuiParticleGraphCtrl::clearAllGraphs(" @ %x @ ")");
 checkRegistered("datablock drop-down and scene-object button", "guiPLXObjectCtrl::setCaption(" @ %x @ ")");
 checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");

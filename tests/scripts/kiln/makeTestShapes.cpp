@@ -3,6 +3,8 @@
 //   hands.kln, other.kln  a square on a root with two nodes named "hand"
 //   wave.dsq              one sequence moving the first "hand"
 //   bad.dsq               one sequence for a node named "tail", which no shape has
+//   turntable.kln         a square facing along y with "turn", cyclic, whose
+//                         triggers turn on states 2 and 1 halfway through
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,7 +48,18 @@ int main(int argc, char** argv)
    SequenceFile bad = wave;
    bad.nodeNames = {"tail"};
 
-   const bool ok = save(dir + "/hands.kln", writeShape(hands)) && save(dir + "/other.kln", writeShape(hands)) &&
+   Shape turntable = squareShape();
+   turntable.meshes[0].verts = {{-1, 0, 1}, {1, 0, 1}, {-1, 0, -1}, {1, 0, -1}};
+   turntable.triggers = {{2 | 1u << 31, 0.5f}, {1 | 1u << 31, 0.5f}};
+   Sequence turn;
+   turn.nameIndex = 3;
+   turn.flags = 16 | 32; // cyclic, and a path, which is what fires triggers
+   turn.numKeyframes = 2;
+   turn.numTriggers = 2;
+   turntable.sequences = {turn};
+   turntable.names = {"root", "square", "detail64", "turn"};
+
+   const bool ok = save(dir + "/turntable.kln", writeShape(turntable)) && save(dir + "/hands.kln", writeShape(hands)) && save(dir + "/other.kln", writeShape(hands)) &&
                    save(dir + "/wave.dsq", writeSequenceFile(wave)) && save(dir + "/bad.dsq", writeSequenceFile(bad));
    return ok ? 0 : 1;
 }
