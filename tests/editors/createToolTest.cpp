@@ -6,6 +6,7 @@
 
 #include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
+#include "editors/levelBuilder/tools/levelBuilder3DShapeTool.h"
 #include "editors/levelBuilder/tools/levelBuilderAnimatedSpriteTool.h"
 #include "editors/levelBuilder/tools/levelBuilderChunkedSpriteTool.h"
 #include "editors/levelBuilder/tools/levelBuilderParticleTool.h"
@@ -226,6 +227,7 @@ TEST_F(CreateToolTest, EachToolMakesItsKindWithItsNameAndDefaultSize)
       const char* className;
       Point2F size;
    } cases[] = {
+      {make<LevelBuilder3DShapeTool>(), "3D Shape Tool", "plxShape3D", Point2F(16, 16)},
       {make<LevelBuilderAnimatedSpriteTool>(), "Animated Sprite Tool", "plxAnimatedSprite", Point2F(0, 0)},
       {make<LevelBuilderChunkedSpriteTool>(), "Chunked Sprite Tool", "plxChunkedSprite", Point2F(10, 10)},
       {make<LevelBuilderParticleTool>(), "Particle Effect Tool", "plxParticleEffect", Point2F(16, 16)},
@@ -250,7 +252,7 @@ TEST_F(CreateToolTest, EachToolMakesItsKindWithItsNameAndDefaultSize)
       if (c.size.x > 0.0f)
          EXPECT_VEC_NEAR(made->getSize(), c.size.x, c.size.y);
    }
-   EXPECT_EQ(history()->getUndoCount(), 9u);
+   EXPECT_EQ(history()->getUndoCount(), 10u);
 }
 
 TEST_F(CreateToolTest, TheTextToolKeepsTheLineHeightOnlyWhileDragging)
@@ -295,4 +297,7 @@ TEST_F(CreateToolTest, SettingsRefuseWhatTheyCannotUse)
    LevelBuilderParticleTool* particles = make<LevelBuilderParticleTool>(nullptr, Sim::getRootGroup());
    EXPECT_FALSE(particles->setEffect("missing.eff"));
    EXPECT_TRUE(wasPrinted("LevelBuilderParticleTool::setEffect - Invalid effect file: missing.eff"));
+   LevelBuilder3DShapeTool* shapes = make<LevelBuilder3DShapeTool>(nullptr, Sim::getRootGroup());
+   EXPECT_FALSE(shapes->setShape("missing.kln"));
+   EXPECT_TRUE(wasPrinted("LevelBuilder3DShapeTool::setShape - Invalid shape file: missing.kln."));
 }

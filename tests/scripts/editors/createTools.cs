@@ -65,7 +65,11 @@ function ctTools()
    checkPrints("without a tile map nothing is made", "CtTiles.createObject(EditWindow, \"0 0\");",
                "LevelBuilderTileMapTool::createObject - No tile map for creating tile layers.");
    CtTiles.setTileMap(EditScene.getGlobalTileMap());
-   for (%i = 0; %i < 10; %i++)
+   $CT::tool[10] = new LevelBuilder3DShapeTool(CtShape);
+   checkPrints("a shape tool needs a shape file", "CtShape.setShape(\"no/such.kln\");",
+               "LevelBuilder3DShapeTool::setShape - Invalid shape file: no/such.kln.");
+   CtShape.setShape("kiln/shapes/turntable.kln");
+   for (%i = 0; %i < 11; %i++)
       Edit.addTool($CT::tool[%i]);
 }
 
@@ -176,13 +180,16 @@ function ctCheck(%i)
       // The file's 2 x 3 tiles of 1.5.
       %o = ctExpect(9, "plxTileLayer", "0 -20 3 4.5");
       checkEq("in the tile map", EditScene.getGlobalTileMap().getTileLayer(0), %o);
+   case 10:
+      %o = ctExpect(10, "plxShape3D", "30 -20 16 16");
+      checkEq("showing its shape", %o.shape, "kiln/shapes/turntable.kln");
    }
 }
 
 function ctDone()
 {
    %history = LevelBuilderUndoManager;
-   checkEq("eleven steps", %history.getUndoCount(), 11);
+   checkEq("twelve steps", %history.getUndoCount(), 12);
    %last = $CT::created;
    Edit.undo();
    checkEq("undo recycles the last object", Edit.getRecycledObject(0), %last);
@@ -197,7 +204,7 @@ function ctDone()
    %pending = Edit.getAcquiredObjects().getObject(0);
    check("the press made a hidden trigger", isObject(%pending) && !%pending.getVisible());
    checkNear("at the snapped point", %pending.getPosition(), "10 0");
-   checkEq("not yet recorded", %history.getUndoCount(), 11);
+   checkEq("not yet recorded", %history.getUndoCount(), 12);
 
    EditWindow.delete();
    Edit.delete();

@@ -7,6 +7,7 @@
 #include "base/str.h"
 #include "editors/levelBuilder/levelBuilderMouseStatus.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
+#include "editors/levelBuilder/tools/levelBuilder3DShapeTool.h"
 #include "editors/levelBuilder/tools/levelBuilderAnimatedSpriteTool.h"
 #include "editors/levelBuilder/tools/levelBuilderChunkedSpriteTool.h"
 #include "editors/levelBuilder/tools/levelBuilderParticleTool.h"
@@ -86,6 +87,11 @@ ConsoleMethod(LevelBuilderCreateTool, setSuperClassName, void, 3, 3,
 // ==========================================================================
 // The create tools' own settings
 // ==========================================================================
+ConsoleMethod(LevelBuilder3DShapeTool, setShape, void, 3, 3, "Sets the shape for the created 3D shapes.")
+{
+   object->setShape(argv[2]);
+}
+
 ConsoleMethod(LevelBuilderAnimatedSpriteTool, setAnimation, void, 3, 3,
               "Sets the animation for the created animated sprites.")
 {
