@@ -485,7 +485,7 @@ protected:
       if (IsSkipped())
          return;
       KilnShape::registerResourceType();
-      putShape(dir, "shapes/spin.kln", animatedSquare());
+      putShape(mDir, "shapes/spin.kln", animatedSquare());
    }
 
    plxShape3D* placed(F32 x, F32 y, F32 w, F32 h)
@@ -502,7 +502,7 @@ protected:
    void stepAndRender()
    {
       scene->updateScene(0.01f);
-      render();
+      renderWithoutSwap();
    }
    static bool lit(S32 x, S32 y) { return pixel(x, y).red > 200; }
    static bool dark(S32 x, S32 y) { return pixel(x, y).red < 40; }
@@ -594,8 +594,8 @@ TEST_F(Shape3DViewTest, ASkinRepointsOnlyThisObjectsTexturesAndTheListNamesThem)
       EXPECT_TRUE(bitmap.writePNG(out));
       return std::string(reinterpret_cast<char*>(png), out.getPosition());
    };
-   dir.put("shapes/skin.png", picture(ColorI(0, 255, 0, 255)));
-   dir.put("shapes/red/red.png", picture(ColorI(255, 0, 0, 255)));
+   mDir.put("shapes/skin.png", picture(ColorI(0, 255, 0, 255)));
+   mDir.put("shapes/red/red.png", picture(ColorI(255, 0, 0, 255)));
    plxShape3D* first = placed(200, 150, 100, 100);
    plxShape3D* second = placed(600, 450, 100, 100);
    EXPECT_EQ(call(first, {"getTextureFileList"}), "shapes/skin.png");
