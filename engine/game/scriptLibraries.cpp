@@ -96,6 +96,7 @@
    X(plxShapeVectorFunctions) \
    X(plxPathFunctions) \
    X(plxTextObjectFunctions) \
+   X(plxShape3DFunctions) \
    /* editors */ \
    X(guiEditCtrlFunctions) \
    X(guiMenuBarFunctions) \
@@ -103,7 +104,6 @@
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
    X(levelBuilderFunctions) \
-   X(plxShape3DFunctions) \
    X(guiInspectorFunctions) \
    X(dbgFileViewFunctions) \
    X(guiFilterCtrlFunctions) \
@@ -111,6 +111,7 @@
    X(guiImageListFunctions) \
    X(levelBuilderPathEditToolFunctions) \
    X(levelBuilderPolyToolFunctions) \
+   X(levelBuilderCreateToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

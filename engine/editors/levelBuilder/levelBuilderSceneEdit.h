@@ -128,7 +128,12 @@ public:
    F32 getRotationSnapAngle() const { return rotationSnapAngle; }
    void setRotationSnapAngle(F32 a) { rotationSnapAngle = a; }
    Point2I getDesignResolution() const { return designResolution; }
-   void setDesignResolution(S32 w, S32 h) { designResolution.set(w, h); }
+   /// Sizes in pixels divide by it, so a non-positive one is refused.
+   void setDesignResolution(S32 w, S32 h)
+   {
+      if (w > 0 && h > 0)
+         designResolution.set(w, h);
+   }
    Point2F getCameraPosition() const { return cameraPosition; }
    Point2F getMousePosition() const { return mousePosition; }
    F32 getCameraZoom() const { return cameraZoom; }

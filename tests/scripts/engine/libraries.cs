@@ -149,13 +149,13 @@ checkRegistered("triggers", "ProbeTrigger.setStayCallback(" @ %x @ ")");
 checkRegistered("shape vectors", "ProbeShapeVector.setPolyPrimitive(" @ %x @ ")");
 checkRegistered("paths", "ProbePath.addNode(" @ %x @ ")");
 checkRegistered("text objects", "ProbeTextObject.addAutoFontSize(" @ %x @ ")");
+checkRegistered("3D shape objects", "ProbeShape3D.setSkin(" @ %x @ ")");
 checkRegistered("particle graph editor", "GuiParticleGraphCtrl::clearAllGraphs(" @ %x @ ")");
 checkRegistered("datablock drop-down and scene-object button", "guiPLXObjectCtrl::setCaption(" @ %x @ ")");
 checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
-checkRegistered("3D shape objects", "ProbeShape3D.setSkin(" @ %x @ ")");
 new GuiInspector(ProbeInspector); checkRegistered("inspector", "ProbeInspector.inspect(" @ %x @ ")");
 new DbgFileView(ProbeDbgFileView); checkRegistered("debugger file view", "ProbeDbgFileView.open(" @ %x @ ")");
 new GuiFilterCtrl(ProbeFilter); checkRegistered("filter control", "ProbeFilter.identity(" @ %x @ ")");
@@ -163,6 +163,7 @@ new GuiGraphCtrl(ProbeGraph); checkRegistered("graph control", "ProbeGraph.addDa
 new GuiImageList(ProbeImageList); checkRegistered("image list", "ProbeImageList.insert(" @ %x @ ")");
 checkRegistered("path edit tool", "LevelBuilderPathEditTool::finishEdit(" @ %x @ ")");
 checkRegistered("collision polygon tool", "LevelBuilderPolyTool::getVertexCount(" @ %x @ ")");
+checkRegistered("create tools", "LevelBuilderCreateTool::getAcquireCreatedObjects(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
