@@ -103,6 +103,10 @@
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
    X(levelBuilderFunctions) \
+   X(levelBuilderLinkPointToolFunctions) \
+   X(levelBuilderMountToolFunctions) \
+   X(levelBuilderSortPointToolFunctions) \
+   X(levelBuilderWorldLimitToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

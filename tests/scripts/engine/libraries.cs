@@ -154,6 +154,10 @@ checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
+checkRegistered("link point tool", "LevelBuilderLinkPointTool::finishEdit(" @ %x @ ")");
+checkRegistered("mount tool", "LevelBuilderMountTool::dismountObject(" @ %x @ ")");
+checkRegistered("sort point tool", "LevelBuilderSortPointTool::finishEdit(" @ %x @ ")");
+checkRegistered("world limit tool", "LevelBuilderWorldLimitTool::cancelEdit(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
