@@ -112,6 +112,10 @@
    X(levelBuilderPathEditToolFunctions) \
    X(levelBuilderPolyToolFunctions) \
    X(levelBuilderCreateToolFunctions) \
+   X(levelBuilderLinkPointToolFunctions) \
+   X(levelBuilderMountToolFunctions) \
+   X(levelBuilderSortPointToolFunctions) \
+   X(levelBuilderWorldLimitToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

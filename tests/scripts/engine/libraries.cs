@@ -164,6 +164,10 @@ new GuiImageList(ProbeImageList); checkRegistered("image list", "ProbeImageList.
 checkRegistered("path edit tool", "LevelBuilderPathEditTool::finishEdit(" @ %x @ ")");
 checkRegistered("collision polygon tool", "LevelBuilderPolyTool::getVertexCount(" @ %x @ ")");
 checkRegistered("create tools", "LevelBuilderCreateTool::getAcquireCreatedObjects(" @ %x @ ")");
+checkRegistered("link point tool", "LevelBuilderLinkPointTool::finishEdit(" @ %x @ ")");
+checkRegistered("mount tool", "LevelBuilderMountTool::dismountObject(" @ %x @ ")");
+checkRegistered("sort point tool", "LevelBuilderSortPointTool::finishEdit(" @ %x @ ")");
+checkRegistered("world limit tool", "LevelBuilderWorldLimitTool::cancelEdit(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
