@@ -103,6 +103,8 @@
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
    X(levelBuilderFunctions) \
+   X(levelBuilderSelectionToolFunctions) \
+   X(levelBuilderCameraToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -154,6 +154,8 @@ checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
+checkRegistered("selection tool", "LevelBuilderSelectionTool::getUndoSelections(" @ %x @ ")");
+checkRegistered("camera tool", "LevelBuilderCameraTool::getCameraSize(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
