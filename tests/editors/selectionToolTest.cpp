@@ -231,6 +231,7 @@ TEST_F(SelectionToolTest, MountedObjectsRefuseToMoveAndScaleAboutTheirCentre)
    EXPECT_NEAR(a->getPosition().x, before.x, 1e-3) << "the centre stays";
    EXPECT_GT(a->getSize().x, 10.0f);
    window->onMouseUp(at(corner.x + 21, corner.y + 11));
+   EXPECT_FALSE(tool->isScaleCentreForced()) << "the warning ends with its drag";
    EXPECT_EQ(nextUndo(), "Scale Objects");
    history()->undoLast();
    EXPECT_NEAR(a->getSize().x, 10.0f, 1e-4);

@@ -479,6 +479,8 @@ bool LevelBuilderSelectionTool::onMouseUp(LevelBuilderSceneWindow* window, const
    case ROTATE:
       dragMode = NONE;
       finishPending(changed);
+      // A warning belongs to its own drag, not to the next one.
+      clearWarnings();
       break;
    case SELECT:
       discardPending();
