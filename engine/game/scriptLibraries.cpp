@@ -116,6 +116,8 @@
    X(levelBuilderMountToolFunctions) \
    X(levelBuilderSortPointToolFunctions) \
    X(levelBuilderWorldLimitToolFunctions) \
+   X(levelBuilderSelectionToolFunctions) \
+   X(levelBuilderCameraToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -168,6 +168,8 @@ checkRegistered("link point tool", "LevelBuilderLinkPointTool::finishEdit(" @ %x
 checkRegistered("mount tool", "LevelBuilderMountTool::dismountObject(" @ %x @ ")");
 checkRegistered("sort point tool", "LevelBuilderSortPointTool::finishEdit(" @ %x @ ")");
 checkRegistered("world limit tool", "LevelBuilderWorldLimitTool::cancelEdit(" @ %x @ ")");
+checkRegistered("selection tool", "LevelBuilderSelectionTool::getUndoSelections(" @ %x @ ")");
+checkRegistered("camera tool", "LevelBuilderCameraTool::getCameraSize(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();

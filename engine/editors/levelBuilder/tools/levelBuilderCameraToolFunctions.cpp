@@ -1,0 +1,44 @@
+// The script face of the camera tool.
+#include <cstdio>
+
+#include "editors/levelBuilder/tools/levelBuilderCameraTool.h"
+#include "script/consoleConstructor.h"
+
+DefineConsoleLibrary(levelBuilderCameraToolFunctions)
+
+namespace
+{
+const char* pairText(const Point2F& p)
+{
+   return Con::formatReturnBuffer(64, "%f %f", F64(p.x), F64(p.y));
+}
+
+/// Missing numbers read as zero.
+Point2F readPair(const char* text)
+{
+   F32 x = 0.0f, y = 0.0f;
+   if (text)
+      std::sscanf(text, "%f %f", &x, &y);
+   return Point2F(x, y);
+}
+}
+
+ConsoleMethod(LevelBuilderCameraTool, getCameraPosition, const char*, 2, 2, "")
+{
+   return pairText(object->getCameraPosition());
+}
+
+ConsoleMethod(LevelBuilderCameraTool, getCameraSize, const char*, 2, 2, "")
+{
+   return pairText(object->getCameraSize());
+}
+
+ConsoleMethod(LevelBuilderCameraTool, setCameraPosition, void, 3, 3, "")
+{
+   object->setCameraPosition(readPair(argv[2]));
+}
+
+ConsoleMethod(LevelBuilderCameraTool, setCameraSize, void, 3, 3, "")
+{
+   object->setCameraSize(readPair(argv[2]));
+}
