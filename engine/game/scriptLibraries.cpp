@@ -103,6 +103,8 @@
    X(plxEditorControlsFunctions) \
    X(undoFunctions) \
    X(levelBuilderFunctions) \
+   X(levelBuilderTextEditToolFunctions) \
+   X(levelBuilderTileMapEditToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -154,6 +154,8 @@ checkRegistered("GUI edit control", "ProbeGuiEdit.getSelected(" @ %x @ ")");
 checkRegistered("menu bars", "ProbeMenuBar.clearMenus(" @ %x @ ")");
 checkRegistered("undo", "UndoManager::getUndoCount(" @ %x @ ")");
 checkRegistered("level builder", "LevelBuilderSceneEdit::getGridSnapX(" @ %x @ ")");
+checkRegistered("text edit tool", "LevelBuilderTextEditTool::finishEdit(" @ %x @ ")");
+checkRegistered("tile map edit tool", "LevelBuilderTileMapEditTool::getTileSize(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
