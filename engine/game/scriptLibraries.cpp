@@ -118,6 +118,8 @@
    X(levelBuilderWorldLimitToolFunctions) \
    X(levelBuilderSelectionToolFunctions) \
    X(levelBuilderCameraToolFunctions) \
+   X(levelBuilderTextEditToolFunctions) \
+   X(levelBuilderTileMapEditToolFunctions) \
    /* game */ \
    X(gameFunctions)
 

@@ -104,6 +104,10 @@ public:
       layoutDirty = true;
    }
    bool getWordWrap() const { return wordWrap; }
+   bool getHideOverflow() const { return hideOverflow; }
+   bool getCursorAfterPrevious() const { return cursorAfterPrevious; }
+   bool getCursorShown() const { return cursorShown; }
+   bool getTextScaleLock() const { return textScaleLock; }
    F32 getLineHeight() const { return lineHeight; }
    F32 getAspectRatio() const { return aspectRatio; }
    TextAlign getTextAlign() const { return textAlign; }

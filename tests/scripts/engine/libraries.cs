@@ -170,6 +170,8 @@ checkRegistered("sort point tool", "LevelBuilderSortPointTool::finishEdit(" @ %x
 checkRegistered("world limit tool", "LevelBuilderWorldLimitTool::cancelEdit(" @ %x @ ")");
 checkRegistered("selection tool", "LevelBuilderSelectionTool::getUndoSelections(" @ %x @ ")");
 checkRegistered("camera tool", "LevelBuilderCameraTool::getCameraSize(" @ %x @ ")");
+checkRegistered("text edit tool", "LevelBuilderTextEditTool::finishEdit(" @ %x @ ")");
+checkRegistered("tile map edit tool", "LevelBuilderTileMapEditTool::getTileSize(" @ %x @ ")");
 checkRegistered("game", "lockMouse(" @ %x @ ")");
 
 ProbeTCP.delete();
