@@ -1,10 +1,10 @@
 #include "editors/inspector/guiInspectorTypes.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "base/str.h"
+#include "editors/inspector/guiInspectorText.h"
 #include "gui/buttons/guiButtonCtrl.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/core/guiControlProfile.h"
@@ -23,26 +23,8 @@ IMPLEMENT_CONOBJECT(GuiInspectorTypeColorF);
 
 namespace
 {
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...)
-{
-   va_list args;
-   va_start(args, pattern);
-   va_list copy;
-   va_copy(copy, args);
-   const int needed = std::vsnprintf(nullptr, 0, pattern, copy);
-   va_end(copy);
-   std::string out(needed > 0 ? size_t(needed) : 0, '\0');
-   if (needed > 0)
-      std::vsnprintf(out.data(), out.size() + 1, pattern, args);
-   va_end(args);
-   return out;
-}
-
-void assignField(SimObject* object, const char* name, const std::string& value)
-{
-   object->setDataField(StringTable->insert(name), nullptr, value.c_str());
-}
+using GuiInspectorText::assignField;
+using GuiInspectorText::format;
 
 /// Names the row class of a console type.
 void mapType(S32 typeId, const char* rowClass)
