@@ -56,6 +56,10 @@ public:
    virtual U32 precompile(Compiler::TypeReq type) = 0;
    virtual U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) = 0;
    virtual Compiler::TypeReq getPreferredType() = 0;
+   /// True when its text is always the conversion of the number of its
+   /// preferred type (arithmetic and logic; not constants, whose text is
+   /// their source), so a consumer of the text may take the number instead.
+   virtual bool computesNumber() { return false; }
 };
 
 class ReturnStmtNode : public StmtNode
@@ -152,6 +156,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool computesNumber() override { return true; }
 };
 
 class IntBinaryExprNode : public BinaryExprNode
@@ -164,6 +169,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool computesNumber() override { return true; }
 };
 
 class StreqExprNode : public BinaryExprNode
@@ -218,6 +224,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool computesNumber() override { return true; }
 };
 
 class FloatUnaryExprNode : public ExprNode
@@ -229,6 +236,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool computesNumber() override { return true; }
 };
 
 class VarNode : public ExprNode
@@ -379,6 +387,8 @@ public:
    ExprNode* arrayExpr;
    InternedString slotName;
    ExprNode* valueExpr;
+   /// How the value reaches the field: as text, or as the number it computes.
+   Compiler::TypeReq valueType;
    static SlotAssignNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, InternedString slotName, ExprNode* valueExpr);
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;

@@ -975,6 +975,18 @@ TypeReq SlotAssignNode::getPreferredType()
 
 U32 SlotAssignNode::precompile(TypeReq type)
 {
+   // A computed number is stored as the number: the field gets the same
+   // text, and the interpreter can keep the number beside it.
+   valueType = TypeReqString;
+   if (!arrayExpr && valueExpr->computesNumber())
+      valueType = valueExpr->getPreferredType();
+   if (valueType != TypeReqString) {
+      U32 size = valueExpr->precompile(valueType);
+      if (objectExpr)
+         size += objectExpr->precompile(TypeReqString);
+      precompileIdent(slotName);
+      return size + 1 + 2 + 1 + conversionSize(valueType, type);
+   }
    U32 size = valueExpr->precompile(TypeReqString) + 1;
    if (arrayExpr)
       size += arrayExpr->precompile(TypeReqString) + 1 + 2;
@@ -988,6 +1000,19 @@ U32 SlotAssignNode::precompile(TypeReq type)
 
 U32 SlotAssignNode::compile(CodeWord* code, U32 ip, TypeReq type)
 {
+   if (valueType != TypeReqString) {
+      ip = valueExpr->compile(code, ip, valueType);
+      if (objectExpr) {
+         ip = objectExpr->compile(code, ip, TypeReqString);
+         ip = put(ip, SelectObject);
+      }
+      else
+         ip = put(ip, SelectNewObject);
+      ip = put(ip, SelectField);
+      ip = putIdent(ip, slotName);
+      ip = put(ip, valueType == TypeReqFloat ? StoreFieldFloat : StoreFieldInt);
+      return emitConversion(ip, valueType, type);
+   }
    ip = valueExpr->compile(code, ip, TypeReqString);
    ip = put(ip, AdvanceString);
    if (arrayExpr) {

@@ -445,6 +445,29 @@ SimObject* findObjectAt(Op& site, const char* text)
    return objects->findObject(text);
 }
 
+/// Whether `site` still knows where the object's plain field text is.
+inline bool fieldSiteValid(const Op& site, SimObject* object, InternedString field)
+{
+   return site.object == object && site.fieldName == field && site.objectGeneration == ObjectModel::fieldStamp() &&
+          !sFieldIndex[0];
+}
+
+/// Remembers in `site` where the object stores the field's text, when it is
+/// a plain one; returns that text or null.
+ObjectModel::FieldText* noteFieldSite(Op& site, SimObject* object, InternedString field)
+{
+   if (sFieldIndex[0])
+      return nullptr;
+   ObjectModel::FieldText* text = ObjectModel::get()->findFieldText(object, field);
+   if (text) {
+      site.object = object;
+      site.fieldName = field;
+      site.fieldText = text;
+      site.objectGeneration = ObjectModel::fieldStamp();
+   }
+   return text;
+}
+
 /// Selects a local by name (with its warnings) and keeps its entry in its slot
 /// for the rest of the run. A run's own frame that knows no names yet takes a
 /// new local straight into the slot.
@@ -1539,11 +1562,26 @@ L_LoadFieldFloat:
 L_LoadFieldString: {
    const char* text = "";
    if (curObject) {
-      sFloatTop = ft;
-      sIntTop = it;
-      text = ObjectModel::get()->getDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr);
-      if (!text)
-         text = "";
+      ObjectModel::FieldText* stored =
+         fieldSiteValid(*op, curObject, curField) ? op->fieldText : noteFieldSite(*op, curObject, curField);
+      if (stored && stored->isNumber) {
+         if (op->kind == Interpreter::OpLoadFieldInt)
+            PUSH_I(S64(U32(stored->number)));
+         else if (op->kind == Interpreter::OpLoadFieldFloat)
+            PUSH_F(F64(stored->number));
+         else
+            S.setIntValueLater(stored->number);
+         NEXT();
+      }
+      if (stored)
+         text = stored->value;
+      else {
+         sFloatTop = ft;
+         sIntTop = it;
+         text = ObjectModel::get()->getDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr);
+         if (!text)
+            text = "";
+      }
    }
    S32 whole;
    if (op->kind == Interpreter::OpLoadFieldInt)
@@ -1562,10 +1600,38 @@ L_StoreFieldString:
    else if (op->kind == Interpreter::OpStoreFieldFloat)
       S.setFloatValue(fs[ft]);
    if (curObject) {
+      S32 whole = 0;
+      bool isNumber;
+      if (op->kind == Interpreter::OpStoreFieldInt) {
+         isNumber = true;
+         whole = S32(is[it]);
+      }
+      else if (op->kind == Interpreter::OpStoreFieldFloat)
+         isNumber = Dictionary::Entry::floatIsIntText(fs[ft], whole);
+      else {
+         isNumber = S.pending;
+         whole = S.pendingValue;
+      }
+      const char* text = S.getStringValue();
+      if (fieldSiteValid(*op, curObject, curField)) {
+         // A text that fits replaces the stored one in place, as the object
+         // itself would; an empty one removes the field.
+         const U32 size = op->kind == Interpreter::OpStoreFieldString ? U32(std::strlen(text)) + 1 : S.len + 1;
+         ObjectModel::FieldText* stored = op->fieldText;
+         if (size > 1 && size <= stored->capacity) {
+            std::memmove(stored->value, text, size);
+            stored->number = whole;
+            stored->isNumber = isNumber;
+            NEXT();
+         }
+      }
       sFloatTop = ft;
       sIntTop = it;
-      ObjectModel::get()->setDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr,
-                                       S.getStringValue());
+      const U32 ids = ObjectModel::idGeneration();
+      ObjectModel::get()->setDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr, text);
+      // (A class field's hooks may have run script that deleted the object.)
+      if (ids == ObjectModel::idGeneration())
+         noteFieldSite(*op, curObject, curField);
    }
    NEXT();
 

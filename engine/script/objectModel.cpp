@@ -18,6 +18,7 @@ public:
    Namespace* getNamespace(SimObject*) override { return nullptr; }
    const char* getDataField(SimObject*, InternedString, const char*) override { return nullptr; }
    void setDataField(SimObject*, InternedString, const char*, const char*) override {}
+   FieldText* findFieldText(SimObject*, InternedString) override { return nullptr; }
    const char* callOnMainThread(SimObject*, S32, const char**) override { return ""; }
 
    SimObject* findRedeclaredDataBlock(const Declaration&, bool& refused) override
@@ -42,9 +43,11 @@ NoObjects sNoObjects;
 
 ObjectModel* ObjectModel::smInstalled = &sNoObjects;
 U32 ObjectModel::smIdGeneration = 1;
+U32 ObjectModel::smFieldStamp = 1;
 
 void ObjectModel::install(ObjectModel* model)
 {
    smInstalled = model ? model : &sNoObjects;
    idsChanged();
+   fieldTextsChanged();
 }

@@ -50,6 +50,32 @@ public:
    virtual const char* getDataField(SimObject* object, InternedString field, const char* index) = 0;
    virtual void setDataField(SimObject* object, InternedString field, const char* index, const char* value) = 0;
 
+   // --- Field texts kept by the interpreter's sites ---
+   /// A field's text as the object stores it: `capacity` bytes at `value`.
+   /// While `isNumber` is set the text is the "%d" text of `number` (the
+   /// interpreter sets both when it writes a whole number; every other
+   /// writer clears it), so a read needs no parsing.
+   struct FieldText
+   {
+      char* value;
+      U32 capacity;
+      S32 number;
+      bool isNumber;
+   };
+   /// The stored text of a plain field with no index, when reads and writes
+   /// of it do nothing but read and replace that text (no class field, no
+   /// hooks); null otherwise or when the object has no such field yet. What
+   /// it answers stays true while fieldStamp() does not change.
+   virtual FieldText* findFieldText(SimObject* object, InternedString field) = 0;
+   static U32 fieldStamp() { return smFieldStamp; }
+   /// The model calls this whenever a stored field text may go or stop being
+   /// plain (a field removed, an object's fields freed, field rules changed).
+   static void fieldTextsChanged()
+   {
+      if (++smFieldStamp == 0)
+         smFieldStamp = 1;
+   }
+
    // --- Calls from other threads ---
    /// Runs the function argv[0] (`object` null) or the method argv[0] of
    /// `object` on the main thread and waits for its result.
@@ -94,4 +120,5 @@ public:
 private:
    static ObjectModel* smInstalled;
    static U32 smIdGeneration;
+   static U32 smFieldStamp;
 };

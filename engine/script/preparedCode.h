@@ -14,6 +14,7 @@
 // the debugger and native code). Global variables cache their entries.
 // Instructions that rewrite their own words (calls, tagged texts,
 // breakpoints) run from the code words as written.
+#include "script/objectModel.h"
 #include <unordered_map>
 #include <vector>
 
@@ -179,10 +180,15 @@ struct Op
    } imm;
    VarRef var[2];
    /// The object an id text found here last (SelectObject, method calls),
-   /// valid while objectGeneration equals ObjectModel::idGeneration().
+   /// valid while objectGeneration equals ObjectModel::idGeneration(). Field
+   /// reads and writes keep here the object whose field `fieldName` they
+   /// found stored at `fieldText`, valid while objectGeneration equals
+   /// ObjectModel::fieldStamp().
    SimObject* object;
    U32 objectId;
    U32 objectGeneration;
+   ObjectModel::FieldText* fieldText;
+   InternedString fieldName;
 };
 
 struct FunctionInfo

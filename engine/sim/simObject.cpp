@@ -80,6 +80,8 @@ char* copyValue(const char* value, U32 size, U32& capacity)
 
 void freeField(DynamicFieldTable::Entry* e)
 {
+   // Interpreter sites may hold the entry.
+   ObjectModel::fieldTextsChanged();
    Memory::release(e->value);
    e->value = nullptr;
    e->capacity = 0;
@@ -144,6 +146,7 @@ void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
    }
    U32 size = U32(Str::length(value)) + 1;
    if (e) {
+      e->isNumber = false;
       // Scripts write the same fields over and over: a value that fits
       // takes the place of the old one.
       if (size <= e->capacity) {
@@ -159,16 +162,23 @@ void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
    e = allocField();
    e->slotName = name;
    e->value = copyValue(value, size, e->capacity);
+   e->isNumber = false;
    e->next = nullptr;
    *link = e;
 }
 
-const char* DynamicFieldTable::getFieldValue(InternedString name) const
+DynamicFieldTable::Entry* DynamicFieldTable::findEntry(InternedString name) const
 {
    for (Entry* e = mHashTable[bucketOf(name)]; e; e = e->next)
       if (e->slotName == name)
-         return e->value;
+         return e;
    return nullptr;
+}
+
+const char* DynamicFieldTable::getFieldValue(InternedString name) const
+{
+   const Entry* e = findEntry(name);
+   return e ? e->value : nullptr;
 }
 
 void DynamicFieldTable::copyFrom(const DynamicFieldTable* other)
@@ -480,6 +490,16 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
          return value;
    }
    return "";
+}
+
+DynamicFieldTable::Entry* SimObject::findPlainFieldText(InternedString fieldName)
+{
+   if (!(mFlags & ModDynamicFields) || !mFieldDictionary)
+      return nullptr;
+   AbstractClassRep* rep = getClassRep();
+   if ((mFlags & ModStaticFields) && rep && rep->findField(fieldName))
+      return nullptr;
+   return mFieldDictionary->findEntry(fieldName);
 }
 
 void SimObject::setDataField(InternedString fieldName, const char* index, const char* value)

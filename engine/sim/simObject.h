@@ -4,6 +4,7 @@
 // which watchers and references learn of its deletion, fields by name, and
 // writing itself out as a script declaration.
 #include "script/consoleObject.h"
+#include "script/objectModel.h"
 
 class Stream;
 class SimGroup;
@@ -34,13 +35,12 @@ public:
    {
       HashTableSize = 19,
    };
-   struct Entry
+   /// `value` is a copy of the text on the engine heap, in a block of
+   /// `capacity` bytes; the interpreter may rewrite it in place.
+   struct Entry : ObjectModel::FieldText
    {
       InternedString slotName;
-      /// A copy of the text on the engine heap, in a block of `capacity` bytes.
-      char* value;
       Entry* next;
-      U32 capacity;
    };
 
    Entry* mHashTable[HashTableSize] = {};
@@ -49,6 +49,7 @@ public:
    ~DynamicFieldTable();
    void setFieldValue(InternedString name, const char* value);
    const char* getFieldValue(InternedString name) const;
+   Entry* findEntry(InternedString name) const;
    void copyFrom(const DynamicFieldTable* other);
    U32 getCount() const;
    /// The entry at that position in table order, or null.
@@ -119,8 +120,16 @@ public:
    bool isExpanded() const { return (mFlags & Expanded) != 0; }
    void setExpanded(bool on) { mFlags = on ? (mFlags | Expanded) : (mFlags & ~U32(Expanded)); }
    U32 getFlags() const { return mFlags; }
-   void setModStaticFields(bool on) { mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields)); }
-   void setModDynamicFields(bool on) { mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields)); }
+   void setModStaticFields(bool on)
+   {
+      mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields));
+      ObjectModel::fieldTextsChanged();
+   }
+   void setModDynamicFields(bool on)
+   {
+      mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields));
+      ObjectModel::fieldTextsChanged();
+   }
 
    // Notifications.
    void deleteNotify(SimObject* watched);
@@ -134,6 +143,9 @@ public:
    // Fields by name.
    const char* getDataField(InternedString fieldName, const char* index);
    void setDataField(InternedString fieldName, const char* index, const char* value);
+   /// The stored entry of a dynamic field that no class field hides; null
+   /// when there is none (see ObjectModel::findFieldText).
+   DynamicFieldTable::Entry* findPlainFieldText(InternedString fieldName);
    DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
    void assignFieldsFrom(SimObject* source);
    bool isLocked();

@@ -40,6 +40,11 @@ const char* SimObjectModel::getDataField(SimObject* object, InternedString field
    return object->getDataField(field, index);
 }
 
+ObjectModel::FieldText* SimObjectModel::findFieldText(SimObject* object, InternedString field)
+{
+   return object->findPlainFieldText(field);
+}
+
 void SimObjectModel::setDataField(SimObject* object, InternedString field, const char* index, const char* value)
 {
    object->setDataField(field, index, value);

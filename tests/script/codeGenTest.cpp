@@ -51,6 +51,12 @@ TEST(CodeGen, FragmentsCompileToExpectedCode)
        "SelectVariable %o\nLoadVariableString\nSelectObject\nSelectField y\nLoadFieldString\nAdvanceString\n"
        "SelectVariable %o\nLoadVariableString\nSelectObject\nSelectField x\nTerminateRewindString\n"
        "StoreFieldString\nStringToNone\nReturn\n"},
+      // A computed number reaches the field as the number; a constant as its text.
+      {"%o.x = %o.y + 1; %o.z = 1.50;",
+       "PushFloatImmediate 1\nSelectVariable %o\nLoadVariableString\nSelectObject\nSelectField y\nLoadFieldFloat\n"
+       "FloatAdd\nSelectVariable %o\nLoadVariableString\nSelectObject\nSelectField x\nStoreFieldFloat\n"
+       "FloatToNone\nPushStringImmediate \"1.5\"\nAdvanceString\nSelectVariable %o\nLoadVariableString\n"
+       "SelectObject\nSelectField z\nTerminateRewindString\nStoreFieldString\nStringToNone\nReturn\n"},
       {"x.y(1);", "PushFrame\nPushIdentImmediate x\nPushArgument\nPushStringImmediate \"1\"\nPushArgument\n"
                   "Call y null 1\nStringToNone\nReturn\n"},
       // Names are interned without case for the whole run, so every test in

@@ -216,6 +216,57 @@ checkEq("a deleted object's field reads empty", fieldOf(%id), "");
 checkEq("a method of a deleted object gives nothing", $pinged, "");
 check("a method of a deleted object warns", strstr(%lines, "Unable to find object: '" @ %id @ "'") >= 0);
 
+// A field site keeps where the object stores the field's text (and the
+// number it holds): whatever else writes, removes or frees it, the site reads
+// what the object holds.
+function bumpN(%object)
+{
+   %object.n = %object.n + 1;
+   return %object.n;
+}
+function readN(%object)
+{
+   return %object.n;
+}
+function readClassOf(%object)
+{
+   return %object.class;
+}
+function timesN(%object)
+{
+   return %object.n * 2;
+}
+%f = new ScriptObject() { n = 1; };
+bumpN(%f);
+checkEq("a field site counts", bumpN(%f), "3");
+%f.setFieldValue("n", "abc");
+checkEq("a native write over a site's number", readN(%f), "abc");
+checkEq("its number is read from the new text", timesN(%f), "0");
+%f.setFieldValue("n", "7.5");
+checkEq("a site's arithmetic on a native text", bumpN(%f), "8.5");
+%f.n = "";
+checkEq("a removed field reads empty", readN(%f), "");
+checkEq("a removed field counts from nothing", bumpN(%f), "1");
+%f.n = "a text longer than the room the number had";
+checkEq("a longer text replaces the number", readN(%f), "a text longer than the room the number had");
+%f.n = 999998;
+bumpN(%f);
+checkEq("a million prints as a float", bumpN(%f), "1e+06");
+checkEq("and reads as its text", timesN(%f), "2e+06");
+%f.n = -1;
+checkEq("negative numbers", bumpN(%f), "0");
+%f.delete();
+// Objects made and freed in turn may take one another's memory.
+for (%i = 0; %i < 5; %i++) {
+   %g = new ScriptObject() { n = %i * 10; };
+   %seen = %seen SPC readN(%g) @ "/" @ bumpN(%g);
+   %g.delete();
+}
+checkEq("each new object's own field", trim(%seen), "0/1 10/11 20/21 30/31 40/41");
+%h = new ScriptObject() { class = "InterpCacheThing"; };
+checkEq("a class field is not a plain field", readClassOf(%h), "InterpCacheThing");
+%h.delete();
+
 // Datablock ids come back after deleteDataBlocks: a site that found the old
 // one finds the new one.
 deleteDataBlocks();
