@@ -11,8 +11,28 @@ function near(%got, %x, %y)
    return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
 }
 
+// The class chain a script sees, from the object's class up.
+function classChain(%object)
+{
+   return trim(strreplace(captureOutput(%object @ ".dumpClassHierarchy();"), " ->\n", " "));
+}
+
 function polyToolTest()
 {
+   // The tools that edit one object in place share code that scripts do not
+   // see: each keeps the parents it names.
+   %chains = "LevelBuilderLinkPointTool LevelBuilderBaseTool" TAB
+             "LevelBuilderSortPointTool LevelBuilderBaseTool" TAB
+             "LevelBuilderPolyTool LevelBuilderBaseTool" TAB
+             "LevelBuilderWorldLimitTool LevelBuilderBaseEditTool LevelBuilderBaseTool";
+   for (%i = 0; %i < getFieldCount(%chains); %i++) {
+      %chain = getField(%chains, %i);
+      %tool = eval("return new " @ getWord(%chain, 0) @ "();");
+      checkEq(getWord(%chain, 0) @ "'s parents", classChain(%tool), %chain SPC "SimObject");
+      check("it is a base tool", %tool.isMemberOfClass("LevelBuilderBaseTool"));
+      %tool.delete();
+   }
+
    new plxSceneGraph(PolyScene);
    new plxSceneObject(Box) { scenegraph = PolyScene; };
    PolyScene.addToScene(Box);

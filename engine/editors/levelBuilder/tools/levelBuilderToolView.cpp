@@ -46,11 +46,17 @@ RectF framedArea(plxSceneObject* object)
    return area;
 }
 
-SavedCamera frameObject(LevelBuilderSceneWindow* window, plxSceneObject* object)
+SavedCamera currentCamera(LevelBuilderSceneWindow* window)
 {
    SavedCamera saved;
    saved.zoom = window->getCurrentCamera().zoom;
    saved.area = window->getCurrentCameraRect();
+   return saved;
+}
+
+SavedCamera frameObject(LevelBuilderSceneWindow* window, plxSceneObject* object)
+{
+   const SavedCamera saved = currentCamera(window);
    window->applyTargetCameraZoom(1.0f);
    window->setTargetCameraArea(framedArea(object));
    window->startCameraMove(0.5f);

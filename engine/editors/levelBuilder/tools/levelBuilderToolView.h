@@ -32,6 +32,8 @@ struct SavedCamera
    RectF area = RectF(0, 0, 0, 0);
 };
 
+/// The window's current zoom and camera area.
+SavedCamera currentCamera(LevelBuilderSceneWindow* window);
 /// Saves the camera, then moves it to the object's framed area at zoom 1.
 SavedCamera frameObject(LevelBuilderSceneWindow* window, plxSceneObject* object);
 /// Moves the camera back to what was saved.
