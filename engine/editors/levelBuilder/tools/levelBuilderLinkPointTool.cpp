@@ -85,13 +85,8 @@ bool LevelBuilderLinkPointTool::onMouseDown(LevelBuilderSceneWindow* window, con
    changed = false;
    LevelBuilderSceneEdit* edit = window->getSceneEdit();
    plxSceneObject* object = editedObject;
-   if (!object) {
-      if (status.pickList.empty())
-         return false;
-      if (status.guiEvent.mouseClickCount > 1 && edit)
-         edit->acquireObjectInternal(status.pickList[0]);
-      return true;
-   }
+   if (!object)
+      return pressWithoutEdit(edit, status);
    const Point2I point = status.guiEvent.mousePoint;
    const S32 hit = hitLinkPoint(point);
    if (hit >= 0) {

@@ -1,6 +1,7 @@
 #include "editors/levelBuilder/tools/levelBuilderObjectEditTool.h"
 
 #include "editors/levelBuilder/levelBuilderBaseEditTool.h"
+#include "editors/levelBuilder/levelBuilderMouseStatus.h"
 #include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
 #include "plx/core/plxSceneObject.h"
@@ -56,6 +57,17 @@ template <class Base>
 bool LevelBuilderObjectEditTool<Base>::editingIn(LevelBuilderSceneWindow* window) const
 {
    return window && window == sceneWindow.getObject() && editedObject;
+}
+
+template <class Base>
+bool LevelBuilderObjectEditTool<Base>::pressWithoutEdit(LevelBuilderSceneEdit* edit,
+                                                        const LevelBuilderMouseStatus& status)
+{
+   if (status.pickList.empty())
+      return false;
+   if (status.guiEvent.mouseClickCount > 1 && edit)
+      edit->acquireObjectInternal(status.pickList[0]);
+   return true;
 }
 
 // ==========================================================================

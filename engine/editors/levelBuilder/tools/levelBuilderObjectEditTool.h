@@ -12,6 +12,7 @@
 #include "editors/levelBuilder/levelBuilderBaseTool.h"
 #include "editors/levelBuilder/tools/levelBuilderToolView.h"
 
+class LevelBuilderSceneEdit;
 class plxSceneObject;
 
 template <class Base>
@@ -46,6 +47,9 @@ protected:
    /// The objects the tool edits: any scene object unless a tool narrows it.
    virtual bool canEditObject(SimObject* object) const;
    bool editingIn(LevelBuilderSceneWindow* window) const;
+   /// A press while nothing is edited: not taken with nothing under the
+   /// pointer; a double click acquires the first object there.
+   bool pressWithoutEdit(LevelBuilderSceneEdit* edit, const LevelBuilderMouseStatus& status);
 
    /// Finishes an edit in progress and makes the object the edited one;
    /// false (and nothing done) without a window or for an object the tool

@@ -102,13 +102,8 @@ bool LevelBuilderSortPointTool::onMouseDown(LevelBuilderSceneWindow* window, con
    dropPending();
    changed = false;
    plxSceneObject* object = editedObject;
-   if (!object) {
-      if (status.pickList.empty())
-         return false;
-      if (status.guiEvent.mouseClickCount > 1)
-         edit->acquireObjectInternal(status.pickList[0]);
-      return true;
-   }
+   if (!object)
+      return pressWithoutEdit(edit, status);
    pendingAction = new UndoSortPointMoveAction(edit, object);
    changed = true;
    object->setSortPointVector(windowToLocal(window->worldRectToWindow(object), status.guiEvent.mousePoint));

@@ -9,6 +9,14 @@
 
 namespace LevelBuilderToolView
 {
+plxSceneObject* namedSceneObject(const char* name, const char* warning)
+{
+   plxSceneObject* object = dynamic_cast<plxSceneObject*>(Sim::findObject(name));
+   if (!object)
+      Con::warnf("%s", warning);
+   return object;
+}
+
 bool contains(const RectI& rect, const Point2I& point)
 {
    return point.x >= rect.point.x && point.y >= rect.point.y && point.x <= rect.point.x + rect.extent.x &&

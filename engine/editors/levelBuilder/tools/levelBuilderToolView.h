@@ -12,6 +12,10 @@ class plxSceneGraph;
 
 namespace LevelBuilderToolView
 {
+/// The scene object a script names; nullptr, after the warning, for
+/// anything else.
+plxSceneObject* namedSceneObject(const char* name, const char* warning);
+
 /// Inside the rectangle, its edges included.
 bool contains(const RectI& rect, const Point2I& point);
 /// The local point of a window point over `rect`; 0, 0 outside it.

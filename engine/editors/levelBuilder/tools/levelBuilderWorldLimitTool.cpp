@@ -227,13 +227,8 @@ bool LevelBuilderWorldLimitTool::onMouseDown(LevelBuilderSceneWindow* window, co
    if (!window || window != sceneWindow.getObject())
       return false;
    LevelBuilderSceneEdit* edit = window->getSceneEdit();
-   if (!editedObject) {
-      if (status.pickList.empty())
-         return false;
-      if (status.guiEvent.mouseClickCount > 1 && edit)
-         edit->acquireObjectInternal(status.pickList[0]);
-      return true;
-   }
+   if (!editedObject)
+      return pressWithoutEdit(edit, status);
    dropPendingStep();
    moving = false;
    // A flat rectangle has no shape to keep.
