@@ -5,11 +5,9 @@
 // one step of the scene edit's history.
 
 exec("gui/support/guiCheck.cs");
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
-}
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 // The class chain a script sees, from the object's class up.
 function classChain(%object)
@@ -42,19 +40,7 @@ function polyToolTest()
    new LevelBuilderSceneEdit(PolyEdit);
    new LevelBuilderPolyTool(PolyTool);
    new LevelBuilderBaseTool(PolyPointer);
-   new GuiControl(PolyScreen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(PolyWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(PolyScreen);
-   Canvas.showCursor();
-   PolyWindow.setSceneGraph(PolyScene);
-   PolyWindow.setSceneEdit(PolyEdit);
+   levelBuilderScene(PolyScreen, PolyWindow, PolyScene, PolyEdit);
    PolyWindow.setCurrentCameraPosition(0, 0, 22, 22);
 
    checkEq("the tool's name", PolyTool.getToolName(), "Collision Polygon Tool");
