@@ -248,55 +248,40 @@ bool GuiMenuBar::menuListed(Menu* menu) const
    return false;
 }
 
+namespace
+{
+/// The first of a list of menus or items named by `text`: by id when
+/// `byId`, else by text without regard to case.
+template <class Entry>
+Entry* findNamed(Entry* first, Entry* Entry::*next, const char* text, bool byId)
+{
+   const S32 id = byId ? Str::toInt(text) : 0;
+   for (Entry* walk = first; walk; walk = walk->*next)
+      if (byId ? walk->id == id : Str::compareNoCase(walk->text.c_str(), text) == 0)
+         return walk;
+   return nullptr;
+}
+}
+
 GuiMenuBar::Menu* GuiMenuBar::findMenu(const char* text)
 {
    if (!text)
       return nullptr;
-   if (startsWithDigit(text)) {
-      const S32 id = Str::toInt(text);
-      for (Menu* menu = menuList; menu; menu = menu->nextMenu)
-         if (menu->id == id)
-            return menu;
-      return nullptr;
-   }
-   for (Menu* menu = menuList; menu; menu = menu->nextMenu)
-      if (Str::compareNoCase(menu->text.c_str(), text) == 0)
-         return menu;
-   return nullptr;
+   return findNamed(menuList, &Menu::nextMenu, text, startsWithDigit(text));
 }
 
 GuiMenuBar::MenuItem* GuiMenuBar::findMenuItem(Menu* menu, const char* text)
 {
    if (!menu || !text)
       return nullptr;
-   if (startsWithDigit(text)) {
-      const S32 id = Str::toInt(text);
-      for (MenuItem* item = menu->firstMenuItem; item; item = item->nextMenuItem)
-         if (item->id == id)
-            return item;
-      return nullptr;
-   }
-   for (MenuItem* item = menu->firstMenuItem; item; item = item->nextMenuItem)
-      if (Str::compareNoCase(item->text.c_str(), text) == 0)
-         return item;
-   return nullptr;
+   return findNamed(menu->firstMenuItem, &MenuItem::nextMenuItem, text, startsWithDigit(text));
 }
 
 GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItemOf(MenuItem* item, const char* text)
 {
    if (!item || !text || !item->isSubmenu)
       return nullptr;
-   if (startsWithDigit(text)) {
-      const S32 id = Str::toInt(text);
-      for (MenuItem* sub = item->submenu; sub; sub = sub->nextMenuItem)
-         if (sub->id == id)
-            return sub;
-      return nullptr;
-   }
-   for (MenuItem* sub = item->submenu; sub; sub = sub->nextMenuItem)
-      if (Str::compareNoCase(sub->text.c_str(), text) == 0)
-         return sub;
-   return nullptr;
+   return findNamed(item->submenu, &MenuItem::nextMenuItem, text, startsWithDigit(text));
 }
 
 GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemText, const char* submenuItemText)
@@ -305,17 +290,10 @@ GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemTe
       return nullptr;
    // Both by id when the item is named by a number, both by text otherwise.
    const bool byId = startsWithDigit(itemText);
-   MenuItem* item = nullptr;
-   for (MenuItem* walk = menu->firstMenuItem; walk && !item; walk = walk->nextMenuItem)
-      if (byId ? walk->id == Str::toInt(itemText) : Str::compareNoCase(walk->text.c_str(), itemText) == 0)
-         item = walk;
+   MenuItem* item = findNamed(menu->firstMenuItem, &MenuItem::nextMenuItem, itemText, byId);
    if (!item || !item->isSubmenu)
       return nullptr;
-   for (MenuItem* sub = item->submenu; sub; sub = sub->nextMenuItem)
-      if (byId ? sub->id == Str::toInt(submenuItemText)
-               : Str::compareNoCase(sub->text.c_str(), submenuItemText) == 0)
-         return sub;
-   return nullptr;
+   return findNamed(item->submenu, &MenuItem::nextMenuItem, submenuItemText, byId);
 }
 
 GuiMenuBar::Menu* GuiMenuBar::addMenu(const char* text, S32 id)
