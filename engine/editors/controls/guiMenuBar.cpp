@@ -818,23 +818,38 @@ void GuiMenuBar::onAction()
       mouseDownMenu = keep;
    }
 
-   GuiControlProfile* profile = mProfile;
    auto* list = new GuiMenuTextListCtrl(this, false);
-   list->setControlProfile(profile);
    auto* background = new GuiMenuBackgroundCtrl(this, list);
+   buildDropDown(background, list, menu->firstMenuItem, root, [&](const Point2I& frameExtent) {
+      // Below the menu's title, kept on the canvas.
+      Point2I at = localToGlobalCoord(menu->bounds.point);
+      at.y += menu->bounds.extent.y;
+      if (at.y + frameExtent.y > root->getExtent().y)
+         at.y = root->getExtent().y - frameExtent.y;
+      return at;
+   });
+   backgroundCtrl = background;
+   textList = list;
+   root->pushDialogControl(background, getLayer() + 1);
+   if (GuiMenuTextListCtrl* open = textList)
+      open->takeFirstResponder();
+   setUpdate();
+}
+
+void GuiMenuBar::buildDropDown(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, MenuItem* first,
+                               GuiCanvas* root, const std::function<Point2I(const Point2I& frameExtent)>& place)
+{
+   GuiControlProfile* profile = mProfile;
+   list->setControlProfile(profile);
    background->setControlProfile(profile);
    background->resizeControl(Point2I(0, 0), root->getExtent());
-   fillList(list, menu->firstMenuItem);
+   fillList(list, first);
    list->setGridSize(Point2I(1, S32(list->rowCount())));
 
    auto* frame = new GuiControl;
    frame->setControlProfile(profile);
-   Point2I at = localToGlobalCoord(menu->bounds.point);
-   at.y += menu->bounds.extent.y;
    const Point2I frameExtent = list->getExtent() + Point2I(6, 6);
-   if (at.y + frameExtent.y > root->getExtent().y)
-      at.y = root->getExtent().y - frameExtent.y;
-   frame->resizeControl(at, frameExtent);
+   frame->resizeControl(place(frameExtent), frameExtent);
    list->resizeControl(Point2I(3, 3), list->getExtent());
 
    list->registerObject();
@@ -842,12 +857,15 @@ void GuiMenuBar::onAction()
    background->registerObject();
    frame->addObject(list);
    background->addObject(frame);
-   backgroundCtrl = background;
-   textList = list;
-   root->pushDialogControl(background, getLayer() + 1);
-   if (GuiMenuTextListCtrl* open = textList)
-      open->takeFirstResponder();
-   setUpdate();
+}
+
+void GuiMenuBar::dropBackground(GuiMenuBackgroundCtrl* background)
+{
+   if (!background)
+      return;
+   if (GuiCanvas* root = background->getRoot())
+      root->popDialogControl(background);
+   GuiCanvas::deleteWhenSafe(background);
 }
 
 void GuiMenuBar::cancelMenu()
@@ -871,11 +889,7 @@ void GuiMenuBar::closeMenu()
    GuiMenuBackgroundCtrl* background = backgroundCtrl;
    textList = nullptr;
    backgroundCtrl = nullptr;
-   if (background) {
-      if (GuiCanvas* root = background->getRoot())
-         root->popDialogControl(background);
-      GuiCanvas::deleteWhenSafe(background);
-   }
+   dropBackground(background);
    Menu* menu = background ? mouseDownMenu : nullptr;
    mouseDownMenu = nullptr;
    setUpdate();
@@ -893,11 +907,7 @@ void GuiMenuBar::closeSubmenu()
    submenuBackgroundCtrl = nullptr;
    MenuItem* parent = mouseOverSubmenu;
    mouseOverSubmenu = nullptr;
-   if (background) {
-      if (GuiCanvas* root = background->getRoot())
-         root->popDialogControl(background);
-      GuiCanvas::deleteWhenSafe(background);
-   }
+   dropBackground(background);
    if (row < 0 || !parent)
       return;
    if (MenuItem* chosen = visibleItemAt(parent->submenu, row); chosen && !isRemoved())
@@ -949,34 +959,20 @@ void GuiMenuBar::highlightedMenuItem(S32 row)
       mouseOverSubmenu = nullptr;
       return;
    }
-   GuiControlProfile* profile = mProfile;
    auto* list = new GuiMenuTextListCtrl(this, true);
-   list->setControlProfile(profile);
    auto* background = new GuiSubmenuBackgroundCtrl(this, list);
-   background->setControlProfile(profile);
-   background->resizeControl(Point2I(0, 0), root->getExtent());
-   fillList(list, item->submenu);
-   list->setGridSize(Point2I(1, S32(list->rowCount())));
-
-   auto* frame = new GuiControl;
-   frame->setControlProfile(profile);
-   const Point2I listAt = parentList->localToGlobalCoord(Point2I(0, 0));
-   const Point2I parentExtent = parentList->getExtent();
-   const Point2I cell = parentList->getCellSize();
-   const Point2I frameExtent = list->getExtent() + Point2I(6, 6);
-   Point2I at(listAt.x + parentExtent.x, listAt.y + row * cell.y - 6);
-   if (at.y + frameExtent.y > root->getExtent().y)
-      at.y = at.y - list->getExtent().y + cell.y + 9;
-   if (at.x + frameExtent.x > root->getExtent().x)
-      at.x = at.x - parentExtent.x - list->getCellSize().x - 6;
-   frame->resizeControl(at, frameExtent);
-   list->resizeControl(Point2I(3, 3), list->getExtent());
-
-   list->registerObject();
-   frame->registerObject();
-   background->registerObject();
-   frame->addObject(list);
-   background->addObject(frame);
+   buildDropDown(background, list, item->submenu, root, [&](const Point2I& frameExtent) {
+      // Beside the item's row, turned up or to the left where the canvas ends.
+      const Point2I listAt = parentList->localToGlobalCoord(Point2I(0, 0));
+      const Point2I parentExtent = parentList->getExtent();
+      const Point2I cell = parentList->getCellSize();
+      Point2I at(listAt.x + parentExtent.x, listAt.y + row * cell.y - 6);
+      if (at.y + frameExtent.y > root->getExtent().y)
+         at.y = at.y - list->getExtent().y + cell.y + 9;
+      if (at.x + frameExtent.x > root->getExtent().x)
+         at.x = at.x - parentExtent.x - list->getCellSize().x - 6;
+      return at;
+   });
    submenuBackgroundCtrl = background;
    submenuTextList = list;
    root->pushDialogControl(background, getLayer() + 1);
