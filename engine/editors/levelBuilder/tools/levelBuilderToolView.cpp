@@ -1,8 +1,7 @@
 #include "editors/levelBuilder/tools/levelBuilderToolView.h"
 
-#include <cstdio>
-
 #include "base/str.h"
+#include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
@@ -78,29 +77,11 @@ void restoreCamera(LevelBuilderSceneWindow* window, const SavedCamera& saved)
    window->startCameraMove(0.5f);
 }
 
-namespace
-{
-/// A field of exactly two numbers, else the fallback.
-Point2F twoNumbers(plxSceneGraph* scene, const char* field, Point2F fallback)
-{
-   if (!scene)
-      return fallback;
-   const char* text = scene->getDataField(StringTable->insert(field), nullptr);
-   if (!text || !*text)
-      return fallback;
-   F32 x = 0, y = 0;
-   char rest = 0;
-   if (std::sscanf(text, "%f %f %c", &x, &y, &rest) != 2)
-      return fallback;
-   return Point2F(x, y);
-}
-}
-
 void returnToSceneCamera(LevelBuilderSceneWindow* window)
 {
    plxSceneGraph* scene = window->getSceneGraph();
-   const Point2F position = twoNumbers(scene, "cameraPosition", Point2F(0, 0));
-   const Point2F size = twoNumbers(scene, "cameraSize", Point2F(100, 75));
+   const Point2F position = LevelBuilderSceneEdit::readCameraField(scene, "cameraPosition", Point2F(0, 0));
+   const Point2F size = LevelBuilderSceneEdit::readCameraField(scene, "cameraSize", Point2F(100, 75));
    window->applyTargetCameraZoom(1.0f);
    window->setTargetCameraPosition(position.x, position.y, size.x, size.y);
    window->startCameraMove(0.5f);
