@@ -13,6 +13,7 @@ bool LevelBuilderObjectEditTool<Base>::onAdd()
 {
    if (!Parent::onAdd())
       return false;
+   // Registered so that scripts see the steps of an edit.
    if (ownHistory)
       this->getUndoManager();
    return true;
@@ -30,20 +31,20 @@ void LevelBuilderObjectEditTool<Base>::onRemove()
 template <class Base>
 bool LevelBuilderObjectEditTool<Base>::undo()
 {
-   if (!ownHistory)
-      return Parent::undo();
-   if (UndoManager* manager = this->getUndoManager())
-      manager->undoLast();
-   return true;
+   return ownHistory ? stepOwnHistory(&UndoManager::undoLast) : Parent::undo();
 }
 
 template <class Base>
 bool LevelBuilderObjectEditTool<Base>::redo()
 {
-   if (!ownHistory)
-      return Parent::redo();
+   return ownHistory ? stepOwnHistory(&UndoManager::redoLast) : Parent::redo();
+}
+
+template <class Base>
+bool LevelBuilderObjectEditTool<Base>::stepOwnHistory(void (UndoManager::*step)())
+{
    if (UndoManager* manager = this->getUndoManager())
-      manager->redoLast();
+      (manager->*step)();
    return true;
 }
 

@@ -73,5 +73,7 @@ protected:
    F32 savedRotation = 0.0f;
 
 private:
+   bool stepOwnHistory(void (UndoManager::*step)());
+
    const bool ownHistory;
 };
