@@ -185,8 +185,9 @@ TEST_F(UndoTest, ScriptInterface)
    eval("$last.delete();");
    EXPECT_EQ(eval("return TestUndo.getRedoCount() @ TestUndo.getNextRedoName();"), "0");
    // An unknown manager name falls back to the default manager.
-   eval("$x = new UndoScriptAction() { actionName = \"x\"; }; $x.addToManager(NoSuchManager);");
-   EXPECT_EQ(eval("return DefaultUndoManager.getNextUndoName();"), "x");
+   // (Names are interned without regard to case: one no other test uses.)
+   eval("$x = new UndoScriptAction() { actionName = \"Fallen Back\"; }; $x.addToManager(NoSuchManager);");
+   EXPECT_EQ(eval("return DefaultUndoManager.getNextUndoName();"), "Fallen Back");
    eval("TestUndo.clearAll();");
    EXPECT_EQ(eval("return TestUndo.getUndoCount() + TestUndo.getRedoCount();"), "0");
 }

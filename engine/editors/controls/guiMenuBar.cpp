@@ -248,55 +248,40 @@ bool GuiMenuBar::menuListed(Menu* menu) const
    return false;
 }
 
+namespace
+{
+/// The first of a list of menus or items named by `text`: by id when
+/// `byId`, else by text without regard to case.
+template <class Entry>
+Entry* findNamed(Entry* first, Entry* Entry::*next, const char* text, bool byId)
+{
+   const S32 id = byId ? Str::toInt(text) : 0;
+   for (Entry* walk = first; walk; walk = walk->*next)
+      if (byId ? walk->id == id : Str::compareNoCase(walk->text.c_str(), text) == 0)
+         return walk;
+   return nullptr;
+}
+}
+
 GuiMenuBar::Menu* GuiMenuBar::findMenu(const char* text)
 {
    if (!text)
       return nullptr;
-   if (startsWithDigit(text)) {
-      const S32 id = Str::toInt(text);
-      for (Menu* menu = menuList; menu; menu = menu->nextMenu)
-         if (menu->id == id)
-            return menu;
-      return nullptr;
-   }
-   for (Menu* menu = menuList; menu; menu = menu->nextMenu)
-      if (Str::compareNoCase(menu->text.c_str(), text) == 0)
-         return menu;
-   return nullptr;
+   return findNamed(menuList, &Menu::nextMenu, text, startsWithDigit(text));
 }
 
 GuiMenuBar::MenuItem* GuiMenuBar::findMenuItem(Menu* menu, const char* text)
 {
    if (!menu || !text)
       return nullptr;
-   if (startsWithDigit(text)) {
-      const S32 id = Str::toInt(text);
-      for (MenuItem* item = menu->firstMenuItem; item; item = item->nextMenuItem)
-         if (item->id == id)
-            return item;
-      return nullptr;
-   }
-   for (MenuItem* item = menu->firstMenuItem; item; item = item->nextMenuItem)
-      if (Str::compareNoCase(item->text.c_str(), text) == 0)
-         return item;
-   return nullptr;
+   return findNamed(menu->firstMenuItem, &MenuItem::nextMenuItem, text, startsWithDigit(text));
 }
 
 GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItemOf(MenuItem* item, const char* text)
 {
    if (!item || !text || !item->isSubmenu)
       return nullptr;
-   if (startsWithDigit(text)) {
-      const S32 id = Str::toInt(text);
-      for (MenuItem* sub = item->submenu; sub; sub = sub->nextMenuItem)
-         if (sub->id == id)
-            return sub;
-      return nullptr;
-   }
-   for (MenuItem* sub = item->submenu; sub; sub = sub->nextMenuItem)
-      if (Str::compareNoCase(sub->text.c_str(), text) == 0)
-         return sub;
-   return nullptr;
+   return findNamed(item->submenu, &MenuItem::nextMenuItem, text, startsWithDigit(text));
 }
 
 GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemText, const char* submenuItemText)
@@ -305,17 +290,10 @@ GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemTe
       return nullptr;
    // Both by id when the item is named by a number, both by text otherwise.
    const bool byId = startsWithDigit(itemText);
-   MenuItem* item = nullptr;
-   for (MenuItem* walk = menu->firstMenuItem; walk && !item; walk = walk->nextMenuItem)
-      if (byId ? walk->id == Str::toInt(itemText) : Str::compareNoCase(walk->text.c_str(), itemText) == 0)
-         item = walk;
+   MenuItem* item = findNamed(menu->firstMenuItem, &MenuItem::nextMenuItem, itemText, byId);
    if (!item || !item->isSubmenu)
       return nullptr;
-   for (MenuItem* sub = item->submenu; sub; sub = sub->nextMenuItem)
-      if (byId ? sub->id == Str::toInt(submenuItemText)
-               : Str::compareNoCase(sub->text.c_str(), submenuItemText) == 0)
-         return sub;
-   return nullptr;
+   return findNamed(item->submenu, &MenuItem::nextMenuItem, submenuItemText, byId);
 }
 
 GuiMenuBar::Menu* GuiMenuBar::addMenu(const char* text, S32 id)
@@ -840,23 +818,38 @@ void GuiMenuBar::onAction()
       mouseDownMenu = keep;
    }
 
-   GuiControlProfile* profile = mProfile;
    auto* list = new GuiMenuTextListCtrl(this, false);
-   list->setControlProfile(profile);
    auto* background = new GuiMenuBackgroundCtrl(this, list);
+   buildDropDown(background, list, menu->firstMenuItem, root, [&](const Point2I& frameExtent) {
+      // Below the menu's title, kept on the canvas.
+      Point2I at = localToGlobalCoord(menu->bounds.point);
+      at.y += menu->bounds.extent.y;
+      if (at.y + frameExtent.y > root->getExtent().y)
+         at.y = root->getExtent().y - frameExtent.y;
+      return at;
+   });
+   backgroundCtrl = background;
+   textList = list;
+   root->pushDialogControl(background, getLayer() + 1);
+   if (GuiMenuTextListCtrl* open = textList)
+      open->takeFirstResponder();
+   setUpdate();
+}
+
+void GuiMenuBar::buildDropDown(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, MenuItem* first,
+                               GuiCanvas* root, const std::function<Point2I(const Point2I& frameExtent)>& place)
+{
+   GuiControlProfile* profile = mProfile;
+   list->setControlProfile(profile);
    background->setControlProfile(profile);
    background->resizeControl(Point2I(0, 0), root->getExtent());
-   fillList(list, menu->firstMenuItem);
+   fillList(list, first);
    list->setGridSize(Point2I(1, S32(list->rowCount())));
 
    auto* frame = new GuiControl;
    frame->setControlProfile(profile);
-   Point2I at = localToGlobalCoord(menu->bounds.point);
-   at.y += menu->bounds.extent.y;
    const Point2I frameExtent = list->getExtent() + Point2I(6, 6);
-   if (at.y + frameExtent.y > root->getExtent().y)
-      at.y = root->getExtent().y - frameExtent.y;
-   frame->resizeControl(at, frameExtent);
+   frame->resizeControl(place(frameExtent), frameExtent);
    list->resizeControl(Point2I(3, 3), list->getExtent());
 
    list->registerObject();
@@ -864,12 +857,15 @@ void GuiMenuBar::onAction()
    background->registerObject();
    frame->addObject(list);
    background->addObject(frame);
-   backgroundCtrl = background;
-   textList = list;
-   root->pushDialogControl(background, getLayer() + 1);
-   if (GuiMenuTextListCtrl* open = textList)
-      open->takeFirstResponder();
-   setUpdate();
+}
+
+void GuiMenuBar::dropBackground(GuiMenuBackgroundCtrl* background)
+{
+   if (!background)
+      return;
+   if (GuiCanvas* root = background->getRoot())
+      root->popDialogControl(background);
+   GuiCanvas::deleteWhenSafe(background);
 }
 
 void GuiMenuBar::cancelMenu()
@@ -893,11 +889,7 @@ void GuiMenuBar::closeMenu()
    GuiMenuBackgroundCtrl* background = backgroundCtrl;
    textList = nullptr;
    backgroundCtrl = nullptr;
-   if (background) {
-      if (GuiCanvas* root = background->getRoot())
-         root->popDialogControl(background);
-      GuiCanvas::deleteWhenSafe(background);
-   }
+   dropBackground(background);
    Menu* menu = background ? mouseDownMenu : nullptr;
    mouseDownMenu = nullptr;
    setUpdate();
@@ -915,11 +907,7 @@ void GuiMenuBar::closeSubmenu()
    submenuBackgroundCtrl = nullptr;
    MenuItem* parent = mouseOverSubmenu;
    mouseOverSubmenu = nullptr;
-   if (background) {
-      if (GuiCanvas* root = background->getRoot())
-         root->popDialogControl(background);
-      GuiCanvas::deleteWhenSafe(background);
-   }
+   dropBackground(background);
    if (row < 0 || !parent)
       return;
    if (MenuItem* chosen = visibleItemAt(parent->submenu, row); chosen && !isRemoved())
@@ -971,34 +959,20 @@ void GuiMenuBar::highlightedMenuItem(S32 row)
       mouseOverSubmenu = nullptr;
       return;
    }
-   GuiControlProfile* profile = mProfile;
    auto* list = new GuiMenuTextListCtrl(this, true);
-   list->setControlProfile(profile);
    auto* background = new GuiSubmenuBackgroundCtrl(this, list);
-   background->setControlProfile(profile);
-   background->resizeControl(Point2I(0, 0), root->getExtent());
-   fillList(list, item->submenu);
-   list->setGridSize(Point2I(1, S32(list->rowCount())));
-
-   auto* frame = new GuiControl;
-   frame->setControlProfile(profile);
-   const Point2I listAt = parentList->localToGlobalCoord(Point2I(0, 0));
-   const Point2I parentExtent = parentList->getExtent();
-   const Point2I cell = parentList->getCellSize();
-   const Point2I frameExtent = list->getExtent() + Point2I(6, 6);
-   Point2I at(listAt.x + parentExtent.x, listAt.y + row * cell.y - 6);
-   if (at.y + frameExtent.y > root->getExtent().y)
-      at.y = at.y - list->getExtent().y + cell.y + 9;
-   if (at.x + frameExtent.x > root->getExtent().x)
-      at.x = at.x - parentExtent.x - list->getCellSize().x - 6;
-   frame->resizeControl(at, frameExtent);
-   list->resizeControl(Point2I(3, 3), list->getExtent());
-
-   list->registerObject();
-   frame->registerObject();
-   background->registerObject();
-   frame->addObject(list);
-   background->addObject(frame);
+   buildDropDown(background, list, item->submenu, root, [&](const Point2I& frameExtent) {
+      // Beside the item's row, turned up or to the left where the canvas ends.
+      const Point2I listAt = parentList->localToGlobalCoord(Point2I(0, 0));
+      const Point2I parentExtent = parentList->getExtent();
+      const Point2I cell = parentList->getCellSize();
+      Point2I at(listAt.x + parentExtent.x, listAt.y + row * cell.y - 6);
+      if (at.y + frameExtent.y > root->getExtent().y)
+         at.y = at.y - list->getExtent().y + cell.y + 9;
+      if (at.x + frameExtent.x > root->getExtent().x)
+         at.x = at.x - parentExtent.x - list->getCellSize().x - 6;
+      return at;
+   });
    submenuBackgroundCtrl = background;
    submenuTextList = list;
    root->pushDialogControl(background, getLayer() + 1);

@@ -5,6 +5,7 @@
 // submenus. Scripts build the menus through the bar's methods and hear the
 // user's choices through callbacks on the bar. While a menu is open, its list
 // lives in temporary controls pushed as a dialog on the canvas.
+#include <functional>
 #include <string>
 
 #include "gui/lists/guiTextListCtrl.h"
@@ -189,6 +190,13 @@ private:
    void raiseMenuSelect(Menu* menu);
    /// Fills a list with the visible items; false when there is none.
    bool fillList(GuiMenuTextListCtrl* list, MenuItem* first);
+   /// Fills the list with the visible items and hangs it, in a frame whose
+   /// canvas point `place` gives from the frame's extent, on the background
+   /// (which covers the canvas); all three are registered.
+   void buildDropDown(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, MenuItem* first, GuiCanvas* root,
+                      const std::function<Point2I(const Point2I& frameExtent)>& place);
+   /// Takes a drop-down's background off the canvas and deletes it once safe.
+   static void dropBackground(GuiMenuBackgroundCtrl* background);
    S32 pieceCount() const;
 
    Menu* menuList = nullptr;

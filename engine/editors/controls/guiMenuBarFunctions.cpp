@@ -29,12 +29,24 @@ Menu* menuFor(GuiMenuBar* bar, const char* text, const char* method)
    return menu;
 }
 
-MenuItem* itemFor(GuiMenuBar* bar, Menu* menu, const char* text, const char* method)
+/// The menu and its item a script names; a missing item is reported as a
+/// `noun` ("menu item" for the item methods, "menuitem" for the submenu ones).
+MenuItem* itemFor(GuiMenuBar* bar, const char* menuText, const char* itemText, const char* method, Menu*& menu,
+                  const char* noun = "menu item")
 {
-   MenuItem* item = bar->findMenuItem(menu, text);
+   menu = menuFor(bar, menuText, method);
+   if (!menu)
+      return nullptr;
+   MenuItem* item = bar->findMenuItem(menu, itemText);
    if (!item)
-      Con::errorf("Cannot find menu item %s for %s.", text, method);
+      Con::errorf("Cannot find %s %s for %s.", noun, itemText, method);
    return item;
+}
+
+MenuItem* itemFor(GuiMenuBar* bar, const char* menuText, const char* itemText, const char* method)
+{
+   Menu* menu = nullptr;
+   return itemFor(bar, menuText, itemText, method, menu);
 }
 }
 
@@ -77,10 +89,7 @@ ConsoleMethod(GuiMenuBar, addMenuItem, void, 5, 7,
 
 ConsoleMethod(GuiMenuBar, setMenuItemEnable, void, 5, 5, "(string menu, string menuItem, bool enabled)")
 {
-   Menu* menu = menuFor(object, argv[2], "setMenuItemEnable");
-   if (!menu)
-      return;
-   if (MenuItem* item = itemFor(object, menu, argv[3], "setMenuItemEnable"))
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "setMenuItemEnable"))
       item->enabled = readBool(argv[4]);
 }
 
@@ -92,10 +101,8 @@ ConsoleMethod(GuiMenuBar, setCheckmarkBitmapIndex, void, 3, 3,
 
 ConsoleMethod(GuiMenuBar, setMenuItemChecked, void, 5, 5, "(string menu, string menuItem, bool checked)")
 {
-   Menu* menu = menuFor(object, argv[2], "setMenuItemChecked");
-   if (!menu)
-      return;
-   if (MenuItem* item = itemFor(object, menu, argv[3], "setMenuItemChecked"))
+   Menu* menu = nullptr;
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "setMenuItemChecked", menu))
       object->setMenuItemChecked(menu, item, readBool(argv[4]));
 }
 
@@ -139,38 +146,27 @@ ConsoleMethod(GuiMenuBar, setMenuItemText, void, 5, 5, "(string menu, string men
                   argv[3], argv[4]);
       return;
    }
-   Menu* menu = menuFor(object, argv[2], "setMenuItemText");
-   if (!menu)
-      return;
-   if (MenuItem* item = itemFor(object, menu, argv[3], "setMenuItemText"))
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "setMenuItemText"))
       item->text = argv[4];
 }
 
 ConsoleMethod(GuiMenuBar, setMenuItemVisible, void, 5, 5, "(string menu, string menuItem, bool isVisible)")
 {
-   Menu* menu = menuFor(object, argv[2], "setMenuItemVisible");
-   if (!menu)
-      return;
-   if (MenuItem* item = itemFor(object, menu, argv[3], "setMenuItemVisible"))
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "setMenuItemVisible"))
       item->visible = readBool(argv[4]);
 }
 
 ConsoleMethod(GuiMenuBar, setMenuItemBitmap, void, 5, 5, "(string menu, string menuItem, int bitmapIndex)")
 {
-   Menu* menu = menuFor(object, argv[2], "setMenuItemBitmap");
-   if (!menu)
-      return;
-   if (MenuItem* item = itemFor(object, menu, argv[3], "setMenuItemBitmap"))
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "setMenuItemBitmap"))
       item->bitmapIndex = Str::toInt(argv[4]);
 }
 
 ConsoleMethod(GuiMenuBar, removeMenuItem, void, 4, 4,
               "(string menu, string menuItem) - removes the specified menu item from the menu.")
 {
-   Menu* menu = menuFor(object, argv[2], "removeMenuItem");
-   if (!menu)
-      return;
-   if (MenuItem* item = itemFor(object, menu, argv[3], "removeMenuItem"))
+   Menu* menu = nullptr;
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "removeMenuItem", menu))
       object->removeMenuItem(menu, item);
 }
 
@@ -190,15 +186,9 @@ ConsoleMethod(GuiMenuBar, removeMenu, void, 3, 3, "(string menu) - removes the s
 ConsoleMethod(GuiMenuBar, setMenuItemSubmenuState, void, 5, 5,
               "(string menu, string menuItem, bool isSubmenu) - Sets the given menu item to be a submenu")
 {
-   Menu* menu = menuFor(object, argv[2], "setMenuItemSubmenuState");
-   if (!menu)
-      return;
-   MenuItem* item = object->findMenuItem(menu, argv[3]);
-   if (!item) {
-      Con::errorf("Cannot find menuitem %s for setMenuItemSubmenuState.", argv[3]);
-      return;
-   }
-   item->isSubmenu = readBool(argv[4]);
+   Menu* menu = nullptr;
+   if (MenuItem* item = itemFor(object, argv[2], argv[3], "setMenuItemSubmenuState", menu, "menuitem"))
+      item->isSubmenu = readBool(argv[4]);
 }
 
 ConsoleMethod(GuiMenuBar, addSubmenuItem, void, 6, 8,
@@ -211,14 +201,10 @@ ConsoleMethod(GuiMenuBar, addSubmenuItem, void, 6, 8,
          argv[4], argv[5]);
       return;
    }
-   Menu* menu = menuFor(object, argv[2], "addSubmenuItem");
-   if (!menu)
+   Menu* menu = nullptr;
+   MenuItem* item = itemFor(object, argv[2], argv[3], "addSubmenuItem", menu, "menuitem");
+   if (!item)
       return;
-   MenuItem* item = object->findMenuItem(menu, argv[3]);
-   if (!item) {
-      Con::errorf("Cannot find menuitem %s for addSubmenuItem.", argv[3]);
-      return;
-   }
    object->addSubmenuItem(menu, item, argv[4], Str::toInt(argv[5]), argc > 6 ? argv[6] : "",
                           argc > 7 ? Str::toInt(argv[7]) : -1);
 }
@@ -226,24 +212,18 @@ ConsoleMethod(GuiMenuBar, addSubmenuItem, void, 6, 8,
 ConsoleMethod(GuiMenuBar, clearSubmenuItems, void, 4, 4,
               "(string menu, string menuItem) - removes all the menu items from the specified submenu.")
 {
-   Menu* menu = menuFor(object, argv[2], "clearSubmenuItems");
-   if (!menu)
+   Menu* menu = nullptr;
+   MenuItem* item = itemFor(object, argv[2], argv[3], "clearSubmenuItems", menu, "menuitem");
+   if (!item)
       return;
-   MenuItem* item = object->findMenuItem(menu, argv[3]);
-   if (!item) {
-      Con::errorf("Cannot find menuitem %s for clearSubmenuItems.", argv[3]);
-      return;
-   }
    object->clearSubmenuItems(menu, item);
 }
 
 ConsoleMethod(GuiMenuBar, setSubmenuItemChecked, void, 6, 6,
               "(string menu, string menuItem, string submenuItemText, bool checked)")
 {
-   Menu* menu = menuFor(object, argv[2], "setSubmenuItemChecked");
-   if (!menu)
-      return;
-   MenuItem* item = itemFor(object, menu, argv[3], "setSubmenuItemChecked");
+   Menu* menu = nullptr;
+   MenuItem* item = itemFor(object, argv[2], argv[3], "setSubmenuItemChecked", menu);
    if (!item)
       return;
    MenuItem* submenuItem = object->findSubmenuItem(menu, argv[3], argv[4]);

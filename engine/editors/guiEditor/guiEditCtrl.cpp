@@ -561,24 +561,17 @@ void GuiEditCtrl::onMouseDragged(const GuiEvent& event)
       const Point2I ext = control->getExtent();
       const Point2I minExt = control->getMinExtent();
       Point2I newPos = pos, newExt = ext;
-      if (mSizingMode & sizingLeft) {
-         newPos.x = p.x;
-         newExt.x = pos.x + ext.x - p.x;
-         if (newExt.x < minExt.x) {
-            newExt.x = minExt.x;
-            newPos.x = pos.x + ext.x - minExt.x;
-         }
-      } else if (mSizingMode & sizingRight)
-         newExt.x = std::max(p.x - pos.x, minExt.x);
-      if (mSizingMode & sizingTop) {
-         newPos.y = p.y;
-         newExt.y = pos.y + ext.y - p.y;
-         if (newExt.y < minExt.y) {
-            newExt.y = minExt.y;
-            newPos.y = pos.y + ext.y - minExt.y;
-         }
-      } else if (mSizingMode & sizingBottom)
-         newExt.y = std::max(p.y - pos.y, minExt.y);
+      // One axis at a time: the near edge follows the pointer and the far
+      // edge stays, or the far edge follows it; never below the minimum.
+      auto sizeAxis = [&](S32 Point2I::*axis, bool nearEdge, bool farEdge) {
+         if (nearEdge) {
+            newExt.*axis = std::max(pos.*axis + ext.*axis - p.*axis, minExt.*axis);
+            newPos.*axis = pos.*axis + ext.*axis - newExt.*axis;
+         } else if (farEdge)
+            newExt.*axis = std::max(p.*axis - pos.*axis, minExt.*axis);
+      };
+      sizeAxis(&Point2I::x, mSizingMode & sizingLeft, mSizingMode & sizingRight);
+      sizeAxis(&Point2I::y, mSizingMode & sizingTop, mSizingMode & sizingBottom);
       SimObjectPtr<GuiControl> sized = control;
       control->resizeControl(newPos, newExt);
       if (sized && parent)
@@ -592,24 +585,21 @@ void GuiEditCtrl::onMouseDragged(const GuiEvent& event)
       if ((event.modifier & kShiftBits) && mDragBeginPoints.size() == mSelectedControls.size()) {
          // Shift holds an axis at its start until the pointer has left it by
          // ten pixels.
-         if (std::abs(event.mousePoint.y - mDragBeginPoint.y) <= 9) {
+         auto holdAxis = [&](S32 Point2I::*axis) {
+            if (std::abs(event.mousePoint.*axis - mDragBeginPoint.*axis) > 9)
+               return;
             for (size_t i = 0; i < mSelectedControls.size(); i++) {
                GuiControl* control = mSelectedControls[i];
-               if (control && control->getPosition().y != mDragBeginPoints[i].y)
-                  control->resizeControl(Point2I(control->getPosition().x, mDragBeginPoints[i].y),
-                                         control->getExtent());
+               Point2I position = control ? control->getPosition() : Point2I(0, 0);
+               if (control && position.*axis != mDragBeginPoints[i].*axis) {
+                  position.*axis = mDragBeginPoints[i].*axis;
+                  control->resizeControl(position, control->getExtent());
+               }
             }
-            delta.y = 0;
-         }
-         if (std::abs(event.mousePoint.x - mDragBeginPoint.x) <= 9) {
-            for (size_t i = 0; i < mSelectedControls.size(); i++) {
-               GuiControl* control = mSelectedControls[i];
-               if (control && control->getPosition().x != mDragBeginPoints[i].x)
-                  control->resizeControl(Point2I(mDragBeginPoints[i].x, control->getPosition().y),
-                                         control->getExtent());
-            }
-            delta.x = 0;
-         }
+            delta.*axis = 0;
+         };
+         holdAxis(&Point2I::y);
+         holdAxis(&Point2I::x);
       }
       moveSelection(delta);
       mLastMousePos += delta;

@@ -34,7 +34,17 @@ class SceneEditAction : public UndoAction
 public:
    SceneEditAction(const char* name, LevelBuilderSceneEdit* edit) : UndoAction(name), sceneEdit(edit) {}
 
+   // A step works only while its scene edit lives; deletions its notices
+   // cause wait until it ends, and the scripts' tree view is refreshed after.
+   void undo() final { step(false); }
+   void redo() final { step(true); }
+
 protected:
+   virtual void undoIn(LevelBuilderSceneEdit* edit) = 0;
+   virtual void redoIn(LevelBuilderSceneEdit* edit) = 0;
+   /// False while the step has nothing left to work on.
+   virtual bool ready() const { return true; }
+
    void watch(SimObject* object)
    {
       if (!object)
@@ -52,7 +62,31 @@ protected:
             manager->removeAction(this);
    }
    SimObjectPtr<LevelBuilderSceneEdit> sceneEdit;
+
+private:
+   void step(bool forward)
+   {
+      LevelBuilderSceneEdit* edit = sceneEdit;
+      if (!edit || !ready())
+         return;
+      Sim::DeleteGuard guard;
+      if (forward)
+         redoIn(edit);
+      else
+         undoIn(edit);
+      refreshTreeView();
+   }
 };
+
+/// Whether an entry's `field` holds the object.
+template <class Entry, class Field>
+bool listed(const Vector<Entry>& entries, Field* Entry::*field, SimObject* object)
+{
+   for (const Entry& e : entries)
+      if (e.*field == object)
+         return true;
+   return false;
+}
 
 class UndoDeleteAction : public SceneEditAction
 {
@@ -73,12 +107,8 @@ public:
    }
    bool empty() const { return entries.empty(); }
 
-   void undo() override
+   void undoIn(LevelBuilderSceneEdit* edit) override
    {
-      LevelBuilderSceneEdit* edit = sceneEdit;
-      if (!edit)
-         return;
-      Sim::DeleteGuard guard;
       const Vector<Entry> copy = entries;
       for (const Entry& entry : copy) {
          if (!recorded(entry.object))
@@ -90,14 +120,9 @@ public:
             if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(entry.object))
                edit->acquireObjectInternal(object);
       }
-      refreshTreeView();
    }
-   void redo() override
+   void redoIn(LevelBuilderSceneEdit* edit) override
    {
-      LevelBuilderSceneEdit* edit = sceneEdit;
-      if (!edit)
-         return;
-      Sim::DeleteGuard guard;
       const Vector<Entry> copy = entries;
       for (const Entry& entry : copy) {
          if (!recorded(entry.object))
@@ -109,7 +134,6 @@ public:
             if (group->empty() && !edit->isInRecycleBin(group))
                edit->moveToRecycleBinInternal(group);
       }
-      refreshTreeView();
    }
    void onDeleteNotify(SimObject* object) override
    {
@@ -123,13 +147,7 @@ public:
    }
 
 private:
-   bool recorded(SimObject* object) const
-   {
-      for (const Entry& e : entries)
-         if (e.object == object)
-            return true;
-      return false;
-   }
+   bool recorded(SimObject* object) const { return listed(entries, &Entry::object, object); }
    SimObject* groupOf(SimObject* object) const
    {
       for (const Entry& e : entries)
@@ -160,32 +178,23 @@ public:
       watch(owner);
       watch(item);
    }
-   void undo() override
+   bool ready() const override { return newGroup != nullptr; }
+   void undoIn(LevelBuilderSceneEdit* edit) override
    {
-      LevelBuilderSceneEdit* edit = sceneEdit;
-      if (!edit || !newGroup)
-         return;
-      Sim::DeleteGuard guard;
       const Vector<Entry> copy = entries;
       for (const Entry& entry : copy)
          if (recorded(entry.item) && entry.owner && !entry.owner->isRemoved())
             entry.owner->addObject(entry.item);
       if (newGroup && !edit->isInRecycleBin(newGroup))
          edit->moveToRecycleBinInternal(newGroup);
-      refreshTreeView();
    }
-   void redo() override
+   void redoIn(LevelBuilderSceneEdit* edit) override
    {
-      LevelBuilderSceneEdit* edit = sceneEdit;
-      if (!edit || !newGroup)
-         return;
-      Sim::DeleteGuard guard;
       edit->moveFromRecycleBinInternal(newGroup);
       const Vector<Entry> copy = entries;
       for (const Entry& entry : copy)
          if (recorded(entry.item) && newGroup)
             newGroup->addObject(entry.item);
-      refreshTreeView();
    }
    void onDeleteNotify(SimObject* object) override
    {
@@ -204,13 +213,7 @@ public:
    }
 
 private:
-   bool recorded(SimObject* item) const
-   {
-      for (const Entry& e : entries)
-         if (e.item == item)
-            return true;
-      return false;
-   }
+   bool recorded(SimObject* item) const { return listed(entries, &Entry::item, item); }
    plxSceneObjectGroup* newGroup;
    Vector<Entry> entries;
 };
@@ -237,12 +240,8 @@ public:
       recycledGroups.push_back(group);
       watch(group);
    }
-   void undo() override
+   void undoIn(LevelBuilderSceneEdit* edit) override
    {
-      LevelBuilderSceneEdit* edit = sceneEdit;
-      if (!edit)
-         return;
-      Sim::DeleteGuard guard;
       const Vector<SimObject*> groups = recycledGroups;
       for (SimObject* group : groups)
          if (isListed(group))
@@ -251,14 +250,9 @@ public:
       for (const Entry& entry : copy)
          if (recorded(entry.object) && entry.formerGroup && !entry.formerGroup->isRemoved())
             entry.formerGroup->addObject(entry.object);
-      refreshTreeView();
    }
-   void redo() override
+   void redoIn(LevelBuilderSceneEdit* edit) override
    {
-      LevelBuilderSceneEdit* edit = sceneEdit;
-      if (!edit)
-         return;
-      Sim::DeleteGuard guard;
       const Vector<Entry> copy = entries;
       for (const Entry& entry : copy)
          if (recorded(entry.object) && entry.newOwner && !entry.newOwner->isRemoved())
@@ -267,7 +261,6 @@ public:
       for (SimObject* group : groups)
          if (isListed(group) && !edit->isInRecycleBin(group))
             edit->moveToRecycleBinInternal(group);
-      refreshTreeView();
    }
    void onDeleteNotify(SimObject* object) override
    {
@@ -288,13 +281,7 @@ public:
    }
 
 private:
-   bool recorded(SimObject* object) const
-   {
-      for (const Entry& e : entries)
-         if (e.object == object)
-            return true;
-      return false;
-   }
+   bool recorded(SimObject* object) const { return listed(entries, &Entry::object, object); }
    bool isListed(SimObject* group) const
    {
       for (SimObject* g : recycledGroups)
@@ -1082,20 +1069,16 @@ void LevelBuilderSceneEdit::renderBackground(LevelBuilderSceneWindow* window)
       }
 }
 
-namespace
+Point2F LevelBuilderSceneEdit::readCameraField(plxSceneGraph* scene, const char* field, Point2F fallback)
 {
-/// Two numbers exactly, as a scene's camera fields hold them.
-bool readPair(const char* text, Point2F& out)
-{
+   const char* text = scene ? scene->getDataField(StringTable->insert(field, false), nullptr) : nullptr;
    if (!text || !*text)
-      return false;
+      return fallback;
    F32 x, y;
    char extra;
    if (std::sscanf(text, "%f %f %c", &x, &y, &extra) != 2)
-      return false;
-   out.set(x, y);
-   return true;
-}
+      return fallback;
+   return Point2F(x, y);
 }
 
 void LevelBuilderSceneEdit::renderForeground(LevelBuilderSceneWindow* window)
@@ -1103,14 +1086,9 @@ void LevelBuilderSceneEdit::renderForeground(LevelBuilderSceneWindow* window)
    ColorF half(gridColor.red * 0.5f, gridColor.green * 0.5f, gridColor.blue * 0.5f, 1.0f);
    const ColorI colour = toColorI(half);
    if (cameraVisible) {
-      Point2F centre(0, 0), size(100, 75);
-      if (plxSceneGraph* scene = window->getSceneGraph()) {
-         Point2F v;
-         if (readPair(scene->getDataField(StringTable->insert("cameraPosition", false), nullptr), v))
-            centre = v;
-         if (readPair(scene->getDataField(StringTable->insert("cameraSize", false), nullptr), v))
-            size = v;
-      }
+      plxSceneGraph* scene = window->getSceneGraph();
+      const Point2F centre = readCameraField(scene, "cameraPosition", Point2F(0, 0));
+      const Point2F size = readCameraField(scene, "cameraSize", Point2F(100, 75));
       const Point2I a = window->worldToCanvas(Point2F(centre.x - size.x / 2, centre.y - size.y / 2));
       const Point2I b = window->worldToCanvas(Point2F(centre.x + size.x / 2, centre.y + size.y / 2));
       const S32 w = b.x - a.x, h = b.y - a.y;

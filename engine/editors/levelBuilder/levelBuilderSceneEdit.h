@@ -144,6 +144,10 @@ public:
    /// step doubles (on both axes) while either axis would draw more than 64 lines.
    void getGridSteps(F32 viewWidth, F32 viewHeight, F32& sx, F32& sy) const;
 
+   /// A scene's camera field ("cameraPosition" or "cameraSize") when it holds
+   /// exactly two numbers, else the fallback (also without a scene).
+   static Point2F readCameraField(plxSceneGraph* scene, const char* field, Point2F fallback);
+
 private:
    void raise(const char* callback, SimObject* object);
    /// Every scene object of the group, through its subgroups.

@@ -5,16 +5,14 @@
 // the tool writes the scene's camera fields as one "Camera Change" step.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function CameraTool::onCameraChanged(%this, %position, %size) { $Cam::tool = %position @ "/" @ %size; }
 function LevelBuilderSceneEdit::onCameraChanged(%this, %oldPosition, %oldSize, %newPosition, %newSize)
 {
    $Cam::edit = %oldPosition @ "/" @ %oldSize @ "/" @ %newPosition @ "/" @ %newSize;
-}
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
 }
 
 function cameraToolTest()
@@ -33,20 +31,7 @@ function cameraToolTest()
    CameraTool.setCameraPosition("0 0");
    CameraTool.setCameraSize("100 75");
 
-   new GuiControlProfile(CameraWindowProfile) { canKeyFocus = true; modal = true; };
-   new GuiControl(CameraScreen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(CameraWindow) {
-         profile = CameraWindowProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(CameraScreen);
-   Canvas.showCursor();
-   CameraWindow.setSceneGraph(CameraScene);
-   CameraWindow.setSceneEdit(CameraEdit);
+   levelBuilderScene(CameraScreen, CameraWindow, CameraScene, CameraEdit, true);
    CameraWindow.setCurrentCameraPosition(0, 0, 100, 75);
    CameraEdit.addTool(CameraPointer, true);
    CameraEdit.addTool(CameraTool);

@@ -7,6 +7,9 @@
 // script.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 exec("plx/support/plxCheck.cs");
 
 function LevelBuilderCreateTool::onObjectCreated(%this, %id, %class)
@@ -77,19 +80,7 @@ function createToolsTest()
 {
    new plxSceneGraph(EditScene);
    new LevelBuilderSceneEdit(Edit);
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(EditWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   EditWindow.setSceneGraph(EditScene);
-   EditWindow.setSceneEdit(Edit);
+   levelBuilderScene(Screen, EditWindow, EditScene, Edit);
    EditWindow.setCurrentCameraPosition(0, 0, 100, 75);
    ctTools();
 

@@ -5,17 +5,15 @@
 // stands still until the window lets it go.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function EditWindow::onMouseMove(%this, %modifier, %worldPos, %clicks) { $LB::move = %worldPos; }
 function EditWindow::onMouseDown(%this, %modifier, %worldPos, %clicks) { $LB::down = %worldPos; }
 function EditWindow::onMouseDragged(%this, %modifier, %worldPos, %clicks) { $LB::dragged = %worldPos; }
 function EditWindow::onMouseUp(%this, %modifier, %worldPos, %clicks) { $LB::up = %worldPos; }
 function EditWindow::onEscapeTool(%this) { $LB::escapes++; }
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
-}
 
 function levelBuilderWindowTest()
 {
@@ -26,23 +24,8 @@ function levelBuilderWindowTest()
 
    new LevelBuilderSceneEdit(Edit);
    new LevelBuilderBaseTool(Pointer);
-   // The window takes the keyboard when pressed, which its profile must allow.
-   new GuiControlProfile(EditWindowProfile) { canKeyFocus = true; modal = true; };
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(EditWindow) {
-         profile = EditWindowProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   EditWindow.setSceneGraph(EditScene);
-   EditWindow.setSceneEdit(Edit);
-   Edit.addTool(Pointer, true);
-   check("the tool activates through the window", Edit.setActiveTool(Pointer));
+   levelBuilderScene(Screen, EditWindow, EditScene, Edit, true);
+   check("the tool activates through the window", levelBuilderActivate(Edit, Pointer));
    check("a tool active elsewhere is no override", !EditWindow.setToolOverride(Pointer));
    EditWindow.clearToolOverride();
 

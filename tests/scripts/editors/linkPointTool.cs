@@ -5,12 +5,12 @@
 // both; a name that is no scene object is refused with the tool's warning.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 // Pointer positions are whole pixels: a pixel and a half of slack.
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.3 && mAbs(getWord(%got, 1) - %y) < 0.3;
-}
+$LevelBuilder::slack = 0.3;
 
 function linkPointToolTest()
 {
@@ -23,21 +23,8 @@ function linkPointToolTest()
 
    new LevelBuilderSceneEdit(LinkEdit);
    new LevelBuilderLinkPointTool(LinkTool);
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(EditWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   EditWindow.setSceneGraph(LinkScene);
-   EditWindow.setSceneEdit(LinkEdit);
-   LinkEdit.addTool(LinkTool, true);
-   check("the tool activates", LinkEdit.setActiveTool(LinkTool));
+   levelBuilderScene(Screen, EditWindow, LinkScene, LinkEdit);
+   check("the tool activates", levelBuilderActivate(LinkEdit, LinkTool));
    checkEq("the link point tool goes by the mount tool's name", LinkTool.getToolName(), "Mount Tool");
 
    %out = captureOutput("LinkTool.editObject(NoSuchShip);");

@@ -6,11 +6,9 @@
 // warning keeps its wording.
 
 exec("gui/support/guiCheck.cs");
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
-}
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function MountTool::onFinishEdit(%this, %object)
 {
@@ -33,22 +31,9 @@ function mountToolTest()
 
    new LevelBuilderSceneEdit(MountEdit);
    new LevelBuilderMountTool(MountTool);
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(EditWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   EditWindow.setSceneGraph(MountScene);
-   EditWindow.setSceneEdit(MountEdit);
+   levelBuilderScene(Screen, EditWindow, MountScene, MountEdit);
    EditWindow.setCurrentCameraPosition(0, 0, 100, 75);
-   MountEdit.addTool(MountTool, true);
-   check("the tool activates", MountEdit.setActiveTool(MountTool));
+   check("the tool activates", levelBuilderActivate(MountEdit, MountTool));
    checkEq("named", MountTool.getToolName(), "Mount Tool");
 
    %out = captureOutput("MountTool.editObject(NoSuchCrate);");

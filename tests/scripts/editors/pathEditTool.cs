@@ -4,11 +4,9 @@
 // and stretches its node, and each change is one step of the history.
 
 exec("gui/support/guiCheck.cs");
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
-}
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function pathEditToolTest()
 {
@@ -22,26 +20,13 @@ function pathEditToolTest()
 
    new LevelBuilderSceneEdit(PathEdit);
    new LevelBuilderPathEditTool(PathTool);
-   new GuiControl(PathScreen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(PathWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(PathScreen);
-   Canvas.showCursor();
-   PathWindow.setSceneGraph(PathScene);
-   PathWindow.setSceneEdit(PathEdit);
+   levelBuilderScene(PathScreen, PathWindow, PathScene, PathEdit);
    PathWindow.setCurrentCameraPosition(0, 0, 100, 75);
 
    checkEq("the tool's name", PathTool.getToolName(), "Path Tool");
    %out = captureOutput("PathTool.editObject(PathScene);");
    check("only paths are edited", strstr(%out, "Invalid object passed to LevelBuilderPathedTool::editObject") >= 0);
-   PathEdit.addTool(PathTool, true);
-   check("the tool activates", PathEdit.setActiveTool(PathTool));
+   check("the tool activates", levelBuilderActivate(PathEdit, PathTool));
    PathTool.editObject(EditedPath);
    guiAfterFrame("playJournal(\"gui/journals/pathEditTool.jrn\");");
 }

@@ -5,14 +5,32 @@
 // one step of the scene edit's history.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
-function near(%got, %x, %y)
+// The class chain a script sees, from the object's class up.
+function classChain(%object)
 {
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
+   return trim(strreplace(captureOutput(%object @ ".dumpClassHierarchy();"), " ->\n", " "));
 }
 
 function polyToolTest()
 {
+   // The tools that edit one object in place share code that scripts do not
+   // see: each keeps the parents it names.
+   %chains = "LevelBuilderLinkPointTool LevelBuilderBaseTool" TAB
+             "LevelBuilderSortPointTool LevelBuilderBaseTool" TAB
+             "LevelBuilderPolyTool LevelBuilderBaseTool" TAB
+             "LevelBuilderWorldLimitTool LevelBuilderBaseEditTool LevelBuilderBaseTool";
+   for (%i = 0; %i < getFieldCount(%chains); %i++) {
+      %chain = getField(%chains, %i);
+      %tool = eval("return new " @ getWord(%chain, 0) @ "();");
+      checkEq(getWord(%chain, 0) @ "'s parents", classChain(%tool), %chain SPC "SimObject");
+      check("it is a base tool", %tool.isMemberOfClass("LevelBuilderBaseTool"));
+      %tool.delete();
+   }
+
    new plxSceneGraph(PolyScene);
    new plxSceneObject(Box) { scenegraph = PolyScene; };
    PolyScene.addToScene(Box);
@@ -22,19 +40,7 @@ function polyToolTest()
    new LevelBuilderSceneEdit(PolyEdit);
    new LevelBuilderPolyTool(PolyTool);
    new LevelBuilderBaseTool(PolyPointer);
-   new GuiControl(PolyScreen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(PolyWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(PolyScreen);
-   Canvas.showCursor();
-   PolyWindow.setSceneGraph(PolyScene);
-   PolyWindow.setSceneEdit(PolyEdit);
+   levelBuilderScene(PolyScreen, PolyWindow, PolyScene, PolyEdit);
    PolyWindow.setCurrentCameraPosition(0, 0, 22, 22);
 
    checkEq("the tool's name", PolyTool.getToolName(), "Collision Polygon Tool");

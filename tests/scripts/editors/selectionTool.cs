@@ -5,14 +5,12 @@
 // selection; and the tool's script methods with their refusals.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function LevelBuilderSceneEdit::widgetClicked(%this, %object) { $Sel::clicked = %object; }
 function refreshTreeView() {}
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
-}
 
 function selectionToolTest()
 {
@@ -50,23 +48,9 @@ function selectionToolTest()
    %out = captureOutput("SelectTool.refreshWidgets(1);");
    check("refreshWidgets takes no argument", strstr(%out, "%tool.refreshWidgets") >= 0);
 
-   new GuiControlProfile(SelectWindowProfile) { canKeyFocus = true; modal = true; };
-   new GuiControl(SelectScreen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(SelectWindow) {
-         profile = SelectWindowProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(SelectScreen);
-   Canvas.showCursor();
-   SelectWindow.setSceneGraph(SelectScene);
-   SelectWindow.setSceneEdit(SelectEdit);
+   levelBuilderScene(SelectScreen, SelectWindow, SelectScene, SelectEdit, true);
    SelectWindow.setCurrentCameraPosition(0, 0, 100, 75);
-   SelectEdit.addTool(SelectTool, true);
-   check("the selection tool activates", SelectEdit.setActiveTool(SelectTool));
+   check("the selection tool activates", levelBuilderActivate(SelectEdit, SelectTool));
    guiAfterFrame("playJournal(\"gui/journals/selectionToolInput.jrn\");");
 }
 

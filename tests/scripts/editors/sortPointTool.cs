@@ -5,12 +5,12 @@
 // shows the object unrotated and finishing restores its rotation.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 // Pointer positions are whole pixels: a pixel and a half of slack.
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.06 && mAbs(getWord(%got, 1) - %y) < 0.06;
-}
+$LevelBuilder::slack = 0.06;
 
 function sortPointToolTest()
 {
@@ -23,21 +23,8 @@ function sortPointToolTest()
 
    new LevelBuilderSceneEdit(SortEdit);
    new LevelBuilderSortPointTool(SortTool);
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(EditWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   EditWindow.setSceneGraph(SortScene);
-   EditWindow.setSceneEdit(SortEdit);
-   SortEdit.addTool(SortTool, true);
-   check("the tool activates", SortEdit.setActiveTool(SortTool));
+   levelBuilderScene(Screen, EditWindow, SortScene, SortEdit);
+   check("the tool activates", levelBuilderActivate(SortEdit, SortTool));
    checkEq("named", SortTool.getToolName(), "Sort Point Tool");
    %out = captureOutput("SortTool.editObject(NoSuchShip);");
    check("a name that is no scene object is refused",

@@ -4,13 +4,11 @@
 // ctrl+z takes one back, and finishing leaves one "Text Changed" step.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function LevelBuilderSceneEdit::createTextObject(%this, %point) { $TT::created = %point; }
-
-function near(%got, %x, %y)
-{
-   return mAbs(getWord(%got, 0) - %x) < 0.01 && mAbs(getWord(%got, 1) - %y) < 0.01;
-}
 
 function textEditToolTest()
 {
@@ -23,23 +21,9 @@ function textEditToolTest()
 
    new LevelBuilderSceneEdit(TextEdit);
    new LevelBuilderTextEditTool(TextTool);
-   new GuiControlProfile(TextWindowProfile) { canKeyFocus = true; modal = true; };
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(TextWindow) {
-         profile = TextWindowProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   TextWindow.setSceneGraph(TextScene);
-   TextWindow.setSceneEdit(TextEdit);
+   levelBuilderScene(Screen, TextWindow, TextScene, TextEdit, true);
    TextWindow.setCurrentCameraPosition(0, 0, 100, 75);
-   TextEdit.addTool(TextTool, true);
-   check("the text tool activates", TextEdit.setActiveTool(TextTool));
+   check("the text tool activates", levelBuilderActivate(TextEdit, TextTool));
    checkEq("its name", TextTool.getToolName(), "Text Edit Tool");
 
    %out = captureOutput("TextTool.editObject(NoSuchObject);");

@@ -5,6 +5,9 @@
 // put back when it ends.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function plxTileLayer::onChanged(%this) { $TM::changed++; }
 function TileTool::onTilePicked(%this, %layer, %tile) { $TM::picked = %layer SPC %tile; }
@@ -23,23 +26,9 @@ function tileMapEditToolTest()
 
    new LevelBuilderSceneEdit(TileEdit);
    new LevelBuilderTileMapEditTool(TileTool);
-   new GuiControlProfile(TileWindowProfile) { canKeyFocus = true; modal = true; };
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(TileWindow) {
-         profile = TileWindowProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   TileWindow.setSceneGraph(TileScene);
-   TileWindow.setSceneEdit(TileEdit);
+   levelBuilderScene(Screen, TileWindow, TileScene, TileEdit, true);
    TileWindow.setCurrentCameraPosition(0, 0, 100, 75);
-   TileEdit.addTool(TileTool, true);
-   check("the tile tool activates", TileEdit.setActiveTool(TileTool));
+   check("the tile tool activates", levelBuilderActivate(TileEdit, TileTool));
    checkEq("its name", TileTool.getToolName(), "Tile Map Tool");
 
    %out = captureOutput("TileTool.editObject(TileEdit);");

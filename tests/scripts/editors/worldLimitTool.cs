@@ -5,6 +5,9 @@
 // Change" in the level builder's history; cancelling puts the limit back.
 
 exec("gui/support/guiCheck.cs");
+$Scripts::ignoreDSOs = true;
+exec("editors/support/levelBuilderScene.cs");
+$Scripts::ignoreDSOs = false;
 
 function limitToolTest()
 {
@@ -17,19 +20,7 @@ function limitToolTest()
 
    new LevelBuilderSceneEdit(LimitEdit);
    new LevelBuilderWorldLimitTool(LimitTool);
-   new GuiControl(Screen) {
-      profile = GuiDefaultProfile;
-      extent = "800 600";
-      new LevelBuilderSceneWindow(EditWindow) {
-         profile = GuiDefaultProfile;
-         position = "0 0";
-         extent = "400 300";
-      };
-   };
-   Canvas.setContent(Screen);
-   Canvas.showCursor();
-   EditWindow.setSceneGraph(LimitScene);
-   EditWindow.setSceneEdit(LimitEdit);
+   levelBuilderScene(Screen, EditWindow, LimitScene, LimitEdit);
    LimitEdit.addTool(LimitTool, true);
    LimitEdit.setSnapToGridX(false);
    LimitEdit.setSnapToGridY(false);

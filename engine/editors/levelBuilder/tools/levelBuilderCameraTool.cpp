@@ -21,19 +21,6 @@ const char* pairText(const Point2F& p, char* buffer, U32 size)
    return buffer;
 }
 
-/// Two numbers exactly, as a scene's camera fields hold them.
-bool readPair(const char* text, Point2F& out)
-{
-   if (!text || !*text)
-      return false;
-   F32 x, y;
-   char extra;
-   if (std::sscanf(text, "%f %f %c", &x, &y, &extra) != 2)
-      return false;
-   out.set(x, y);
-   return true;
-}
-
 void writeCameraFields(plxSceneGraph* scene, const Point2F& position, const Point2F& size)
 {
    char a[64], b[64];
@@ -182,13 +169,8 @@ bool LevelBuilderCameraTool::onActivate(LevelBuilderSceneWindow* target)
       return false;
    window = target;
    plxSceneGraph* scene = target->getSceneGraph();
-   if (scene) {
-      Point2F v;
-      if (readPair(scene->getDataField(StringTable->insert("cameraPosition", false), nullptr), v))
-         cameraPosition = v;
-      if (readPair(scene->getDataField(StringTable->insert("cameraSize", false), nullptr), v))
-         cameraSize = v;
-   }
+   cameraPosition = LevelBuilderSceneEdit::readCameraField(scene, "cameraPosition", cameraPosition);
+   cameraSize = LevelBuilderSceneEdit::readCameraField(scene, "cameraSize", cameraSize);
    delete activationAction;
    activationAction = new UndoFullCameraAction(this, scene, cameraPosition, cameraSize);
    startPosition = cameraPosition;

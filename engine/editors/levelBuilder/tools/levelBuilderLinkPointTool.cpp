@@ -34,93 +34,23 @@ void LevelBuilderLinkPointTool::dropPending()
    }
 }
 
-bool LevelBuilderLinkPointTool::editingIn(LevelBuilderSceneWindow* window) const
-{
-   return window && window == sceneWindow.getObject() && editedObject;
-}
-
 // ==========================================================================
 // The edit
 // ==========================================================================
 void LevelBuilderLinkPointTool::editObject(plxSceneObject* object)
 {
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || !object)
+   if (!beginEdit(object))
       return;
-   if (editedObject)
-      finishEdit();
-   editedObject = object;
-   savedCamera = frameObject(window, object);
-   savedRotation = object->getRotation();
-   object->setRotation(0.0f);
+   frameUnrotated(object);
    object->updateSpatialConfig(true);
 }
 
 void LevelBuilderLinkPointTool::finishEdit()
 {
-   plxSceneObject* object = editedObject;
-   LevelBuilderSceneWindow* window = sceneWindow;
    dropPending();
    selected = -1;
    changed = false;
-   editedObject = nullptr;
-   if (!object)
-      return;
-   object->setRotation(savedRotation);
-   object->updateSpatialConfig(true);
-   if (window) {
-      if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
-         edit->onObjectChanged(object);
-      restoreCamera(window, savedCamera);
-   }
-}
-
-bool LevelBuilderLinkPointTool::onAcquireObject(SimObject* object)
-{
-   plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object);
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!sceneObject || !window || !Parent::onAcquireObject(object))
-      return false;
-   if (editedObject && window->getToolOverride() != this)
-      return false;
-   finishEdit();
-   editObject(sceneObject);
-   return true;
-}
-
-void LevelBuilderLinkPointTool::onRelinquishObject(SimObject* object)
-{
-   if (!object || object != editedObject.getObject())
-      return;
-   finishEdit();
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || window->getToolOverride() != this)
-      return;
-   if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
-      if (plxSceneObjectSet* set = edit->getAcquiredObjects())
-         for (SimObject* other : *set)
-            if (other != object)
-               if (plxSceneObject* next = dynamic_cast<plxSceneObject*>(other)) {
-                  editObject(next);
-                  return;
-               }
-   returnToSceneCamera(window);
-}
-
-bool LevelBuilderLinkPointTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   editedObject = nullptr;
-   sceneWindow = window;
-   return true;
-}
-
-void LevelBuilderLinkPointTool::onDeactivate()
-{
-   finishEdit();
-   sceneWindow = nullptr;
-   Parent::onDeactivate();
+   endUnrotatedEdit();
 }
 
 // ==========================================================================
@@ -155,13 +85,8 @@ bool LevelBuilderLinkPointTool::onMouseDown(LevelBuilderSceneWindow* window, con
    changed = false;
    LevelBuilderSceneEdit* edit = window->getSceneEdit();
    plxSceneObject* object = editedObject;
-   if (!object) {
-      if (status.pickList.empty())
-         return false;
-      if (status.guiEvent.mouseClickCount > 1 && edit)
-         edit->acquireObjectInternal(status.pickList[0]);
-      return true;
-   }
+   if (!object)
+      return pressWithoutEdit(edit, status);
    const Point2I point = status.guiEvent.mousePoint;
    const S32 hit = hitLinkPoint(point);
    if (hit >= 0) {

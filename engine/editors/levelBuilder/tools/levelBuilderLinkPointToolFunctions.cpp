@@ -1,5 +1,6 @@
 // The script face of the link point tool.
 #include "editors/levelBuilder/tools/levelBuilderLinkPointTool.h"
+#include "editors/levelBuilder/tools/levelBuilderToolView.h"
 #include "plx/core/plxSceneObject.h"
 #include "script/consoleConstructor.h"
 
@@ -7,12 +8,9 @@ DefineConsoleLibrary(levelBuilderLinkPointToolFunctions)
 
 ConsoleMethod(LevelBuilderLinkPointTool, editObject, void, 3, 3, "Selects an object for editing.")
 {
-   plxSceneObject* target = dynamic_cast<plxSceneObject*>(Sim::findObject(argv[2]));
-   if (!target) {
-      Con::warnf("Invalid object passed to LevelBuilderLinkPointTool::editObject");
-      return;
-   }
-   object->editObject(target);
+   const char* refusal = "Invalid object passed to LevelBuilderLinkPointTool::editObject";
+   if (plxSceneObject* target = LevelBuilderToolView::namedSceneObject(argv[2], refusal))
+      object->editObject(target);
 }
 
 ConsoleMethod(LevelBuilderLinkPointTool, finishEdit, void, 2, 2, "Applies changes and ends editing of an object.")

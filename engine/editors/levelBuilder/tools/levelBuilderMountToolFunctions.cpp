@@ -1,6 +1,7 @@
 // The script face of the mount tool.
 #include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/tools/levelBuilderMountTool.h"
+#include "editors/levelBuilder/tools/levelBuilderToolView.h"
 #include "plx/core/plxSceneObject.h"
 #include "script/consoleConstructor.h"
 
@@ -8,12 +9,9 @@ DefineConsoleLibrary(levelBuilderMountToolFunctions)
 
 ConsoleMethod(LevelBuilderMountTool, editObject, void, 3, 3, "Selects an object for editing.")
 {
-   plxSceneObject* target = dynamic_cast<plxSceneObject*>(Sim::findObject(argv[2]));
-   if (!target) {
-      Con::warnf("Invalid object past to LevelBuilderMountTool::editObject");
-      return;
-   }
-   object->editObject(target);
+   const char* refusal = "Invalid object past to LevelBuilderMountTool::editObject";
+   if (plxSceneObject* target = LevelBuilderToolView::namedSceneObject(argv[2], refusal))
+      object->editObject(target);
 }
 
 ConsoleMethod(LevelBuilderMountTool, finishEdit, void, 2, 2, "Applies changes and ends editing of an object.")

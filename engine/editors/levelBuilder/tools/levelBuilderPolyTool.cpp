@@ -1,11 +1,9 @@
 #include "editors/levelBuilder/tools/levelBuilderPolyTool.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
-#include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
 #include "plx/particles/plxParticleEffect.h"
 #include "plx/particles/plxParticleEmitter.h"
@@ -17,7 +15,6 @@ IMPLEMENT_CONOBJECT(LevelBuilderPolyTool);
 namespace
 {
 constexpr F32 kPi = 3.14159265358979323846f;
-constexpr F32 kCameraMoveTime = 0.5f;
 
 bool isDefaultBox(const Vector<plxVector>& points)
 {
@@ -28,13 +25,6 @@ bool isDefaultBox(const Vector<plxVector>& points)
       if (points[i].x != box[i].x || points[i].y != box[i].y)
          return false;
    return true;
-}
-
-RectF grown(const RectF& area)
-{
-   RectF r = area;
-   r.inset(-1.0f, -1.0f);
-   return r;
 }
 
 /// A step of the tool's own history while one polygon is edited.
@@ -150,7 +140,7 @@ private:
 };
 }
 
-LevelBuilderPolyTool::LevelBuilderPolyTool()
+LevelBuilderPolyTool::LevelBuilderPolyTool() : Parent(true)
 {
    toolName = StringTable->insert("Collision Polygon Tool", false);
 }
@@ -161,22 +151,6 @@ LevelBuilderPolyTool::~LevelBuilderPolyTool()
    if (fullAction)
       UndoManager::destroyAction(fullAction);
    fullAction = nullptr;
-}
-
-bool LevelBuilderPolyTool::onAdd()
-{
-   if (!Parent::onAdd())
-      return false;
-   getUndoManager();
-   return true;
-}
-
-void LevelBuilderPolyTool::onRemove()
-{
-   if (UndoManager* manager = undoManager)
-      if (manager->isProperlyAdded())
-         manager->unregisterObject();
-   Parent::onRemove();
 }
 
 void LevelBuilderPolyTool::dropPending()
@@ -332,26 +306,10 @@ void LevelBuilderPolyTool::setPolyPrimitive(S32 edges)
 // ==========================================================================
 // Editing
 // ==========================================================================
-void LevelBuilderPolyTool::sendCamera(const RectF& area, F32 zoom)
-{
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window)
-      return;
-   window->applyTargetCameraZoom(zoom);
-   window->setTargetCameraArea(area);
-   window->startCameraMove(kCameraMoveTime);
-}
-
 void LevelBuilderPolyTool::editObject(plxSceneObject* object)
 {
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || !canEdit(object))
+   if (!beginEdit(object))
       return;
-   // A second edit would lose the first one's view and its history step.
-   if (editedObject)
-      finishEdit();
-
-   editedObject = object;
    vertices.clear();
    selectedVertex = -1;
    const Vector<plxVector>& polygon = object->getPhysics().getCollisionPolyBasis();
@@ -360,12 +318,7 @@ void LevelBuilderPolyTool::editObject(plxSceneObject* object)
       for (U32 i = 0; i < polygon.size() && S32(i) < MaxVertices; i++)
          vertices.push_back(polygon[i]);
 
-   savedZoom = window->getCurrentCamera().zoom;
-   savedCameraArea = window->getCurrentCameraRect();
-   sendCamera(grown(object->getAreaRect()), 1.0f);
-
-   savedRotation = object->getRotation();
-   object->setRotation(0.0f);
+   frameUnrotated(object);
    savedFlipX = object->getFlipX();
    savedFlipY = object->getFlipY();
    object->setFlip(false, false);
@@ -382,7 +335,7 @@ void LevelBuilderPolyTool::restoreView()
       object->setRotation(savedRotation);
       object->setFlip(savedFlipX, savedFlipY);
    }
-   sendCamera(savedCameraArea, savedZoom);
+   restoreSavedCamera();
 }
 
 void LevelBuilderPolyTool::endEdit()
@@ -433,75 +386,12 @@ void LevelBuilderPolyTool::cancelEdit()
    endEdit();
 }
 
-bool LevelBuilderPolyTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   editedObject = nullptr;
-   sceneWindow = window;
-   return true;
-}
-
-void LevelBuilderPolyTool::onDeactivate()
-{
-   finishEdit();
-   sceneWindow = nullptr;
-   Parent::onDeactivate();
-}
-
-bool LevelBuilderPolyTool::undo()
-{
-   if (UndoManager* manager = getUndoManager())
-      manager->undoLast();
-   return true;
-}
-
-bool LevelBuilderPolyTool::redo()
-{
-   if (UndoManager* manager = getUndoManager())
-      manager->redoLast();
-   return true;
-}
-
-bool LevelBuilderPolyTool::onAcquireObject(SimObject* object)
-{
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!canEdit(object) || !window || !Parent::onAcquireObject(object))
-      return false;
-   if (editedObject && window->getToolOverride() != this)
-      return false;
-   finishEdit();
-   editObject(static_cast<plxSceneObject*>(object));
-   return true;
-}
-
 void LevelBuilderPolyTool::onRelinquishObject(SimObject* object)
 {
    plxSceneObject* edited = editedObject;
    if (object && object == edited)
       finishEdit();
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || window->getToolOverride() != this)
-      return;
-   if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
-      if (plxSceneObjectSet* set = edit->getAcquiredObjects())
-         for (SimObject* other : *set)
-            if (other != object && other != edited && canEdit(other)) {
-               editObject(static_cast<plxSceneObject*>(other));
-               return;
-            }
-   F32 x = 0.0f, y = 0.0f, w = 100.0f, h = 75.0f;
-   if (plxSceneGraph* scene = window->getSceneGraph()) {
-      const char* position = scene->getDataField(StringTable->insert("cameraPosition"), nullptr);
-      const char* size = scene->getDataField(StringTable->insert("cameraSize"), nullptr);
-      if (position && *position)
-         std::sscanf(position, "%f %f", &x, &y);
-      if (size && *size)
-         std::sscanf(size, "%f %f", &w, &h);
-   }
-   window->applyTargetCameraZoom(1.0f);
-   window->setTargetCameraPosition(x, y, w, h);
-   window->startCameraMove(kCameraMoveTime);
+   editNextAcquired(object, edited);
 }
 
 // ==========================================================================
@@ -645,6 +535,5 @@ void LevelBuilderPolyTool::onRenderOverlay(LevelBuilderSceneWindow* window)
       const Point2I p = window->localToGlobalCoord(localToWindow(v));
       drawNut(p.x, p.y);
    }
-   if (window->getToolOverride() == this && !window->getIsCameraMoving())
-      window->setCurrentCameraArea(grown(object->getAreaRect()));
+   LevelBuilderToolView::followObject(window, this, object);
 }

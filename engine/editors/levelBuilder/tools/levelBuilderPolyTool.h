@@ -4,16 +4,16 @@
 // unrotated and unflipped. The polygon stays convex at every step; single
 // vertex edits go into the tool's own history while the edit lasts, and the
 // finished edit is one step of the scene edit's history.
-#include "editors/levelBuilder/levelBuilderBaseTool.h"
+#include "editors/levelBuilder/tools/levelBuilderObjectEditTool.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
 #include "math/mRect.h"
 #include "plx/util/plxMath.h"
 
 #include "plx/core/plxSceneObject.h"
 
-class LevelBuilderPolyTool : public LevelBuilderBaseTool
+class LevelBuilderPolyTool : public LevelBuilderObjectEditTool<LevelBuilderBaseTool>
 {
-   typedef LevelBuilderBaseTool Parent;
+   typedef LevelBuilderObjectEditTool<LevelBuilderBaseTool> Parent;
 
 public:
    static constexpr S32 MaxVertices = 64;
@@ -22,11 +22,8 @@ public:
    ~LevelBuilderPolyTool() override;
    DECLARE_CONOBJECT(LevelBuilderPolyTool);
 
-   bool onAdd() override;
-   void onRemove() override;
-
-   bool hasUndoHistory() override { return true; }
-   bool onAcquireObject(SimObject* object) override;
+   /// Any relinquished object moves the edit on while the tool overrides
+   /// its window, not only the edited one.
    void onRelinquishObject(SimObject* object) override;
    bool onMouseMove(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
    bool onMouseDown(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
@@ -36,23 +33,18 @@ public:
    bool onRightMouseUp(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
    bool onRightMouseDragged(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
    void onRenderOverlay(LevelBuilderSceneWindow* window) override;
-   bool onActivate(LevelBuilderSceneWindow* window) override;
-   void onDeactivate() override;
-   bool undo() override;
-   bool redo() override;
 
    /// Neither a tile map nor a particle emitter.
    static bool canEdit(SimObject* object);
    /// True when every turn of the closed point list goes the same way.
    static bool isConvex(const Vector<plxVector>& points);
 
-   void editObject(plxSceneObject* object);
-   void finishEdit();
+   void editObject(plxSceneObject* object) override;
+   void finishEdit() override;
    void cancelEdit();
    /// Replaces the list with a regular polygon (no history step).
    void setPolyPrimitive(S32 edges);
 
-   plxSceneObject* getEditedObject() const { return editedObject; }
    const Vector<plxVector>& getVertices() const { return vertices; }
    S32 getVertexCount() const { return S32(vertices.size()); }
    const plxVector& getLocalMousePosition() const { return localMouse; }
@@ -71,6 +63,9 @@ public:
    S32 findInsertionIndex(Point2I windowPoint) const;
    S32 findVertex(Point2I windowPoint) const;
 
+protected:
+   bool canEditObject(SimObject* object) const override { return canEdit(object); }
+
 private:
    bool takes(LevelBuilderSceneWindow* window) const { return window && window == sceneWindow; }
    bool insideObject(Point2I windowPoint) const;
@@ -78,7 +73,6 @@ private:
    void restoreView();
    void endEdit();
    void dropPending();
-   void sendCamera(const RectF& area, F32 zoom);
 
    enum PendingKind
    {
@@ -87,18 +81,13 @@ private:
       PendingMove,
    };
 
-   SimObjectPtr<LevelBuilderSceneWindow> sceneWindow;
-   SimObjectPtr<plxSceneObject> editedObject;
    Vector<plxVector> vertices;
    S32 selectedVertex = -1;
    UndoAction* pending = nullptr;
    PendingKind pendingKind = PendingNone;
    bool changed = false;
-   F32 savedRotation = 0.0f;
    bool savedFlipX = false;
    bool savedFlipY = false;
-   F32 savedZoom = 1.0f;
-   RectF savedCameraArea = RectF(0, 0, 0, 0);
    UndoAction* fullAction = nullptr;
    plxVector localMouse;
 };

@@ -5,6 +5,7 @@
 
 #include "base/str.h"
 #include "editors/levelBuilder/tools/levelBuilderPolyTool.h"
+#include "editors/levelBuilder/tools/levelBuilderToolView.h"
 #include "plx/core/plxSceneObject.h"
 #include "script/consoleConstructor.h"
 
@@ -12,12 +13,9 @@ DefineConsoleLibrary(levelBuilderPolyToolFunctions)
 
 ConsoleMethod(LevelBuilderPolyTool, editObject, void, 3, 3, "Selects an object for editing.")
 {
-   plxSceneObject* target = dynamic_cast<plxSceneObject*>(Sim::findObject(argv[2]));
-   if (!target) {
-      Con::warnf("Invalid object past to LevelBuilderPolyTool::editObject");
-      return;
-   }
-   object->editObject(target);
+   const char* refusal = "Invalid object past to LevelBuilderPolyTool::editObject";
+   if (plxSceneObject* target = LevelBuilderToolView::namedSceneObject(argv[2], refusal))
+      object->editObject(target);
 }
 
 ConsoleMethod(LevelBuilderPolyTool, cancelEdit, void, 2, 2, "Cancels editing of an object.")

@@ -68,92 +68,22 @@ void LevelBuilderSortPointTool::dropPending()
    }
 }
 
-bool LevelBuilderSortPointTool::editingIn(LevelBuilderSceneWindow* window) const
-{
-   return window && window == sceneWindow.getObject() && editedObject;
-}
-
 // ==========================================================================
 // The edit
 // ==========================================================================
 void LevelBuilderSortPointTool::editObject(plxSceneObject* object)
 {
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || !object)
+   if (!beginEdit(object))
       return;
-   if (editedObject)
-      finishEdit();
-   editedObject = object;
-   savedCamera = frameObject(window, object);
-   savedRotation = object->getRotation();
-   object->setRotation(0.0f);
+   frameUnrotated(object);
    object->updateSpatialConfig(true);
 }
 
 void LevelBuilderSortPointTool::finishEdit()
 {
-   plxSceneObject* object = editedObject;
-   LevelBuilderSceneWindow* window = sceneWindow;
    dropPending();
    changed = false;
-   editedObject = nullptr;
-   if (!object)
-      return;
-   object->setRotation(savedRotation);
-   object->updateSpatialConfig(true);
-   if (window) {
-      if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
-         edit->onObjectChanged(object);
-      restoreCamera(window, savedCamera);
-   }
-}
-
-bool LevelBuilderSortPointTool::onAcquireObject(SimObject* object)
-{
-   plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object);
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!sceneObject || !window || !Parent::onAcquireObject(object))
-      return false;
-   if (editedObject && window->getToolOverride() != this)
-      return false;
-   finishEdit();
-   editObject(sceneObject);
-   return true;
-}
-
-void LevelBuilderSortPointTool::onRelinquishObject(SimObject* object)
-{
-   if (!object || object != editedObject.getObject())
-      return;
-   finishEdit();
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || window->getToolOverride() != this)
-      return;
-   if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
-      if (plxSceneObjectSet* set = edit->getAcquiredObjects())
-         for (SimObject* other : *set)
-            if (other != object)
-               if (plxSceneObject* next = dynamic_cast<plxSceneObject*>(other)) {
-                  editObject(next);
-                  return;
-               }
-   returnToSceneCamera(window);
-}
-
-bool LevelBuilderSortPointTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   editedObject = nullptr;
-   sceneWindow = window;
-   return true;
-}
-
-void LevelBuilderSortPointTool::onDeactivate()
-{
-   finishEdit();
-   sceneWindow = nullptr;
-   Parent::onDeactivate();
+   endUnrotatedEdit();
 }
 
 // ==========================================================================
@@ -172,13 +102,8 @@ bool LevelBuilderSortPointTool::onMouseDown(LevelBuilderSceneWindow* window, con
    dropPending();
    changed = false;
    plxSceneObject* object = editedObject;
-   if (!object) {
-      if (status.pickList.empty())
-         return false;
-      if (status.guiEvent.mouseClickCount > 1)
-         edit->acquireObjectInternal(status.pickList[0]);
-      return true;
-   }
+   if (!object)
+      return pressWithoutEdit(edit, status);
    pendingAction = new UndoSortPointMoveAction(edit, object);
    changed = true;
    object->setSortPointVector(windowToLocal(window->worldRectToWindow(object), status.guiEvent.mousePoint));

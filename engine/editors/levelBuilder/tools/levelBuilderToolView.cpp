@@ -1,14 +1,21 @@
 #include "editors/levelBuilder/tools/levelBuilderToolView.h"
 
-#include <cstdio>
-
 #include "base/str.h"
+#include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
 
 namespace LevelBuilderToolView
 {
+plxSceneObject* namedSceneObject(const char* name, const char* warning)
+{
+   plxSceneObject* object = dynamic_cast<plxSceneObject*>(Sim::findObject(name));
+   if (!object)
+      Con::warnf("%s", warning);
+   return object;
+}
+
 bool contains(const RectI& rect, const Point2I& point)
 {
    return point.x >= rect.point.x && point.y >= rect.point.y && point.x <= rect.point.x + rect.extent.x &&
@@ -46,11 +53,17 @@ RectF framedArea(plxSceneObject* object)
    return area;
 }
 
-SavedCamera frameObject(LevelBuilderSceneWindow* window, plxSceneObject* object)
+SavedCamera currentCamera(LevelBuilderSceneWindow* window)
 {
    SavedCamera saved;
    saved.zoom = window->getCurrentCamera().zoom;
    saved.area = window->getCurrentCameraRect();
+   return saved;
+}
+
+SavedCamera frameObject(LevelBuilderSceneWindow* window, plxSceneObject* object)
+{
+   const SavedCamera saved = currentCamera(window);
    window->applyTargetCameraZoom(1.0f);
    window->setTargetCameraArea(framedArea(object));
    window->startCameraMove(0.5f);
@@ -64,29 +77,11 @@ void restoreCamera(LevelBuilderSceneWindow* window, const SavedCamera& saved)
    window->startCameraMove(0.5f);
 }
 
-namespace
-{
-/// A field of exactly two numbers, else the fallback.
-Point2F twoNumbers(plxSceneGraph* scene, const char* field, Point2F fallback)
-{
-   if (!scene)
-      return fallback;
-   const char* text = scene->getDataField(StringTable->insert(field), nullptr);
-   if (!text || !*text)
-      return fallback;
-   F32 x = 0, y = 0;
-   char rest = 0;
-   if (std::sscanf(text, "%f %f %c", &x, &y, &rest) != 2)
-      return fallback;
-   return Point2F(x, y);
-}
-}
-
 void returnToSceneCamera(LevelBuilderSceneWindow* window)
 {
    plxSceneGraph* scene = window->getSceneGraph();
-   const Point2F position = twoNumbers(scene, "cameraPosition", Point2F(0, 0));
-   const Point2F size = twoNumbers(scene, "cameraSize", Point2F(100, 75));
+   const Point2F position = LevelBuilderSceneEdit::readCameraField(scene, "cameraPosition", Point2F(0, 0));
+   const Point2F size = LevelBuilderSceneEdit::readCameraField(scene, "cameraSize", Point2F(100, 75));
    window->applyTargetCameraZoom(1.0f);
    window->setTargetCameraPosition(position.x, position.y, size.x, size.y);
    window->startCameraMove(0.5f);

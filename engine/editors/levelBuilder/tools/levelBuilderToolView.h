@@ -12,6 +12,10 @@ class plxSceneGraph;
 
 namespace LevelBuilderToolView
 {
+/// The scene object a script names; nullptr, after the warning, for
+/// anything else.
+plxSceneObject* namedSceneObject(const char* name, const char* warning);
+
 /// Inside the rectangle, its edges included.
 bool contains(const RectI& rect, const Point2I& point);
 /// The local point of a window point over `rect`; 0, 0 outside it.
@@ -32,6 +36,8 @@ struct SavedCamera
    RectF area = RectF(0, 0, 0, 0);
 };
 
+/// The window's current zoom and camera area.
+SavedCamera currentCamera(LevelBuilderSceneWindow* window);
 /// Saves the camera, then moves it to the object's framed area at zoom 1.
 SavedCamera frameObject(LevelBuilderSceneWindow* window, plxSceneObject* object);
 /// Moves the camera back to what was saved.

@@ -3,7 +3,6 @@
 #include "editors/levelBuilder/levelBuilderMouseStatus.h"
 #include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
-#include "editors/levelBuilder/tools/levelBuilderToolView.h"
 #include "platform/event.h"
 #include "plx/core/plxSceneObject.h"
 #include "xgl/dgl.h"
@@ -101,7 +100,7 @@ private:
    Limit after;
 };
 
-LevelBuilderWorldLimitTool::LevelBuilderWorldLimitTool()
+LevelBuilderWorldLimitTool::LevelBuilderWorldLimitTool() : Parent(true)
 {
    setToolName("World Limit Tool");
 }
@@ -113,28 +112,6 @@ LevelBuilderWorldLimitTool::~LevelBuilderWorldLimitTool()
       UndoManager::destroyAction(openAction);
       openAction = nullptr;
    }
-}
-
-bool LevelBuilderWorldLimitTool::onAdd()
-{
-   if (!Parent::onAdd())
-      return false;
-   // Registered so that scripts see the steps of an edit.
-   getUndoManager();
-   return true;
-}
-
-void LevelBuilderWorldLimitTool::onRemove()
-{
-   if (UndoManager* manager = undoManager)
-      if (manager->isProperlyAdded())
-         manager->unregisterObject();
-   Parent::onRemove();
-}
-
-bool LevelBuilderWorldLimitTool::editingIn(LevelBuilderSceneWindow* window) const
-{
-   return window && window == sceneWindow.getObject() && editedObject;
 }
 
 void LevelBuilderWorldLimitTool::dropPendingStep()
@@ -161,23 +138,19 @@ RectF LevelBuilderWorldLimitTool::getLimitRect() const
 // ==========================================================================
 void LevelBuilderWorldLimitTool::editObject(plxSceneObject* object)
 {
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || !object)
+   if (!beginEdit(object))
       return;
-   if (editedObject)
-      finishEdit();
    const RectF limit(object->getWorldLimitMin().x, object->getWorldLimitMin().y,
                      object->getWorldLimitMax().x - object->getWorldLimitMin().x,
                      object->getWorldLimitMax().y - object->getWorldLimitMin().y);
    if (!limit.isValidRect())
       object->applyDefaultWorldLimit();
-   editedObject = object;
    startMin = object->getWorldLimitMin();
    startMax = object->getWorldLimitMax();
    centre.set((startMin.x + startMax.x) / 2.0f, (startMin.y + startMax.y) / 2.0f);
    limitSize.set(startMax.x - startMin.x, startMax.y - startMin.y);
-   savedArea = window->getCurrentCameraRect();
-   savedZoom = window->getCurrentCamera().zoom;
+   LevelBuilderSceneWindow* window = sceneWindow;
+   savedCamera = LevelBuilderToolView::currentCamera(window);
    window->applyTargetCameraZoom(1.0f);
    window->setTargetCameraPosition(centre.x, centre.y, limitSize.x * 2.0f, limitSize.y * 2.0f);
    window->startCameraMove(0.5f);
@@ -205,11 +178,7 @@ void LevelBuilderWorldLimitTool::applyLimit()
 
 void LevelBuilderWorldLimitTool::endEdit()
 {
-   if (LevelBuilderSceneWindow* window = sceneWindow) {
-      window->applyTargetCameraZoom(savedZoom);
-      window->setTargetCameraArea(savedArea);
-      window->startCameraMove(0.5f);
-   }
+   restoreSavedCamera();
    dropPendingStep();
    moving = false;
    if (UndoManager* manager = getUndoManager())
@@ -250,68 +219,6 @@ void LevelBuilderWorldLimitTool::cancelEdit()
    endEdit();
 }
 
-bool LevelBuilderWorldLimitTool::onAcquireObject(SimObject* object)
-{
-   plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object);
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!sceneObject || !window || !LevelBuilderBaseTool::onAcquireObject(object))
-      return false;
-   if (editedObject && window->getToolOverride() != this)
-      return false;
-   finishEdit();
-   editObject(sceneObject);
-   return true;
-}
-
-void LevelBuilderWorldLimitTool::onRelinquishObject(SimObject* object)
-{
-   if (!object || object != editedObject.getObject())
-      return;
-   finishEdit();
-   LevelBuilderSceneWindow* window = sceneWindow;
-   if (!window || window->getToolOverride() != this)
-      return;
-   if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
-      if (plxSceneObjectSet* set = edit->getAcquiredObjects())
-         for (SimObject* other : *set)
-            if (other != object)
-               if (plxSceneObject* next = dynamic_cast<plxSceneObject*>(other)) {
-                  editObject(next);
-                  return;
-               }
-   LevelBuilderToolView::returnToSceneCamera(window);
-}
-
-bool LevelBuilderWorldLimitTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   editedObject = nullptr;
-   sceneWindow = window;
-   return true;
-}
-
-void LevelBuilderWorldLimitTool::onDeactivate()
-{
-   finishEdit();
-   sceneWindow = nullptr;
-   Parent::onDeactivate();
-}
-
-bool LevelBuilderWorldLimitTool::undo()
-{
-   if (UndoManager* manager = getUndoManager())
-      manager->undoLast();
-   return true;
-}
-
-bool LevelBuilderWorldLimitTool::redo()
-{
-   if (UndoManager* manager = getUndoManager())
-      manager->redoLast();
-   return true;
-}
-
 // ==========================================================================
 // Mouse
 // ==========================================================================
@@ -320,13 +227,8 @@ bool LevelBuilderWorldLimitTool::onMouseDown(LevelBuilderSceneWindow* window, co
    if (!window || window != sceneWindow.getObject())
       return false;
    LevelBuilderSceneEdit* edit = window->getSceneEdit();
-   if (!editedObject) {
-      if (status.pickList.empty())
-         return false;
-      if (status.guiEvent.mouseClickCount > 1 && edit)
-         edit->acquireObjectInternal(status.pickList[0]);
-      return true;
-   }
+   if (!editedObject)
+      return pressWithoutEdit(edit, status);
    dropPendingStep();
    moving = false;
    // A flat rectangle has no shape to keep.

@@ -3,43 +3,33 @@
 // dragging it. Single steps go into the tool's own history; the whole edit
 // becomes one "World Limit Change" step of the scene edit.
 #include "editors/levelBuilder/levelBuilderBaseEditTool.h"
+#include "editors/levelBuilder/tools/levelBuilderObjectEditTool.h"
 #include "plx/util/plxMath.h"
 
 class plxSceneObject;
 class UndoWorldLimitAction;
 class UndoFullWorldLimitAction;
 
-class LevelBuilderWorldLimitTool : public LevelBuilderBaseEditTool
+class LevelBuilderWorldLimitTool : public LevelBuilderObjectEditTool<LevelBuilderBaseEditTool>
 {
-   typedef LevelBuilderBaseEditTool Parent;
+   typedef LevelBuilderObjectEditTool<LevelBuilderBaseEditTool> Parent;
 
 public:
    LevelBuilderWorldLimitTool();
    ~LevelBuilderWorldLimitTool() override;
    DECLARE_CONOBJECT(LevelBuilderWorldLimitTool);
 
-   bool onAdd() override;
-   void onRemove() override;
-
-   bool hasUndoHistory() override { return true; }
-   bool onAcquireObject(SimObject* object) override;
-   void onRelinquishObject(SimObject* object) override;
    bool onMouseDown(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
    bool onMouseUp(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
    bool onMouseDragged(LevelBuilderSceneWindow* window, const LevelBuilderMouseStatus& status) override;
    void onRenderOverlay(LevelBuilderSceneWindow* window) override;
-   bool onActivate(LevelBuilderSceneWindow* window) override;
-   void onDeactivate() override;
-   bool undo() override;
-   bool redo() override;
 
    /// Begins editing the object's world limit (only with a window).
-   void editObject(plxSceneObject* object);
+   void editObject(plxSceneObject* object) override;
    /// Applies the rectangle and ends the edit.
-   void finishEdit();
+   void finishEdit() override;
    /// Puts the limit back as it was and ends the edit.
    void cancelEdit();
-   plxSceneObject* getEditedObject() const { return editedObject; }
 
    Point2F getLimitCentre() const { return centre; }
    Point2F getLimitSize() const { return limitSize; }
@@ -48,21 +38,16 @@ public:
    RectF getLimitRect() const;
 
 private:
-   bool editingIn(LevelBuilderSceneWindow* window) const;
    /// Writes the rectangle into the object's world limit.
    void applyLimit();
    /// Ends the edit: the camera goes back, the own history is cleared.
    void endEdit();
    void dropPendingStep();
 
-   SimObjectPtr<LevelBuilderSceneWindow> sceneWindow;
-   SimObjectPtr<plxSceneObject> editedObject;
    Point2F centre = Point2F(0, 0);
    Point2F limitSize = Point2F(100, 75);
    plxVector startMin;
    plxVector startMax;
-   RectF savedArea = RectF(0, 0, 0, 0);
-   F32 savedZoom = 1.0f;
    F32 aspectRatio = 1.0f;
    bool moving = false;
    Point2F moveOffset = Point2F(0, 0);

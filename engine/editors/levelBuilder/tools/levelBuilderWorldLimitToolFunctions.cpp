@@ -1,5 +1,6 @@
 // The script face of the world limit tool.
 #include "editors/levelBuilder/tools/levelBuilderWorldLimitTool.h"
+#include "editors/levelBuilder/tools/levelBuilderToolView.h"
 #include "plx/core/plxSceneObject.h"
 #include "script/consoleConstructor.h"
 
@@ -7,12 +8,9 @@ DefineConsoleLibrary(levelBuilderWorldLimitToolFunctions)
 
 ConsoleMethod(LevelBuilderWorldLimitTool, editObject, void, 3, 3, "Selects an object for editing.")
 {
-   plxSceneObject* target = dynamic_cast<plxSceneObject*>(Sim::findObject(argv[2]));
-   if (!target) {
-      Con::warnf("Invalid object past to LevelBuilderWorldLimitTool::editObject");
-      return;
-   }
-   object->editObject(target);
+   const char* refusal = "Invalid object past to LevelBuilderWorldLimitTool::editObject";
+   if (plxSceneObject* target = LevelBuilderToolView::namedSceneObject(argv[2], refusal))
+      object->editObject(target);
 }
 
 ConsoleMethod(LevelBuilderWorldLimitTool, cancelEdit, void, 2, 2, "Cancels editing of an object.")

@@ -23,3 +23,41 @@ protected:
 
    SimObjectPtr<LevelBuilderSceneEdit> sceneEdit;
 };
+
+/// A step that records one state of each object at its start and at its end
+/// and puts either back. The moves, scales and rotations differ only in the
+/// state they read from an object and write into it.
+template <class State>
+class ObjectStateUndoAction : public SelectionUndoAction
+{
+   typedef SelectionUndoAction Parent;
+
+public:
+   struct Record
+   {
+      plxSceneObject* object;
+      State start;
+      State end;
+   };
+
+   ObjectStateUndoAction(LevelBuilderSceneEdit* sceneEdit, const char* actionName) : Parent(sceneEdit, actionName) {}
+
+   /// Records the object's state as both start and end (once per object).
+   void addObject(plxSceneObject* object);
+   /// Takes the object's state as its end.
+   void setFinal(plxSceneObject* object);
+   const Vector<Record>& getRecords() const { return records; }
+
+   void undo() override { apply(true); }
+   void redo() override { apply(false); }
+   void onDeleteNotify(SimObject* object) override;
+
+protected:
+   virtual State read(plxSceneObject* object) const = 0;
+   virtual void write(plxSceneObject* object, const State& state) const = 0;
+
+private:
+   void apply(bool toStart);
+
+   Vector<Record> records;
+};

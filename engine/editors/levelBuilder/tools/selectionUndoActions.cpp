@@ -80,164 +80,95 @@ void SelectionUndoAction::spatialChanged(plxSceneObject* object)
 }
 
 // ==========================================================================
-// UndoMoveAction
+// ObjectStateUndoAction
 // ==========================================================================
-UndoMoveAction::UndoMoveAction(LevelBuilderSceneEdit* edit, const char* name) : SelectionUndoAction(edit, name)
-{
-}
-
-void UndoMoveAction::addObject(plxSceneObject* object)
+template <class State>
+void ObjectStateUndoAction<State>::addObject(plxSceneObject* object)
 {
    if (!object || findRecord(records, object))
       return;
-   const Point2F p = pointOf(object->getPosition());
-   records.push_back(Record{object, p, p});
+   const State state = read(object);
+   records.push_back(Record{object, state, state});
    watch(object);
 }
 
-void UndoMoveAction::setFinal(plxSceneObject* object)
+template <class State>
+void ObjectStateUndoAction<State>::setFinal(plxSceneObject* object)
 {
    if (Record* r = findRecord(records, object))
-      r->end = pointOf(object->getPosition());
+      r->end = read(object);
 }
 
-void UndoMoveAction::undo()
+template <class State>
+void ObjectStateUndoAction<State>::apply(bool toStart)
 {
+   // The notices of one object's change may delete another recorded one.
    const Vector<Record> copy = records;
    for (const Record& r : copy) {
       if (!findRecord(records, r.object))
          continue;
-      r.object->setPositionVector(plxVector(r.start.x, r.start.y));
+      write(r.object, toStart ? r.start : r.end);
       spatialChanged(r.object);
    }
 }
 
-void UndoMoveAction::redo()
-{
-   const Vector<Record> copy = records;
-   for (const Record& r : copy) {
-      if (!findRecord(records, r.object))
-         continue;
-      r.object->setPositionVector(plxVector(r.end.x, r.end.y));
-      spatialChanged(r.object);
-   }
-}
-
-void UndoMoveAction::onDeleteNotify(SimObject* object)
+template <class State>
+void ObjectStateUndoAction<State>::onDeleteNotify(SimObject* object)
 {
    dropRecord(records, object);
    leaveWhenEmpty(records.empty());
 }
 
-// ==========================================================================
-// UndoScaleAction
-// ==========================================================================
-UndoScaleAction::UndoScaleAction(LevelBuilderSceneEdit* edit, const char* name) : SelectionUndoAction(edit, name)
-{
-}
-
-namespace
-{
-UndoScaleAction::State stateOf(plxSceneObject* object)
-{
-   return UndoScaleAction::State{pointOf(object->getSize()), pointOf(object->getPosition()), object->getFlipX(),
-                                 object->getFlipY()};
-}
-}
-
-void UndoScaleAction::addObject(plxSceneObject* object)
-{
-   if (!object || findRecord(records, object))
-      return;
-   const State s = stateOf(object);
-   records.push_back(Record{object, s, s});
-   watch(object);
-}
-
-void UndoScaleAction::setFinal(plxSceneObject* object)
-{
-   if (Record* r = findRecord(records, object))
-      r->end = stateOf(object);
-}
-
-void UndoScaleAction::apply(bool toStart)
-{
-   const Vector<Record> copy = records;
-   for (const Record& r : copy) {
-      if (!findRecord(records, r.object))
-         continue;
-      const State& s = toStart ? r.start : r.end;
-      r.object->setSizeVector(plxVector(s.size.x, s.size.y));
-      r.object->setPositionVector(plxVector(s.position.x, s.position.y));
-      r.object->setFlipX(s.flipX);
-      r.object->setFlipY(s.flipY);
-      spatialChanged(r.object);
-   }
-}
-
-void UndoScaleAction::undo()
-{
-   apply(true);
-}
-
-void UndoScaleAction::redo()
-{
-   apply(false);
-}
-
-void UndoScaleAction::onDeleteNotify(SimObject* object)
-{
-   dropRecord(records, object);
-   leaveWhenEmpty(records.empty());
-}
+template class ObjectStateUndoAction<Point2F>;
+template class ObjectStateUndoAction<F32>;
+template class ObjectStateUndoAction<UndoScaleState>;
 
 // ==========================================================================
-// UndoRotateAction
+// The moves, scales and rotations
 // ==========================================================================
-UndoRotateAction::UndoRotateAction(LevelBuilderSceneEdit* edit, const char* name) : SelectionUndoAction(edit, name)
+UndoMoveAction::UndoMoveAction(LevelBuilderSceneEdit* edit, const char* name) : ObjectStateUndoAction(edit, name)
 {
 }
 
-void UndoRotateAction::addObject(plxSceneObject* object)
+Point2F UndoMoveAction::read(plxSceneObject* object) const
 {
-   if (!object || findRecord(records, object))
-      return;
-   records.push_back(Record{object, object->getRotation(), object->getRotation()});
-   watch(object);
+   return pointOf(object->getPosition());
 }
 
-void UndoRotateAction::setFinal(plxSceneObject* object)
+void UndoMoveAction::write(plxSceneObject* object, const Point2F& position) const
 {
-   if (Record* r = findRecord(records, object))
-      r->end = object->getRotation();
+   object->setPositionVector(plxVector(position.x, position.y));
 }
 
-void UndoRotateAction::undo()
+UndoScaleAction::UndoScaleAction(LevelBuilderSceneEdit* edit, const char* name) : ObjectStateUndoAction(edit, name)
 {
-   const Vector<Record> copy = records;
-   for (const Record& r : copy) {
-      if (!findRecord(records, r.object))
-         continue;
-      r.object->setRotation(r.start);
-      spatialChanged(r.object);
-   }
 }
 
-void UndoRotateAction::redo()
+UndoScaleAction::State UndoScaleAction::read(plxSceneObject* object) const
 {
-   const Vector<Record> copy = records;
-   for (const Record& r : copy) {
-      if (!findRecord(records, r.object))
-         continue;
-      r.object->setRotation(r.end);
-      spatialChanged(r.object);
-   }
+   return State{pointOf(object->getSize()), pointOf(object->getPosition()), object->getFlipX(), object->getFlipY()};
 }
 
-void UndoRotateAction::onDeleteNotify(SimObject* object)
+void UndoScaleAction::write(plxSceneObject* object, const State& state) const
 {
-   dropRecord(records, object);
-   leaveWhenEmpty(records.empty());
+   object->setSizeVector(plxVector(state.size.x, state.size.y));
+   object->setPositionVector(plxVector(state.position.x, state.position.y));
+   object->setFlipX(state.flipX);
+   object->setFlipY(state.flipY);
+}
+
+UndoRotateAction::UndoRotateAction(LevelBuilderSceneEdit* edit, const char* name) : ObjectStateUndoAction(edit, name)
+{
+}
+
+F32 UndoRotateAction::read(plxSceneObject* object) const
+{
+   return object->getRotation();
+}
+
+void UndoRotateAction::write(plxSceneObject* object, const F32& rotation) const
+{
+   object->setRotation(rotation);
 }
 
 // ==========================================================================

@@ -3,28 +3,12 @@
 #include "editors/levelBuilder/tools/selectionUndoAction.h"
 #include "math/mPoint2.h"
 
-class UndoMoveAction : public SelectionUndoAction
+class UndoMoveAction : public ObjectStateUndoAction<Point2F>
 {
-   typedef SelectionUndoAction Parent;
-
 public:
-   struct Record
-   {
-      plxSceneObject* object;
-      Point2F start;
-      Point2F end;
-   };
-
    UndoMoveAction(LevelBuilderSceneEdit* sceneEdit, const char* actionName);
 
-   void addObject(plxSceneObject* object);
-   void setFinal(plxSceneObject* object);
-   const Vector<Record>& getRecords() const { return records; }
-
-   void undo() override;
-   void redo() override;
-   void onDeleteNotify(SimObject* object) override;
-
-private:
-   Vector<Record> records;
+protected:
+   Point2F read(plxSceneObject* object) const override;
+   void write(plxSceneObject* object, const Point2F& position) const override;
 };

@@ -2,28 +2,12 @@
 // Objects turned by a handle: each one's rotation (degrees) before and after.
 #include "editors/levelBuilder/tools/selectionUndoAction.h"
 
-class UndoRotateAction : public SelectionUndoAction
+class UndoRotateAction : public ObjectStateUndoAction<F32>
 {
-   typedef SelectionUndoAction Parent;
-
 public:
-   struct Record
-   {
-      plxSceneObject* object;
-      F32 start;
-      F32 end;
-   };
-
    UndoRotateAction(LevelBuilderSceneEdit* sceneEdit, const char* actionName);
 
-   void addObject(plxSceneObject* object);
-   void setFinal(plxSceneObject* object);
-   const Vector<Record>& getRecords() const { return records; }
-
-   void undo() override;
-   void redo() override;
-   void onDeleteNotify(SimObject* object) override;
-
-private:
-   Vector<Record> records;
+protected:
+   F32 read(plxSceneObject* object) const override;
+   void write(plxSceneObject* object, const F32& rotation) const override;
 };

@@ -4,37 +4,22 @@
 #include "editors/levelBuilder/tools/selectionUndoAction.h"
 #include "math/mPoint2.h"
 
-class UndoScaleAction : public SelectionUndoAction
+struct UndoScaleState
 {
-   typedef SelectionUndoAction Parent;
+   Point2F size;
+   Point2F position;
+   bool flipX;
+   bool flipY;
+};
 
+class UndoScaleAction : public ObjectStateUndoAction<UndoScaleState>
+{
 public:
-   struct State
-   {
-      Point2F size;
-      Point2F position;
-      bool flipX;
-      bool flipY;
-   };
-   struct Record
-   {
-      plxSceneObject* object;
-      State start;
-      State end;
-   };
+   typedef UndoScaleState State;
 
    UndoScaleAction(LevelBuilderSceneEdit* sceneEdit, const char* actionName);
 
-   void addObject(plxSceneObject* object);
-   void setFinal(plxSceneObject* object);
-   const Vector<Record>& getRecords() const { return records; }
-
-   void undo() override;
-   void redo() override;
-   void onDeleteNotify(SimObject* object) override;
-
-private:
-   void apply(bool toStart);
-
-   Vector<Record> records;
+protected:
+   State read(plxSceneObject* object) const override;
+   void write(plxSceneObject* object, const State& state) const override;
 };
