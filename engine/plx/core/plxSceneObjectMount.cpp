@@ -104,6 +104,7 @@ bool plxSceneObject::setMountNodeOffset(S32 id, const plxVector& offset)
 
 plxVector plxSceneObject::getMountNodeWorldPointVector(S32 id)
 {
+   refreshStaleSpatials();
    plxMountNode* node = findMountNode(id);
    return node ? node->worldPoint : plxVector();
 }
@@ -215,8 +216,11 @@ S32 plxSceneObject::mountToNode(plxSceneObject* parent, S32 nodeId, F32 force, b
    if (!counted)
       parent->mountedChildren.push_back({this, 1});
    node->refCount++;
-   if (sendToMount)
+   if (sendToMount) {
+      // A parent moved in a held scene has its link points placed first.
+      parent->refreshStaleSpatials();
       setPositionVector(node->worldPoint);
+   }
    return nodeId;
 }
 
