@@ -575,7 +575,6 @@ void LevelBuilderSceneEdit::onObjectSpatialChanged(plxSceneObject* object)
 {
    if (!object)
       return;
-   object->updateSpatialConfig(true);
    raise("onObjectSpatialChanged", object);
 }
 
@@ -638,8 +637,6 @@ void LevelBuilderSceneEdit::moveFromRecycleBinInternal(SimObject* object)
          clearNotify(entry.owner);
       if (entry.owner && !entry.owner->isRemoved()) {
          entry.owner->addObject(object);
-         if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
-            sceneObject->updateSpatialConfig(true);
          raise("onObjectResurrected", object);
       }
       return;

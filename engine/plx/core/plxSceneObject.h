@@ -302,7 +302,11 @@ public:
    void removeAllMountNodes();
    bool setMountNodeOffset(S32 id, const plxVector& localOffset);
    plxMountNode* findMountNode(S32 id);
-   const Vector<plxMountNode>& getMountNodes() const { return mountNodes; }
+   const Vector<plxMountNode>& getMountNodes() const
+   {
+      refreshStaleSpatials();
+      return mountNodes;
+   }
    plxVector getMountNodeWorldPointVector(S32 id);
    const char* getMountNodeWorldPoint(S32 id);
    void calculateMountNodes();

@@ -22,6 +22,9 @@ plxVector nodeWorldPoint(const plxMatrix2& matrix, const plxVector& offset, cons
 // --------------------------------------------------------------------------
 plxMountNode* plxSceneObject::findMountNode(S32 id)
 {
+   // Link points are spatial data too: a parent moved in a held scene
+   // places them before anyone follows them.
+   refreshStaleSpatials();
    for (plxMountNode& node : mountNodes)
       if (node.id == id)
          return &node;
@@ -104,7 +107,6 @@ bool plxSceneObject::setMountNodeOffset(S32 id, const plxVector& offset)
 
 plxVector plxSceneObject::getMountNodeWorldPointVector(S32 id)
 {
-   refreshStaleSpatials();
    plxMountNode* node = findMountNode(id);
    return node ? node->worldPoint : plxVector();
 }
@@ -216,11 +218,8 @@ S32 plxSceneObject::mountToNode(plxSceneObject* parent, S32 nodeId, F32 force, b
    if (!counted)
       parent->mountedChildren.push_back({this, 1});
    node->refCount++;
-   if (sendToMount) {
-      // A parent moved in a held scene has its link points placed first.
-      parent->refreshStaleSpatials();
+   if (sendToMount)
       setPositionVector(node->worldPoint);
-   }
    return nodeId;
 }
 

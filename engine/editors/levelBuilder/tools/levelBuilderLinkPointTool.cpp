@@ -53,7 +53,6 @@ void LevelBuilderLinkPointTool::editObject(plxSceneObject* object)
    savedCamera = frameObject(window, object);
    savedRotation = object->getRotation();
    object->setRotation(0.0f);
-   object->updateSpatialConfig(true);
 }
 
 void LevelBuilderLinkPointTool::finishEdit()
@@ -67,7 +66,6 @@ void LevelBuilderLinkPointTool::finishEdit()
    if (!object)
       return;
    object->setRotation(savedRotation);
-   object->updateSpatialConfig(true);
    if (window) {
       if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
          edit->onObjectChanged(object);

@@ -87,7 +87,6 @@ void LevelBuilderSortPointTool::editObject(plxSceneObject* object)
    savedCamera = frameObject(window, object);
    savedRotation = object->getRotation();
    object->setRotation(0.0f);
-   object->updateSpatialConfig(true);
 }
 
 void LevelBuilderSortPointTool::finishEdit()
@@ -100,7 +99,6 @@ void LevelBuilderSortPointTool::finishEdit()
    if (!object)
       return;
    object->setRotation(savedRotation);
-   object->updateSpatialConfig(true);
    if (window) {
       if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
          edit->onObjectChanged(object);
