@@ -562,7 +562,6 @@ void LevelBuilderSceneEdit::onObjectSpatialChanged(plxSceneObject* object)
 {
    if (!object)
       return;
-   object->updateSpatialConfig(true);
    raise("onObjectSpatialChanged", object);
 }
 
@@ -625,8 +624,6 @@ void LevelBuilderSceneEdit::moveFromRecycleBinInternal(SimObject* object)
          clearNotify(entry.owner);
       if (entry.owner && !entry.owner->isRemoved()) {
          entry.owner->addObject(object);
-         if (plxSceneObject* sceneObject = dynamic_cast<plxSceneObject*>(object))
-            sceneObject->updateSpatialConfig(true);
          raise("onObjectResurrected", object);
       }
       return;

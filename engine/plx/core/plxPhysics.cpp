@@ -121,6 +121,25 @@ void plxPhysics::setReferenceName(const char* name)
    referenceName = StringTable->insert(name ? name : "");
 }
 
+void plxPhysics::setSpatialsDirty(bool dirty)
+{
+   if (dirty)
+      markSpatialsDirty();
+   else
+      spatialsDirty = false;
+}
+
+void plxPhysics::markSpatialsDirty()
+{
+   // Only the change from fresh to stale is news: the watcher lists the
+   // object once until it is refreshed.
+   if (spatialsDirty)
+      return;
+   spatialsDirty = true;
+   if (spatialsWatcher)
+      spatialsWatcher->onSpatialsDirtied();
+}
+
 void plxPhysics::raiseOwnerCallback(const char* name)
 {
    if (owner)
@@ -139,7 +158,7 @@ void plxPhysics::setPosition(const plxVector& value)
       return;
    }
    position = value;
-   spatialsDirty = true;
+   markSpatialsDirty();
    if (positionTargetActive && !inPositionTargetCheck)
       checkPositionTarget(0.0f);
 }
@@ -160,7 +179,7 @@ void plxPhysics::setRotation(F32 degrees)
       rotationMatrix.setRotation(rotation);
       inverseRotationMatrix = rotationMatrix.transposed();
    }
-   spatialsDirty = true;
+   markSpatialsDirty();
    if (rotationTargetActive && !inRotationTargetCheck)
       checkRotationTarget(0.0f, 0.0f);
 }
@@ -176,7 +195,7 @@ void plxPhysics::setSize(const plxVector& value)
    halfSize = size * 0.5f;
    generateCollisionCircle();
    generateCollisionPoly();
-   spatialsDirty = true;
+   markSpatialsDirty();
 }
 
 // ==========================================================================
@@ -563,7 +582,7 @@ void plxPhysics::setCollisionDetection(S32 mode)
       return;
    }
    detectionMode = plxCollisionDetectionMode(mode);
-   spatialsDirty = true;
+   markSpatialsDirty();
 }
 
 void plxPhysics::setCollisionResponse(S32 mode)
@@ -579,7 +598,7 @@ void plxPhysics::setCollisionCircleSuperscribed(bool on)
 {
    circleSuperscribed = on;
    generateCollisionCircle();
-   spatialsDirty = true;
+   markSpatialsDirty();
 }
 
 void plxPhysics::setCollisionCircleScale(F32 scale)
@@ -606,7 +625,7 @@ void plxPhysics::generateCollisionCircle()
    }
    const F32 rx = hw * scale, ry = hh * scale;
    collisionCircleRadius = rx > ry ? rx : ry;
-   spatialsDirty = true;
+   markSpatialsDirty();
 }
 
 void plxPhysics::generateCollisionPoly()

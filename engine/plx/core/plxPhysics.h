@@ -12,6 +12,7 @@
 #include "base/tVector.h"
 
 class SimObject;
+class plxSceneObject;
 
 /// Which shapes take part in collision tests.
 enum plxCollisionDetectionMode : S32
@@ -78,7 +79,10 @@ public:
    const plxMatrix2& getRotationMatrix() const { return rotationMatrix; }
    const plxMatrix2& getInverseRotationMatrix() const { return inverseRotationMatrix; }
    bool getSpatialsDirty() const { return spatialsDirty; }
-   void setSpatialsDirty(bool dirty) { spatialsDirty = dirty; }
+   void setSpatialsDirty(bool dirty);
+   /// The scene object to tell when the transform goes stale after a
+   /// refresh; only an object's own physics has one.
+   void setSpatialsWatcher(plxSceneObject* object) { spatialsWatcher = object; }
 
    // Material.
    void setDensity(F32 value);
@@ -252,6 +256,7 @@ private:
    bool castCircle(const plxVector& start, const plxVector& end, plxVector& normal, F32& fraction) const;
    bool castPolygon(const plxVector& start, const plxVector& end, plxVector& normal, F32& fraction) const;
    void raiseOwnerCallback(const char* name);
+   void markSpatialsDirty();
 
    static bool loadVersion2(plxPhysics& physics, Stream& stream, const plxLoadContext& context);
    static bool loadVersion3(plxPhysics& physics, Stream& stream, const plxLoadContext& context);
@@ -263,6 +268,7 @@ private:
 
    bool initialised = false;
    bool spatialsDirty = true;
+   plxSceneObject* spatialsWatcher = nullptr;
    SimObject* owner = nullptr;
    InternedString referenceName = nullptr;
    Vector<plxVector> collisionPolyBasis;

@@ -207,6 +207,14 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
    object->binReferenceChain = nullptr;
 }
 
+void plxSceneContainer::refreshOwnerSpatials()
+{
+   // A held scene lets edited objects go stale until something reads them;
+   // every query starts from current bins.
+   if (mOwner)
+      mOwner->refreshStaleSpatials();
+}
+
 bool plxSceneContainer::updateSceneObject(plxSceneObject* object)
 {
    if (!object->enabled || !mBins)
@@ -243,6 +251,7 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
                                    bool useAreaRect)
 {
    PROFILE_SCOPE(plxSceneContainer_findObjects);
+   refreshOwnerSpatials();
    if (!mBins || !isFiniteRect(area))
       return 0;
    U32 minX, maxX, minY, maxY;
@@ -340,6 +349,7 @@ bool plxSceneContainer::findObjectsOnLine(const plxVector& start, const plxVecto
                                           U32 groupMask, bool includeInvisible, FindCallback callback,
                                           void* userData, plxSceneObject* exclude)
 {
+   refreshOwnerSpatials();
    if (!mBins)
       return false;
    LineQuery q{start, end, layerMask, groupMask, includeInvisible, callback, userData, exclude, false};
@@ -403,6 +413,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
                                                void* userData, RectF* searchArea)
 {
    PROFILE_SCOPE(plxSceneContainer_findPotentialCollisions);
+   refreshOwnerSpatials();
    if (!mBins || !object->getCollisionActiveSend() || !object->enabled)
       return 0;
    RectF area = object->worldClipRect;

@@ -72,6 +72,7 @@ public:
 private:
    struct LineQuery;
 
+   void refreshOwnerSpatials();
    SceneBinReference* allocateReference();
    void freeReference(SceneBinReference* reference);
    void insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY);

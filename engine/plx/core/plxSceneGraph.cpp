@@ -273,6 +273,9 @@ void plxSceneGraph::addToScene(plxSceneObject* object)
    // must be refreshed so that it enters this one.
    object->physics.setSpatialsDirty(true);
    object->updateSpatialConfig(true);
+   // A disabled newcomer stays stale; a held scene keeps it in view.
+   if (object->physics.getSpatialsDirty())
+      listStaleSpatials(object);
    if (!object->isLinked()) {
       linkObjectBefore(object, &listHead);
       objectCount++;
@@ -314,6 +317,7 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
       objectCount--;
    }
    container.removeSceneObject(object);
+   unlistStaleSpatials(object);
    object->sceneGraph = nullptr;
    if (isMember(object))
       Parent::removeObject(object);
@@ -455,6 +459,69 @@ void plxSceneGraph::updateObjectBins(plxSceneObject* object)
 }
 
 // ==========================================================================
+// Stale spatial data while the scene is held
+// ==========================================================================
+void plxSceneGraph::setEditCount(S32 count)
+{
+   const bool wasHeld = editCount > 0;
+   editCount = count;
+   const bool held = editCount > 0;
+   if (held && !wasHeld) {
+      // What went stale before the hold is listed now; later changes list
+      // themselves.
+      for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode) {
+         plxSceneObject* object = static_cast<plxSceneObject*>(n);
+         if (object->physics.getSpatialsDirty())
+            listStaleSpatials(object);
+      }
+   } else if (!held && wasHeld) {
+      // The running step refreshes every object it moves from now on.
+      for (plxSceneObject* object : staleSpatials)
+         object->staleSpatialsListed = false;
+      staleSpatials.clear();
+   }
+}
+
+void plxSceneGraph::listStaleSpatials(plxSceneObject* object)
+{
+   if (editCount <= 0 || object->staleSpatialsListed || object->getSceneGraph() != this)
+      return;
+   object->staleSpatialsListed = true;
+   staleSpatials.push_back(object);
+}
+
+void plxSceneGraph::unlistStaleSpatials(plxSceneObject* object)
+{
+   if (!object->staleSpatialsListed)
+      return;
+   object->staleSpatialsListed = false;
+   for (U32 i = 0; i < staleSpatials.size(); i++)
+      if (staleSpatials[i] == object) {
+         staleSpatials.erase_fast(i);
+         break;
+      }
+}
+
+void plxSceneGraph::refreshStaleSpatials()
+{
+   if (staleSpatials.empty())
+      return;
+   U32 kept = 0;
+   for (U32 i = 0; i < staleSpatials.size(); i++) {
+      plxSceneObject* object = staleSpatials[i];
+      // The same refresh the step gives a moved object.
+      if (object->physics.getSpatialsDirty())
+         object->updateSpatialConfig(true);
+      // A disabled object keeps its old data until it is enabled again.
+      if (object->physics.getSpatialsDirty())
+         staleSpatials[kept++] = object;
+      else
+         object->staleSpatialsListed = false;
+   }
+   staleSpatials.setSize(kept);
+}
+
+// ==========================================================================
 // Safe deletion
 // ==========================================================================
 void plxSceneGraph::addDeleteRequest(plxSceneObject* object)
@@ -563,6 +630,8 @@ void plxSceneGraph::integrateScene(F32 step, plxDebugStats* stats)
 {
    // Callbacks of the passes may delete objects the passes still hold.
    Sim::DeleteGuard guard;
+   // A held scene's mounts and container queries read what editors moved.
+   refreshStaleSpatials();
    sceneTime += step;
    if (objectCount == 0)
       return;

@@ -100,8 +100,16 @@ public:
    bool getLastInFrontSorting() const { return lastInFrontSorting; }
    /// Level-builder views raise this while they show the scene: objects then
    /// keep their place but no physics, limits, lifetimes or callbacks run.
-   void setEditCount(S32 count) { editCount = count; }
+   void setEditCount(S32 count);
    S32 getEditCount() const { return editCount; }
+   /// While the scene is held for editing, the step no longer refreshes
+   /// objects an editor moves (paused ones are never stepped), so an object
+   /// whose transform went stale is listed here and refreshed before its
+   /// spatial data is next read: picks, drawing, the step and its own getters.
+   /// A running scene lists nothing.
+   void listStaleSpatials(plxSceneObject* object);
+   void refreshStaleSpatials();
+   U32 getStaleSpatialsCount() const { return staleSpatials.size(); }
    /// The key of a new save pass. Keys are handed out for the whole process,
    /// so an object that moved between scenes never meets its last key again.
    U32 nextSerialiseKey();
@@ -182,6 +190,7 @@ private:
    void walkObjects(Visit visit);
    void linkObjectBefore(plxSceneObject* object, plxSceneListNode* before);
    void unlinkObject(plxSceneObject* object);
+   void unlistStaleSpatials(plxSceneObject* object);
    bool stepFilter(const plxSceneObject* object) const;
    void sortLayerList(Vector<plxSceneObject*>& list, U32 layer, bool pickOrder);
    /// The per-layer pick lists, front layer first, into `pickList` through
@@ -235,6 +244,7 @@ private:
    bool loadingScene = false;
    U32 lastSerialiseKey = 1;
    S32 editCount = 0;
+   Vector<plxSceneObject*> staleSpatials;
    plxDebugStats debugStats;
    SimObjectPtr<SimObject> config;
    Vector<DeleteRequest> deleteRequests;

@@ -140,6 +140,7 @@ const char* plxSceneObject::dstBlendFactorToName(S32 value)
 plxSceneObject::plxSceneObject() : blendColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
    physics.initialise(this, nullptr);
+   physics.setSpatialsWatcher(this);
    static const char* const wallNames[4] = {"left", "right", "top", "bottom"};
    for (U32 i = 0; i < 4; i++) {
       plxPhysics& wall = worldLimitWalls[i];
@@ -172,6 +173,12 @@ plxSceneObject::~plxSceneObject()
 plxSceneGraph* plxSceneObject::getSceneGraph() const
 {
    return static_cast<plxSceneGraph*>(sceneGraph.getObject());
+}
+
+void plxSceneObject::onSpatialsDirtied()
+{
+   if (plxSceneGraph* scene = getSceneGraph(); scene && scene->getEditCount() > 0)
+      scene->listStaleSpatials(this);
 }
 
 plxSceneObject* plxSceneObject::getNextObject() const

@@ -162,10 +162,30 @@ public:
    F32 getRotation() const { return physics.getRotation(); }
    bool getFlipX() const { return flipX; }
    bool getFlipY() const { return flipY; }
-   const RectF& getAreaRect() const { return areaRect; }
-   const RectF& getWorldClipRect() const { return worldClipRect; }
-   const plxVector* getLocalCorners() const { return localCorners; }
-   const plxVector* getWorldCorners() const { return worldCorners; }
+   // The spatial data; in a scene held for editing it is refreshed first
+   // when the transform changed since.
+   const RectF& getAreaRect() const
+   {
+      refreshStaleSpatials();
+      return areaRect;
+   }
+   const RectF& getWorldClipRect() const
+   {
+      refreshStaleSpatials();
+      return worldClipRect;
+   }
+   const plxVector* getLocalCorners() const
+   {
+      refreshStaleSpatials();
+      return localCorners;
+   }
+   const plxVector* getWorldCorners() const
+   {
+      refreshStaleSpatials();
+      return worldCorners;
+   }
+   /// Told by the physics when the transform goes stale after a refresh.
+   void onSpatialsDirtied();
    void setSortPointVector(const plxVector& point) { sortPoint = point; }
    const plxVector& getSortPoint() const { return sortPoint; }
    void setMountRotation(F32 degrees);
@@ -282,7 +302,11 @@ public:
    void removeAllMountNodes();
    bool setMountNodeOffset(S32 id, const plxVector& localOffset);
    plxMountNode* findMountNode(S32 id);
-   const Vector<plxMountNode>& getMountNodes() const { return mountNodes; }
+   const Vector<plxMountNode>& getMountNodes() const
+   {
+      refreshStaleSpatials();
+      return mountNodes;
+   }
    plxVector getMountNodeWorldPointVector(S32 id);
    const char* getMountNodeWorldPoint(S32 id);
    void calculateMountNodes();
@@ -376,6 +400,11 @@ protected:
    /// Dismounts every child that follows link point `id`.
    void dismountChildrenOf(S32 id);
    void placeWorldLimitWalls();
+   void refreshStaleSpatials() const
+   {
+      if (staleSpatialsListed && physics.getSpatialsDirty())
+         const_cast<plxSceneObject*>(this)->updateSpatialConfig(true);
+   }
 
    // Script identity and configuration.
    InternedString classNamespace = nullptr;
@@ -399,6 +428,8 @@ protected:
    S32 graphGroup = 0;
    U32 graphGroupMask = 1;
    plxVector sortPoint;
+   /// Listed with its held scene as stale (see plxSceneGraph::listStaleSpatials).
+   bool staleSpatialsListed = false;
    /// The pass of the scene step that last visited the object.
    U32 scenePassStamp = 0;
 

@@ -22,6 +22,9 @@ plxVector nodeWorldPoint(const plxMatrix2& matrix, const plxVector& offset, cons
 // --------------------------------------------------------------------------
 plxMountNode* plxSceneObject::findMountNode(S32 id)
 {
+   // Link points are spatial data too: a parent moved in a held scene
+   // places them before anyone follows them.
+   refreshStaleSpatials();
    for (plxMountNode& node : mountNodes)
       if (node.id == id)
          return &node;

@@ -18,15 +18,18 @@ function tileMapEditToolTest()
    new plxImageMapDatablock(ToolCells) { imageName = "plx/images/cells"; cellWidth = 20; cellHeight = 70; };
    new plxSceneGraph(TileScene);
    $map = TileScene.getGlobalTileMap();
-   $layer = $map.createTileLayer("4 4", "10 10");
-   $layer.setPosition(1, 1);
-   $layer.setPosition(0, 0);
-   $layer.setSize(40, 40);
-   check("a first tile", $layer.setStaticTile(0, 0, ToolCells, 1));
 
    new LevelBuilderSceneEdit(TileEdit);
    new LevelBuilderTileMapEditTool(TileTool);
    levelBuilderScene(Screen, TileWindow, TileScene, TileEdit, true);
+   // Made while the window holds the scene still, and sized by setters that
+   // leave the refresh to the scene: it is found where it is, unmoved.
+   $layer = $map.createTileLayer("4 4", "10 10");
+   $layer.setSizeX(40);
+   $layer.setSizeY(40);
+   checkEq("the fresh layer is picked at once", TileScene.pickPoint(15, 15), $layer.getId() @ " ");
+   checkEq("in its corner cell", $layer.pickTile(15, 15), "3 3");
+   check("a first tile", $layer.setStaticTile(0, 0, ToolCells, 1));
    TileWindow.setCurrentCameraPosition(0, 0, 100, 75);
    check("the tile tool activates", levelBuilderActivate(TileEdit, TileTool));
    checkEq("its name", TileTool.getToolName(), "Tile Map Tool");

@@ -291,7 +291,6 @@ void LevelBuilderCreateTool::finishCreate(LevelBuilderSceneEdit* edit)
       return;
    }
    edit->onAcquiredObjectsChanged();
-   object->updateSpatialConfig(true);
    if (plxSceneObjectSet* set = edit->getAcquiredObjects())
       set->calculateBounds();
    if (UndoManager* history = edit->getUndoManager())
@@ -347,7 +346,6 @@ plxSceneObject* LevelBuilderCreateTool::createObject(LevelBuilderSceneWindow* wi
       return nullptr;
    }
    edit->onObjectChanged(object);
-   object->updateSpatialConfig(true);
    if (plxSceneObjectSet* set = edit->getAcquiredObjects())
       set->calculateBounds();
    if (UndoManager* history = edit->getUndoManager())

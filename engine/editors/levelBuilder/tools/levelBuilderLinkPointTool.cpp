@@ -42,7 +42,6 @@ void LevelBuilderLinkPointTool::editObject(plxSceneObject* object)
    if (!beginEdit(object))
       return;
    frameUnrotated(object);
-   object->updateSpatialConfig(true);
 }
 
 void LevelBuilderLinkPointTool::finishEdit()

@@ -277,7 +277,6 @@ void UndoPathAttachAction::attach()
    const LevelBuilderPathAttachment& a = attachment;
    p->attachObject(o, a.speed, a.direction, a.orient, a.startNode, a.endNode, plxPath::FollowMode(a.followMode),
                    a.loops, true);
-   o->updateSpatialConfig(true);
    changed(o);
    changed(p);
 }
@@ -290,7 +289,6 @@ void UndoPathAttachAction::detach()
       return;
    p->detachObject(o);
    o->setPositionVector(position);
-   o->updateSpatialConfig(true);
    changed(o);
    changed(p);
 }
@@ -326,7 +324,6 @@ bool dismount(LevelBuilderSceneEdit* edit, plxSceneObject* child)
    UndoDismountAction* action = new UndoDismountAction(edit, child, parent, mountOf(child));
    child->dismount();
    child->setPositionVector(child->getPosition() + plxVector(10, 10));
-   child->updateSpatialConfig(true);
    action->setPosition(child->getPosition());
    action->addToManager(edit ? edit->getUndoManager() : nullptr);
    if (edit) {
@@ -345,7 +342,6 @@ bool detach(LevelBuilderSceneEdit* edit, plxSceneObject* object)
       new UndoPathDetachAction(edit, object, path, UndoPathAttachAction::attachmentOf(path, object));
    path->detachObject(object);
    object->setPositionVector(object->getPosition() + plxVector(10, 10));
-   object->updateSpatialConfig(true);
    action->setPosition(object->getPosition());
    action->addToManager(edit ? edit->getUndoManager() : nullptr);
    if (edit) {

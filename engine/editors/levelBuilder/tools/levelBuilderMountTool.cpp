@@ -156,7 +156,6 @@ bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const L
             // An object already on a path, or one the path refuses, is not attached.
             if (!path->attachObject(object, 10.0f, 1, true, i, i - 1, plxPath::WRAP, -1, false))
                break;
-            object->updateSpatialConfig(true);
             UndoAction* action = new UndoPathAttachAction(edit, object, path,
                                                           UndoPathAttachAction::attachmentOf(path, object),
                                                           startPosition);
@@ -186,7 +185,6 @@ bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const L
          if (object->mount(target, params.offset, params.force, params.trackRotation, params.sendToMount,
                            params.owned, params.inheritAttributes) == -1)
             continue;
-         object->updateSpatialConfig(true);
          UndoAction* action = new UndoMountAction(edit, object, target, params, startPosition);
          action->addToManager(history);
          if (edit) {
@@ -223,7 +221,6 @@ void LevelBuilderMountTool::dismountObject(LevelBuilderSceneEdit* edit, plxScene
       done = LevelBuilderMounting::detach(edit, object);
    if (!done)
       return;
-   object->updateSpatialConfig(true);
    if (plxSceneObjectSet* set = edit->getAcquiredObjects())
       set->calculateBounds();
 }

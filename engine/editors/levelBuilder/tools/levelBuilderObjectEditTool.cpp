@@ -163,7 +163,6 @@ void LevelBuilderObjectEditTool<Base>::endUnrotatedEdit()
    if (!object)
       return;
    object->setRotation(savedRotation);
-   object->updateSpatialConfig(true);
    if (window) {
       if (LevelBuilderSceneEdit* edit = window->getSceneEdit())
          edit->onObjectChanged(object);

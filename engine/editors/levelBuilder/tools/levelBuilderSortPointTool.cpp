@@ -76,7 +76,6 @@ void LevelBuilderSortPointTool::editObject(plxSceneObject* object)
    if (!beginEdit(object))
       return;
    frameUnrotated(object);
-   object->updateSpatialConfig(true);
 }
 
 void LevelBuilderSortPointTool::finishEdit()

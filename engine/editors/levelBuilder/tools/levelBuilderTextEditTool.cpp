@@ -92,7 +92,6 @@ private:
       object->setSizeVector(size);
       object->setPositionVector(position);
       object->setFlip(fx, fy);
-      object->updateSpatialConfig(true);
    }
 
    plxSceneObject* object;
