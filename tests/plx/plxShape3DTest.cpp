@@ -240,7 +240,8 @@ TEST_F(Shape3DTest, SequencesPlayByNameOrIndexFromAStartKeptWithinThem)
       EXPECT_TRUE(wasPrinted(std::string("plxShape3D::playAnimationSequence() - Attempt to play animation sequence ") +
                              index + "; object only has 2 animation sequences!"));
    }
-   EXPECT_EQ(get(object, "animation"), "spin");
+   // Names are interned without case: another test may have spelled it first.
+   EXPECT_STRCASEEQ(get(object, "animation").c_str(), "spin");
 
    // The field plays from the start without a transition.
    set(object, "animation", "lift");
