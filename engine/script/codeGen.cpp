@@ -980,41 +980,24 @@ U32 SlotAssignNode::precompile(TypeReq type)
    valueType = TypeReqString;
    if (!arrayExpr && valueExpr->computesNumber())
       valueType = valueExpr->getPreferredType();
-   if (valueType != TypeReqString) {
-      U32 size = valueExpr->precompile(valueType);
-      if (objectExpr)
-         size += objectExpr->precompile(TypeReqString);
-      precompileIdent(slotName);
-      return size + 1 + 2 + 1 + conversionSize(valueType, type);
-   }
-   U32 size = valueExpr->precompile(TypeReqString) + 1;
+   const bool asText = valueType == TypeReqString;
+   U32 size = valueExpr->precompile(valueType);
+   if (asText)
+      size += 1;
    if (arrayExpr)
       size += arrayExpr->precompile(TypeReqString) + 1 + 2;
    if (objectExpr)
-      size += objectExpr->precompile(TypeReqString) + 1;
-   else
-      size += 1;
+      size += objectExpr->precompile(TypeReqString);
    precompileIdent(slotName);
-   return size + 2 + 2 + conversionSize(TypeReqString, type);
+   return size + 1 + 2 + (asText ? 2 : 1) + conversionSize(valueType, type);
 }
 
 U32 SlotAssignNode::compile(CodeWord* code, U32 ip, TypeReq type)
 {
-   if (valueType != TypeReqString) {
-      ip = valueExpr->compile(code, ip, valueType);
-      if (objectExpr) {
-         ip = objectExpr->compile(code, ip, TypeReqString);
-         ip = put(ip, SelectObject);
-      }
-      else
-         ip = put(ip, SelectNewObject);
-      ip = put(ip, SelectField);
-      ip = putIdent(ip, slotName);
-      ip = put(ip, valueType == TypeReqFloat ? StoreFieldFloat : StoreFieldInt);
-      return emitConversion(ip, valueType, type);
-   }
-   ip = valueExpr->compile(code, ip, TypeReqString);
-   ip = put(ip, AdvanceString);
+   const bool asText = valueType == TypeReqString;
+   ip = valueExpr->compile(code, ip, valueType);
+   if (asText)
+      ip = put(ip, AdvanceString);
    if (arrayExpr) {
       ip = arrayExpr->compile(code, ip, TypeReqString);
       ip = put(ip, AdvanceString);
@@ -1031,9 +1014,13 @@ U32 SlotAssignNode::compile(CodeWord* code, U32 ip, TypeReq type)
       ip = put(ip, TerminateRewindString);
       ip = put(ip, SelectFieldIndex);
    }
-   ip = put(ip, TerminateRewindString);
-   ip = put(ip, StoreFieldString);
-   return emitConversion(ip, TypeReqString, type);
+   if (asText) {
+      ip = put(ip, TerminateRewindString);
+      ip = put(ip, StoreFieldString);
+   }
+   else
+      ip = put(ip, valueType == TypeReqFloat ? StoreFieldFloat : StoreFieldInt);
+   return emitConversion(ip, valueType, type);
 }
 
 TypeReq SlotAssignOpNode::getPreferredType()
