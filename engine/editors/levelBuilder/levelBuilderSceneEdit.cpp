@@ -45,22 +45,6 @@ protected:
    /// False while the step has nothing left to work on.
    virtual bool ready() const { return true; }
 
-   void watch(SimObject* object)
-   {
-      if (!object)
-         return;
-      for (NotifyEntry* e = mNotifyList; e; e = e->next)
-         if (e->type == NotifyEntry::ClearNotify && e->ptr == object)
-            return;
-      deleteNotify(object);
-   }
-   /// Called last by a derived notice: may destroy the action.
-   void leaveWhenEmpty(bool empty)
-   {
-      if (empty)
-         if (UndoManager* manager = getUndoManager())
-            manager->removeAction(this);
-   }
    SimObjectPtr<LevelBuilderSceneEdit> sceneEdit;
 
 private:

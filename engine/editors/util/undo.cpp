@@ -52,6 +52,23 @@ void UndoAction::dropAllNotices()
    }
 }
 
+void UndoAction::watch(SimObject* object)
+{
+   if (!object)
+      return;
+   for (NotifyEntry* e = mNotifyList; e; e = e->next)
+      if (e->type == NotifyEntry::ClearNotify && e->ptr == object)
+         return;
+   deleteNotify(object);
+}
+
+void UndoAction::leaveWhenEmpty(bool empty)
+{
+   if (empty)
+      if (UndoManager* manager = undoManager)
+         manager->removeAction(this);
+}
+
 void UndoAction::addToManager(UndoManager* manager)
 {
    if (!manager)

@@ -35,6 +35,11 @@ protected:
    /// Drops every delete notice this action asked for and every one that
    /// was asked of it.
    void dropAllNotices();
+   /// Asks for one delete notice of `object`, however often it is recorded.
+   void watch(SimObject* object);
+   /// Leaves the history once nothing the action records is left; call it
+   /// last, since it may destroy the action.
+   void leaveWhenEmpty(bool empty);
 
    SimObjectPtr<UndoManager> undoManager;
    InternedString actionName = nullptr;

@@ -10,16 +10,6 @@ LevelBuilderMountToolAction::LevelBuilderMountToolAction(const char* name, Level
 {
 }
 
-void LevelBuilderMountToolAction::watch(SimObject* object)
-{
-   if (!object)
-      return;
-   for (NotifyEntry* e = mNotifyList; e; e = e->next)
-      if (e->type == NotifyEntry::ClearNotify && e->ptr == object)
-         return;
-   deleteNotify(object);
-}
-
 void LevelBuilderMountToolAction::onDeleteNotify(SimObject* object)
 {
    Parent::onDeleteNotify(object);
@@ -63,7 +53,13 @@ S32 addLinkPointWithId(plxSceneObject* object, S32 id, const plxVector& offset)
 
 UndoLinkPointAddAction::UndoLinkPointAddAction(LevelBuilderSceneEdit* edit, plxSceneObject* target, S32 linkId,
                                                const plxVector& at)
-   : LevelBuilderMountToolAction("Add Link Point", edit), object(target), id(linkId), offset(at)
+   : UndoLinkPointAddAction("Add Link Point", edit, target, linkId, at)
+{
+}
+
+UndoLinkPointAddAction::UndoLinkPointAddAction(const char* name, LevelBuilderSceneEdit* edit, plxSceneObject* target,
+                                               S32 linkId, const plxVector& at)
+   : LevelBuilderMountToolAction(name, edit), object(target), id(linkId), offset(at)
 {
    watch(target);
 }
@@ -74,43 +70,26 @@ void UndoLinkPointAddAction::setLinkPoint(S32 newId, const plxVector& newOffset)
    offset = newOffset;
 }
 
-void UndoLinkPointAddAction::undo()
+void UndoLinkPointAddAction::add()
 {
    if (plxSceneObject* o = object) {
-      o->removeMountNode(id);
+      addLinkPointWithId(o, id, offset);
       changed(o);
    }
 }
 
-void UndoLinkPointAddAction::redo()
+void UndoLinkPointAddAction::remove()
 {
    if (plxSceneObject* o = object) {
-      addLinkPointWithId(o, id, offset);
+      o->removeMountNode(id);
       changed(o);
    }
 }
 
 UndoLinkPointRemoveAction::UndoLinkPointRemoveAction(LevelBuilderSceneEdit* edit, plxSceneObject* target,
                                                      S32 linkId, const plxVector& at)
-   : LevelBuilderMountToolAction("Remove Link Point", edit), object(target), id(linkId), offset(at)
+   : UndoLinkPointAddAction("Remove Link Point", edit, target, linkId, at)
 {
-   watch(target);
-}
-
-void UndoLinkPointRemoveAction::undo()
-{
-   if (plxSceneObject* o = object) {
-      addLinkPointWithId(o, id, offset);
-      changed(o);
-   }
-}
-
-void UndoLinkPointRemoveAction::redo()
-{
-   if (plxSceneObject* o = object) {
-      o->removeMountNode(id);
-      changed(o);
-   }
 }
 
 UndoLinkPointMoveAction::UndoLinkPointMoveAction(LevelBuilderSceneEdit* edit, plxSceneObject* target, S32 linkId,
@@ -140,76 +119,48 @@ void UndoLinkPointMoveAction::redo()
 // ==========================================================================
 // Mounts
 // ==========================================================================
-namespace
+UndoMountAction::UndoMountAction(LevelBuilderSceneEdit* edit, plxSceneObject* c, plxSceneObject* p,
+                                 const LevelBuilderMountParams& mount, const plxVector& before)
+   : UndoMountAction("Mount Object", edit, c, p, mount, before)
 {
-void mountWith(plxSceneObject* child, plxSceneObject* parent, const LevelBuilderMountParams& p)
-{
-   child->mount(parent, p.offset, p.force, p.trackRotation, p.sendToMount, p.owned, p.inheritAttributes);
 }
+
+UndoMountAction::UndoMountAction(const char* name, LevelBuilderSceneEdit* edit, plxSceneObject* c,
+                                 plxSceneObject* p, const LevelBuilderMountParams& mount, const plxVector& at)
+   : LevelBuilderMountToolAction(name, edit), child(c), parent(p), params(mount), unmounted(at)
+{
+   watch(c);
+   watch(p);
+}
+
+void UndoMountAction::mount()
+{
+   plxSceneObject* c = child;
+   plxSceneObject* p = parent;
+   if (!c || !p)
+      return;
+   const LevelBuilderMountParams& m = params;
+   c->mount(p, m.offset, m.force, m.trackRotation, m.sendToMount, m.owned, m.inheritAttributes);
+   changed(p);
+   spatialChanged(c);
+}
+
+void UndoMountAction::dismount()
+{
+   plxSceneObject* c = child;
+   plxSceneObject* p = parent;
+   if (!c || !p)
+      return;
+   c->dismount();
+   c->setPositionVector(unmounted);
+   changed(p);
+   spatialChanged(c);
 }
 
 UndoDismountAction::UndoDismountAction(LevelBuilderSceneEdit* edit, plxSceneObject* c, plxSceneObject* p,
                                        const LevelBuilderMountParams& mount)
-   : LevelBuilderMountToolAction("Dismount Object", edit), child(c), parent(p), params(mount)
+   : UndoMountAction("Dismount Object", edit, c, p, mount, c ? c->getPosition() : plxVector())
 {
-   watch(c);
-   watch(p);
-   if (c)
-      after = c->getPosition();
-}
-
-void UndoDismountAction::undo()
-{
-   plxSceneObject* c = child;
-   plxSceneObject* p = parent;
-   if (!c || !p)
-      return;
-   mountWith(c, p, params);
-   changed(p);
-   spatialChanged(c);
-}
-
-void UndoDismountAction::redo()
-{
-   plxSceneObject* c = child;
-   plxSceneObject* p = parent;
-   if (!c || !p)
-      return;
-   c->dismount();
-   c->setPositionVector(after);
-   changed(p);
-   spatialChanged(c);
-}
-
-UndoMountAction::UndoMountAction(LevelBuilderSceneEdit* edit, plxSceneObject* c, plxSceneObject* p,
-                                 const LevelBuilderMountParams& mount, const plxVector& start)
-   : LevelBuilderMountToolAction("Mount Object", edit), child(c), parent(p), params(mount), before(start)
-{
-   watch(c);
-   watch(p);
-}
-
-void UndoMountAction::undo()
-{
-   plxSceneObject* c = child;
-   plxSceneObject* p = parent;
-   if (!c || !p)
-      return;
-   c->dismount();
-   c->setPositionVector(before);
-   changed(p);
-   spatialChanged(c);
-}
-
-void UndoMountAction::redo()
-{
-   plxSceneObject* c = child;
-   plxSceneObject* p = parent;
-   if (!c || !p)
-      return;
-   mountWith(c, p, params);
-   changed(p);
-   spatialChanged(c);
 }
 
 UndoMountMoveAction::UndoMountMoveAction(LevelBuilderSceneEdit* edit, plxSceneObject* target, const plxVector& from,
@@ -316,6 +267,23 @@ LevelBuilderMountParams mountOf(plxSceneObject* child)
    return p;
 }
 
+namespace
+{
+/// Moves an object just freed from `from` aside by (+10, +10), records where
+/// it went in the step that puts it back, and files the step.
+template <class Action>
+void setAside(LevelBuilderSceneEdit* edit, Action* action, plxSceneObject* object, SimObject* from)
+{
+   object->setPositionVector(object->getPosition() + plxVector(10, 10));
+   action->setPosition(object->getPosition());
+   action->addToManager(edit ? edit->getUndoManager() : nullptr);
+   if (edit) {
+      edit->onObjectChanged(object);
+      edit->onObjectChanged(from);
+   }
+}
+}
+
 bool dismount(LevelBuilderSceneEdit* edit, plxSceneObject* child)
 {
    plxSceneObject* parent = child ? child->getMountParent() : nullptr;
@@ -323,13 +291,7 @@ bool dismount(LevelBuilderSceneEdit* edit, plxSceneObject* child)
       return false;
    UndoDismountAction* action = new UndoDismountAction(edit, child, parent, mountOf(child));
    child->dismount();
-   child->setPositionVector(child->getPosition() + plxVector(10, 10));
-   action->setPosition(child->getPosition());
-   action->addToManager(edit ? edit->getUndoManager() : nullptr);
-   if (edit) {
-      edit->onObjectChanged(child);
-      edit->onObjectChanged(parent);
-   }
+   setAside(edit, action, child, parent);
    return true;
 }
 
@@ -341,13 +303,7 @@ bool detach(LevelBuilderSceneEdit* edit, plxSceneObject* object)
    UndoPathDetachAction* action =
       new UndoPathDetachAction(edit, object, path, UndoPathAttachAction::attachmentOf(path, object));
    path->detachObject(object);
-   object->setPositionVector(object->getPosition() + plxVector(10, 10));
-   action->setPosition(object->getPosition());
-   action->addToManager(edit ? edit->getUndoManager() : nullptr);
-   if (edit) {
-      edit->onObjectChanged(object);
-      edit->onObjectChanged(path);
-   }
+   setAside(edit, action, object, path);
    return true;
 }
 }

@@ -41,37 +41,37 @@ public:
    void onDeleteNotify(SimObject* object) override;
 
 protected:
-   void watch(SimObject* object);
    void changed(SimObject* object);
    void spatialChanged(plxSceneObject* object);
    SimObjectPtr<LevelBuilderSceneEdit> sceneEdit;
 };
 
+/// Adding and removing a link point differ only in which way round they run.
 class UndoLinkPointAddAction : public LevelBuilderMountToolAction
 {
 public:
    UndoLinkPointAddAction(LevelBuilderSceneEdit* edit, plxSceneObject* object, S32 id, const plxVector& offset);
    void setLinkPoint(S32 newId, const plxVector& newOffset);
-   void undo() override;
-   void redo() override;
+   void undo() override { remove(); }
+   void redo() override { add(); }
 
-private:
+protected:
+   UndoLinkPointAddAction(const char* name, LevelBuilderSceneEdit* edit, plxSceneObject* object, S32 id,
+                          const plxVector& offset);
+   void add();
+   void remove();
+
    SimObjectPtr<plxSceneObject> object;
    S32 id;
    plxVector offset;
 };
 
-class UndoLinkPointRemoveAction : public LevelBuilderMountToolAction
+class UndoLinkPointRemoveAction : public UndoLinkPointAddAction
 {
 public:
    UndoLinkPointRemoveAction(LevelBuilderSceneEdit* edit, plxSceneObject* object, S32 id, const plxVector& offset);
-   void undo() override;
-   void redo() override;
-
-private:
-   SimObjectPtr<plxSceneObject> object;
-   S32 id;
-   plxVector offset;
+   void undo() override { add(); }
+   void redo() override { remove(); }
 };
 
 class UndoLinkPointMoveAction : public LevelBuilderMountToolAction
@@ -89,35 +89,36 @@ private:
    plxVector endOffset;
 };
 
-class UndoDismountAction : public LevelBuilderMountToolAction
-{
-public:
-   UndoDismountAction(LevelBuilderSceneEdit* edit, plxSceneObject* child, plxSceneObject* parent,
-                      const LevelBuilderMountParams& params);
-   void setPosition(const plxVector& position) { after = position; }
-   void undo() override;
-   void redo() override;
-
-private:
-   SimObjectPtr<plxSceneObject> child;
-   SimObjectPtr<plxSceneObject> parent;
-   LevelBuilderMountParams params;
-   plxVector after;
-};
-
+/// Mounting and dismounting differ only in which way round they run.
 class UndoMountAction : public LevelBuilderMountToolAction
 {
 public:
    UndoMountAction(LevelBuilderSceneEdit* edit, plxSceneObject* child, plxSceneObject* parent,
                    const LevelBuilderMountParams& params, const plxVector& before);
-   void undo() override;
-   void redo() override;
+   void undo() override { dismount(); }
+   void redo() override { mount(); }
 
-private:
+protected:
+   UndoMountAction(const char* name, LevelBuilderSceneEdit* edit, plxSceneObject* child, plxSceneObject* parent,
+                   const LevelBuilderMountParams& params, const plxVector& unmounted);
+   void mount();
+   /// Dismounts the child and puts it where it stands unmounted.
+   void dismount();
+
    SimObjectPtr<plxSceneObject> child;
    SimObjectPtr<plxSceneObject> parent;
    LevelBuilderMountParams params;
-   plxVector before;
+   plxVector unmounted;
+};
+
+class UndoDismountAction : public UndoMountAction
+{
+public:
+   UndoDismountAction(LevelBuilderSceneEdit* edit, plxSceneObject* child, plxSceneObject* parent,
+                      const LevelBuilderMountParams& params);
+   void setPosition(const plxVector& after) { unmounted = after; }
+   void undo() override { mount(); }
+   void redo() override { dismount(); }
 };
 
 class UndoMountMoveAction : public LevelBuilderMountToolAction

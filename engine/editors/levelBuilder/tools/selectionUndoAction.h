@@ -15,9 +15,6 @@ public:
    SelectionUndoAction(LevelBuilderSceneEdit* sceneEdit, const char* actionName);
 
 protected:
-   void watch(SimObject* object);
-   /// Called last by a delete notice: may destroy the action.
-   void leaveWhenEmpty(bool empty);
    /// Tells the scene edit an object was moved, sized or turned back.
    void spatialChanged(plxSceneObject* object);
 

@@ -54,23 +54,6 @@ SelectionUndoAction::SelectionUndoAction(LevelBuilderSceneEdit* edit, const char
 {
 }
 
-void SelectionUndoAction::watch(SimObject* object)
-{
-   if (!object)
-      return;
-   for (NotifyEntry* e = mNotifyList; e; e = e->next)
-      if (e->type == NotifyEntry::ClearNotify && e->ptr == object)
-         return;
-   deleteNotify(object);
-}
-
-void SelectionUndoAction::leaveWhenEmpty(bool empty)
-{
-   if (empty)
-      if (UndoManager* manager = getUndoManager())
-         manager->removeAction(this);
-}
-
 void SelectionUndoAction::spatialChanged(plxSceneObject* object)
 {
    if (LevelBuilderSceneEdit* edit = sceneEdit)
