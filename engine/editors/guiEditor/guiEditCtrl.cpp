@@ -22,6 +22,19 @@ namespace
 {
 constexpr U8 kShiftBits = 0x03;
 constexpr U8 kCtrlBits = 0x0C;
+
+/// The controls directly inside `set`, held safely: selecting one runs script
+/// callbacks that may delete the others.
+std::vector<SimObjectPtr<GuiControl>> childControls(GuiControl* set)
+{
+   Vector<SimObject*> members;
+   set->snapshot(members);
+   std::vector<SimObjectPtr<GuiControl>> children;
+   for (SimObject* member : members)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(member))
+         children.emplace_back(child);
+   return children;
+}
 }
 
 GuiEditCtrl::GuiEditCtrl()
@@ -279,13 +292,7 @@ void GuiEditCtrl::selectAll()
    clearWithCallback();
    if (!mCurrentAddSet)
       return;
-   Vector<SimObject*> members;
-   addSet->snapshot(members);
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (SimObject* member : members)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(member))
-         children.emplace_back(child);
-   for (const SimObjectPtr<GuiControl>& child : children)
+   for (const SimObjectPtr<GuiControl>& child : childControls(addSet))
       if (child && !child->isRemoved())
          appendUnlessLocked(child, true);
 }
@@ -635,13 +642,7 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
    if (mMouseDownMode == DragSelecting) {
       if (GuiControl* addSet = mCurrentAddSet) {
          const RectI band = rubberBand();
-         Vector<SimObject*> members;
-         addSet->snapshot(members);
-         std::vector<SimObjectPtr<GuiControl>> children;
-         for (SimObject* member : members)
-            if (GuiControl* child = dynamic_cast<GuiControl*>(member))
-               children.emplace_back(child);
-         for (const SimObjectPtr<GuiControl>& child : children) {
+         for (const SimObjectPtr<GuiControl>& child : childControls(addSet)) {
             if (!child || child->isRemoved())
                continue;
             const RectI box = localBox(child);
