@@ -330,60 +330,18 @@ void LevelBuilderTileMapEditTool::resetAutoPanSettings()
 // --------------------------------------------------------------------------
 // The brush
 // --------------------------------------------------------------------------
-void LevelBuilderTileMapEditTool::setImage(const char* name)
+void LevelBuilderTileMapEditTool::setAppliedText(const char* text, bool& apply, InternedString& value)
 {
-   if (!name || Str::compareNoCase(name, "-") == 0) {
-      applyImage = false;
-      return;
-   }
-   applyImage = true;
-   brushImage = intern(name);
+   apply = text && Str::compareNoCase(text, "-") != 0;
+   if (apply)
+      value = intern(text);
 }
 
-void LevelBuilderTileMapEditTool::setTileScript(const char* text)
-{
-   if (!text || Str::compareNoCase(text, "-") == 0) {
-      applyScript = false;
-      return;
-   }
-   applyScript = true;
-   brushScript = intern(text);
-}
-
-void LevelBuilderTileMapEditTool::setCustomData(const char* text)
-{
-   if (!text || Str::compareNoCase(text, "-") == 0) {
-      applyCustomData = false;
-      return;
-   }
-   applyCustomData = true;
-   brushCustomData = intern(text);
-}
-
-namespace
-{
-/// A negative number stops applying the value and keeps the one there was.
-void setAppliedFlag(const char* value, bool& apply, bool& flag)
+void LevelBuilderTileMapEditTool::setAppliedFlag(const char* value, bool& apply, bool& flag)
 {
    apply = Str::toInt(value) >= 0;
    if (apply)
       flag = Str::toBool(value);
-}
-}
-
-void LevelBuilderTileMapEditTool::setFlipX(const char* value)
-{
-   setAppliedFlag(value, applyFlipX, brushFlipX);
-}
-
-void LevelBuilderTileMapEditTool::setFlipY(const char* value)
-{
-   setAppliedFlag(value, applyFlipY, brushFlipY);
-}
-
-void LevelBuilderTileMapEditTool::setCollision(const char* value)
-{
-   setAppliedFlag(value, applyCollision, brushCollision);
 }
 
 bool LevelBuilderTileMapEditTool::setCollisionPoly(const char* countText, const char* numbers)

@@ -104,14 +104,16 @@ public:
    void resetAutoPanSettings();
 
    // The brush.
-   void setImage(const char* name);
+   // "-" stops applying a text and keeps the one the tile has.
+   void setImage(const char* name) { setAppliedText(name, applyImage, brushImage); }
    void setFrame(S32 frame) { brushFrame = frame; }
    S32 getFrame() const { return brushFrame; }
-   void setTileScript(const char* text);
-   void setCustomData(const char* text);
-   void setFlipX(const char* value);
-   void setFlipY(const char* value);
-   void setCollision(const char* value);
+   void setTileScript(const char* text) { setAppliedText(text, applyScript, brushScript); }
+   void setCustomData(const char* text) { setAppliedText(text, applyCustomData, brushCustomData); }
+   // A negative number stops applying a flag and keeps the one the tile has.
+   void setFlipX(const char* value) { setAppliedFlag(value, applyFlipX, brushFlipX); }
+   void setFlipY(const char* value) { setAppliedFlag(value, applyFlipY, brushFlipY); }
+   void setCollision(const char* value) { setAppliedFlag(value, applyCollision, brushCollision); }
    /// False (with the warning) when the numbers do not make `count` vertices
    /// or there are too many of them for a polygon.
    bool setCollisionPoly(const char* count, const char* numbers);
@@ -142,6 +144,8 @@ private:
       F32 alpha;
    };
 
+   static void setAppliedText(const char* text, bool& apply, InternedString& value);
+   static void setAppliedFlag(const char* value, bool& apply, bool& flag);
    bool handles(LevelBuilderSceneWindow* window) const;
    void floodStep(UndoTileEditAction* action, S32 x, S32 y, bool first);
    void selectStep(S32 x, S32 y, bool first);
