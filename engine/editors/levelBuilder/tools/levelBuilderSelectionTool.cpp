@@ -542,11 +542,18 @@ void LevelBuilderSelectionTool::nudgeOnce(S32 dx, S32 dy, bool fast)
    changed = true;
 }
 
-bool LevelBuilderSelectionTool::onKeyDown(LevelBuilderSceneWindow* window, const GuiEvent& event)
+bool LevelBuilderSelectionTool::takeKeysFrom(LevelBuilderSceneWindow* window)
 {
    if (mouseIsDown || !window)
       return false;
    sceneEdit = window->getSceneEdit();
+   return true;
+}
+
+bool LevelBuilderSelectionTool::onKeyDown(LevelBuilderSceneWindow* window, const GuiEvent& event)
+{
+   if (!takeKeysFrom(window))
+      return false;
    S32 dx, dy;
    if (nudgeKey(event, dx, dy)) {
       // A second arrow held with the first closes the first one's step.
@@ -567,11 +574,8 @@ bool LevelBuilderSelectionTool::onKeyDown(LevelBuilderSceneWindow* window, const
 
 bool LevelBuilderSelectionTool::onKeyRepeat(LevelBuilderSceneWindow* window, const GuiEvent& event)
 {
-   if (mouseIsDown || !window)
-      return false;
-   sceneEdit = window->getSceneEdit();
    S32 dx, dy;
-   if (!nudgeKey(event, dx, dy))
+   if (!takeKeysFrom(window) || !nudgeKey(event, dx, dy))
       return false;
    // A repeat without its key down still moves through a step of history.
    if (!dynamic_cast<UndoMoveAction*>(pendingAction)) {
@@ -584,11 +588,8 @@ bool LevelBuilderSelectionTool::onKeyRepeat(LevelBuilderSceneWindow* window, con
 
 bool LevelBuilderSelectionTool::onKeyUp(LevelBuilderSceneWindow* window, const GuiEvent& event)
 {
-   if (mouseIsDown || !window)
-      return false;
-   sceneEdit = window->getSceneEdit();
    S32 dx, dy;
-   if (!nudgeKey(event, dx, dy))
+   if (!takeKeysFrom(window) || !nudgeKey(event, dx, dy))
       return false;
    plxSceneObjectSet* set = acquiredSet();
    finishPending(changed && set && !set->empty());

@@ -88,6 +88,9 @@ private:
    void openMoveAction(const char* name);
    void selectFrom(const Vector<plxSceneObject*>& candidates, const LevelBuilderMouseStatus& status, bool rubberBand);
    bool nudgeKey(const GuiEvent& event, S32& dx, S32& dy) const;
+   /// Keys act only while no mouse button is down, on the scene edit of the
+   /// window they come from; false when they are not the tool's now.
+   bool takeKeysFrom(LevelBuilderSceneWindow* window);
    void nudgeOnce(S32 dx, S32 dy, bool fast);
    void clearWarnings();
 
