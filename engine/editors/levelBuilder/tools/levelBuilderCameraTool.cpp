@@ -76,20 +76,8 @@ void UndoCameraAction::redo()
 
 UndoFullCameraAction::UndoFullCameraAction(LevelBuilderCameraTool* owner, plxSceneGraph* graph,
                                            const Point2F& position, const Point2F& size)
-   : UndoAction("Camera Change"), tool(owner), scene(graph), oldPosition(position), oldSize(size),
-     newPosition(position), newSize(size)
+   : UndoCameraAction(owner, position, size), scene(graph)
 {
-}
-
-void UndoFullCameraAction::setNew(const Point2F& position, const Point2F& size)
-{
-   newPosition = position;
-   newSize = size;
-}
-
-bool UndoFullCameraAction::hasChanged() const
-{
-   return newPosition != oldPosition || newSize != oldSize;
 }
 
 void UndoFullCameraAction::apply(const Point2F& position, const Point2F& size)
@@ -101,16 +89,6 @@ void UndoFullCameraAction::apply(const Point2F& position, const Point2F& size)
    // The scene keeps its area even when the tool that edited it is gone.
    if (LevelBuilderCameraTool* owner = tool)
       owner->raiseCameraChanged(position, size);
-}
-
-void UndoFullCameraAction::undo()
-{
-   apply(oldPosition, oldSize);
-}
-
-void UndoFullCameraAction::redo()
-{
-   apply(newPosition, newSize);
 }
 
 // ==========================================================================

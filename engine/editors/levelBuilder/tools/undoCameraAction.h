@@ -1,5 +1,6 @@
 #pragma once
 // One drag of the camera tool: puts the tool's edited area back or forward.
+// A kind that writes the area elsewhere overrides only how it is applied.
 #include "editors/util/undo.h"
 #include "math/mPoint2.h"
 
@@ -17,8 +18,8 @@ public:
    void undo() override;
    void redo() override;
 
-private:
-   void apply(const Point2F& position, const Point2F& size);
+protected:
+   virtual void apply(const Point2F& position, const Point2F& size);
 
    /// The tool may be deleted while this step waits in its history.
    SimObjectPtr<LevelBuilderCameraTool> tool;

@@ -2,30 +2,20 @@
 // A whole activation of the camera tool in the editor's history: writes the
 // scene's camera fields back or forward. It outlives the tool and may outlive
 // the scene, so both are held by references that clear on deletion.
-#include "editors/util/undo.h"
-#include "math/mPoint2.h"
+#include "editors/levelBuilder/tools/undoCameraAction.h"
 
-class LevelBuilderCameraTool;
 class plxSceneGraph;
 
-class UndoFullCameraAction : public UndoAction
+class UndoFullCameraAction : public UndoCameraAction
 {
-   typedef UndoAction Parent;
+   typedef UndoCameraAction Parent;
 
 public:
    UndoFullCameraAction(LevelBuilderCameraTool* tool, plxSceneGraph* scene, const Point2F& oldPosition,
                         const Point2F& oldSize);
 
-   void setNew(const Point2F& position, const Point2F& size);
-   bool hasChanged() const;
-   void undo() override;
-   void redo() override;
+protected:
+   void apply(const Point2F& position, const Point2F& size) override;
 
-private:
-   void apply(const Point2F& position, const Point2F& size);
-
-   SimObjectPtr<LevelBuilderCameraTool> tool;
    SimObjectPtr<plxSceneGraph> scene;
-   Point2F oldPosition, oldSize;
-   Point2F newPosition, newSize;
 };
