@@ -153,6 +153,19 @@ U32 GuiInspectorField::inspectorId() const
    return inspector ? inspector->getId() : 0;
 }
 
+GuiPopUpMenuCtrl* GuiInspectorField::constructChoiceMenu()
+{
+   GuiPopUpMenuCtrl* menu = new GuiPopUpMenuCtrl;
+   assignField(menu, "profile", "InspectorTypeEnumProfile");
+   assignField(menu, "text", getData());
+   registerEdit(menu);
+   if (mField && mTarget && SimObject::isIdentifier(mField->pFieldname))
+      assignField(menu, "Command",
+                  format("%u.%s = %u.getText();%u.inspect(%u);", mTarget->getId(), mField->pFieldname, menu->getId(),
+                         inspectorId(), mTarget->getId()));
+   return menu;
+}
+
 void GuiInspectorField::registerEdit(GuiControl* edit)
 {
    const std::string name = format("IE_%s_%u_Field", edit->getClassName(), mTarget ? mTarget->getId() : 0u);
@@ -726,14 +739,7 @@ void GuiInspectorDatablockField::setClassName(const char* className)
 
 GuiControl* GuiInspectorDatablockField::constructEditControl()
 {
-   GuiPopUpMenuCtrl* menu = new GuiPopUpMenuCtrl;
-   assignField(menu, "profile", "InspectorTypeEnumProfile");
-   assignField(menu, "text", getData());
-   registerEdit(menu);
-   if (mField && mTarget && SimObject::isIdentifier(mField->pFieldname))
-      assignField(menu, "Command",
-               format("%u.%s = %u.getText();%u.inspect(%u);", mTarget->getId(), mField->pFieldname, menu->getId(),
-                      inspectorId(), mTarget->getId()));
+   GuiPopUpMenuCtrl* menu = constructChoiceMenu();
    std::vector<std::string> names;
    if (SimDataBlockGroup* datablocks = Sim::getDataBlockGroup())
       for (U32 i = 0; i < datablocks->size(); i++) {

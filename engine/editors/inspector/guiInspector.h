@@ -9,6 +9,8 @@
 #include "gui/containers/guiStackCtrl.h"
 #include "gui/utility/guiTickCtrl.h"
 
+class GuiPopUpMenuCtrl;
+
 class GuiInspector;
 class GuiInspectorGroup;
 
@@ -57,6 +59,9 @@ protected:
    void registerEdit(GuiControl* edit);
    /// The inspector that owns this row's group (its id for commands), or 0.
    U32 inspectorId() const;
+   /// A registered pop-up showing the field's text, whose choice is written
+   /// to the field and the target inspected again.
+   GuiPopUpMenuCtrl* constructChoiceMenu();
 
    InternedString mCaption = nullptr;
    /// The group (held as a control: the class is declared below).

@@ -45,14 +45,7 @@ void GuiInspectorTypeEnum::declareFields()
 
 GuiControl* GuiInspectorTypeEnum::constructEditControl()
 {
-   GuiPopUpMenuCtrl* menu = new GuiPopUpMenuCtrl;
-   assignField(menu, "profile", "InspectorTypeEnumProfile");
-   assignField(menu, "text", getData());
-   registerEdit(menu);
-   if (mField && mTarget && SimObject::isIdentifier(mField->pFieldname))
-      assignField(menu, "Command",
-                  format("%u.%s = %u.getText();%u.inspect(%u);", mTarget->getId(), mField->pFieldname, menu->getId(),
-                         inspectorId(), mTarget->getId()));
+   GuiPopUpMenuCtrl* menu = constructChoiceMenu();
    if (mField && mField->table)
       for (S32 i = 0; i < mField->table->size; i++)
          menu->addEntry(mField->table->table[i].label, mField->table->table[i].index, 0);
