@@ -453,13 +453,15 @@ inline bool fieldSiteValid(const Op& site, SimObject* object, InternedString fie
 }
 
 /// Remembers in `site` where the object stores the field's text, when it is
-/// a plain one; returns that text or null.
+/// a plain one, or that it never is (the site then keeps no text); returns
+/// that text or null.
 ObjectModel::FieldText* noteFieldSite(Op& site, SimObject* object, InternedString field)
 {
    if (sFieldIndex[0])
       return nullptr;
-   ObjectModel::FieldText* text = ObjectModel::get()->findFieldText(object, field);
-   if (text) {
+   bool never = false;
+   ObjectModel::FieldText* text = ObjectModel::get()->findFieldText(object, field, never);
+   if (text || never) {
       site.object = object;
       site.fieldName = field;
       site.fieldText = text;
@@ -1613,7 +1615,8 @@ L_StoreFieldString:
          whole = S.pendingValue;
       }
       const char* text = S.getStringValue();
-      if (fieldSiteValid(*op, curObject, curField)) {
+      const bool known = fieldSiteValid(*op, curObject, curField);
+      if (known && op->fieldText) {
          // A text that fits replaces the stored one in place, as the object
          // itself would; an empty one removes the field.
          const U32 size = op->kind == Interpreter::OpStoreFieldString ? U32(std::strlen(text)) + 1 : S.len + 1;
@@ -1630,7 +1633,7 @@ L_StoreFieldString:
       const U32 ids = ObjectModel::idGeneration();
       ObjectModel::get()->setDataField(curObject, curField, sFieldIndex[0] ? sFieldIndex : nullptr, text);
       // (A class field's hooks may have run script that deleted the object.)
-      if (ids == ObjectModel::idGeneration())
+      if (!(known && !op->fieldText) && ids == ObjectModel::idGeneration())
          noteFieldSite(*op, curObject, curField);
    }
    NEXT();

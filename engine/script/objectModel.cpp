@@ -18,7 +18,11 @@ public:
    Namespace* getNamespace(SimObject*) override { return nullptr; }
    const char* getDataField(SimObject*, InternedString, const char*) override { return nullptr; }
    void setDataField(SimObject*, InternedString, const char*, const char*) override {}
-   FieldText* findFieldText(SimObject*, InternedString) override { return nullptr; }
+   FieldText* findFieldText(SimObject*, InternedString, bool& never) override
+   {
+      never = false;
+      return nullptr;
+   }
    const char* callOnMainThread(SimObject*, S32, const char**) override { return ""; }
 
    SimObject* findRedeclaredDataBlock(const Declaration&, bool& refused) override

@@ -64,9 +64,11 @@ public:
    };
    /// The stored text of a plain field with no index, when reads and writes
    /// of it do nothing but read and replace that text (no class field, no
-   /// hooks); null otherwise or when the object has no such field yet. What
-   /// it answers stays true while fieldStamp() does not change.
-   virtual FieldText* findFieldText(SimObject* object, InternedString field) = 0;
+   /// hooks); null otherwise or when the object has no such field yet, with
+   /// `never` set when it cannot become one (a class field, or the object
+   /// keeps no dynamic fields). What it answers stays true while fieldStamp()
+   /// does not change.
+   virtual FieldText* findFieldText(SimObject* object, InternedString field, bool& never) = 0;
    static U32 fieldStamp() { return smFieldStamp; }
    /// The model calls this whenever a stored field text may go or stop being
    /// plain (a field removed, an object's fields freed, field rules changed).

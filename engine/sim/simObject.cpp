@@ -492,12 +492,11 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
    return "";
 }
 
-DynamicFieldTable::Entry* SimObject::findPlainFieldText(InternedString fieldName)
+DynamicFieldTable::Entry* SimObject::findPlainFieldText(InternedString fieldName, bool& never)
 {
-   if (!(mFlags & ModDynamicFields) || !mFieldDictionary)
-      return nullptr;
    AbstractClassRep* rep = getClassRep();
-   if ((mFlags & ModStaticFields) && rep && rep->findField(fieldName))
+   never = !(mFlags & ModDynamicFields) || ((mFlags & ModStaticFields) && rep && rep->findField(fieldName));
+   if (never || !mFieldDictionary)
       return nullptr;
    return mFieldDictionary->findEntry(fieldName);
 }

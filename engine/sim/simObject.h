@@ -145,7 +145,7 @@ public:
    void setDataField(InternedString fieldName, const char* index, const char* value);
    /// The stored entry of a dynamic field that no class field hides; null
    /// when there is none (see ObjectModel::findFieldText).
-   DynamicFieldTable::Entry* findPlainFieldText(InternedString fieldName);
+   DynamicFieldTable::Entry* findPlainFieldText(InternedString fieldName, bool& never);
    DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
    void assignFieldsFrom(SimObject* source);
    bool isLocked();

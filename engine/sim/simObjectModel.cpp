@@ -40,9 +40,9 @@ const char* SimObjectModel::getDataField(SimObject* object, InternedString field
    return object->getDataField(field, index);
 }
 
-ObjectModel::FieldText* SimObjectModel::findFieldText(SimObject* object, InternedString field)
+ObjectModel::FieldText* SimObjectModel::findFieldText(SimObject* object, InternedString field, bool& never)
 {
-   return object->findPlainFieldText(field);
+   return object->findPlainFieldText(field, never);
 }
 
 void SimObjectModel::setDataField(SimObject* object, InternedString field, const char* index, const char* value)

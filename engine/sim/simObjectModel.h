@@ -14,7 +14,7 @@ public:
    const char* getName(SimObject* object) override;
    Namespace* getNamespace(SimObject* object) override;
    const char* getDataField(SimObject* object, InternedString field, const char* index) override;
-   FieldText* findFieldText(SimObject* object, InternedString field) override;
+   FieldText* findFieldText(SimObject* object, InternedString field, bool& never) override;
    void setDataField(SimObject* object, InternedString field, const char* index, const char* value) override;
    const char* callOnMainThread(SimObject* object, S32 argc, const char** argv) override;
 

@@ -71,7 +71,11 @@ public:
       of(object)->fields[field] = value;
    }
    // Fields here are read and written only through the calls above.
-   FieldText* findFieldText(SimObject*, InternedString) override { return nullptr; }
+   FieldText* findFieldText(SimObject*, InternedString, bool& never) override
+   {
+      never = true;
+      return nullptr;
+   }
    const char* callOnMainThread(SimObject*, S32, const char**) override { return ""; }
 
    SimObject* findRedeclaredDataBlock(const Declaration&, bool& refused) override
