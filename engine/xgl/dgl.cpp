@@ -191,60 +191,43 @@ bool xglApplyTextColorCode(U16 c, const ColorI* colorTable, U32 maxColorIndex, C
 // ---------------------------------------------------------------- lines and rectangles
 
 // A line names every pixel from one end to the other, both included. GL
-// line segments leave the last pixel out, and drivers break the tie of a
-// vertex on a pixel centre differently (some leave out the first pixel
-// too), so lines are drawn as the pixels themselves: a row or column as one
-// rectangle, any other line as one point per pixel. No pixel is drawn
-// twice, so a translucent line blends evenly.
+// lights a pixel when a segment leaves the diamond around its centre, so a
+// segment from centre to centre leaves out its last pixel, and drivers break
+// the tie of a vertex on a centre or a diamond's corner differently
+// (llvmpipe leaves out the first pixel of some lines too). Each segment
+// therefore starts a little before its first centre, inside that pixel's
+// diamond, and ends beyond its last pixel's diamond but short of the next
+// one's edge, whatever the slope: no vertex lies on a tie, and a line from
+// a point to itself lights that point.
 
 namespace
 {
-/// The pixels of columns x1..x2 and rows y1..y2, in either order.
-void fillPixels(S32 x1, S32 y1, S32 x2, S32 y2)
+constexpr F32 kStartBack = 0.125f;
+constexpr F32 kEndPast = 0.6f;
+
+/// The segment lighting (x1, y1) to (x2, y2), inside a GL_LINES batch.
+void segment(S32 x1, S32 y1, S32 x2, S32 y2)
 {
-   glRecti(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+   // Always from the left (or top) end: where the line passes exactly
+   // between two pixel centres, a line and its reverse pick the same one.
+   if (x1 > x2 || (x1 == x2 && y1 > y2)) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+   }
+   const F32 dx = F32(x2 - x1), dy = F32(y2 - y1);
+   const F32 major = std::max(std::fabs(dx), std::fabs(dy));
+   // One step along the line's longer axis (any direction for a point).
+   const F32 ux = major > 0.0f ? dx / major : 1.0f, uy = major > 0.0f ? dy / major : 0.0f;
+   glVertex2f(F32(x1) + 0.5f - kStartBack * ux, F32(y1) + 0.5f - kStartBack * uy);
+   glVertex2f(F32(x2) + 0.5f + kEndPast * ux, F32(y2) + 0.5f + kEndPast * uy);
 }
 }
 
 void xglDrawLineXY(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
    beginUntextured(color);
-   if (x1 == x2 || y1 == y2) {
-      fillPixels(x1, y1, x2, y2);
-      return;
-   }
-   // Stepped from the left end, so that a line and its reverse light the
-   // same pixels; each step rounds to the nearest pixel centre.
-   if (x1 > x2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-   }
-   const S64 dx = S64(x2) - x1, dy = S64(y2) - y1;
-   const S64 steps = std::max(dx, std::abs(dy));
-   S64 first = 0, last = steps;
-   U32 windowWidth = 0, windowHeight = 0;
-   Platform::getWindowSize(windowWidth, windowHeight);
-   if (windowWidth && windowHeight) {
-      // Only the steps that can land inside the window (a pixel of margin
-      // for the rounding): a line running far beyond it costs nothing.
-      auto narrow = [&](S64 from, S64 delta, S64 low, S64 high) {
-         if (delta == 0)
-            return;
-         F64 a = F64(low - 1 - from) * F64(steps) / F64(delta), b = F64(high + 1 - from) * F64(steps) / F64(delta);
-         if (a > b)
-            std::swap(a, b);
-         first = std::max(first, S64(std::max(std::floor(a), -1.0)));
-         last = std::min(last, S64(std::min(std::ceil(b), F64(steps) + 1)));
-      };
-      narrow(x1, dx, 0, windowWidth);
-      narrow(y1, dy, 0, windowHeight);
-   }
-   glBegin(GL_POINTS);
-   for (S64 i = std::max<S64>(first, 0); i <= last; i++) {
-      const F64 x = F64(x1) + std::floor(F64(dx * i) / F64(steps) + 0.5);
-      const F64 y = F64(y1) + std::floor(F64(dy * i) / F64(steps) + 0.5);
-      glVertex2f(F32(x) + 0.5f, F32(y) + 0.5f);
-   }
+   glBegin(GL_LINES);
+   segment(x1, y1, x2, y2);
    glEnd();
 }
 
@@ -258,15 +241,18 @@ void xglDrawRectCorners(const Point2I& ul, const Point2I& lr, const ColorI& colo
    beginUntextured(color);
    const S32 left = std::min(ul.x, lr.x), right = std::max(ul.x, lr.x);
    const S32 top = std::min(ul.y, lr.y), bottom = std::max(ul.y, lr.y);
-   // The top and bottom rows whole, the sides between them.
-   fillPixels(left, top, right, top);
+   // The top and bottom rows whole, the sides between them: no pixel twice,
+   // so a translucent outline blends evenly.
+   glBegin(GL_LINES);
+   segment(left, top, right, top);
    if (bottom > top)
-      fillPixels(left, bottom, right, bottom);
+      segment(left, bottom, right, bottom);
    if (bottom - top > 1) {
-      fillPixels(left, top + 1, left, bottom - 1);
+      segment(left, top + 1, left, bottom - 1);
       if (right > left)
-         fillPixels(right, top + 1, right, bottom - 1);
+         segment(right, top + 1, right, bottom - 1);
    }
+   glEnd();
 }
 
 void xglDrawRect(const RectI& rect, const ColorI& color)

@@ -148,6 +148,44 @@ TEST_F(DglTest, OnePixelLinesAndOutlinesLightExactlyThePixelsTheyName)
    EXPECT_EQ(forward.size(), 31u) << "one pixel a column";
    EXPECT_TRUE(std::find(forward.begin(), forward.end(), Point2I(230, 17)) != forward.end()) << "the end is lit";
 
+   // A fan of every slope from one centre: one pixel a step along the
+   // longer axis, both ends lit, nothing outside the line's box, and the
+   // same pixels drawn either way.
+   auto litIn = [](const RectI& box) {
+      std::vector<U8> rgba(size_t(box.extent.x) * box.extent.y * 4);
+      glReadBuffer(GL_BACK);
+      glReadPixels(box.point.x, kHeight - box.point.y - box.extent.y, box.extent.x, box.extent.y, GL_RGBA,
+                   GL_UNSIGNED_BYTE, rgba.data());
+      std::vector<Point2I> lit;
+      for (S32 row = 0; row < box.extent.y; row++)
+         for (S32 x = 0; x < box.extent.x; x++)
+            if (rgba[(size_t(row) * box.extent.x + x) * 4] > 128)
+               lit.push_back(Point2I(box.point.x + x, box.point.y + box.extent.y - 1 - row));
+      std::sort(lit.begin(), lit.end(), [](const Point2I& a, const Point2I& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+      return lit;
+   };
+   const Point2I centre(400, 300);
+   for (S32 i = 0; i < 96; i++) {
+      const S32 side = i / 24, t = i % 24 - 12;
+      const Point2I end = centre + (side == 0 ? Point2I(12, t) : side == 1 ? Point2I(-t, 12) : side == 2 ? Point2I(-12, -t)
+                                                                                                           : Point2I(t, -12));
+      const RectI box(centre.x - 14, centre.y - 14, 29, 29);
+      xglDrawRectFill(box, kBlack);
+      xglDrawLine(centre, end, kWhite);
+      const std::vector<Point2I> forward = litIn(box);
+      xglDrawRectFill(box, kBlack);
+      xglDrawLine(end, centre, kWhite);
+      EXPECT_EQ(litIn(box), forward) << "to " << end.x << "," << end.y << " and back";
+      EXPECT_EQ(forward.size(), 13u) << "to " << end.x << "," << end.y;
+      for (const Point2I& p : {centre, end})
+         EXPECT_TRUE(std::find(forward.begin(), forward.end(), p) != forward.end())
+            << "to " << end.x << "," << end.y << ": " << p.x << "," << p.y << " dark";
+      for (const Point2I& p : forward)
+         EXPECT_TRUE(p.x >= std::min(centre.x, end.x) && p.x <= std::max(centre.x, end.x) &&
+                     p.y >= std::min(centre.y, end.y) && p.y <= std::max(centre.y, end.y))
+            << "to " << end.x << "," << end.y << ": " << p.x << "," << p.y << " lit";
+   }
+
    // Outlines: the ring from the point to point + extent - 1, however thin.
    const RectI rects[] = {RectI(100, 100, 5, 5), RectI(120, 100, 1, 1), RectI(130, 100, 1, 4), RectI(140, 100, 4, 1),
                           RectI(150, 100, 2, 2)};
