@@ -80,14 +80,17 @@ function showPictures()
    borderFour();
 }
 
-// The grey pictures as sprites: the same grey levels as in the GUI.
+// The grey pictures as sprites, blended or not: the same grey levels as in
+// the GUI.
 function greyScene()
 {
    datablock plxImageMapDatablock(GreyPngMap) { imageName = $Images::dir @ "grey.png"; imageMode = FULL; };
    datablock plxImageMapDatablock(GreyJpgMap) { imageName = $Images::dir @ "grey.jpg"; imageMode = FULL; };
    new plxSceneGraph(GreyScene);
    new plxStaticSprite() { scenegraph = GreyScene; imageMap = GreyPngMap; Position = "0 -8"; Size = "32 16"; };
-   new plxStaticSprite() { scenegraph = GreyScene; imageMap = GreyJpgMap; Position = "0 8"; Size = "32 16"; };
+   // Without blending a sprite shows its colour alone: grey, not white.
+   %unblended = new plxStaticSprite() { scenegraph = GreyScene; imageMap = GreyJpgMap; Position = "0 8"; Size = "32 16"; };
+   %unblended.setBlendingStatus(false);
    new plxSceneWindow(GreyView) { profile = PictureProfile; position = "400 200"; extent = "320 320"; };
    Screen.add(GreyView);
    GreyView.setSceneGraph(GreyScene);
