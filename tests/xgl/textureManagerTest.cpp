@@ -422,9 +422,11 @@ TEST_F(TextureManagerTest, EveryNameNotGotIsReportedOnceWithItsReason)
       delete TextureManager::loadBitmap(c.asked, true);
       TextureHandle again(c.asked, BitmapTexture);
       EXPECT_EQ(bool(first), c.line == nullptr) << c.asked;
+      // (Without a GL context the binding's stubs have their own say.)
       std::vector<std::string> lines;
       for (const PrintedLine& line : printed())
-         lines.push_back(line.text);
+         if (line.text.find(c.asked) != std::string::npos)
+            lines.push_back(line.text);
       EXPECT_EQ(lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.asked;
    }
 }
