@@ -4,53 +4,19 @@
 // 20 to 200 pixels. Prints the median milliseconds per frame of 100 frames
 // after 10 warm-up frames, for each kind alone.
 //   SDL_VIDEODRIVER=offscreen build/bench/lineDrawBench
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
-#include "base/stringTable.h"
-#include "game/scriptLibraries.h"
-#include "platform/platformGL.h"
+#include "offscreenFrames.h"
 #include "platform/platformVideo.h"
-#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
-#include "script/console.h"
 #include "xgl/dgl.h"
 
 namespace
 {
 bool start()
 {
-   StringTable::create();
-   Con::setTerminalEcho(false);
-   Con::init();
-   ScriptLibraries::registerAll();
-   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-   Con::setBoolVariable("$pref::Video::fullScreen", false);
-   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-   Con::setBoolVariable("$DisableSystemProfiling", true);
-   return Platform::initVideo(800, 600, "lineDrawBench");
-}
-
-double medianFrameMs(const std::function<void()>& draw)
-{
-   std::vector<double> times;
-   for (int frame = 0; frame < 110; frame++) {
-      const auto begin = std::chrono::steady_clock::now();
-      glClear(GL_COLOR_BUFFER_BIT);
-      draw();
-      glFinish();
-      const auto end = std::chrono::steady_clock::now();
-      if (frame >= 10)
-         times.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
-   }
-   std::sort(times.begin(), times.end());
-   return times[times.size() / 2];
+   startConsole();
+   return openOffscreenVideo("lineDrawBench");
 }
 
 S32 length(int i)
