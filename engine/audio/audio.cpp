@@ -626,9 +626,11 @@ bool alxOpen()
    alxClose();
    if (!bindOpenAL())
       return false;
-   sDevice = alcOpenDevice(nullptr);
-   if (!sDevice)
+   sDevice = openDefaultALDevice();
+   if (!sDevice) {
+      Con::warnf("No sound device found: the game plays without sound.");
       return false;
+   }
    sContext = alcCreateContext(sDevice, nullptr);
    if (!sContext)
       return false;
