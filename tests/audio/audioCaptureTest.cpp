@@ -8,6 +8,7 @@
 
 #include "audio/audioDataBlock.h"
 #include "audio/audioFixture.h"
+#include "audio/realSoundFiles.h"
 
 namespace
 {
@@ -125,9 +126,9 @@ TEST_F(AudioCaptureTest, WavBufferAndOggStreamReachTheOutput)
 TEST_F(AudioCaptureTest, StreamedTwentyFourBitFilePlaysItsSixteenBitTone)
 {
    // Made by sox (tests/scripts/audio/files): one tone at 8,000 Hz, 24 and 16 bits wide.
-   putRealFile("mono24.wav");
-   putRealFile("mono16.wav");
-   const std::vector<int16_t> tone = samplesOf("mono16.wav");
+   RealSoundFiles::put(mDir, "mono24.wav");
+   RealSoundFiles::put(mDir, "mono16.wav");
+   const std::vector<int16_t> tone = RealSoundFiles::samplesOf("mono16.wav");
    ASSERT_EQ(tone.size(), 2000u);
    openRecording(8000);
 

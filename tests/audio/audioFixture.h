@@ -5,17 +5,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "audio/audio.h"
 #include "audio/audioBuffer.h"
 #include "core/resManager.h"
-#include "core/stream.h"
 #include "script/compiledEval.h"
 #include "support/simFixture.h"
 #include "support/tempDir.h"
@@ -77,36 +73,6 @@ protected:
    virtual bool openDevice() { return true; }
 
    void put(const std::string& name, const std::string& bytes) { mDir.put(name, bytes); }
-
-   /// Copies one of the sound files made by standard tools into the folder.
-   void putRealFile(const std::string& name)
-   {
-      std::ifstream in(std::string(QUESSA_SOUND_FILES) + "/" + name, std::ios::binary);
-      put(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-   }
-
-   /// The 16-bit samples of a WAV or Ogg file of the folder, read as a
-   /// buffer reads them; empty when the file gives none.
-   static std::vector<int16_t> samplesOf(const char* name)
-   {
-      std::vector<int16_t> samples;
-      Stream* stream = ResourceManager->openStream(name);
-      if (!stream)
-         return samples;
-      AudioBuffer::Sound sound;
-      const std::string file = name;
-      const bool read = file.substr(file.size() - 4) == ".ogg" ? AudioBuffer::readOgg(*stream, sound)
-                                                                : AudioBuffer::readWAV(*stream, sound);
-      ResourceManager->closeStream(stream);
-      if (read && (sound.format == AL_FORMAT_MONO16 || sound.format == AL_FORMAT_STEREO16)) {
-         samples.resize(sound.data.size() / 2);
-         std::memcpy(samples.data(), sound.data.data(), samples.size() * 2);
-      }
-      else if (read)
-         for (U8 s : sound.data)
-            samples.push_back(int16_t((int(s) - 128) * 256));
-      return samples;
-   }
 
    /// A mono 16-bit WAV of `ms` milliseconds at 22,050 Hz.
    void putTone(const std::string& name, U32 ms = 100)

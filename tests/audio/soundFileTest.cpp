@@ -5,9 +5,10 @@
 #include <string>
 
 #include "audio/audioBuffer.h"
+#include "audio/audioFixture.h"
+#include "audio/realSoundFiles.h"
 #include "audio/soundFile.h"
 #include "core/memStream.h"
-#include "audio/audioFixture.h"
 #include "support/testSounds.h"
 
 using namespace TestSounds;
@@ -222,9 +223,9 @@ TEST_F(RealSoundFileTest, EveryWidthDecodesToTheSixteenBitTone)
 {
    for (const char* name : {"mono8.wav", "stereo8.wav", "mono16.wav", "stereo16.wav", "mono24.wav",
                             "stereo24extensible.wav", "short.ogg"})
-      putRealFile(name);
-   const std::vector<int16_t> mono = samplesOf("mono16.wav");
-   const std::vector<int16_t> stereo = samplesOf("stereo16.wav");
+      RealSoundFiles::put(mDir, name);
+   const std::vector<int16_t> mono = RealSoundFiles::samplesOf("mono16.wav");
+   const std::vector<int16_t> stereo = RealSoundFiles::samplesOf("stereo16.wav");
    ASSERT_EQ(mono.size(), 2000u);
    ASSERT_EQ(stereo.size(), 4000u);
 
@@ -244,7 +245,7 @@ TEST_F(RealSoundFileTest, EveryWidthDecodesToTheSixteenBitTone)
       {"stereo8.wav", stereo, 4000, 256},
    };
    for (const Twin& t : twins) {
-      std::vector<int16_t> got = samplesOf(t.file);
+      std::vector<int16_t> got = RealSoundFiles::samplesOf(t.file);
       ASSERT_EQ(got.size(), t.samples) << t.file;
       // sox ends a tone shorter than its twin differently: its last
       // milliseconds are left out.
@@ -253,7 +254,7 @@ TEST_F(RealSoundFileTest, EveryWidthDecodesToTheSixteenBitTone)
    }
 
    // The Ogg file is the stereo tone through a lossy codec.
-   const std::vector<int16_t> decoded = samplesOf("short.ogg");
+   const std::vector<int16_t> decoded = RealSoundFiles::samplesOf("short.ogg");
    ASSERT_EQ(decoded.size(), stereo.size());
    double error = 0, energy = 0;
    for (size_t i = 400; i < 3600; i++) {
