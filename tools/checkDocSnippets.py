@@ -9,7 +9,8 @@ after it holds the lines it prints. Each example runs alone, as the whole of
 a game's script, in a fresh folder; what it prints until a second of game
 time has passed (so that its schedules run) is its output. The files an
 example names (shown in a fenced block marked `file NAME` before it) are
-written into its folder first. Prints "SNIPPETS PASSED" when every example
+written into its folder first. An example marked `cs window` runs with the
+game's window already open (an offscreen one), so that it can draw. Prints "SNIPPETS PASSED" when every example
 printed what its page says.
 """
 import os
@@ -21,6 +22,8 @@ import tempfile
 FENCE = re.compile(r"^```(\S*)(?: (.*))?$")
 BEGIN, END = "@@snippet begins", "@@snippet ends"
 # The first script: the example runs inside it, the end marker a second later.
+WINDOW = ('function resetCanvas() {}\n$pref::backgroundSleepTime = 1;\n'
+          'if (!createCanvas("Example")) echo("no window");\n')
 RUNNER = ('echo("%s");\nexec("snippet.cs");\nschedule(1000, 0, "snippetEnd");\n'
           'function snippetEnd() { echo("%s"); quit(); }\n') % (BEGIN, END)
 
@@ -50,24 +53,25 @@ def examples(path):
         if kind == "file":
             files[arg] = text
         elif kind == "cs":
+            window = arg == "window"
             after = listed[n + 1] if n + 1 < len(listed) else None
             if not after or after[0] != "output":
                 raise SystemExit("%s:%d: a cs example without an output block" % (path, line))
-            found.append((line, text, after[2], dict(files)))
+            found.append((line, text, after[2], dict(files), window))
     return found
 
 
-def run(engine, script, files):
+def run(engine, script, files, window):
     with tempfile.TemporaryDirectory() as work:
         for name, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(work, name)) or work, exist_ok=True)
             with open(os.path.join(work, name), "w") as f:
                 f.write(text + "\n")
         with open(os.path.join(work, "main.cs"), "w") as f:
-            f.write(RUNNER)
+            f.write((WINDOW if window else "") + RUNNER)
         with open(os.path.join(work, "snippet.cs"), "w") as f:
             f.write(script + "\n")
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", ALSOFT_DRIVERS="null", XDG_DATA_HOME=os.path.join(work, "data"))
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", XDG_DATA_HOME=os.path.join(work, "data"))
         done = subprocess.run([engine, "main.cs"], cwd=work, env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=60)
     text = done.stdout.decode("utf-8", "replace").split("\n")
@@ -86,9 +90,9 @@ def main(args):
         return 2
     engine, failed, count = os.path.abspath(args[0]), 0, 0
     for page in args[1:]:
-        for line, script, expected, files in examples(page):
+        for line, script, expected, files, window in examples(page):
             count += 1
-            got = run(engine, script, files)
+            got = run(engine, script, files, window)
             if got != expected:
                 failed += 1
                 print("FAIL: %s:%d prints\n%s\n--- where the page says\n%s\n---" % (page, line, got, expected))
