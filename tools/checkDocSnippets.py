@@ -10,7 +10,12 @@ a game's script, in a fresh folder; what it prints until a second of game
 time has passed (so that its schedules run) is its output. The files an
 example names (shown in a fenced block marked `file NAME` before it) are
 written into its folder first. An example marked `cs window` runs with the
-game's window already open (an offscreen one), so that it can draw. Prints "SNIPPETS PASSED" when every example
+game's window already open (an offscreen one), so that it can draw.
+
+A page's table rows that start with a field, "| `Class.field` | `A`, `B` |",
+list the words an enumerated field takes: the engine sets the field of an
+object of that class to each word and to the word in lower case, and must
+give the word back each time. Prints "SNIPPETS PASSED" when every example
 printed what its page says.
 """
 import os
@@ -61,8 +66,41 @@ def examples(path):
     return found
 
 
+ENUM_ROW = re.compile(r"^\| `(\w+)\.(\w+)` \| (`[^|]*`) \|")
+# Objects that cannot be made bare: datablocks need a name, an image map a picture.
+MAKE = {
+    "plxImageMapDatablock": 'datablock plxImageMapDatablock(EnumImage) { imageName = "ball"; imageMode = FULL; }; %o = EnumImage;',
+    "AudioEnvironment": "datablock AudioEnvironment(EnumRoom) { room = GENERIC; }; %o = EnumRoom;",
+    "ConsoleLogger": '%o = new ConsoleLogger(EnumLogger, "enums.log");',
+}
+PICTURE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "docs", "firstGame", "images", "ball.png")
+
+
+def enumCheck(path):
+    """The enum rows of a page as one example: (script, expected output), or None."""
+    script, expected = [], []
+    for line in open(path, encoding="utf-8"):
+        m = ENUM_ROW.match(line)
+        if not m:
+            continue
+        cls, field = m.group(1), m.group(2)
+        words = re.findall(r"`([^`]*)`", m.group(3))
+        script.append(MAKE.get(cls, "%%o = new %s();" % cls))
+        for word in words:
+            for given in (word, word.lower()):
+                script.append('%%o.setFieldValue("%s", "%s"); echo("%s.%s " @ %%o.getFieldValue("%s"));'
+                              % (field, given, cls, field, field))
+                expected.append("%s.%s %s" % (cls, field, word))
+    if not script:
+        return None
+    return "\n".join(script), "\n".join(expected)
+
+
 def run(engine, script, files, window):
     with tempfile.TemporaryDirectory() as work:
+        if window:
+            import shutil
+            shutil.copy(PICTURE, os.path.join(work, "ball.png"))
         for name, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(work, name)) or work, exist_ok=True)
             with open(os.path.join(work, name), "w") as f:
@@ -90,12 +128,16 @@ def main(args):
         return 2
     engine, failed, count = os.path.abspath(args[0]), 0, 0
     for page in args[1:]:
-        for line, script, expected, files, window in examples(page):
+        listed = examples(page)
+        enums = enumCheck(page)
+        if enums:
+            listed.append(("its enum table", enums[0], enums[1], {}, True))
+        for line, script, expected, files, window in listed:
             count += 1
             got = run(engine, script, files, window)
             if got != expected:
                 failed += 1
-                print("FAIL: %s:%d prints\n%s\n--- where the page says\n%s\n---" % (page, line, got, expected))
+                print("FAIL: %s:%s prints\n%s\n--- where the page says\n%s\n---" % (page, line, got, expected))
     if failed:
         print("FAIL: %d of %d examples differ" % (failed, count))
         return 1
