@@ -1,6 +1,8 @@
 #include "game/scriptLibraries.h"
 #include "game/engineGame.h"
 
+#include <cstdio>
+
 #include "audio/audio.h"
 #include "script/console.h"
 #include "sim/simBase.h"
@@ -69,10 +71,30 @@ void updateFrameRates()
 // ==========================================================================
 // Start-up and shut-down
 // ==========================================================================
+namespace
+{
+// Exit status of a run whose game never started.
+constexpr S32 NotStarted = 1;
+
+void printUsage(std::FILE* out)
+{
+   std::fputs("Usage: quessa [script] [arguments...]\n"
+              "Runs a game: the script named, or main.cs in the current folder when no\n"
+              "script is named or the name given is not a file. Every argument reaches\n"
+              "the scripts as $Game::argv1, $Game::argv2, ... and $Game::argc counts them.\n"
+              "  --help   show this text\n",
+              out);
+}
+}
+
 S32 EngineGame::main(S32 argc, const char** argv)
 {
-   if (!initLibraries())
+   if (argc >= 2 && !Str::compare(argv[1], "--help")) {
+      printUsage(stdout);
       return 0;
+   }
+   if (!initLibraries())
+      return NotStarted;
 
    Con::setIntVariable("Game::argc", argc);
    for (S32 i = 0; i < argc; ++i) {
@@ -85,7 +107,7 @@ S32 EngineGame::main(S32 argc, const char** argv)
       Platform::alertOK("Error", "Failed to initialize game, shutting down.");
       shutdownGame();
       shutdownLibraries();
-      return 0;
+      return NotStarted;
    }
 
    TimeManager::start();
@@ -174,9 +196,15 @@ bool runEntryScript(S32 argc, const char** argv)
    else if (stream.open("main.cs", File::Read))
       fileName = "main.cs";
    else {
+      // Name what was asked for: a name that is not a file falls back to
+      // main.cs, so both were tried.
       char message[1024];
-      Str::format(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
+      if (argc >= 2)
+         Str::format(message, sizeof(message), "Failed to open \"%s\" or \"%s\".", argv[1], "main.cs");
+      else
+         Str::format(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
       Platform::alertOK("Error", message);
+      printUsage(stderr);
       return false;
    }
 

@@ -38,7 +38,8 @@ bool initLibraries();
 bool initGame(S32 argc, const char** argv);
 /// Every subsystem's named root groups, after Sim::init.
 void addRootGroups();
-/// Argument 1 when it opens as a file, else "main.cs"; false when neither opens.
+/// Argument 1 when it opens as a file, else "main.cs"; false, after naming
+/// what it tried and printing the usage, when neither opens.
 bool runEntryScript(S32 argc, const char** argv);
 /// Raises "onExit", then stops the Sim.
 void shutdownGame();

@@ -5,24 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "platform/platformAlert.h"
+#include "support/engineProcess.h"
 #include "support/tempDir.h"
 #include "xSession.h"
 
 namespace
 {
-// The executable is built beside the tests folder.
-std::string executablePath()
-{
-   std::error_code ec;
-   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-   const std::filesystem::path exe = self.parent_path().parent_path() / "quessa";
-   return std::filesystem::exists(exe) ? exe.string() : std::string();
-}
-
 class XWindowTest : public ::testing::Test
 {
 protected:
@@ -40,7 +31,7 @@ protected:
 
 TEST_F(XWindowTest, KeyTypedIntoTheWindowRunsItsBinding)
 {
-   const std::string quessa = executablePath();
+   const std::string quessa = engineProcess::path();
    ASSERT_FALSE(quessa.empty()) << "the quessa executable is not built";
    mDir.put("keys.cs", "echo(\"window open:\" SPC createCanvas(\"Quessa Key Window\"));\n"
                        "GlobalActionMap.bindCmd(keyboard, \"q\", \"echo(\\\"q reached the script\\\"); quit();\", \"\");\n"

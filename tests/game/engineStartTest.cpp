@@ -1,0 +1,66 @@
+// The real executable started as a player starts it: the entry script it
+// runs, its arguments as the shell split them, and what it says when it has
+// nothing to run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/engineProcess.h"
+#include "support/tempDir.h"
+
+namespace
+{
+const char* const kUsage = "Usage: quessa [script] [arguments...]\n";
+
+TEST(EngineStart, RunsTheScriptItIsGivenOrSaysHowToStartOne)
+{
+   ASSERT_FALSE(engineProcess::path().empty()) << "the quessa executable is not built";
+   struct Case
+   {
+      const char* what;
+      std::vector<std::pair<std::string, std::string>> files;
+      std::vector<std::string> args;
+      bool started;
+      std::vector<std::string> printed;
+      std::vector<std::string> notPrinted;
+   } cases[] = {
+      {"an empty folder", {}, {}, false, {"Failed to open \"main.cs\".\n", kUsage}, {}},
+      {"a script that is not there", {}, {"game.cs"}, false, {"Failed to open \"game.cs\" or \"main.cs\".\n", kUsage}, {}},
+      {"--help", {}, {"--help"}, true, {kUsage}, {"Processor Init", "Failed to open"}},
+      {"a script path holding a blank",
+       {{"my game/start.cs", "echo(\"started\" SPC $Game::argc SPC $Game::argv1); quit();"}},
+       {"my game/start.cs"},
+       true,
+       {"started 2 my game/start.cs\n"},
+       {"Failed to open"}},
+      {"an argument holding blanks",
+       {{"main.cs", "echo(\"[\" @ $Game::argv2 @ \"]\"); quit();"}},
+       {"main.cs", "two  words"},
+       true,
+       {"[two  words]\n"},
+       {}},
+      {"a first argument that is no file leaves main.cs to run",
+       {{"main.cs", "echo(\"main ran with\" SPC $Game::argv1); quit();"}},
+       {"-windowed"},
+       true,
+       {"main ran with -windowed\n"},
+       {}},
+   };
+   for (const Case& c : cases) {
+      TempDir dir;
+      for (const auto& [name, text] : c.files)
+         dir.put(name, text);
+      const engineProcess::Result run = engineProcess::run(c.args, dir.path());
+      if (c.started)
+         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
+      else
+         EXPECT_TRUE(run.status > 0 && run.status < 128) << c.what << ": status " << run.status << "\n" << run.output;
+      for (const std::string& text : c.printed)
+         EXPECT_NE(run.output.find(text), std::string::npos) << c.what << ": no \"" << text << "\" in\n" << run.output;
+      for (const std::string& text : c.notPrinted)
+         EXPECT_EQ(run.output.find(text), std::string::npos) << c.what << ": \"" << text << "\" in\n" << run.output;
+   }
+}
+}
