@@ -1,8 +1,12 @@
 // The real executable started as a player starts it: the entry script it
-// runs, its arguments as the shell split them, and what it says when it has
-// nothing to run.
+// runs, its arguments as the shell split them, what it says when it has
+// nothing to run, and when it trusts a compiled script.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +65,49 @@ TEST(EngineStart, RunsTheScriptItIsGivenOrSaysHowToStartOne)
          EXPECT_NE(run.output.find(text), std::string::npos) << c.what << ": no \"" << text << "\" in\n" << run.output;
       for (const std::string& text : c.notPrinted)
          EXPECT_EQ(run.output.find(text), std::string::npos) << c.what << ": \"" << text << "\" in\n" << run.output;
+   }
+}
+
+void setModifyTime(const std::string& path, time_t seconds)
+{
+   const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(EngineStart, ACompiledScriptIsTrustedOnlyWhenStrictlyNewerThanItsScript)
+{
+   ASSERT_FALSE(engineProcess::path().empty()) << "the quessa executable is not built";
+   TempDir dir;
+   dir.put("run.cs", "exec(\"scripts/v.cs\"); quit();");
+   dir.put("scripts/v.cs", "echo(\"version 1\");");
+   engineProcess::Result run = engineProcess::run({"run.cs"}, dir.path());
+   ASSERT_NE(run.output.find("version 1\n"), std::string::npos) << run.output;
+   ASSERT_TRUE(std::filesystem::exists(dir / "scripts/v.cs.dso")) << run.output;
+
+   // Each step rewrites the script and dates the compiled file against it.
+   const time_t scriptTime = 1600000000;
+   struct Step
+   {
+      const char* what;
+      int compiledOffset;
+      const char* runs;
+      bool compiles;
+   } steps[] = {
+      {"a compiled file of the script's very time", 0, "version 2", true},
+      {"a compiled file older than its script", -1, "version 3", true},
+      {"a compiled file newer than its script", 1, "version 3", false},
+   };
+   int version = 2;
+   for (const Step& s : steps) {
+      dir.put("scripts/v.cs", "echo(\"version " + std::to_string(version++) + "\");");
+      setModifyTime(dir / "scripts/v.cs", scriptTime);
+      setModifyTime(dir / "scripts/v.cs.dso", scriptTime + s.compiledOffset);
+      run = engineProcess::run({"run.cs"}, dir.path());
+      EXPECT_NE(run.output.find(std::string(s.runs) + "\n"), std::string::npos) << s.what << "\n" << run.output;
+      EXPECT_EQ(run.output.find("Compiling scripts/v.cs...") != std::string::npos, s.compiles)
+         << s.what << "\n" << run.output;
+      EXPECT_NE(run.output.find("Loading compiled script scripts/v.cs."), std::string::npos) << s.what << "\n"
+                                                                                         << run.output;
    }
 }
 }
