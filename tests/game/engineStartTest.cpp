@@ -68,6 +68,15 @@ TEST(EngineStart, RunsTheScriptItIsGivenOrSaysHowToStartOne)
    }
 }
 
+TEST(EngineStart, AGameWithoutADisplayLearnsWhyItHasNoWindow)
+{
+   TempDir dir;
+   dir.put("main.cs", "echo(\"window:\" SPC createCanvas(\"No Window\") SPC \"[\" @ $Canvas::failReason @ \"]\"); quit();");
+   const engineProcess::Result run = engineProcess::run({}, dir.path());
+   EXPECT_EQ(run.status, 0) << run.output;
+   EXPECT_NE(run.output.find("window: 0 [noDisplay]\n"), std::string::npos) << run.output;
+}
+
 void setModifyTime(const std::string& path, time_t seconds)
 {
    const timespec times[2] = {{seconds, 0}, {seconds, 0}};

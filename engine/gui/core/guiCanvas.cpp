@@ -317,6 +317,25 @@ void GuiCanvas::paint()
       renderFrame(false, true);
 }
 
+bool GuiCanvas::openWindow(const char* title, bool quitWhenGuarded)
+{
+   // Both refusals look alike to a game; the reason lets it say the right one.
+   Con::setVariable("$Canvas::failReason", "");
+   if (!Platform::excludeOtherInstances("QuessaTest")) {
+      Con::setVariable("$Canvas::failReason", "instanceGuard");
+      if (quitWhenGuarded)
+         Platform::postQuitMessage(0);
+      return false;
+   }
+   Platform::initVideo(800, 600, title);
+   // Without an active display device there is nothing to draw a canvas on.
+   if (!Video::getResolutionList()[0]) {
+      Con::setVariable("$Canvas::failReason", "noDisplay");
+      return false;
+   }
+   return true;
+}
+
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 {
    DeferDeletes pass;
