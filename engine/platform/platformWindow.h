@@ -35,6 +35,11 @@ void disableIME();
 void lockMouse(bool locked);
 /// Moves the system cursor to that client position of the game window.
 void setCursorPosition(S32 x, S32 y);
+/// While true (the start) the game has no cursor picture of its own where
+/// one should show, and the system's arrow stays visible over the window;
+/// false hides it there again, for a game that draws its own cursor or wants
+/// none. A locked mouse hides it either way.
+void useSystemCursor(bool use);
 /// The held modifier keys, stamped on the window's input events (the
 /// keyboard device replaces them while it reads the keys).
 void setModifierKeys(U32 mask);

@@ -210,8 +210,23 @@ void LinuxWindow::resetKeyboardState()
 
 void LinuxWindow::setCursorVisible(bool visible)
 {
-   if (gPlatformState.videoAvailable)
+   const LinuxPlatformState& s = gPlatformState;
+   // The window hides the system's pointer for the game's own cursor; a game
+   // without one would be left with no pointer at all.
+   if (s.systemCursor && !s.mouseLocked)
+      visible = true;
+   if (s.videoAvailable)
       SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Platform::useSystemCursor(bool use)
+{
+   LinuxPlatformState& s = gPlatformState;
+   if (s.systemCursor == use)
+      return;
+   s.systemCursor = use;
+   // Hidden only where the window would hide it: while it is active.
+   LinuxWindow::setCursorVisible(!s.windowActive);
 }
 
 void LinuxWindow::captureMouse(bool capture)

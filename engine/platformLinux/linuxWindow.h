@@ -35,6 +35,8 @@ struct LinuxPlatformState
    bool reactivationPending = false;
    bool keyboardResetPending = false;
    bool mouseLocked = false;
+   /// The game shows no cursor of its own: the system's stays visible.
+   bool systemCursor = true;
    bool capsLock = false;
    U32 modifiers = 0;
    /// By key code: bit 0x80 while held, bit 0x01 the toggle of caps lock.

@@ -1,10 +1,14 @@
 // The real executable and the real window under a private X server: a key
-// typed into the window runs the script bound to it.
+// typed into the window runs the script bound to it, and the system's arrow
+// shows over the window until the game sets a cursor of its own.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/platformAlert.h"
@@ -67,6 +71,93 @@ TEST_F(XWindowTest, KeyTypedIntoTheWindowRunsItsBinding)
    EXPECT_EQ(status, 0) << out;
    EXPECT_NE(out.find("window open: 1"), std::string::npos) << out;
    EXPECT_NE(out.find("q reached the script"), std::string::npos) << out;
+}
+
+// The pointer's picture as the X server shows it: true when any pixel of it
+// can be seen.
+bool pointerVisible(const std::string& display)
+{
+   Display* x = XOpenDisplay(display.c_str());
+   if (!x)
+      return false;
+   bool seen = false;
+   if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+      for (int i = 0; i < image->width * image->height && !seen; i++)
+         seen = (image->pixels[i] >> 24) != 0;
+      XFree(image);
+   }
+   XCloseDisplay(x);
+   return seen;
+}
+
+TEST_F(XWindowTest, TheSystemArrowShowsUntilTheGameSetsACursor)
+{
+   const std::string quessa = engineProcess::path();
+   ASSERT_FALSE(quessa.empty()) << "the quessa executable is not built";
+   mDir.put("cursor.cs",
+            "echo(\"window open:\" SPC createCanvas(\"Quessa Cursor Window\"));\n"
+            "new GuiControl(Screen);\n"
+            "Canvas.setContent(Screen);\n"
+            // Says so once the pointer's move reached the game, a few frames on.
+            "function watchMouse() {\n"
+            "   if (Canvas.getCursorPos() !$= \"0 0\") schedule(300, 0, echo, \"mouse seen\");\n"
+            "   else schedule(50, 0, watchMouse);\n"
+            "}\n"
+            "watchMouse();\n"
+            "GlobalActionMap.bindCmd(keyboard, \"c\", \"new GuiCursor(GameArrow); Canvas.setCursor(GameArrow);"
+            " schedule(300, 0, echo, \\\"cursor set\\\");\", \"\");\n"
+            "GlobalActionMap.bindCmd(keyboard, \"q\", \"quit();\", \"\");\n"
+            "schedule(60000, 0, quit);\n");
+   const std::string log = mDir / "out.txt";
+   std::vector<std::string> env = xEnv();
+   env.push_back("QUESSA_RUNTIME_DIR=" + mDir.path());
+   env.push_back("QUESSA_HEADLESS_ALERTS=1");
+   const pid_t game = xsession::spawn({quessa, "cursor.cs"}, env, log, -1, mDir.path());
+   ASSERT_GT(game, 0);
+
+   // Bounded waits for a line of the game's output, doing `step` meanwhile.
+   auto awaitLine = [&](const std::string& line, const std::vector<std::string>& step) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (mDir.get("out.txt").find(line) == std::string::npos) {
+         if (std::chrono::steady_clock::now() > deadline)
+            return false;
+         if (!step.empty())
+            xsession::capture(step, env, 8);
+         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      return true;
+   };
+   const std::string id =
+      xsession::capture({"timeout", "45", "xdotool", "search", "--sync", "--name", "^Quessa Cursor Window$"}, env, 50);
+   ASSERT_FALSE(id.empty()) << "the window never appeared\n" << mDir.get("out.txt");
+   const std::string window = id.substr(0, id.find('\n'));
+   xsession::capture({"timeout", "5", "xdotool", "windowfocus", "--sync", window}, env, 8);
+
+   // The pointer moves over the window, which hides it for a game cursor.
+   int x = 100;
+   const bool seen = awaitLine("mouse seen", {"timeout", "5", "xdotool", "mousemove", "--window", window,
+                                            std::to_string(x), std::to_string(x)});
+   EXPECT_TRUE(seen) << mDir.get("out.txt");
+   EXPECT_TRUE(pointerVisible(mServer.display())) << "no pointer over a game that has no cursor";
+
+   // Once the game draws its own cursor the system's goes.
+   EXPECT_TRUE(awaitLine("cursor set", {"timeout", "5", "xdotool", "key", "c"})) << mDir.get("out.txt");
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   while (pointerVisible(mServer.display()) && std::chrono::steady_clock::now() < deadline) {
+      xsession::capture({"timeout", "5", "xdotool", "mousemove", "--window", window, std::to_string(++x), "100"}, env, 8);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   }
+   EXPECT_FALSE(pointerVisible(mServer.display())) << "the system pointer stays over the game's own cursor";
+
+   int status = -1;
+   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+   while (!xsession::ended(game, status) && std::chrono::steady_clock::now() < end) {
+      xsession::capture({"timeout", "5", "xdotool", "key", "q"}, env, 8);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   }
+   if (status < 0)
+      status = xsession::waitFor(game, 1);
+   EXPECT_EQ(status, 0) << mDir.get("out.txt");
 }
 
 TEST_F(XWindowTest, AlertsOfTestRunsNeverWaitForAClick)

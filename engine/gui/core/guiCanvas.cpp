@@ -380,6 +380,9 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
    mLastCursorPt.set(cx, cy);
    mLastCursorEnabled = cursorVisible;
    mLastCursor = cursor;
+   // A game that gives no cursor picture gets the system's arrow, which the
+   // player knows, rather than a mark of the engine's own.
+   Platform::useSystemCursor(mCursorEnabled && mShowCursor && !cursor);
 
    RectI updateUnion = buildUpdateUnion();
    if (updateUnion.intersect(RectI(0, 0, S32(width), S32(height)))) {
@@ -393,12 +396,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
       }
       updateTooltip(cx, cy);
       xglSetClipRect(updateUnion);
-      if (mCursorEnabled && mShowCursor) {
-         if (!cursor)
-            xglDrawRectFill(RectI(cx, cy, 2, 2), ColorI(255, 0, 0, 255));
-         else
-            cursor->render(Point2I(cx - cursor->getHotSpot().x, cy - cursor->getHotSpot().y));
-      }
+      if (mCursorEnabled && mShowCursor && cursor)
+         cursor->render(Point2I(cx - cursor->getHotSpot().x, cy - cursor->getHotSpot().y));
    }
    // Textures queued for one copy of the screen take it now the frame is drawn.
    DynamicTexture::updateAllOneShot();
