@@ -1,6 +1,7 @@
 #include "game/scriptLibraries.h"
 #include "game/engineGame.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "audio/audio.h"
@@ -35,6 +36,7 @@
 #include "platform/platformRedBook.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindow.h"
 #include "platform/profiler.h"
 #include "input/actionMap.h"
 #include "input/inputManager.h"
@@ -53,6 +55,43 @@ U32 sFrameCount = 0;
 bool sRenderingEnabled = true;
 U32 sLastAudioUpdate = 0;
 FpsCounter sFps;
+
+// When the last frame was begun, in real milliseconds with their fraction.
+F64 sLastFrameStart = -1.0e9;
+
+F64 realMsNow()
+{
+   return F64(Platform::getPerformanceCounter()) * 1000.0 / F64(Platform::getPerformanceFrequency());
+}
+
+// Frames held to the display's rate: a game stepped by `timeAdvance` runs on
+// its own events, as fast as they come.
+bool framesPaced()
+{
+   return Canvas && sRenderingEnabled && TextureManager::isActive() && GameTime::timeAdvance == 0;
+}
+
+// Real milliseconds from now until the next frame should begin. Every time
+// event draws a frame, and where a buffer swap returns at once nothing else
+// would hold the frames to what the display can show; where the swap waits
+// for the display, the frame is due again when it returns.
+U32 timeUntilFrame()
+{
+   if (!framesPaced())
+      return GameTime::NothingDue;
+   const F64 period = 1000.0 / F64(Platform::getDisplayRefreshRate());
+   const F64 left = sLastFrameStart + period - realMsNow();
+   return left > 0.0 ? U32(std::ceil(left)) : 0;
+}
+
+// Each time event draws a frame: while frames are paced a time event waits
+// until something is due, a frame at the latest; otherwise the time manager
+// posts one whenever time has passed.
+void processTime()
+{
+   if (!framesPaced() || timeUntilDue() == 0)
+      TimeManager::process();
+}
 
 void updateFrameRates()
 {
@@ -267,7 +306,7 @@ void mainLoopPass()
    // After an idle wait the time that passed is due first, so what woke the
    // loop is handled at the time it came.
    if (Platform::process())
-      TimeManager::process();
+      processTime();
    Input::process();
    PROFILE_END();
 
@@ -282,7 +321,7 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(TimeManagerProcessMain);
-   TimeManager::process();
+   processTime();
    PROFILE_END();
 
    PROFILE_START(GameProcessEvents);
@@ -303,8 +342,12 @@ U32 timeUntilDue()
    const U32 tick = ITickable::timeToNextTick();
    if (tick < due.gameMs)
       due.gameMs = tick;
-   const U32 sinceAudio = Platform::getRealMilliseconds() - sLastAudioUpdate;
-   due.realMs = sinceAudio >= AudioUpdateMs ? 0 : AudioUpdateMs - sinceAudio;
+   // While frames are drawn the audio update rides on the next of them.
+   due.realMs = timeUntilFrame();
+   if (due.realMs == GameTime::NothingDue) {
+      const U32 sinceAudio = Platform::getRealMilliseconds() - sLastAudioUpdate;
+      due.realMs = sinceAudio >= AudioUpdateMs ? 0 : AudioUpdateMs - sinceAudio;
+   }
    due.elapsed = TimeManager::elapsedSinceEvent();
    due.scale = GameTime::timeScale;
    due.advance = GameTime::timeAdvance;
@@ -354,6 +397,7 @@ void EngineGame::processTimeEvent(TimeEvent* event)
 
    if (Canvas && sRenderingEnabled && TextureManager::isActive()) {
       PROFILE_START(RenderFrame);
+      sLastFrameStart = realMsNow();
       Canvas->renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
       ++sFrameCount;
       PROFILE_END();

@@ -53,7 +53,8 @@ void mainLoopPass();
 bool clientProcess(U32 step);
 
 /// Real milliseconds until a time event is due: for the Sim's next event,
-/// the next tick or the audio update.
+/// the next tick, and the canvas's next frame while frames are held to the
+/// display's rate (else the audio update).
 U32 timeUntilDue();
 
 /// While the window is in the background: input stops, and with

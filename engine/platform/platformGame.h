@@ -21,10 +21,10 @@ void shutdown();
 /// passed is then due before whatever woke the loop is handled.
 bool process();
 
-/// Main thread: the next platform pass, when no window is open, waits at
-/// most `ms` for a socket, the console, a signal or wakeIdleWait. The
-/// smallest limit given since the last pass holds; with none a pass waits
-/// 1 ms, as it does while a window is in front.
+/// Main thread: the next platform pass waits at most `ms` for input to the
+/// game window, a socket, the console, a signal or wakeIdleWait (while the
+/// window is in front, for the window's input only). The smallest limit
+/// given since the last pass holds; with none a pass waits 1 ms.
 void limitIdleWait(U32 ms);
 /// Any thread: ends the main loop's idle wait at once, or the next one when
 /// none is under way (a result posted from another thread).

@@ -23,6 +23,9 @@ void setWindowTitle(const char* title);
 /// The window name as UTF-8 ("Halvory Window" until changed).
 const char* getWindowTitle();
 void getWindowSize(U32& width, U32& height);
+/// Frames a second the display under the game window shows; 60 when it
+/// does not say (no window, a virtual display).
+U32 getDisplayRefreshRate();
 void setWindowSize(U32 width, U32 height);
 void getDesktopMetrics(DesktopMetrics& metrics);
 void minimizeGameWindow();

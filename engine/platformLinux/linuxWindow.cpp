@@ -15,6 +15,7 @@
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxWindow.h"
 
@@ -217,6 +218,36 @@ void LinuxWindow::setCursorVisible(bool visible)
       visible = true;
    if (s.videoAvailable)
       SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool LinuxWindow::isHeadlessDriver(const char* driver)
+{
+   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+U32 Platform::getDisplayRefreshRate()
+{
+   const LinuxPlatformState& s = gPlatformState;
+   SDL_DisplayMode mode;
+   if (s.window) {
+      const int display = SDL_GetWindowDisplayIndex(s.window);
+      if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+         return U32(mode.refresh_rate);
+   }
+   return 60;
+}
+
+bool LinuxWindow::waitForEvents(U32 ms)
+{
+   if (ms == 0)
+      return false;
+   // Drivers without a display have no events to wait for; SDL would poll
+   // for them every millisecond.
+   const char* driver = gPlatformState.videoAvailable ? SDL_GetCurrentVideoDriver() : nullptr;
+   if (!driver || isHeadlessDriver(driver))
+      return LinuxIdle::wait(ms);
+   SDL_WaitEventTimeout(nullptr, int(ms));
+   return true;
 }
 
 void Platform::useSystemCursor(bool use)
