@@ -133,12 +133,8 @@ const char* plxImageMapDatablock::getFilterModeLabel(S32 mode)
 
 bool plxImageMapDatablock::parseFilterMode(const char* label, S32& mode)
 {
-   for (S32 i = 0; i < kFilterModeTable.size; i++)
-      if (!Str::compareNoCase(label, kFilterModeTable.table[i].label)) {
-         mode = kFilterModeTable.table[i].index;
-         return true;
-      }
-   return false;
+   return Con::checkEnumText(kFilterModeTable, label, "plxImageMapDatablock::setFilterMode()") &&
+          kFilterModeTable.find(label, mode);
 }
 
 // ==========================================================================

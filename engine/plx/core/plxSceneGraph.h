@@ -131,6 +131,7 @@ public:
    /// The command of a text ("FRONT", "BACK", "FORWARD", "BACKWARD", any
    /// case), or -1.
    static S32 drawOrderFromName(const char* name);
+   static const EnumTable& drawOrderTable();
    /// Draws what `view` shows, layer 31 first; the number of objects drawn.
    U32 renderView(const RectF& view, U32 layerMask, U32 groupMask, plxDebugStats& stats);
    bool setLayerDrawOrder(plxSceneObject* object, S32 command);

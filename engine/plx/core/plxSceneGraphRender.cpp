@@ -48,13 +48,18 @@ bool intersectRects(const RectF& a, const RectF& b, RectF& out)
 }
 }
 
+const EnumTable& plxSceneGraph::drawOrderTable()
+{
+   static const EnumTable::Enums orders[] = {{0, "FRONT"}, {1, "BACK"}, {2, "FORWARD"}, {3, "BACKWARD"}};
+   static const EnumTable table(4, orders);
+   return table;
+}
+
 S32 plxSceneGraph::drawOrderFromName(const char* name)
 {
-   static const char* const names[] = {"FRONT", "BACK", "FORWARD", "BACKWARD"};
-   for (S32 i = 0; i < 4; i++)
-      if (Str::compareNoCase(name, names[i]) == 0)
-         return i;
-   return -1;
+   S32 order = -1;
+   drawOrderTable().find(name, order);
+   return order;
 }
 
 void plxSceneGraph::sortLayerList(Vector<plxSceneObject*>& list, U32 layer, bool pickOrder)

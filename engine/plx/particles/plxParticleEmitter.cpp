@@ -200,6 +200,7 @@ void plxParticleEmitter::setBlending(bool on, const char* srcName, const char* d
       if (src < 0) {
          Con::warnf("plxParticleEmitter::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!",
                     srcName);
+         Con::checkEnumText(plxSceneObject::srcBlendTable(), srcName, "plxParticleEmitter::setBlending()");
          src = 770;
       }
    }
@@ -209,6 +210,7 @@ void plxParticleEmitter::setBlending(bool on, const char* srcName, const char* d
          Con::warnf(
             "plxParticleEmitter::setBlending() - Invalid dstBlendFactor '%s', defaulting to ONE_MINUS_SRC_ALPHA!",
             dstName);
+         Con::checkEnumText(plxSceneObject::dstBlendTable(), dstName, "plxParticleEmitter::setBlending()");
          dst = 771;
       }
    }
