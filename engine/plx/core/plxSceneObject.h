@@ -329,6 +329,9 @@ public:
    void setMountTrackRotation(bool on) { mountTrackRotation = on; }
    void setMountOwned(bool on) { mountOwned = on; }
    void setMountInheritAttributes(bool on) { mountInheritAttributes = on; }
+   /// True when `object` is this object or mounted, through any number of
+   /// links, below it.
+   bool isMountAncestorOf(const plxSceneObject* object) const;
    /// How often `child` is mounted here now (0 when it is not).
    S32 getMountedChildCount(const plxSceneObject* child) const;
 
