@@ -253,12 +253,17 @@ void plxSceneObject::updateWorldLimit(F32 elapsed)
       return;
    const bool crossing[4] = {worldBounds[0] < worldLimitMin.x, worldBounds[1] > worldLimitMax.x,
                              worldBounds[2] < worldLimitMin.y, worldBounds[3] > worldLimitMax.y};
+   if (!crossing[0] && !crossing[1] && !crossing[2] && !crossing[3])
+      return;
+   static const InternedString wallNames[4] = {StringTable->insert("left"), StringTable->insert("right"),
+                                               StringTable->insert("top"), StringTable->insert("bottom")};
+   plxCollisionStatus* status = worldLimitWallRecords().status;
    bool handled = false;
    for (U32 i = 0; i < 4; i++) {
-      if (!crossing[i] || !plxPhysics::calculateCollision(elapsed, worldLimitStatus[i]))
+      if (!crossing[i] || !plxPhysics::calculateCollision(elapsed, status[i]))
          continue;
       handled = true;
-      if (!handleWorldLimit(worldLimitStatus[i], worldLimitWallNames[i]))
+      if (!handleWorldLimit(status[i], wallNames[i]))
          return;
    }
    if (handled)

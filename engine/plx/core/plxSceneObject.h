@@ -3,6 +3,8 @@
 // in its physics record, a layer and graph group, flips, a lifetime, a world
 // limit, collision settings, blending settings, mount links to a parent and
 // link points for children, and an optional configuration datablock.
+#include <memory>
+
 #include "plx/core/plxCollisionStatus.h"
 #include "plx/core/plxDebugStats.h"
 #include "plx/core/plxNamespaceChain.h"
@@ -99,7 +101,7 @@ public:
    /// Told of every processed collision the object takes part in.
    virtual void onCollisionNotice(plxCollisionStatus& status) {}
    /// The physics records other objects test against.
-   virtual const Vector<plxPhysics*>& getCollisionPhysicsList() { return collisionPhysicsList; }
+   virtual const Vector<plxPhysics*>& getCollisionPhysicsList();
    /// Finds the earliest collision within `elapsed` and processes it; the
    /// record tells whether a response handled it.
    virtual bool checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats);
@@ -273,7 +275,8 @@ public:
    const plxVector& getWorldLimitMin() const { return worldLimitMin; }
    const plxVector& getWorldLimitMax() const { return worldLimitMax; }
    bool getWorldLimitCallback() const { return worldLimitCallback; }
-   const plxPhysics& getWorldLimitWall(U32 index) const { return worldLimitWalls[index]; }
+   /// The wall's physics record, made when first asked for.
+   const plxPhysics& getWorldLimitWall(U32 index) { return worldLimitWallRecords().walls[index]; }
    /// The per-step crossing test against the walls.
    void updateWorldLimit(F32 elapsed);
    /// The mode's action for one crossed wall; false when the object left its
@@ -476,9 +479,18 @@ protected:
    plxVector worldLimitMin;
    plxVector worldLimitMax;
    bool worldLimitCallback = false;
-   plxPhysics worldLimitWalls[4];
-   plxCollisionStatus worldLimitStatus[4];
-   InternedString worldLimitWallNames[4];
+   /// The four walls (left, right, top, bottom) an object meets at its world
+   /// limit, each with the collision record of the object against it.
+   struct WorldLimitWalls
+   {
+      explicit WorldLimitWalls(plxSceneObject* object);
+      plxPhysics walls[4];
+      plxCollisionStatus status[4];
+   };
+   /// Most objects never have a world limit: the walls are made (and placed)
+   /// the first time the limit is tested.
+   WorldLimitWalls& worldLimitWallRecords();
+   std::unique_ptr<WorldLimitWalls> worldLimitWalls;
 
    // Collision.
    bool collisionActiveSend = false;
@@ -491,6 +503,7 @@ protected:
    bool collisionSuppress = false;
    bool sendCollisionAllowed = true;
    bool receiveCollisionAllowed = true;
+   /// Filled with the object's own physics when first asked for.
    Vector<plxPhysics*> collisionPhysicsList;
    Vector<plxSceneObject*> potentialCollisions;
    Vector<plxCollisionStatus> collisionStatusList;
