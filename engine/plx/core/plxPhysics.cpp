@@ -526,9 +526,10 @@ void plxPhysics::stopAngularMotion()
 
 void plxPhysics::updateNetVelocity(F32 dt)
 {
-   PROFILE_SCOPE(PLX_plxPhysics_updateNetVelocity);
+   // Most objects feel no force: they return before the profiler block.
    if (!netForceActive && !netAngularForceActive)
       return;
+   PROFILE_SCOPE(PLX_plxPhysics_updateNetVelocity);
    if (!physicsSuppress) {
       if (netForceActive)
          setLinearVelocity(linearVelocity + netForce * (inverseMass * dt));
@@ -540,9 +541,9 @@ void plxPhysics::updateNetVelocity(F32 dt)
 
 void plxPhysics::updateGrossVelocity(F32 dt)
 {
-   PROFILE_SCOPE(PLX_plxPhysics_updateGrossVelocity);
    if (!dampingActive)
       return;
+   PROFILE_SCOPE(PLX_plxPhysics_updateGrossVelocity);
    const F32 k = damping * dt;
    if (moving) {
       const F32 s = linearVelocity.len();

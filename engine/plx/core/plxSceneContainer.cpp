@@ -81,6 +81,10 @@ void plxSceneContainer::release()
 // --------------------------------------------------------------------------
 F32 plxSceneContainer::wrap(F32 value) const
 {
+   // Inside the span the remainder is the value itself; most coordinates
+   // are, and the division is the dearest part of re-binning.
+   if (value >= 0.0f && value < mWorldSpan)
+      return value;
    F32 w = std::fmod(value, mWorldSpan);
    if (w < 0.0f)
       w += mWorldSpan;
@@ -262,13 +266,16 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
    U32 hits = 0;
 
    auto passes = [&](plxSceneObject* object) {
+      // An object met again in another bin was settled the first time:
+      // stamped objects passed every flag test then, so testing the stamp
+      // first gives the same answer sooner.
+      if (object->containerQueryStamp == stamp)
+         return false;
       if (object == exclude || !object->enabled || object->safeDeletePending)
          return false;
       if (pickableOnly && !object->pickable)
          return false;
       if (!object->visible && !includeInvisible)
-         return false;
-      if (object->containerQueryStamp == stamp)
          return false;
       object->containerQueryStamp = stamp;
       return (object->graphGroupMask & groupMask) && (object->layerMask & layerMask);
@@ -285,9 +292,21 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
       }
    };
 
-   for (U32 row = minY; row <= maxY; row++)
-      for (U32 column = minX; column <= maxX; column++)
-         searchBin(binAt(column, row));
+   // Rows and columns wrap once each at most: the indices are stepped
+   // rather than divided for every bin.
+   U32 rowIndex = minY % mBinCount;
+   const U32 firstColumn = minX % mBinCount;
+   for (U32 row = minY; row <= maxY; row++) {
+      SceneBin* rowBins = mBins + rowIndex * mBinCount;
+      U32 columnIndex = firstColumn;
+      for (U32 column = minX; column <= maxX; column++) {
+         searchBin(rowBins[columnIndex]);
+         if (++columnIndex == mBinCount)
+            columnIndex = 0;
+      }
+      if (++rowIndex == mBinCount)
+         rowIndex = 0;
+   }
    searchBin(mSpanningBin);
    for (plxSceneObject* object : mScopeList)
       if (passes(object)) {

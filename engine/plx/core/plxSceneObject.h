@@ -412,14 +412,19 @@ protected:
          const_cast<plxSceneObject*>(this)->updateSpatialConfig(true);
    }
 
-   // Script identity and configuration.
-   InternedString classNamespace = nullptr;
-   InternedString superClassNamespace = nullptr;
-   SimObjectPtr<SimObject> configDatablock;
-
-   // Scene membership.
-   SimObjectPtr<SimObject> sceneGraph;
-   bool ownerManaged = false;
+   // Read for every object by every pass of the scene step and by every
+   // container query, so kept together: a query touches one or two cache
+   // lines of each object it meets.
+   U32 containerQueryStamp = 0;
+   /// The pass of the scene step that last visited the object.
+   U32 scenePassStamp = 0;
+   U32 layerMask = 1;
+   U32 graphGroupMask = 1;
+   S32 sceneOrderSerial = 0;
+   S32 layer = 0;
+   bool enabled = true;
+   bool visible = true;
+   bool paused = false;
    bool pickable = true;
    bool alwaysInScope = false;
    bool safeDeletePending = false;
@@ -428,28 +433,31 @@ protected:
    /// Set while the step that runs the first integrate is under way, so
    /// that the pass after it still takes the object.
    bool steppingFirstTime = false;
-   S32 sceneOrderSerial = 0;
-   S32 layer = 0;
-   U32 layerMask = 1;
+   bool mountOwned = true;
+   plxSceneObject* mountParent = nullptr;
+   RectF worldClipRect;
+   RectF areaRect;
+
+   // Script identity and configuration.
+   InternedString classNamespace = nullptr;
+   InternedString superClassNamespace = nullptr;
+   SimObjectPtr<SimObject> configDatablock;
+
+   // Scene membership.
+   SimObjectPtr<SimObject> sceneGraph;
+   bool ownerManaged = false;
    S32 graphGroup = 0;
-   U32 graphGroupMask = 1;
    plxVector sortPoint;
    /// Listed with its held scene as stale (see plxSceneGraph::listStaleSpatials).
    bool staleSpatialsListed = false;
-   /// The pass of the scene step that last visited the object.
-   U32 scenePassStamp = 0;
 
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;
-   U32 containerQueryStamp = 0;
    U32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
    F32 lineHitFraction = 0.0f;
    plxVector lineHitNormal;
 
    // State.
-   bool enabled = true;
-   bool visible = true;
-   bool paused = false;
    bool useMouseEvents = false;
    bool isTrigger = false;
    U32 debugMask = 0;
@@ -465,8 +473,6 @@ protected:
    plxVector localCorners[4];
    plxVector worldCorners[4];
    RectF localRect;
-   RectF areaRect;
-   RectF worldClipRect;
    F32 worldBounds[4] = {};
    plxMatrix2 nodeMatrix;
 
@@ -520,13 +526,11 @@ protected:
       plxSceneObject* child;
       S32 count;
    };
-   plxSceneObject* mountParent = nullptr;
    S32 mountNodeId = 0;
    plxVector mountOffset;
    F32 mountForce = 0.0f;
    bool mountTrackRotation = true;
    F32 mountRotationOffset = 0.0f;
-   bool mountOwned = true;
    bool mountInheritAttributes = true;
    Vector<plxMountNode> mountNodes;
    Vector<MountedChild> mountedChildren;

@@ -101,11 +101,16 @@ void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
 
 void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
 {
+   // Called several times a step for every object and most often with
+   // nothing to do: such calls return before the profiler block.
+   const bool refresh = physics.getSpatialsDirty() && enabled;
+   if (!refresh && !(updateMountNodes && !mountNodes.empty()))
+      return;
    PROFILE_SCOPE(PLX_plxSceneObject_updateSpatialConfig);
    if (updateMountNodes)
       calculateMountNodes();
    plxSceneGraph* scene = getSceneGraph();
-   if (!physics.getSpatialsDirty() || !enabled || !scene)
+   if (!refresh || !scene)
       return;
 
    const plxVector& half = physics.getHalfSize();
