@@ -164,6 +164,8 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
       for (U32 column = minX; column <= maxX; column++) {
          SceneBinReference* reference = allocateReference();
          reference->object = object;
+         reference->column = U16(column - minX);
+         reference->row = U16(row - minY);
          pushFront(binAt(column, row), reference);
          *tail = reference;
          tail = &reference->nextOfObject;
@@ -280,10 +282,15 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
       object->containerQueryStamp = stamp;
       return (object->graphGroupMask & groupMask) && (object->layerMask & layerMask);
    };
-   auto searchBin = [&](SceneBin& bin) {
+   // `seenLeft` and `seenAbove`: the query searched the bin to the left of
+   // this one (above it) already, so a reference that is not in its
+   // object's first column (row) belongs to an object settled there.
+   auto searchBin = [&](SceneBin& bin, bool seenLeft, bool seenAbove) {
       if (stats)
          stats->binSearches++;
       for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
+         if ((seenLeft && r->column) || (seenAbove && r->row))
+            continue;
          plxSceneObject* object = r->object;
          if (passes(object) && rectsOverlap(useAreaRect ? object->areaRect : object->worldClipRect, area)) {
             callback(object, userData);
@@ -300,14 +307,14 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
       SceneBin* rowBins = mBins + rowIndex * mBinCount;
       U32 columnIndex = firstColumn;
       for (U32 column = minX; column <= maxX; column++) {
-         searchBin(rowBins[columnIndex]);
+         searchBin(rowBins[columnIndex], column != minX, row != minY);
          if (++columnIndex == mBinCount)
             columnIndex = 0;
       }
       if (++rowIndex == mBinCount)
          rowIndex = 0;
    }
-   searchBin(mSpanningBin);
+   searchBin(mSpanningBin, false, false);
    for (plxSceneObject* object : mScopeList)
       if (passes(object)) {
          callback(object, userData);

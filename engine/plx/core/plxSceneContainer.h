@@ -22,6 +22,12 @@ public:
       SceneBinReference* prevInBin = nullptr;
       /// The object's next reference; the next free one while unused.
       SceneBinReference* nextOfObject = nullptr;
+      /// Where the bin lies in the object's bin rectangle, counted from its
+      /// first column and row: a rectangle query that already searched the
+      /// bin to the left (or above) met the object there, and passes this
+      /// reference without reading the object.
+      U16 column = 0;
+      U16 row = 0;
    };
    typedef SceneBinReference SceneBin;
    typedef void (*FindCallback)(plxSceneObject* object, void* userData);
