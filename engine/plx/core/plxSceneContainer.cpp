@@ -8,6 +8,9 @@
 #include "platform/profiler.h"
 #include "script/console.h"
 
+static_assert(alignof(plxSceneObject) > plxSceneContainer::SceneBinReference::PlaceBits,
+              "bin references keep two flags in the low bits of an object's address");
+
 namespace
 {
 bool rectsOverlap(const RectF& a, const RectF& b)
@@ -154,7 +157,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
 
    if (maxX - minX + 1 >= mBinCount && maxY - minY + 1 >= mBinCount) {
       SceneBinReference* reference = allocateReference();
-      reference->object = object;
+      reference->setObject(object, false, false);
       pushFront(mSpanningBin, reference);
       object->binReferenceChain = reference;
       return;
@@ -163,9 +166,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
    for (U32 row = minY; row <= maxY; row++)
       for (U32 column = minX; column <= maxX; column++) {
          SceneBinReference* reference = allocateReference();
-         reference->object = object;
-         reference->column = U16(column - minX);
-         reference->row = U16(row - minY);
+         reference->setObject(object, column != minX, row != minY);
          pushFront(binAt(column, row), reference);
          *tail = reference;
          tail = &reference->nextOfObject;
@@ -289,9 +290,9 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
       if (stats)
          stats->binSearches++;
       for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-         if ((seenLeft && r->column) || (seenAbove && r->row))
+         if ((seenLeft && r->inLaterColumn()) || (seenAbove && r->inLaterRow()))
             continue;
-         plxSceneObject* object = r->object;
+         plxSceneObject* object = r->getObject();
          if (passes(object) && rectsOverlap(useAreaRect ? object->areaRect : object->worldClipRect, area)) {
             callback(object, userData);
             hits++;
@@ -346,7 +347,7 @@ bool plxSceneContainer::searchLineBin(SceneBin& bin, LineQuery& q, bool boxTest)
    if (mOwner)
       mOwner->getDebugStats().binSearches++;
    for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-      plxSceneObject* object = r->object;
+      plxSceneObject* object = r->getObject();
       if (object == q.exclude || !object->enabled || object->safeDeletePending || !object->pickable)
          continue;
       if (!object->visible && !q.includeInvisible)
@@ -472,7 +473,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
       if (stats)
          stats->binCollisions++;
       for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-         plxSceneObject* other = r->object;
+         plxSceneObject* other = r->getObject();
          if (other == object || !other->enabled || other->safeDeletePending || other->containerQueryStamp == stamp)
             continue;
          other->containerQueryStamp = stamp;

@@ -141,7 +141,6 @@ plxSceneObject::plxSceneObject() : blendColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
    physics.initialise(this, nullptr);
    physics.setSpatialsWatcher(this);
-   nodeMatrix.setRotation(mountRotation);
 }
 
 plxSceneObject::WorldLimitWalls::WorldLimitWalls(plxSceneObject* object)
@@ -170,6 +169,13 @@ plxSceneObject::WorldLimitWalls& plxSceneObject::worldLimitWallRecords()
       placeWorldLimitWalls();
    }
    return *worldLimitWalls;
+}
+
+plxSceneObject::CollisionLists& plxSceneObject::collisionLists()
+{
+   if (!collisionWork)
+      collisionWork = std::make_unique<CollisionLists>();
+   return *collisionWork;
 }
 
 const Vector<plxPhysics*>& plxSceneObject::getCollisionPhysicsList()
@@ -569,16 +575,25 @@ void plxSceneObject::linkNamespaces()
 {
    if (getNamespace())
       unlinkNamespaces();
-   setNamespace(namespaces.link(getClassName(), superClassNamespace, classNamespace, getName()));
+   auto named = [](const char* name) { return name && *name; };
+   if (!namespaces && !named(superClassNamespace) && !named(classNamespace) && !named(getName())) {
+      setNamespace(Con::lookupNamespace(getClassName()));
+      return;
+   }
+   if (!namespaces)
+      namespaces = std::make_unique<plxNamespaceChain>();
+   setNamespace(namespaces->link(getClassName(), superClassNamespace, classNamespace, getName()));
 }
 
 void plxSceneObject::unlinkNamespaces()
 {
    if (!getNamespace())
       return;
-   namespaces.unlink();
+   if (namespaces)
+      namespaces->unlink();
    setNamespace(nullptr);
-   namespaces.release();
+   if (namespaces)
+      namespaces->release();
 }
 
 void plxSceneObject::setClassNamespace(const char* name)

@@ -230,7 +230,7 @@ public:
    bool getCollisionCallback() const { return collisionCallback; }
    bool getCollisionSuppress() const { return collisionSuppress; }
    bool getIsTrigger() const { return isTrigger; }
-   Vector<plxCollisionStatus>& getCollisionStatusList() { return collisionStatusList; }
+   Vector<plxCollisionStatus>& getCollisionStatusList() { return collisionLists().statuses; }
    /// Copies a collision material's values through the checked setters.
    void setCollisionMaterial(const char* name);
 
@@ -313,6 +313,8 @@ public:
    plxVector getMountNodeWorldPointVector(S32 id);
    const char* getMountNodeWorldPoint(S32 id);
    void calculateMountNodes();
+   /// The turn of the link points: the rotation plus the mount rotation.
+   plxMatrix2 nodeMatrix() const;
    S32 mount(plxSceneObject* parent, const plxVector& localOffset, F32 force, bool trackRotation, bool sendToMount,
              bool owned, bool inheritAttributes);
    S32 mountToNode(plxSceneObject* parent, S32 nodeId, F32 force, bool trackRotation, bool sendToMount, bool owned,
@@ -350,8 +352,8 @@ public:
    InternedString getSuperClassNamespace() const { return superClassNamespace; }
    void setClassNamespace(const char* name);
    void setSuperClassNamespace(const char* name);
-   U32 getAttachedPathId() const { return attachedPath ? attachedPath->getId() : 0; }
-   void setAttachedPath(SimObject* path) { attachedPath = path; }
+   U32 getAttachedPathId() const;
+   void setAttachedPath(SimObject* path);
 
    // ---------------------------------------------------------------------
    // The "2DSO" stream and copies.
@@ -387,7 +389,7 @@ public:
    void updateAttachedGui();
    GuiControl* getAttachedGuiControl() const;
    plxSceneWindow* getAttachedSceneWindow() const;
-   bool getAttachedGuiSizeControl() const { return attachedGuiSizeControl; }
+   bool getAttachedGuiSizeControl() const { return attachments && attachments->guiSizeControl; }
    plxSceneWindow* getCameraMountWindow() const;
    void setCameraMountWindow(plxSceneWindow* window);
    /// Calls the object's script method `name` with the modifier, the world
@@ -472,9 +474,6 @@ protected:
    bool autoMountRotationActive = false;
    plxVector localCorners[4];
    plxVector worldCorners[4];
-   RectF localRect;
-   F32 worldBounds[4] = {};
-   plxMatrix2 nodeMatrix;
 
    // Lifetime.
    F32 lifetime = 0.0f;
@@ -511,8 +510,15 @@ protected:
    bool receiveCollisionAllowed = true;
    /// Filled with the object's own physics when first asked for.
    Vector<plxPhysics*> collisionPhysicsList;
-   Vector<plxSceneObject*> potentialCollisions;
-   Vector<plxCollisionStatus> collisionStatusList;
+   /// The working lists of the collision dispatch, made for objects that
+   /// send collisions.
+   struct CollisionLists
+   {
+      Vector<plxSceneObject*> candidates;
+      Vector<plxCollisionStatus> statuses;
+   };
+   CollisionLists& collisionLists();
+   std::unique_ptr<CollisionLists> collisionWork;
 
    // Blending.
    bool blendingEnabled = true;
@@ -535,18 +541,26 @@ protected:
    Vector<plxMountNode> mountNodes;
    Vector<MountedChild> mountedChildren;
 
-   // Attachments.
-   SimObjectPtr<SimObject> attachedPath;
-   SimObjectPtr<SimObject> objectGroup;
-   SimObjectPtr<SimObject> attachedGuiControl;
-   SimObjectPtr<SimObject> attachedSceneWindow;
-   bool attachedGuiSizeControl = false;
-   SimObjectPtr<SimObject> cameraMountWindow;
+   /// What few objects have: a path, a group, a control kept over them, a
+   /// window whose camera follows them; made when the first is set.
+   struct Attachments
+   {
+      SimObjectPtr<SimObject> path;
+      SimObjectPtr<SimObject> group;
+      SimObjectPtr<SimObject> guiControl;
+      SimObjectPtr<SimObject> sceneWindow;
+      SimObjectPtr<SimObject> cameraWindow;
+      bool guiSizeControl = false;
+   };
+   Attachments& attachmentRecord();
+   std::unique_ptr<Attachments> attachments;
 
    // Streams.
    S32 serialiseID = 0;
    U32 lastSerialiseKey = 1;
-   plxNamespaceChain namespaces;
+   /// Only objects with a superclass, class or name of their own link
+   /// namespaces, and only they keep the record of the links.
+   std::unique_ptr<plxNamespaceChain> namespaces;
 
    // Storage the two point-list fields address; they read back through their
    // own get functions.

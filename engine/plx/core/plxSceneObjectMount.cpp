@@ -45,8 +45,7 @@ S32 plxSceneObject::addMountNode(const plxVector& offset)
    node.id = id;
    node.refCount = 1;
    node.localOffset = offset;
-   nodeMatrix.setRotation(getRotation() + mountRotation);
-   node.worldPoint = nodeWorldPoint(nodeMatrix, offset, physics, false, false);
+   node.worldPoint = nodeWorldPoint(nodeMatrix(), offset, physics, false, false);
    mountNodes.push_back(node);
    return id;
 }
@@ -100,8 +99,7 @@ bool plxSceneObject::setMountNodeOffset(S32 id, const plxVector& offset)
    if (!node)
       return false;
    node->localOffset = offset;
-   nodeMatrix.setRotation(getRotation() + mountRotation);
-   node->worldPoint = nodeWorldPoint(nodeMatrix, offset, physics, false, false);
+   node->worldPoint = nodeWorldPoint(nodeMatrix(), offset, physics, false, false);
    return true;
 }
 
@@ -122,9 +120,9 @@ void plxSceneObject::calculateMountNodes()
    if (mountNodes.empty())
       return;
    PROFILE_SCOPE(PLX_plxSceneObject_calculateMountNodes);
-   nodeMatrix.setRotation(getRotation() + mountRotation);
+   const plxMatrix2 matrix = nodeMatrix();
    for (plxMountNode& node : mountNodes)
-      node.worldPoint = nodeWorldPoint(nodeMatrix, node.localOffset, physics, flipX, flipY);
+      node.worldPoint = nodeWorldPoint(matrix, node.localOffset, physics, flipX, flipY);
 }
 
 bool plxSceneObject::isMountAncestorOf(const plxSceneObject* object) const
@@ -148,6 +146,13 @@ bool plxSceneObject::isMountAncestorOf(const plxSceneObject* object) const
          if (entry.count > 0 && entry.child->mountParent == node)
             below.push_back(entry.child);
    }
+}
+
+plxMatrix2 plxSceneObject::nodeMatrix() const
+{
+   plxMatrix2 matrix;
+   matrix.setRotation(getRotation() + mountRotation);
+   return matrix;
 }
 
 S32 plxSceneObject::getMountedChildCount(const plxSceneObject* child) const
