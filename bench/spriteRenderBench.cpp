@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "offscreenFrames.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "game/scriptLibraries.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
-#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/view/plxSceneWindow.h"
-#include "script/console.h"
 #include "sim/simBase.h"
 #include "xgl/gBitmap.h"
 #include "xgl/gFont.h"
@@ -41,21 +38,12 @@ namespace
 {
 bool start()
 {
-   StringTable::create();
-   Con::setTerminalEcho(false);
-   Con::init();
-   ScriptLibraries::registerAll();
+   startConsole();
    Sim::init();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
    GFont::registerResourceTypes();
-   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-   Con::setBoolVariable("$pref::Video::fullScreen", false);
-   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-   Con::setBoolVariable("$DisableSystemProfiling", true);
-   if (!Platform::initVideo(800, 600, "spriteRenderBench"))
+   if (!openOffscreenVideo("spriteRenderBench"))
       return false;
    TextureManager::create();
    return true;
