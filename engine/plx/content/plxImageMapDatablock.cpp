@@ -95,6 +95,7 @@ plxImageMapDatablock::~plxImageMapDatablock()
 
 void plxImageMapDatablock::declareFields()
 {
+   Parent::declareFields();
    typedef plxImageMapDatablock D;
    addField("imageName", TypeFilename, Offset(imageName, D));
    addField("imageMode", TypeEnum, Offset(imageMode, D), 1, &kImageModeTable);

@@ -256,6 +256,14 @@ private:
    Vector<plxSceneObject*> pickList;
    Vector<plxSceneObject*> layerPickLists[MaxLayers];
    Vector<plxSceneObject*> layerRenderLists[MaxLayers];
+   /// A layer list with each object's sort key beside it, reused by every
+   /// sort: the sort then compares keys without reading the objects.
+   struct SortEntry
+   {
+      F64 key;
+      plxSceneObject* object;
+   };
+   Vector<SortEntry> sortScratch;
    SimSet sceneWindows;
    plxSceneWindow* renderingWindow = nullptr;
 };
