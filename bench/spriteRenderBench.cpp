@@ -6,25 +6,18 @@
 //   SDL_VIDEODRIVER=offscreen build/bench/spriteRenderBench
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
+#include "offscreenFrames.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "game/scriptLibraries.h"
 #include "gui/core/guiCanvas.h"
-#include "platform/platformGL.h"
 #include "platform/platformVideo.h"
-#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/view/plxSceneWindow.h"
-#include "script/console.h"
 #include "sim/simBase.h"
 #include "xgl/gBitmap.h"
 #include "xgl/gFont.h"
@@ -34,21 +27,12 @@ namespace
 {
 bool start()
 {
-   StringTable::create();
-   Con::setTerminalEcho(false);
-   Con::init();
-   ScriptLibraries::registerAll();
+   startConsole();
    Sim::init();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
    GFont::registerResourceTypes();
-   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-   Con::setBoolVariable("$pref::Video::fullScreen", false);
-   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-   Con::setBoolVariable("$DisableSystemProfiling", true);
-   if (!Platform::initVideo(800, 600, "spriteRenderBench"))
+   if (!openOffscreenVideo("spriteRenderBench"))
       return false;
    TextureManager::create();
    return true;
@@ -63,23 +47,6 @@ bool writeImage(const char* path)
          bitmap.setColor(x, y, ColorI(U8(x * 4), U8(y * 4), U8((x ^ y) * 4), 255));
    FileStream stream;
    return stream.open(path, File::Write) && bitmap.writePNG(stream);
-}
-
-double medianFrameMs(GuiCanvas* canvas, plxSceneGraph* scene)
-{
-   std::vector<double> times;
-   for (int frame = 0; frame < 110; frame++) {
-      const auto begin = std::chrono::steady_clock::now();
-      glClear(GL_COLOR_BUFFER_BIT);
-      scene->updateScene(1.0f / 60.0f);
-      canvas->renderFrame(false, false);
-      glFinish();
-      const auto end = std::chrono::steady_clock::now();
-      if (frame >= 10)
-         times.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
-   }
-   std::sort(times.begin(), times.end());
-   return times[times.size() / 2];
 }
 }
 
@@ -132,7 +99,10 @@ int main()
          sprite->getPhysics().setAngularVelocity(F32(i % 7) * 10.0f + 5.0f);
          sprite->updateSpatialConfig(true);
       }
-      std::printf("static sprites %5d: %.3f ms per frame (median of 100)\n", count, medianFrameMs(canvas, scene));
+      std::printf("static sprites %5d: %.3f ms per frame (median of 100)\n", count, medianFrameMs([&] {
+                     scene->updateScene(1.0f / 60.0f);
+                     canvas->renderFrame(false, false);
+                  }));
       window->detachSceneGraph();
       scene->deleteObject();
    }

@@ -201,6 +201,10 @@ void shutdownLibraries()
    if (ResourceManager)
       ResourceManager->purge();
    RedBook::destroy();
+   // Every sound stops and the device closes, whether or not the game shut
+   // the driver: a device left open is never finished by the sound library
+   // (a recording device's file keeps the sizes of an unfinished file).
+   alxClose();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Input::destroy();
