@@ -974,7 +974,7 @@ bool plxPhysics::loadBody(plxPhysics& p, Stream& s, U32 version)
       return false;
    // The vertex count comes from the file: more than a polygon may have, or
    // modes outside their tables, mean the record is corrupt.
-   if (f.n > MaxPolygonVertices || (v45 && (f.detection >= U32(plxDetectInvalid) || f.response >= U32(plxResponseInvalid))) ||
+   if (f.n > MaxPolygonVertices || !s.canHold(f.n, 8) || (v45 && (f.detection >= U32(plxDetectInvalid) || f.response >= U32(plxResponseInvalid))) ||
        (version == 3 && f.response >= U32(plxResponseInvalid))) {
       Con::warnf("plxPhysics::loadStream() - Invalid physics record!");
       return false;

@@ -418,7 +418,8 @@ bool plxParticleEmitter::loadVersion(plxParticleEmitter& o, Stream& s, U32 versi
          o.setImageMap(name, frame);
    }
    U32 count = 0;
-   if (!s.read(&count) || count > kMaxStreamParticles)
+   // Each particle is 33 floats and a colour of four bytes (and its animation).
+   if (!s.read(&count) || count > kMaxStreamParticles || !s.canHold(count, 33 * 4 + 4))
       return false;
    for (U32 i = 0; i < count; i++) {
       F32 f[33];
