@@ -28,7 +28,7 @@ def environment(folder):
 def start(quessa, folder, env=None):
     """The game's process, started on its main.cs, with stdout and stderr
     joined into one text pipe."""
-    return subprocess.Popen([quessa, "main.cs"], cwd=folder, env=env or environment(folder),
+    return subprocess.Popen([os.path.abspath(quessa), "main.cs"], cwd=folder, env=env or environment(folder),
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
