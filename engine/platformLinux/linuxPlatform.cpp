@@ -12,6 +12,7 @@
 #include "platformLinux/linuxGLWindow.h"
 #include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxRedBook.h"
+#include "platformLinux/linuxStopRequest.h"
 #include "platformLinux/linuxWindow.h"
 
 // The input devices are started, read and stopped by the game around these
@@ -46,9 +47,13 @@ bool Platform::process()
    S32 exitCode = 0;
    if (Platform::consumeQuitRequest(exitCode))
       quit = true;
+   if (LinuxStopRequest::consume())
+      quit = true;
    if (quit && Game) {
       QuitEvent event;
       Game->postEvent(event);
+      // A game on its way out waits for nothing.
+      return false;
    }
 
    U32 limit = LinuxIdle::takeLimit();

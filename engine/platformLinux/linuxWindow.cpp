@@ -1,7 +1,6 @@
 // The game window on SDL: start and stop, the event pump, activation, the
 // cursor and the desktop metrics.
 #include <SDL.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,33 +16,12 @@
 #include "platformLinux/linuxGLWindow.h"
 #include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxSdl.h"
+#include "platformLinux/linuxStopRequest.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace
 {
 bool sQuitRequested = false;
-
-// Without SDL's events, Ctrl-C and a terminating signal still end the game
-// through its quit event, as SDL's own handlers would.
-void quitOnSignal(int)
-{
-   Platform::postQuitMessage(0);
-}
-
-void catchQuitSignals(bool catching)
-{
-   for (int signal : {SIGINT, SIGTERM}) {
-      struct sigaction action = {};
-      sigaction(signal, nullptr, &action);
-      const bool ours = action.sa_handler == quitOnSignal;
-      if (catching ? action.sa_handler != SIG_DFL : !ours)
-         continue;
-      action = {};
-      action.sa_handler = catching ? quitOnSignal : SIG_DFL;
-      sigemptyset(&action.sa_mask);
-      sigaction(signal, &action, nullptr);
-   }
-}
 }
 
 void LinuxWindow::init()
@@ -51,11 +29,10 @@ void LinuxWindow::init()
    LinuxPlatformState& s = gPlatformState;
    s = LinuxPlatformState();
    s.processId = U32(getpid());
-   // Ctrl-C in the terminal ends the game through its quit event. Where no
-   // video can start, SDL is not needed for that.
+   // Ctrl-C in the terminal ends the game through its quit event, also while
+   // a script runs.
+   LinuxStopRequest::catchSignals(true);
    s.videoAvailable = LinuxSdl::mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-   if (!s.videoAvailable)
-      catchQuitSignals(true);
    resetKeyboardState();
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
@@ -75,8 +52,7 @@ void LinuxWindow::shutdown()
    s.window = nullptr;
    if (s.videoAvailable)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-   else
-      catchQuitSignals(false);
+   LinuxStopRequest::catchSignals(false);
    s.videoAvailable = false;
 }
 

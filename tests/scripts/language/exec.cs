@@ -69,7 +69,7 @@ checkEq("a no-calls run calls nothing", captureOutput("exec(\"" @ %nc @ "\", tru
 checkEq("but sets variables", $ncVar, 5);
 check("and creates no object", !isObject(NcMade));
 checkEq("and defines no function", captureOutput("ncDefined();"),
-        "<input> (0): Unable to find function ncDefined\n");
+        "<input> (1): Unable to find function ncDefined\n");
 
 // Nested exec.
 %outer = checkPath("outer.cs");
