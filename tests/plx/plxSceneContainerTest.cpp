@@ -11,6 +11,20 @@ void collect(plxSceneObject* object, void* list)
    static_cast<std::vector<plxSceneObject*>*>(list)->push_back(object);
 }
 
+/// An object the container keeps in scope wherever it is, in `scene`.
+plxSceneObject* makeScoped(plxSceneGraph* scene)
+{
+   struct Scoped : plxSceneObject
+   {
+      Scoped() { alwaysInScope = true; }
+   };
+   Scoped* scoped = new Scoped;
+   EXPECT_TRUE(scoped->registerObject());
+   Sim::getRootGroup()->addObject(scoped);
+   scene->addToScene(scoped);
+   return scoped;
+}
+
 /// An object of the given size at the given position, binned in `scene`.
 plxSceneObject* place(plxSceneObject* object, F32 x, F32 y, F32 w, F32 h)
 {
@@ -121,15 +135,7 @@ TEST_F(PlxTest, RectangleQueriesFindWhatAScanOfEveryObjectFinds)
    set(objects[0], "Visible", "0");
    objects[1]->setEnabled(false);
    set(objects[2], "Layer", "5");
-   struct Scoped : plxSceneObject
-   {
-      Scoped() { alwaysInScope = true; }
-   };
-   Scoped* scoped = new Scoped;
-   ASSERT_TRUE(scoped->registerObject());
-   Sim::getRootGroup()->addObject(scoped);
-   scene->addToScene(scoped);
-   place(scoped, 40000, 40000, 10, 10);
+   plxSceneObject* scoped = place(makeScoped(scene), 40000, 40000, 10, 10);
    plxSceneObject* unbinned = makeObject(scene);
    unbinned->getPhysics().setPosition(plxVector(std::numeric_limits<F32>::infinity(), 0));
    unbinned->updateSpatialConfig(true);
@@ -137,7 +143,7 @@ TEST_F(PlxTest, RectangleQueriesFindWhatAScanOfEveryObjectFinds)
       const RectF area(next(-150, 5250), next(-150, 5250), next(1, q % 10 ? 200 : 900), next(1, 200));
       const bool includeInvisible = q % 2;
       const U32 layers = q % 3 ? ~0u : ~(1u << 5);
-      std::multiset<plxSceneObject*> want{static_cast<plxSceneObject*>(scoped)};
+      std::multiset<plxSceneObject*> want{scoped};
       for (plxSceneObject* o : objects)
          if (overlaps(o->getWorldClipRect(), area) && o->getEnabled() && (includeInvisible || o->getVisible()) &&
              (o->getLayerMask() & layers))
@@ -257,20 +263,13 @@ TEST_F(PlxTest, AlwaysInScopeObjectsAnswerEveryRectangleButNoCollision)
 {
    plxSceneGraph* scene = makeScene();
    plxSceneContainer& c = scene->getContainer();
-   struct Scoped : plxSceneObject
-   {
-      Scoped() { alwaysInScope = true; }
-   };
-   Scoped* scoped = new Scoped;
-   ASSERT_TRUE(scoped->registerObject());
-   Sim::getRootGroup()->addObject(scoped);
-   scene->addToScene(scoped);
+   plxSceneObject* scoped = makeScoped(scene);
    plxSceneObject* mover = place(makeObject(scene), 0, 0, 10, 10);
    mover->setCollisionActiveSend(true);
 
    std::vector<plxSceneObject*> found;
    c.findObjects(RectF(9000, 9000, 1, 1), ~0u, ~0u, true, false, collect, &found);
-   EXPECT_EQ(found, std::vector<plxSceneObject*>{static_cast<plxSceneObject*>(scoped)});
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{scoped});
    found.clear();
    EXPECT_EQ(c.findPotentialCollisions(mover, 1.0f, collect, &found, nullptr), 0u);
    scene->removeFromScene(scoped);

@@ -262,17 +262,24 @@ bool plxSceneContainer::updateSceneObject(plxSceneObject* object)
 // --------------------------------------------------------------------------
 // Rectangle queries
 // --------------------------------------------------------------------------
+bool plxSceneContainer::startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY)
+{
+   refreshOwnerSpatials();
+   if (!mBins || !isFiniteRect(area))
+      return false;
+   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
+   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   return true;
+}
+
 U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
                                    bool pickableOnly, FindCallback callback, void* userData, plxSceneObject* exclude,
                                    bool useAreaRect)
 {
    PROFILE_SCOPE(plxSceneContainer_findObjects);
-   refreshOwnerSpatials();
-   if (!mBins || !isFiniteRect(area))
-      return 0;
    U32 minX, maxX, minY, maxY;
-   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
-   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+      return 0;
    const U32 stamp = ++mQueryStamp;
    plxDebugStats* stats = mOwner ? &mOwner->getDebugStats() : nullptr;
    U32 hits = 0;
@@ -335,12 +342,9 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
 
 U32 plxSceneContainer::countReferencesIn(const RectF& area)
 {
-   refreshOwnerSpatials();
-   if (!mBins || !isFiniteRect(area))
-      return 0;
    U32 minX, maxX, minY, maxY;
-   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
-   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+      return 0;
    U32 count = 0;
    for (U32 row = minY; row <= maxY; row++)
       for (U32 column = minX; column <= maxX; column++)
@@ -353,16 +357,12 @@ U32 plxSceneContainer::findListedObjects(plxSceneListNode& head, const RectF& ar
                                          void* userData)
 {
    PROFILE_SCOPE(plxSceneContainer_findObjects);
-   refreshOwnerSpatials();
-   if (!mBins || !isFiniteRect(area))
+   U32 minX, maxX, minY, maxY;
+   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
       return 0;
-   if (mOwner) {
-      // The bins the grid walk would have searched, as the debug banner counts them.
-      U32 minX, maxX, minY, maxY;
-      getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
-      getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   // The bins the grid walk would have searched, as the debug banner counts them.
+   if (mOwner)
       mOwner->getDebugStats().binSearches += (maxX - minX + 1) * (maxY - minY + 1) + 1;
-   }
    const U32 stamp = ++mQueryStamp;
    U32 hits = 0;
    for (plxSceneListNode* node = head.nextNode; node != &head; node = node->nextNode) {

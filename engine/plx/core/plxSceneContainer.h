@@ -100,6 +100,9 @@ private:
    struct LineQuery;
 
    void refreshOwnerSpatials();
+   /// Brings stale objects up to date and gives the bins a rectangle covers;
+   /// false when there is nothing to search.
+   bool startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY);
    SceneBinReference* allocateReference();
    void freeReference(SceneBinReference* reference);
    void insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY);
