@@ -30,6 +30,7 @@
 #include "platform/platformConsole.h"
 #include "base/platformAssert.h"
 #include "platform/platformGame.h"
+#include "platform/platformVideo.h"
 #include "math/mathInit.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
@@ -64,9 +65,9 @@ F64 realMsNow()
    return F64(Platform::getPerformanceCounter()) * 1000.0 / F64(Platform::getPerformanceFrequency());
 }
 
-// Frames held to the display's rate: a game stepped by `timeAdvance` runs on
+// Frames drawn by every time event: a game stepped by `timeAdvance` runs on
 // its own events, as fast as they come.
-bool framesPaced()
+bool framesDrawn()
 {
    return Canvas && sRenderingEnabled && TextureManager::isActive() && GameTime::timeAdvance == 0;
 }
@@ -74,22 +75,26 @@ bool framesPaced()
 // Real milliseconds from now until the next frame should begin. Every time
 // event draws a frame, and where a buffer swap returns at once nothing else
 // would hold the frames to what the display can show; where the swap waits
-// for the display, the frame is due again when it returns.
+// for the display, the frame is due again when it returns. A game that
+// turned vertical sync off asked for frames as fast as they draw.
 U32 timeUntilFrame()
 {
-   if (!framesPaced())
+   if (!framesDrawn())
       return GameTime::NothingDue;
+   const DisplayDevice* device = Video::getCurrentDevice();
+   if (!device || !device->getVerticalSyncWanted())
+      return 0;
    const F64 period = 1000.0 / F64(Platform::getDisplayRefreshRate());
    const F64 left = sLastFrameStart + period - realMsNow();
    return left > 0.0 ? U32(std::ceil(left)) : 0;
 }
 
-// Each time event draws a frame: while frames are paced a time event waits
+// Each time event draws a frame: while frames are drawn a time event waits
 // until something is due, a frame at the latest; otherwise the time manager
 // posts one whenever time has passed.
 void processTime()
 {
-   if (!framesPaced() || timeUntilDue() == 0)
+   if (!framesDrawn() || timeUntilDue() == 0)
       TimeManager::process();
 }
 

@@ -31,7 +31,11 @@ public:
    virtual const char* getDriverInfo() = 0;
    virtual bool getGammaCorrection(F32& gamma) = 0;
    virtual bool setGammaCorrection(F32 gamma) = 0;
+   /// Records the game's wish as well as applying it where the driver can.
    virtual bool setVerticalSync(bool on) = 0;
+   /// Whether the game last asked for frames held to the display; a driver
+   /// without swap control has the frames paced in its place.
+   bool getVerticalSyncWanted() const { return mVerticalSyncWanted; }
 
    /// The modes as "w h bpp" joined by tabs, after the clip preferences;
    /// valid until the next call.
@@ -50,6 +54,7 @@ protected:
    const char* mDeviceName = nullptr;
    Vector<Resolution> mResolutionList;
    bool mFullScreenOnly = false;
+   bool mVerticalSyncWanted = true;
    std::string mResolutionText;
 };
 

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -29,6 +30,11 @@ bool Platform::getExecutablePath(char* buffer, U32 size)
 
 S32 runGame(S32 argc, const char** argv)
 {
+   // The GL driver allocates and frees its vertex buffers around every draw
+   // call; the system allocator gave that memory back to the system each
+   // time, and every frame faulted the same pages in again. Freed memory is
+   // kept up to what a frame of a busy scene uses.
+   mallopt(M_TRIM_THRESHOLD, 64 << 20);
    // Font rendering starts with the first font asked for: reading the font
    // configuration costs more than a game without text takes to start.
    Platform::setWindowSize(0, 0);

@@ -177,8 +177,8 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    std::sscanf(Settings::get(fs ? "$pref::Video::resolution" : "$pref::Video::windowedRes"), "%d %d %d", &w, &h, &b);
    setScreenMode(U32(w), U32(h), U32(b), fs, false, false);
 
-   if (gGLState.extSwapControl)
-      setVerticalSync(!Settings::getBool("$pref::Video::disableVerticalSync"));
+   // Without swap control the wish still decides whether frames are paced.
+   setVerticalSync(!Settings::getBool("$pref::Video::disableVerticalSync"));
 
    Settings::setBool("$pref::OpenGL::allowTexGen", true);
    return true;
@@ -353,7 +353,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    }
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-   if (newDC && gGLState.extSwapControl)
+   if (newDC)
       setVerticalSync(!Settings::getBool("$pref::Video::disableVerticalSync"));
 
    Video::setCurrentResolution(Resolution(width, height, bpp));
@@ -439,6 +439,7 @@ bool OpenGLDevice::setGammaCorrection(F32 gamma)
 
 bool OpenGLDevice::setVerticalSync(bool on)
 {
+   mVerticalSyncWanted = on;
    if (!gGLState.extSwapControl)
       return false;
    return wglSwapIntervalEXT(on ? 1 : 0) != 0;

@@ -100,7 +100,19 @@ TEST_F(OpenGLDeviceTest, CreateCanvasActivatesOpenGLAndDrawsIntoTheBackBuffer)
    EXPECT_TRUE(Video::toggleFullScreen());
    EXPECT_FALSE(Video::isFullScreen());
 
-   if (gGLState.extSwapControl) {
-      EXPECT_TRUE(Video::setVerticalSync(false));
-   }
+   // The game's wish for vertical sync is kept whether or not the driver
+   // can apply it: frames are paced in its place only while it holds.
+   EXPECT_TRUE(Video::getCurrentDevice()->getVerticalSyncWanted());
+   EXPECT_EQ(Video::setVerticalSync(false), gGLState.extSwapControl);
+   EXPECT_FALSE(Video::getCurrentDevice()->getVerticalSyncWanted());
+   Video::setVerticalSync(true);
+   EXPECT_TRUE(Video::getCurrentDevice()->getVerticalSyncWanted());
+}
+
+TEST_F(OpenGLDeviceTest, AGameThatTurnsVerticalSyncOffIsHeardOnEveryDriver)
+{
+   Con::setBoolVariable("$pref::Video::disableVerticalSync", true);
+   if (!callBool("createCanvas", {"Quessa test"}))
+      GTEST_SKIP() << "no GL context can be made on this machine";
+   EXPECT_FALSE(Video::getCurrentDevice()->getVerticalSyncWanted());
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "plx/plxFixture.h"
@@ -8,6 +9,20 @@ namespace
 void collect(plxSceneObject* object, void* list)
 {
    static_cast<std::vector<plxSceneObject*>*>(list)->push_back(object);
+}
+
+/// An object the container keeps in scope wherever it is, in `scene`.
+plxSceneObject* makeScoped(plxSceneGraph* scene)
+{
+   struct Scoped : plxSceneObject
+   {
+      Scoped() { alwaysInScope = true; }
+   };
+   Scoped* scoped = new Scoped;
+   EXPECT_TRUE(scoped->registerObject());
+   Sim::getRootGroup()->addObject(scoped);
+   scene->addToScene(scoped);
+   return scoped;
 }
 
 /// An object of the given size at the given position, binned in `scene`.
@@ -115,16 +130,53 @@ TEST_F(PlxTest, RectangleQueriesFindWhatAScanOfEveryObjectFinds)
       return std::max(a.point.x, b.point.x) < std::min(a.point.x + a.extent.x, b.point.x + b.extent.x) &&
              std::max(a.point.y, b.point.y) < std::min(a.point.y + a.extent.y, b.point.y + b.extent.y);
    };
+   // Objects a query passes by: hidden, disabled, in another layer, always
+   // in scope far away, and one with no finite rectangle (in no bin).
+   set(objects[0], "Visible", "0");
+   objects[1]->setEnabled(false);
+   set(objects[2], "Layer", "5");
+   plxSceneObject* scoped = place(makeScoped(scene), 40000, 40000, 10, 10);
+   plxSceneObject* unbinned = makeObject(scene);
+   unbinned->getPhysics().setPosition(plxVector(std::numeric_limits<F32>::infinity(), 0));
+   unbinned->updateSpatialConfig(true);
    for (int q = 0; q < 300; q++) {
       const RectF area(next(-150, 5250), next(-150, 5250), next(1, q % 10 ? 200 : 900), next(1, 200));
-      std::vector<plxSceneObject*> found;
-      c.findObjects(area, ~0u, ~0u, true, false, collect, &found);
-      std::multiset<plxSceneObject*> got(found.begin(), found.end()), want;
+      const bool includeInvisible = q % 2;
+      const U32 layers = q % 3 ? ~0u : ~(1u << 5);
+      std::multiset<plxSceneObject*> want{scoped};
       for (plxSceneObject* o : objects)
-         if (overlaps(o->getWorldClipRect(), area))
+         if (overlaps(o->getWorldClipRect(), area) && o->getEnabled() && (includeInvisible || o->getVisible()) &&
+             (o->getLayerMask() & layers))
             want.insert(o);
-      EXPECT_EQ(got, want) << "query " << q;
+      // The walk of the bins and the walk of the object list find the same.
+      std::vector<plxSceneObject*> found;
+      c.findObjects(area, layers, ~0u, includeInvisible, false, collect, &found);
+      EXPECT_EQ(std::multiset<plxSceneObject*>(found.begin(), found.end()), want) << "query " << q;
+      found.clear();
+      c.findListedObjects(scene->getObjectListHead(), area, layers, ~0u, includeInvisible, false, collect, &found);
+      EXPECT_EQ(std::multiset<plxSceneObject*>(found.begin(), found.end()), want) << "listed query " << q;
    }
+}
+
+TEST_F(PlxTest, TheBinsKnowHowManyReferencesAViewMeets)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   const RectF view(0, 0, 800, 600);
+   EXPECT_EQ(c.countReferencesIn(view), 0u);
+   // Bins are 20 units: 30 x 30 at (5, 5) sits in four, and moves to one.
+   plxSceneObject* o = place(makeObject(scene), 20, 20, 30, 30);
+   EXPECT_EQ(c.countReferencesIn(view), 4u);
+   EXPECT_EQ(c.countReferencesIn(RectF(0, 0, 19, 19)), 1u);
+   place(o, 30, 30, 10, 10);
+   EXPECT_EQ(c.countReferencesIn(view), 1u);
+   // The spanning bin is no part of the grid.
+   place(o, 0, 0, 6000, 6000);
+   EXPECT_EQ(c.countReferencesIn(view), 0u);
+   place(o, 30, 30, 10, 10);
+   EXPECT_EQ(c.countReferencesIn(view), 1u);
+   o->deleteObject();
+   EXPECT_EQ(c.countReferencesIn(view), 0u);
 }
 
 TEST_F(PlxTest, HugeObjectsLiveInTheSpanningBinAndWrappedOnesAcrossTheEdge)
@@ -211,20 +263,13 @@ TEST_F(PlxTest, AlwaysInScopeObjectsAnswerEveryRectangleButNoCollision)
 {
    plxSceneGraph* scene = makeScene();
    plxSceneContainer& c = scene->getContainer();
-   struct Scoped : plxSceneObject
-   {
-      Scoped() { alwaysInScope = true; }
-   };
-   Scoped* scoped = new Scoped;
-   ASSERT_TRUE(scoped->registerObject());
-   Sim::getRootGroup()->addObject(scoped);
-   scene->addToScene(scoped);
+   plxSceneObject* scoped = makeScoped(scene);
    plxSceneObject* mover = place(makeObject(scene), 0, 0, 10, 10);
    mover->setCollisionActiveSend(true);
 
    std::vector<plxSceneObject*> found;
    c.findObjects(RectF(9000, 9000, 1, 1), ~0u, ~0u, true, false, collect, &found);
-   EXPECT_EQ(found, std::vector<plxSceneObject*>{static_cast<plxSceneObject*>(scoped)});
+   EXPECT_EQ(found, std::vector<plxSceneObject*>{scoped});
    found.clear();
    EXPECT_EQ(c.findPotentialCollisions(mover, 1.0f, collect, &found, nullptr), 0u);
    scene->removeFromScene(scoped);

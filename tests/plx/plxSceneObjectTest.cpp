@@ -62,6 +62,31 @@ TEST_F(PlxTest, FieldsConvertTheirTextAndRunTheirSetters)
    EXPECT_EQ(get(o, "LinkPoints"), "");
 }
 
+TEST_F(PlxTest, ACollisionPolygonFollowsEveryResizeAndFlipBeforeItIsRead)
+{
+   // The polygon is read long after the changes that shape it; it is the
+   // one the last change describes, and the mass follows each change.
+   plxSceneObject* o = makeObject(makeScene());
+   set(o, "CollisionPolyList", "-1 -1 1 -1 0 1");
+   set(o, "Size", "10 4");
+   set(o, "FlipX", "1");
+   set(o, "Size", "20 8");
+   const Vector<plxVector>& poly = o->getPhysics().getCollisionPoly();
+   ASSERT_EQ(poly.size(), 3u);
+   // One flip reverses the order, which keeps the winding.
+   EXPECT_VEC_NEAR(poly[0], 0, 4);
+   EXPECT_VEC_NEAR(poly[1], -10, -4);
+   EXPECT_VEC_NEAR(poly[2], 10, -4);
+   EXPECT_NEAR(o->getPhysics().getMass(), 0.8f, 1e-5);
+   set(o, "FlipY", "1");
+   EXPECT_VEC_NEAR(o->getPhysics().getCollisionPoly()[0], 10, 4);
+   o->getPhysics().setCollisionPolyPrimitive(4);
+   set(o, "Size", "2 2");
+   EXPECT_EQ(o->getPhysics().getCollisionPolyBasis().size(), 4u);
+   EXPECT_VEC_NEAR(o->getPhysics().getCollisionPoly()[0], 1, 1);
+   EXPECT_NEAR(o->getPhysics().getMass(), 0.04f, 1e-6);
+}
+
 TEST_F(PlxTest, SpatialDataFollowsSizeRotationFlipsAndCircle)
 {
    plxSceneGraph* scene = makeScene();

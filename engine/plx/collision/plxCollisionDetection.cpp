@@ -498,7 +498,7 @@ bool testPolygonPolygon(F32 t, plxCollisionStatus& status)
       return false;
 
    // Everything in B's frame.
-   const plxMatrix2& toB = pb.getInverseRotationMatrix();
+   const plxMatrix2 toB = pb.getInverseRotationMatrix();
    const plxMatrix2 relative = multiply(toB, pa.getRotationMatrix());
    plxVector a[MaxVertices];
    for (U32 i = 0; i < na; i++)

@@ -172,12 +172,10 @@ void plxPhysics::setRotation(F32 degrees)
    rotation = std::fmod(degrees, 360.0f);
    if (plxMath::isNearZero(rotation)) {
       rotationMatrix.setIdentity();
-      inverseRotationMatrix.setIdentity();
    } else {
       if (rotation < 0.0f)
          rotation += 360.0f;
       rotationMatrix.setRotation(rotation);
-      inverseRotationMatrix = rotationMatrix.transposed();
    }
    markSpatialsDirty();
    if (rotationTargetActive && !inRotationTargetCheck)
@@ -797,8 +795,9 @@ bool plxPhysics::castPolygon(const plxVector& start, const plxVector& end, plxVe
    if (n == 0)
       return false;
    // Into the polygon's frame: undo the translation, then the rotation.
-   const plxVector s = (start - position).matrixMultiply(inverseRotationMatrix);
-   const plxVector dir = (end - start).matrixMultiply(inverseRotationMatrix);
+   const plxMatrix2 inverse = getInverseRotationMatrix();
+   const plxVector s = (start - position).matrixMultiply(inverse);
+   const plxVector dir = (end - start).matrixMultiply(inverse);
    F32 entry = 0.0f, exit = 1.0f;
    plxVector entryNormal(0.0f, 0.0f);
    for (U32 i = 0; i < n; i++) {

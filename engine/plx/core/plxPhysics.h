@@ -77,7 +77,8 @@ public:
    const plxVector& getSize() const { return size; }
    const plxVector& getHalfSize() const { return halfSize; }
    const plxMatrix2& getRotationMatrix() const { return rotationMatrix; }
-   const plxMatrix2& getInverseRotationMatrix() const { return inverseRotationMatrix; }
+   /// A turn's inverse is its transpose: made when asked for, not kept.
+   plxMatrix2 getInverseRotationMatrix() const { return rotationMatrix.transposed(); }
    bool getSpatialsDirty() const { return spatialsDirty; }
    void setSpatialsDirty(bool dirty);
    /// The scene object to tell when the transform goes stale after a
@@ -306,7 +307,6 @@ private:
    F32 rotationTargetMargin = 0.0f;
 
    plxMatrix2 rotationMatrix;
-   plxMatrix2 inverseRotationMatrix;
    plxVector netForce;
    F32 netAngularForce = 0.0f;
    bool netForceActive = false;

@@ -62,6 +62,7 @@ bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCou
    mBinCount = binCount;
    mWorldSpan = binSize * F32(binCount);
    mBins = new SceneBin[binCount * binCount]();
+   mBinLoads = new U32[binCount * binCount]();
    mSpanningBin = SceneBin();
    mFreeReferences = nullptr;
    return true;
@@ -75,6 +76,8 @@ void plxSceneContainer::release()
    mFreeReferences = nullptr;
    delete[] mBins;
    mBins = nullptr;
+   delete[] mBinLoads;
+   mBinLoads = nullptr;
    mSpanningBin = SceneBin();
    mScopeList.clear();
 }
@@ -155,7 +158,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
       bin.nextInBin = reference;
    };
 
-   if (maxX - minX + 1 >= mBinCount && maxY - minY + 1 >= mBinCount) {
+   if (spansGrid(minX, minY, maxX, maxY)) {
       SceneBinReference* reference = allocateReference();
       reference->setObject(object, false, false);
       pushFront(mSpanningBin, reference);
@@ -167,7 +170,9 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
       for (U32 column = minX; column <= maxX; column++) {
          SceneBinReference* reference = allocateReference();
          reference->setObject(object, column != minX, row != minY);
-         pushFront(binAt(column, row), reference);
+         const U32 index = binIndex(column, row);
+         pushFront(mBins[index], reference);
+         mBinLoads[index]++;
          *tail = reference;
          tail = &reference->nextOfObject;
       }
@@ -203,6 +208,10 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
       return;
    }
    SceneBinReference* reference = object->binReferenceChain;
+   if (reference && !spansGrid(object->binMinX, object->binMinY, object->binMaxX, object->binMaxY))
+      for (U32 row = object->binMinY; row <= object->binMaxY; row++)
+         for (U32 column = object->binMinX; column <= object->binMaxX; column++)
+            mBinLoads[binIndex(column, row)]--;
    while (reference) {
       SceneBinReference* next = reference->nextOfObject;
       if (reference->nextInBin)
@@ -253,17 +262,24 @@ bool plxSceneContainer::updateSceneObject(plxSceneObject* object)
 // --------------------------------------------------------------------------
 // Rectangle queries
 // --------------------------------------------------------------------------
+bool plxSceneContainer::startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY)
+{
+   refreshOwnerSpatials();
+   if (!mBins || !isFiniteRect(area))
+      return false;
+   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
+   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   return true;
+}
+
 U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
                                    bool pickableOnly, FindCallback callback, void* userData, plxSceneObject* exclude,
                                    bool useAreaRect)
 {
    PROFILE_SCOPE(plxSceneContainer_findObjects);
-   refreshOwnerSpatials();
-   if (!mBins || !isFiniteRect(area))
-      return 0;
    U32 minX, maxX, minY, maxY;
-   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
-   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+      return 0;
    const U32 stamp = ++mQueryStamp;
    plxDebugStats* stats = mOwner ? &mOwner->getDebugStats() : nullptr;
    U32 hits = 0;
@@ -321,6 +337,52 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
          callback(object, userData);
          hits++;
       }
+   return hits;
+}
+
+U32 plxSceneContainer::countReferencesIn(const RectF& area)
+{
+   U32 minX, maxX, minY, maxY;
+   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+      return 0;
+   U32 count = 0;
+   for (U32 row = minY; row <= maxY; row++)
+      for (U32 column = minX; column <= maxX; column++)
+         count += mBinLoads[binIndex(column, row)];
+   return count;
+}
+
+U32 plxSceneContainer::findListedObjects(plxSceneListNode& head, const RectF& area, U32 layerMask, U32 groupMask,
+                                         bool includeInvisible, bool pickableOnly, FindCallback callback,
+                                         void* userData)
+{
+   PROFILE_SCOPE(plxSceneContainer_findObjects);
+   U32 minX, maxX, minY, maxY;
+   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+      return 0;
+   // The bins the grid walk would have searched, as the debug banner counts them.
+   if (mOwner)
+      mOwner->getDebugStats().binSearches += (maxX - minX + 1) * (maxY - minY + 1) + 1;
+   const U32 stamp = ++mQueryStamp;
+   U32 hits = 0;
+   for (plxSceneListNode* node = head.nextNode; node != &head; node = node->nextNode) {
+      plxSceneObject* object = static_cast<plxSceneObject*>(node);
+      // Only what the container holds: an object with no finite rectangle
+      // is in no bin.
+      if (!object->binReferenceChain || !object->enabled || object->safeDeletePending)
+         continue;
+      if ((pickableOnly && !object->pickable) || (!object->visible && !includeInvisible))
+         continue;
+      object->containerQueryStamp = stamp;
+      if (!(object->graphGroupMask & groupMask) || !(object->layerMask & layerMask))
+         continue;
+      // An object always in scope is found wherever it is; any other shares
+      // a bin with every area its rectangle overlaps.
+      if (object->binReferenceChain == &mScopeMarker || rectsOverlap(object->worldClipRect, area)) {
+         callback(object, userData);
+         hits++;
+      }
+   }
    return hits;
 }
 

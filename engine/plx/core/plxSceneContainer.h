@@ -11,6 +11,7 @@
 
 class plxSceneGraph;
 class plxSceneObject;
+struct plxSceneListNode;
 
 class plxSceneContainer
 {
@@ -73,6 +74,14 @@ public:
    U32 findObjectsInArea(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
                          FindCallback callback, void* userData, plxSceneObject* exclude = nullptr,
                          bool useAreaRect = false);
+   /// The references a rectangle query over `area` would walk in the grid.
+   U32 countReferencesIn(const RectF& area);
+   /// The objects findObjects gives (the rectangle tested is the clip
+   /// rectangle), found by walking the scene's object list `head` in place
+   /// of the bins: cheaper when the bins in the area hold more references
+   /// than the scene has objects, and in the list's order.
+   U32 findListedObjects(plxSceneListNode& head, const RectF& area, U32 layerMask, U32 groupMask,
+                         bool includeInvisible, bool pickableOnly, FindCallback callback, void* userData);
    bool findObjectsOnLine(const plxVector& start, const plxVector& end, U32 layerMask, U32 groupMask,
                           bool includeInvisible, FindCallback callback, void* userData,
                           plxSceneObject* exclude = nullptr);
@@ -91,10 +100,19 @@ private:
    struct LineQuery;
 
    void refreshOwnerSpatials();
+   /// Brings stale objects up to date and gives the bins a rectangle covers;
+   /// false when there is nothing to search.
+   bool startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY);
    SceneBinReference* allocateReference();
    void freeReference(SceneBinReference* reference);
    void insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY);
-   SceneBin& binAt(U32 column, U32 row) { return mBins[(row % mBinCount) * mBinCount + (column % mBinCount)]; }
+   U32 binIndex(U32 column, U32 row) const { return (row % mBinCount) * mBinCount + (column % mBinCount); }
+   SceneBin& binAt(U32 column, U32 row) { return mBins[binIndex(column, row)]; }
+   /// Whether an object with this bin range is kept in the spanning bin.
+   bool spansGrid(U32 minX, U32 minY, U32 maxX, U32 maxY) const
+   {
+      return maxX - minX + 1 >= mBinCount && maxY - minY + 1 >= mBinCount;
+   }
    bool searchLineBin(SceneBin& bin, LineQuery& query, bool boxTest);
 
    plxSceneGraph* mOwner = nullptr;
@@ -104,6 +122,8 @@ private:
    Vector<SceneBinReference*> mReferenceBlocks;
    SceneBinReference* mFreeReferences = nullptr;
    SceneBin* mBins = nullptr;
+   /// The references in each bin, so a query can tell what its bins hold.
+   U32* mBinLoads = nullptr;
    SceneBin mSpanningBin;
    Vector<plxSceneObject*> mScopeList;
    SceneBinReference mScopeMarker;

@@ -65,6 +65,8 @@ public:
    void getSceneObjects(Vector<plxSceneObject*>& out) const;
    plxSceneObject* getSceneObjectAt(U32 index) const;
    U32 getSceneObjectCount() const { return objectCount; }
+   /// The head of the scene's object list (a circular list of links).
+   plxSceneListNode& getObjectListHead() { return listHead; }
    U32 countOwnerManagedObjects() const;
    /// Moves `object` (linked in this scene) with its mounted subtree to stand
    /// directly after `parent`.

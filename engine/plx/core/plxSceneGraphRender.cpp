@@ -101,7 +101,15 @@ U32 plxSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, p
    // the pass is over.
    Sim::DeleteGuard guard;
    plxQuadBatch::Collecting collecting;
-   const U32 found = container.findObjects(view, layerMask, groupMask, false, false, addToRenderList, this);
+   // Where every layer is drawn in creation order the order the objects are
+   // found in is sorted away, and a view over most of the scene finds them
+   // sooner in the object list than in the references of its bins.
+   const bool creationOrder =
+      useLayerSorting && std::all_of(std::begin(layerSortMode), std::end(layerSortMode), [](S32 m) { return m == 0; });
+   const U32 found = creationOrder && container.countReferencesIn(view) > objectCount
+                        ? container.findListedObjects(listHead, view, layerMask, groupMask, false, false,
+                                                      addToRenderList, this)
+                        : container.findObjects(view, layerMask, groupMask, false, false, addToRenderList, this);
    if (found) {
       for (S32 layer = S32(MaxLayers) - 1; layer >= 0; layer--) {
          Vector<plxSceneObject*>& list = layerRenderLists[layer];

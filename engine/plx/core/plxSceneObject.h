@@ -3,6 +3,7 @@
 // in its physics record, a layer and graph group, flips, a lifetime, a world
 // limit, collision settings, blending settings, mount links to a parent and
 // link points for children, and an optional configuration datablock.
+#include <array>
 #include <memory>
 
 #include "plx/core/plxCollisionStatus.h"
@@ -176,11 +177,9 @@ public:
       refreshStaleSpatials();
       return worldClipRect;
    }
-   const plxVector* getLocalCorners() const
-   {
-      refreshStaleSpatials();
-      return localCorners;
-   }
+   /// The corners before the turn: half the size each way, in the order the
+   /// flips give the world corners. Made when asked for, not kept.
+   std::array<plxVector, 4> getLocalCorners() const;
    const plxVector* getWorldCorners() const
    {
       refreshStaleSpatials();
@@ -472,7 +471,6 @@ protected:
    F32 mountRotation = 0.0f;
    F32 autoMountRotation = 0.0f;
    bool autoMountRotationActive = false;
-   plxVector localCorners[4];
    plxVector worldCorners[4];
 
    // Lifetime.

@@ -99,6 +99,26 @@ void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
    updateSpatialConfig(false);
 }
 
+std::array<plxVector, 4> plxSceneObject::getLocalCorners() const
+{
+   const plxVector& half = physics.getHalfSize();
+   const plxVector& size = physics.getSize();
+   std::array<plxVector, 4> corners;
+   corners[0].set(-half.x, -half.y);
+   corners[1].set(-half.x + size.x, -half.y);
+   corners[2].set(-half.x + size.x, -half.y + size.y);
+   corners[3].set(-half.x, -half.y + size.y);
+   if (flipX) {
+      corners[0].swap(corners[1]);
+      corners[2].swap(corners[3]);
+   }
+   if (flipY) {
+      corners[0].swap(corners[3]);
+      corners[1].swap(corners[2]);
+   }
+   return corners;
+}
+
 void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
 {
    // Called several times a step for every object and most often with
@@ -113,21 +133,9 @@ void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
    if (!refresh || !scene)
       return;
 
-   const plxVector& half = physics.getHalfSize();
-   const plxVector& size = physics.getSize();
-   localCorners[0].set(-half.x, -half.y);
-   localCorners[1].set(-half.x + size.x, -half.y);
-   localCorners[2].set(-half.x + size.x, -half.y + size.y);
-   localCorners[3].set(-half.x, -half.y + size.y);
-   if (flipX) {
-      localCorners[0].swap(localCorners[1]);
-      localCorners[2].swap(localCorners[3]);
-   }
-   if (flipY) {
-      localCorners[0].swap(localCorners[3]);
-      localCorners[1].swap(localCorners[2]);
-   }
-   plxUtility::transformRect2D(physics.getRotationMatrix(), localCorners, physics.getPosition(), worldCorners);
+   const std::array<plxVector, 4> localCorners = getLocalCorners();
+   plxUtility::transformRect2D(physics.getRotationMatrix(), localCorners.data(), physics.getPosition(),
+                               worldCorners);
 
    F32 minX = worldCorners[0].x, maxX = minX, minY = worldCorners[0].y, maxY = minY;
    for (U32 i = 1; i < 4; i++) {

@@ -91,7 +91,7 @@ void Em::createParticle(Particle& p)
    if (mSingleParticle || mEmitterType == POINT) {
       p.position = mAttachPosition ? plxVector(0.0f, 0.0f) : e.getPosition();
    } else {
-      const plxVector* c = e.getLocalCorners();
+      const std::array<plxVector, 4> c = e.getLocalCorners();
       plxVector local;
       if (mEmitterType == LINEX)
          local.set(randomBetween(c[0].x, c[1].x), (c[0].y + c[3].y) * 0.5f);
