@@ -122,11 +122,10 @@ public:
    bool read(InternedString fileName, Stream& stream);
    bool readImage(InternedString fileName, const U8* data, U32 size);
 
-   /// Runs the code from ip (the interpreter defines this). `argNumbers`, when
-   /// given, holds beside each argument the S32 whose "%d" text it is (or
-   /// TextValueStack::NoNumber): such parameters are bound as numbers.
+   /// Runs the code from ip (the interpreter defines this): the top-level
+   /// code at 0, or the function whose name word is at ip with argc/argv.
    const char* exec(U32 ip, InternedString functionName, Namespace* thisNamespace, U32 argc, const char** argv,
-                    bool noCalls, InternedString packageName, S32 setFrame, const S64* argNumbers = nullptr);
+                    bool noCalls, InternedString packageName, S32 setFrame);
    /// Tells the running form that the code word at offset was rewritten.
    void codeWordChanged(U32 offset);
 

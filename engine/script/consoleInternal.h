@@ -202,11 +202,16 @@ public:
       /// False for a local the running code made through its slot and no
       /// name lookup has needed yet: it is not in its frame's table.
       bool inTable = true;
+      /// Set on the entries a frame keeps for its slots: they belong to the
+      /// frame, never to the pool of free entries.
+      bool inBlock = false;
       mutable U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
-      Entry(InternedString name);
+      explicit Entry(InternedString name = nullptr);
       ~Entry();
+      /// Gives back the text buffer (an entry leaving for good).
+      void freeText();
       /// Makes a recycled entry a new, empty variable of that name (it keeps
       /// its text buffer).
       void reuse(InternedString newName)
@@ -325,7 +330,6 @@ public:
       }
 
    private:
-      void freeText();
       void parseNumbers() const;
       const char* getStringValueSlow() const;
       S32 getBoundInt() const;
@@ -353,12 +357,13 @@ public:
    /// The slot array of the run whose own frame this is: locals it made
    /// through their slots enter the table only when a name is looked up in
    /// this frame (eval, the debugger, native code), so ordinary calls never
-   /// hash their locals.
+   /// hash their locals. A frame keeps its slot array, and one entry per
+   /// slot in slotBlock, for the next run at its depth.
    Entry** slotEntries = nullptr;
    U32 slotCount = 0;
    bool slotsPending = false;
-   /// Next frame kept for reuse (see InterpreterState::pushFrame).
-   Dictionary* nextSpare = nullptr;
+   Entry* slotBlock = nullptr;
+   U32 slotCapacity = 0;
 
    /// Changes whenever an entry of the global dictionary goes away; entries
    /// cached under another value may be gone.
@@ -388,17 +393,25 @@ public:
    /// holds nothing yet, so the name cannot be there already.
    Entry* addSlotEntry(InternedString name, U32 slot)
    {
-      Entry* e = sFreeEntries;
-      if (e) {
-         sFreeEntries = e->nextEntry;
-         e->reuse(name);
-      }
-      else
-         e = new Entry(name);
+      Entry* e = slotBlock + slot;
+      e->reuse(name);
       e->inTable = false;
       slotEntries[slot] = e;
       slotsPending = true;
       return e;
+   }
+   /// Makes room for `count` slots (their entries start unused).
+   void reserveSlots(U32 count)
+   {
+      if (count > slotCapacity)
+         growSlots(count);
+      // In pairs (the capacity is even): most functions have a few locals,
+      // and this costs less than a call to memset.
+      for (U32 i = 0; i < count; i += 2) {
+         slotEntries[i] = nullptr;
+         slotEntries[i + 1] = nullptr;
+      }
+      slotCount = count;
    }
    /// Entries of finished frames, kept with their text buffers for reuse.
    static Entry* sFreeEntries;
@@ -419,6 +432,32 @@ public:
 private:
    void freeEntries();
    void insertEntry(Entry* e);
+   void growSlots(U32 count);
+};
+
+/// The local-variable frames of the runs under way, innermost last. Each
+/// depth keeps its frame (with its table and slots) for the next run there.
+class FrameStack
+{
+public:
+   FrameStack() = default;
+   ~FrameStack();
+   FrameStack(const FrameStack&) = delete;
+   FrameStack& operator=(const FrameStack&) = delete;
+
+   U32 size() const { return mCount; }
+   bool empty() const { return mCount == 0; }
+   Dictionary* operator[](U32 index) const { return mFrames[index]; }
+   Dictionary* last() const { return mFrames[mCount - 1]; }
+
+private:
+   friend class InterpreterState;
+   /// The frames under way, and the frame kept for each depth.
+   Dictionary** mFrames = nullptr;
+   Dictionary** mKept = nullptr;
+   U32 mCount = 0;
+   U32 mCapacity = 0;
+   void grow();
 };
 
 // --------------------------------------------------------------------------
@@ -433,27 +472,36 @@ public:
    /// Read-only: setTrace keeps the print indentation in step with it.
    bool traceOn = false;
    Dictionary globalVars;
-   Vector<Dictionary*> stack;
+   FrameStack stack;
 
    InterpreterState();
    ~InterpreterState();
 
-   /// Returns the new innermost frame.
+   /// Pushes a frame of its own; returns the new innermost frame.
    __attribute__((always_inline)) Dictionary* pushFrame(InternedString frameName, Namespace* ns)
    {
-      // Every script call comes here: a finished call's frame is taken back
-      // without leaving the caller, unless the trace indents by depth.
-      if (spareFrames && !traceOn && !mIndented) {
-         Dictionary* frame = spareFrames;
-         spareFrames = frame->nextSpare;
-         frame->scopeName = frameName;
-         frame->scopeNamespace = ns;
-         frame->code = nullptr;
-         frame->ip = 0;
-         stack.push_back(frame);
-         return frame;
-      }
-      return pushNewFrame(frameName, ns);
+      if (stack.mCount == stack.mCapacity)
+         stack.grow();
+      Dictionary* frame = stack.mKept[stack.mCount];
+      if (!frame)
+         frame = stack.mKept[stack.mCount] = new Dictionary(this);
+      stack.mFrames[stack.mCount++] = frame;
+      frame->scopeName = frameName;
+      frame->scopeNamespace = ns;
+      frame->code = nullptr;
+      frame->ip = 0;
+      frame->slotCount = 0;
+      // While tracing, every printed line is indented by the depth.
+      if (__builtin_expect(traceOn || mIndented, 0))
+         updateTraceIndent();
+      return frame;
+   }
+   /// pushFrame for a script run: with room for `slotCount` locals.
+   __attribute__((always_inline)) Dictionary* pushRunFrame(InternedString frameName, Namespace* ns, U32 slotCount)
+   {
+      Dictionary* frame = pushFrame(frameName, ns);
+      frame->reserveSlots(slotCount);
+      return frame;
    }
    void pushFrameRef(S32 stackIndex);
    void popFrame();
@@ -461,34 +509,18 @@ public:
    /// lookup ever needed its locals.
    __attribute__((always_inline)) void popRunFrame()
    {
-      Dictionary* frame = stack.last();
+      Dictionary* frame = stack.mFrames[stack.mCount - 1];
       const Dictionary::HashTableData* table = frame->hashTable;
-      if (table->owner != frame || table->count || table->size != 15 || traceOn || mIndented) {
+      if (table->count || table->size != 15 || traceOn || mIndented) {
          popFrame();
          return;
       }
-      // Nothing entered the table: the locals are the slot entries alone.
-      stack.pop_back();
-      for (U32 i = 0; i < frame->slotCount; i++)
-         if (Dictionary::Entry* e = frame->slotEntries[i]) {
-            if (e == currentVariable)
-               currentVariable = nullptr;
-            e->name = nullptr;
-            e->nextEntry = Dictionary::sFreeEntries;
-            Dictionary::sFreeEntries = e;
-         }
-      frame->slotEntries = nullptr;
-      frame->slotCount = 0;
+      // Nothing entered the table: the locals are the frame's own slot
+      // entries, which it keeps.
+      stack.mCount--;
+      if (currentVariable >= frame->slotBlock && currentVariable < frame->slotBlock + frame->slotCapacity)
+         currentVariable = nullptr;
       frame->slotsPending = false;
-      frame->nextSpare = spareFrames;
-      spareFrames = frame;
-   }
-   /// Makes `slots` (of `count`) the slot array of `frame`, the innermost
-   /// one, which the running code pushed for itself.
-   static void attachSlots(Dictionary* frame, Dictionary::Entry** slots, U32 count)
-   {
-      frame->slotEntries = slots;
-      frame->slotCount = count;
    }
    /// Turns the call trace on or off.
    void setTrace(bool on);
@@ -516,12 +548,8 @@ public:
    }
 
 private:
-   Dictionary* pushNewFrame(InternedString frameName, Namespace* ns);
    void updateTraceIndent();
    bool mIndented = false;
-
-   // Frames of finished calls, kept with their tables for the next call.
-   Dictionary* spareFrames = nullptr;
 };
 
 extern InterpreterState gInterpreterState;

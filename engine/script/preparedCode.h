@@ -1,32 +1,31 @@
 #pragma once
 // The form in which the interpreter runs a code block: made from the block's
 // code words the first time it runs, in memory only (compiled files never see
-// it). Every instruction becomes one operation. Runs of instructions that
-// scripts use all the time (a variable selected and then loaded, an increment,
-// a comparison and its jump) are read as one operation whose `next` skips the
-// rest of the run; the operations of the instructions inside a run stay in
-// place, so a jump into a run still finds its target. A run never reaches
-// past the start of a statement, where a breakpoint may be set.
+// it). Every instruction becomes one operation, and the interpreter runs
+// operations only. Runs of instructions that scripts use all the time (a
+// variable selected and then loaded, an increment, a comparison and its
+// jump) are read as one operation whose `next` skips the rest of the run;
+// the operations of the instructions inside a run stay in place, so a jump
+// into a run still finds its target. A run never reaches past the start of a
+// statement, where a breakpoint may be set.
 //
 // Locals are numbered per function when the form is made: a run keeps their
 // dictionary entries in a slot array and finds them by name only the first
 // time (the dictionary stays the one place that knows them by name, for eval,
-// the debugger and native code). Global variables cache their entries.
-// Instructions that rewrite their own words (calls, tagged texts,
-// breakpoints) run from the code words as written.
-#include "script/objectModel.h"
+// the debugger and native code). Global variables cache their entries, call
+// sites the function they found, and the code words stay as compiled.
 #include <unordered_map>
 #include <vector>
 
 #include "script/compiler.h"
 #include "script/consoleInternal.h"
+#include "script/objectModel.h"
 
 class SimObject;
 
 namespace Interpreter
 {
 #define QUESSA_OP_KINDS(X)                                                                                       \
-   X(Generic)                                                                                                    \
    X(Return)                                                                                                     \
    X(Jump)                                                                                                       \
    X(JumpIfFloatZero)                                                                                            \
@@ -70,6 +69,7 @@ namespace Interpreter
    X(PushFloat)                                                                                                  \
    X(PushString)                                                                                                 \
    X(PushIdent)                                                                                                  \
+   X(TagToString)                                                                                                \
    X(AdvanceString)                                                                                              \
    X(AdvanceStringWithChar)                                                                                      \
    X(AdvanceStringWithUnderscore)                                                                                \
@@ -89,7 +89,24 @@ namespace Interpreter
    X(StoreFieldInt)                                                                                              \
    X(StoreFieldFloat)                                                                                            \
    X(StoreFieldString)                                                                                           \
-   /* one variable: var[0] */                                                                                    \
+   X(CreateObject)                                                                                               \
+   X(AddObject)                                                                                                  \
+   X(EndObject)                                                                                                  \
+   X(DefineFunction)                                                                                             \
+   X(Call)                                                                                                       \
+   X(Breakpoint)                                                                                                 \
+   /* variables found by name; the loads and stores use the selected one */                                    \
+   X(SelectVariable)                                                                                             \
+   X(SelectOrCreateVariable)                                                                                     \
+   X(SelectVariableByString)                                                                                     \
+   X(SelectOrCreateVariableByString)                                                                             \
+   X(LoadVariableInt)                                                                                            \
+   X(LoadVariableFloat)                                                                                          \
+   X(LoadVariableString)                                                                                         \
+   X(StoreVariableInt)                                                                                           \
+   X(StoreVariableFloat)                                                                                         \
+   X(StoreVariableString)                                                                                        \
+   /* one variable kept by the operation: var[0] */                                                             \
    X(SelectVar)                                                                                                  \
    X(LoadVarInt)                                                                                                 \
    X(LoadVarFloat)                                                                                               \
@@ -118,7 +135,6 @@ namespace Interpreter
    X(PushArgVar)               /* load var as text, push it as an argument */                                   \
    X(PushArgFloat)             /* float to text, push it as an argument */                                      \
    X(PushArgInt)               /* integer to text, push it as an argument */                                    \
-   X(Call)                     /* a call: script functions run from here, the rest from the words */          \
    X(ReturnFloat)              /* float to text, return */                                                      \
    X(ReturnInt)                /* integer to text, return */                                                    \
    X(ReturnVar)                /* load var as text, return */                                                   \
@@ -152,6 +168,31 @@ struct VarRef
    U32 removals;
 };
 
+struct FunctionInfo;
+
+/// Call kinds in a call's third word.
+enum CallKind : U32
+{
+   FunctionCall = 0,
+   MethodCall = 1,
+   ParentCall = 2,
+};
+
+/// What a call site knows: its words, and the function it found last, valid
+/// while `sequence` equals Namespace::cacheSequence() (and, for a method,
+/// while the object's namespace is `lookedUpIn`).
+struct CallSite
+{
+   InternedString name;
+   InternedString nsName;
+   U32 kind;
+   U32 sequence;
+   Namespace::Entry* entry;
+   Namespace* lookedUpIn;
+   /// The callee's locals when it is a script function, else null.
+   const FunctionInfo* callee;
+};
+
 /// The interpreter's handler of each kind, indexed by kind; installed by the
 /// interpreter before it prepares any code.
 extern const void* const* gOpHandlers;
@@ -160,16 +201,14 @@ struct Op
 {
    /// Where the interpreter goes to run this operation.
    const void* handler;
-   /// The operation that runs next, and the one a jump goes to.
+   /// The operation that runs next, and the one a jump goes to (for a
+   /// breakpoint: the operation it keeps; for an object declaration: where
+   /// a failure continues).
    Op* nextOp;
    Op* targetOp;
    U16 kind;
    U8 flags;
    U8 sub;
-   /// Index of the operation that runs next (after the whole run).
-   U32 next;
-   /// Index of the operation a jump goes to.
-   U32 target;
    /// Code offset of the instruction.
    U32 offset;
    union
@@ -177,8 +216,13 @@ struct Op
       S64 i;
       F64 f;
       CodeWord w;
+      const char* text;
    } imm;
-   VarRef var[2];
+   union
+   {
+      VarRef var[2];
+      CallSite call;
+   };
    /// The object an id text found here last (SelectObject, method calls),
    /// valid while objectGeneration equals ObjectModel::idGeneration(). Field
    /// reads and writes keep here the object whose field `fieldName` they
@@ -194,8 +238,14 @@ struct Op
 struct FunctionInfo
 {
    U32 slotCount = 0;
+   U32 paramCount = 0;
+   /// Offset of the function's name word (where its entry points).
+   U32 nameOffset = 0;
+   /// The operation of the body's first instruction.
+   U32 bodyOp = 0;
    /// The slot of each parameter; NoSlot when it is no local name.
    std::vector<U32> paramSlots;
+   std::vector<InternedString> paramNames;
 };
 
 class PreparedCode
@@ -221,10 +271,11 @@ public:
    /// The function whose name word is at offset, or null.
    const FunctionInfo* functionAt(U32 offset) const
    {
-      if (offset >= opIndex.size() || !(opIndex[offset] & FunctionMark) || opIndex[offset] == NoOp)
+      if (offset >= opIndex.size() || opIndex[offset] == NoOp || !(opIndex[offset] & FunctionMark))
          return nullptr;
       return &functions[opIndex[offset] & ~FunctionMark];
    }
+   Op* opAt(U32 offset) { return ops.data() + opIndex[offset]; }
    /// The code word at offset changed (a breakpoint was set or cleared there):
    /// its operation is made again from the word.
    void wordChanged(const CodeBlock& block, U32 offset);
@@ -241,10 +292,17 @@ private:
    std::vector<Instruction> mInstructions;
    /// Slot of every local name, per region (0: top level).
    std::vector<std::unordered_map<InternedString, U32>> mSlotNames;
+   /// The operations kept under breakpoints, by instruction (node-based: an
+   /// operation stays where it is while others come and go).
+   std::unordered_map<U32, Op> mKept;
 
-   void translate(const CodeBlock& block, U32 index);
-   /// Puts op in place k with its links.
+   /// The operation of instruction k as its words read (ignoring a
+   /// breakpoint on it).
+   Op translate(const CodeBlock& block, U32 k);
+   /// Makes the operation of instruction k, under its breakpoint if it has one.
+   void place(const CodeBlock& block, U32 k);
    void store(U32 k, Op& op);
+   void link(Op& op, U32 next, U32 target);
    U32 slotOf(U32 region, InternedString name) const;
 };
 }
