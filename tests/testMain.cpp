@@ -12,6 +12,14 @@ int main(int argc, char** argv)
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    // Alerts print instead of waiting for a click, even where a display exists.
    setenv("QUESSA_HEADLESS_ALERTS", "1", 0);
+   // The fonts every test sees are the few the build copies beside the test
+   // binaries, not whatever this machine has installed; a caller that names
+   // a configuration of its own (a child process of a test) keeps it.
+   std::error_code error;
+   const std::filesystem::path fonts =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "fonts" / "fonts.conf";
+   if (!error && std::filesystem::exists(fonts, error))
+      setenv("FONTCONFIG_FILE", fonts.c_str(), 0);
    // Each test process gets its own folder for single-instance locks, so test
    // processes running side by side never see each other as "another instance".
    char runtimeDir[] = "/tmp/quessa-test-XXXXXX";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platformFont.h"
+#include "base/log.h"
 #include "base/str.h"
 
 namespace
@@ -93,9 +94,51 @@ bool matchFace(const char* family, bool acceptSubstitute, std::string& file, int
    return found;
 }
 
+// The file and face index of a face fontconfig prefers, for text in the
+// family, to draw the character; false when no installed face has it.
+bool matchFaceFor(const char* family, UTF16 ch, std::string& file, int& index)
+{
+   FcPattern* query = FcPatternCreate();
+   FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+   FcPatternAddBool(query, FC_SCALABLE, FcTrue);
+   FcCharSet* wanted = FcCharSetCreate();
+   FcCharSetAddChar(wanted, ch);
+   FcPatternAddCharSet(query, FC_CHARSET, wanted);
+   FcCharSetDestroy(wanted);
+   FcConfigSubstitute(nullptr, query, FcMatchPattern);
+   FcDefaultSubstitute(query);
+   FcResult result = FcResultNoMatch;
+   FcPattern* match = FcFontMatch(nullptr, query, &result);
+   FcPatternDestroy(query);
+   if (!match)
+      return false;
+   // The best match is only the closest: it may still lack the character.
+   FcCharSet* has = nullptr;
+   FcChar8* path = nullptr;
+   const bool found = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, ch) &&
+                      FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+   if (found) {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+         index = 0;
+   }
+   FcPatternDestroy(match);
+   return found;
+}
+
 S32 pixels(FT_Pos value)
 {
    return S32((value + 32) >> 6);
+}
+
+// The size is the line's height, ascent plus descent, as scripts expect of a
+// face's pixel size.
+bool setLineHeight(FT_Face face, U32 size)
+{
+   FT_Size_RequestRec request = {};
+   request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+   request.height = FT_Long(size) << 6;
+   return FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 && FT_Request_Size(face, &request) == 0;
 }
 
 class LinuxFont : public PlatformFont
@@ -103,6 +146,8 @@ class LinuxFont : public PlatformFont
 public:
    ~LinuxFont() override
    {
+      for (FT_Face face : mFallbacks)
+         FT_Done_Face(face);
       if (mFace)
          FT_Done_Face(mFace);
    }
@@ -118,9 +163,12 @@ public:
       CharInfo& info = gSharedGlyph;
       info = CharInfo();
       info.sheetIndex = -1;
-      if (!mFace || FT_Load_Char(mFace, ch, FT_LOAD_RENDER) != 0)
+      if (!mFace)
          return info;
-      const FT_GlyphSlot slot = mFace->glyph;
+      const FT_Face face = faceFor(ch);
+      if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0)
+         return info;
+      const FT_GlyphSlot slot = face->glyph;
       const FT_Bitmap& bitmap = slot->bitmap;
       const S32 advance = pixels(slot->advance.x);
       const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
@@ -167,25 +215,19 @@ public:
          return false;
       std::string file;
       int index = 0;
+      mFamily = name;
       if (!matchFace(name, false, file, index)) {
          const char* generic = genericFor(name);
-         if (!generic || !matchFace(generic, true, file, index))
+         if (!generic || !matchFace(generic, true, file, index)) {
+            Con::errorf("Font family '%s' is not installed.", name);
             return false;
+         }
+         mFamily = generic;
       }
-      if (FT_New_Face(library(), file.c_str(), index, &mFace) != 0) {
-         mFace = nullptr;
+      mSize = size;
+      mFace = openFace(file, index);
+      if (!mFace)
          return false;
-      }
-      // The size is the line's height, ascent plus descent, as scripts expect
-      // of a face's pixel size.
-      FT_Size_RequestRec request = {};
-      request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-      request.height = FT_Long(size) << 6;
-      if (FT_Select_Charmap(mFace, FT_ENCODING_UNICODE) != 0 || FT_Request_Size(mFace, &request) != 0) {
-         FT_Done_Face(mFace);
-         mFace = nullptr;
-         return false;
-      }
       const FT_Size_Metrics& metrics = mFace->size->metrics;
       const S32 ascent = pixels(metrics.ascender);
       const S32 descent = -pixels(metrics.descender);
@@ -224,9 +266,55 @@ private:
       return UTF16(value);
    }
 
+   FT_Face openFace(const std::string& file, int index) const
+   {
+      FT_Face face = nullptr;
+      if (FT_New_Face(library(), file.c_str(), index, &face) != 0)
+         return nullptr;
+      if (!setLineHeight(face, mSize)) {
+         FT_Done_Face(face);
+         return nullptr;
+      }
+      return face;
+   }
+
+   /// The face that draws the character: this font's own when it has it,
+   /// else one fontconfig names for it, at the same line height. Only a
+   /// character no installed face has comes from this font's own face, as
+   /// the box it draws for what it lacks.
+   FT_Face faceFor(UTF16 ch)
+   {
+      if (FT_Get_Char_Index(mFace, ch) != 0)
+         return mFace;
+      for (FT_Face face : mFallbacks)
+         if (FT_Get_Char_Index(face, ch) != 0)
+            return face;
+      if (mLacking.empty())
+         mLacking.resize(0x10000);
+      if (mLacking[ch])
+         return mFace;
+      std::string file;
+      int index = 0;
+      FT_Face face = matchFaceFor(mFamily.c_str(), ch, file, index) ? openFace(file, index) : nullptr;
+      if (!face || FT_Get_Char_Index(face, ch) == 0) {
+         if (face)
+            FT_Done_Face(face);
+         mLacking[ch] = true;
+         return mFace;
+      }
+      mFallbacks.push_back(face);
+      return face;
+   }
+
    FT_Face mFace = nullptr;
+   std::string mFamily;
+   U32 mSize = 0;
    U32 mHeight = 0;
    U32 mBaseline = 0;
+   /// Faces opened for characters the font's own face lacks.
+   std::vector<FT_Face> mFallbacks;
+   /// Characters no installed face has, so fontconfig is asked once each.
+   std::vector<bool> mLacking;
 };
 }
 

@@ -69,18 +69,17 @@ bool Platform::process()
    // A played journal runs as fast as it can.
    if (playing)
       return false;
-   if (s.windowInitialised) {
-      // The game window in front: a pass each millisecond.
-      Platform::sleep(1);
-      return false;
-   }
-   // Without a window nothing needs a pass before the game's next due time,
-   // or before input arrives. Joysticks are only read, not heard, so they
-   // keep the pass each millisecond.
+   // Nothing needs a pass before the game's next due time (with a window in
+   // front, its next frame among them), or before input arrives. Joysticks
+   // are only read, not heard, so they keep the pass each millisecond.
    if (Game && Game->hasPendingEvents())
       return false;
    if (InputDevices::getJoystickCount() > 0 && limit > 1)
       limit = 1;
    const U32 network = LinuxNet::idleLimit();
-   return LinuxIdle::wait(network < limit ? network : limit);
+   if (network < limit)
+      limit = network;
+   if (s.windowInitialised)
+      return LinuxWindow::waitForEvents(limit);
+   return LinuxIdle::wait(limit);
 }

@@ -14,6 +14,7 @@
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxStopRequest.h"
 #include "platformLinux/linuxWindow.h"
@@ -186,8 +187,53 @@ void LinuxWindow::resetKeyboardState()
 
 void LinuxWindow::setCursorVisible(bool visible)
 {
-   if (gPlatformState.videoAvailable)
+   const LinuxPlatformState& s = gPlatformState;
+   // The window hides the system's pointer for the game's own cursor; a game
+   // without one would be left with no pointer at all.
+   if (s.systemCursor && !s.mouseLocked)
+      visible = true;
+   if (s.videoAvailable)
       SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool LinuxWindow::isHeadlessDriver(const char* driver)
+{
+   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+U32 Platform::getDisplayRefreshRate()
+{
+   const LinuxPlatformState& s = gPlatformState;
+   SDL_DisplayMode mode;
+   if (s.window) {
+      const int display = SDL_GetWindowDisplayIndex(s.window);
+      if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+         return U32(mode.refresh_rate);
+   }
+   return 60;
+}
+
+bool LinuxWindow::waitForEvents(U32 ms)
+{
+   if (ms == 0)
+      return false;
+   // Drivers without a display have no events to wait for; SDL would poll
+   // for them every millisecond.
+   const char* driver = gPlatformState.videoAvailable ? SDL_GetCurrentVideoDriver() : nullptr;
+   if (!driver || isHeadlessDriver(driver))
+      return LinuxIdle::wait(ms);
+   SDL_WaitEventTimeout(nullptr, int(ms));
+   return true;
+}
+
+void Platform::useSystemCursor(bool use)
+{
+   LinuxPlatformState& s = gPlatformState;
+   if (s.systemCursor == use)
+      return;
+   s.systemCursor = use;
+   // Hidden only where the window would hide it: while it is active.
+   LinuxWindow::setCursorVisible(!s.windowActive);
 }
 
 void LinuxWindow::captureMouse(bool capture)

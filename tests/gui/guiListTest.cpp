@@ -437,11 +437,14 @@ TEST_F(GuiListTest, AScrolledTextListDrawsItsVisibleRowsWhereTheScrollPutsThem)
    const S32 h = list->getCellSize().y;
    ASSERT_GT(h, 0);
    ASSERT_LT(h * 8, 150) << "row 7 must lie inside the box unscrolled for the test to show anything";
+   // The fill is read well right of the text: where a row's first glyph
+   // starts its ink depends on the face.
+   const S32 x = 100 + 150;
    renderWithoutSwap();
-   EXPECT_TRUE(near(pixel(104, 100 + 7 * h + h / 2), ColorI(0, 0, 128))) << "row 7 before scrolling";
+   EXPECT_TRUE(near(pixel(x, 100 + 7 * h + h / 2), ColorI(0, 0, 128))) << "row 7 before scrolling";
 
    run(std::string("RowBox.setScrollPosition(0, ") + std::to_string(5 * h) + ");");
    renderWithoutSwap();
-   EXPECT_TRUE(near(pixel(104, 100 + 2 * h + h / 2), ColorI(0, 0, 128))) << "row 7 after scrolling five rows";
-   EXPECT_FALSE(near(pixel(104, 100 + 7 * h + h / 2), ColorI(0, 0, 128))) << "row 12 is not selected";
+   EXPECT_TRUE(near(pixel(x, 100 + 2 * h + h / 2), ColorI(0, 0, 128))) << "row 7 after scrolling five rows";
+   EXPECT_FALSE(near(pixel(x, 100 + 7 * h + h / 2), ColorI(0, 0, 128))) << "row 12 is not selected";
 }

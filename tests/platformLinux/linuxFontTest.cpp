@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platformFont.h"
+#include "support/conCapture.h"
 
 namespace
 {
@@ -130,5 +131,46 @@ TEST(LinuxFont, EnumeratesFamiliesAndTheFacesOfOne)
    EXPECT_TRUE(has(faces, "DejaVu Sans Mono Bold"));
    for (U32 i = 0; i < faces.size(); ++i)
       EXPECT_EQ(std::string(faces[i]).rfind("DejaVu Sans Mono", 0), 0u) << faces[i];
+}
+
+// The test fonts (tests/support/fonts) add one face to the DejaVu ones: a
+// tall bar for U+4E2D advancing 1.5 em, a wide bar for U+D55C advancing
+// 1.2 em. A character no face has draws the font's own box, hollow inside.
+TEST(LinuxFont, TakesACharacterItsFaceLacksFromAFaceThatHasIt)
+{
+   const struct
+   {
+      UTF16 ch;
+      S32 advance; // 0: the font's own box
+      bool tall;
+   } cases[] = {{0x4E2D, 30, true}, {0xD55C, 24, false}, {0x0378, 0, true}};
+   for (const char* face : {"Arial", "DejaVu Sans"}) {
+      auto font = open(face, 20);
+      ASSERT_TRUE(font) << face;
+      for (const auto& c : cases) {
+         for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_TRUE(font->hasGlyph(c.ch));
+            Glyph g(font->getGlyph(c.ch));
+            ASSERT_NE(g.image, nullptr) << face << " U+" << std::hex << U32(c.ch);
+            const U8 centre = g.at(g.info.width / 2, g.info.height / 2);
+            if (c.advance) {
+               EXPECT_EQ(g.info.advance, c.advance) << face << " U+" << std::hex << U32(c.ch);
+               EXPECT_EQ(centre, 255) << "a solid bar, not a box: U+" << std::hex << U32(c.ch);
+            } else {
+               EXPECT_EQ(centre, 0) << "the box is hollow";
+            }
+            EXPECT_EQ(g.info.height > g.info.width, c.tall) << face << " U+" << std::hex << U32(c.ch);
+         }
+      }
+   }
+}
+
+TEST(LinuxFont, AFamilyThatIsNotInstalledIsNamed)
+{
+   ConCapture capture;
+   EXPECT_EQ(open("No Such Face Here", 14), nullptr);
+   EXPECT_EQ(capture.take(), std::vector<std::string>{"Font family 'No Such Face Here' is not installed."});
+   EXPECT_TRUE(open("Arial", 14));
+   EXPECT_TRUE(capture.take().empty()) << "a face the engine aliases is no missing family";
 }
 }
