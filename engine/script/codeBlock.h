@@ -80,7 +80,11 @@ public:
    static void setCurrentBlock(CodeBlock* block) { smCurrentCodeBlock = block; }
 
    void acquire() { refCount++; }
-   void release();
+   void release()
+   {
+      if (refCount && --refCount == 0)
+         destroy();
+   }
 
    // --- Lines and breakpoints ---
    void buildBreakList();
@@ -134,6 +138,7 @@ public:
    static const U32 NoLineOpcode = 80;
 
 private:
+   void destroy();
    void freeContents();
    void learnTopLevelLines();
    /// Set on a block read from a compiled file until it has tried to learn

@@ -23,8 +23,9 @@ using namespace Interpreter;
 
 namespace Interpreter
 {
-F64 gFloatStack[FloatStackSize];
-S64 gIntStack[IntStackSize];
+// (One element more: a few operations write past the top before they check.)
+F64 gFloatStack[FloatStackSize + 1];
+S64 gIntStack[IntStackSize + 1];
 S32 gFloatTop = 0;
 S32 gIntTop = 0;
 U32 gCallDepth = 0;
@@ -100,7 +101,7 @@ void Interpreter::setStepLimit(U64 steps)
 {
    sStepLimited = steps != 0;
    sStepsLeft = steps;
-   setCountdown(steps && steps < LookInterval ? S64(steps) : LookInterval);
+   setCountdown(steps && steps < LookInterval ? S64(steps) : S64(LookInterval));
 }
 
 S32 Interpreter::floatStackTop()
@@ -318,8 +319,12 @@ inline __attribute__((always_inline)) Run* beginRun(CodeBlock* block, U32 slotCo
                      InternedString package, S32 floatTop, S32 intTop)
 {
    TextValueStack& S = gTextValueStack;
-   block->acquire();
    Run* run = &sRuns[gCallDepth++];
+   // A run of the block that runs now holds it already (a function calling
+   // one of its own file); any other run keeps its block alive itself.
+   run->holdsBlock = block != CodeBlock::currentBlock();
+   if (run->holdsBlock)
+      block->acquire();
    run->block = block;
    run->slotCount = slotCount;
    run->noCalls = noCalls;
@@ -381,7 +386,8 @@ inline __attribute__((always_inline)) void endFunctionRun(Run* run)
       traceLeaving(run->packageName, run->thisNamespace, run->functionName);
    leaveBlock(run->savedBlock);
    gCallDepth--;
-   run->block->release();
+   if (run->holdsBlock)
+      run->block->release();
 }
 
 /// The parameter `index` of a function run's new frame; null when it cannot
@@ -406,6 +412,19 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
 {
    TextValueStack& S = gTextValueStack;
    const U32 bound = count < info.paramCount ? count : info.paramCount;
+   if (info.plainParams) {
+      // Each parameter is a fresh local in its own slot.
+      Dictionary* frame = run->ownFrame;
+      for (U32 i = 0; i < bound; i++) {
+         const U32 at = first + i;
+         const S64 number = S.argNumbers[at];
+         if (number != TextValueStack::NoNumber)
+            frame->addSlotEntryIntText(info.paramNames[i], i, S32(number));
+         else
+            frame->addSlotEntry(info.paramNames[i], i)->setStringValue(S.buffer + S.valueStarts[at]);
+      }
+      return;
+   }
    for (U32 i = 0; i < bound; i++) {
       Dictionary::Entry* e = parameterEntry(info, i, run);
       if (!e)
@@ -433,6 +452,22 @@ inline __attribute__((always_inline)) Run* beginCall(Namespace::Entry* entry, co
       debugger->enterFrame();
    enterRun(run);
    return run;
+}
+}
+
+namespace
+{
+// The loop's own calls set up and take down their runs out of line: the
+// loop's registers then stay with the operations.
+__attribute__((noinline)) Run* beginLoopCall(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count,
+                                             S32 floatTop, S32 intTop)
+{
+   return beginCall(entry, info, first, count, floatTop, intTop);
+}
+
+__attribute__((noinline)) void endLoopCall(Run* run)
+{
+   endFunctionRun(run);
 }
 }
 
@@ -556,7 +591,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       leaveBlock(run->savedBlock);
       gCallDepth--;
       // (Last: this may be the block's last reference.)
-      release();
+      if (run->holdsBlock)
+         release();
    }
 
    S.settle();
@@ -617,40 +653,26 @@ inline S64 shiftRight(S64 value, S64 count)
    return value >> count;
 }
 
-inline bool floatCompare(U32 op, F64 top, F64 second)
+// The integer operators, as the fused operations name them.
+inline S64 intXor(S64 a, S64 b)
 {
-   switch (op) {
-      case FloatEqual: return top == second;
-      case FloatGreater: return top > second;
-      case FloatGreaterOrEqual: return top >= second;
-      case FloatLess: return top < second;
-      case FloatLessOrEqual: return top <= second;
-      default: return top != second;
-   }
+   return a ^ b;
 }
-
-inline F64 floatOperator(U32 op, F64 top, F64 second)
+inline S64 intBitAnd(S64 a, S64 b)
 {
-   switch (op) {
-      case FloatAdd: return top + second;
-      case FloatSubtract: return top - second;
-      case FloatMultiply: return top * second;
-      default: return top / second;
-   }
+   return a & b;
 }
-
-inline S64 intOperator(U32 op, S64 top, S64 second)
+inline S64 intBitOr(S64 a, S64 b)
 {
-   switch (op) {
-      case IntXor: return top ^ second;
-      case IntModulo: return intModulo(top, second);
-      case IntBitAnd: return top & second;
-      case IntBitOr: return top | second;
-      case IntShiftRight: return shiftRight(top, second);
-      case IntShiftLeft: return shiftLeft(top, second);
-      case IntLogicalAnd: return top && second;
-      default: return top || second;
-   }
+   return a | b;
+}
+inline S64 intLogicalAnd(S64 a, S64 b)
+{
+   return a && b;
+}
+inline S64 intLogicalOr(S64 a, S64 b)
+{
+   return a || b;
 }
 
 /// Makes the string stack's value the text of a variable (the empty text
@@ -793,7 +815,7 @@ void Interpreter::runCode(Run* run, Op* op)
 {
    // Threaded dispatch: every operation ends in a jump of its own to the next.
    static const void* const kLabels[OpKindCount] = {
-#define QUESSA_OP_LABEL(name) &&L_##name,
+#define QUESSA_OP_LABEL(name, ...) &&L_##name,
       QUESSA_OP_KINDS(QUESSA_OP_LABEL)
 #undef QUESSA_OP_LABEL
    };
@@ -807,24 +829,28 @@ void Interpreter::runCode(Run* run, Op* op)
    InterpreterState& state = gInterpreterState;
    F64* const fs = gFloatStack;
    S64* const is = gIntStack;
-   S32 ft = gFloatTop;
-   S32 it = gIntTop;
+   // The number stacks' tops, as pointers while the loop runs; the limits
+   // are the last elements a push may fill.
+   F64* fp = fs + gFloatTop;
+   S64* ip = is + gIntTop;
+   F64* const fsEnd = fs + FloatStackSize - 1;
+   S64* const isEnd = is + IntStackSize - 1;
 
 #define PUSH_F(v)                                                                                                \
    do {                                                                                                          \
-      if (__builtin_expect(ft >= FloatStackSize - 1, 0))                                                         \
+      if (__builtin_expect(fp >= fsEnd, 0))                                                         \
          goto stackOverflow;                                                                                     \
-      fs[++ft] = (v);                                                                                            \
+      *++fp = (v);                                                                                            \
    } while (0)
 #define PUSH_I(v)                                                                                                \
    do {                                                                                                          \
-      if (__builtin_expect(it >= IntStackSize - 1, 0))                                                           \
+      if (__builtin_expect(ip >= isEnd, 0))                                                           \
          goto stackOverflow;                                                                                     \
-      is[++it] = (v);                                                                                            \
+      *++ip = (v);                                                                                            \
    } while (0)
    // The number stacks as other script sees them, around steps that may run it.
-#define SYNC() (gFloatTop = ft, gIntTop = it)
-#define RELOAD() (ft = gFloatTop, it = gIntTop)
+#define SYNC() (gFloatTop = S32(fp - fs), gIntTop = S32(ip - is))
+#define RELOAD() (fp = fs + gFloatTop, ip = is + gIntTop)
 #define DISPATCH() goto* op->handler
 #define NEXT()                                                                                                   \
    do {                                                                                                          \
@@ -851,30 +877,30 @@ L_Return:
 L_Jump:
    JUMP();
 L_JumpIfFloatZero:
-   if (fs[ft--] == 0.0)
+   if (*fp-- == 0.0)
       JUMP();
    NEXT();
 L_JumpIfIntZero:
-   if (is[it--] == 0)
+   if (*ip-- == 0)
       JUMP();
    NEXT();
 L_JumpIfFloatNonzero:
-   if (fs[ft--] != 0.0)
+   if (*fp-- != 0.0)
       JUMP();
    NEXT();
 L_JumpIfIntNonzero:
-   if (is[it--] != 0)
+   if (*ip-- != 0)
       JUMP();
    NEXT();
 L_JumpIfIntZeroKeep:
-   if (is[it] == 0)
+   if (*ip == 0)
       JUMP();
-   it--;
+   ip--;
    NEXT();
 L_JumpIfIntNonzeroKeep:
-   if (is[it] != 0)
+   if (*ip != 0)
       JUMP();
-   it--;
+   ip--;
    NEXT();
 
    // ---------------------------------------------------------------------
@@ -882,49 +908,49 @@ L_JumpIfIntNonzeroKeep:
    // ---------------------------------------------------------------------
 #define FLOAT_COMPARE(label, expr)                                                                               \
    label:                                                                                                        \
-   is[it + 1] = (expr);                                                                                          \
-   ft -= 2;                                                                                                      \
-   if (__builtin_expect(++it >= IntStackSize, 0))                                                                \
+   ip[1] = (expr);                                                                                          \
+   fp -= 2;                                                                                                      \
+   if (__builtin_expect(++ip > isEnd, 0))                                                                \
       goto stackOverflow;                                                                                        \
    NEXT();
-   FLOAT_COMPARE(L_FloatEqual, fs[ft] == fs[ft - 1])
-   FLOAT_COMPARE(L_FloatGreater, fs[ft] > fs[ft - 1])
-   FLOAT_COMPARE(L_FloatGreaterOrEqual, fs[ft] >= fs[ft - 1])
-   FLOAT_COMPARE(L_FloatLess, fs[ft] < fs[ft - 1])
-   FLOAT_COMPARE(L_FloatLessOrEqual, fs[ft] <= fs[ft - 1])
-   FLOAT_COMPARE(L_FloatNotEqual, fs[ft] != fs[ft - 1])
+   FLOAT_COMPARE(L_FloatEqual, *fp == fp[-1])
+   FLOAT_COMPARE(L_FloatGreater, *fp > fp[-1])
+   FLOAT_COMPARE(L_FloatGreaterOrEqual, *fp >= fp[-1])
+   FLOAT_COMPARE(L_FloatLess, *fp < fp[-1])
+   FLOAT_COMPARE(L_FloatLessOrEqual, *fp <= fp[-1])
+   FLOAT_COMPARE(L_FloatNotEqual, *fp != fp[-1])
 #undef FLOAT_COMPARE
 
 #define INT_BINARY(label, expr)                                                                                  \
    label:                                                                                                        \
-   is[it - 1] = (expr);                                                                                          \
-   it--;                                                                                                         \
+   ip[-1] = (expr);                                                                                          \
+   ip--;                                                                                                         \
    NEXT();
-   INT_BINARY(L_IntXor, is[it] ^ is[it - 1])
-   INT_BINARY(L_IntModulo, intModulo(is[it], is[it - 1]))
-   INT_BINARY(L_IntBitAnd, is[it] & is[it - 1])
-   INT_BINARY(L_IntBitOr, is[it] | is[it - 1])
-   INT_BINARY(L_IntShiftRight, shiftRight(is[it], is[it - 1]))
-   INT_BINARY(L_IntShiftLeft, shiftLeft(is[it], is[it - 1]))
-   INT_BINARY(L_IntLogicalAnd, is[it] && is[it - 1])
-   INT_BINARY(L_IntLogicalOr, is[it] || is[it - 1])
+   INT_BINARY(L_IntXor, *ip ^ ip[-1])
+   INT_BINARY(L_IntModulo, intModulo(*ip, ip[-1]))
+   INT_BINARY(L_IntBitAnd, *ip & ip[-1])
+   INT_BINARY(L_IntBitOr, *ip | ip[-1])
+   INT_BINARY(L_IntShiftRight, shiftRight(*ip, ip[-1]))
+   INT_BINARY(L_IntShiftLeft, shiftLeft(*ip, ip[-1]))
+   INT_BINARY(L_IntLogicalAnd, *ip && ip[-1])
+   INT_BINARY(L_IntLogicalOr, *ip || ip[-1])
 #undef INT_BINARY
 L_IntNot:
-   is[it] = is[it] == 0;
+   *ip = *ip == 0;
    NEXT();
 L_FloatNot:
-   is[it + 1] = fs[ft--] == 0.0;
-   if (__builtin_expect(++it >= IntStackSize, 0))
+   ip[1] = *fp-- == 0.0;
+   if (__builtin_expect(++ip > isEnd, 0))
       goto stackOverflow;
    NEXT();
 L_IntComplement:
-   is[it] = ~is[it];
+   *ip = ~*ip;
    NEXT();
 
 #define FLOAT_BINARY(label, operator_)                                                                           \
    label:                                                                                                        \
-   fs[ft - 1] = fs[ft] operator_ fs[ft - 1];                                                                     \
-   ft--;                                                                                                         \
+   fp[-1] = *fp operator_ fp[-1];                                                                     \
+   fp--;                                                                                                         \
    NEXT();
    FLOAT_BINARY(L_FloatAdd, +)
    FLOAT_BINARY(L_FloatSubtract, -)
@@ -932,7 +958,7 @@ L_IntComplement:
    FLOAT_BINARY(L_FloatDivide, /)
 #undef FLOAT_BINARY
 L_FloatNegate:
-   fs[ft] = -fs[ft];
+   *fp = -*fp;
    NEXT();
 
    // ---------------------------------------------------------------------
@@ -947,26 +973,26 @@ L_StringToFloat:
 L_StringToNone:
    NEXT();
 L_FloatToInt:
-   is[it + 1] = floatToInt(fs[ft--]);
-   if (__builtin_expect(++it >= IntStackSize, 0))
+   ip[1] = floatToInt(*fp--);
+   if (__builtin_expect(++ip > isEnd, 0))
       goto stackOverflow;
    NEXT();
 L_FloatToString:
-   S.setFloatValue(fs[ft--]);
+   S.setFloatValue(*fp--);
    NEXT();
 L_FloatToNone:
-   ft--;
+   fp--;
    NEXT();
 L_IntToFloat:
-   fs[ft + 1] = F64(is[it--]);
-   if (__builtin_expect(++ft >= FloatStackSize, 0))
+   fp[1] = F64(*ip--);
+   if (__builtin_expect(++fp > fsEnd, 0))
       goto stackOverflow;
    NEXT();
 L_IntToString:
-   S.setIntValue(S32(is[it--]));
+   S.setIntValue(S32(*ip--));
    NEXT();
 L_IntToNone:
-   it--;
+   ip--;
    NEXT();
 L_PushInt:
    PUSH_I(op->imm.i);
@@ -1086,13 +1112,13 @@ L_StoreFieldString: {
    S32 whole = 0;
    bool isNumber;
    if (op->kind == OpStoreFieldInt) {
-      whole = S32(is[it]);
+      whole = S32(*ip);
       isNumber = true;
       S.setIntValue(whole);
    }
    else if (op->kind == OpStoreFieldFloat) {
-      isNumber = Dictionary::Entry::floatIsIntText(fs[ft], whole);
-      S.setFloatValue(fs[ft]);
+      isNumber = Dictionary::Entry::floatIsIntText(*fp, whole);
+      S.setFloatValue(*fp);
    }
    else {
       isNumber = S.pending;
@@ -1126,7 +1152,7 @@ L_AddObject: {
 }
 L_EndObject:
    if (!op->sub)
-      it--;
+      ip--;
    NEXT();
 
    // ---------------------------------------------------------------------
@@ -1180,7 +1206,7 @@ L_Call: {
          S.setStringValue("");
          NEXT();
       }
-      Run* callee = beginCall(entry, *site.callee, first, count, ft, it);
+      Run* callee = beginLoopCall(entry, *site.callee, first, count, S32(fp - fs), S32(ip - is));
       callee->resume = op->nextOp;
       callee->savedThis = state.thisObject;
       if (object)
@@ -1236,10 +1262,10 @@ L_LoadVariableString:
    loadVariableText(S, state.currentVariable);
    NEXT();
 L_StoreVariableInt:
-   state.setIntVariable(S32(is[it]));
+   state.setIntVariable(S32(*ip));
    NEXT();
 L_StoreVariableFloat:
-   state.setFloatVariable(fs[ft]);
+   state.setFloatVariable(*fp);
    NEXT();
 L_StoreVariableString:
    if (state.currentVariable)
@@ -1265,104 +1291,146 @@ L_LoadVarFloat: {
 L_LoadVarString:
    loadVariableText(S, VAR0());
    NEXT();
-L_StoreVarInt:
-L_StoreVarIntPop: {
-   if (Dictionary::Entry* e = VAR0())
-      e->setIntValue(S32(is[it]));
-   if (op->kind == OpStoreVarIntPop)
-      it--;
+#define STORE_VAR(kind, store, pop)                                                                               \
+   L_##kind:                                                                                                     \
+   if (Dictionary::Entry* e = VAR0())                                                                            \
+      store;                                                                                                     \
+   pop;                                                                                                          \
    NEXT();
-}
-L_StoreVarFloat:
-L_StoreVarFloatPop: {
-   if (Dictionary::Entry* e = VAR0())
-      e->setFloatValue(F32(fs[ft]));
-   if (op->kind == OpStoreVarFloatPop)
-      ft--;
-   NEXT();
-}
-L_StoreVarString:
-L_StoreVarStringPop:
-   if (Dictionary::Entry* e = VAR0())
-      storeVariableText(S, e);
-   NEXT();
+   STORE_VAR(StoreVarInt, e->setIntValue(S32(*ip)), (void)0)
+   STORE_VAR(StoreVarIntPop, e->setIntValue(S32(*ip)), ip--)
+   STORE_VAR(StoreVarFloat, e->setFloatValue(F32(*fp)), (void)0)
+   STORE_VAR(StoreVarFloatPop, e->setFloatValue(F32(*fp)), fp--)
+   STORE_VAR(StoreVarString, storeVariableText(S, e), (void)0)
+   STORE_VAR(StoreVarStringPop, storeVariableText(S, e), (void)0)
+#undef STORE_VAR
 
    // ---------------------------------------------------------------------
    // Runs read as one operation
    // ---------------------------------------------------------------------
-L_CompareJump: {
-   const bool result = floatCompare(op->sub, fs[ft], fs[ft - 1]);
-   ft -= 2;
-   if (result == bool(op->flags & JumpWhenTrue))
-      JUMP();
+   // Each family below is one body, made once per operator.
+#define VAR_FLOAT(e) ((e) ? F64((e)->getFloatValue()) : 0.0)
+#define VAR_INT(e) S64((e) ? (e)->getIntValue() : 0)
+#define COMPARE_JUMP(kind, compare, taken)                                                                      \
+   L_##kind : {                                                                                                  \
+      const bool result = *fp compare fp[-1];                                                             \
+      fp -= 2;                                                                                                   \
+      if (result == taken)                                                                                       \
+         JUMP();                                                                                                 \
+      NEXT();                                                                                                    \
+   }
+#define VAR_COMPARE_JUMP(kind, compare, taken)                                                                  \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      const bool result = VAR_FLOAT(e) compare *fp;                                                           \
+      fp--;                                                                                                      \
+      if (result == taken)                                                                                       \
+         JUMP();                                                                                                 \
+      NEXT();                                                                                                    \
+   }
+#define VAR_COMPARE_CONST_JUMP(kind, compare, taken)                                                            \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      if ((VAR_FLOAT(e) compare op->imm.f) == taken)                                                             \
+         JUMP();                                                                                                 \
+      NEXT();                                                                                                    \
+   }
+#define COMPARE_FAMILY(body, base)                                                                               \
+   QUESSA_FLOAT_COMPARES(body##_IF_FALSE, base##IfFalse) QUESSA_FLOAT_COMPARES(body##_IF_TRUE, base##IfTrue)
+#define COMPARE_JUMP_IF_FALSE(kind, compare) COMPARE_JUMP(kind, compare, false)
+#define COMPARE_JUMP_IF_TRUE(kind, compare) COMPARE_JUMP(kind, compare, true)
+#define VAR_COMPARE_JUMP_IF_FALSE(kind, compare) VAR_COMPARE_JUMP(kind, compare, false)
+#define VAR_COMPARE_JUMP_IF_TRUE(kind, compare) VAR_COMPARE_JUMP(kind, compare, true)
+#define VAR_COMPARE_CONST_JUMP_IF_FALSE(kind, compare) VAR_COMPARE_CONST_JUMP(kind, compare, false)
+#define VAR_COMPARE_CONST_JUMP_IF_TRUE(kind, compare) VAR_COMPARE_CONST_JUMP(kind, compare, true)
+   COMPARE_FAMILY(COMPARE_JUMP, CompareJump)
+   COMPARE_FAMILY(VAR_COMPARE_JUMP, VarCompareJump)
+   COMPARE_FAMILY(VAR_COMPARE_CONST_JUMP, VarCompareConstJump)
+
+#define VAR_OP_CONST_FLOAT(kind, operator_)                                                                      \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      PUSH_F(VAR_FLOAT(e) operator_ op->imm.f);                                                                  \
+      NEXT();                                                                                                    \
+   }
+#define PUSH_ARG_VAR_OP_CONST_FLOAT(kind, operator_)                                                             \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      const F64 value = VAR_FLOAT(e) operator_ op->imm.f;                                                        \
+      S32 whole;                                                                                                 \
+      if (Dictionary::Entry::floatIsIntText(value, whole))                                                       \
+         S.pushArgumentNumber(whole);                                                                            \
+      else {                                                                                                     \
+         S.setFloatValue(value);                                                                                 \
+         S.pushArgument();                                                                                       \
+      }                                                                                                          \
+      NEXT();                                                                                                    \
+   }
+#define OP_VAR_FLOAT(kind, operator_)                                                                            \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      *fp = VAR_FLOAT(e) operator_ *fp;                                                                    \
+      NEXT();                                                                                                    \
+   }
+#define CONST_OP_FLOAT(kind, operator_)                                                                          \
+   L_##kind : *fp = op->imm.f operator_ *fp;                                                               \
    NEXT();
-}
-L_VarCompareJump: {
-   Dictionary::Entry* e = VAR0();
-   const bool result = floatCompare(op->sub, e ? F64(e->getFloatValue()) : 0.0, fs[ft]);
-   ft--;
-   if (result == bool(op->flags & JumpWhenTrue))
-      JUMP();
+#define ASSIGN_OP_VAR_FLOAT(kind, operator_, pop)                                                                \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      const F64 value = VAR_FLOAT(e) operator_ *fp;                                                           \
+      if (e)                                                                                                     \
+         e->setFloatValue(F32(value));                                                                           \
+      if (pop)                                                                                                   \
+         fp--;                                                                                                   \
+      else                                                                                                       \
+         *fp = value;                                                                                         \
+      NEXT();                                                                                                    \
+   }
+#define ASSIGN_OP_VAR_FLOAT_KEEP(kind, operator_) ASSIGN_OP_VAR_FLOAT(kind, operator_, false)
+#define ASSIGN_OP_VAR_FLOAT_POP(kind, operator_) ASSIGN_OP_VAR_FLOAT(kind, operator_, true)
+#define INC_VAR_FLOAT(kind, operator_)                                                                           \
+   L_##kind : if (Dictionary::Entry* e = VAR0()) e->setFloatValue(F32(F64(e->getFloatValue()) operator_ op->imm.f)); \
    NEXT();
-}
-L_VarCompareConstJump: {
-   Dictionary::Entry* e = VAR0();
-   const bool result = floatCompare(op->sub, e ? F64(e->getFloatValue()) : 0.0, op->imm.f);
-   if (result == bool(op->flags & JumpWhenTrue))
-      JUMP();
-   NEXT();
-}
-L_VarOpConstFloat: {
-   Dictionary::Entry* e = VAR0();
-   PUSH_F(floatOperator(op->sub, e ? F64(e->getFloatValue()) : 0.0, op->imm.f));
-   NEXT();
-}
-L_OpVarFloat: {
-   Dictionary::Entry* e = VAR0();
-   fs[ft] = floatOperator(op->sub, e ? F64(e->getFloatValue()) : 0.0, fs[ft]);
-   NEXT();
-}
-L_ConstOpFloat:
-   fs[ft] = floatOperator(op->sub, op->imm.f, fs[ft]);
-   NEXT();
-L_VarOpConstInt: {
-   Dictionary::Entry* e = VAR0();
-   PUSH_I(intOperator(op->sub, S64(e ? e->getIntValue() : 0), op->imm.i));
-   NEXT();
-}
-L_OpVarInt: {
-   Dictionary::Entry* e = VAR0();
-   is[it] = intOperator(op->sub, S64(e ? e->getIntValue() : 0), is[it]);
-   NEXT();
-}
-L_AssignOpVarFloat:
-L_AssignOpVarFloatPop: {
-   Dictionary::Entry* e = VAR0();
-   const F64 value = floatOperator(op->sub, e ? F64(e->getFloatValue()) : 0.0, fs[ft]);
-   if (e)
-      e->setFloatValue(F32(value));
-   if (op->kind == OpAssignOpVarFloatPop)
-      ft--;
-   else
-      fs[ft] = value;
-   NEXT();
-}
-L_AssignOpVarInt:
-L_AssignOpVarIntPop: {
-   Dictionary::Entry* e = VAR0();
-   const S64 value = intOperator(op->sub, S64(e ? e->getIntValue() : 0), is[it]);
-   if (e)
-      e->setIntValue(S32(value));
-   if (op->kind == OpAssignOpVarIntPop)
-      it--;
-   else
-      is[it] = value;
-   NEXT();
-}
-L_IncVarFloat:
-   if (Dictionary::Entry* e = VAR0())
-      e->setFloatValue(F32(floatOperator(op->sub, F64(e->getFloatValue()), op->imm.f)));
-   NEXT();
+   QUESSA_FLOAT_OPERATORS(VAR_OP_CONST_FLOAT, VarOpConstFloat)
+   QUESSA_FLOAT_OPERATORS(PUSH_ARG_VAR_OP_CONST_FLOAT, PushArgVarOpConstFloat)
+   QUESSA_FLOAT_OPERATORS(OP_VAR_FLOAT, OpVarFloat)
+   QUESSA_FLOAT_OPERATORS(CONST_OP_FLOAT, ConstOpFloat)
+   QUESSA_FLOAT_OPERATORS(ASSIGN_OP_VAR_FLOAT_KEEP, AssignOpVarFloat)
+   QUESSA_FLOAT_OPERATORS(ASSIGN_OP_VAR_FLOAT_POP, AssignOpVarFloatPop)
+   QUESSA_FLOAT_OPERATORS(INC_VAR_FLOAT, IncVarFloat)
+
+#define VAR_OP_CONST_INT(kind, function)                                                                         \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      PUSH_I(function(VAR_INT(e), op->imm.i));                                                                   \
+      NEXT();                                                                                                    \
+   }
+#define OP_VAR_INT(kind, function)                                                                               \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      *ip = function(VAR_INT(e), *ip);                                                                     \
+      NEXT();                                                                                                    \
+   }
+#define ASSIGN_OP_VAR_INT(kind, function, pop)                                                                   \
+   L_##kind : {                                                                                                  \
+      Dictionary::Entry* e = VAR0();                                                                             \
+      const S64 value = function(VAR_INT(e), *ip);                                                            \
+      if (e)                                                                                                     \
+         e->setIntValue(S32(value));                                                                             \
+      if (pop)                                                                                                   \
+         ip--;                                                                                                   \
+      else                                                                                                       \
+         *ip = value;                                                                                         \
+      NEXT();                                                                                                    \
+   }
+#define ASSIGN_OP_VAR_INT_KEEP(kind, function) ASSIGN_OP_VAR_INT(kind, function, false)
+#define ASSIGN_OP_VAR_INT_POP(kind, function) ASSIGN_OP_VAR_INT(kind, function, true)
+   QUESSA_INT_OPERATORS(VAR_OP_CONST_INT, VarOpConstInt)
+   QUESSA_INT_OPERATORS(OP_VAR_INT, OpVarInt)
+   QUESSA_INT_OPERATORS(ASSIGN_OP_VAR_INT_KEEP, AssignOpVarInt)
+   QUESSA_INT_OPERATORS(ASSIGN_OP_VAR_INT_POP, AssignOpVarIntPop)
+
 L_CopyVar: {
    const S64 number = loadVariableText(S, VAR0());
    if (Dictionary::Entry* to = VAR1()) {
@@ -1385,7 +1453,7 @@ L_PushArgVar: {
    NEXT();
 }
 L_PushArgFloat: {
-   const F64 value = fs[ft--];
+   const F64 value = *fp--;
    S32 whole;
    if (Dictionary::Entry::floatIsIntText(value, whole))
       S.pushArgumentNumber(whole);
@@ -1396,10 +1464,10 @@ L_PushArgFloat: {
    NEXT();
 }
 L_PushArgInt:
-   S.pushArgumentNumber(S32(is[it--]));
+   S.pushArgumentNumber(S32(*ip--));
    NEXT();
 L_ReturnFloat: {
-   const F64 value = fs[ft--];
+   const F64 value = *fp--;
    S32 whole;
    // A whole number is returned as one: its text is written only if read.
    if (Dictionary::Entry::floatIsIntText(value, whole))
@@ -1409,7 +1477,7 @@ L_ReturnFloat: {
    goto done;
 }
 L_ReturnInt:
-   S.setIntValueLater(S32(is[it--]));
+   S.setIntValueLater(S32(*ip--));
    goto done;
 L_ReturnVar:
    loadVariableText(S, VAR0());
@@ -1424,7 +1492,7 @@ done:
    if (r != run) {
       // A call this loop ran returns to its caller, the run below it.
       Run* callee = r;
-      endFunctionRun(callee);
+      endLoopCall(callee);
       RELOAD();
       state.thisObject = callee->savedThis;
       r = callee - 1;
@@ -1444,4 +1512,6 @@ done:
 #undef JUMP
 #undef VAR0
 #undef VAR1
+#undef VAR_FLOAT
+#undef VAR_INT
 }

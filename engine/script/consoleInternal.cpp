@@ -1001,6 +1001,8 @@ void Dictionary::addVariable(const char* name, S32 type, void* address)
    }
    Entry* e = add(intern(name));
    e->type = type;
+   // Its numbers are read through its console type every time.
+   e->numbersPending = true;
    if (e->sval != sEmptyText)
       delete[] e->sval;
    e->sval = sEmptyText;
@@ -1144,6 +1146,7 @@ void FrameStack::grow()
 void InterpreterState::setTrace(bool on)
 {
    traceOn = on;
+   mTracing = on || mIndented;
    updateTraceIndent();
 }
 
@@ -1154,6 +1157,7 @@ void InterpreterState::updateTraceIndent()
       return;
    Con::setPrintIndent(traceOn ? stack.size() * 3 : 0);
    mIndented = traceOn;
+   mTracing = traceOn;
 }
 
 void InterpreterState::pushFrameRef(S32 stackIndex)

@@ -2,6 +2,8 @@
 // Variable dictionaries, function namespaces and packages, and the variable
 // side of the interpreter state. Every name here is an interned pointer
 // (interned without case), so lookups never compare text.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -190,9 +192,11 @@ public:
       S32 type = TypeInternalString;
       /// The text of a text value (the shared empty text until one is stored).
       char* sval;
-      // Int values keep ival, float values fval; the other form is derived
-      // when read. Text values keep both forms beside the text, parsed on
-      // first use: most texts stored in variables are never read as numbers.
+      // Both number forms, ready for the interpreter's reads: an int value
+      // keeps its float beside it, a float value its truncation. Text values
+      // are parsed on first use (most texts stored in variables are never
+      // read as numbers); until then, and for bound variables, numbersPending
+      // is set and the forms are not valid.
       mutable S32 ival = 0;
       mutable F32 fval = 0.0f;
       mutable bool numbersPending = false;
@@ -231,29 +235,21 @@ public:
 
       S32 getIntValue() const
       {
-         if (type == TypeInternalInt)
-            return ival;
-         if (type == TypeInternalFloat)
-            return truncateToS32(fval);
-         if (type == TypeInternalString) {
-            if (numbersPending)
-               parseNumbers();
-            return ival;
+         if (__builtin_expect(numbersPending, 0)) {
+            if (type >= 0)
+               return getBoundInt();
+            parseNumbers();
          }
-         return getBoundInt();
+         return ival;
       }
       F32 getFloatValue() const
       {
-         if (type == TypeInternalFloat)
-            return fval;
-         if (type == TypeInternalInt)
-            return F32(ival);
-         if (type == TypeInternalString) {
-            if (numbersPending)
-               parseNumbers();
-            return fval;
+         if (__builtin_expect(numbersPending, 0)) {
+            if (type >= 0)
+               return getBoundFloat();
+            parseNumbers();
          }
-         return getBoundFloat();
+         return fval;
       }
       const char* getStringValue() const
       {
@@ -266,6 +262,7 @@ public:
          if (type >= 0)
             return setBoundInt(value);
          ival = value;
+         fval = F32(value);
          type = TypeInternalInt;
          numbersPending = false;
          textPending = false;
@@ -275,6 +272,7 @@ public:
          if (type >= 0)
             return setBoundFloat(value);
          fval = value;
+         ival = truncateToS32(value);
          type = TypeInternalFloat;
          numbersPending = false;
          textPending = false;
@@ -308,22 +306,25 @@ public:
       /// Float to integer without the undefined behaviour of out-of-range casts.
       static S32 truncateToS32(F32 value)
       {
+         // The processor's truncation answers the lowest integer for every
+         // value it cannot give (and for that value itself).
+         const S32 whole = _mm_cvtt_ss2si(_mm_set_ss(value));
+         if (__builtin_expect(whole != S32_MIN, 1))
+            return whole;
          if (!(value == value))
             return 0;
-         if (value >= 2147483647.0f)
-            return S32_MAX;
-         if (value <= -2147483648.0f)
-            return S32_MIN;
-         return S32(value);
+         return value >= 0.0f ? S32_MAX : S32_MIN;
       }
       /// True when "%g" prints value as the "%d" text of an S32 (whole
       /// numbers of at most six digits), which then reads back exactly.
       static bool floatIsIntText(F64 value, S32& out)
       {
-         if (!(value >= -999999.0 && value <= 999999.0))
+         // The processor's truncation: any value it cannot give (NaN, out
+         // of range) comes back as the lowest integer, which fails below.
+         const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
+         if (F64(whole) != value || U32(whole) + 999999u > 1999998u)
             return false;
-         S32 whole = S32(value);
-         if (F64(whole) != value || (whole == 0 && std::signbit(value)))
+         if (__builtin_expect(whole == 0, 0) && std::signbit(value))
             return false;
          out = whole;
          return true;
@@ -396,6 +397,23 @@ public:
       Entry* e = slotBlock + slot;
       e->reuse(name);
       e->inTable = false;
+      slotEntries[slot] = e;
+      slotsPending = true;
+      return e;
+   }
+   /// addSlotEntry, with the "%d" text of value (not written until read).
+   Entry* addSlotEntryIntText(InternedString name, U32 slot, S32 value)
+   {
+      Entry* e = slotBlock + slot;
+      e->name = name;
+      e->nextEntry = nullptr;
+      e->type = Entry::TypeInternalString;
+      e->ival = value;
+      e->fval = F32(value);
+      e->numbersPending = false;
+      e->textPending = true;
+      e->inTable = false;
+      e->dataPtr = nullptr;
       slotEntries[slot] = e;
       slotsPending = true;
       return e;
@@ -492,7 +510,7 @@ public:
       frame->ip = 0;
       frame->slotCount = 0;
       // While tracing, every printed line is indented by the depth.
-      if (__builtin_expect(traceOn || mIndented, 0))
+      if (__builtin_expect(mTracing, 0))
          updateTraceIndent();
       return frame;
    }
@@ -511,7 +529,7 @@ public:
    {
       Dictionary* frame = stack.mFrames[stack.mCount - 1];
       const Dictionary::HashTableData* table = frame->hashTable;
-      if (table->count || table->size != 15 || traceOn || mIndented) {
+      if (table->count || mTracing) {
          popFrame();
          return;
       }
@@ -550,6 +568,8 @@ public:
 private:
    void updateTraceIndent();
    bool mIndented = false;
+   /// traceOn or mIndented: the frames' quick ways are off.
+   bool mTracing = false;
 };
 
 extern InterpreterState gInterpreterState;

@@ -3,6 +3,7 @@
 // their frame, native callbacks through an argument list, and every message
 // a call can print.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "script/console.h"
@@ -17,14 +18,14 @@ using namespace Compiler;
 namespace
 {
 // Default tag table until the network string table takes over.
-std::vector<char*> sTagTexts;
+std::vector<std::string> sTagTexts;
 
 U32 defaultAddTaggedString(const char* text)
 {
    for (size_t i = 0; i < sTagTexts.size(); i++)
-      if (!std::strcmp(sTagTexts[i], text))
+      if (sTagTexts[i] == text)
          return U32(i + 1);
-   sTagTexts.push_back(Str::duplicate(text));
+   sTagTexts.emplace_back(text);
    return U32(sTagTexts.size());
 }
 }
@@ -350,10 +351,8 @@ CallOutcome call(Run& r, Op* op)
 // --------------------------------------------------------------------------
 // Objects named by calls and field accesses
 // --------------------------------------------------------------------------
-SimObject* findObjectById(Op& site, U32 id)
+SimObject* lookUpObjectById(Op& site, U32 id)
 {
-   if (site.objectGeneration == ObjectModel::idGeneration() && site.objectId == id && site.object)
-      return site.object;
    SimObject* object = ObjectModel::get()->findObjectById(id);
    site.object = object;
    site.objectId = id;

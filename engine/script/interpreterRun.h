@@ -32,6 +32,8 @@ struct Run
    bool noCalls;
    /// Set when the run was abandoned (a stack overflow, a stop).
    bool failed;
+   /// Whether the run took a reference to its block.
+   bool holdsBlock;
    InternedString functionName;
    Namespace* thisNamespace;
    InternedString packageName;
@@ -57,8 +59,8 @@ struct Run
 /// The number stacks (element 0 is never used) and their tops; the loop
 /// keeps the tops in registers and writes them back before any step that
 /// may run other script.
-extern F64 gFloatStack[FloatStackSize];
-extern S64 gIntStack[IntStackSize];
+extern F64 gFloatStack[FloatStackSize + 1];
+extern S64 gIntStack[IntStackSize + 1];
 extern S32 gFloatTop;
 extern S32 gIntTop;
 extern U32 gCallDepth;
@@ -131,5 +133,11 @@ void tagToString(Op* op);
 /// ids in use changed).
 SimObject* findObjectAt(Op& site, const char* text);
 /// The same for an id known as a number.
-SimObject* findObjectById(Op& site, U32 id);
+SimObject* lookUpObjectById(Op& site, U32 id);
+inline SimObject* findObjectById(Op& site, U32 id)
+{
+   if (site.objectGeneration == ObjectModel::idGeneration() && site.objectId == id && site.object)
+      return site.object;
+   return lookUpObjectById(site, id);
+}
 }

@@ -40,6 +40,40 @@ bool isIntOperator(U32 op)
    }
 }
 
+/// Position of an integer operator in its family of kinds.
+U32 intOperatorIndex(U32 op)
+{
+   switch (op) {
+      case IntXor: return 0;
+      case IntModulo: return 1;
+      case IntBitAnd: return 2;
+      case IntBitOr: return 3;
+      case IntShiftRight: return 4;
+      case IntShiftLeft: return 5;
+      case IntLogicalAnd: return 6;
+      default: return 7;
+   }
+}
+
+/// The kind of a family for one operator (the families list their kinds
+/// in the order of the opcodes).
+OpKind floatKind(OpKind first, U32 op)
+{
+   return OpKind(first + (op - FloatAdd));
+}
+
+OpKind intKind(OpKind first, U32 op)
+{
+   return OpKind(first + intOperatorIndex(op));
+}
+
+/// A comparison and the jump after it: the jump taken when the comparison
+/// is false (JumpIfIntZero) or true.
+OpKind compareKind(OpKind firstIfFalse, OpKind firstIfTrue, U32 compare, U32 jump)
+{
+   return OpKind((jump == JumpIfIntNonzero ? firstIfTrue : firstIfFalse) + (compare - FloatEqual));
+}
+
 bool isSelect(U32 op)
 {
    return op == SelectVariable || op == SelectOrCreateVariable;
@@ -196,6 +230,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
                   info.paramSlots.push_back(names.emplace(param, U32(names.size())).first->second);
                else
                   info.paramSlots.push_back(NoSlot);
+               info.plainParams = info.plainParams && info.paramSlots.back() == k;
             }
             prepared->opIndex[ip + 1] = FunctionMark | U32(prepared->functions.size());
             prepared->functions.push_back(info);
@@ -361,36 +396,31 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
          op.imm.f = floats && index < floatCount ? floats[index] : 0.0;
          if (isSelect(opc(1)) && opc(2) == LoadVariableFloat && setVar(0, 1)) {
             U32 o3 = opc(3);
-            if (isFloatCompare(o3) && isIntJump(opc(4))) {
-               op.sub = U8(o3);
-               if (opc(4) == JumpIfIntNonzero)
-                  op.flags |= JumpWhenTrue;
-               return finish(OpVarCompareConstJump, 5, targetOf(4));
-            }
+            if (isFloatCompare(o3) && isIntJump(opc(4)))
+               return finish(compareKind(OpVarCompareConstJumpIfFalseEqual, OpVarCompareConstJumpIfTrueEqual, o3,
+                                         opc(4)),
+                             5, targetOf(4));
             if (isFloatOperator(o3)) {
-               op.sub = U8(o3);
                if (opc(4) == StoreVariableFloat && opc(5) == FloatToNone)
-                  return finish(OpIncVarFloat, 6);
+                  return finish(floatKind(OpIncVarFloatAdd, o3), 6);
                // (A store whose value is used is left to AssignOpVarFloat:
                // no operation leaves a selection for another to use.)
+               if (opc(4) == FloatToString && opc(5) == PushArgument)
+                  return finish(floatKind(OpPushArgVarOpConstFloatAdd, o3), 6);
                if (opc(4) != StoreVariableFloat)
-                  return finish(OpVarOpConstFloat, 4);
+                  return finish(floatKind(OpVarOpConstFloatAdd, o3), 4);
             }
          }
          forget();
-         if (isFloatOperator(opc(1))) {
-            op.sub = U8(opc(1));
-            return finish(OpConstOpFloat, 2);
-         }
+         if (isFloatOperator(opc(1)))
+            return finish(floatKind(OpConstOpFloatAdd, opc(1)), 2);
          return finish(OpPushFloat, 1);
       }
       case PushIntImmediate:
          op.imm.i = S64(U32(word(0, 0)));
          if (isSelect(opc(1)) && opc(2) == LoadVariableInt && isIntOperator(opc(3)) && opc(4) != StoreVariableInt &&
-             setVar(0, 1)) {
-            op.sub = U8(opc(3));
-            return finish(OpVarOpConstInt, 4);
-         }
+             setVar(0, 1))
+            return finish(intKind(OpVarOpConstIntXor, opc(3)), 4);
          forget();
          return finish(OpPushInt, 1);
 
@@ -406,26 +436,23 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
          U32 o1 = opc(1);
          U32 o2 = opc(2);
          if (o1 == LoadVariableFloat) {
-            if (isFloatCompare(o2) && isIntJump(opc(3))) {
-               op.sub = U8(o2);
-               if (opc(3) == JumpIfIntNonzero)
-                  op.flags |= JumpWhenTrue;
-               return finish(OpVarCompareJump, 4, targetOf(3));
-            }
+            if (isFloatCompare(o2) && isIntJump(opc(3)))
+               return finish(compareKind(OpVarCompareJumpIfFalseEqual, OpVarCompareJumpIfTrueEqual, o2, opc(3)), 4,
+                             targetOf(3));
             if (isFloatOperator(o2)) {
-               op.sub = U8(o2);
                if (opc(3) == StoreVariableFloat)
-                  return opc(4) == FloatToNone ? finish(OpAssignOpVarFloatPop, 5) : finish(OpAssignOpVarFloat, 4);
-               return finish(OpOpVarFloat, 3);
+                  return opc(4) == FloatToNone ? finish(floatKind(OpAssignOpVarFloatPopAdd, o2), 5)
+                                               : finish(floatKind(OpAssignOpVarFloatAdd, o2), 4);
+               return finish(floatKind(OpOpVarFloatAdd, o2), 3);
             }
             return finish(OpLoadVarFloat, 2);
          }
          if (o1 == LoadVariableInt) {
             if (isIntOperator(o2)) {
-               op.sub = U8(o2);
                if (opc(3) == StoreVariableInt)
-                  return opc(4) == IntToNone ? finish(OpAssignOpVarIntPop, 5) : finish(OpAssignOpVarInt, 4);
-               return finish(OpOpVarInt, 3);
+                  return opc(4) == IntToNone ? finish(intKind(OpAssignOpVarIntPopXor, o2), 5)
+                                             : finish(intKind(OpAssignOpVarIntXor, o2), 4);
+               return finish(intKind(OpOpVarIntXor, o2), 3);
             }
             return finish(OpLoadVarInt, 2);
          }
@@ -455,12 +482,9 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case FloatLess:
       case FloatLessOrEqual:
       case FloatNotEqual:
-         if (isIntJump(opc(1))) {
-            op.sub = U8(o);
-            if (opc(1) == JumpIfIntNonzero)
-               op.flags |= JumpWhenTrue;
-            return finish(OpCompareJump, 2, targetOf(1));
-         }
+         if (isIntJump(opc(1)))
+            return finish(compareKind(OpCompareJumpIfFalseEqual, OpCompareJumpIfTrueEqual, o, opc(1)), 2,
+                          targetOf(1));
          return finish(plainKind(o), 1);
 
       case FloatToString:

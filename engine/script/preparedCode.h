@@ -25,6 +25,22 @@ class SimObject;
 
 namespace Interpreter
 {
+// Families of runs read as one operation come in one kind per operator (and
+// per jump sense), each with a body of its own: X(kind, operator).
+#define QUESSA_FLOAT_OPERATORS(X, base)                                                                          \
+   X(base##Add, +) X(base##Subtract, -) X(base##Multiply, *) X(base##Divide, /)
+/// In the order of IntOperatorIndex (preparedCode.cpp).
+#define QUESSA_INT_OPERATORS(X, base)                                                                            \
+   X(base##Xor, intXor)                                                                                          \
+   X(base##Modulo, intModulo)                                                                                    \
+   X(base##BitAnd, intBitAnd)                                                                                    \
+   X(base##BitOr, intBitOr) X(base##ShiftRight, shiftRight) X(base##ShiftLeft, shiftLeft)                        \
+      X(base##LogicalAnd, intLogicalAnd) X(base##LogicalOr, intLogicalOr)
+/// In the order of the comparison opcodes.
+#define QUESSA_FLOAT_COMPARES(X, base)                                                                           \
+   X(base##Equal, ==)                                                                                            \
+   X(base##Greater, >) X(base##GreaterOrEqual, >=) X(base##Less, <) X(base##LessOrEqual, <=) X(base##NotEqual, !=)
+
 #define QUESSA_OP_KINDS(X)                                                                                       \
    X(Return)                                                                                                     \
    X(Jump)                                                                                                       \
@@ -117,20 +133,24 @@ namespace Interpreter
    X(StoreVarIntPop)                                                                                             \
    X(StoreVarFloatPop)                                                                                           \
    X(StoreVarStringPop)                                                                                          \
-   /* runs read as one operation; `sub` is the operator's opcode */                                             \
-   X(CompareJump)              /* float compare, then jump on its result */                                     \
-   X(VarCompareJump)           /* load var, compare with the top, jump */                                       \
-   X(VarCompareConstJump)      /* push imm, load var, compare, jump */                                          \
-   X(VarOpConstFloat)          /* push imm, load var, float operator */                                         \
-   X(OpVarFloat)               /* load var, float operator with the top */                                      \
-   X(ConstOpFloat)             /* push imm, float operator with the top */                                      \
-   X(VarOpConstInt)            /* push imm, load var, integer operator */                                       \
-   X(OpVarInt)                 /* load var, integer operator with the top */                                    \
-   X(AssignOpVarFloat)         /* load var, float operator, store (the value stays) */                          \
-   X(AssignOpVarFloatPop)                                                                                        \
-   X(AssignOpVarInt)                                                                                             \
-   X(AssignOpVarIntPop)                                                                                          \
-   X(IncVarFloat)              /* push imm, load var, float operator, store, pop */                             \
+   /* runs read as one operation, per operator */                                                               \
+   QUESSA_FLOAT_COMPARES(X, CompareJumpIfFalse)       /* float compare, then jump on its result */              \
+   QUESSA_FLOAT_COMPARES(X, CompareJumpIfTrue)                                                                   \
+   QUESSA_FLOAT_COMPARES(X, VarCompareJumpIfFalse)    /* load var, compare with the top, jump */                \
+   QUESSA_FLOAT_COMPARES(X, VarCompareJumpIfTrue)                                                                \
+   QUESSA_FLOAT_COMPARES(X, VarCompareConstJumpIfFalse) /* push imm, load var, compare, jump */                 \
+   QUESSA_FLOAT_COMPARES(X, VarCompareConstJumpIfTrue)                                                           \
+   QUESSA_FLOAT_OPERATORS(X, VarOpConstFloat)         /* push imm, load var, float operator */                  \
+   QUESSA_FLOAT_OPERATORS(X, PushArgVarOpConstFloat)  /* the same, pushed as an argument */                     \
+   QUESSA_FLOAT_OPERATORS(X, OpVarFloat)              /* load var, float operator with the top */               \
+   QUESSA_FLOAT_OPERATORS(X, ConstOpFloat)            /* push imm, float operator with the top */               \
+   QUESSA_FLOAT_OPERATORS(X, AssignOpVarFloat)        /* load var, operator, store (the value stays) */         \
+   QUESSA_FLOAT_OPERATORS(X, AssignOpVarFloatPop)                                                                \
+   QUESSA_FLOAT_OPERATORS(X, IncVarFloat)             /* push imm, load var, operator, store, pop */            \
+   QUESSA_INT_OPERATORS(X, VarOpConstInt)             /* push imm, load var, integer operator */                \
+   QUESSA_INT_OPERATORS(X, OpVarInt)                  /* load var, integer operator with the top */             \
+   QUESSA_INT_OPERATORS(X, AssignOpVarInt)                                                                       \
+   QUESSA_INT_OPERATORS(X, AssignOpVarIntPop)                                                                    \
    X(CopyVar)                  /* load var[0] as text, store it in var[1] */                                    \
    X(PushArgVar)               /* load var as text, push it as an argument */                                   \
    X(PushArgFloat)             /* float to text, push it as an argument */                                      \
@@ -142,7 +162,7 @@ namespace Interpreter
 
 enum OpKind : U16
 {
-#define QUESSA_OP_ENUM(name) Op##name,
+#define QUESSA_OP_ENUM(name, ...) Op##name,
    QUESSA_OP_KINDS(QUESSA_OP_ENUM)
 #undef QUESSA_OP_ENUM
       OpKindCount
@@ -154,7 +174,6 @@ enum OpFlags : U8
    Var0Global = 2, ///< var[0] is a "$" name (its entry is cached in the operation)
    Var1Create = 4,
    Var1Global = 8,
-   JumpWhenTrue = 16, ///< the fused jump was JumpIfIntNonzero
 };
 
 /// A variable an operation selects.
@@ -245,6 +264,8 @@ struct FunctionInfo
    U32 bodyOp = 0;
    /// The slot of each parameter; NoSlot when it is no local name.
    std::vector<U32> paramSlots;
+   /// Every parameter is a local of its own, in the slot of its position.
+   bool plainParams = true;
    std::vector<InternedString> paramNames;
 };
 
