@@ -1189,18 +1189,8 @@ L_Call: {
          r->frame->code = r->block;
          r->frame->ip = op->offset;
       }
-      // The arguments stay where they were pushed: the callee's parameters
-      // take them from there.
-      const U32 mark = S.frameMarks[--S.frameCount];
-      const U32 first = mark + 1;
-      U32 count = S.valueCount - first;
-      if (count > TextValueStack::MaxArgs)
-         count = TextValueStack::MaxArgs;
-      S.pending = false;
-      S.start = S.valueStarts[mark];
-      S.valueCount = mark;
-      S.len = 0;
-      S.argUsed = 0;
+      U32 first;
+      const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)
       if (mustStop(r->block, op->offset)) {
          S.setStringValue("");

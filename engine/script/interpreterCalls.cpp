@@ -122,15 +122,24 @@ SimObject* methodObject(Op* op)
    return findObjectAt(*op, S.buffer + S.valueStarts[at]);
 }
 
+/// Closes the call's argument list for code that takes its arguments as
+/// texts (argv holds MaxArgs + 1 pointers); returns argc.
+U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv)
+{
+   TextValueStack& S = gTextValueStack;
+   U32 argc;
+   S.closeFrame(entry->mFunctionName, argc, argv);
+   S.writeArgumentTexts(argc);
+   return argc;
+}
+
 /// Runs a script function from a closed argument list, as native code
 /// calls one (the trace names its arguments).
 void runFromArguments(Run& r, Op* op, Namespace::Entry* entry)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
-   U32 argc;
-   S.closeFrame(entry->mFunctionName, argc, argv);
-   S.writeArgumentTexts(argc);
+   const U32 argc = closeArgumentTexts(entry, argv);
    const char* ret = entry->mCode->exec(entry->mFunctionOffset, entry->mFunctionName, entry->mNamespace, argc, argv,
                                         false, entry->mPackage, -1);
    // A function's result is normally already at the caller's position.
@@ -149,9 +158,7 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
-   U32 argc;
-   S.closeFrame(entry->mFunctionName, argc, argv);
-   S.writeArgumentTexts(argc);
+   const U32 argc = closeArgumentTexts(entry, argv);
    if (entry->mType < Namespace::Entry::StringCallbackType || entry->mType > Namespace::Entry::BoolCallbackType) {
       S.setStringValue("");
       return CallOk;
@@ -322,18 +329,8 @@ CallOutcome call(Run& r, Op* op)
    else if (!site.callee || state.traceOn)
       runFromArguments(r, op, entry);
    else {
-      // The arguments stay where they were pushed: the callee's parameters
-      // take them from there.
-      const U32 mark = S.frameMarks[--S.frameCount];
-      const U32 first = mark + 1;
-      U32 count = S.valueCount - first;
-      if (count > TextValueStack::MaxArgs)
-         count = TextValueStack::MaxArgs;
-      S.pending = false;
-      S.start = S.valueStarts[mark];
-      S.valueCount = mark;
-      S.len = 0;
-      S.argUsed = 0;
+      U32 first;
+      const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)
       if (mustStop(r.block, op->offset))
          S.setStringValue("");

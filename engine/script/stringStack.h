@@ -316,6 +316,24 @@ public:
       len = 0;
       buffer[at + FrameRoom] = 0;
    }
+   /// Closes the innermost frame for a script function's call: its arguments
+   /// stay where they were pushed, the values first .. first + count - 1 (at
+   /// most MaxArgs), for the callee's parameters to take before anything is
+   /// written there. Returns count.
+   U32 closeFrameInPlace(U32& first)
+   {
+      const U32 mark = frameMarks[--frameCount];
+      first = mark + 1;
+      U32 count = valueCount - first;
+      if (count > MaxArgs)
+         count = MaxArgs;
+      pending = false;
+      start = valueStarts[mark];
+      valueCount = mark;
+      len = 0;
+      argUsed = 0;
+      return count;
+   }
    /// Closes the innermost frame: argv[0] = name, argv[1..] the values pushed
    /// since it opened (at most MaxArgs). argv holds MaxArgs + 1 pointers.
    /// Returns the offset just past the last argument.
