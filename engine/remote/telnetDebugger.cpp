@@ -527,7 +527,7 @@ void TelnetDebugger::breakProgram()
 {
    std::string text = "BREAK";
    char number[16];
-   Vector<Dictionary*>& stack = gInterpreterState.stack;
+   const FrameStack& stack = gInterpreterState.stack;
    for (S32 i = S32(stack.size()) - 1; i >= 0; i--) {
       Dictionary* frame = stack[i];
       CodeBlock* code = frame->code;

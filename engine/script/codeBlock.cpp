@@ -100,10 +100,9 @@ InternedString CodeBlock::getCurrentFileName()
    return smCurrentCodeBlock ? smCurrentCodeBlock->name : nullptr;
 }
 
-void CodeBlock::release()
+void CodeBlock::destroy()
 {
-   if (refCount && --refCount == 0)
-      delete this;
+   delete this;
 }
 
 // --- Lines and breakpoints ---------------------------------------------------------------

@@ -80,7 +80,11 @@ public:
    static void setCurrentBlock(CodeBlock* block) { smCurrentCodeBlock = block; }
 
    void acquire() { refCount++; }
-   void release();
+   void release()
+   {
+      if (refCount && --refCount == 0)
+         destroy();
+   }
 
    // --- Lines and breakpoints ---
    void buildBreakList();
@@ -122,11 +126,10 @@ public:
    bool read(InternedString fileName, Stream& stream);
    bool readImage(InternedString fileName, const U8* data, U32 size);
 
-   /// Runs the code from ip (the interpreter defines this). `argNumbers`, when
-   /// given, holds beside each argument the S32 whose "%d" text it is (or
-   /// TextValueStack::NoNumber): such parameters are bound as numbers.
+   /// Runs the code from ip (the interpreter defines this): the top-level
+   /// code at 0, or the function whose name word is at ip with argc/argv.
    const char* exec(U32 ip, InternedString functionName, Namespace* thisNamespace, U32 argc, const char** argv,
-                    bool noCalls, InternedString packageName, S32 setFrame, const S64* argNumbers = nullptr);
+                    bool noCalls, InternedString packageName, S32 setFrame);
    /// Tells the running form that the code word at offset was rewritten.
    void codeWordChanged(U32 offset);
 
@@ -135,6 +138,7 @@ public:
    static const U32 NoLineOpcode = 80;
 
 private:
+   void destroy();
    void freeContents();
    void learnTopLevelLines();
    /// Set on a block read from a compiled file until it has tried to learn

@@ -728,7 +728,7 @@ ConsoleFunctionGroupEnd(Packages);
 
 ConsoleFunction(backtrace, void, 1, 1, "Print the call stack.")
 {
-   Vector<Dictionary*>& frames = gInterpreterState.stack;
+   const FrameStack& frames = gInterpreterState.stack;
    U32 total = 1;
    for (U32 i = 0; i < frames.size(); i++) {
       total += 2 + Str::length(frames[i]->scopeName ? frames[i]->scopeName : "");

@@ -682,6 +682,9 @@ Dictionary::Entry* newEntry(InternedString name)
 
 void recycleEntry(Dictionary::Entry* e)
 {
+   // A frame's slot entries stay with their frame.
+   if (e->inBlock)
+      return;
    e->name = nullptr;
    e->nextEntry = Dictionary::sFreeEntries;
    Dictionary::sFreeEntries = e;
@@ -843,6 +846,24 @@ Dictionary::~Dictionary()
       delete[] hashTable->data;
       delete hashTable;
    }
+   for (U32 i = 0; i < slotCapacity; i++)
+      slotBlock[i].freeText();
+   delete[] slotBlock;
+   delete[] slotEntries;
+}
+
+void Dictionary::growSlots(U32 count)
+{
+   // (Only while no run uses the slots.)
+   for (U32 i = 0; i < slotCapacity; i++)
+      slotBlock[i].freeText();
+   delete[] slotBlock;
+   delete[] slotEntries;
+   slotCapacity = (count + 1) & ~1u;
+   slotBlock = new Entry[slotCapacity];
+   for (U32 i = 0; i < slotCapacity; i++)
+      slotBlock[i].inBlock = true;
+   slotEntries = new Entry*[slotCapacity];
 }
 
 void Dictionary::freeEntries()
@@ -850,11 +871,7 @@ void Dictionary::freeEntries()
    // Frames empty their tables at every return; only the global one is cached.
    if (this == &gInterpreterState.globalVars && hashTable->count)
       sRemovals++;
-   for (U32 i = 0; i < slotCount; i++)
-      if (Entry* e = slotEntries[i])
-         if (!e->inTable)
-            recycleEntry(e);
-   slotEntries = nullptr;
+   // The slots hold the frame's own entries and entries of the table.
    slotCount = 0;
    slotsPending = false;
    if (!hashTable->count)
@@ -984,6 +1001,8 @@ void Dictionary::addVariable(const char* name, S32 type, void* address)
    }
    Entry* e = add(intern(name));
    e->type = type;
+   // Its numbers are read through its console type every time.
+   e->numbersPending = true;
    if (e->sval != sEmptyText)
       delete[] e->sval;
    e->sval = sEmptyText;
@@ -1097,16 +1116,37 @@ InterpreterState::~InterpreterState()
 {
    while (stack.size())
       popFrame();
-   while (Dictionary* frame = spareFrames) {
-      spareFrames = frame->nextSpare;
-      delete frame;
-   }
    globalVars.reset();
+}
+
+FrameStack::~FrameStack()
+{
+   for (U32 i = 0; i < mCapacity; i++)
+      delete mKept[i];
+   delete[] mKept;
+   delete[] mFrames;
+}
+
+void FrameStack::grow()
+{
+   const U32 capacity = mCapacity ? mCapacity * 2 : 64;
+   Dictionary** frames = new Dictionary*[capacity]();
+   Dictionary** kept = new Dictionary*[capacity]();
+   for (U32 i = 0; i < mCapacity; i++) {
+      frames[i] = mFrames[i];
+      kept[i] = mKept[i];
+   }
+   delete[] mFrames;
+   delete[] mKept;
+   mFrames = frames;
+   mKept = kept;
+   mCapacity = capacity;
 }
 
 void InterpreterState::setTrace(bool on)
 {
    traceOn = on;
+   mTracing = on || mIndented;
    updateTraceIndent();
 }
 
@@ -1117,25 +1157,7 @@ void InterpreterState::updateTraceIndent()
       return;
    Con::setPrintIndent(traceOn ? stack.size() * 3 : 0);
    mIndented = traceOn;
-}
-
-Dictionary* InterpreterState::pushNewFrame(InternedString frameName, Namespace* ns)
-{
-   // (A frame may be pushed here by native code too; only the interpreter
-   // attaches a slot array to it.)
-   Dictionary* frame;
-   if (spareFrames) {
-      frame = spareFrames;
-      spareFrames = frame->nextSpare;
-   } else
-      frame = new Dictionary(this);
-   frame->scopeName = frameName;
-   frame->scopeNamespace = ns;
-   frame->code = nullptr;
-   frame->ip = 0;
-   stack.push_back(frame);
-   updateTraceIndent();
-   return frame;
+   mTracing = traceOn;
 }
 
 void InterpreterState::pushFrameRef(S32 stackIndex)
@@ -1148,7 +1170,9 @@ void InterpreterState::pushFrameRef(S32 stackIndex)
    Dictionary* frame = new Dictionary(this, shared->hashTable);
    frame->scopeName = shared->scopeName;
    frame->scopeNamespace = shared->scopeNamespace;
-   stack.push_back(frame);
+   if (stack.mCount == stack.mCapacity)
+      stack.grow();
+   stack.mFrames[stack.mCount++] = frame;
    updateTraceIndent();
 }
 
@@ -1156,22 +1180,17 @@ void InterpreterState::popFrame()
 {
    if (!stack.size())
       return;
-   Dictionary* frame = stack[stack.size() - 1];
-   stack.pop_back();
+   Dictionary* frame = stack.mFrames[--stack.mCount];
    updateTraceIndent();
    if (currentVariable && frame->hashTable->owner == frame) {
       // A selected local of the closing frame must not outlive it.
-      bool own = false;
-      for (U32 i = 0; i < frame->slotCount && !own; i++)
-         own = frame->slotEntries[i] == currentVariable;
+      bool own = currentVariable >= frame->slotBlock && currentVariable < frame->slotBlock + frame->slotCapacity;
       if (own || (frame->hashTable->count && frame->lookup(currentVariable->name) == currentVariable))
          currentVariable = nullptr;
    }
-   if (frame->hashTable->owner == frame) {
+   if (frame->hashTable->owner == frame)
       frame->reset();
-      frame->nextSpare = spareFrames;
-      spareFrames = frame;
-   } else
+   else
       delete frame;
 }
 

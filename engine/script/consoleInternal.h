@@ -2,6 +2,8 @@
 // Variable dictionaries, function namespaces and packages, and the variable
 // side of the interpreter state. Every name here is an interned pointer
 // (interned without case), so lookups never compare text.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -190,9 +192,11 @@ public:
       S32 type = TypeInternalString;
       /// The text of a text value (the shared empty text until one is stored).
       char* sval;
-      // Int values keep ival, float values fval; the other form is derived
-      // when read. Text values keep both forms beside the text, parsed on
-      // first use: most texts stored in variables are never read as numbers.
+      // Both number forms, ready for the interpreter's reads: an int value
+      // keeps its float beside it, a float value its truncation. Text values
+      // are parsed on first use (most texts stored in variables are never
+      // read as numbers); until then, and for bound variables, numbersPending
+      // is set and the forms are not valid.
       mutable S32 ival = 0;
       mutable F32 fval = 0.0f;
       mutable bool numbersPending = false;
@@ -202,11 +206,16 @@ public:
       /// False for a local the running code made through its slot and no
       /// name lookup has needed yet: it is not in its frame's table.
       bool inTable = true;
+      /// Set on the entries a frame keeps for its slots: they belong to the
+      /// frame, never to the pool of free entries.
+      bool inBlock = false;
       mutable U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
-      Entry(InternedString name);
+      explicit Entry(InternedString name = nullptr);
       ~Entry();
+      /// Gives back the text buffer (an entry leaving for good).
+      void freeText();
       /// Makes a recycled entry a new, empty variable of that name (it keeps
       /// its text buffer).
       void reuse(InternedString newName)
@@ -226,29 +235,21 @@ public:
 
       S32 getIntValue() const
       {
-         if (type == TypeInternalInt)
-            return ival;
-         if (type == TypeInternalFloat)
-            return truncateToS32(fval);
-         if (type == TypeInternalString) {
-            if (numbersPending)
-               parseNumbers();
-            return ival;
+         if (__builtin_expect(numbersPending, 0)) {
+            if (type >= 0)
+               return getBoundInt();
+            parseNumbers();
          }
-         return getBoundInt();
+         return ival;
       }
       F32 getFloatValue() const
       {
-         if (type == TypeInternalFloat)
-            return fval;
-         if (type == TypeInternalInt)
-            return F32(ival);
-         if (type == TypeInternalString) {
-            if (numbersPending)
-               parseNumbers();
-            return fval;
+         if (__builtin_expect(numbersPending, 0)) {
+            if (type >= 0)
+               return getBoundFloat();
+            parseNumbers();
          }
-         return getBoundFloat();
+         return fval;
       }
       const char* getStringValue() const
       {
@@ -261,6 +262,7 @@ public:
          if (type >= 0)
             return setBoundInt(value);
          ival = value;
+         fval = F32(value);
          type = TypeInternalInt;
          numbersPending = false;
          textPending = false;
@@ -270,6 +272,7 @@ public:
          if (type >= 0)
             return setBoundFloat(value);
          fval = value;
+         ival = truncateToS32(value);
          type = TypeInternalFloat;
          numbersPending = false;
          textPending = false;
@@ -303,29 +306,31 @@ public:
       /// Float to integer without the undefined behaviour of out-of-range casts.
       static S32 truncateToS32(F32 value)
       {
+         // The processor's truncation answers the lowest integer for every
+         // value it cannot give (and for that value itself).
+         const S32 whole = _mm_cvtt_ss2si(_mm_set_ss(value));
+         if (__builtin_expect(whole != S32_MIN, 1))
+            return whole;
          if (!(value == value))
             return 0;
-         if (value >= 2147483647.0f)
-            return S32_MAX;
-         if (value <= -2147483648.0f)
-            return S32_MIN;
-         return S32(value);
+         return value >= 0.0f ? S32_MAX : S32_MIN;
       }
       /// True when "%g" prints value as the "%d" text of an S32 (whole
       /// numbers of at most six digits), which then reads back exactly.
       static bool floatIsIntText(F64 value, S32& out)
       {
-         if (!(value >= -999999.0 && value <= 999999.0))
+         // The processor's truncation: any value it cannot give (NaN, out
+         // of range) comes back as the lowest integer, which fails below.
+         const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
+         if (F64(whole) != value || U32(whole) + 999999u > 1999998u)
             return false;
-         S32 whole = S32(value);
-         if (F64(whole) != value || (whole == 0 && std::signbit(value)))
+         if (__builtin_expect(whole == 0, 0) && std::signbit(value))
             return false;
          out = whole;
          return true;
       }
 
    private:
-      void freeText();
       void parseNumbers() const;
       const char* getStringValueSlow() const;
       S32 getBoundInt() const;
@@ -353,12 +358,13 @@ public:
    /// The slot array of the run whose own frame this is: locals it made
    /// through their slots enter the table only when a name is looked up in
    /// this frame (eval, the debugger, native code), so ordinary calls never
-   /// hash their locals.
+   /// hash their locals. A frame keeps its slot array, and one entry per
+   /// slot in slotBlock, for the next run at its depth.
    Entry** slotEntries = nullptr;
    U32 slotCount = 0;
    bool slotsPending = false;
-   /// Next frame kept for reuse (see InterpreterState::pushFrame).
-   Dictionary* nextSpare = nullptr;
+   Entry* slotBlock = nullptr;
+   U32 slotCapacity = 0;
 
    /// Changes whenever an entry of the global dictionary goes away; entries
    /// cached under another value may be gone.
@@ -388,17 +394,42 @@ public:
    /// holds nothing yet, so the name cannot be there already.
    Entry* addSlotEntry(InternedString name, U32 slot)
    {
-      Entry* e = sFreeEntries;
-      if (e) {
-         sFreeEntries = e->nextEntry;
-         e->reuse(name);
-      }
-      else
-         e = new Entry(name);
+      Entry* e = slotBlock + slot;
+      e->reuse(name);
       e->inTable = false;
       slotEntries[slot] = e;
       slotsPending = true;
       return e;
+   }
+   /// addSlotEntry, with the "%d" text of value (not written until read).
+   Entry* addSlotEntryIntText(InternedString name, U32 slot, S32 value)
+   {
+      Entry* e = slotBlock + slot;
+      e->name = name;
+      e->nextEntry = nullptr;
+      e->type = Entry::TypeInternalString;
+      e->ival = value;
+      e->fval = F32(value);
+      e->numbersPending = false;
+      e->textPending = true;
+      e->inTable = false;
+      e->dataPtr = nullptr;
+      slotEntries[slot] = e;
+      slotsPending = true;
+      return e;
+   }
+   /// Makes room for `count` slots (their entries start unused).
+   void reserveSlots(U32 count)
+   {
+      if (count > slotCapacity)
+         growSlots(count);
+      // In pairs (the capacity is even): most functions have a few locals,
+      // and this costs less than a call to memset.
+      for (U32 i = 0; i < count; i += 2) {
+         slotEntries[i] = nullptr;
+         slotEntries[i + 1] = nullptr;
+      }
+      slotCount = count;
    }
    /// Entries of finished frames, kept with their text buffers for reuse.
    static Entry* sFreeEntries;
@@ -419,6 +450,32 @@ public:
 private:
    void freeEntries();
    void insertEntry(Entry* e);
+   void growSlots(U32 count);
+};
+
+/// The local-variable frames of the runs under way, innermost last. Each
+/// depth keeps its frame (with its table and slots) for the next run there.
+class FrameStack
+{
+public:
+   FrameStack() = default;
+   ~FrameStack();
+   FrameStack(const FrameStack&) = delete;
+   FrameStack& operator=(const FrameStack&) = delete;
+
+   U32 size() const { return mCount; }
+   bool empty() const { return mCount == 0; }
+   Dictionary* operator[](U32 index) const { return mFrames[index]; }
+   Dictionary* last() const { return mFrames[mCount - 1]; }
+
+private:
+   friend class InterpreterState;
+   /// The frames under way, and the frame kept for each depth.
+   Dictionary** mFrames = nullptr;
+   Dictionary** mKept = nullptr;
+   U32 mCount = 0;
+   U32 mCapacity = 0;
+   void grow();
 };
 
 // --------------------------------------------------------------------------
@@ -433,27 +490,36 @@ public:
    /// Read-only: setTrace keeps the print indentation in step with it.
    bool traceOn = false;
    Dictionary globalVars;
-   Vector<Dictionary*> stack;
+   FrameStack stack;
 
    InterpreterState();
    ~InterpreterState();
 
-   /// Returns the new innermost frame.
+   /// Pushes a frame of its own; returns the new innermost frame.
    __attribute__((always_inline)) Dictionary* pushFrame(InternedString frameName, Namespace* ns)
    {
-      // Every script call comes here: a finished call's frame is taken back
-      // without leaving the caller, unless the trace indents by depth.
-      if (spareFrames && !traceOn && !mIndented) {
-         Dictionary* frame = spareFrames;
-         spareFrames = frame->nextSpare;
-         frame->scopeName = frameName;
-         frame->scopeNamespace = ns;
-         frame->code = nullptr;
-         frame->ip = 0;
-         stack.push_back(frame);
-         return frame;
-      }
-      return pushNewFrame(frameName, ns);
+      if (stack.mCount == stack.mCapacity)
+         stack.grow();
+      Dictionary* frame = stack.mKept[stack.mCount];
+      if (!frame)
+         frame = stack.mKept[stack.mCount] = new Dictionary(this);
+      stack.mFrames[stack.mCount++] = frame;
+      frame->scopeName = frameName;
+      frame->scopeNamespace = ns;
+      frame->code = nullptr;
+      frame->ip = 0;
+      frame->slotCount = 0;
+      // While tracing, every printed line is indented by the depth.
+      if (__builtin_expect(mTracing, 0))
+         updateTraceIndent();
+      return frame;
+   }
+   /// pushFrame for a script run: with room for `slotCount` locals.
+   __attribute__((always_inline)) Dictionary* pushRunFrame(InternedString frameName, Namespace* ns, U32 slotCount)
+   {
+      Dictionary* frame = pushFrame(frameName, ns);
+      frame->reserveSlots(slotCount);
+      return frame;
    }
    void pushFrameRef(S32 stackIndex);
    void popFrame();
@@ -461,34 +527,18 @@ public:
    /// lookup ever needed its locals.
    __attribute__((always_inline)) void popRunFrame()
    {
-      Dictionary* frame = stack.last();
+      Dictionary* frame = stack.mFrames[stack.mCount - 1];
       const Dictionary::HashTableData* table = frame->hashTable;
-      if (table->owner != frame || table->count || table->size != 15 || traceOn || mIndented) {
+      if (table->count || mTracing) {
          popFrame();
          return;
       }
-      // Nothing entered the table: the locals are the slot entries alone.
-      stack.pop_back();
-      for (U32 i = 0; i < frame->slotCount; i++)
-         if (Dictionary::Entry* e = frame->slotEntries[i]) {
-            if (e == currentVariable)
-               currentVariable = nullptr;
-            e->name = nullptr;
-            e->nextEntry = Dictionary::sFreeEntries;
-            Dictionary::sFreeEntries = e;
-         }
-      frame->slotEntries = nullptr;
-      frame->slotCount = 0;
+      // Nothing entered the table: the locals are the frame's own slot
+      // entries, which it keeps.
+      stack.mCount--;
+      if (currentVariable >= frame->slotBlock && currentVariable < frame->slotBlock + frame->slotCapacity)
+         currentVariable = nullptr;
       frame->slotsPending = false;
-      frame->nextSpare = spareFrames;
-      spareFrames = frame;
-   }
-   /// Makes `slots` (of `count`) the slot array of `frame`, the innermost
-   /// one, which the running code pushed for itself.
-   static void attachSlots(Dictionary* frame, Dictionary::Entry** slots, U32 count)
-   {
-      frame->slotEntries = slots;
-      frame->slotCount = count;
    }
    /// Turns the call trace on or off.
    void setTrace(bool on);
@@ -516,12 +566,10 @@ public:
    }
 
 private:
-   Dictionary* pushNewFrame(InternedString frameName, Namespace* ns);
    void updateTraceIndent();
    bool mIndented = false;
-
-   // Frames of finished calls, kept with their tables for the next call.
-   Dictionary* spareFrames = nullptr;
+   /// traceOn or mIndented: the frames' quick ways are off.
+   bool mTracing = false;
 };
 
 extern InterpreterState gInterpreterState;

@@ -40,6 +40,40 @@ bool isIntOperator(U32 op)
    }
 }
 
+/// Position of an integer operator in its family of kinds.
+U32 intOperatorIndex(U32 op)
+{
+   switch (op) {
+      case IntXor: return 0;
+      case IntModulo: return 1;
+      case IntBitAnd: return 2;
+      case IntBitOr: return 3;
+      case IntShiftRight: return 4;
+      case IntShiftLeft: return 5;
+      case IntLogicalAnd: return 6;
+      default: return 7;
+   }
+}
+
+/// The kind of a family for one operator (the families list their kinds
+/// in the order of the opcodes).
+OpKind floatKind(OpKind first, U32 op)
+{
+   return OpKind(first + (op - FloatAdd));
+}
+
+OpKind intKind(OpKind first, U32 op)
+{
+   return OpKind(first + intOperatorIndex(op));
+}
+
+/// A comparison and the jump after it: the jump taken when the comparison
+/// is false (JumpIfIntZero) or true.
+OpKind compareKind(OpKind firstIfFalse, OpKind firstIfTrue, U32 compare, U32 jump)
+{
+   return OpKind((jump == JumpIfIntNonzero ? firstIfTrue : firstIfFalse) + (compare - FloatEqual));
+}
+
 bool isSelect(U32 op)
 {
    return op == SelectVariable || op == SelectOrCreateVariable;
@@ -114,7 +148,20 @@ OpKind plainKind(U32 op)
       case StoreFieldInt: return OpStoreFieldInt;
       case StoreFieldFloat: return OpStoreFieldFloat;
       case StoreFieldString: return OpStoreFieldString;
-      default: return OpGeneric;
+      case SelectVariable: return OpSelectVariable;
+      case SelectOrCreateVariable: return OpSelectOrCreateVariable;
+      case SelectVariableByString: return OpSelectVariableByString;
+      case SelectOrCreateVariableByString: return OpSelectOrCreateVariableByString;
+      case LoadVariableInt: return OpLoadVariableInt;
+      case LoadVariableFloat: return OpLoadVariableFloat;
+      case LoadVariableString: return OpLoadVariableString;
+      case StoreVariableInt: return OpStoreVariableInt;
+      case StoreVariableFloat: return OpStoreVariableFloat;
+      case StoreVariableString: return OpStoreVariableString;
+      case EndObject: return OpEndObject;
+      case AddObject: return OpAddObject;
+      // Any word that is no instruction ends the run.
+      default: return OpReturn;
    }
 }
 
@@ -128,7 +175,7 @@ OpKind jumpKind(U32 op)
       case JumpIfIntNonzero: return OpJumpIfIntNonzero;
       case JumpIfIntZeroKeep: return OpJumpIfIntZeroKeep;
       case JumpIfIntNonzeroKeep: return OpJumpIfIntNonzeroKeep;
-      default: return OpGeneric;
+      default: return OpReturn;
    }
 }
 }
@@ -172,14 +219,18 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
          U32 body = ip + 7 + params;
          if (body <= end && end <= size) {
             FunctionInfo info;
+            info.nameOffset = ip + 1;
+            info.paramCount = params;
             prepared->mSlotNames.emplace_back();
             std::unordered_map<InternedString, U32>& names = prepared->mSlotNames.back();
             for (U32 k = 0; k < params; k++) {
                InternedString param = reinterpret_cast<InternedString>(block.code[ip + 7 + k]);
+               info.paramNames.push_back(param);
                if (param && param[0] != '$')
                   info.paramSlots.push_back(names.emplace(param, U32(names.size())).first->second);
                else
                   info.paramSlots.push_back(NoSlot);
+               info.plainParams = info.plainParams && info.paramSlots.back() == k;
             }
             prepared->opIndex[ip + 1] = FunctionMark | U32(prepared->functions.size());
             prepared->functions.push_back(info);
@@ -203,12 +254,24 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
       }
    }
    prepared->topSlotCount = U32(prepared->mSlotNames[0].size());
-   for (U32 f = 0; f < prepared->functions.size(); f++)
-      prepared->functions[f].slotCount = U32(prepared->mSlotNames[f + 1].size());
+   for (U32 f = 0; f < prepared->functions.size(); f++) {
+      FunctionInfo& info = prepared->functions[f];
+      info.slotCount = U32(prepared->mSlotNames[f + 1].size());
+      const U32 body = info.nameOffset + 6 + info.paramCount;
+      info.bodyOp = body < size && prepared->opIndex[body] != NoOp ? prepared->opIndex[body] : NoOp;
+   }
 
-   prepared->ops.resize(prepared->mInstructions.size());
+   // The one instruction past the end (a missing Return) stands for the end.
+   prepared->ops.resize(prepared->mInstructions.size() + 1);
+   for (U32 f = 0; f < prepared->functions.size(); f++)
+      if (prepared->functions[f].bodyOp == NoOp)
+         prepared->functions[f].bodyOp = U32(prepared->mInstructions.size());
+   Op end{};
+   end.kind = OpReturn;
+   end.offset = size;
+   prepared->store(U32(prepared->mInstructions.size()), end);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
-      prepared->translate(block, k);
+      prepared->place(block, k);
    return prepared;
 }
 
@@ -228,22 +291,46 @@ void PreparedCode::wordChanged(const CodeBlock& block, U32 offset)
    in.breakpoint = U32(block.code[offset]) == Breakpoint;
    if (!in.breakpoint)
       in.opcode = U32(block.code[offset]);
-   translate(block, k);
+   place(block, k);
 }
 
-void PreparedCode::translate(const CodeBlock& block, U32 k)
+void PreparedCode::place(const CodeBlock& block, U32 k)
+{
+   const Instruction& in = mInstructions[k];
+   Op op = translate(block, k);
+   if (in.breakpoint) {
+      // The breakpoint runs the operation it keeps once the debugger let go.
+      Op& kept = mKept[k];
+      kept = op;
+      op = Op{};
+      op.kind = OpBreakpoint;
+      op.offset = in.offset;
+      op.handler = gOpHandlers[OpBreakpoint];
+      op.targetOp = &kept;
+      op.nextOp = kept.nextOp;
+   }
+   store(k, op);
+}
+
+void PreparedCode::link(Op& op, U32 next, U32 target)
+{
+   op.handler = gOpHandlers[op.kind];
+   op.nextOp = next < ops.size() ? &ops[next] : &ops.back();
+   if (target != NoOp)
+      op.targetOp = target < ops.size() ? &ops[target] : &ops.back();
+}
+
+void PreparedCode::store(U32 k, Op& op)
+{
+   op.handler = gOpHandlers[op.kind];
+   ops[k] = op;
+}
+
+Op PreparedCode::translate(const CodeBlock& block, U32 k)
 {
    const Instruction& in = mInstructions[k];
    Op op{};
-   op.kind = OpGeneric;
    op.offset = in.offset;
-   op.next = k + 1;
-   op.target = NoOp;
-   // A breakpoint runs its kept instruction from the words.
-   if (in.breakpoint) {
-      store(k, op);
-      return;
-   }
 
    // The opcode of the j-th instruction from here, when it may join a run:
    // runs stay inside one function and never pass the start of a statement.
@@ -257,12 +344,13 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
       return x.opcode;
    };
    auto word = [&](U32 j, U32 n) -> CodeWord { return block.code[mInstructions[k + j].offset + 1 + n]; };
-   auto targetOf = [&](U32 j) -> U32 {
-      U32 t = U32(word(j, 0));
+   // The operation at a code offset; the end when none starts there.
+   auto opAtOffset = [&](U32 t) -> U32 {
       if (t >= opIndex.size() || opIndex[t] == NoOp || (opIndex[t] & FunctionMark))
-         return NoOp;
+         return U32(mInstructions.size());
       return opIndex[t];
    };
+   auto targetOf = [&](U32 j) -> U32 { return opAtOffset(U32(word(j, 0))); };
    // Fills var[v] from the select instruction j; false when it cannot be one.
    auto setVar = [&](U32 v, U32 j) -> bool {
       InternedString name = reinterpret_cast<InternedString>(word(j, 0));
@@ -284,81 +372,87 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
       }
       return true;
    };
-   auto finish = [&](OpKind kind, U32 length) {
+   auto finish = [&](OpKind kind, U32 length, U32 target = NoOp) {
       op.kind = kind;
-      op.next = k + length;
-      store(k, op);
+      link(op, k + length, target);
+      return op;
+   };
+   auto forget = [&]() {
+      op.flags = 0;
+      op.sub = 0;
+      op.var[0] = {};
+      op.var[1] = {};
    };
 
-   const F64* floats = in.region ? block.functionFloats : block.globalFloats;
-   const U32 floatCount = in.region ? block.functionFloatCount : block.globalFloatCount;
+   const bool inFunction = in.region != 0;
+   const F64* floats = inFunction ? block.functionFloats : block.globalFloats;
+   const U32 floatCount = inFunction ? block.functionFloatCount : block.globalFloatCount;
+   const char* strings = inFunction ? block.functionStrings : block.globalStrings;
+   const U32 stringsSize = inFunction ? block.functionStringsSize : block.globalStringsSize;
    const U32 o = in.opcode;
    switch (o) {
       case PushFloatImmediate: {
          U32 index = U32(word(0, 0));
-         if (!floats || index >= floatCount)
-            break;
-         op.imm.f = floats[index];
+         op.imm.f = floats && index < floatCount ? floats[index] : 0.0;
          if (isSelect(opc(1)) && opc(2) == LoadVariableFloat && setVar(0, 1)) {
             U32 o3 = opc(3);
-            if (isFloatCompare(o3) && isIntJump(opc(4)) && (op.target = targetOf(4)) != NoOp) {
-               op.sub = U8(o3);
-               if (opc(4) == JumpIfIntNonzero)
-                  op.flags |= JumpWhenTrue;
-               return finish(OpVarCompareConstJump, 5);
-            }
+            if (isFloatCompare(o3) && isIntJump(opc(4)))
+               return finish(compareKind(OpVarCompareConstJumpIfFalseEqual, OpVarCompareConstJumpIfTrueEqual, o3,
+                                         opc(4)),
+                             5, targetOf(4));
             if (isFloatOperator(o3)) {
-               op.sub = U8(o3);
                if (opc(4) == StoreVariableFloat && opc(5) == FloatToNone)
-                  return finish(OpIncVarFloat, 6);
-               return finish(OpVarOpConstFloat, 4);
+                  return finish(floatKind(OpIncVarFloatAdd, o3), 6);
+               // (A store whose value is used is left to AssignOpVarFloat:
+               // no operation leaves a selection for another to use.)
+               if (opc(4) == FloatToString && opc(5) == PushArgument)
+                  return finish(floatKind(OpPushArgVarOpConstFloatAdd, o3), 6);
+               if (opc(4) != StoreVariableFloat)
+                  return finish(floatKind(OpVarOpConstFloatAdd, o3), 4);
             }
          }
-         op.flags = 0;
-         op.var[0] = {};
-         if (isFloatOperator(opc(1))) {
-            op.sub = U8(opc(1));
-            return finish(OpConstOpFloat, 2);
-         }
+         forget();
+         if (isFloatOperator(opc(1)))
+            return finish(floatKind(OpConstOpFloatAdd, opc(1)), 2);
          return finish(OpPushFloat, 1);
       }
       case PushIntImmediate:
          op.imm.i = S64(U32(word(0, 0)));
-         if (isSelect(opc(1)) && opc(2) == LoadVariableInt && isIntOperator(opc(3)) && setVar(0, 1)) {
-            op.sub = U8(opc(3));
-            return finish(OpVarOpConstInt, 4);
-         }
-         op.flags = 0;
-         op.var[0] = {};
+         if (isSelect(opc(1)) && opc(2) == LoadVariableInt && isIntOperator(opc(3)) && opc(4) != StoreVariableInt &&
+             setVar(0, 1))
+            return finish(intKind(OpVarOpConstIntXor, opc(3)), 4);
+         forget();
          return finish(OpPushInt, 1);
 
       case SelectVariable:
       case SelectOrCreateVariable: {
-         if (!setVar(0, 0))
-            break;
+         if (!setVar(0, 0)) {
+            // A name no slot knows (no name at all in a corrupt file):
+            // found by name every time.
+            forget();
+            op.imm.w = word(0, 0);
+            return finish(o == SelectVariable ? OpSelectVariable : OpSelectOrCreateVariable, 1);
+         }
          U32 o1 = opc(1);
          U32 o2 = opc(2);
          if (o1 == LoadVariableFloat) {
-            if (isFloatCompare(o2) && isIntJump(opc(3)) && (op.target = targetOf(3)) != NoOp) {
-               op.sub = U8(o2);
-               if (opc(3) == JumpIfIntNonzero)
-                  op.flags |= JumpWhenTrue;
-               return finish(OpVarCompareJump, 4);
-            }
+            if (isFloatCompare(o2) && isIntJump(opc(3)))
+               return finish(compareKind(OpVarCompareJumpIfFalseEqual, OpVarCompareJumpIfTrueEqual, o2, opc(3)), 4,
+                             targetOf(3));
             if (isFloatOperator(o2)) {
-               op.sub = U8(o2);
                if (opc(3) == StoreVariableFloat)
-                  return opc(4) == FloatToNone ? finish(OpAssignOpVarFloatPop, 5) : finish(OpAssignOpVarFloat, 4);
-               return finish(OpOpVarFloat, 3);
+                  return opc(4) == FloatToNone ? finish(floatKind(OpAssignOpVarFloatPopAdd, o2), 5)
+                                               : finish(floatKind(OpAssignOpVarFloatAdd, o2), 4);
+               return finish(floatKind(OpOpVarFloatAdd, o2), 3);
             }
             return finish(OpLoadVarFloat, 2);
          }
          if (o1 == LoadVariableInt) {
             if (isIntOperator(o2)) {
-               op.sub = U8(o2);
                if (opc(3) == StoreVariableInt)
-                  return opc(4) == IntToNone ? finish(OpAssignOpVarIntPop, 5) : finish(OpAssignOpVarInt, 4);
-               return finish(OpOpVarInt, 3);
+                  return opc(4) == IntToNone ? finish(intKind(OpAssignOpVarIntPopXor, o2), 5)
+                                             : finish(intKind(OpAssignOpVarIntXor, o2), 4);
+               return finish(intKind(OpOpVarIntXor, o2), 3);
             }
             return finish(OpLoadVarInt, 2);
          }
@@ -388,12 +482,9 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
       case FloatLess:
       case FloatLessOrEqual:
       case FloatNotEqual:
-         if (isIntJump(opc(1)) && (op.target = targetOf(1)) != NoOp) {
-            op.sub = U8(o);
-            if (opc(1) == JumpIfIntNonzero)
-               op.flags |= JumpWhenTrue;
-            return finish(OpCompareJump, 2);
-         }
+         if (isIntJump(opc(1)))
+            return finish(compareKind(OpCompareJumpIfFalseEqual, OpCompareJumpIfTrueEqual, o, opc(1)), 2,
+                          targetOf(1));
          return finish(plainKind(o), 1);
 
       case FloatToString:
@@ -408,8 +499,15 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
          if (opc(1) == Return)
             return finish(OpReturnInt, 2);
          return finish(OpIntToString, 1);
+
       case CallResolve:
       case Call:
+         op.call.name = reinterpret_cast<InternedString>(word(0, 0));
+         op.call.nsName = reinterpret_cast<InternedString>(word(0, 1));
+         op.call.kind = U32(word(0, 2));
+         // A plain call compiled as Call (not from this compiler) reports a
+         // missing function as an unknown command.
+         op.sub = o == CallResolve;
          return finish(OpCall, 1);
 
       case Jump:
@@ -419,13 +517,16 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
       case JumpIfIntNonzero:
       case JumpIfIntZeroKeep:
       case JumpIfIntNonzeroKeep:
-         if ((op.target = targetOf(0)) == NoOp)
-            break;
-         return finish(jumpKind(o), 1);
+         return finish(jumpKind(o), 1, targetOf(0));
 
       case PushStringImmediate:
-         op.imm.w = word(0, 0);
-         return finish(OpPushString, 1);
+      case TagToString: {
+         U32 at = U32(word(0, 0));
+         // (Top-level code runs once: its table is gone when a breakpoint
+         // makes its operations again.)
+         op.imm.text = strings && at < stringsSize ? strings + at : "";
+         return finish(o == TagToString ? OpTagToString : OpPushString, 1);
+      }
       case PushIdentImmediate:
          op.imm.w = word(0, 0);
          return finish(OpPushIdent, 1);
@@ -436,23 +537,24 @@ void PreparedCode::translate(const CodeBlock& block, U32 k)
          op.imm.w = word(0, 0);
          return finish(OpSelectField, 1);
 
+      case CreateObject:
+         // Operands: parent name, datablock flag; a failure goes on after
+         // the object's end.
+         op.imm.w = word(0, 0);
+         op.sub = word(0, 1) != 0;
+         return finish(OpCreateObject, 1, opAtOffset(U32(word(0, 2))));
+      case AddObject:
+      case EndObject:
+         op.sub = word(0, 0) != 0;
+         return finish(plainKind(o), 1);
+      case DefineFunction:
+         // Whatever the function holds, running goes on past its end.
+         op.kind = OpDefineFunction;
+         link(op, opAtOffset(U32(word(0, 4))), NoOp);
+         return op;
+
       default:
          return finish(plainKind(o), 1);
    }
-   // Anything that could not be read as planned runs from its words.
-   op = Op{};
-   op.kind = OpGeneric;
-   op.offset = in.offset;
-   op.next = k + 1;
-   op.target = NoOp;
-   store(k, op);
-}
-
-void PreparedCode::store(U32 k, Op& op)
-{
-   op.handler = gOpHandlers[op.kind];
-   op.nextOp = op.next < ops.size() ? &ops[op.next] : nullptr;
-   op.targetOp = op.target < ops.size() ? &ops[op.target] : nullptr;
-   ops[k] = op;
 }
 }

@@ -1,32 +1,47 @@
 #pragma once
 // The form in which the interpreter runs a code block: made from the block's
 // code words the first time it runs, in memory only (compiled files never see
-// it). Every instruction becomes one operation. Runs of instructions that
-// scripts use all the time (a variable selected and then loaded, an increment,
-// a comparison and its jump) are read as one operation whose `next` skips the
-// rest of the run; the operations of the instructions inside a run stay in
-// place, so a jump into a run still finds its target. A run never reaches
-// past the start of a statement, where a breakpoint may be set.
+// it). Every instruction becomes one operation, and the interpreter runs
+// operations only. Runs of instructions that scripts use all the time (a
+// variable selected and then loaded, an increment, a comparison and its
+// jump) are read as one operation whose `next` skips the rest of the run;
+// the operations of the instructions inside a run stay in place, so a jump
+// into a run still finds its target. A run never reaches past the start of a
+// statement, where a breakpoint may be set.
 //
 // Locals are numbered per function when the form is made: a run keeps their
 // dictionary entries in a slot array and finds them by name only the first
 // time (the dictionary stays the one place that knows them by name, for eval,
-// the debugger and native code). Global variables cache their entries.
-// Instructions that rewrite their own words (calls, tagged texts,
-// breakpoints) run from the code words as written.
-#include "script/objectModel.h"
+// the debugger and native code). Global variables cache their entries, call
+// sites the function they found, and the code words stay as compiled.
 #include <unordered_map>
 #include <vector>
 
 #include "script/compiler.h"
 #include "script/consoleInternal.h"
+#include "script/objectModel.h"
 
 class SimObject;
 
 namespace Interpreter
 {
+// Families of runs read as one operation come in one kind per operator (and
+// per jump sense), each with a body of its own: X(kind, operator).
+#define QUESSA_FLOAT_OPERATORS(X, base)                                                                          \
+   X(base##Add, +) X(base##Subtract, -) X(base##Multiply, *) X(base##Divide, /)
+/// In the order of IntOperatorIndex (preparedCode.cpp).
+#define QUESSA_INT_OPERATORS(X, base)                                                                            \
+   X(base##Xor, intXor)                                                                                          \
+   X(base##Modulo, intModulo)                                                                                    \
+   X(base##BitAnd, intBitAnd)                                                                                    \
+   X(base##BitOr, intBitOr) X(base##ShiftRight, shiftRight) X(base##ShiftLeft, shiftLeft)                        \
+      X(base##LogicalAnd, intLogicalAnd) X(base##LogicalOr, intLogicalOr)
+/// In the order of the comparison opcodes.
+#define QUESSA_FLOAT_COMPARES(X, base)                                                                           \
+   X(base##Equal, ==)                                                                                            \
+   X(base##Greater, >) X(base##GreaterOrEqual, >=) X(base##Less, <) X(base##LessOrEqual, <=) X(base##NotEqual, !=)
+
 #define QUESSA_OP_KINDS(X)                                                                                       \
-   X(Generic)                                                                                                    \
    X(Return)                                                                                                     \
    X(Jump)                                                                                                       \
    X(JumpIfFloatZero)                                                                                            \
@@ -70,6 +85,7 @@ namespace Interpreter
    X(PushFloat)                                                                                                  \
    X(PushString)                                                                                                 \
    X(PushIdent)                                                                                                  \
+   X(TagToString)                                                                                                \
    X(AdvanceString)                                                                                              \
    X(AdvanceStringWithChar)                                                                                      \
    X(AdvanceStringWithUnderscore)                                                                                \
@@ -89,7 +105,24 @@ namespace Interpreter
    X(StoreFieldInt)                                                                                              \
    X(StoreFieldFloat)                                                                                            \
    X(StoreFieldString)                                                                                           \
-   /* one variable: var[0] */                                                                                    \
+   X(CreateObject)                                                                                               \
+   X(AddObject)                                                                                                  \
+   X(EndObject)                                                                                                  \
+   X(DefineFunction)                                                                                             \
+   X(Call)                                                                                                       \
+   X(Breakpoint)                                                                                                 \
+   /* variables found by name; the loads and stores use the selected one */                                    \
+   X(SelectVariable)                                                                                             \
+   X(SelectOrCreateVariable)                                                                                     \
+   X(SelectVariableByString)                                                                                     \
+   X(SelectOrCreateVariableByString)                                                                             \
+   X(LoadVariableInt)                                                                                            \
+   X(LoadVariableFloat)                                                                                          \
+   X(LoadVariableString)                                                                                         \
+   X(StoreVariableInt)                                                                                           \
+   X(StoreVariableFloat)                                                                                         \
+   X(StoreVariableString)                                                                                        \
+   /* one variable kept by the operation: var[0] */                                                             \
    X(SelectVar)                                                                                                  \
    X(LoadVarInt)                                                                                                 \
    X(LoadVarFloat)                                                                                               \
@@ -100,25 +133,28 @@ namespace Interpreter
    X(StoreVarIntPop)                                                                                             \
    X(StoreVarFloatPop)                                                                                           \
    X(StoreVarStringPop)                                                                                          \
-   /* runs read as one operation; `sub` is the operator's opcode */                                             \
-   X(CompareJump)              /* float compare, then jump on its result */                                     \
-   X(VarCompareJump)           /* load var, compare with the top, jump */                                       \
-   X(VarCompareConstJump)      /* push imm, load var, compare, jump */                                          \
-   X(VarOpConstFloat)          /* push imm, load var, float operator */                                         \
-   X(OpVarFloat)               /* load var, float operator with the top */                                      \
-   X(ConstOpFloat)             /* push imm, float operator with the top */                                      \
-   X(VarOpConstInt)            /* push imm, load var, integer operator */                                       \
-   X(OpVarInt)                 /* load var, integer operator with the top */                                    \
-   X(AssignOpVarFloat)         /* load var, float operator, store (the value stays) */                          \
-   X(AssignOpVarFloatPop)                                                                                        \
-   X(AssignOpVarInt)                                                                                             \
-   X(AssignOpVarIntPop)                                                                                          \
-   X(IncVarFloat)              /* push imm, load var, float operator, store, pop */                             \
+   /* runs read as one operation, per operator */                                                               \
+   QUESSA_FLOAT_COMPARES(X, CompareJumpIfFalse)       /* float compare, then jump on its result */              \
+   QUESSA_FLOAT_COMPARES(X, CompareJumpIfTrue)                                                                   \
+   QUESSA_FLOAT_COMPARES(X, VarCompareJumpIfFalse)    /* load var, compare with the top, jump */                \
+   QUESSA_FLOAT_COMPARES(X, VarCompareJumpIfTrue)                                                                \
+   QUESSA_FLOAT_COMPARES(X, VarCompareConstJumpIfFalse) /* push imm, load var, compare, jump */                 \
+   QUESSA_FLOAT_COMPARES(X, VarCompareConstJumpIfTrue)                                                           \
+   QUESSA_FLOAT_OPERATORS(X, VarOpConstFloat)         /* push imm, load var, float operator */                  \
+   QUESSA_FLOAT_OPERATORS(X, PushArgVarOpConstFloat)  /* the same, pushed as an argument */                     \
+   QUESSA_FLOAT_OPERATORS(X, OpVarFloat)              /* load var, float operator with the top */               \
+   QUESSA_FLOAT_OPERATORS(X, ConstOpFloat)            /* push imm, float operator with the top */               \
+   QUESSA_FLOAT_OPERATORS(X, AssignOpVarFloat)        /* load var, operator, store (the value stays) */         \
+   QUESSA_FLOAT_OPERATORS(X, AssignOpVarFloatPop)                                                                \
+   QUESSA_FLOAT_OPERATORS(X, IncVarFloat)             /* push imm, load var, operator, store, pop */            \
+   QUESSA_INT_OPERATORS(X, VarOpConstInt)             /* push imm, load var, integer operator */                \
+   QUESSA_INT_OPERATORS(X, OpVarInt)                  /* load var, integer operator with the top */             \
+   QUESSA_INT_OPERATORS(X, AssignOpVarInt)                                                                       \
+   QUESSA_INT_OPERATORS(X, AssignOpVarIntPop)                                                                    \
    X(CopyVar)                  /* load var[0] as text, store it in var[1] */                                    \
    X(PushArgVar)               /* load var as text, push it as an argument */                                   \
    X(PushArgFloat)             /* float to text, push it as an argument */                                      \
    X(PushArgInt)               /* integer to text, push it as an argument */                                    \
-   X(Call)                     /* a call: script functions run from here, the rest from the words */          \
    X(ReturnFloat)              /* float to text, return */                                                      \
    X(ReturnInt)                /* integer to text, return */                                                    \
    X(ReturnVar)                /* load var as text, return */                                                   \
@@ -126,7 +162,7 @@ namespace Interpreter
 
 enum OpKind : U16
 {
-#define QUESSA_OP_ENUM(name) Op##name,
+#define QUESSA_OP_ENUM(name, ...) Op##name,
    QUESSA_OP_KINDS(QUESSA_OP_ENUM)
 #undef QUESSA_OP_ENUM
       OpKindCount
@@ -138,7 +174,6 @@ enum OpFlags : U8
    Var0Global = 2, ///< var[0] is a "$" name (its entry is cached in the operation)
    Var1Create = 4,
    Var1Global = 8,
-   JumpWhenTrue = 16, ///< the fused jump was JumpIfIntNonzero
 };
 
 /// A variable an operation selects.
@@ -152,6 +187,31 @@ struct VarRef
    U32 removals;
 };
 
+struct FunctionInfo;
+
+/// Call kinds in a call's third word.
+enum CallKind : U32
+{
+   FunctionCall = 0,
+   MethodCall = 1,
+   ParentCall = 2,
+};
+
+/// What a call site knows: its words, and the function it found last, valid
+/// while `sequence` equals Namespace::cacheSequence() (and, for a method,
+/// while the object's namespace is `lookedUpIn`).
+struct CallSite
+{
+   InternedString name;
+   InternedString nsName;
+   U32 kind;
+   U32 sequence;
+   Namespace::Entry* entry;
+   Namespace* lookedUpIn;
+   /// The callee's locals when it is a script function, else null.
+   const FunctionInfo* callee;
+};
+
 /// The interpreter's handler of each kind, indexed by kind; installed by the
 /// interpreter before it prepares any code.
 extern const void* const* gOpHandlers;
@@ -160,16 +220,14 @@ struct Op
 {
    /// Where the interpreter goes to run this operation.
    const void* handler;
-   /// The operation that runs next, and the one a jump goes to.
+   /// The operation that runs next, and the one a jump goes to (for a
+   /// breakpoint: the operation it keeps; for an object declaration: where
+   /// a failure continues).
    Op* nextOp;
    Op* targetOp;
    U16 kind;
    U8 flags;
    U8 sub;
-   /// Index of the operation that runs next (after the whole run).
-   U32 next;
-   /// Index of the operation a jump goes to.
-   U32 target;
    /// Code offset of the instruction.
    U32 offset;
    union
@@ -177,8 +235,13 @@ struct Op
       S64 i;
       F64 f;
       CodeWord w;
+      const char* text;
    } imm;
-   VarRef var[2];
+   union
+   {
+      VarRef var[2];
+      CallSite call;
+   };
    /// The object an id text found here last (SelectObject, method calls),
    /// valid while objectGeneration equals ObjectModel::idGeneration(). Field
    /// reads and writes keep here the object whose field `fieldName` they
@@ -194,8 +257,16 @@ struct Op
 struct FunctionInfo
 {
    U32 slotCount = 0;
+   U32 paramCount = 0;
+   /// Offset of the function's name word (where its entry points).
+   U32 nameOffset = 0;
+   /// The operation of the body's first instruction.
+   U32 bodyOp = 0;
    /// The slot of each parameter; NoSlot when it is no local name.
    std::vector<U32> paramSlots;
+   /// Every parameter is a local of its own, in the slot of its position.
+   bool plainParams = true;
+   std::vector<InternedString> paramNames;
 };
 
 class PreparedCode
@@ -221,10 +292,11 @@ public:
    /// The function whose name word is at offset, or null.
    const FunctionInfo* functionAt(U32 offset) const
    {
-      if (offset >= opIndex.size() || !(opIndex[offset] & FunctionMark) || opIndex[offset] == NoOp)
+      if (offset >= opIndex.size() || opIndex[offset] == NoOp || !(opIndex[offset] & FunctionMark))
          return nullptr;
       return &functions[opIndex[offset] & ~FunctionMark];
    }
+   Op* opAt(U32 offset) { return ops.data() + opIndex[offset]; }
    /// The code word at offset changed (a breakpoint was set or cleared there):
    /// its operation is made again from the word.
    void wordChanged(const CodeBlock& block, U32 offset);
@@ -241,10 +313,17 @@ private:
    std::vector<Instruction> mInstructions;
    /// Slot of every local name, per region (0: top level).
    std::vector<std::unordered_map<InternedString, U32>> mSlotNames;
+   /// The operations kept under breakpoints, by instruction (node-based: an
+   /// operation stays where it is while others come and go).
+   std::unordered_map<U32, Op> mKept;
 
-   void translate(const CodeBlock& block, U32 index);
-   /// Puts op in place k with its links.
+   /// The operation of instruction k as its words read (ignoring a
+   /// breakpoint on it).
+   Op translate(const CodeBlock& block, U32 k);
+   /// Makes the operation of instruction k, under its breakpoint if it has one.
+   void place(const CodeBlock& block, U32 k);
    void store(U32 k, Op& op);
+   void link(Op& op, U32 next, U32 target);
    U32 slotOf(U32 region, InternedString name) const;
 };
 }

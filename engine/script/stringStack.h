@@ -86,7 +86,8 @@ public:
    /// The current value becomes the "%d" text of v, written when it is read.
    void setIntValueLater(S32 v)
    {
-      validateBufferSize(start + 16);
+      if (__builtin_expect(start + 16 > bufferSize, 0))
+         growBuffer(start + 16);
       pending = true;
       pendingValue = v;
    }
@@ -236,15 +237,23 @@ public:
    /// takes the number itself.
    void pushArgumentNumber(S32 number)
    {
+      // (Fields are read once: the text writes below may alias them.)
+      const U32 at = start;
+      const U32 index = valueCount;
       pending = false;
-      pushValueStart(start);
-      validateBufferSize(start + ArgumentTextRoom + 2);
-      argNumbers[valueCount - 1] = number;
-      argTextPending[valueCount - 1] = true;
-      buffer[start] = 0;
-      start += ArgumentTextRoom;
-      buffer[start] = 0;
+      if (__builtin_expect(index == valueCapacity, 0))
+         growValues();
+      if (__builtin_expect(at + ArgumentTextRoom + 2 > bufferSize, 0))
+         growBuffer(at + ArgumentTextRoom + 2);
+      valueStarts[index] = at;
+      argNumbers[index] = number;
+      argTextPending[index] = true;
+      valueCount = index + 1;
+      start = at + ArgumentTextRoom;
       len = 0;
+      char* const text = buffer;
+      text[at] = 0;
+      text[at + ArgumentTextRoom] = 0;
    }
    /// Writes the texts of the arguments of the frame closed last that are
    /// still pending; every reader of their texts calls this first.
@@ -288,15 +297,42 @@ public:
    void pushFrame()
    {
       // The current value is dead: the call's result takes its place.
+      // (Fields are read once: the text write below may alias them.)
+      const U32 at = start;
+      const U32 index = valueCount;
+      const U32 frame = frameCount;
       pending = false;
-      if (frameCount == frameCapacity)
+      if (__builtin_expect(frame == frameCapacity, 0))
          growFrames();
-      frameMarks[frameCount++] = valueCount;
-      pushValueStart(start);
-      validateBufferSize(start + FrameRoom + 1);
-      start += FrameRoom;
-      buffer[start] = 0;
+      if (__builtin_expect(index == valueCapacity, 0))
+         growValues();
+      if (__builtin_expect(at + FrameRoom + 1 > bufferSize, 0))
+         growBuffer(at + FrameRoom + 1);
+      frameMarks[frame] = index;
+      frameCount = frame + 1;
+      valueStarts[index] = at;
+      valueCount = index + 1;
+      start = at + FrameRoom;
       len = 0;
+      buffer[at + FrameRoom] = 0;
+   }
+   /// Closes the innermost frame for a script function's call: its arguments
+   /// stay where they were pushed, the values first .. first + count - 1 (at
+   /// most MaxArgs), for the callee's parameters to take before anything is
+   /// written there. Returns count.
+   U32 closeFrameInPlace(U32& first)
+   {
+      const U32 mark = frameMarks[--frameCount];
+      first = mark + 1;
+      U32 count = valueCount - first;
+      if (count > MaxArgs)
+         count = MaxArgs;
+      pending = false;
+      start = valueStarts[mark];
+      valueCount = mark;
+      len = 0;
+      argUsed = 0;
+      return count;
    }
    /// Closes the innermost frame: argv[0] = name, argv[1..] the values pushed
    /// since it opened (at most MaxArgs). argv holds MaxArgs + 1 pointers.

@@ -403,7 +403,7 @@ ConsoleFunction(NextToken, const char*, 4, 4, "nextToken(str,token,delim)")
       while (*rest && std::strchr(delim, *rest))
          rest++;
    }
-   Vector<Dictionary*>& stack = gInterpreterState.stack;
+   const FrameStack& stack = gInterpreterState.stack;
    if (stack.size() && stack[stack.size() - 1]->scopeName)
       Con::setLocalVariable(token, str);
    else

@@ -1,0 +1,143 @@
+#pragma once
+// The interpreter's inside, shared by its dispatch loop (compiledEval.cpp)
+// and the slower steps it hands off: calls (interpreterCalls.cpp), objects
+// and function definitions (interpreterObjects.cpp). Nothing outside the
+// interpreter includes this.
+#include <vector>
+
+#include "script/codeBlock.h"
+#include "script/compiledEval.h"
+#include "script/preparedCode.h"
+#include "script/stringStack.h"
+
+namespace Interpreter
+{
+/// One run of code: the top-level code of a block, or one call of a script
+/// function. Everything its operations need beyond the stacks, and what it
+/// gives back when it ends.
+struct Run
+{
+   CodeBlock* block;
+   /// The locals of the run, by the slots numbered when the code was
+   /// prepared; ownFrame is the frame the run pushed for itself (null when
+   /// it shares another's table, or has none).
+   Dictionary::Entry** slots;
+   U32 slotCount;
+   Dictionary* ownFrame;
+   /// The innermost frame while the run is under way (null when there is
+   /// none): calls record in it where they were made.
+   Dictionary* frame;
+   /// False without a frame: then no local is found, so none is kept.
+   bool keepSlots;
+   bool noCalls;
+   /// Set when the run was abandoned (a stack overflow, a stop).
+   bool failed;
+   /// Whether the run took a reference to its block.
+   bool holdsBlock;
+   InternedString functionName;
+   Namespace* thisNamespace;
+   InternedString packageName;
+   /// Field access: the object and field selected, and the object an object
+   /// declaration is making.
+   SimObject* curObject;
+   InternedString curField;
+   SimObject* newObject;
+   /// Objects declared below this run and not registered yet start here.
+   size_t pendingBase;
+   /// The stacks as the run found them: an abandoned run leaves them so.
+   U32 frameCount;
+   U32 valueCount;
+   S32 floatTop;
+   S32 intTop;
+   CodeBlock* savedBlock;
+   /// For a call the loop runs itself: where the caller goes on, and the
+   /// object of the method call around it.
+   Op* resume;
+   SimObject* savedThis;
+};
+
+/// The number stacks (element 0 is never used) and their tops; the loop
+/// keeps the tops in registers and writes them back before any step that
+/// may run other script.
+extern F64 gFloatStack[FloatStackSize + 1];
+extern S64 gIntStack[IntStackSize + 1];
+extern S32 gFloatTop;
+extern S32 gIntTop;
+extern U32 gCallDepth;
+/// Set while a native callback runs: script entered from there must work
+/// above what the callback holds on the string stack.
+extern bool gInNative;
+/// The index text of the selected field (empty for none).
+extern char gFieldIndex[FieldIndexSize];
+
+/// Objects created but not yet registered, innermost last: a field value may
+/// itself create objects before the outer one reaches its AddObject.
+struct PendingObject
+{
+   SimObject* object;
+   Op* failOp;
+};
+extern std::vector<PendingObject> gPending;
+
+/// Runs operations from `op` until the run returns; the result is the
+/// string stack's current value. Called with no run, it only installs the
+/// operation handlers.
+void runCode(Run* run, Op* op);
+/// The prepared form of a block's code (made on first use).
+PreparedCode* prepare(CodeBlock* block);
+
+/// Counts a step of the script (a jump taken, a run entered); true when the
+/// run is to be abandoned. See compiledEval.cpp.
+bool lookOutside(CodeBlock* block, U32 ip);
+extern S64 gCountdown;
+inline bool mustStop(CodeBlock* block, U32 ip)
+{
+   return __builtin_expect(--gCountdown < 0, 0) && lookOutside(block, ip);
+}
+
+enum CallOutcome
+{
+   CallOk,
+   CallSkipConversion, ///< the result went straight to a number stack
+   CallOverflow,
+};
+/// The call at `op`, its arguments open on the string stack: finds what it
+/// calls and runs it; the result becomes the string stack's value.
+CallOutcome call(Run& run, Op* op);
+
+/// Runs a script function with the arguments of a call just closed: they
+/// are the values first .. first + count - 1, still on the string stack.
+void runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count);
+
+/// Object declarations and function definitions. False from the object
+/// steps when the declaration failed: running goes on at the failure point.
+bool createObject(Run& run, Op* op);
+enum AddOutcome
+{
+   Added,
+   AddFailed,   ///< running goes on at failOp
+   AddOverflow, ///< no room for a nested object's id
+};
+AddOutcome addObject(Run& run, Op* op, Op*& failOp);
+void defineFunction(Run& run, Op* op);
+/// Drops the objects an abandoned run left unregistered.
+void discardPending(size_t base);
+/// Runs the debugger's stop for the breakpoint at `op`.
+void breakpoint(Run& run, Op* op);
+/// A tagged text's first run: enters it in the tag table (the operation
+/// becomes a plain text push when the id fits in the text's room).
+void tagToString(Op* op);
+
+/// Finds the object a text names, remembering in `site` what an id text
+/// found (ids are looked up by their number, and found again only after the
+/// ids in use changed).
+SimObject* findObjectAt(Op& site, const char* text);
+/// The same for an id known as a number.
+SimObject* lookUpObjectById(Op& site, U32 id);
+inline SimObject* findObjectById(Op& site, U32 id)
+{
+   if (site.objectGeneration == ObjectModel::idGeneration() && site.objectId == id && site.object)
+      return site.object;
+   return lookUpObjectById(site, id);
+}
+}
