@@ -3,6 +3,8 @@
 // extension entries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "audio/audioFixture.h"
 #include "platform/platformAudio.h"
 #include "support/conCapture.h"
@@ -53,7 +55,8 @@ TEST_F(OpenALBindingTest, MissingLibraryFailsSilently)
 TEST_F(OpenALBindingTest, LibraryLackingOneFunctionReportsItOnceAndStaysInert)
 {
    ConCapture capture;
-   EXPECT_FALSE(bindOpenAL(QUESSA_FAKE_OPENAL));
+   const std::filesystem::path fake = std::filesystem::read_symlink("/proc/self/exe").parent_path() / QUESSA_FAKE_OPENAL;
+   EXPECT_FALSE(bindOpenAL(fake.c_str()));
    EXPECT_EQ(capture.take(), std::vector<std::string>{" Missing OpenAL function 'alDopplerVelocity'"});
    expectInert();
 }
