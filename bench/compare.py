@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""bench/compare.py [--rounds N] [--build DIR] [NAME ...]
+"""bench/compare.py [--rounds N] [--build DIR] [--no-callgrind] [NAME ...]
 
 Runs every bench/scripts/NAME.cs as a whole `quessa` process and NAME.lua as a
 whole `lua5.4` process, the way a user would start either. Each round runs both
 sides' empty script and each program once, interleaved so that both sides see
 the same machine; each side's empty-script time is subtracted from its program
 time of the same round, and the rounds' ratios (engine / Lua) are paired.
-Prints per program the median times and the min and median ratios, and the
-start-up times of both sides."""
+
+Beside the times it counts the instructions each side executes (callgrind, one
+run each, the empty script's count subtracted): a count does not move with
+the machine's load, so it settles what a busy machine's times cannot.
+
+Both sides print their result; the table shows both and says where they
+differ, and why when the reason is known."""
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -19,26 +25,57 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 scripts = os.path.join(here, "scripts")
 
+# Why a program's two results differ. Script variables hold 32-bit floats,
+# numbers become "%g" texts where they pass as text (echo, returned values)
+# and "%" takes the remainder toward zero; Lua keeps 64-bit integers and
+# doubles and its "%" floors.
+NOTES = {
+    "floatLoop": "32-bit float variables",
+    "locals": "32-bit floats; % toward zero, Lua's floors",
+    "methods": "returned values are %g texts: the sum stops at 1e+06",
+    "objects": "32-bit float sum, printed %g",
+    "strcat": "printed %g",
+    "variables": "printed %g",
+}
+# Where the counts mislead.
+COUNT_NOTES = {
+    "strcat": "Lua's time there is in the kernel, which callgrind does not count",
+}
+
+
+def run(cmd, env):
+    done = subprocess.run(cmd, cwd=scripts, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("%s failed (%d):\n%s%s" % (" ".join(cmd), done.returncode, done.stdout[-2000:], done.stderr[-2000:]))
+    return done
+
 
 def timed(cmd, env):
     start = time.perf_counter()
-    done = subprocess.run(cmd, cwd=scripts, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit("%s failed (%d):\n%s" % (" ".join(cmd), done.returncode, done.stdout[-2000:]))
-    return elapsed, done.stdout
+    done = run(cmd, env)
+    return time.perf_counter() - start, done.stdout + done.stderr
 
 
-def last_line(text):
+def instructions(cmd, env):
+    """Instructions the whole process executes, counted by callgrind."""
+    done = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd, env)
+    found = re.search(r"Collected\s*:\s*([0-9]+)", done.stderr) or re.search(r"refs:\s*([0-9,]+)", done.stderr)
+    if not found:
+        sys.exit("no instruction count from callgrind for %s:\n%s" % (" ".join(cmd), done.stderr[-2000:]))
+    return int(found.group(1).replace(",", ""))
+
+
+def result_line(text):
     # The engine's own start-up and shut-down lines stand around the result.
     lines = [l for l in text.splitlines() if l.strip() and "Unknown command" not in l]
-    return lines[-1] if lines else ""
+    return lines[-1].strip() if lines else ""
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
+    parser.add_argument("--no-callgrind", action="store_true", help="times only")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
 
@@ -71,16 +108,38 @@ def main():
             r["e"].append(te - te0)
             r["l"].append(tl - tl0)
             r["ratio"].append((te - te0) / max(tl - tl0, 1e-6))
-            r["out"] = (last_line(oute), last_line(outl))
+            r["out"] = (result_line(oute), result_line(outl))
+
+    counts = {}
+    if not args.no_callgrind:
+        base_e = instructions(engine("empty"), env)
+        base_l = instructions(lua("empty"), env)
+        counts["empty"] = (base_e, base_l)
+        for n in names:
+            counts[n] = (instructions(engine(n), env) - base_e, instructions(lua(n), env) - base_l)
 
     med = statistics.median
-    print("start-up (empty script): quessa %.1f ms, lua5.4 %.1f ms (medians of %d)"
+    print("start-up (empty script): quessa %.1f ms, lua5.4 %.1f ms (medians of %d rounds)"
           % (med(empty_e) * 1000, med(empty_l) * 1000, args.rounds))
-    print("%-10s %11s %11s %9s %9s   %s" % ("program", "quessa ms", "lua ms", "min x", "median x", "last lines (quessa | lua)"))
+    if counts:
+        print("start-up instructions: quessa %d, lua5.4 %d" % counts["empty"])
+    print("%-10s %9s %9s %7s %7s   %13s %13s %7s   %s" % ("program", "quessa ms", "lua ms", "min x", "med x",
+                                                       "quessa instr", "lua instr", "instr x", "results (quessa | lua)"))
     for n in names:
         r = results[n]
-        print("%-10s %11.1f %11.1f %9.2f %9.2f   %s | %s" % (n, med(r["e"]) * 1000, med(r["l"]) * 1000, min(r["ratio"]),
-                                                        med(r["ratio"]), r["out"][0], r["out"][1]))
+        if n in counts:
+            ce, cl = counts[n]
+            instr = "%13d %13d %7.2f" % (ce, cl, ce / max(cl, 1))
+        else:
+            instr = "%13s %13s %7s" % ("-", "-", "-")
+        same = r["out"][0] == r["out"][1]
+        verdict = "same" if same else "differ" + (" (%s)" % NOTES[n] if n in NOTES else "")
+        print("%-10s %9.1f %9.1f %7.2f %7.2f   %s   %s | %s: %s" % (n, med(r["e"]) * 1000, med(r["l"]) * 1000,
+                                                                 min(r["ratio"]), med(r["ratio"]), instr,
+                                                                 r["out"][0], r["out"][1], verdict))
+    for n in names:
+        if n in COUNT_NOTES and n in counts:
+            print("%s: instruction counts: %s" % (n, COUNT_NOTES[n]))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 // The engine heap against the C library allocator on the load the engine puts
-// on it: many small objects of mixed sizes, allocated and freed interleaved.
+// on it: many small objects of mixed sizes, allocated and freed interleaved,
+// by one thread and by two and four at once (the main, audio stream and video
+// threads all allocate). Each line's time is wall time per step of one thread:
+// compare the two allocators at the same thread count.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -83,11 +86,9 @@ void BM_BurstThenFree(benchmark::State& state)
 }
 }
 
-BENCHMARK_TEMPLATE(BM_MixedChurn, EngineAllocator);
-BENCHMARK_TEMPLATE(BM_MixedChurn, SystemAllocator);
-BENCHMARK_TEMPLATE(BM_MixedChurn, EngineAllocator)->Threads(4)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_MixedChurn, SystemAllocator)->Threads(4)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_BurstThenFree, EngineAllocator)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_BurstThenFree, SystemAllocator)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_MixedChurn, EngineAllocator)->ThreadRange(1, 4)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_MixedChurn, SystemAllocator)->ThreadRange(1, 4)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_BurstThenFree, EngineAllocator)->Arg(1000)->ThreadRange(1, 4)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_BurstThenFree, SystemAllocator)->Arg(1000)->ThreadRange(1, 4)->UseRealTime();
 
 BENCHMARK_MAIN();

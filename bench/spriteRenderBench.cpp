@@ -1,30 +1,34 @@
-// Drawing many static sprites of one image map, each moving and turning
-// every frame, on the offscreen GL context: per frame the scene steps once
-// and the canvas draws a scene window showing the whole scene, as a game's
-// frame does. Prints the median milliseconds per frame of 100 frames after
-// 10 warm-up frames, for 1,000 and 10,000 sprites.
-//   SDL_VIDEODRIVER=offscreen build/bench/spriteRenderBench
+// The sprite scene of bench/sprites/sprites.cs inside one process, for a
+// profiler: rotating 32 x 32 static sprites of one image in an 800 x 600
+// window whose world units are pixels; per frame the scene steps once and
+// the canvas draws the scene window, as a game's frame does. Prints the
+// milliseconds per frame over 3 seconds after 1 second of warm-up, and the
+// CPU time a frame takes in the whole process and in its main thread, for
+// 1,000 and 10,000 sprites (or the counts given). The comparison with LOVE,
+// whole process against whole process, is bench/spriteCompare.py.
+//   SDL_VIDEODRIVER=offscreen build/bench/spriteRenderBench [--frames N] [count ...]
+// --frames N counts N frames after ten warm-up frames instead of timing
+// them, for runs under callgrind.
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "offscreenFrames.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "game/scriptLibraries.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
-#include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plx/core/plxSceneGraph.h"
 #include "plx/view/plxSceneWindow.h"
-#include "script/console.h"
 #include "sim/simBase.h"
 #include "xgl/gBitmap.h"
 #include "xgl/gFont.h"
@@ -34,56 +38,73 @@ namespace
 {
 bool start()
 {
-   StringTable::create();
-   Con::setTerminalEcho(false);
-   Con::init();
-   ScriptLibraries::registerAll();
+   startConsole();
    Sim::init();
    ResourceManager::create();
    GBitmap::registerResourceTypes();
    GFont::registerResourceTypes();
-   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-   Con::setBoolVariable("$pref::Video::fullScreen", false);
-   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setBoolVariable("$pref::Video::allowOpenGL", true);
-   Con::setBoolVariable("$DisableSystemProfiling", true);
-   if (!Platform::initVideo(800, 600, "spriteRenderBench"))
+   if (!openOffscreenVideo("spriteRenderBench"))
       return false;
    TextureManager::create();
    return true;
 }
 
-/// Sixteen 16 x 16 frames in a 64 x 64 picture.
+/// A 32 x 32 ball with transparent corners.
 bool writeImage(const char* path)
 {
-   GBitmap bitmap(64, 64, false, GBitmap::RGB);
-   for (U32 y = 0; y < 64; y++)
-      for (U32 x = 0; x < 64; x++)
-         bitmap.setColor(x, y, ColorI(U8(x * 4), U8(y * 4), U8((x ^ y) * 4), 255));
+   GBitmap bitmap(32, 32, false, GBitmap::RGBA);
+   for (U32 y = 0; y < 32; y++)
+      for (U32 x = 0; x < 32; x++) {
+         const F32 dx = F32(x) - 15.5f, dy = F32(y) - 15.5f;
+         const U8 alpha = dx * dx + dy * dy <= 256.0f ? 255 : 0;
+         bitmap.setColor(x, y, ColorI(U8(255 - x * 6), U8(64 + y * 5), U8((x * y) & 255), alpha));
+      }
    FileStream stream;
    return stream.open(path, File::Write) && bitmap.writePNG(stream);
 }
 
-double medianFrameMs(GuiCanvas* canvas, plxSceneGraph* scene)
+/// CPU milliseconds used so far by the whole process or by this thread.
+double cpuMs(int who)
 {
-   std::vector<double> times;
-   for (int frame = 0; frame < 110; frame++) {
-      const auto begin = std::chrono::steady_clock::now();
+   rusage usage{};
+   getrusage(who, &usage);
+   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct FrameCost
+{
+   double wall, process, thread;
+};
+
+/// Frames counted by time, or exactly `fixedFrames` after ten warm-up
+/// frames when that is not 0 (for a profiler that runs the frames slowly).
+FrameCost frameCost(GuiCanvas* canvas, plxSceneGraph* scene, U32 fixedFrames)
+{
+   using Clock = std::chrono::steady_clock;
+   auto frame = [&] {
       glClear(GL_COLOR_BUFFER_BIT);
       scene->updateScene(1.0f / 60.0f);
-      canvas->renderFrame(false, false);
-      glFinish();
-      const auto end = std::chrono::steady_clock::now();
-      if (frame >= 10)
-         times.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+      canvas->renderFrame(false, true);
+   };
+   if (fixedFrames)
+      for (U32 i = 0; i < 10; i++)
+         frame();
+   else
+      for (const auto warm = Clock::now(); Clock::now() - warm < std::chrono::seconds(1);)
+         frame();
+   const double process = cpuMs(RUSAGE_SELF), thread = cpuMs(RUSAGE_THREAD);
+   const auto begin = Clock::now();
+   U32 frames = 0;
+   while (fixedFrames ? frames < fixedFrames : Clock::now() - begin < std::chrono::seconds(3)) {
+      frame();
+      frames++;
    }
-   std::sort(times.begin(), times.end());
-   return times[times.size() / 2];
+   const double wall = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+   return {wall / frames, (cpuMs(RUSAGE_SELF) - process) / frames, (cpuMs(RUSAGE_THREAD) - thread) / frames};
 }
 }
 
-int main()
+int main(int argc, char** argv)
 {
    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "spriteRenderBench";
    std::filesystem::create_directories(dir);
@@ -91,12 +112,12 @@ int main()
       std::fprintf(stderr, "spriteRenderBench: no GL context\n");
       return 1;
    }
-   if (!writeImage((dir / "frames.png").c_str()))
+   if (!writeImage((dir / "sprite.png").c_str()))
       return 1;
    plxImageMapDatablock* frames = new plxImageMapDatablock;
-   frames->setDataField(StringTable->insert("imageName"), nullptr, "frames");
-   frames->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
-   frames->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
+   frames->setDataField(StringTable->insert("imageName"), nullptr, "sprite");
+   frames->setDataField(StringTable->insert("imageMode"), nullptr, "FULL");
+   frames->setDataField(StringTable->insert("filterMode"), nullptr, "NONE");
    if (!frames->registerObject("BenchFrames")) {
       std::fprintf(stderr, "spriteRenderBench: the image map was refused\n");
       return 1;
@@ -116,23 +137,34 @@ int main()
    if (!window)
       return 1;
 
-   for (int count : {1000, 10000}) {
+   std::vector<int> counts;
+   U32 fixedFrames = 0;
+   for (int i = 1; i < argc; i++)
+      if (std::string(argv[i]) == "--frames" && i + 1 < argc)
+         fixedFrames = U32(std::atoi(argv[++i]));
+      else
+         counts.push_back(std::atoi(argv[i]));
+   if (counts.empty())
+      counts = {1000, 10000};
+   for (int count : counts) {
       plxSceneGraph* scene = new plxSceneGraph;
       scene->registerObject();
       window->attachSceneGraph(scene);
-      window->setCurrentCameraArea(RectF(-1000, -750, 2000, 1500));
+      window->setCurrentCameraArea(RectF(0, 0, 800, 600));
+      // The places and speeds of the game script.
       for (int i = 0; i < count; i++) {
          plxStaticSprite* sprite = new plxStaticSprite;
          sprite->registerObject();
          scene->addToScene(sprite);
-         sprite->setImageMap("BenchFrames", U32(i % 16));
-         sprite->setSizeVector(plxVector(16, 16));
-         sprite->setPositionVector(plxVector(F32((i * 37) % 1800) - 900.0f, F32((i * 91) % 1400) - 700.0f));
-         sprite->getPhysics().setLinearVelocity(plxVector(F32(i % 17) * 3.0f - 24.0f, F32(i % 13) * 4.0f - 24.0f));
-         sprite->getPhysics().setAngularVelocity(F32(i % 7) * 10.0f + 5.0f);
+         sprite->setImageMap("BenchFrames", 0);
+         sprite->setSizeVector(plxVector(32, 32));
+         sprite->setPositionVector(plxVector(F32(16 + (i * 37) % 768), F32(16 + (i * 91) % 568)));
+         sprite->getPhysics().setAutoRotation(F32(30 + (i % 7) * 20));
          sprite->updateSpatialConfig(true);
       }
-      std::printf("static sprites %5d: %.3f ms per frame (median of 100)\n", count, medianFrameMs(canvas, scene));
+      const FrameCost cost = frameCost(canvas, scene, fixedFrames);
+      std::printf("static sprites %5d: %.3f ms per frame; CPU per frame %.3f ms, of it the main thread %.3f ms\n",
+                  count, cost.wall, cost.process, cost.thread);
       window->detachSceneGraph();
       scene->deleteObject();
    }

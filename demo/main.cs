@@ -64,34 +64,46 @@ function resetCanvas()
       Canvas.repaint();
 }
 
-if (createCanvas("Quessa Demo")) {
-   echo("Window open on the " @ getDisplayDeviceList() @ " display device.");
-   $Demo::window = true;
-} else
-   echo("No display device: the game plays itself on the console.");
-
 function onExit()
 {
    echo("Thanks for watching.");
 }
 
-// A scripted run steps the game by fixed ticks of time, so that it plays
-// the same game every time.
-if ($Demo::autoPlay || !$Demo::window)
-   $timeAdvance = 25;
+// Starts the game: on the title screen in a window, or playing itself on
+// the console.
+function startDemo()
+{
+   // A scripted run steps the game by fixed ticks of time, so that it plays
+   // the same game every time.
+   if ($Demo::autoPlay || !$Demo::window)
+      $timeAdvance = 25;
 
-startAudio();
-loadRecords();
-if ($Demo::window) {
-   // A person gets a new game every time; a scripted run the same one.
-   setRandomSeed($Demo::autoPlay ? 1420 : getRealTime());
-   buildProfiles();
-   loadImages();
-   showTitleScreen();
-   if ($Demo::autoPlay)
-      startAutoPlay();
-} else {
-   setRandomSeed(1420);
-   $Demo::autoSteer = true;
-   startGame($Demo::defaultLength, $Demo::defaultPace);
+   startAudio();
+   loadRecords();
+   if ($Demo::window) {
+      // A person gets a new game every time; a scripted run the same one.
+      setRandomSeed($Demo::autoPlay ? 1420 : getRealTime());
+      buildProfiles();
+      loadImages();
+      showTitleScreen();
+      if ($Demo::autoPlay)
+         startAutoPlay();
+   } else {
+      setRandomSeed(1420);
+      $Demo::autoSteer = true;
+      startGame($Demo::defaultLength, $Demo::defaultPace);
+   }
+}
+
+// createCanvas says why it gives no window: another copy of the game holds
+// it (this copy is then asked to quit), or there is no display to show one.
+if (createCanvas("Quessa Demo")) {
+   echo("Window open on the " @ getDisplayDeviceList() @ " display device.");
+   $Demo::window = true;
+   startDemo();
+} else if ($Canvas::failReason $= "instanceGuard")
+   echo("The demo is already running in another window: this copy closes.");
+else {
+   echo("No display device: the game plays itself on the console.");
+   startDemo();
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
       if (findWavData(in, info)) {
          // What the walk promises must be there to read.
          static U8 samples[1u << 22];
-         if (!in.read(info.dataSize, samples) || info.dataSize % info.frameSize)
+         if (!in.read(info.dataSize, samples) || info.dataSize % info.fileFrameSize)
             __builtin_trap();
       }
       break;

@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
   libogg-dev libvorbis-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libx11-dev libxfixes-dev
   xvfb xdotool clang libclang-rt-14-dev lld lua5.4 python3
 )
 

@@ -1,7 +1,7 @@
 local function intLoop(n)
    local acc = 0
    for i = 0, n - 1 do
-      acc = math.fmod(acc ~ (i << 3), 1000003) | (i & 255)
+      acc = (acc ~ (i << 3)) % 1000003 | (i & 255)
    end
    return acc
 end

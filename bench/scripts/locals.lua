@@ -3,7 +3,7 @@ local function locals(n)
    for i = 0, n - 1 do
       c = a + b * 2 - c
       a = b
-      b = math.fmod(c, 1000)
+      b = c % 1000
    end
    return a + b + c
 end

@@ -626,9 +626,11 @@ bool alxOpen()
    alxClose();
    if (!bindOpenAL())
       return false;
-   sDevice = alcOpenDevice(nullptr);
-   if (!sDevice)
+   sDevice = openDefaultALDevice();
+   if (!sDevice) {
+      Con::warnf("No sound device found: the game plays without sound.");
       return false;
+   }
    sContext = alcCreateContext(sDevice, nullptr);
    if (!sContext)
       return false;
@@ -759,7 +761,7 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
       // Without a source a loop still waits for one; anything else is not made.
       if (!looping || streaming)
          return NULL_AUDIOHANDLE;
-      ResourceHandle buffer = AudioBuffer::find(fileName);
+      ResourceHandle buffer = AudioBuffer::findPlayable(fileName);
       if (!buffer)
          return NULL_AUDIOHANDLE;
       LoopRecord* record = takeLoopRecord();
@@ -773,7 +775,7 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
    alGetError();
    ResourceHandle buffer;
    if (!streaming) {
-      buffer = AudioBuffer::find(fileName);
+      buffer = AudioBuffer::findPlayable(fileName);
       if (!buffer)
          return NULL_AUDIOHANDLE;
    }
@@ -798,6 +800,9 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
       slot.handle |= Streaming | StreamNotPlayed;
       AudioStreamSource* stream = AudioStreamSourceFactory::create(fileName);
       if (!stream) {
+         SoundRefusal refusal;
+         refusal.set("not supported (not a .wav or .ogg file)");
+         refusal.report(fileName);
          clearSlot(slot);
          return NULL_AUDIOHANDLE;
       }
@@ -811,6 +816,14 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
          stream->mDirection = direction;
       }
       startStream(stream);
+      // A file that gives no sound makes no sound: an OpenAL failure alone
+      // leaves the stream to try again when it comes back.
+      if (!stream->bReady && stream->mRefusal.isSet()) {
+         stream->mRefusal.report(fileName);
+         delete stream;
+         clearSlot(slot);
+         return NULL_AUDIOHANDLE;
+      }
       sStreams.push_back(stream);
    }
    return slot.handle & Returned;

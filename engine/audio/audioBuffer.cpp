@@ -106,6 +106,23 @@ ResourceHandle AudioBuffer::find(const char* filename)
    return handle;
 }
 
+ResourceHandle AudioBuffer::findPlayable(const char* filename)
+{
+   ResourceHandle handle = find(filename);
+   if (!handle) {
+      SoundRefusal missing;
+      missing.set("not found");
+      missing.report(filename);
+      return handle;
+   }
+   // Without a context the file cannot be tried yet; the sound that asks
+   // for it later tries it then.
+   Audio::Lock lock;
+   if (alcGetCurrentContext() && !handle.get<AudioBuffer>()->getALBuffer())
+      return ResourceHandle();
+   return handle;
+}
+
 ALuint AudioBuffer::getALBuffer()
 {
    Audio::Lock lock;
@@ -120,40 +137,51 @@ ALuint AudioBuffer::getALBuffer()
    alGenBuffers(1, &buffer);
    if (alGetError() != AL_NO_ERROR)
       return 0;
-   if (load(buffer)) {
+   SoundRefusal refusal;
+   if (load(buffer, refusal)) {
       mALBuffer = buffer;
       return buffer;
    }
    alDeleteBuffers(1, &buffer);
+   refusal.report(mFilename);
    return 0;
 }
 
-bool AudioBuffer::load(ALuint buffer)
+bool AudioBuffer::load(ALuint buffer, SoundRefusal& refusal)
 {
-   if (!ResourceManager || !mFilename)
-      return false;
    const bool wav = hasExtension(mFilename, ".wav");
    const bool ogg = hasExtension(mFilename, ".ogg");
-   if (!wav && !ogg)
-      return false;
-   ResourceObject* entry = ResourceManager->find(mFilename);
-   Stream* stream = entry ? ResourceManager->loadStream(entry) : nullptr;
+   ResourceObject* entry = ResourceManager && mFilename ? ResourceManager->find(mFilename) : nullptr;
+   Stream* stream = entry && (wav || ogg) ? ResourceManager->loadStream(entry) : nullptr;
+   if (!entry)
+      refusal.set("not found");
+   else if (!wav && !ogg)
+      refusal.set("not supported (not a .wav or .ogg file)");
+   else if (!stream)
+      refusal.set("could not be read");
    if (!stream)
       return false;
    Sound sound;
    const bool read = wav ? readWAV(*stream, sound) : readOgg(*stream, sound);
    ResourceManager->closeStream(stream);
-   if (!read)
+   if (!read) {
+      refusal = sound.refusal;
       return false;
+   }
    alBufferData(buffer, sound.format, sound.data.data(), ALsizei(sound.data.size()), ALsizei(sound.frequency));
-   return alGetError() == AL_NO_ERROR;
+   if (alGetError() == AL_NO_ERROR)
+      return true;
+   refusal.set("not supported (the sound library refused its samples)");
+   return false;
 }
 
 bool AudioBuffer::readWAV(Stream& stream, Sound& sound)
 {
    WavInfo info;
-   if (!findWavData(stream, info))
+   if (!findWavData(stream, info)) {
+      sound.refusal = info.refusal;
       return false;
+   }
    sound.format = info.format;
    sound.frequency = info.frequency;
    sound.data.resize(info.dataSize);
@@ -163,22 +191,25 @@ bool AudioBuffer::readWAV(Stream& stream, Sound& sound)
    U32 arrived = stream.getPosition() - before;
    if (arrived > info.dataSize)
       arrived = info.dataSize;
-   arrived -= arrived % info.frameSize;
-   sound.data.resize(arrived);
-   return arrived > 0;
+   sound.data.resize(convertWavFrames(info, sound.data.data(), arrived, sound.data.data()));
+   if (sound.data.empty())
+      sound.refusal.set("not supported (no sample data)");
+   return !sound.data.empty();
 }
 
 bool AudioBuffer::readOgg(Stream& stream, Sound& sound, U32 maxBytes)
 {
    VorbisFile vorbis;
-   if (!vorbis.open(&stream))
+   if (!vorbis.open(&stream)) {
+      sound.refusal.set("not supported (not an Ogg Vorbis file)");
       return false;
+   }
    const S32 channels = vorbis.getChannels();
    const S32 rate = vorbis.getRate();
    const S64 samples = vorbis.getPcmTotal();
    // More channels than stereo have no format here, and a total that cannot
    // be told cannot size the sound.
-   if (channels < 1 || channels > 2 || rate <= 0 || samples < 0)
+   if (!vorbis.checkLayout(sound.refusal))
       return false;
    const U32 frameSize = U32(channels) * 2;
    U64 expected = U64(samples) * frameSize;
@@ -203,5 +234,7 @@ bool AudioBuffer::readOgg(Stream& stream, Sound& sound, U32 maxBytes)
    }
    done -= done % frameSize;
    sound.data.resize(done);
+   if (!done)
+      sound.refusal.set("not supported (no sample data)");
    return done > 0;
 }

@@ -5,6 +5,7 @@
 // layer asks for their OpenAL buffer.
 #include <vector>
 
+#include "audio/soundFile.h"
 #include "core/resourceObject.h"
 #include "platform/platformAudio.h"
 
@@ -19,8 +20,13 @@ public:
    /// A locked handle on the buffer of the file (a missing ".wav" is looked
    /// for as ".ogg"); empty when neither exists.
    static ResourceHandle find(const char* filename);
+   /// The buffer of a file the game asks to hear, loaded while a context is
+   /// current; empty, after one line naming the file and why, when the file
+   /// is missing or gives no sound.
+   static ResourceHandle findPlayable(const char* filename);
    /// The OpenAL buffer, loading the file on first use; 0 on failure or while
-   /// no OpenAL context is current.
+   /// no OpenAL context is current. A file that gives no sound says why in
+   /// one line each time it is tried.
    ALuint getALBuffer();
    InternedString getFilename() const { return mFilename; }
 
@@ -29,14 +35,16 @@ public:
    /// The resource types ".wav" and ".ogg", whose instances `find` makes.
    static void registerResourceTypes();
 
-   /// Decoded samples, ready for alBufferData.
+   /// Decoded samples, ready for alBufferData, or why there are none.
    struct Sound
    {
       ALenum format = AL_FORMAT_MONO16;
       U32 frequency = 22050;
       std::vector<U8> data;
+      SoundRefusal refusal;
    };
-   /// The sample data of a PCM WAV file; false without any.
+   /// The sample data of a PCM WAV file, samples wider than 16 bits cut to
+   /// 16; false without any.
    static bool readWAV(Stream& stream, Sound& sound);
    /// An Ogg Vorbis file of one or two channels decoded to 16-bit samples,
    /// at most `maxBytes` of them; false when nothing decodes.
@@ -49,7 +57,7 @@ public:
    };
 
 private:
-   bool load(ALuint buffer);
+   bool load(ALuint buffer, SoundRefusal& refusal);
 
    InternedString mFilename;
    ALuint mALBuffer = 0;

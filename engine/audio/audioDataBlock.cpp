@@ -401,11 +401,10 @@ bool AudioProfile::onAdd()
       Con::errorf("AudioProfile: data dataBlock not networkable (use datablock to create).");
       return false;
    }
-   if (mPreload && mFilename && mFilename[0] && alcGetCurrentContext()) {
-      mBuffer = AudioBuffer::find(mFilename);
-      if (AudioBuffer* buffer = mBuffer.get<AudioBuffer>())
-         buffer->getALBuffer();
-   }
+   // A missing file is named even while no sound plays, so that it is
+   // found while the game is written.
+   if (mPreload && mFilename && mFilename[0])
+      mBuffer = AudioBuffer::findPlayable(mFilename);
    return true;
 }
 

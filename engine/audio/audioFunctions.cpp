@@ -80,11 +80,10 @@ ConsoleFunction(alxGetWaveLen, S32, 2, 2,
                 "@param filename File to determine length of.\n"
                 "@return Length in milliseconds.")
 {
-   ResourceHandle handle = AudioBuffer::find(argv[1]);
+   ResourceHandle handle = AudioBuffer::findPlayable(argv[1]);
    AudioBuffer* buffer = handle.get<AudioBuffer>();
-   if (!buffer)
-      return 0;
-   return S32(alxGetWaveLen(buffer->getALBuffer()));
+   const ALuint id = buffer ? buffer->getALBuffer() : 0;
+   return id ? S32(alxGetWaveLen(id)) : 0;
 }
 
 ConsoleFunction(alxCreateSource, S32, 2, 6,

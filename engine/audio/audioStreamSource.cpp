@@ -196,17 +196,19 @@ WavStreamSource::~WavStreamSource()
 bool WavStreamSource::openData()
 {
    mStream = openResourceStream(mFilename);
-   if (!mStream)
+   if (!mStream) {
+      mRefusal.set("not found");
       return false;
-   WavInfo info;
-   if (!findWavData(*mStream, info)) {
+   }
+   if (!findWavData(*mStream, mInfo)) {
+      mRefusal = mInfo.refusal;
       closeData();
       return false;
    }
-   mFormat = info.format;
-   mFrequency = info.frequency;
-   mFrameSize = info.frameSize;
-   mTotalSize = info.dataSize;
+   mFormat = mInfo.format;
+   mFrequency = mInfo.frequency;
+   mFrameSize = mInfo.frameSize;
+   mTotalSize = mInfo.playedSize(mInfo.dataSize);
    mDataPosition = mStream->getPosition();
    return true;
 }
@@ -215,10 +217,25 @@ U32 WavStreamSource::readData(U8* buffer, U32 size)
 {
    if (!mStream)
       return 0;
-   const U32 before = mStream->getPosition();
-   mStream->read(size, buffer);
-   const U32 arrived = mStream->getPosition() - before;
-   return arrived < size ? arrived : size;
+   // The file's frames may be wider than the ones played: read a piece at a
+   // time and convert it into the buffer.
+   U8 piece[12288];
+   const U32 room = sizeof(piece) / mInfo.fileFrameSize * mInfo.fileFrameSize;
+   U32 done = 0;
+   while (size - done >= mInfo.frameSize) {
+      U32 want = (size - done) / mInfo.frameSize * mInfo.fileFrameSize;
+      if (want > room)
+         want = room;
+      const U32 before = mStream->getPosition();
+      mStream->read(want, piece);
+      U32 arrived = mStream->getPosition() - before;
+      if (arrived > want)
+         arrived = want;
+      done += convertWavFrames(mInfo, piece, arrived, buffer + done);
+      if (arrived < want)
+         break;
+   }
+   return done;
 }
 
 bool WavStreamSource::rewindData()
@@ -258,11 +275,14 @@ VorbisStreamSource::~VorbisStreamSource()
 bool VorbisStreamSource::openData()
 {
    mStream = openResourceStream(mFilename);
-   if (!mStream)
+   if (!mStream) {
+      mRefusal.set("not found");
       return false;
+   }
    if (!mVorbis)
       mVorbis = new VorbisFile;
    if (!mVorbis->open(mStream)) {
+      mRefusal.set("not supported (not an Ogg Vorbis file)");
       closeData();
       return false;
    }
@@ -271,7 +291,7 @@ bool VorbisStreamSource::openData()
    mRate = mVorbis->getRate();
    const S64 samples = mVorbis->getPcmTotal();
    // Only mono and stereo have a format, and the length must be known.
-   if (mChannels < 1 || mChannels > 2 || mRate <= 0 || samples < 0) {
+   if (!mVorbis->checkLayout(mRefusal)) {
       closeData();
       return false;
    }

@@ -5,10 +5,10 @@
 // comes back, refills it every update while it has a source, and frees it when
 // the sound loses its source or stops.
 #include "audio/audio.h"
+#include "audio/soundFile.h"
 #include "base/stringTable.h"
 
 class Stream;
-class VorbisFile;
 
 class AudioStreamSource
 {
@@ -39,6 +39,8 @@ public:
    bool bFinished = false;
    bool bReady = false;
    InternedString mFilename = nullptr;
+   /// Set when the file behind the stream gives no sound, saying why.
+   SoundRefusal mRefusal;
 };
 
 /// Makes the stream source for a name: "oggMixedStream" (without case) gives
@@ -114,6 +116,8 @@ protected:
 
 private:
    U32 mDataPosition = 0;
+   /// The file's layout: its frames may be wider than the ones played.
+   WavInfo mInfo;
 };
 
 /// An Ogg Vorbis file decoded as it plays.

@@ -1,10 +1,13 @@
 #include "audio/soundFile.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include <vorbis/vorbisfile.h>
 
+#include "base/log.h"
+#include "base/str.h"
 #include "core/stream.h"
 
 // --------------------------------------------------------------------------
@@ -29,6 +32,78 @@ bool skipBytes(Stream& stream, U64 count)
    }
    return true;
 }
+
+/// The identifier of an extensible "fmt " chunk's sub-format after its first
+/// two bytes, which hold the plain format tag it stands for.
+const U8 kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+enum : U16
+{
+   FormatPcm = 1,
+   FormatFloat = 3,
+   FormatExtensible = 0xFFFE,
+};
+
+/// Reads a "fmt " chunk of `size` bytes into `info`; true when its samples
+/// can be played: PCM in one or two channels of 8 to 32 bits.
+bool readFormat(Stream& stream, U32 size, WavInfo& info)
+{
+   info.refusal = SoundRefusal();
+   U16 formatTag = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
+   U32 samplesPerSecond = 0, bytesPerSecond = 0;
+   if (size < 16 || !stream.read(&formatTag) || !stream.read(&channels) || !stream.read(&samplesPerSecond) ||
+       !stream.read(&bytesPerSecond) || !stream.read(&blockAlign) || !stream.read(&bitsPerSample)) {
+      info.refusal.set("not supported (format chunk too short)");
+      return false;
+   }
+   U32 format = formatTag;
+   if (formatTag == FormatExtensible) {
+      U16 extraSize = 0, validBits = 0;
+      U32 channelMask = 0;
+      U8 subFormat[16];
+      if (size < 40 || !stream.read(&extraSize) || !stream.read(&validBits) || !stream.read(&channelMask) ||
+          !stream.read(sizeof(subFormat), subFormat) || std::memcmp(subFormat + 2, kSubFormatTail, 14)) {
+         info.refusal.set("not supported (unknown extensible sample format)");
+         return false;
+      }
+      format = U32(subFormat[0]) | (U32(subFormat[1]) << 8);
+   }
+
+   if (format == FormatFloat)
+      info.refusal.set("not supported (%u-bit float samples)", bitsPerSample);
+   else if (format != FormatPcm)
+      info.refusal.set("not supported (sample format 0x%04X)", format);
+   else if (channels < 1 || channels > 2)
+      info.refusal.set("not supported (%u channels)", channels);
+   else if (bitsPerSample < 8 || bitsPerSample > 32)
+      info.refusal.set("not supported (%u-bit samples)", bitsPerSample);
+   if (info.refusal.isSet())
+      return false;
+
+   const U32 sampleBytes = (bitsPerSample + 7u) / 8u;
+   const bool eightBit = sampleBytes == 1;
+   if (channels == 1)
+      info.format = eightBit ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+   else
+      info.format = eightBit ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+   info.frameSize = channels * (eightBit ? 1u : 2u);
+   info.fileFrameSize = channels * sampleBytes;
+   info.frequency = samplesPerSecond;
+   return true;
+}
+}
+
+void SoundRefusal::set(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   Str::formatV(text, sizeof(text), format, args);
+   va_end(args);
+}
+
+void SoundRefusal::report(const char* fileName) const
+{
+   Con::errorf("Sound file \"%s\" %s", fileName ? fileName : "", text);
 }
 
 bool findWavData(Stream& stream, WavInfo& info)
@@ -36,8 +111,11 @@ bool findWavData(Stream& stream, WavInfo& info)
    info = WavInfo();
    char riff[4], form[4];
    U32 riffSize = 0;
-   if (!readTag(stream, riff) || !stream.read(&riffSize) || !readTag(stream, form))
+   if (!readTag(stream, riff) || !stream.read(&riffSize) || !readTag(stream, form) || std::memcmp(riff, "RIFF", 4) ||
+       std::memcmp(form, "WAVE", 4)) {
+      info.refusal.set("not supported (not a RIFF WAVE file)");
       return false;
+   }
 
    S64 bytesLeft = S64((U64(riffSize) + 1) & ~U64(1)) - 4;
    bool pcm = false;
@@ -45,44 +123,52 @@ bool findWavData(Stream& stream, WavInfo& info)
       char tag[4];
       U32 size = 0;
       if (!readTag(stream, tag) || !stream.read(&size))
-         return false;
+         break;
       const U64 working = (U64(size) + 1) & ~U64(1);
       const U32 start = stream.getPosition();
 
-      if (!std::memcmp(tag, "fmt ", 4)) {
-         // A "fmt " chunk too short for its fields describes nothing.
-         pcm = false;
-         U16 formatTag = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
-         U32 samplesPerSecond = 0, bytesPerSecond = 0;
-         if (size >= 16 && stream.read(&formatTag) && stream.read(&channels) && stream.read(&samplesPerSecond) &&
-             stream.read(&bytesPerSecond) && stream.read(&blockAlign) && stream.read(&bitsPerSample) &&
-             formatTag == 1) {
-            pcm = true;
-            const bool eightBit = bitsPerSample == 8;
-            if (channels == 1)
-               info.format = eightBit ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
-            else
-               info.format = eightBit ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
-            info.frameSize = (channels == 1 ? 1 : 2) * (eightBit ? 1 : 2);
-            info.frequency = samplesPerSecond;
-         }
-      }
+      if (!std::memcmp(tag, "fmt ", 4))
+         pcm = readFormat(stream, size, info);
       else if (!std::memcmp(tag, "data", 4) && pcm) {
          // Only the bytes the stream really holds, in whole frames.
          const U32 size32 = stream.getStreamSize();
          const U32 available = size32 > start ? size32 - start : 0;
          U32 dataSize = size < available ? size : available;
-         dataSize -= dataSize % info.frameSize;
+         dataSize -= dataSize % info.fileFrameSize;
          info.dataSize = dataSize;
+         if (!dataSize)
+            info.refusal.set("not supported (no sample data)");
          return dataSize > 0;
       }
 
       const U32 consumed = stream.getPosition() - start;
       if (working > consumed && !skipBytes(stream, working - consumed))
-         return false;
+         break;
       bytesLeft -= S64(working) + 8;
    }
+   if (!info.refusal.isSet())
+      info.refusal.set("not supported (no sample data)");
    return false;
+}
+
+U32 convertWavFrames(const WavInfo& info, const U8* in, U32 inBytes, U8* out)
+{
+   const U32 frames = inBytes / info.fileFrameSize;
+   if (info.fileFrameSize == info.frameSize) {
+      if (out != in)
+         std::memmove(out, in, frames * info.frameSize);
+      return frames * info.frameSize;
+   }
+   // A wider sample keeps its two most significant bytes: it is cut, not
+   // rounded, to 16 bits. Writing never overtakes reading, so this works in place.
+   const U32 channels = info.frameSize / 2;
+   const U32 width = info.fileFrameSize / channels;
+   const U32 samples = frames * channels;
+   for (U32 i = 0; i < samples; i++) {
+      out[2 * i] = in[i * width + width - 2];
+      out[2 * i + 1] = in[i * width + width - 1];
+   }
+   return samples * 2;
 }
 
 // --------------------------------------------------------------------------
@@ -169,6 +255,18 @@ S32 VorbisFile::getRate(S32 link)
 S64 VorbisFile::getPcmTotal()
 {
    return mOpen ? S64(ov_pcm_total(&mState->file, -1)) : -1;
+}
+
+bool VorbisFile::checkLayout(SoundRefusal& refusal)
+{
+   const S32 channels = getChannels();
+   if (channels < 1 || channels > 2)
+      refusal.set("not supported (%d channels)", channels);
+   else if (getRate() <= 0 || getPcmTotal() < 0)
+      refusal.set("not supported (no length or rate)");
+   else
+      return true;
+   return false;
 }
 
 F64 VorbisFile::getTimeTotal()

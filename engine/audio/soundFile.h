@@ -7,7 +7,21 @@
 
 class Stream;
 
-/// The sample data of a WAV file as its "fmt " chunk describes it.
+/// Why a sound file gives no sound, in the words of the one line that says
+/// so: "not found", or "not supported (...)" with the reason.
+struct SoundRefusal
+{
+   char text[96] = "";
+
+   void set(const char* format, ...) __attribute__((format(printf, 2, 3)));
+   bool isSet() const { return text[0] != 0; }
+   /// Prints the line naming the file.
+   void report(const char* fileName) const;
+};
+
+/// The sample data of a WAV file as its "fmt " chunk describes it. Samples
+/// wider than 16 bits are played as 16-bit ones: the file's frames are then
+/// wider than the frames handed to OpenAL.
 struct WavInfo
 {
    ALenum format = AL_FORMAT_MONO16;
@@ -16,12 +30,23 @@ struct WavInfo
    U32 dataSize = 0;
    /// Bytes of one frame in `format`.
    U32 frameSize = 2;
+   /// Bytes of one frame in the file.
+   U32 fileFrameSize = 2;
+   SoundRefusal refusal;
+
+   /// Bytes of `fileBytes` of the file once converted to `format`.
+   U32 playedSize(U32 fileBytes) const { return fileBytes / fileFrameSize * frameSize; }
 };
 
 /// Walks the chunks of a RIFF WAV file up to the first "data" chunk that
-/// follows a PCM "fmt " chunk, checking every size against what the stream
-/// holds, and leaves the stream at the first sample. False when there is none.
+/// follows a PCM "fmt " chunk (plain or extensible), checking every size
+/// against what the stream holds, and leaves the stream at the first sample.
+/// False, with the reason in `info.refusal`, when there is none.
 bool findWavData(Stream& stream, WavInfo& info);
+
+/// Converts whole frames of the file to frames in `info.format`; `out` may be
+/// `in`. The bytes written.
+U32 convertWavFrames(const WavInfo& info, const U8* in, U32 inBytes, U8* out);
 
 /// An Ogg Vorbis decoder reading an engine stream (which it does not own).
 class VorbisFile
@@ -42,6 +67,9 @@ public:
    S32 getRate(S32 link = -1);
    /// Samples per channel of the whole file; negative when it cannot be told.
    S64 getPcmTotal();
+   /// True when the sound can be played: one or two channels, and a rate
+   /// and length that can be told; otherwise the reason goes to `refusal`.
+   bool checkLayout(SoundRefusal& refusal);
    F64 getTimeTotal();
    F64 getTimeTell();
    /// Decodes little-endian signed 16-bit samples; the byte count, 0 at the

@@ -72,11 +72,24 @@ const char* const sLogFileName = "console.log";
 // The log file is plain C stdio: it must work before, during and after every
 // other service, and each line is flushed so a crash keeps what led to it.
 std::FILE* sLogFile = nullptr;
+Con::LogFileGate sLogFileGate = nullptr;
+// A refused log file is asked about once per log mode, not once per line:
+// the refusal's own message is a line too.
+bool sLogFileRefused = false;
+bool sAskingGate = false;
 
 void openLogFile(const char* mode)
 {
-   if (!sLogFile)
-      sLogFile = std::fopen(sLogFileName, mode);
+   if (sLogFile || sLogFileRefused || sAskingGate)
+      return;
+   if (sLogFileGate) {
+      sAskingGate = true;
+      sLogFileRefused = !sLogFileGate(sLogFileName);
+      sAskingGate = false;
+      if (sLogFileRefused)
+         return;
+   }
+   sLogFile = std::fopen(sLogFileName, mode);
 }
 
 void writeLogText(const char* text)
@@ -265,10 +278,16 @@ void Con::log(const char* line)
       closeLogFile();
 }
 
+void Con::setLogFileGate(LogFileGate gate)
+{
+   sLogFileGate = gate;
+}
+
 void Con::setLogMode(S32 mode)
 {
    if ((mode & 3) == (sLogMode & 3))
       return;
+   sLogFileRefused = false;
    if (mode && !sLogMode)
       sNewLogFile = true;
    if ((sLogMode & 3) == 2)

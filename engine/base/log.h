@@ -58,6 +58,11 @@ void setPrintIndent(U32 spaces);
 /// 0 no log file; 1 opened, appended to and closed for every line; 2 kept
 /// open from the first line. Adding 4 first writes what the log buffer holds.
 void setLogMode(S32 mode);
+/// Decides whether the log file, named relative to the working directory,
+/// may be opened for writing. The layer that confines files installs it;
+/// without one the file opens wherever its name leads.
+typedef bool (*LogFileGate)(const char* name);
+void setLogFileGate(LogFileGate gate);
 /// The next line written to the log file starts with a dated header.
 void startNewLogFile();
 void closeLogFile();

@@ -98,7 +98,7 @@ void ResourceManager::registerExtension(const char* fileName, RESOURCE_CREATE_FN
    mRegistered = new Registered{StringTable->insert(ext), createFunction, mRegistered};
 }
 
-RESOURCE_CREATE_FN ResourceManager::findCreateFunction(InternedString name) const
+RESOURCE_CREATE_FN ResourceManager::findCreateFunction(const char* name) const
 {
    const char* ext = extensionOf(name);
    if (!ext)

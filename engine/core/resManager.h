@@ -78,6 +78,9 @@ public:
    ResourceObject* createZipResource(InternedString path, InternedString name, InternedString zipPath,
                                      InternedString zipName);
    ResourceObject* firstResource() const { return mResourceList.nextResource; }
+   /// The constructor registered for the extension of `name` (compared
+   /// without case), or null.
+   RESOURCE_CREATE_FN findCreateFunction(const char* name) const;
 
 private:
    struct Registered
@@ -87,7 +90,6 @@ private:
       Registered* next;
    };
 
-   RESOURCE_CREATE_FN findCreateFunction(InternedString name) const;
    ResourceInstance* construct(ResourceObject* entry, bool computeCrc);
    void recordMissing(const char* path);
    void enterZipRecords(const class ZipAggregate& zip, InternedString zipPath, InternedString zipName);

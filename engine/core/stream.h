@@ -41,6 +41,18 @@ public:
    virtual U32 getPosition() const = 0;
    virtual bool setPosition(U32 position) = 0;
    virtual U32 getStreamSize() = 0;
+   /// Bytes from the position to the end of the stream.
+   U32 getBytesLeft()
+   {
+      const U32 size = getStreamSize();
+      const U32 position = getPosition();
+      return position < size ? size - position : 0;
+   }
+   /// Whether `count` records of at least `leastBytes` bytes each can still
+   /// follow. A count read from a stream is checked with it before anything
+   /// is made or looped for it: a short file cannot then ask for more work
+   /// than its own size.
+   bool canHold(U64 count, U32 leastBytes) { return count * leastBytes <= getBytesLeft(); }
 
    /// One length byte, then that many bytes; buffer must hold 256 bytes.
    virtual void readString(char buffer[256]);

@@ -1,6 +1,9 @@
 #include "game/scriptLibraries.h"
 #include "game/engineGame.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "audio/audio.h"
 #include "script/console.h"
 #include "sim/simBase.h"
@@ -33,6 +36,7 @@
 #include "platform/platformRedBook.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindow.h"
 #include "platform/profiler.h"
 #include "input/actionMap.h"
 #include "input/inputManager.h"
@@ -52,6 +56,43 @@ bool sRenderingEnabled = true;
 U32 sLastAudioUpdate = 0;
 FpsCounter sFps;
 
+// When the last frame was begun, in real milliseconds with their fraction.
+F64 sLastFrameStart = -1.0e9;
+
+F64 realMsNow()
+{
+   return F64(Platform::getPerformanceCounter()) * 1000.0 / F64(Platform::getPerformanceFrequency());
+}
+
+// Frames held to the display's rate: a game stepped by `timeAdvance` runs on
+// its own events, as fast as they come.
+bool framesPaced()
+{
+   return Canvas && sRenderingEnabled && TextureManager::isActive() && GameTime::timeAdvance == 0;
+}
+
+// Real milliseconds from now until the next frame should begin. Every time
+// event draws a frame, and where a buffer swap returns at once nothing else
+// would hold the frames to what the display can show; where the swap waits
+// for the display, the frame is due again when it returns.
+U32 timeUntilFrame()
+{
+   if (!framesPaced())
+      return GameTime::NothingDue;
+   const F64 period = 1000.0 / F64(Platform::getDisplayRefreshRate());
+   const F64 left = sLastFrameStart + period - realMsNow();
+   return left > 0.0 ? U32(std::ceil(left)) : 0;
+}
+
+// Each time event draws a frame: while frames are paced a time event waits
+// until something is due, a frame at the latest; otherwise the time manager
+// posts one whenever time has passed.
+void processTime()
+{
+   if (!framesPaced() || timeUntilDue() == 0)
+      TimeManager::process();
+}
+
 void updateFrameRates()
 {
    const F64 real = F64(Platform::getRealMilliseconds()) / 1000.0;
@@ -69,10 +110,30 @@ void updateFrameRates()
 // ==========================================================================
 // Start-up and shut-down
 // ==========================================================================
+namespace
+{
+// Exit status of a run whose game never started.
+constexpr S32 NotStarted = 1;
+
+void printUsage(std::FILE* out)
+{
+   std::fputs("Usage: quessa [script] [arguments...]\n"
+              "Runs a game: the script named, or main.cs in the current folder when no\n"
+              "script is named or the name given is not a file. Every argument reaches\n"
+              "the scripts as $Game::argv1, $Game::argv2, ... and $Game::argc counts them.\n"
+              "  --help   show this text\n",
+              out);
+}
+}
+
 S32 EngineGame::main(S32 argc, const char** argv)
 {
-   if (!initLibraries())
+   if (argc >= 2 && !Str::compare(argv[1], "--help")) {
+      printUsage(stdout);
       return 0;
+   }
+   if (!initLibraries())
+      return NotStarted;
 
    Con::setIntVariable("Game::argc", argc);
    for (S32 i = 0; i < argc; ++i) {
@@ -85,7 +146,7 @@ S32 EngineGame::main(S32 argc, const char** argv)
       Platform::alertOK("Error", "Failed to initialize game, shutting down.");
       shutdownGame();
       shutdownLibraries();
-      return 0;
+      return NotStarted;
    }
 
    TimeManager::start();
@@ -174,9 +235,15 @@ bool runEntryScript(S32 argc, const char** argv)
    else if (stream.open("main.cs", File::Read))
       fileName = "main.cs";
    else {
+      // Name what was asked for: a name that is not a file falls back to
+      // main.cs, so both were tried.
       char message[1024];
-      Str::format(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
+      if (argc >= 2)
+         Str::format(message, sizeof(message), "Failed to open \"%s\" or \"%s\".", argv[1], "main.cs");
+      else
+         Str::format(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
       Platform::alertOK("Error", message);
+      printUsage(stderr);
       return false;
    }
 
@@ -201,6 +268,10 @@ void shutdownLibraries()
    if (ResourceManager)
       ResourceManager->purge();
    RedBook::destroy();
+   // Every sound stops and the device closes, whether or not the game shut
+   // the driver: a device left open is never finished by the sound library
+   // (a recording device's file keeps the sizes of an unfinished file).
+   alxClose();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Input::destroy();
@@ -239,7 +310,7 @@ void mainLoopPass()
    // After an idle wait the time that passed is due first, so what woke the
    // loop is handled at the time it came.
    if (Platform::process())
-      TimeManager::process();
+      processTime();
    Input::process();
    PROFILE_END();
 
@@ -254,7 +325,7 @@ void mainLoopPass()
    PROFILE_END();
 
    PROFILE_START(TimeManagerProcessMain);
-   TimeManager::process();
+   processTime();
    PROFILE_END();
 
    PROFILE_START(GameProcessEvents);
@@ -275,8 +346,12 @@ U32 timeUntilDue()
    const U32 tick = ITickable::timeToNextTick();
    if (tick < due.gameMs)
       due.gameMs = tick;
-   const U32 sinceAudio = Platform::getRealMilliseconds() - sLastAudioUpdate;
-   due.realMs = sinceAudio >= AudioUpdateMs ? 0 : AudioUpdateMs - sinceAudio;
+   // While frames are drawn the audio update rides on the next of them.
+   due.realMs = timeUntilFrame();
+   if (due.realMs == GameTime::NothingDue) {
+      const U32 sinceAudio = Platform::getRealMilliseconds() - sLastAudioUpdate;
+      due.realMs = sinceAudio >= AudioUpdateMs ? 0 : AudioUpdateMs - sinceAudio;
+   }
    due.elapsed = TimeManager::elapsedSinceEvent();
    due.scale = GameTime::timeScale;
    due.advance = GameTime::timeAdvance;
@@ -326,6 +401,7 @@ void EngineGame::processTimeEvent(TimeEvent* event)
 
    if (Canvas && sRenderingEnabled && TextureManager::isActive()) {
       PROFILE_START(RenderFrame);
+      sLastFrameStart = realMsNow();
       Canvas->renderFrame(!GameTime::isFullFrame(sFrameCount, GameTime::frameSkip), true);
       ++sFrameCount;
       PROFILE_END();

@@ -38,7 +38,8 @@ bool initLibraries();
 bool initGame(S32 argc, const char** argv);
 /// Every subsystem's named root groups, after Sim::init.
 void addRootGroups();
-/// Argument 1 when it opens as a file, else "main.cs"; false when neither opens.
+/// Argument 1 when it opens as a file, else "main.cs"; false, after naming
+/// what it tried and printing the usage, when neither opens.
 bool runEntryScript(S32 argc, const char** argv);
 /// Raises "onExit", then stops the Sim.
 void shutdownGame();
@@ -52,7 +53,8 @@ void mainLoopPass();
 bool clientProcess(U32 step);
 
 /// Real milliseconds until a time event is due: for the Sim's next event,
-/// the next tick or the audio update.
+/// the next tick, and the canvas's next frame while frames are held to the
+/// display's rate (else the audio update).
 U32 timeUntilDue();
 
 /// While the window is in the background: input stops, and with

@@ -1,5 +1,8 @@
 #include "net/httpObject.h"
 
+#include <cstring>
+#include <string>
+
 #include "base/str.h"
 #include "script/console.h"
 
@@ -26,6 +29,44 @@ bool needsEscape(U8 c)
    default:
       return false;
    }
+}
+
+bool isBlank(char c)
+{
+   return c == ' ' || c == '\t';
+}
+
+// A header value without the optional blanks around it.
+std::string trimmed(const char* begin, const char* end)
+{
+   while (begin < end && isBlank(*begin))
+      ++begin;
+   while (end > begin && isBlank(end[-1]))
+      --end;
+   return std::string(begin, end);
+}
+
+// The transfer codings are a list applied in order; the body is framed in
+// chunks when chunked is the last of them.
+bool endsChunked(const std::string& codings)
+{
+   const size_t comma = codings.rfind(',');
+   const std::string last = comma == std::string::npos ? codings : trimmed(codings.c_str() + comma + 1, codings.c_str() + codings.size());
+   return Str::compareNoCase(last.c_str(), "chunked") == 0;
+}
+
+// A length of decimal digits only; anything else is no length at all.
+bool parseLength(const std::string& text, U64& length)
+{
+   if (text.empty() || text.size() > 18)
+      return false;
+   length = 0;
+   for (char c : text) {
+      if (!Str::isDigit(c))
+         return false;
+      length = length * 10 + U64(c - '0');
+   }
+   return true;
 }
 
 // The leading hexadecimal digits; sizes past 32 bits stay at the largest.
@@ -121,28 +162,40 @@ void HTTPObject::onConnected()
    char encoded[EncodedTargetSize];
    encodeTarget(target.c_str(), encoded, sizeof(encoded));
 
-   // The host is the address without its "ip:" form prefix and its port.
-   const char* host = mAddress.c_str();
-   if (Str::compareNoCaseN(host, "ip:", 3) == 0)
-      host += 3;
-   std::string hostName(host, Str::spanExcluding(host, ":"));
-
+   // One request per connection: asking the server to close after its
+   // answer is what ends a fetch from a server that would keep it open.
+   const std::string head = std::string(encoded) + " HTTP/1.1\r\nHost: " + hostHeader(mAddress.c_str()) +
+                            "\r\nConnection: close\r\n";
    std::string request;
    if (mIsPost) {
       char length[16];
       Str::format(length, sizeof(length), "%u", U32(mPostData.size()));
-      request = std::string("POST ") + encoded + " HTTP/1.1\r\nHost: " + hostName +
-                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + length + "\r\n\r\n" +
-                mPostData;
+      request = "POST " + head + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + length +
+                "\r\n\r\n" + mPostData;
    }
    else
-      request = std::string("GET ") + encoded + " HTTP/1.1\r\nHost: " + hostName + "\r\n\r\n";
+      request = "GET " + head + "\r\n";
    send(reinterpret_cast<const U8*>(request.data()), U32(request.size()));
 
    mParseState = ParsingStatusLine;
    mChunked = false;
    mChunkLeft = 0;
+   mHasLength = false;
+   mBodyLeft = 0;
    mSavedLine.clear();
+}
+
+std::string HTTPObject::hostHeader(const char* address)
+{
+   if (Str::compareNoCaseN(address, "ip:", 3) == 0)
+      address += 3;
+   const dsize_t nameLength = Str::spanExcluding(address, ":");
+   // The port the socket layer connects to: the one written, else its default.
+   const U16 port = address[nameLength] == ':' ? U16(Str::toInt(address + nameLength + 1)) : U16(Net::DefaultPort);
+   std::string host(address, nameLength);
+   if (port != 80)
+      host += ":" + std::to_string(port);
+   return host;
 }
 
 void HTTPObject::onConnectFailed()
@@ -160,10 +213,43 @@ void HTTPObject::onDisconnect()
 // ==========================================================================
 // The answer
 // ==========================================================================
+void HTTPObject::finishBody()
+{
+   mParseState = ProcessingDone;
+   if (!mLine.empty()) {
+      std::string last;
+      last.swap(mLine);
+      Parent::onLine(last.c_str());
+   }
+}
+
+void HTTPObject::readHeader(const char* line)
+{
+   // name ":" blanks value blanks; names without regard to case.
+   const char* colon = std::strchr(line, ':');
+   if (!colon)
+      return;
+   const std::string name(line, colon);
+   const std::string value = trimmed(colon + 1, colon + std::strlen(colon));
+   if (Str::compareNoCase(name.c_str(), "transfer-encoding") == 0)
+      mChunked = endsChunked(value);
+   else if (Str::compareNoCase(name.c_str(), "content-length") == 0)
+      mHasLength = parseLength(value, mBodyLeft);
+}
+
 U32 HTTPObject::onReceive(U8* buffer, U32 size)
 {
    if (mParseState == ProcessingDone)
       return size;
+   if (mParseState == ProcessingBody && !mChunked && mHasLength) {
+      // Only the declared bytes are the body's; what follows is not cut.
+      const U32 body = mBodyLeft < size ? U32(mBodyLeft) : size;
+      const U32 used = parseLine(buffer, body);
+      mBodyLeft -= used;
+      if (!mBodyLeft && !isDeleted())
+         finishBody();
+      return used;
+   }
    if (mParseState == ProcessingBody && mChunked) {
       if (mChunkLeft == 0) {
          mParseState = ParsingChunkHeader;
@@ -200,10 +286,14 @@ void HTTPObject::onLine(const char* line)
       mParseState = ParsingHeader;
       break;
    case ParsingHeader:
-      if (!*line)
-         mParseState = mChunked ? ParsingChunkHeader : ProcessingBody;
-      else if (Str::compareNoCase(line, "transfer-encoding: chunked") == 0)
-         mChunked = true;
+      if (*line)
+         readHeader(line);
+      else if (mChunked)
+         mParseState = ParsingChunkHeader;
+      else if (mHasLength && !mBodyLeft)
+         finishBody();
+      else
+         mParseState = ProcessingBody;
       break;
    case ParsingChunkHeader: {
       if (!*line)
@@ -215,14 +305,8 @@ void HTTPObject::onLine(const char* line)
          mChunkLeft = size;
          mParseState = ProcessingBody;
       }
-      else {
-         mParseState = ProcessingDone;
-         if (!mLine.empty()) {
-            std::string last;
-            last.swap(mLine);
-            Parent::onLine(last.c_str());
-         }
-      }
+      else
+         finishBody();
       break;
    }
    default:

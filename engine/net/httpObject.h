@@ -1,7 +1,8 @@
 #pragma once
 // An HTTP request over a TCPObject: the request goes out when the connection
-// opens; the status line and headers of the answer are skipped, chunked
-// transfer is undone, and the body arrives as lines through "onLine".
+// opens; the status line of the answer is skipped, its headers say how the
+// body is framed (chunks, a declared length, or up to the close), and the
+// body arrives as lines through "onLine".
 #include "net/tcpObject.h"
 
 class HTTPObject : public TCPObject
@@ -44,14 +45,25 @@ public:
    /// Percent-encodes a request target into `out` (`size` bytes, always
    /// terminated); stops when fewer than 4 bytes of room are left.
    static void encodeTarget(const char* target, char* out, U32 size);
+   /// The Host header of a connection address ("[ip:]name[:port]"): the name,
+   /// and the port the connection really uses unless it is HTTP's own 80.
+   static std::string hostHeader(const char* address);
 
 private:
    void keep(const char* address, const char* path, const char* query, const char* data);
    void forgetRequest();
+   void readHeader(const char* line);
+   /// The body is whole: its unfinished last line goes out, and nothing
+   /// after it reaches the script.
+   void finishBody();
 
    S32 mParseState = ParsingStatusLine;
    bool mChunked = false;
    U32 mChunkLeft = 0;
+   /// A body of declared length ends after that many bytes, whether or not
+   /// the server closes or sends more.
+   bool mHasLength = false;
+   U64 mBodyLeft = 0;
    std::string mAddress;
    std::string mPath;
    std::string mQuery;

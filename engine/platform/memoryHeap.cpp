@@ -5,10 +5,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <thread>
 
 #include "base/log.h"
 #include "platform/platformAlert.h"
+#include "platform/platformMemoryBarrier.h"
 #include "base/platformAssert.h"
 #include "platform/platformTime.h"
 
@@ -53,7 +57,7 @@ constexpr U32 kInUse = 1;
 constexpr U32 kArray = 2;
 constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
-constexpr U32 kCached = 8; // in use for the pages, waiting in the owner's cache
+constexpr U32 kCached = 8; // in use for the pages, waiting in a thread's cache
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
@@ -231,37 +235,187 @@ inline bool profiling()
 }
 }
 
-bool MemoryHeap::isCacheOwner()
+//-----------------------------------------------------------------------------
+// Thread caches
+//
+// A cache is touched without the heap lock by the thread that owns it. The
+// dump also needs the blocks of other threads' caches back in the tree; it
+// claims each cache and waits until its owner is outside a cache operation.
+// The owner marks itself busy and then looks for a claim; the claimer marks
+// the claim and then looks at busy. That needs a full barrier between each
+// side's store and load: the claimer, which runs seldom, raises it for every
+// thread at once where the system can, so the owner's side costs nothing;
+// elsewhere both sides fence.
+
+struct MemoryHeap::ThreadCache
+{
+   MemoryHeap* heap;          // none once the heap let go of all its caches
+   ThreadCache* nextInHeap;   // the heap's list, under its registry lock
+   ThreadCache* nextInThread; // the owning thread's caches, one per heap
+   std::atomic<U32> busy{0};
+   std::atomic<U32> claimed{0};
+   std::atomic<dsize_t> cachedBytes{0};
+   std::atomic<U32> hits{0};
+   CacheList lists[CacheLimit / 16 + 1] = {};
+};
+
+namespace
+{
+thread_local MemoryHeap::ThreadCache* tThreadCaches = nullptr;
+thread_local bool tThreadEnding = false;
+// Set before the first cache exists and never cleared: whether the
+// process-wide barrier stands in for the owners' fences.
+std::atomic<bool> sProcessBarrier{false};
+
+inline void storeRelaxed(std::atomic<dsize_t>& value, dsize_t to)
+{
+   value.store(to, std::memory_order_relaxed);
+}
+
+/// The owner enters a cache operation; false when another thread has
+/// claimed the cache, and the operation then takes the locked way.
+inline bool enterCache(MemoryHeap::ThreadCache& cache)
+{
+   cache.busy.store(1, std::memory_order_relaxed);
+   if (sProcessBarrier.load(std::memory_order_relaxed))
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+   else
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+   if (cache.claimed.load(std::memory_order_acquire)) {
+      cache.busy.store(0, std::memory_order_release);
+      return false;
+   }
+   return true;
+}
+
+inline void leaveCache(MemoryHeap::ThreadCache& cache)
+{
+   cache.busy.store(0, std::memory_order_release);
+}
+}
+
+/// Hands a thread's caches back to their heaps when the thread ends.
+struct MemoryHeap::CacheReaper
+{
+   bool armed = false;
+   ~CacheReaper()
+   {
+      // Anything freed from here on goes the locked way.
+      tThreadEnding = true;
+      while (ThreadCache* cache = tThreadCaches) {
+         tThreadCaches = cache->nextInThread;
+         if (cache->heap)
+            cache->heap->retireCache(cache);
+         cache->~ThreadCache();
+         std::free(cache);
+      }
+   }
+};
+
+namespace
+{
+thread_local MemoryHeap::CacheReaper tCacheReaper;
+}
+
+void MemoryHeap::lockRegistry()
+{
+   U32 expected = 0;
+   while (!mRegistryLock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+      expected = 0;
+      std::this_thread::yield();
+   }
+}
+
+void MemoryHeap::unlockRegistry()
+{
+   mRegistryLock.store(0, std::memory_order_release);
+}
+
+inline MemoryHeap::ThreadCache* MemoryHeap::threadCache()
 {
    if (!mCacheEnabled)
-      return false;
-   const void* owner = mCacheOwner.load(std::memory_order_relaxed);
-   if (owner)
-      return owner == threadTag();
-   // The first thread to allocate takes the cache: for the engine's heap the
-   // main thread, which allocates while the program is still loading.
-   const void* none = nullptr;
-   return mCacheOwner.compare_exchange_strong(none, threadTag(), std::memory_order_relaxed) ||
-          none == threadTag();
+      return nullptr;
+   ThreadCache* cache = tThreadCaches;
+   if (cache && cache->heap == this)
+      return cache;
+   return makeThreadCache();
+}
+
+MemoryHeap::ThreadCache* MemoryHeap::makeThreadCache()
+{
+   if (tThreadEnding)
+      return nullptr;
+   // Another heap's cache may be first in the thread's list: bring this
+   // heap's to the front. Caches their heaps let go of are freed on the way.
+   for (ThreadCache** link = &tThreadCaches; *link;) {
+      ThreadCache* cache = *link;
+      if (!cache->heap) {
+         *link = cache->nextInThread;
+         cache->~ThreadCache();
+         std::free(cache);
+         continue;
+      }
+      if (cache->heap == this) {
+         *link = cache->nextInThread;
+         cache->nextInThread = tThreadCaches;
+         tThreadCaches = cache;
+         return cache;
+      }
+      link = &cache->nextInThread;
+   }
+   // Outside the heap, so that the figures count only what callers hold.
+   void* memory = std::malloc(sizeof(ThreadCache));
+   if (!memory)
+      return nullptr;
+   ThreadCache* cache = new (memory) ThreadCache;
+   cache->heap = this;
+   lockRegistry();
+   if (!sProcessBarrier.load(std::memory_order_relaxed) && Platform::enableProcessMemoryBarrier())
+      sProcessBarrier.store(true, std::memory_order_relaxed);
+   cache->nextInHeap = mCaches;
+   mCaches = cache;
+   unlockRegistry();
+   tCacheReaper.armed = true;
+   cache->nextInThread = tThreadCaches;
+   tThreadCaches = cache;
+   return cache;
+}
+
+void MemoryHeap::retireCache(ThreadCache* cache)
+{
+   lockRegistry();
+   for (U32 i = 1; i <= CacheLimit / 16; ++i)
+      flushCacheList(*cache, i, 0);
+   mAllocCount.fetch_add(cache->hits.load(std::memory_order_relaxed), std::memory_order_relaxed);
+   for (ThreadCache** link = &mCaches; *link; link = &(*link)->nextInHeap)
+      if (*link == cache) {
+         *link = cache->nextInHeap;
+         break;
+      }
+   cache->heap = nullptr;
+   unlockRegistry();
 }
 
 void* MemoryHeap::allocate(dsize_t size, bool array)
 {
    if (size == 0)
       return nullptr;
-   if (size <= CacheLimit && isCacheOwner() && !profiling())
-      return takeFromCache(roundUp16(size), array);
+   if (size <= CacheLimit && !profiling())
+      if (ThreadCache* cache = threadCache(); cache && enterCache(*cache)) {
+         void* memory = takeFromCache(*cache, roundUp16(size), array);
+         leaveCache(*cache);
+         return memory;
+      }
    HeapLock lock(*this);
    return allocateLocked(size, array);
 }
 
-void MemoryHeap::countAllocation()
+void MemoryHeap::countAllocation(U32 cacheHits)
 {
-   // Only the numbering needs both counters; the sum is exact for a heap
-   // used by one thread, as a break number is.
+   // Only the numbering needs the counters; the sum is exact for a heap used
+   // by one thread, as a break number is.
    const S32 breakAt = mBreakAlloc.load(std::memory_order_relaxed);
-   if (breakAt != -1 &&
-       mAllocCount.load(std::memory_order_relaxed) + mCacheAllocCount.load(std::memory_order_relaxed) == U32(breakAt))
+   if (breakAt != -1 && mAllocCount.load(std::memory_order_relaxed) + cacheHits == U32(breakAt))
       Platform::debugBreak();
 }
 
@@ -270,7 +424,8 @@ void* MemoryHeap::allocateLocked(dsize_t size, bool array)
    QUESSA_HEAP_PROFILE_SCOPE(MemoryAlloc);
    BlockHeader* block = takeBlock(size);
    setFlags(block, (block->flags & kLastInPage) | kInUse | (array ? kArray : 0));
-   countAllocation();
+   ThreadCache* cache = mCacheEnabled && !tThreadEnding ? tThreadCaches : nullptr;
+   countAllocation(cache && cache->heap == this ? cache->hits.load(std::memory_order_relaxed) : 0);
    mAllocCount.store(mAllocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
    return payloadOf(block);
 }
@@ -294,28 +449,29 @@ MemoryHeap::BlockHeader* MemoryHeap::takeBlock(dsize_t size)
    return block;
 }
 
-void* MemoryHeap::takeFromCache(U32 request, bool array)
+void* MemoryHeap::takeFromCache(ThreadCache& cache, U32 request, bool array)
 {
-   CacheList& list = mCache[request >> 4];
+   CacheList& list = cache.lists[request >> 4];
    if (!list.head)
-      refillCache(request);
+      refillCache(cache, request);
    BlockHeader* block = list.head;
    list.head = *static_cast<BlockHeader**>(payloadOf(block));
    --list.count;
-   mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) - block->size, std::memory_order_relaxed);
+   storeRelaxed(cache.cachedBytes, cache.cachedBytes.load(std::memory_order_relaxed) - block->size);
    setFlags(block, (flagsOf(block) & kLastInPage) | kInUse | (array ? kArray : 0));
 
-   countAllocation();
-   mCacheAllocCount.store(mCacheAllocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+   const U32 hits = cache.hits.load(std::memory_order_relaxed);
+   countAllocation(hits);
+   cache.hits.store(hits + 1, std::memory_order_relaxed);
    return payloadOf(block);
 }
 
 // Half a list's worth of blocks of one size, carved from one best-fit region
 // under a single lock: each piece is a block of its own, with its header, as
 // if it had been allocated alone.
-void MemoryHeap::refillCache(U32 request)
+void MemoryHeap::refillCache(ThreadCache& cache, U32 request)
 {
-   CacheList& list = mCache[request >> 4];
+   CacheList& list = cache.lists[request >> 4];
    const U32 most = cacheCapacity(request) / 2;
    const U32 count = list.refill ? list.refill : kFirstRefill;
    list.refill = count * 2 < most ? count * 2 : most;
@@ -346,25 +502,25 @@ void MemoryHeap::refillCache(U32 request)
    for (U32 i = 0; i < count; ++i, at += stride) {
       BlockHeader* block = reinterpret_cast<BlockHeader*>(at);
       if (block->size <= CacheLimit)
-         putInCache(block);
+         putInCache(cache, block);
       else
          releaseLocked(payloadOf(block));
    }
 }
 
-void MemoryHeap::putInCache(BlockHeader* block)
+void MemoryHeap::putInCache(ThreadCache& cache, BlockHeader* block)
 {
    setFlags(block, flagsOf(block) | kCached);
-   CacheList& list = mCache[block->size >> 4];
+   CacheList& list = cache.lists[block->size >> 4];
    *static_cast<BlockHeader**>(payloadOf(block)) = list.head;
    list.head = block;
    ++list.count;
-   mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) + block->size, std::memory_order_relaxed);
+   storeRelaxed(cache.cachedBytes, cache.cachedBytes.load(std::memory_order_relaxed) + block->size);
 }
 
-void MemoryHeap::flushCacheList(U32 index, U32 keep)
+void MemoryHeap::flushCacheList(ThreadCache& cache, U32 index, U32 keep)
 {
-   CacheList& list = mCache[index];
+   CacheList& list = cache.lists[index];
    if (list.count <= keep)
       return;
    HeapLock lock(*this);
@@ -372,7 +528,7 @@ void MemoryHeap::flushCacheList(U32 index, U32 keep)
       BlockHeader* block = list.head;
       list.head = *static_cast<BlockHeader**>(payloadOf(block));
       --list.count;
-      mCachedBytes.store(mCachedBytes.load(std::memory_order_relaxed) - block->size, std::memory_order_relaxed);
+      storeRelaxed(cache.cachedBytes, cache.cachedBytes.load(std::memory_order_relaxed) - block->size);
       setFlags(block, flagsOf(block) & ~kCached);
       releaseLocked(payloadOf(block));
    }
@@ -380,10 +536,38 @@ void MemoryHeap::flushCacheList(U32 index, U32 keep)
 
 void MemoryHeap::flushCache()
 {
-   if (!mCacheEnabled || mCacheOwner.load(std::memory_order_relaxed) != threadTag())
+   ThreadCache* cache = tThreadEnding ? nullptr : tThreadCaches;
+   if (!mCacheEnabled || !cache || cache->heap != this)
       return;
    for (U32 i = 1; i <= CacheLimit / 16; ++i)
-      flushCacheList(i, 0);
+      flushCacheList(*cache, i, 0);
+}
+
+void MemoryHeap::flushEveryCache()
+{
+   if (!mCacheEnabled)
+      return;
+   ThreadCache* own = tThreadEnding ? nullptr : tThreadCaches;
+   if (own && own->heap != this)
+      own = nullptr;
+   lockRegistry();
+   for (ThreadCache* cache = mCaches; cache; cache = cache->nextInHeap)
+      if (cache != own)
+         cache->claimed.store(1, std::memory_order_relaxed);
+   if (sProcessBarrier.load(std::memory_order_relaxed))
+      Platform::processMemoryBarrier();
+   else
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+   // An owner inside an operation finishes it without taking the registry.
+   for (ThreadCache* cache = mCaches; cache; cache = cache->nextInHeap)
+      while (cache != own && cache->busy.load(std::memory_order_acquire))
+         std::this_thread::yield();
+   for (ThreadCache* cache = mCaches; cache; cache = cache->nextInHeap)
+      for (U32 i = 1; i <= CacheLimit / 16; ++i)
+         flushCacheList(*cache, i, 0);
+   for (ThreadCache* cache = mCaches; cache; cache = cache->nextInHeap)
+      cache->claimed.store(0, std::memory_order_release);
+   unlockRegistry();
 }
 
 void MemoryHeap::release(void* mem)
@@ -391,16 +575,17 @@ void MemoryHeap::release(void* mem)
    if (!mem)
       return;
    BlockHeader* block = headerOf(mem);
-   if (block->size <= CacheLimit && mCacheEnabled && mCacheOwner.load(std::memory_order_relaxed) == threadTag() &&
-       !profiling()) {
-      AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
-      const U32 index = block->size >> 4;
-      const U32 capacity = cacheCapacity(block->size);
-      if (mCache[index].count >= capacity)
-         flushCacheList(index, capacity / 2);
-      putInCache(block);
-      return;
-   }
+   if (block->size <= CacheLimit && !profiling())
+      if (ThreadCache* cache = threadCache(); cache && enterCache(*cache)) {
+         AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
+         const U32 index = block->size >> 4;
+         const U32 capacity = cacheCapacity(block->size);
+         if (cache->lists[index].count >= capacity)
+            flushCacheList(*cache, index, capacity / 2);
+         putInCache(*cache, block);
+         leaveCache(*cache);
+         return;
+      }
    HeapLock lock(*this);
    releaseLocked(mem);
 }
@@ -541,14 +726,20 @@ void MemoryHeap::setMinimumPageSize(U32 bytes)
 
 dsize_t MemoryHeap::getAllocatedBytes()
 {
-   HeapLock lock(*this);
+   lockRegistry();
    dsize_t total = 0;
-   for (PageHeader* page = mPages; page; page = page->next)
-      for (BlockHeader* block = page->firstBlock; block; block = nextOf(block))
-         if (!isFree(block))
-            total += block->size;
+   {
+      HeapLock lock(*this);
+      for (PageHeader* page = mPages; page; page = page->next)
+         for (BlockHeader* block = page->firstBlock; block; block = nextOf(block))
+            if (!isFree(block))
+               total += block->size;
+   }
    // Cached blocks are in use for the pages but free for whoever asks.
-   return total - mCachedBytes.load(std::memory_order_relaxed);
+   for (ThreadCache* cache = mCaches; cache; cache = cache->nextInHeap)
+      total -= cache->cachedBytes.load(std::memory_order_relaxed);
+   unlockRegistry();
+   return total;
 }
 
 U32 MemoryHeap::getBlockSize(const void* mem)
@@ -574,19 +765,21 @@ void MemoryHeap::releasePages()
    for (TreeNode*& node : mSmallNodes)
       node = nullptr;
    mSmallMask = 0;
-   // The cached blocks lived in those pages.
-   for (CacheList& list : mCache)
-      list = CacheList();
-   mCachedBytes.store(0, std::memory_order_relaxed);
 }
 
 void MemoryHeap::releaseAll()
 {
+   // The cached blocks lived in those pages: the caches are let go, and
+   // their threads free them when they end.
+   lockRegistry();
+   while (ThreadCache* cache = mCaches) {
+      mCaches = cache->nextInHeap;
+      cache->heap = nullptr;
+   }
+   unlockRegistry();
    HeapLock lock(*this);
    releasePages();
-   mCacheOwner.store(nullptr, std::memory_order_relaxed);
    mAllocCount.store(0, std::memory_order_relaxed);
-   mCacheAllocCount.store(0, std::memory_order_relaxed);
 }
 
 //-----------------------------------------------------------------------------
@@ -936,8 +1129,8 @@ void MemoryHeap::dumpFreeBlocks()
       stats.maxDepth[i] = 0;
       stats.minDepth[i] = 1000;
    }
-   // The owner's cached blocks are free blocks to whoever reads the dump.
-   flushCache();
+   // Cached blocks are free blocks to whoever reads the dump.
+   flushEveryCache();
    {
       // Gather under the lock, print after it: printing may allocate from
       // this heap and change the tree being walked.

@@ -5,11 +5,11 @@
 // with free neighbours. Global new/delete use one instance of it; tests and
 // tools may run private instances over their own system allocator.
 //
-// One thread (the first to allocate: the main thread for the engine's heap)
-// may keep a cache of small blocks, served and refilled without the lock.
-// Cached blocks stay in use as far as the pages and the tree know; the
-// figures leave them out (getAllocatedBytes) or hand them back first (the
-// dump and the check, when the owner asks).
+// With caching on, every thread that allocates keeps a cache of small blocks
+// of its own, served and refilled without the heap's lock, so threads do not
+// queue behind one another. Cached blocks stay in use as far as the pages and
+// the tree know; the figures leave them out (getAllocatedBytes) or hand them
+// back first (the dump takes every thread's, the check the caller's own).
 #include <atomic>
 
 #include "base/types.h"
@@ -28,11 +28,11 @@ public:
    /// Bytes of system memory behind each batch of tree nodes.
    static constexpr U32 NodeBlockSize = 65536;
 
-   /// Requests up to this size may be served from the owner's cache.
+   /// Requests up to this size may be served from a thread's cache.
    static constexpr U32 CacheLimit = 1024;
 
    /// The system allocator must return 16-byte aligned memory. With
-   /// `threadCache` the first thread to allocate gets the small-block cache.
+   /// `threadCache` each thread gets a small-block cache.
    constexpr MemoryHeap(SystemAlloc systemAlloc, SystemFree systemFree, bool threadCache = false)
       : mSystemAlloc(systemAlloc), mSystemFree(systemFree), mNil{0, Black, &mNil, &mNil, &mNil, nullptr, nullptr},
         mRoot(&mNil), mCacheEnabled(threadCache)
@@ -54,12 +54,12 @@ public:
    dsize_t getAllocatedBytes();
    /// Prints the free-block statistics by size class through the console.
    void dumpFreeBlocks();
-   /// The owner's cached blocks go back to the tree (another thread's call
-   /// does nothing).
+   /// The calling thread's cached blocks go back to the tree.
    void flushCache();
 
-   /// Gives every page and node batch back (private heaps only: every
-   /// pointer handed out becomes invalid).
+   /// Gives every page and node batch back and forgets every thread's cache
+   /// (private heaps only, with no other thread using it: every pointer
+   /// handed out becomes invalid).
    void releaseAll();
    /// Checks every page, free list and tree rule; false on any damage.
    bool validate();
@@ -70,6 +70,8 @@ public:
    struct BlockHeader;
    struct PageHeader;
    struct FreeLinks;
+   struct ThreadCache;
+   struct CacheReaper;
 
 private:
    enum Colour : U32
@@ -105,15 +107,20 @@ private:
    void unlock();
    void lockContended();
 
-   bool isCacheOwner();
+   ThreadCache* threadCache();
+   ThreadCache* makeThreadCache();
+   void retireCache(ThreadCache* cache);
+   void lockRegistry();
+   void unlockRegistry();
+   void flushEveryCache();
    void* allocateLocked(dsize_t size, bool array);
    BlockHeader* takeBlock(dsize_t size);
    void releaseLocked(void* mem);
-   void countAllocation();
-   void* takeFromCache(U32 request, bool array);
-   void refillCache(U32 request);
-   void putInCache(BlockHeader* block);
-   void flushCacheList(U32 index, U32 keep);
+   void countAllocation(U32 cacheHits);
+   void* takeFromCache(ThreadCache& cache, U32 request, bool array);
+   void refillCache(ThreadCache& cache, U32 request);
+   void putInCache(ThreadCache& cache, BlockHeader* block);
+   void flushCacheList(ThreadCache& cache, U32 index, U32 keep);
 
    [[noreturn]] void outOfMemory();
    void releasePages();
@@ -155,17 +162,17 @@ private:
    std::atomic<const void*> mLockOwner{nullptr};
    U32 mLockDepth = 0;
 
-   // Allocations counted for the break number: those under the lock, and the
-   // owner's cache hits (written by the owner only).
+   // Allocations counted for the break number: those under the lock, and
+   // the cache hits of threads that have ended (each live cache counts its
+   // own).
    std::atomic<U32> mAllocCount{0};
-   std::atomic<U32> mCacheAllocCount{0};
    std::atomic<S32> mBreakAlloc{-1};
 
-   // The small-block cache of one thread.
+   // The threads' caches, listed under the registry lock (taken before the
+   // heap lock whenever both are held).
    bool mCacheEnabled;
-   std::atomic<const void*> mCacheOwner{nullptr};
-   std::atomic<dsize_t> mCachedBytes{0};
-   CacheList mCache[CacheLimit / 16 + 1] = {};
+   std::atomic<U32> mRegistryLock{0};
+   ThreadCache* mCaches = nullptr;
    // Direct index of the tree nodes of small sizes (key / 16 up to
    // SmallClasses), with one bit per present size, so that most requests
    // find their node without walking the tree. The tree stays authoritative.

@@ -110,3 +110,7 @@ bool bindOpenAL();
 bool bindOpenAL(const char* libraryName);
 /// Frees the library and returns every entry to its inert stand-in.
 void unbindOpenAL();
+/// Opens the default output device of the bound library without letting the
+/// system's sound drivers write to the terminal while they look for one;
+/// null when there is none.
+ALCdevice* openDefaultALDevice();

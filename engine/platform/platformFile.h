@@ -106,11 +106,14 @@ bool createPath(const char* path);
 bool deleteFile(const char* path);
 /// Copies a file, or a directory tree file by file into the directory to
 /// (created as needed). With noOverwrite an existing target file fails the
-/// copy. False for paths of 260 characters or more.
+/// copy. False for paths of 260 characters or more. Every file and folder
+/// read and written must lie inside the file roots: sources leading out are
+/// left out of a tree, a target leading out fails the copy.
 bool pathCopy(const char* from, const char* to, bool noOverwrite = true);
 
 /// True when the directory holds a sub-directory whose name is not excluded
-/// (names from the resource manager's preference).
+/// (names from the resource manager's preference); only folders inside the
+/// file roots count.
 bool hasSubDirectory(const char* path);
 
 /// One file found by dumpPath: its directory (as the caller named it, plus
@@ -129,7 +132,8 @@ bool dumpPath(const char* path, Vector<FileInfo>& list, S32 depth = -1);
 /// Appends path and its sub-directories (up to depth levels below the first,
 /// -1: no limit) as interned texts; with noBasePath the entries are relative
 /// to path and path itself is left out. Excluded names come from the
-/// resource manager's preference for the walk.
+/// resource manager's preference for the walk. Folders whose real path lies
+/// outside the file roots are left out with everything below them.
 bool dumpDirectories(const char* path, Vector<InternedString>& list, S32 depth = 0, bool noBasePath = false);
 
 /// The process's current directory, read once.

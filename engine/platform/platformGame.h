@@ -2,18 +2,12 @@
 // The platform's share in running the game: the process entry that builds the
 // argument list, the start and stop of the platform layer, the poll done once
 // per main-loop pass, and starting the executable again.
-#include "base/tVector.h"
 #include "base/types.h"
 
 namespace Platform
 {
-/// Appends every word of `line` as its own new[] block. Words are runs of
-/// characters that are not white space; quotes mean nothing, so a quoted
-/// path with a blank in it becomes two words that keep their quotes.
-void splitCommandLine(const char* line, Vector<char*>& args);
-
 /// The process entry: element 0 is the executable's path, the others are the
-/// words of the command line; runs the game and returns its exit code.
+/// process arguments as given; runs the game and returns its exit code.
 S32 runEntry(S32 argc, const char** argv);
 
 /// The executable's full path; false (and an empty text) when it cannot be
@@ -27,10 +21,10 @@ void shutdown();
 /// passed is then due before whatever woke the loop is handled.
 bool process();
 
-/// Main thread: the next platform pass, when no window is open, waits at
-/// most `ms` for a socket, the console, a signal or wakeIdleWait. The
-/// smallest limit given since the last pass holds; with none a pass waits
-/// 1 ms, as it does while a window is in front.
+/// Main thread: the next platform pass waits at most `ms` for input to the
+/// game window, a socket, the console, a signal or wakeIdleWait (while the
+/// window is in front, for the window's input only). The smallest limit
+/// given since the last pass holds; with none a pass waits 1 ms.
 void limitIdleWait(U32 ms);
 /// Any thread: ends the main loop's idle wait at once, or the next one when
 /// none is under way (a result posted from another thread).

@@ -41,6 +41,17 @@ void sleep(U32 ms);
 void postQuitMessage(S32 exitCode);
 /// Taken once by the message loop: true when a quit was asked, with its exit code.
 bool consumeQuitRequest(S32& exitCode);
+/// Main thread: whether the player asked from outside the game for it to stop
+/// (Ctrl-C, a terminating signal, the window's close button) and the message
+/// loop has not taken that as its quit yet. A script that keeps the thread
+/// busy keeps the loop from looking, so the interpreter asks this now and
+/// then; with a window open it also looks at the window's waiting events,
+/// at most every StopLookMs.
+bool stopRequested();
+enum
+{
+   StopLookMs = 100,
+};
 /// Ends the process at once, without any shut-down.
 [[noreturn]] void forceShutdown(S32 exitCode);
 }

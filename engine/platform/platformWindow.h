@@ -23,6 +23,9 @@ void setWindowTitle(const char* title);
 /// The window name as UTF-8 ("Halvory Window" until changed).
 const char* getWindowTitle();
 void getWindowSize(U32& width, U32& height);
+/// Frames a second the display under the game window shows; 60 when it
+/// does not say (no window, a virtual display).
+U32 getDisplayRefreshRate();
 void setWindowSize(U32 width, U32 height);
 void getDesktopMetrics(DesktopMetrics& metrics);
 void minimizeGameWindow();
@@ -35,6 +38,11 @@ void disableIME();
 void lockMouse(bool locked);
 /// Moves the system cursor to that client position of the game window.
 void setCursorPosition(S32 x, S32 y);
+/// While true (the start) the game has no cursor picture of its own where
+/// one should show, and the system's arrow stays visible over the window;
+/// false hides it there again, for a game that draws its own cursor or wants
+/// none. A locked mouse hides it either way.
+void useSystemCursor(bool use);
 /// The held modifier keys, stamped on the window's input events (the
 /// keyboard device replaces them while it reads the keys).
 void setModifierKeys(U32 mask);

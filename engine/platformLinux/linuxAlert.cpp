@@ -7,17 +7,13 @@
 #include "base/platformAssert.h"
 #include "platform/platformAlert.h"
 #include "platformLinux/linuxSdl.h"
+#include "platformLinux/linuxWindow.h"
 
 // A message box when a display exists; otherwise the title and text go to
 // standard error and the call returns at once, so nothing blocks a test run.
 // QUESSA_HEADLESS_ALERTS (set, not "0") takes the second road even with a display.
 namespace
 {
-bool headlessDriver(const char* driver)
-{
-   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
 bool displayExists()
 {
    // Test runs switch boxes off: with a display around (a developer's desktop,
@@ -26,8 +22,8 @@ bool displayExists()
    if (headless && *headless && std::strcmp(headless, "0") != 0)
       return false;
    if (LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO))
-      return !headlessDriver(SDL_GetCurrentVideoDriver());
-   if (headlessDriver(std::getenv("SDL_VIDEODRIVER")))
+      return !LinuxWindow::isHeadlessDriver(SDL_GetCurrentVideoDriver());
+   if (LinuxWindow::isHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
       return false;
    const char* x11 = std::getenv("DISPLAY");
    const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -78,12 +78,18 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
    return ok;
 }
 
+// Each folder and file of a tree is checked where it really leads, not
+// only the two roots: a link inside the source could bring in files from
+// outside, and a link already standing in the target could carry the copy
+// out. Sources leading out are left behind as if absent; a target leading
+// out fails the copy.
 bool copyTree(const std::string& from, const std::string& to, bool noOverwrite, VisitedSet& visited)
 {
    std::vector<Entry> entries;
    if (!LinuxDirectory::list(from, entries, &visited))
       return false;
-   Platform::createPath((to + "/").c_str());
+   if (!Platform::createPath((to + "/").c_str()))
+      return false;
    std::string target = LinuxPath::resolve(to.c_str());
    if (!Platform::isDirectory(target.c_str()))
       return false;
@@ -91,14 +97,13 @@ bool copyTree(const std::string& from, const std::string& to, bool noOverwrite, 
    {
       std::string source = LinuxDirectory::join(from, e.name);
       std::string dest = LinuxDirectory::join(target, e.name);
-      if (e.directory)
-      {
-         if (Platform::isExcludedDirectory(e.name.c_str()))
-            continue;
-         if (!copyTree(source, dest, noOverwrite, visited))
-            return false;
-      }
-      else if (!copyFile(source, dest, noOverwrite))
+      if (e.directory && Platform::isExcludedDirectory(e.name.c_str()))
+         continue;
+      if (!Platform::isInsideFileRoots(source.c_str()))
+         continue;
+      if (!Platform::isInsideFileRoots(dest.c_str()))
+         return false;
+      if (e.directory ? !copyTree(source, dest, noOverwrite, visited) : !copyFile(source, dest, noOverwrite))
          return false;
    }
    return true;
@@ -190,14 +195,15 @@ bool Platform::isExcludedDirectory(const char* name)
 
 bool Platform::hasSubDirectory(const char* path)
 {
-   if (!path)
+   if (!path || !isInsideFileRoots(path))
       return false;
    LinuxDirectory::ExcludedForListing excluded;
    std::vector<Entry> entries;
    if (!LinuxDirectory::list(LinuxPath::resolve(path), entries))
       return false;
    for (const Entry& e : entries)
-      if (e.directory && !isExcludedDirectory(e.name.c_str()))
+      if (e.directory && !isExcludedDirectory(e.name.c_str()) &&
+          isInsideFileRoots(LinuxDirectory::join(path, e.name).c_str()))
          return true;
    return false;
 }
@@ -206,7 +212,7 @@ bool Platform::pathCopy(const char* from, const char* to, bool noOverwrite)
 {
    if (!from || !to || std::strlen(from) >= 260 || std::strlen(to) >= 260)
       return false;
-   if (!isInsideFileRoots(to))
+   if (!isInsideFileRoots(from) || !isInsideFileRoots(to))
       return false;
    std::string source = LinuxPath::resolve(from);
    std::string target = LinuxPath::resolve(to);

@@ -54,8 +54,13 @@ void dumpPathRecurse(const std::string& shown, const std::string& real, Vector<P
 void dumpDirectoriesRecurse(const std::string& basePath, const std::string& subPath, S32 level, S32 depth,
                             bool noBasePath, Vector<InternedString>& list, VisitedSet& visited)
 {
+   // A folder is listed only where it really lies inside the game's folders:
+   // neither ".." nor a link may show the names of folders outside.
+   const std::string path = basePath + subPath;
+   if (!Platform::isInsideFileRoots(path.c_str()))
+      return;
    std::vector<Entry> entries;
-   if (!LinuxDirectory::list(LinuxPath::resolve((basePath + subPath).c_str()), entries, &visited))
+   if (!LinuxDirectory::list(LinuxPath::resolve(path.c_str()), entries, &visited))
       return;
    if (noBasePath)
    {

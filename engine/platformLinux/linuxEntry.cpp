@@ -3,34 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "platform/gameInterface.h"
 #include "platform/platformFont.h"
 #include "platform/platformGame.h"
 #include "base/str.h"
+#include "base/tVector.h"
 #include "platform/platformWindow.h"
 
 extern char** environ;
-
-void Platform::splitCommandLine(const char* line, Vector<char*>& args)
-{
-   const char* p = line;
-   while (*p) {
-      while (*p && Str::isSpace(*p))
-         ++p;
-      if (!*p)
-         break;
-      const char* start = p;
-      while (*p && !Str::isSpace(*p))
-         ++p;
-      const dsize_t length = dsize_t(p - start);
-      char* word = new char[length + 1];
-      std::memcpy(word, start, length);
-      word[length] = '\0';
-      args.push_back(word);
-   }
-}
 
 bool Platform::getExecutablePath(char* buffer, U32 size)
 {
@@ -59,35 +39,19 @@ S32 runGame(S32 argc, const char** argv)
 
 S32 Platform::runEntry(S32 argc, const char** argv)
 {
-   // The game sees one command line, as the user typed it: the words of the
-   // process arguments joined by single blanks, split again by the one rule.
+   // The shell has already split the command line, quotes and all: a script
+   // path with a blank in it arrives as one argument and stays one. Only the
+   // first argument is replaced, by the executable's full path.
    char path[4096];
    if (!getExecutablePath(path, sizeof(path))) {
       Str::copyN(path, argc > 0 && argv[0] ? argv[0] : "", sizeof(path) - 1);
       path[sizeof(path) - 1] = '\0';
    }
-
-   dsize_t lineLength = 1;
-   for (S32 i = 1; i < argc; ++i)
-      lineLength += Str::length(argv[i]) + 1;
-   char* line = new char[lineLength];
-   line[0] = '\0';
-   for (S32 i = 1; i < argc; ++i) {
-      if (i > 1)
-         Str::append(line, " ");
-      Str::append(line, argv[i]);
-   }
-
-   Vector<char*> args;
+   Vector<const char*> args;
    args.push_back(path);
-   splitCommandLine(line, args);
-   delete[] line;
-
-   const S32 result = runGame(S32(args.size()), const_cast<const char**>(args.address()));
-
-   for (U32 i = 1; i < args.size(); ++i)
-      delete[] args[i];
-   return result;
+   for (S32 i = 1; i < argc; ++i)
+      args.push_back(argv[i]);
+   return runGame(S32(args.size()), args.address());
 }
 
 void Platform::restartInstance()

@@ -1,5 +1,6 @@
 // The sound library is OpenAL Soft, opened with dlopen and bound by name.
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include "base/log.h"
 #include "platform/platformAudio.h"
@@ -45,6 +46,41 @@ const Entry kExtensions[] = {
 };
 
 void* sLibrary = nullptr;
+
+/// Keeps ALSA from reporting on stderr for as long as it lives. The sound
+/// library probes ALSA when it looks for a device, and on a machine without
+/// a sound card each failed probe prints a screenful of lines nobody asked
+/// for; the engine says in one line that there is no device instead.
+class QuietAlsa
+{
+public:
+   QuietAlsa()
+   {
+      // The same loaded library the sound library uses, so its handler is ours.
+      mLibrary = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+      if (mLibrary)
+         mSetHandler = reinterpret_cast<SetHandler>(dlsym(mLibrary, "snd_lib_error_set_handler"));
+      if (mSetHandler)
+         mSetHandler(&silent);
+   }
+   ~QuietAlsa()
+   {
+      if (mSetHandler)
+         mSetHandler(nullptr);
+      if (mLibrary)
+         dlclose(mLibrary);
+   }
+   QuietAlsa(const QuietAlsa&) = delete;
+   QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+   typedef void (*Handler)(const char* file, int line, const char* function, int error, const char* format, ...);
+   typedef int (*SetHandler)(Handler handler);
+   static void silent(const char*, int, const char*, int, const char*, ...) {}
+
+   void* mLibrary = nullptr;
+   SetHandler mSetHandler = nullptr;
+};
 }
 
 bool bindOpenAL()
@@ -55,6 +91,10 @@ bool bindOpenAL()
 bool bindOpenAL(const char* libraryName)
 {
    unbindOpenAL();
+   // OpenAL Soft logs its errors to stderr unless told otherwise, and it
+   // reads the level once, when it is loaded. What matters to a game the
+   // engine says itself; a level set by the user is left as it is.
+   setenv("ALSOFT_LOGLEVEL", "0", 0);
    sLibrary = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
    if (!sLibrary)
       return false;
@@ -91,4 +131,10 @@ void unbindOpenAL()
       *entry.dispatch = entry.inert;
    for (const Entry& entry : kExtensions)
       *entry.dispatch = entry.inert;
+}
+
+ALCdevice* openDefaultALDevice()
+{
+   QuietAlsa quiet;
+   return alcOpenDevice(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "platformLinux/linuxGLWindow.h"
 #include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxRedBook.h"
+#include "platformLinux/linuxStopRequest.h"
 #include "platformLinux/linuxWindow.h"
 
 // The input devices are started, read and stopped by the game around these
@@ -46,9 +47,13 @@ bool Platform::process()
    S32 exitCode = 0;
    if (Platform::consumeQuitRequest(exitCode))
       quit = true;
+   if (LinuxStopRequest::consume())
+      quit = true;
    if (quit && Game) {
       QuitEvent event;
       Game->postEvent(event);
+      // A game on its way out waits for nothing.
+      return false;
    }
 
    U32 limit = LinuxIdle::takeLimit();
@@ -64,18 +69,17 @@ bool Platform::process()
    // A played journal runs as fast as it can.
    if (playing)
       return false;
-   if (s.windowInitialised) {
-      // The game window in front: a pass each millisecond.
-      Platform::sleep(1);
-      return false;
-   }
-   // Without a window nothing needs a pass before the game's next due time,
-   // or before input arrives. Joysticks are only read, not heard, so they
-   // keep the pass each millisecond.
+   // Nothing needs a pass before the game's next due time (with a window in
+   // front, its next frame among them), or before input arrives. Joysticks
+   // are only read, not heard, so they keep the pass each millisecond.
    if (Game && Game->hasPendingEvents())
       return false;
    if (InputDevices::getJoystickCount() > 0 && limit > 1)
       limit = 1;
    const U32 network = LinuxNet::idleLimit();
-   return LinuxIdle::wait(network < limit ? network : limit);
+   if (network < limit)
+      limit = network;
+   if (s.windowInitialised)
+      return LinuxWindow::waitForEvents(limit);
+   return LinuxIdle::wait(limit);
 }

@@ -1,7 +1,6 @@
 // The game window on SDL: start and stop, the event pump, activation, the
 // cursor and the desktop metrics.
 #include <SDL.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,34 +14,14 @@
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxGLWindow.h"
+#include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxSdl.h"
+#include "platformLinux/linuxStopRequest.h"
 #include "platformLinux/linuxWindow.h"
 
 namespace
 {
 bool sQuitRequested = false;
-
-// Without SDL's events, Ctrl-C and a terminating signal still end the game
-// through its quit event, as SDL's own handlers would.
-void quitOnSignal(int)
-{
-   Platform::postQuitMessage(0);
-}
-
-void catchQuitSignals(bool catching)
-{
-   for (int signal : {SIGINT, SIGTERM}) {
-      struct sigaction action = {};
-      sigaction(signal, nullptr, &action);
-      const bool ours = action.sa_handler == quitOnSignal;
-      if (catching ? action.sa_handler != SIG_DFL : !ours)
-         continue;
-      action = {};
-      action.sa_handler = catching ? quitOnSignal : SIG_DFL;
-      sigemptyset(&action.sa_mask);
-      sigaction(signal, &action, nullptr);
-   }
-}
 }
 
 void LinuxWindow::init()
@@ -50,11 +29,10 @@ void LinuxWindow::init()
    LinuxPlatformState& s = gPlatformState;
    s = LinuxPlatformState();
    s.processId = U32(getpid());
-   // Ctrl-C in the terminal ends the game through its quit event. Where no
-   // video can start, SDL is not needed for that.
+   // Ctrl-C in the terminal ends the game through its quit event, also while
+   // a script runs.
+   LinuxStopRequest::catchSignals(true);
    s.videoAvailable = LinuxSdl::mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-   if (!s.videoAvailable)
-      catchQuitSignals(true);
    resetKeyboardState();
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
@@ -74,8 +52,7 @@ void LinuxWindow::shutdown()
    s.window = nullptr;
    if (s.videoAvailable)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-   else
-      catchQuitSignals(false);
+   LinuxStopRequest::catchSignals(false);
    s.videoAvailable = false;
 }
 
@@ -210,8 +187,53 @@ void LinuxWindow::resetKeyboardState()
 
 void LinuxWindow::setCursorVisible(bool visible)
 {
-   if (gPlatformState.videoAvailable)
+   const LinuxPlatformState& s = gPlatformState;
+   // The window hides the system's pointer for the game's own cursor; a game
+   // without one would be left with no pointer at all.
+   if (s.systemCursor && !s.mouseLocked)
+      visible = true;
+   if (s.videoAvailable)
       SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool LinuxWindow::isHeadlessDriver(const char* driver)
+{
+   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+U32 Platform::getDisplayRefreshRate()
+{
+   const LinuxPlatformState& s = gPlatformState;
+   SDL_DisplayMode mode;
+   if (s.window) {
+      const int display = SDL_GetWindowDisplayIndex(s.window);
+      if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+         return U32(mode.refresh_rate);
+   }
+   return 60;
+}
+
+bool LinuxWindow::waitForEvents(U32 ms)
+{
+   if (ms == 0)
+      return false;
+   // Drivers without a display have no events to wait for; SDL would poll
+   // for them every millisecond.
+   const char* driver = gPlatformState.videoAvailable ? SDL_GetCurrentVideoDriver() : nullptr;
+   if (!driver || isHeadlessDriver(driver))
+      return LinuxIdle::wait(ms);
+   SDL_WaitEventTimeout(nullptr, int(ms));
+   return true;
+}
+
+void Platform::useSystemCursor(bool use)
+{
+   LinuxPlatformState& s = gPlatformState;
+   if (s.systemCursor == use)
+      return;
+   s.systemCursor = use;
+   // Hidden only where the window would hide it: while it is active.
+   LinuxWindow::setCursorVisible(!s.windowActive);
 }
 
 void LinuxWindow::captureMouse(bool capture)

@@ -35,6 +35,8 @@ struct LinuxPlatformState
    bool reactivationPending = false;
    bool keyboardResetPending = false;
    bool mouseLocked = false;
+   /// The game shows no cursor of its own: the system's stays visible.
+   bool systemCursor = true;
    bool capsLock = false;
    U32 modifiers = 0;
    /// By key code: bit 0x80 while held, bit 0x01 the toggle of caps lock.
@@ -59,6 +61,11 @@ void shutdown();
 
 /// Takes every waiting SDL event and handles it; false on a quit request.
 bool pumpEvents();
+/// SDL's video drivers that draw without a display.
+bool isHeadlessDriver(const char* driver);
+/// Waits up to `ms` for an event of the window (or, without a display to
+/// send any, for what ends an idle wait); true unless it returned at once.
+bool waitForEvents(U32 ms);
 /// One SDL event. `next` (may be null) is the event behind it, so the text of
 /// a key press can be joined to its key-down; true when `next` was used up.
 bool handleEvent(const SDL_Event& event, const SDL_Event* next);

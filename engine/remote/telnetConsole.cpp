@@ -20,6 +20,9 @@ const char Banner[] = "Quessa Telnet Remote Console\r\n\r\nEnter Password:";
 const char WrongPassword[] = "Nope... try agian.\r\nEnter Password:";
 const char TooManyTriesText[] = "Too many tries... cya.";
 const char ConnectedText[] = "Connected.\r\n";
+static_assert(TelnetConsole::LoginTimeoutMs == 60000, "the texts below name the time a login may take");
+const char TooSlowText[] = "\r\nNo password in 60 seconds... cya.\r\n";
+const char MadeRoomText[] = "\r\nToo many connections waiting to log in... cya.\r\n";
 
 struct Hold
 {
@@ -183,7 +186,15 @@ void TelnetConsole::outputConsumer(U32, const char* line)
       }
 }
 
-void TelnetConsole::acceptClient()
+void TelnetConsole::dropWaitingLogin(Client& client, const char* toClient, const char* toConsole)
+{
+   const U8* ip = client.address.netNum;
+   Con::printf("Telnet connection from %i.%i.%i.%i closed: %s", ip[0], ip[1], ip[2], ip[3], toConsole);
+   sendText(client, toClient);
+   dropClient(client);
+}
+
+void TelnetConsole::acceptClient(U32 now)
 {
    NetAddress address;
    const NetSocket socket = Net::accept(mAcceptSocket, &address);
@@ -198,7 +209,8 @@ void TelnetConsole::acceptClient()
    Client* client = new Client;
    client->socket = socket;
    client->address = address;
-   client->connectedAt = Platform::getRealMilliseconds();
+   client->connectedAt = now;
+   client->promptedAt = now;
    Net::setBlocking(socket, false);
    sendText(*client, Banner, sizeof(Banner));
    client->next = mClients;
@@ -215,18 +227,18 @@ bool TelnetConsole::makeRoom()
          oldest = client;
    if (!oldest)
       return false;
-   dropClient(*oldest);
+   dropWaitingLogin(*oldest, MadeRoomText, "room was needed for a newer connection");
    return true;
 }
 
 void TelnetConsole::dropLateLogins(U32 now)
 {
    for (Client* client = mClients; client; client = client->next)
-      if (client->socket != InvalidSocket && client->state < FullAccess && now - client->connectedAt > LoginTimeoutMs)
-         dropClient(*client);
+      if (client->socket != InvalidSocket && client->state < FullAccess && now - client->promptedAt > LoginTimeoutMs)
+         dropWaitingLogin(*client, TooSlowText, "no password in 60 seconds");
 }
 
-void TelnetConsole::checkPassword(Client& client, U32 length, const char* echo, U32 echoLength)
+void TelnetConsole::checkPassword(Client& client, U32 length, const char* echo, U32 echoLength, U32 now)
 {
    client.state++;
    const bool console = matchesPassword(client.line, length, mConsolePassword, mConsolePasswordLength);
@@ -234,7 +246,7 @@ void TelnetConsole::checkPassword(Client& client, U32 length, const char* echo, 
    if (console || listen)
       mThrottle.succeeded(client.address);
    else
-      mThrottle.failed(client.address, Platform::getRealMilliseconds());
+      mThrottle.failed(client.address, now);
    // The attempt is no longer needed; keep no copy of it around.
    std::memset(client.line, 0, sizeof(client.line));
 
@@ -252,11 +264,13 @@ void TelnetConsole::checkPassword(Client& client, U32 length, const char* echo, 
       sendText(client, TooManyTriesText);
       dropClient(client);
    }
-   else
+   else {
       sendText(client, WrongPassword);
+      client.promptedAt = now;
+   }
 }
 
-void TelnetConsole::processClient(Client& client)
+void TelnetConsole::processClient(Client& client, U32 now)
 {
    U8 received[ReceiveSize];
    S32 count = 0;
@@ -306,7 +320,7 @@ void TelnetConsole::processClient(Client& client)
             echoLength = 0;
          }
          else {
-            checkPassword(client, length, echo, echoLength);
+            checkPassword(client, length, echo, echoLength, now);
             // The next try waits its turn: what else came is read later.
             if (client.state < FullAccess && client.socket != InvalidSocket) {
                if (i + 1 < count)
@@ -339,18 +353,22 @@ void TelnetConsole::processClient(Client& client)
 
 void TelnetConsole::process()
 {
+   process(Platform::getRealMilliseconds());
+}
+
+void TelnetConsole::process(U32 now)
+{
    Hold hold(mMutex);
-   const U32 now = Platform::getRealMilliseconds();
    dropLateLogins(now);
    if (mAcceptSocket != InvalidSocket)
-      acceptClient();
+      acceptClient(now);
 
    // A connection from an address that just gave a wrong password is not
    // read until the address's wait is over.
    for (Client* client = mClients; client; client = client->next)
       if (client->socket != InvalidSocket &&
           (client->state >= FullAccess || mThrottle.mayTry(client->address, now)))
-         processClient(*client);
+         processClient(*client, now);
 
    for (Client** link = &mClients; *link;) {
       Client* client = *link;

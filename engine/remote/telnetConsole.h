@@ -22,8 +22,9 @@ public:
       /// the table is full, a newcomer takes the place of the oldest
       /// connection that has not given a password.
       MaxClients = 32,
-      /// Time a connection has to give a password before it is closed.
-      LoginTimeoutMs = 5000,
+      /// Time a connection has to give a password, counted from the last
+      /// prompt, before it is closed: long enough for a person to type one.
+      LoginTimeoutMs = 60000,
    };
 
    enum ClientState : S32
@@ -47,6 +48,8 @@ public:
    void setTelnetParameters(S32 port, const char* consolePassword, const char* listenPassword, bool remoteEcho);
    /// Accepts one waiting connection and handles what every client typed.
    void process();
+   /// The same at the time `now` on the real-time clock, in milliseconds.
+   void process(U32 now);
 
    bool isListening() const { return mAcceptSocket != InvalidSocket; }
    U32 getClientCount() const;
@@ -57,6 +60,8 @@ private:
       NetSocket socket = InvalidSocket;
       NetAddress address;
       U32 connectedAt = 0;
+      /// When the client was last asked for its password.
+      U32 promptedAt = 0;
       char line[LineBufferSize] = {};
       U32 cursor = 0;
       S32 state = 0;
@@ -72,15 +77,18 @@ private:
 
    static void outputConsumer(U32 level, const char* line);
 
-   void acceptClient();
-   void processClient(Client& client);
-   void checkPassword(Client& client, U32 length, const char* echo, U32 echoLength);
+   void acceptClient(U32 now);
+   void processClient(Client& client, U32 now);
+   void checkPassword(Client& client, U32 length, const char* echo, U32 echoLength, U32 now);
    /// Closes unauthenticated connections that took too long.
    void dropLateLogins(U32 now);
    /// Makes room in a full table by closing the oldest unauthenticated
    /// connection; false when every connection has logged in.
    bool makeRoom();
    static void dropClient(Client& client);
+   /// Closes a connection that has not logged in, telling it and the
+   /// console why.
+   static void dropWaitingLogin(Client& client, const char* toClient, const char* toConsole);
    static void sendText(const Client& client, const char* text, U32 length);
    static void sendText(const Client& client, const char* text);
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "script/ast.h"
 #include "script/console.h"
 #include "script/debugHook.h"
 #include "script/preparedCode.h"
+#include "script/scriptFiles.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -55,6 +57,7 @@ void CodeBlock::freeContents()
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    codeSize = lineBreakPairCount = breakListSize = 0;
    functionRanges.clear();
+   topLevelLines.clear();
 }
 
 // --- List ----------------------------------------------------------------------------
@@ -227,12 +230,62 @@ void CodeBlock::lineForOffset(U32 ip, U32& line, U32& opcode) const
    opcode = lineBreakPairs[lo * 2] & 0xFF;
 }
 
-const char* CodeBlock::positionText(U32 ip) const
+U32 CodeBlock::messageLine(U32 ip)
 {
-   static char buffer[256];
    U32 line, opcode;
    lineForOffset(ip, line, opcode);
-   std::snprintf(buffer, sizeof(buffer), "%s (%d)", name ? name : "<input>", S32(line));
+   if (line)
+      return line;
+   if (mTopLevelLinesUnread)
+      learnTopLevelLines();
+   // The last top-level statement starting at or before ip holds it (a
+   // function body inside a statement has lines of its own).
+   auto pairs = topLevelLines.size() / 2;
+   size_t lo = 0, hi = pairs;
+   while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (topLevelLines[mid * 2] <= ip)
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   return lo ? topLevelLines[(lo - 1) * 2 + 1] : 0;
+}
+
+void CodeBlock::learnTopLevelLines()
+{
+   mTopLevelLinesUnread = false;
+   std::string text;
+   if (!name || !ScriptFiles::readAll(name, text))
+      return;
+   // The script compiles to the same words as its compiled file, unless it
+   // changed since: then its lines would be wrong, and none are better.
+   CodeBlock again;
+   gQuiet = true;
+   const GenerateResult result = again.generate(name, text.c_str(), true);
+   gQuiet = false;
+   again.name = nullptr;
+   if (result != GenerateOk || again.codeSize != codeSize)
+      return;
+   for (U32 i = 0; i < codeSize; i++) {
+      const OperandKind* kinds;
+      const U32 op = U32(again.code[i]);
+      if (op != U32(code[i]) && U32(code[i]) != Breakpoint)
+         return;
+      if (op >= InstructionCount)
+         return;
+      // Operands may differ (identifiers, patched calls): skip them.
+      i += instructionOperands(op, &kinds);
+      if (op == DefineFunction && i + 1 < codeSize)
+         i += U32(again.code[i]);
+   }
+   topLevelLines = std::move(again.topLevelLines);
+}
+
+const char* CodeBlock::positionText(U32 ip)
+{
+   static char buffer[256];
+   std::snprintf(buffer, sizeof(buffer), "%s (%d)", name ? name : "<input>", S32(messageLine(ip)));
    return buffer;
 }
 

@@ -50,6 +50,18 @@ public:
    U32 breakListSize;
    U32* breakList;
 
+   /// (code offset, line) of every statement outside function bodies, in
+   /// code order. Breakpoints stay on function lines; these only let a
+   /// message about top-level code name its line. Kept in memory only: a
+   /// block loaded from a compiled file learns them from its script when a
+   /// message first needs them.
+   std::vector<U32> topLevelLines;
+   void noteTopLevelLine(U32 offset, U32 line)
+   {
+      topLevelLines.push_back(offset);
+      topLevelLines.push_back(line);
+   }
+
    CodeBlock* nextFile;
 
    /// The form the interpreter runs, made on the first run (null until then).
@@ -78,8 +90,12 @@ public:
    void disarmAllLines();
    U32 firstBreakableLineFrom(U32 line) const;
    void lineForOffset(U32 ip, U32& line, U32& opcode) const;
-   /// "%s (%d)" of the block's name and the line of ip, in one shared buffer.
-   const char* positionText(U32 ip) const;
+   /// The line a message about ip names: a function line, else the line of
+   /// the top-level statement holding it; 0 when unknown.
+   U32 messageLine(U32 ip);
+   /// "%s (%d)" of the block's name and the message line of ip, in one
+   /// shared buffer.
+   const char* positionText(U32 ip);
    /// "var " and the parameter names of the function whose name word is at offset.
    void getFunctionArgs(char* buffer, U32 size, U32 offset) const;
 
@@ -120,6 +136,10 @@ public:
 
 private:
    void freeContents();
+   void learnTopLevelLines();
+   /// Set on a block read from a compiled file until it has tried to learn
+   /// its top-level lines from its script.
+   bool mTopLevelLinesUnread = false;
    void computeFunctionRanges();
 
    static CodeBlock* smCodeBlockList;

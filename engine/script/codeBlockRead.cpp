@@ -631,6 +631,7 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
 
    computeFunctionRanges();
    noteSecretArguments();
+   mTopLevelLinesUnread = true;
    if (lineBreakPairCount)
       buildBreakList();
    return true;

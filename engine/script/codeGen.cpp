@@ -66,8 +66,11 @@ void StmtNode::addBreakCount()
 
 void StmtNode::addBreakLine(U32 ip)
 {
-   if (!gInFunction)
+   if (!gInFunction) {
+      if (gCodeBlock)
+         gCodeBlock->noteTopLevelLine(ip, lineNumber);
       return;
+   }
    U32 index = gBreakLineCount++;
    if (gCodeBlock && index < gCodeBlock->lineBreakPairCount) {
       gCodeBlock->lineBreakPairs[index * 2] = lineNumber;
@@ -99,7 +102,7 @@ U32 compileBlock(StmtNode* block, CodeWord* code, U32 ip, U32 continuePoint, U32
 U32 BreakStmtNode::precompileStmt(U32 loopCount)
 {
    mEmits = loopCount > 0;
-   if (!mEmits)
+   if (!mEmits && !gQuiet)
       Con::warnf("%s (%d): break outside of loop... ignoring.", positionFile(fileName), lineNumber);
    return mEmits ? 2 : 0;
 }
@@ -116,7 +119,7 @@ U32 BreakStmtNode::compileStmt(CodeWord*, U32 ip, U32, U32 breakPoint)
 U32 ContinueStmtNode::precompileStmt(U32 loopCount)
 {
    mEmits = loopCount > 0;
-   if (!mEmits)
+   if (!mEmits && !gQuiet)
       Con::warnf("%s (%d): continue outside of loop... ignoring.", positionFile(fileName), lineNumber);
    return mEmits ? 2 : 0;
 }
@@ -783,7 +786,7 @@ TypeReq CommaCatExprNode::getPreferredType()
 
 U32 CommaCatExprNode::precompile(TypeReq type)
 {
-   if (type == TypeReqUInt || type == TypeReqFloat)
+   if ((type == TypeReqUInt || type == TypeReqFloat) && !gQuiet)
       Con::warnf("%s (%d): converting comma string to a number... probably wrong.", positionFile(fileName), lineNumber);
    U32 size = left->precompile(TypeReqString) + 1 + right->precompile(TypeReqString) + 1;
    return size + conversionSize(TypeReqString, type);

@@ -17,6 +17,7 @@
 #include "script/objectModel.h"
 #include "script/preparedCode.h"
 #include "script/stringStack.h"
+#include "platform/platformTime.h"
 #include "base/str.h"
 
 using namespace Compiler;
@@ -28,18 +29,67 @@ S64 sIntStack[Interpreter::IntStackSize];
 S32 sFloatTop = 0;
 S32 sIntTop = 0;
 U32 sCallDepth = 0;
-/// The work left to runs under a step limit (jumps taken and runs entered);
-/// unbounded unless sStepLimited.
+/// Steps (jumps taken and runs entered) before the interpreter next looks
+/// outside the script: at whether the player asked the game to stop, and at
+/// the step limit. A step costs one decrement; a look costs a clock read.
+enum
+{
+   LookInterval = 1 << 16,
+};
+S64 sCountdown = LookInterval;
+/// What the countdown was last set to.
+S64 sCountdownSet = LookInterval;
+/// The work left to runs under a step limit; unbounded unless sStepLimited.
 bool sStepLimited = false;
 U64 sStepsLeft = 0;
+/// Set once a run was abandoned because the game is to stop: every run of
+/// the script stack ends at its next step, until the outermost one has.
+bool sStopping = false;
+/// The stop asked for now was reported (once, where it was noticed).
+bool sStopReported = false;
 
-/// True once the limit is spent: the run in progress is abandoned.
-inline bool stepsSpent()
+void setCountdown(S64 steps)
 {
-   if (!sStepsLeft)
+   sCountdown = sCountdownSet = steps;
+}
+
+/// The slow side of a step: true when the run is to be abandoned.
+bool lookOutside(CodeBlock* block, U32 ip)
+{
+   // The steps since the countdown was set, this one included.
+   const U64 taken = U64(sCountdownSet - sCountdown);
+   setCountdown(LookInterval);
+   if (sStopping) {
+      setCountdown(0);
       return true;
-   --sStepsLeft;
-   return false;
+   }
+   if (sStepLimited) {
+      if (sStepsLeft < taken) {
+         // Spent: every run from now on is abandoned.
+         sStepsLeft = 0;
+         setCountdown(0);
+         return true;
+      }
+      sStepsLeft -= taken;
+      if (sStepsLeft < LookInterval)
+         setCountdown(S64(sStepsLeft));
+   }
+   if (!Platform::stopRequested()) {
+      sStopReported = false;
+      return false;
+   }
+   if (!sStopReported)
+      Con::errorf("%s: Script stopped: the game was asked to quit.", block->positionText(ip));
+   sStopReported = true;
+   sStopping = true;
+   setCountdown(0);
+   return true;
+}
+
+/// Counts a step: true when the run is to be abandoned.
+inline bool mustStop(CodeBlock* block, U32 ip)
+{
+   return __builtin_expect(--sCountdown < 0, 0) && lookOutside(block, ip);
 }
 /// Set while a native callback runs: script entered from there must work above
 /// what the callback holds on the string stack.
@@ -196,6 +246,7 @@ void Interpreter::setStepLimit(U64 steps)
 {
    sStepLimited = steps != 0;
    sStepsLeft = steps;
+   setCountdown(steps && steps < LookInterval ? S64(steps) : LookInterval);
 }
 
 // --------------------------------------------------------------------------
@@ -773,8 +824,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    } while (0)
 #define JUMP()                                                                                                   \
    do {                                                                                                          \
-      if (__builtin_expect(sStepLimited, 0) && stepsSpent())                                                     \
-         goto stepLimitSpent;                                                                                    \
+      if (mustStop(this, op->offset))                                                                            \
+         goto abandoned;                                                                                         \
       op = op->targetOp;                                                                                         \
       DISPATCH();                                                                                                \
    } while (0)
@@ -800,8 +851,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
 #define VAR0(e) VAR_ENTRY(e, 0, Interpreter::Var0Create, Interpreter::Var0Global)
 #define VAR1(e) VAR_ENTRY(e, 1, Interpreter::Var1Create, Interpreter::Var1Global)
 
-   if (__builtin_expect(sStepLimited, 0) && stepsSpent())
-      goto stepLimitSpent;
+   if (mustStop(this, ip))
+      goto abandoned;
    DISPATCH();
 
    // ---------------------------------------------------------------------
@@ -809,8 +860,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    // ---------------------------------------------------------------------
 L_Generic:
    // Jumps run from here too.
-   if (__builtin_expect(sStepLimited, 0) && stepsSpent())
-      goto stepLimitSpent;
+   if (mustStop(this, op->offset))
+      goto abandoned;
    opIp = op->offset;
    ip = opIp + 1;
    instr = U32(code[opIp]);
@@ -1950,7 +2001,7 @@ stackOverflow:
    failed = true;
    goto done;
 
-stepLimitSpent:
+abandoned:
    failed = true;
 
 done:
@@ -2030,7 +2081,13 @@ done:
    sReturnNumber = returnNumber;
    sReturnAt = result;
    release();
-   if (sCallDepth == 0 && !sInNative)
+   if (sCallDepth == 0 && !sInNative) {
       S.releaseRetired();
+      if (sStopping) {
+         // The whole script stack has ended; the next run looks at once.
+         sStopping = false;
+         setCountdown(0);
+      }
+   }
    return result;
 }

@@ -169,6 +169,9 @@ extern CodeBlock* gCodeBlock;
 
 /// True after a syntax error in the current compilation.
 extern bool gSyntaxError;
+/// Set while text is compiled again only to learn its lines: its warnings
+/// and syntax errors were reported when it was first compiled.
+extern bool gQuiet;
 
 /// How identifier words are written: the interned pointer itself (immediate
 /// code) or 0 with a fixup record (file-bound code).

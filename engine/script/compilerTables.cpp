@@ -20,6 +20,7 @@ IdentifierFixupList gIdentifierFixups;
 ScriptStringPool* gCurrentStringTable = &gGlobalStringTable;
 ScriptFloatPool* gCurrentFloatTable = &gGlobalFloatTable;
 bool gInFunction = false;
+bool gQuiet = false;
 U32 gBreakLineCount = 0;
 CodeBlock* gCodeBlock = nullptr;
 bool gSyntaxError = false;
@@ -506,7 +507,7 @@ F64 Compiler::scriptTextToNumber(const char* text, InternedString fileName, S32 
       return value;
    if (!Str::compareNoCase(text, "true"))
       return 1;
-   if (Str::compareNoCase(text, "false") && fileName)
+   if (Str::compareNoCase(text, "false") && fileName && !gQuiet)
       Con::warnf("%s (%d): string always evaluates to 0.", fileName, line);
    return 0;
 }

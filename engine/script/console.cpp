@@ -15,6 +15,7 @@
 #include "script/consoleInternal.h"
 #include "script/dynamicTypes.h"
 #include "script/objectModel.h"
+#include "script/scriptFiles.h"
 #include "script/stringStack.h"
 #include "base/tVector.h"
 #include "base/str.h"
@@ -66,6 +67,9 @@ void Con::init()
 {
    sActive = true;
    startNewLogFile();
+   // The log file is written at a script's asking (setLogMode), so it passes
+   // the same gate as the script's own writes.
+   setLogFileGate(&ScriptFiles::mayWriteLogFile);
    gWarnUndefinedVariables = false;
    setMainThread();
 

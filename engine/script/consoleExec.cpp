@@ -187,9 +187,12 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
    if ((useCompiled || compiledIsName) && ScriptFiles::exists(compiledName)) {
       bool current = true;
       FileTime sourceTime = 0, compiledTime = 0;
+      // Only a compiled file strictly newer than its script is trusted: a
+      // script rewritten within the file system's clock step after its last
+      // compile carries the very same time as the compiled file.
       if (haveSource && ScriptFiles::modifyTime(expanded, sourceTime) &&
           ScriptFiles::modifyTime(compiledName, compiledTime))
-         current = Platform::compareFileTimes(compiledTime, sourceTime) >= 0;
+         current = Platform::compareFileTimes(compiledTime, sourceTime) > 0;
       if (current || !haveSource)
          compiled = openCompiled(compiledName);
    }

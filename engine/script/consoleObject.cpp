@@ -1,11 +1,43 @@
 #include "script/consoleObject.h"
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "script/consoleInternal.h"
 #include "core/bitStream.h"
 #include "base/platformAssert.h"
 #include "base/str.h"
+
+bool EnumTable::find(const char* text, S32& value) const
+{
+   for (S32 i = 0; i < size; i++)
+      if (!Str::compareNoCase(text ? text : "", table[i].label)) {
+         value = table[i].index;
+         return true;
+      }
+   return false;
+}
+
+bool Con::checkEnumText(const EnumTable& table, const char* text, const char* whatFormat, ...)
+{
+   S32 value;
+   if (table.find(text, value))
+      return true;
+   char what[512];
+   va_list args;
+   va_start(args, whatFormat);
+   Str::formatV(what, sizeof(what), whatFormat, args);
+   va_end(args);
+   std::string labels;
+   for (S32 i = 0; i < table.size; i++) {
+      if (i)
+         labels += ", ";
+      labels += table.table[i].label;
+   }
+   Con::warnf("%s: \"%s\" is not a valid value; use one of %s.", what, text ? text : "", labels.c_str());
+   return false;
+}
 
 AbstractClassRep* AbstractClassRep::classLinkList = nullptr;
 AbstractClassRep::FieldList AbstractClassRep::sg_tempFieldList;

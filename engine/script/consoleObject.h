@@ -22,7 +22,21 @@ struct EnumTable
    const Enums* table;
 
    EnumTable(S32 size, const Enums* table) : size(size), table(table) {}
+
+   /// The value whose label equals `text` without regard to case; false,
+   /// with `value` untouched, when no label does.
+   bool find(const char* text, S32& value) const;
 };
+
+namespace Con
+{
+/// True when `text` is a label of `table`. Otherwise warns that it is not,
+/// naming what it was given to (formatted from `whatFormat` only then) and
+/// every label it could have been, and returns false; what the refused text
+/// becomes is the caller's rule.
+bool checkEnumText(const EnumTable& table, const char* text, const char* whatFormat, ...)
+   __attribute__((format(printf, 3, 4)));
+}
 
 class AbstractClassRep
 {

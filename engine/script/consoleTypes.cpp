@@ -281,12 +281,9 @@ ConsoleSetType(TypeEnum)
 {
    if (argc != 1 || !tbl)
       return;
+   // A text that is no label stores 0; the object's field write says so.
    S32 value = 0;
-   for (S32 i = 0; i < tbl->size; i++)
-      if (!Str::compareNoCase(argv[0], tbl->table[i].label)) {
-         value = tbl->table[i].index;
-         break;
-      }
+   tbl->find(argv[0], value);
    *static_cast<S32*>(dptr) = value;
 }
 

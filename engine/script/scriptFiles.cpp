@@ -160,6 +160,14 @@ bool ScriptFiles::isWritable(const char* path)
           ResourceManager->isWritablePath(confined);
 }
 
+bool ScriptFiles::mayWriteLogFile(const char* name)
+{
+   // Spelled as a path in a folder: the gate refuses bare names.
+   char path[1024];
+   Str::format(path, sizeof(path), "./%s", name);
+   return ResourceManager ? ResourceManager->isWritablePath(path, true) : Platform::isInsideFileRoots(path);
+}
+
 bool ScriptFiles::openForWrite(FileStream& stream, const char* path, U32 mode, const char* function)
 {
    char confined[1024];

@@ -790,6 +790,8 @@ void Compiler::registerScriptGrammar()
 void scriptSyntaxError(const char* message)
 {
    Compiler::gSyntaxError = true;
+   if (Compiler::gQuiet)
+      return;
    InternedString fileName = ScriptScanner::currentFileName();
    S32 line = ScriptScanner::currentLine();
    if (!fileName) {

@@ -1,6 +1,8 @@
 #include "sim/simEvent.h"
 
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
@@ -15,10 +17,32 @@ DefineConsoleLibrary(simEvent)
 
 namespace
 {
-SimEvent* sEventQueue = nullptr;
+/// Firing order: due time, then posting order.
+U64 orderKey(const SimEvent* e)
+{
+   return (U64(e->time) << 32) | e->sequenceCount;
+}
+
+struct EventIndex
+{
+   std::map<U64, SimEvent*> queue;
+   // Events posted during an advance for a time the clock has already
+   // reached, in posting order; they join the queue when the advance ends.
+   std::map<U32, SimEvent*> held;
+   std::unordered_map<U32, SimEvent*> bySequence;
+   std::unordered_map<SimObject*, SimEvent*> byObject;
+};
+// Never destroyed: objects freed during static destruction still cancel
+// their events.
+EventIndex& sIndex = *new EventIndex;
+auto& sEventQueue = sIndex.queue;
+auto& sHeldEvents = sIndex.held;
+auto& sEventsBySequence = sIndex.bySequence;
+auto& sEventsByObject = sIndex.byObject;
 U32 sCurrentTime = 0;
 U32 sTargetTime = 0;
 U32 sNextSequence = 1;
+U32 sAdvanceDepth = 0;
 void* sQueueLock = nullptr;
 
 struct QueueLock
@@ -37,10 +61,54 @@ struct QueueLock
 
 SimEvent* findEvent(U32 sequence)
 {
-   for (SimEvent* e = sEventQueue; e; e = e->nextEvent)
-      if (e->sequenceCount == sequence)
-         return e;
-   return nullptr;
+   auto found = sEventsBySequence.find(sequence);
+   return found == sEventsBySequence.end() ? nullptr : found->second;
+}
+
+void enqueue(SimEvent* e)
+{
+   if (e->held)
+      sHeldEvents.emplace(e->sequenceCount, e);
+   else
+      sEventQueue.emplace(orderKey(e), e);
+   sEventsBySequence.emplace(e->sequenceCount, e);
+   SimEvent*& first = sEventsByObject[e->destObject];
+   e->previousForObject = nullptr;
+   e->nextForObject = first;
+   if (first)
+      first->previousForObject = e;
+   first = e;
+}
+
+/// Takes the event out of every index; the caller owns it afterwards.
+void unlink(SimEvent* e)
+{
+   if (e->held)
+      sHeldEvents.erase(e->sequenceCount);
+   else
+      sEventQueue.erase(orderKey(e));
+   sEventsBySequence.erase(e->sequenceCount);
+   if (e->nextForObject)
+      e->nextForObject->previousForObject = e->previousForObject;
+   if (e->previousForObject)
+      e->previousForObject->nextForObject = e->nextForObject;
+   else if (e->nextForObject)
+      sEventsByObject[e->destObject] = e->nextForObject;
+   else
+      sEventsByObject.erase(e->destObject);
+   e->nextForObject = e->previousForObject = nullptr;
+}
+
+void destroyAll()
+{
+   for (auto& entry : sEventQueue)
+      delete entry.second;
+   for (auto& entry : sHeldEvents)
+      delete entry.second;
+   sEventQueue.clear();
+   sHeldEvents.clear();
+   sEventsBySequence.clear();
+   sEventsByObject.clear();
 }
 }
 
@@ -149,10 +217,11 @@ const char* Sim::callOnMainThread(SimObject* object, S32 argc, const char** argv
 // ==========================================================================
 void Sim::initEventQueue()
 {
-   sEventQueue = nullptr;
+   destroyAll();
    sCurrentTime = 0;
    sTargetTime = 0;
    sNextSequence = 1;
+   sAdvanceDepth = 0;
    if (!sQueueLock)
       sQueueLock = Mutex::create();
 }
@@ -161,10 +230,7 @@ void Sim::shutdownEventQueue()
 {
    {
       QueueLock lock;
-      while (SimEvent* e = sEventQueue) {
-         sEventQueue = e->nextEvent;
-         delete e;
-      }
+      destroyAll();
    }
    Mutex::destroy(sQueueLock);
    sQueueLock = nullptr;
@@ -181,36 +247,37 @@ U32 Sim::postEvent(SimObject* destination, SimEvent* event, U32 time)
       return 0;
    }
    event->sequenceCount = sNextSequence++;
-   SimEvent** link = &sEventQueue;
-   while (*link && (*link)->time <= time)
-      link = &(*link)->nextEvent;
-   event->nextEvent = *link;
-   *link = event;
+   // The clock never goes back: an event posted for a time it has passed is
+   // due now. During an advance it waits for the advance to end, so that one
+   // posting itself again with no delay cannot keep the advance, and the main
+   // loop, going forever.
+   event->held = false;
+   if (time <= sCurrentTime) {
+      event->time = sCurrentTime;
+      event->held = sAdvanceDepth > 0;
+   }
+   enqueue(event);
    return event->sequenceCount;
 }
 
 void Sim::cancelEvent(U32 sequence)
 {
    QueueLock lock;
-   for (SimEvent** link = &sEventQueue; *link; link = &(*link)->nextEvent)
-      if ((*link)->sequenceCount == sequence) {
-         SimEvent* e = *link;
-         *link = e->nextEvent;
-         delete e;
-         return;
-      }
+   if (SimEvent* e = findEvent(sequence)) {
+      unlink(e);
+      delete e;
+   }
 }
 
 void Sim::cancelPendingEvents(SimObject* object)
 {
    QueueLock lock;
-   for (SimEvent** link = &sEventQueue; *link;) {
-      SimEvent* e = *link;
-      if (e->destObject == object) {
-         *link = e->nextEvent;
-         delete e;
-      } else
-         link = &e->nextEvent;
+   auto found = sEventsByObject.find(object);
+   while (found != sEventsByObject.end()) {
+      SimEvent* e = found->second;
+      unlink(e);
+      delete e;
+      found = sEventsByObject.find(object);
    }
 }
 
@@ -229,12 +296,15 @@ U32 Sim::getEventTimeLeft(U32 sequence)
 
 U32 Sim::getScheduleDuration(U32 sequence)
 {
+   // The index may be rehashed by another thread's post.
+   QueueLock lock;
    SimEvent* e = findEvent(sequence);
    return e ? e->time - e->startTime : 0;
 }
 
 U32 Sim::getTimeSinceStart(U32 sequence)
 {
+   QueueLock lock;
    SimEvent* e = findEvent(sequence);
    return e ? sCurrentTime - e->startTime : 0;
 }
@@ -246,25 +316,29 @@ void Sim::advanceToTime(U32 target)
       // Objects deleted by the events are freed only once the pass is over.
       DeleteGuard guard;
       sTargetTime = target;
-      // An event posted during this pass for the time it was posted at
-      // waits for the next pass: one that posts itself again with no delay
-      // would otherwise keep this pass, and the main loop, going forever.
-      const U32 firstPosted = sNextSequence;
-      for (;;) {
-         SimEvent** link = &sEventQueue;
-         while (*link && (*link)->time <= target && (*link)->sequenceCount >= firstPosted &&
-                (*link)->time <= (*link)->startTime)
-            link = &(*link)->nextEvent;
-         if (!*link || (*link)->time > target)
+      sAdvanceDepth++;
+      while (!sEventQueue.empty()) {
+         SimEvent* e = sEventQueue.begin()->second;
+         if (e->time > target)
             break;
-         SimEvent* e = *link;
-         *link = e->nextEvent;
+         unlink(e);
          sCurrentTime = e->time;
          if (!e->destObject->isDeleted())
             e->process(e->destObject);
          delete e;
       }
       sCurrentTime = target;
+      if (--sAdvanceDepth == 0) {
+         // What was held runs first in the next advance, at the time this one
+         // reached, in the order it was posted.
+         while (!sHeldEvents.empty()) {
+            SimEvent* e = sHeldEvents.begin()->second;
+            sHeldEvents.erase(sHeldEvents.begin());
+            e->held = false;
+            e->time = sCurrentTime;
+            sEventQueue.emplace(orderKey(e), e);
+         }
+      }
    }
 }
 
@@ -287,9 +361,13 @@ U32 Sim::getTargetTime()
 bool Sim::getNextEventTime(U32& time)
 {
    QueueLock lock;
-   if (!sEventQueue)
+   if (!sHeldEvents.empty()) {
+      time = sCurrentTime;
+      return true;
+   }
+   if (sEventQueue.empty())
       return false;
-   time = sEventQueue->time;
+   time = sEventQueue.begin()->second->time;
    return true;
 }
 

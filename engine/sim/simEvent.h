@@ -6,11 +6,17 @@
 class SimEvent
 {
 public:
-   SimEvent* nextEvent = nullptr;
+   // The other events addressed to the same object, so that an object's
+   // removal finds its own events without walking the queue.
+   SimEvent* nextForObject = nullptr;
+   SimEvent* previousForObject = nullptr;
    U32 startTime = 0;
    U32 time = 0;
    U32 sequenceCount = 0;
    SimObject* destObject = nullptr;
+   /// Posted during an advance for a time the clock had reached: it waits
+   /// for the advance to end.
+   bool held = false;
 
    virtual ~SimEvent() = default;
    virtual void process(SimObject* object) = 0;

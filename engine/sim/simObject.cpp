@@ -515,6 +515,10 @@ void SimObject::setDataField(InternedString fieldName, const char* index, const 
             const char* prepared = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
             char copy[2048] = {};
             Str::copyN(copy, prepared, sizeof(copy) - 1);
+            // A misspelt value would otherwise pass unseen as another one.
+            if (f->table && f->type == TypeEnum)
+               Con::checkEnumText(*f->table, copy, "%s%s%s, field %s", getClassName(), getName() ? " " : "",
+                                  getName() ? getName() : "", fieldName);
             if (f->setDataFn(this, copy)) {
                const char* argv[1] = {copy};
                Con::setData(f->type, reinterpret_cast<U8*>(this) + f->offset, i, 1, argv, f->table, 0);

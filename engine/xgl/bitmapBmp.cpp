@@ -48,10 +48,16 @@ bool GBitmap::readBMP(Stream& stream)
    const bool topDown = h < 0;
    const U64 absH = topDown ? U64(-S64(h)) : U64(h);
    const BitmapFormat fileFormat = bitCount == 8 ? Palettized : RGB;
-   if (stream.getStatus() != Stream::Ok || headerSize < kInfoHeaderSize || headerSize > 4096 ||
-       (bitCount != 8 && bitCount != 24) || compression != 0 || colorsUsed > 256 || w <= 0 ||
-       !isReadableSize(U64(w), absH, bytesPerPixelOf(fileFormat)))
-      return false;
+   if (stream.getStatus() != Stream::Ok || headerSize < kInfoHeaderSize || headerSize > 4096)
+      return refuse("damaged BMP header");
+   if (bitCount != 8 && bitCount != 24)
+      return refuse("%u-bit BMP", U32(bitCount));
+   if (compression != 0)
+      return refuse("compressed BMP");
+   if (colorsUsed > 256)
+      return refuse("BMP palette of %u colours", colorsUsed);
+   if (w <= 0 || !isReadableSize(U64(w), absH, bytesPerPixelOf(fileFormat)))
+      return refuse("BMP of %d x %d pixels", w, h);
    skipBytes(stream, headerSize - kInfoHeaderSize);
 
    deleteImage();

@@ -9,17 +9,9 @@ namespace
 {
 int gifRead(GifFileType* gif, GifByteType* buffer, int length)
 {
-   Stream* stream = static_cast<Stream*>(gif->UserData);
    if (length <= 0)
       return 0;
-   const U32 before = stream->getPosition();
-   if (stream->read(U32(length), buffer))
-      return length;
-   if (stream->getStatus() == Stream::EOS) {
-      const U32 after = stream->getPosition();
-      return after >= before && after - before <= U32(length) ? int(after - before) : 0;
-   }
-   return 0;
+   return int(GBitmap::readAvailable(*static_cast<Stream*>(gif->UserData), U32(length), buffer));
 }
 
 /// Interlaced images store every 8th row from 0, every 8th from 4, every
@@ -36,37 +28,51 @@ U32 interlacedRow(U32 i, U32 height)
    return 0;
 }
 
+bool damaged(int error)
+{
+   const char* why = GifErrorString(error);
+   return GBitmap::refuse("damaged GIF: %s", why ? why : "unknown error");
+}
+
 bool decodeGif(GBitmap& bitmap, GifFileType* gif)
 {
+   // The transparent colour is the one the graphic control block before
+   // the image names; the screen's background colour is only a colour.
+   S32 transparentIndex = -1;
    GifRecordType type;
    do {
-      if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE)
-         return false;
+      if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+         return damaged(gif->Error);
+      if (type == TERMINATE_RECORD_TYPE)
+         return GBitmap::refuse("GIF without an image");
       if (type == EXTENSION_RECORD_TYPE) {
          int code;
          GifByteType* block = nullptr;
          if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-            return false;
+            return damaged(gif->Error);
+         GraphicsControlBlock control;
+         if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            transparentIndex = control.TransparentColor;
          while (block)
             if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-               return false;
+               return damaged(gif->Error);
       }
    } while (type != IMAGE_DESC_RECORD_TYPE);
    if (DGifGetImageDesc(gif) == GIF_ERROR)
-      return false;
+      return damaged(gif->Error);
 
    const U32 screenW = U32(gif->SWidth), screenH = U32(gif->SHeight);
-   const bool transparent = gif->SBackGroundColor != 0;
+   const bool transparent = transparentIndex >= 0;
    const GBitmap::BitmapFormat format = transparent ? GBitmap::RGBA : GBitmap::RGB;
    const GifImageDesc& desc = gif->Image;
    const U32 imageW = desc.Width > 0 ? U32(desc.Width) : screenW;
    const U32 imageH = desc.Height > 0 ? U32(desc.Height) : screenH;
    if (!GBitmap::isReadableSize(screenW, screenH, GBitmap::bytesPerPixelOf(format)) ||
        !GBitmap::isReadableSize(imageW, imageH, 1))
-      return false;
+      return GBitmap::refuse("GIF of %u x %u pixels", screenW, screenH);
    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
    if (!map || !map->Colors || map->ColorCount <= 0)
-      return false;
+      return GBitmap::refuse("GIF without a colour map");
 
    U8* indices = new U8[U64(imageW) * imageH];
    bool ok = true;
@@ -74,11 +80,10 @@ bool decodeGif(GBitmap& bitmap, GifFileType* gif)
       ok = DGifGetLine(gif, indices + U64(y) * imageW, int(imageW)) != GIF_ERROR;
    if (!ok) {
       delete[] indices;
-      return false;
+      return damaged(gif->Error);
    }
 
    bitmap.allocateBitmap(screenW, screenH, false, format);
-   const U32 background = U32(gif->SBackGroundColor);
    const U32 left = U32(desc.Left), top = U32(desc.Top);
    const U32 bpp = bitmap.getBytesPerPixel();
    // The image is clipped to the screen; indices beyond the colour map read
@@ -94,7 +99,7 @@ bool decodeGif(GBitmap& bitmap, GifFileType* gif)
          GifColorType c = {0, 0, 0};
          if (index < U32(map->ColorCount))
             c = map->Colors[index];
-         if (transparent && index == background) {
+         if (transparent && index == U32(transparentIndex)) {
             dst[0] = dst[1] = dst[2] = dst[3] = 0;
             continue;
          }
@@ -115,7 +120,7 @@ bool GBitmap::readGIF(Stream& stream)
    int error = 0;
    GifFileType* gif = DGifOpen(&stream, gifRead, &error);
    if (!gif)
-      return false;
+      return damaged(error);
    const bool ok = decodeGif(*this, gif);
    DGifCloseFile(gif, &error);
    if (!ok)

@@ -24,6 +24,9 @@ struct ErrorManager
 [[noreturn]] void errorExit(j_common_ptr cinfo)
 {
    (*cinfo->err->output_message)(cinfo);
+   char text[JMSG_LENGTH_MAX];
+   (*cinfo->err->format_message)(cinfo, text);
+   GBitmap::refuse("damaged JPEG: %s", text);
    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
@@ -39,19 +42,6 @@ void setUpErrors(ErrorManager& errors)
    jpeg_std_error(&errors.pub);
    errors.pub.error_exit = errorExit;
    errors.pub.output_message = outputMessage;
-}
-
-/// Reads n bytes; at the end of the stream, as many as arrived.
-U32 readStream(Stream& stream, U8* buffer, U32 n)
-{
-   const U32 before = stream.getPosition();
-   if (stream.read(n, buffer))
-      return n;
-   if (stream.getStatus() == Stream::EOS) {
-      const U32 after = stream.getPosition();
-      return after >= before && after - before <= n ? after - before : 0;
-   }
-   return 0;
 }
 
 struct Source
@@ -70,7 +60,7 @@ void initSource(j_decompress_ptr cinfo)
 boolean fillInputBuffer(j_decompress_ptr cinfo)
 {
    Source* src = reinterpret_cast<Source*>(cinfo->src);
-   U32 n = readStream(*src->stream, src->buffer, kBufferSize);
+   U32 n = GBitmap::readAvailable(*src->stream, kBufferSize, src->buffer);
    if (n == 0) {
       if (src->startOfFile)
          ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -145,12 +135,14 @@ bool decodeJpeg(GBitmap& bitmap, jpeg_decompress_struct& cinfo, ErrorManager& er
       format = GBitmap::Alpha;
    else if (cinfo.out_color_space == JCS_RGB)
       format = GBitmap::RGB;
+   else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
+      return GBitmap::refuse("CMYK JPEG");
    else
-      return false;
+      return GBitmap::refuse("JPEG of colour space %d", S32(cinfo.jpeg_color_space));
    jpeg_calc_output_dimensions(&cinfo);
    if (!GBitmap::isReadableSize(cinfo.output_width, cinfo.output_height, GBitmap::bytesPerPixelOf(format)) ||
        U32(cinfo.output_components) != GBitmap::bytesPerPixelOf(format))
-      return false;
+      return GBitmap::refuse("JPEG of %u x %u pixels", U32(cinfo.output_width), U32(cinfo.output_height));
    jpeg_start_decompress(&cinfo);
    bitmap.allocateBitmap(cinfo.output_width, cinfo.output_height, false, format);
    while (cinfo.output_scanline < cinfo.output_height) {
@@ -213,7 +205,7 @@ bool GBitmap::readJPEG(Stream& stream)
 
 bool GBitmap::writeJPEG(Stream& stream) const
 {
-   if ((format != RGB && format != Alpha) || !pixels || height >= MaxWriteRows)
+   if ((format != RGB && format != Alpha && format != Luminance) || !pixels || height >= MaxWriteRows)
       return false;
    jpeg_compress_struct cinfo;
    ErrorManager errors;

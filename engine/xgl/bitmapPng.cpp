@@ -66,6 +66,7 @@ void pngFree(png_structp, png_voidp mem)
 [[noreturn]] void pngError(png_structp png, png_const_charp message)
 {
    Con::errorf("Error reading PNG file:\n %s", message);
+   GBitmap::refuse("damaged PNG: %s", message);
    png_longjmp(png, 1);
 }
 
@@ -74,7 +75,7 @@ void pngWarning(png_structp, png_const_charp) {}
 void pngRead(png_structp png, png_bytep data, png_size_t length)
 {
    Stream* stream = static_cast<Stream*>(png_get_io_ptr(png));
-   if (length > 0xFFFFFFFFull || !stream->read(U32(length), data))
+   if (length > 0xFFFFFFFFull || GBitmap::readAvailable(*stream, U32(length), data) != length)
       png_error(png, "read past the end of the stream");
 }
 
@@ -163,12 +164,12 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
 
    if (h > GBitmap::MaxPngRows) {
       Con::errorf("Error, cannot load pngs taller than 2048 pixels!");
-      return false;
+      return GBitmap::refuse("PNG taller than 2048 pixels");
    }
    const U32 bpp = GBitmap::bytesPerPixelOf(format);
    const png_size_t rowBytes = png_get_rowbytes(png, info);
    if (!GBitmap::isReadableSize(w, h, bpp) || rowBytes != png_size_t(w) * bpp)
-      return false;
+      return GBitmap::refuse("PNG of %u x %u pixels", U32(w), U32(h));
 
    bitmap.allocateBitmap(w, h, false, format);
    png_bytep rows[GBitmap::MaxPngRows];
@@ -177,6 +178,14 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
    png_read_image(png, rows);
    png_read_end(png, end);
    return true;
+}
+
+/// Colour, colour with alpha, or one byte of grey (coverage or grey level).
+bool pngWritable(const GBitmap& bitmap)
+{
+   const GBitmap::BitmapFormat f = bitmap.getFormat();
+   return (f == GBitmap::RGB || f == GBitmap::RGBA || f == GBitmap::Alpha || f == GBitmap::Luminance) &&
+          bitmap.pixels && bitmap.getHeight() < GBitmap::MaxWriteRows;
 }
 
 bool encodePng(const GBitmap& bitmap, Stream& stream, png_structp png, png_infop info, S32 level, S32 strategy,
@@ -207,8 +216,8 @@ bool encodePng(const GBitmap& bitmap, Stream& stream, png_structp png, png_infop
 bool GBitmap::readPNG(Stream& stream)
 {
    U8 signature[8];
-   if (!stream.read(8, signature) || png_sig_cmp(signature, 0, 8))
-      return false;
+   if (readAvailable(stream, 8, signature) != 8 || png_sig_cmp(signature, 0, 8))
+      return refuse("not a PNG file");
    const U32 mark = FrameAllocator::getWaterMark();
    png_structp png = createRead();
    png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -226,7 +235,7 @@ bool GBitmap::readPNG(Stream& stream)
 
 bool GBitmap::writePNGCore(Stream& stream, S32 level, S32 strategy, S32 filters) const
 {
-   if ((format != RGB && format != RGBA && format != Alpha) || !pixels || height >= MaxWriteRows)
+   if (!pngWritable(*this))
       return false;
    const U32 mark = FrameAllocator::getWaterMark();
    png_structp png = createWrite();
@@ -245,7 +254,7 @@ bool GBitmap::writePNG(Stream& stream, bool hardCompression) const
    if (!hardCompression)
       return writePNGCore(stream, 6, 0, PNG_ALL_FILTERS);
 
-   if ((format != RGB && format != RGBA && format != Alpha) || !pixels || height >= MaxWriteRows)
+   if (!pngWritable(*this))
       return false;
    // Every combination is tried into memory; the smallest (the earliest on a
    // tie) is then written for real.

@@ -1,5 +1,6 @@
 #include "xgl/dgl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -189,13 +190,44 @@ bool xglApplyTextColorCode(U16 c, const ColorI* colorTable, U32 maxColorIndex, C
 
 // ---------------------------------------------------------------- lines and rectangles
 
+// A line names every pixel from one end to the other, both included. GL
+// lights a pixel when a segment leaves the diamond around its centre, so a
+// segment from centre to centre leaves out its last pixel, and drivers break
+// the tie of a vertex on a centre or a diamond's corner differently
+// (llvmpipe leaves out the first pixel of some lines too). Each segment
+// therefore starts a little before its first centre, inside that pixel's
+// diamond, and ends beyond its last pixel's diamond but short of the next
+// one's edge, whatever the slope: no vertex lies on a tie, and a line from
+// a point to itself lights that point.
+
+namespace
+{
+constexpr F32 kStartBack = 0.125f;
+constexpr F32 kEndPast = 0.6f;
+
+/// The segment lighting (x1, y1) to (x2, y2), inside a GL_LINES batch.
+void segment(S32 x1, S32 y1, S32 x2, S32 y2)
+{
+   // Always from the left (or top) end: where the line passes exactly
+   // between two pixel centres, a line and its reverse pick the same one.
+   if (x1 > x2 || (x1 == x2 && y1 > y2)) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+   }
+   const F32 dx = F32(x2 - x1), dy = F32(y2 - y1);
+   const F32 major = std::max(std::fabs(dx), std::fabs(dy));
+   // One step along the line's longer axis (any direction for a point).
+   const F32 ux = major > 0.0f ? dx / major : 1.0f, uy = major > 0.0f ? dy / major : 0.0f;
+   glVertex2f(F32(x1) + 0.5f - kStartBack * ux, F32(y1) + 0.5f - kStartBack * uy);
+   glVertex2f(F32(x2) + 0.5f + kEndPast * ux, F32(y2) + 0.5f + kEndPast * uy);
+}
+}
+
 void xglDrawLineXY(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
    beginUntextured(color);
-   // Half a pixel puts the line on pixel centres, so it covers the pixels named.
    glBegin(GL_LINES);
-   glVertex2f(F32(x1) + 0.5f, F32(y1) + 0.5f);
-   glVertex2f(F32(x2) + 0.5f, F32(y2) + 0.5f);
+   segment(x1, y1, x2, y2);
    glEnd();
 }
 
@@ -207,11 +239,19 @@ void xglDrawLine(const Point2I& start, const Point2I& end, const ColorI& color)
 void xglDrawRectCorners(const Point2I& ul, const Point2I& lr, const ColorI& color)
 {
    beginUntextured(color);
-   glBegin(GL_LINE_LOOP);
-   glVertex2f(F32(ul.x) + 0.5f, F32(ul.y) + 0.5f);
-   glVertex2f(F32(lr.x) + 0.5f, F32(ul.y) + 0.5f);
-   glVertex2f(F32(lr.x) + 0.5f, F32(lr.y) + 0.5f);
-   glVertex2f(F32(ul.x) + 0.5f, F32(lr.y) + 0.5f);
+   const S32 left = std::min(ul.x, lr.x), right = std::max(ul.x, lr.x);
+   const S32 top = std::min(ul.y, lr.y), bottom = std::max(ul.y, lr.y);
+   // The top and bottom rows whole, the sides between them: no pixel twice,
+   // so a translucent outline blends evenly.
+   glBegin(GL_LINES);
+   segment(left, top, right, top);
+   if (bottom > top)
+      segment(left, bottom, right, bottom);
+   if (bottom - top > 1) {
+      segment(left, top + 1, left, bottom - 1);
+      if (right > left)
+         segment(right, top + 1, right, bottom - 1);
+   }
    glEnd();
 }
 

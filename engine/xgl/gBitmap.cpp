@@ -2,6 +2,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +14,40 @@
 #include "platform/platformProcessor.h"
 
 S32 GBitmap::jpegQuality = 90;
+
+namespace
+{
+char sReadRefusal[256] = "";
+}
+
+const char* GBitmap::getReadRefusal()
+{
+   return sReadRefusal;
+}
+
+void GBitmap::clearReadRefusal()
+{
+   sReadRefusal[0] = '\0';
+}
+
+bool GBitmap::refuse(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   std::vsnprintf(sReadRefusal, sizeof(sReadRefusal), format, args);
+   va_end(args);
+   return false;
+}
+
+U32 GBitmap::readAvailable(Stream& stream, U32 n, void* buffer)
+{
+   const U32 before = stream.getPosition();
+   // A file stream that ends inside the read still reports success.
+   if (!stream.read(n, buffer) && stream.getStatus() != Stream::EOS)
+      return 0;
+   const U32 after = stream.getPosition();
+   return after >= before ? std::min(after - before, n) : 0;
+}
 
 namespace
 {
@@ -420,6 +457,10 @@ void GBitmap::extrudeMipLevels(bool clearBorders)
          case RGB5551:
             extrude5551_C(src, dst, getHeight(k - 1), getWidth(k - 1));
             break;
+         case Luminance:
+            // Grey pictures are pictures: a level far away is their mean, not white.
+            extrudeChannels<true>(src, dst, getHeight(k - 1), getWidth(k - 1), 1);
+            break;
          case Palettized:
             std::memset(dst, 0, U64(getWidth(k)) * getHeight(k));
             break;
@@ -527,6 +568,46 @@ GBitmap* GBitmap::createPaddedBitmap() const
    for (U32 y = height; y < padded->height; y++)
       std::memcpy(padded->getAddress(0, S32(y)), padded->getAddress(0, S32(height - 1)), row);
    return padded;
+}
+
+GBitmap* GBitmap::createUnpalettedBitmap() const
+{
+   if (format != Palettized || !pixels)
+      return nullptr;
+   // A palette that carries alpha (any type but 0) keeps it; without a
+   // palette the indices stand for grey levels.
+   const bool alpha = palette && palette->paletteType != 0;
+   const BitmapFormat colourFormat = alpha ? RGBA : RGB;
+   const U32 bpp = bytesPerPixelOf(colourFormat);
+   // The same levels as this bitmap, however many it holds.
+   U32 offsets[MaxMipLevels];
+   U64 total = 0;
+   if (!layout(width, height, bpp, mipLevelCount, offsets, total))
+      return nullptr;
+   GBitmap* colour = new GBitmap;
+   colour->format = colourFormat;
+   colour->width = width;
+   colour->height = height;
+   colour->bytesPerPixel = bpp;
+   colour->mipLevelCount = mipLevelCount;
+   for (U32 k = 0; k < MaxMipLevels; k++)
+      colour->mipLevelOffsets[k] = k < mipLevelCount ? offsets[k] : 0xFFFFFFFF;
+   colour->byteSize = U32(total);
+   colour->pixels = new U8[colour->byteSize];
+   for (U32 k = 0; k < mipLevelCount; k++) {
+      const U8* src = getBits(k);
+      U8* dst = colour->getBits(k);
+      const U64 count = U64(getWidth(k)) * getHeight(k);
+      for (U64 i = 0; i < count; i++, dst += bpp) {
+         const ColorI c = palette ? palette->colors[src[i]] : ColorI(src[i], src[i], src[i], 255);
+         dst[0] = c.red;
+         dst[1] = c.green;
+         dst[2] = c.blue;
+         if (alpha)
+            dst[3] = c.alpha;
+      }
+   }
+   return colour;
 }
 
 // --------------------------------------------------------------------------
@@ -662,6 +743,8 @@ ResourceInstance* constructWith(Stream& stream)
    if ((bitmap->*Reader)(stream))
       return bitmap;
    delete bitmap;
+   if (!*GBitmap::getReadRefusal())
+      GBitmap::refuse("damaged file");
    return nullptr;
 }
 }
@@ -701,6 +784,7 @@ void GBitmap::registerResourceTypes()
    if (!ResourceManager)
       return;
    ResourceManager->registerExtension(".jpg", constructBitmapJPG);
+   ResourceManager->registerExtension(".jpeg", constructBitmapJPG);
    ResourceManager->registerExtension(".gif", constructBitmapGIF);
    ResourceManager->registerExtension(".bmp", constructBitmapBMP);
    ResourceManager->registerExtension(".bm8", constructBitmapBM8);

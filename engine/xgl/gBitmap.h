@@ -45,6 +45,16 @@ public:
    /// JPEG writer quality, 90 at start.
    static S32 jpegQuality;
 
+   /// Why the last reader refused its file ("CMYK JPEG", "32-bit BMP"), or
+   /// empty; whoever wants the reason clears it before the read.
+   static const char* getReadRefusal();
+   static void clearReadRefusal();
+   /// Records why a reader refuses its file; false, for `return refuse(...)`.
+   static bool refuse(const char* format, ...);
+   /// Reads up to n bytes and returns how many arrived: a stream may end
+   /// inside a read, and only the bytes read are handed to a decoder.
+   static U32 readAvailable(Stream& stream, U32 n, void* buffer);
+
    GBitmap();
    GBitmap(U32 width, U32 height, bool extrudeMipLevels = false, BitmapFormat format = RGB);
    GBitmap(const GBitmap& other);
@@ -87,6 +97,9 @@ public:
    void copyRect(const GBitmap* source, const RectI& sourceRect, const Point2I& destination);
    /// Null when both sides are already powers of two.
    GBitmap* createPaddedBitmap() const;
+   /// A palettized bitmap's colours, every level, as RGB, or RGBA when its
+   /// palette's type says it carries alpha; null for any other format.
+   GBitmap* createUnpalettedBitmap() const;
 
    bool readDBM(Stream& stream);
    bool writeDBM(Stream& stream) const;

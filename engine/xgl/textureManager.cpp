@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "script/console.h"
@@ -97,15 +99,118 @@ bool parentPath(const char* name, char* out, U32 size)
    return true;
 }
 
-GBitmap* loadInstance(const char* path)
+/// The first file of a search that exists but could not be read, and why.
+struct Refusal
 {
-   if (!ResourceManager)
+   std::string path;
+   std::string why;
+};
+
+/// The bitmap of the file at `path`; null when there is none or, noted in
+/// `refusal` (when given), when it cannot be read.
+GBitmap* loadInstance(const char* path, Refusal* refusal)
+{
+   if (!ResourceManager || !ResourceManager->find(path))
       return nullptr;
+   auto refuse = [&](const char* why) {
+      if (refusal && refusal->path.empty()) {
+         refusal->path = path;
+         refusal->why = why;
+      }
+      return nullptr;
+   };
+   // A file no reader takes is named once below, not at every request.
+   if (!ResourceManager->findCreateFunction(path))
+      return refuse("no picture reader for its file type");
+   GBitmap::clearReadRefusal();
    ResourceInstance* instance = ResourceManager->loadInstance(path);
-   GBitmap* bitmap = dynamic_cast<GBitmap*>(instance);
-   if (!bitmap)
-      delete instance;
+   if (GBitmap* bitmap = dynamic_cast<GBitmap*>(instance))
+      return bitmap;
+   const bool other = instance != nullptr;
+   delete instance;
+   return refuse(other ? "not a picture" : GBitmap::getReadRefusal());
+}
+
+/// `bitmap`, the RGB picture of name.jpg, with the grey of name.alpha.jpg as
+/// its alpha when that file is there and of its size; otherwise unchanged.
+GBitmap* mergeAlphaFile(GBitmap* bitmap, const char* name)
+{
+   char path[1024];
+   Str::format(path, sizeof(path), "%s.alpha.jpg", name);
+   GBitmap* alpha = loadInstance(path, nullptr);
+   if (alpha && alpha->getWidth() == bitmap->getWidth() && alpha->getHeight() == bitmap->getHeight() &&
+       alpha->getBytesPerPixel() == 1) {
+      GBitmap* merged = new GBitmap(bitmap->getWidth(), bitmap->getHeight(), false, GBitmap::RGBA);
+      const U64 pixels = U64(bitmap->getWidth()) * bitmap->getHeight();
+      const U8* rgb = bitmap->getBits();
+      const U8* a = alpha->getBits();
+      U8* out = merged->getBits();
+      for (U64 p = 0; p < pixels; p++) {
+         out[p * 4 + 0] = rgb[p * 3 + 0];
+         out[p * 4 + 1] = rgb[p * 3 + 1];
+         out[p * 4 + 2] = rgb[p * 3 + 2];
+         out[p * 4 + 3] = a[p];
+      }
+      delete bitmap;
+      bitmap = merged;
+   }
+   delete alpha;
    return bitmap;
+}
+
+/// The bitmap search, without a word: callers that try several names report
+/// once, for the name they were asked for.
+GBitmap* searchBitmap(const char* name, bool searchParents, Refusal& refusal)
+{
+   if (!name || !*name)
+      return nullptr;
+   const bool paletted = sForcePaletted && xglHasPalettedTexture();
+   const char* const* exts = paletted ? sPalettedExtensions : sNormalExtensions;
+   const U32 count = paletted ? 6 : 5;
+   char path[1024];
+   for (U32 i = 0; i < count; i++) {
+      if (std::strlen(name) + std::strlen(exts[i]) + 12 > sizeof(path))
+         return nullptr;
+      Str::format(path, sizeof(path), "%s%s", name, exts[i]);
+      GBitmap* bitmap = loadInstance(path, &refusal);
+      if (!bitmap)
+         continue;
+      if (!paletted && std::strcmp(exts[i], ".jpg") == 0 && bitmap->getFormat() == GBitmap::RGB)
+         bitmap = mergeAlphaFile(bitmap, name);
+      // The readers load a grey PNG or JPEG as coverage (Alpha), which font
+      // sheets and alpha files need; a file asked for as a texture is a
+      // picture, and its grey levels are what it shows. A .dbm keeps the
+      // format it was saved in.
+      const size_t length = std::strlen(path);
+      const bool native = length >= 4 && Str::compareNoCase(path + length - 4, ".dbm") == 0;
+      if (bitmap->getFormat() == GBitmap::Alpha && !native)
+         bitmap->format = GBitmap::Luminance;
+      return bitmap;
+   }
+   char parent[1024];
+   if (searchParents && parentPath(name, parent, sizeof(parent)))
+      return searchBitmap(parent, true, refusal);
+   return nullptr;
+}
+
+/// Names asked for and not got, each said once: a control asks for its
+/// picture when its field is set and again when it wakes.
+std::unordered_set<InternedString> sReported;
+
+void reportUnloaded(const char* name, const Refusal& refusal)
+{
+   if (!sReported.insert(StringTable->insert(name)).second)
+      return;
+   if (refusal.path.empty())
+      Con::errorf("Could not locate texture: %s", name);
+   else
+      Con::errorf("Could not read texture %s: not supported (%s)", refusal.path.c_str(), refusal.why.c_str());
+}
+
+void noteLoaded(const char* name)
+{
+   if (!sReported.empty())
+      sReported.erase(StringTable->insert(name));
 }
 
 struct Formats
@@ -115,7 +220,8 @@ struct Formats
    GLenum type;
 };
 
-Formats chooseFormats(const GBitmap* bitmap)
+/// The formats of `bitmap`'s pixels, for a texture of `levels` levels.
+Formats chooseFormats(const GBitmap* bitmap, U32 levels)
 {
    Formats f{GL_RGB, GL_RGB8, GL_UNSIGNED_BYTE};
    switch (bitmap->getFormat()) {
@@ -128,7 +234,7 @@ Formats chooseFormats(const GBitmap* bitmap)
    case GBitmap::RGB5551: f = {GL_RGBA, GL_RGB5_A1, GL_UNSIGNED_SHORT_5_5_5_1}; break;
    case GBitmap::Luminance: f = {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE}; break;
    }
-   if (bitmap->getNumMipLevels() > 1 && sAllowCompression && xglHasTextureCompression()) {
+   if (levels > 1 && sAllowCompression && xglHasTextureCompression()) {
       if (bitmap->getFormat() == GBitmap::RGB)
          f.internalFormat = GL_COMPRESSED_RGB;
       else if (bitmap->getFormat() == GBitmap::RGBA)
@@ -182,6 +288,38 @@ void uploadLevels(const GBitmap* source, U32 first, U32 last, const Formats& f, 
    }
 }
 
+/// What goes up to GL for a bitmap: the bitmap itself, or temporary copies
+/// of it with its palette applied (where the driver takes no colour-index
+/// textures, as no current one does) and padded to powers of two.
+class UploadSource
+{
+public:
+   explicit UploadSource(const GBitmap* bitmap)
+   {
+      if (bitmap->getFormat() == GBitmap::Palettized && !xglHasPalettedTexture())
+         mColour = bitmap->createUnpalettedBitmap();
+      const GBitmap* full = mColour ? mColour : bitmap;
+      mPadded = full->createPaddedBitmap();
+      mSource = mPadded ? mPadded : full;
+   }
+   ~UploadSource()
+   {
+      delete mPadded;
+      delete mColour;
+   }
+   UploadSource(const UploadSource&) = delete;
+   UploadSource& operator=(const UploadSource&) = delete;
+
+   const GBitmap* get() const { return mSource; }
+   /// A padded copy carries level 0 only.
+   bool padded() const { return mPadded != nullptr; }
+
+private:
+   GBitmap* mColour = nullptr;
+   GBitmap* mPadded = nullptr;
+   const GBitmap* mSource = nullptr;
+};
+
 void setUp(TextureObject* entry, GBitmap* bitmap, TextureKind kind, bool clamp);
 
 bool createGLName(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind, TextureObject* entry)
@@ -193,14 +331,13 @@ bool createGLName(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind,
    entry->glName = name;
    glBindTexture(GL_TEXTURE_2D, name);
 
-   const Formats f = chooseFormats(bitmap);
-   GBitmap* padded = bitmap->createPaddedBitmap();
-   const GBitmap* source = padded ? padded : bitmap;
+   const UploadSource upload(bitmap);
+   const GBitmap* source = upload.get();
+   const Formats f = chooseFormats(source, bitmap->getNumMipLevels());
    loadPalette(source);
 
-   // A padded copy carries level 0 only.
    U32 last = singleLevelKind(kind) ? firstLevel : bitmap->getNumMipLevels() - 1;
-   if (padded) {
+   if (upload.padded()) {
       firstLevel = 0;
       last = 0;
    }
@@ -215,7 +352,7 @@ bool createGLName(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind,
       GLenum minFilter = GL_LINEAR;
       // Without every level down to 1x1 a mipmapped filter would leave
       // the texture incomplete.
-      if (source->getNumMipLevels() > 1 && !singleLevelKind(kind) && !padded) {
+      if (source->getNumMipLevels() > 1 && !singleLevelKind(kind) && !upload.padded()) {
          minFilter = (kind == DetailTexture || kind == InvertedDetailTexture) ? GL_LINEAR_MIPMAP_LINEAR
                                                                               : preferredMinFilter();
          if (xglHasAnisotropicFilter())
@@ -224,7 +361,6 @@ bool createGLName(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind,
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
    }
    applyWrap(clamp);
-   delete padded;
    return entry->glName != 0;
 }
 
@@ -313,6 +449,7 @@ void destroy()
    delete[] sHash;
    sHash = nullptr;
    sCallbacks.clear();
+   sReported.clear();
    sCreated = false;
    sKilled = false;
 }
@@ -321,44 +458,13 @@ GBitmap* loadBitmap(const char* name, bool searchParents)
 {
    if (!name || !*name)
       return nullptr;
-   const bool paletted = sForcePaletted && xglHasPalettedTexture();
-   const char* const* exts = paletted ? sPalettedExtensions : sNormalExtensions;
-   const U32 count = paletted ? 6 : 5;
-   char path[1024];
-   for (U32 i = 0; i < count; i++) {
-      if (std::strlen(name) + std::strlen(exts[i]) + 12 > sizeof(path))
-         return nullptr;
-      Str::format(path, sizeof(path), "%s%s", name, exts[i]);
-      GBitmap* bitmap = loadInstance(path);
-      if (!bitmap)
-         continue;
-      if (!paletted && std::strcmp(exts[i], ".jpg") == 0 && bitmap->getFormat() == GBitmap::RGB) {
-         Str::format(path, sizeof(path), "%s.alpha.jpg", name);
-         GBitmap* alpha = loadInstance(path);
-         if (alpha && alpha->getWidth() == bitmap->getWidth() && alpha->getHeight() == bitmap->getHeight() &&
-             alpha->getBytesPerPixel() == 1) {
-            GBitmap* merged = new GBitmap(bitmap->getWidth(), bitmap->getHeight(), false, GBitmap::RGBA);
-            const U64 pixels = U64(bitmap->getWidth()) * bitmap->getHeight();
-            const U8* rgb = bitmap->getBits();
-            const U8* a = alpha->getBits();
-            U8* out = merged->getBits();
-            for (U64 p = 0; p < pixels; p++) {
-               out[p * 4 + 0] = rgb[p * 3 + 0];
-               out[p * 4 + 1] = rgb[p * 3 + 1];
-               out[p * 4 + 2] = rgb[p * 3 + 2];
-               out[p * 4 + 3] = a[p];
-            }
-            delete bitmap;
-            bitmap = merged;
-         }
-         delete alpha;
-      }
-      return bitmap;
-   }
-   char parent[1024];
-   if (searchParents && parentPath(name, parent, sizeof(parent)))
-      return loadBitmap(parent, true);
-   return nullptr;
+   Refusal refusal;
+   GBitmap* bitmap = searchBitmap(name, searchParents, refusal);
+   if (bitmap)
+      noteLoaded(name);
+   else
+      reportUnloaded(name, refusal);
+   return bitmap;
 }
 
 TextureObject* registerTextureObject(const char* name, GBitmap* bitmap, TextureKind kind, bool clamp)
@@ -451,17 +557,22 @@ TextureObject* loadTexture(const char* name, TextureKind kind, bool clamp, bool 
    InternedString interned = StringTable->insert(name);
    if (TextureObject* entry = find(interned, kind, clamp))
       return entry;
-   if (GBitmap* bitmap = loadBitmap(interned, false))
+   Refusal refusal;
+   if (GBitmap* bitmap = searchBitmap(interned, false, refusal)) {
+      noteLoaded(interned);
       return registerTextureObject(interned, bitmap, kind, clamp);
+   }
    char parent[1024];
    if (parentPath(interned, parent, sizeof(parent)))
       if (TextureObject* entry = loadTexture(parent, kind, clamp, true))
          return entry;
    if (checkOnly)
       return nullptr;
-   if (GBitmap* bitmap = loadBitmap(interned, true))
+   if (GBitmap* bitmap = searchBitmap(interned, true, refusal)) {
+      noteLoaded(interned);
       return registerTextureObject(interned, bitmap, kind, clamp);
-   Con::errorf("Could not locate texture: %s", name);
+   }
+   reportUnloaded(name, refusal);
    return nullptr;
 }
 
@@ -477,16 +588,15 @@ void refresh(TextureObject* entry, GBitmap* bitmap)
 {
    if (!entry || !bitmap || !glAllowed())
       return;
-   const Formats f = chooseFormats(bitmap);
    if (!entry->glName)
       glGenTextures(1, &entry->glName);
    glBindTexture(GL_TEXTURE_2D, entry->glName);
-   GBitmap* padded = bitmap->createPaddedBitmap();
-   const GBitmap* source = padded ? padded : bitmap;
+   const UploadSource upload(bitmap);
+   const GBitmap* source = upload.get();
+   const Formats f = chooseFormats(source, bitmap->getNumMipLevels());
    loadPalette(source);
-   const U32 last = (singleLevelKind(entry->kind) || padded) ? 0 : bitmap->getNumMipLevels() - 1;
+   const U32 last = (singleLevelKind(entry->kind) || upload.padded()) ? 0 : bitmap->getNumMipLevels() - 1;
    uploadLevels(source, 0, last, f, !sDisableSubImage);
-   delete padded;
 }
 
 void kill()
@@ -527,7 +637,8 @@ void resurrect()
       else if (e->bitmap && e->kind != BitmapKeepTexture)
          setUp(e, e->bitmap, e->kind, e->clamp);
       else {
-         GBitmap* bitmap = e->name ? loadBitmap(e->name, true) : nullptr;
+         Refusal refusal;
+         GBitmap* bitmap = e->name ? searchBitmap(e->name, true, refusal) : nullptr;
          // A kept bitmap that was never a file must not be lost with the
          // device: it is uploaded again as it is.
          if (e->bitmap && !bitmap)
@@ -546,8 +657,10 @@ void resurrect()
    }
    for (ChunkedTexture* c = sChunkedList; c; c = c->next) {
       const bool reloaded = !c->bitmap;
-      if (reloaded)
-         c->bitmap = loadBitmap(c->name, true);
+      if (reloaded) {
+         Refusal refusal;
+         c->bitmap = searchBitmap(c->name, true, refusal);
+      }
       if (c->bitmap)
          c->buildChunks();
       if (reloaded) {

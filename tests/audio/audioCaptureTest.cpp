@@ -8,6 +8,7 @@
 
 #include "audio/audioDataBlock.h"
 #include "audio/audioFixture.h"
+#include "audio/realSoundFiles.h"
 
 namespace
 {
@@ -16,13 +17,15 @@ class AudioCaptureTest : public AudioTest
 protected:
    bool openDevice() override { return false; }
 
-   /// Opens the layer on a device that writes 22,050 Hz mono floats to a file.
-   void openRecording()
+   /// Opens the layer on a device that writes mono floats to a file.
+   void openRecording(U32 frequency = 22050)
    {
       std::ofstream(mDir / "alsoft.conf") << "[general]\n"
                                              "channels=mono\n"
                                              "sample-type=float32\n"
-                                             "frequency=22050\n"
+                                             "frequency="
+                                          << frequency
+                                          << "\n"
                                              "dither=false\n"
                                              "[wave]\n"
                                              "file="
@@ -118,4 +121,23 @@ TEST_F(AudioCaptureTest, WavBufferAndOggStreamReachTheOutput)
    EXPECT_LT(ogg.residual, 0.02);
    EXPECT_NEAR(ogg.gain, 1.0, 0.1);
    EXPECT_GT(ogg.offset, wav.offset + tone.size());
+}
+
+TEST_F(AudioCaptureTest, StreamedTwentyFourBitFilePlaysItsSixteenBitTone)
+{
+   // Made by sox (tests/scripts/audio/files): one tone at 8,000 Hz, 24 and 16 bits wide.
+   RealSoundFiles::put(mDir, "mono24.wav");
+   RealSoundFiles::put(mDir, "mono16.wav");
+   const std::vector<int16_t> tone = RealSoundFiles::samplesOf("mono16.wav");
+   ASSERT_EQ(tone.size(), 2000u);
+   openRecording(8000);
+
+   const AudioDescriptionRecord music = describe(1.0f, false, true);
+   ASSERT_NE(alxPlayHandle(alxCreateSourceFromData(&music, "mono24.wav")), NULL_AUDIOHANDLE);
+   sleepMs(400);
+   alxUpdate();
+
+   const Match played = find(recording(), tone, 1500);
+   EXPECT_LT(played.residual, 1e-4);
+   EXPECT_NEAR(played.gain, 1.0, 0.05);
 }

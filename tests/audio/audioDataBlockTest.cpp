@@ -89,7 +89,7 @@ TEST_F(AudioDataBlockTest, ProfileFieldsNameDatablocksOfTheirClass)
                  "datablock AudioProfile(NetProf) { description = LocalDesc; };"
                  "echo(isObject(NetProf));"),
              "AudioProfile: data dataBlock not networkable (use datablock to create).\n"
-             "test.cs (0): Register object failed for object NetProf of class AudioProfile.\n"
+             "test.cs (1): Register object failed for object NetProf of class AudioProfile.\n"
              "0\n");
 }
 

@@ -129,12 +129,13 @@ TEST_F(AudioStreamTest, VorbisStreamReportsPositionAndDuration)
    EXPECT_NEAR(alxGetStreamPosition(handle), 1.5f, 0.01f);
    EXPECT_TRUE(alxIsPlayingHandle(handle));
 
-   // A file that is not Ogg Vorbis makes a silent stream that is let go.
+   // A file that is not Ogg Vorbis makes no stream, and says so.
    put("fake.ogg", std::string(5000, 'x'));
-   const AudioHandle fake = alxPlayHandle(stream("fake.ogg"));
-   ASSERT_NE(fake, NULL_AUDIOHANDLE);
-   alxUpdate();
-   EXPECT_FALSE(alxIsPlayingHandle(fake));
+   ConCapture capture;
+   EXPECT_EQ(stream("fake.ogg"), NULL_AUDIOHANDLE);
+   EXPECT_EQ(capture.take(),
+             std::vector<std::string>{"Sound file \"fake.ogg\" not supported (not an Ogg Vorbis file)"});
+   EXPECT_TRUE(alxIsPlayingHandle(handle));
 }
 
 TEST_F(AudioStreamTest, PlayedOutStreamLeavesItsSourceToTheNextStream)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/consoleFixture.h"
 #include "core/crc.h"
@@ -10,6 +13,7 @@
 #include "core/zipCryptRStream.h"
 #include "platform/platformFile.h"
 #include "script/console.h"
+#include "base/log.h"
 #include "base/memory.h"
 #include "base/str.h"
 #include "support/tempDir.h"
@@ -306,6 +310,131 @@ TEST_F(ResManagerTest, FileGateConfinesToTheRootsWhereverLinksLead)
    }
    EXPECT_FALSE(ResourceManager->isWritablePath(nullptr));
    EXPECT_FALSE(ResourceManager->isReadablePath(nullptr));
+
+   // Copies read and write through the gate, every file and folder of a tree
+   // on its own: nothing outside is copied in, and a link already standing in
+   // the target cannot carry the copy out.
+   outside.put("hidden/deep.txt", "x");
+   mDir.put("game/mixed/own.txt", "mine");
+   ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "game/mixed/away").c_str()), 0);
+   mDir.put("game/overwrite/secret.txt", "from the game");
+   mDir.put("game/create/away/made.txt", "from the game");
+   mDir.put("game/into/own.txt", "mine");
+   ASSERT_EQ(symlink((outside / "secret.txt").c_str(), (mDir / "game/into/secret.txt").c_str()), 0);
+   ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "game/into/away").c_str()), 0);
+   ASSERT_EQ(symlink((outside / "new.txt").c_str(), (mDir / "game/into/dangling.txt").c_str()), 0);
+   struct CopyCase
+   {
+      const char* from;
+      const char* to;
+      bool noOverwrite;
+      bool copies;
+      const char* arrives; // relative to the game folder; null for none
+      const char* staysAway;
+   };
+   const CopyCase copies[] = {
+      {"saves", "copies/saves", true, true, "copies/saves/keep.txt", nullptr},
+      {"saves/keep.txt", "copies/keep.txt", true, true, "copies/keep.txt", nullptr},
+      {"outLink", "copies/fromLink", true, false, nullptr, "copies/fromLink/secret.txt"},
+      {"outLink/secret.txt", "copies/secret.txt", true, false, nullptr, "copies/secret.txt"},
+      {"mixed", "copies/mixed", true, true, "copies/mixed/own.txt", "copies/mixed/away/secret.txt"},
+      {"saves/keep.txt", "outLink/keep.txt", true, false, nullptr, nullptr},
+      {"saves/keep.txt", "into/secret.txt", false, false, nullptr, nullptr},
+      {"saves/keep.txt", "into/dangling.txt", false, false, nullptr, nullptr},
+      {"overwrite", "into", false, false, nullptr, nullptr},
+      {"create", "into", false, false, nullptr, nullptr},
+   };
+   for (const CopyCase& c : copies) {
+      SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+      EXPECT_EQ(Platform::pathCopy(c.from, c.to, c.noOverwrite), c.copies);
+      if (c.arrives) {
+         EXPECT_TRUE(std::filesystem::is_regular_file(mDir / ("game/" + std::string(c.arrives))));
+      }
+      if (c.staysAway) {
+         EXPECT_FALSE(std::filesystem::exists(mDir / ("game/" + std::string(c.staysAway))));
+      }
+   }
+
+   // Listings show only folders inside: not what ".." or a link leads to,
+   // and not the link's name either.
+   mDir.put("game/shown/a/b/file.txt", "x");
+   ASSERT_EQ(symlink((mDir / "game/saves").c_str(), (mDir / "game/shown/inside").c_str()), 0);
+   ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "game/shown/away").c_str()), 0);
+   struct ListCase
+   {
+      const char* path;
+      S32 depth;
+      const char* names;
+   };
+   const ListCase listings[] = {
+      {"shown/", -1, "a a/b inside"},
+      {"shown/", 0, "a inside"},
+      {"shown/away/", 0, ""},
+      {"outLink/", -1, ""},
+      {"../", 0, ""},
+      {"shown/../../", 0, ""},
+      {"../../../", 0, ""},
+   };
+   for (const ListCase& c : listings) {
+      SCOPED_TRACE(c.path);
+      Vector<InternedString> dirs;
+      Platform::dumpDirectories(c.path, dirs, c.depth, true);
+      std::string names;
+      for (InternedString dir : dirs)
+         names += (names.empty() ? "" : " ") + std::string(dir);
+      EXPECT_EQ(names, c.names);
+   }
+
+   // The log file is a write like any other: a console.log that is a link
+   // leading out is refused once, with the gate's own warning.
+   mDir.put("game/saves/log.txt", "");
+   struct LogCase
+   {
+      std::string linkTo; // console.log is this link; empty for a plain file
+      S32 mode;
+      const char* receives;
+   };
+   const LogCase logs[] = {
+      {"", 2, "console.log"},
+      {"saves/log.txt", 1, "saves/log.txt"},
+      {"../outside.log", 2, nullptr},
+      {outside / "secret.txt", 1, nullptr},
+      {outside / "secret.txt", 2, nullptr},
+      {outside / "fresh.log", 1, nullptr},
+   };
+   for (const LogCase& c : logs) {
+      SCOPED_TRACE(c.linkTo.empty() ? "a plain file" : c.linkTo);
+      std::filesystem::remove("console.log");
+      if (!c.linkTo.empty()) {
+         ASSERT_EQ(symlink(c.linkTo.c_str(), "console.log"), 0);
+      }
+      printed().clear();
+      Con::setLogMode(c.mode);
+      Con::printf("logged");
+      Con::printf("twice");
+      Con::setLogMode(0);
+      if (c.receives) {
+         EXPECT_NE(mDir.get("game/" + std::string(c.receives)).find("logged\r\ntwice\r\n"), std::string::npos);
+         EXPECT_FALSE(wasPrinted("Refused to write './console.log': it leads outside the game's folders."));
+      }
+      else {
+         U32 warnings = 0;
+         for (const PrintedLine& line : printed())
+            warnings += line.text == "Refused to write './console.log': it leads outside the game's folders.";
+         EXPECT_EQ(warnings, 1u);
+      }
+   }
+   std::filesystem::remove("console.log");
+   EXPECT_FALSE(std::filesystem::exists(mDir / "outside.log"));
+
+   // Whatever was tried, the outside folder holds what it held.
+   std::vector<std::string> outsideFiles;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.path()))
+      if (entry.is_regular_file())
+         outsideFiles.push_back(std::filesystem::relative(entry.path(), outside.path()).string());
+   std::sort(outsideFiles.begin(), outsideFiles.end());
+   EXPECT_EQ(outsideFiles, (std::vector<std::string>{"hidden/deep.txt", "secret.txt"}));
+   EXPECT_EQ(outside.get("secret.txt"), "x");
 
    // "!" is expanded before the gate: to the data folder, never beside it.
    const char* oldData = getenv("XDG_DATA_HOME");

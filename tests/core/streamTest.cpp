@@ -272,3 +272,24 @@ TEST(MemStream, Capabilities)
    EXPECT_TRUE(writeOnly.write(1, "x"));
    EXPECT_EQ(mem[0], 'x');
 }
+
+TEST(Stream, CountsAreCheckedAgainstTheBytesLeft)
+{
+   U8 bytes[100] = {};
+   MemStream stream(sizeof(bytes), bytes);
+   struct
+   {
+      U32 position;
+      U64 count;
+      U32 leastBytes;
+      bool holds;
+   } cases[] = {
+      {0, 12, 8, true},          {0, 13, 8, false}, {4, 12, 8, true},  {5, 12, 8, false},
+      {100, 0, 8, true},         {100, 1, 1, false}, {0, 0xFFFFFFFFu, 0xFFFFFFFFu, false},
+   };
+   for (const auto& c : cases) {
+      ASSERT_TRUE(stream.setPosition(c.position));
+      EXPECT_EQ(stream.getBytesLeft(), 100 - c.position);
+      EXPECT_EQ(stream.canHold(c.count, c.leastBytes), c.holds) << c.position << " " << c.count;
+   }
+}

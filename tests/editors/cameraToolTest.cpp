@@ -164,7 +164,7 @@ TEST_F(CameraToolTest, HandlesResizeAboutTheCentreUnlessCtrlAndKeepTheShapeUnles
 
 TEST_F(CameraToolTest, AnAreaWithoutHeightNeverGivesNotANumber)
 {
-   Con::evaluate("CameraTool.setCameraSize(\"5\");");
+   Con::evaluate("CameraTool.setCameraSize(\"5 0\");");
    EXPECT_EQ(std::string(Con::evaluate("return CameraTool.getCameraSize();")), "5.000000 0.000000");
    Con::evaluate("CameraTool.setCameraPosition(\"10 20\");");
    EXPECT_EQ(std::string(Con::evaluate("return CameraTool.getCameraPosition();")), "10.000000 20.000000");

@@ -174,3 +174,55 @@ TEST_F(GuiControlTest, NamespacesChainNameClassAndSuperclassOverTheControlClass)
    EXPECT_EQ(run("return Second.where();"), "kind base") << "a deleted control leaves the shared links in place";
    EXPECT_EQ(run("return isObject(Named);"), "0");
 }
+
+TEST_F(GuiControlTest, NestingStopsAtItsLimitWithAnErrorAndTheDeepestChainDrawsAndGoesAway)
+{
+   run("new GuiControl(Screen);");
+   GuiControl* screen = find("Screen");
+   canvas->setContentControl(screen);
+   auto fresh = [] {
+      GuiControl* control = new GuiControl;
+      EXPECT_TRUE(control->registerObject());
+      return control;
+   };
+   // Screen is nested in the canvas; the chain below it goes to the limit.
+   GuiControl* deepest = screen;
+   for (U32 level = 1; level < GuiControl::MaxNesting; level++) {
+      GuiControl* child = fresh();
+      deepest->addObject(child);
+      ASSERT_EQ(child->getGroup(), deepest) << level;
+      deepest = child;
+   }
+   EXPECT_TRUE(deepest->isAwake());
+   EXPECT_TRUE(printed().empty());
+
+   GuiControl* refused = fresh();
+   SimGroup* formerGroup = refused->getGroup();
+   deepest->addObject(refused);
+   EXPECT_EQ(refused->getGroup(), formerGroup) << "a refused control stays where it was";
+   EXPECT_FALSE(refused->isAwake());
+   EXPECT_EQ(printed().size(), 1u);
+
+   // A subtree counts with its own levels; a control under one of its own
+   // children would close a loop.
+   GuiControl* pair = fresh();
+   pair->addObject(fresh());
+   GuiControl* parent = deepest->getParentControl();
+   parent->addObject(pair);
+   EXPECT_EQ(pair->getGroup(), formerGroup);
+   parent->getParentControl()->addObject(pair);
+   EXPECT_EQ(pair->getGroup(), parent->getParentControl());
+   deepest->addObject(screen);
+   EXPECT_EQ(screen->getGroup(), canvas);
+   EXPECT_EQ(printed().size(), 3u);
+
+   // Taken out, the chain is shallow again and takes more below it.
+   GuiControl* middle = screen->childAt(0)->childAt(0);
+   run("GuiGroup.add(" + std::string(middle->getIdString()) + ");");
+   deepest->addObject(refused);
+   EXPECT_EQ(refused->getGroup(), deepest);
+
+   renderWithoutSwap();
+   run("Screen.delete(); " + std::string(middle->getIdString()) + ".delete();");
+   EXPECT_EQ(find("Screen"), nullptr);
+}

@@ -195,12 +195,12 @@ TEST_F(GuiProfileTest, ACursorIsDrawnAtItsHotSpotAndRenderOffset)
    EXPECT_FALSE(near(pixel(216, 207), kGreen));
    EXPECT_EQ(find<GuiCursor>("Arrow")->getExtent(), Point2I(32, 16));
 
-   // Without any cursor a 2 x 2 red square marks the point.
+   // Without any cursor the system's arrow stands in: the frame draws none.
    run("Canvas.setCursor(\"\");");
    renderWithoutSwap();
-   EXPECT_TRUE(near(pixel(200, 200), kRed));
-   EXPECT_TRUE(near(pixel(201, 201), kRed));
-   EXPECT_FALSE(near(pixel(202, 202), kRed));
+   EXPECT_FALSE(near(pixel(200, 200), kGreen));
+   EXPECT_FALSE(near(pixel(200, 200), kRed));
+   EXPECT_FALSE(near(pixel(201, 201), kRed));
 }
 
 TEST_F(GuiProfileTest, JustifiedTextStaysInsideAndTooWideTextStartsAtTheLeft)

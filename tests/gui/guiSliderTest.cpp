@@ -49,7 +49,7 @@ TEST_F(GuiSliderTest, ValuesAreClampedAndWrittenToTheBoundGlobal)
    EXPECT_EQ(run("return $alt;"), "2");
    printed().clear();
    run("Slide.getValue(1);");
-   EXPECT_EQ(lines().back(), "<input> (0): usage: Get the position of the slider.");
+   EXPECT_EQ(lines().back(), "<input> (1): usage: Get the position of the slider.");
 }
 
 TEST_F(GuiSliderTest, ShiftDraggingSnapsToTheTicksAndReleaseRunsTheCommand)

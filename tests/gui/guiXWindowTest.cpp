@@ -4,22 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "platformLinux/xSession.h"
+#include "support/engineProcess.h"
 #include "support/tempDir.h"
 
 namespace
 {
-std::string executablePath()
-{
-   std::error_code ec;
-   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-   const std::filesystem::path exe = self.parent_path().parent_path() / "quessa";
-   return std::filesystem::exists(exe) ? exe.string() : std::string();
-}
-
 const char* const kGame = R"(
 $pref::Video::fullScreen = false;
 $pref::Video::windowedRes = "800 600 32";
@@ -60,7 +52,7 @@ TEST(GuiXWindowTest, ClicksDragsAndAcceleratorsReachTheControlsOfTheRealWindow)
       GTEST_SKIP() << "Xvfb or xdotool is not installed";
    xsession::Server server;
    ASSERT_TRUE(server.start()) << "Xvfb did not start";
-   const std::string quessa = executablePath();
+   const std::string quessa = engineProcess::path();
    ASSERT_FALSE(quessa.empty()) << "the quessa executable is not built";
    TempDir dir;
    dir.put("gui.cs", kGame);

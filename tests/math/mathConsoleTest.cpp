@@ -272,17 +272,17 @@ TEST_F(MathConsoleTest, WrongArgumentCountsShowTheUsage)
       const char* expected;
    } cases[] = {
       {"getRandom(1, 2, 3);",
-       "<input> (0): ::getRandom - wrong number of arguments.\n"
-       "<input> (0): usage: (int a=1, int b=0)Get a random number between a and b.\n"},
+       "<input> (1): ::getRandom - wrong number of arguments.\n"
+       "<input> (1): usage: (int a=1, int b=0)Get a random number between a and b.\n"},
       {"setRandomSeed(1, 2);",
-       "<input> (0): ::setRandomSeed - wrong number of arguments.\n"
-       "<input> (0): usage: (int seed=-1) Set the current random seed. If no seed is provided, then the current "
+       "<input> (1): ::setRandomSeed - wrong number of arguments.\n"
+       "<input> (1): usage: (int seed=-1) Set the current random seed. If no seed is provided, then the current "
        "time in ms is used.\n"},
       {"VectorAdd(\"1 2 3\");",
-       "<input> (0): ::VectorAdd - wrong number of arguments.\n<input> (0): usage: (Vector3F a, Vector3F b) Returns "
+       "<input> (1): ::VectorAdd - wrong number of arguments.\n<input> (1): usage: (Vector3F a, Vector3F b) Returns "
        "a+b.\n"},
       {"mClamp(1, 2);",
-       "<input> (0): ::mClamp - wrong number of arguments.\n<input> (0): usage: (float number, float min, float max) "
+       "<input> (1): ::mClamp - wrong number of arguments.\n<input> (1): usage: (float number, float min, float max) "
        "Clamp a value between two other values.\n"},
    };
    for (const auto& c : cases) {

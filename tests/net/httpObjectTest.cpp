@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,14 +83,84 @@ TEST_F(HTTPObjectTest, AChunkedBodyArrivesAsLinesHoweverItIsSplit)
    EXPECT_EQ(events(), kChunkedLines);
 }
 
-TEST_F(HTTPObjectTest, APlainBodyEndsWithTheConnection)
+TEST_F(HTTPObjectTest, ABodyWithoutLengthEndsWithTheConnection)
 {
    HTTPObject* http = web();
-   feed(http, "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nab\r\ncd\r\nef");
+   feed(http, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nab\r\ncd\r\nef");
    EXPECT_EQ(events(), "Web.onLine(ab)\nWeb.onLine(cd)\n");
    EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingBody);
    http->onDisconnect();
    EXPECT_EQ(events(), "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(ef)\nWeb.onDisconnect()\n");
+}
+
+// Headers are read as HTTP writes them: any case, blanks or none after the
+// colon, a list of codings. A declared length ends the body there, its last
+// line delivered at once, whatever else the server sends or whether it
+// closes at all.
+TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
+{
+   const std::string chunkedBody = "5\r\nab\ncd\r\n0\r\n\r\n";
+   const std::string plainBody = "ab\ncd\nnot part of the body\n";
+   struct Case
+   {
+      const char* header;
+      const std::string& body;
+      const char* lines;
+   };
+   const Case cases[] = {
+      {"Transfer-Encoding:chunked", chunkedBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
+      {"transfer-encoding: \t Chunked  ", chunkedBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
+      {"Transfer-Encoding: gzip, chunked", chunkedBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
+      {"Content-Length:5", plainBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
+      {"CONTENT-LENGTH:  3 ", plainBody, "Web.onLine(ab)\n"},
+      {"Content-Length: 2", plainBody, "Web.onLine(ab)\n"},
+      {"Content-Length: 0", plainBody, ""},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.header);
+      // Whole, and byte by byte.
+      for (bool bytewise : {false, true}) {
+         Con::setVariable("$events", "");
+         HTTPObject* http = web();
+         const std::string answer = std::string("HTTP/1.1 200 OK\r\n") + c.header + "\r\n\r\n" + c.body;
+         if (bytewise)
+            for (char ch : answer)
+               feed(http, std::string(1, ch));
+         else
+            feed(http, answer);
+         EXPECT_EQ(events(), c.lines);
+         EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingDone);
+         http->deleteObject();
+      }
+   }
+
+   // Without a length a body reads to the close, not-a-length included.
+   for (const char* header : {"Content-Length: 5x", "Content-Length:", "X-Content-Length: 2", "Transfer-Encoding: chunked, gzip"}) {
+      SCOPED_TRACE(header);
+      Con::setVariable("$events", "");
+      HTTPObject* http = web();
+      feed(http, std::string("HTTP/1.1 200 OK\r\n") + header + "\r\n\r\nab\ncd");
+      EXPECT_EQ(events(), "Web.onLine(ab)\n");
+      EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingBody);
+      http->deleteObject();
+   }
+}
+
+TEST(HTTPObjectHost, TheHostHeaderNamesTheServersPort)
+{
+   struct Case
+   {
+      const char* address;
+      const char* host;
+   };
+   const Case cases[] = {
+      {"localhost:8080", "localhost:8080"},
+      {"IP:127.0.0.1:80", "127.0.0.1"},
+      {"ip:example.org:443", "example.org:443"},
+      {"example.org", "example.org:28000"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(HTTPObject::hostHeader(c.address), c.host) << c.address;
 }
 
 TEST_F(HTTPObjectTest, GetSendsTheRequestAndDeliversTheBody)
@@ -100,13 +171,15 @@ TEST_F(HTTPObjectTest, GetSendsTheRequestAndDeliversTheBody)
       const char* host;
    };
    const Case cases[] = {
-      {"localhost:%d", "localhost"},
-      {"IP:127.0.0.1:%d", "127.0.0.1"},
+      {"localhost:%d", "localhost:%d"},
+      {"IP:127.0.0.1:%d", "127.0.0.1:%d"},
    };
    for (const Case& c : cases) {
       RawListener server;
       char address[64];
       Str::format(address, sizeof(address), c.address, S32(server.port()));
+      char host[64];
+      Str::format(host, sizeof(host), c.host, S32(server.port()));
       Con::setVariable("$events", "");
       HTTPObject* http = web();
       Con::evaluate((std::string("Web.get(\"") + address + "\", \"/some dir/page\", \"a=1&b=2\");").c_str());
@@ -116,7 +189,7 @@ TEST_F(HTTPObjectTest, GetSendsTheRequestAndDeliversTheBody)
          return server.received().find("\r\n\r\n") != std::string::npos;
       })) << address;
       EXPECT_EQ(server.received(),
-                std::string("GET /some%20dir/page?a=1%26b=2 HTTP/1.1\r\nHost: ") + c.host + "\r\n\r\n");
+                std::string("GET /some%20dir/page?a=1%26b=2 HTTP/1.1\r\nHost: ") + host + "\r\nConnection: close\r\n\r\n");
       EXPECT_TRUE(saw("Web.onConnected()"));
 
       server.send(kChunked);
@@ -135,9 +208,9 @@ TEST_F(HTTPObjectTest, GetWithoutQueryAndPostWithData)
       const char* request;
    };
    const Case cases[] = {
-      {"Web.get(\"%s\", \"/index.html\");", "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"Web.get(\"%s\", \"/index.html\");", "GET /index.html HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n"},
       {"Web.post(\"%s\", \"/form\", \"\", \"name=x&y=1\");",
-       "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+       "POST /form HTTP/1.1\r\nHost: %s\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
        "Content-Length: 10\r\n\r\nname=x&y=1"},
    };
    for (const Case& c : cases) {
@@ -146,11 +219,12 @@ TEST_F(HTTPObjectTest, GetWithoutQueryAndPostWithData)
       char call[256];
       Str::format(call, sizeof(call), c.call, server.address().c_str());
       Con::evaluate(call);
-      const std::string want = c.request;
+      char want[512];
+      Str::format(want, sizeof(want), c.request, server.address().c_str());
       ASSERT_TRUE(pumpUntil([&] {
          server.accept();
          server.read();
-         return server.received().size() >= want.size();
+         return server.received().size() >= std::strlen(want);
       })) << call;
       EXPECT_EQ(server.received(), want);
       http->deleteObject();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <random>
 #include <string>
 #include <thread>
@@ -358,12 +359,13 @@ TEST_F(CachedHeap, FiguresLeaveCachedBlocksOutAndTheDumpSeesThemMerged)
    EXPECT_EQ(heap.getAllocatedBytes(), 112u);
 }
 
-TEST_F(CachedHeap, OtherThreadsUseTheTreeBesideTheOwner)
+TEST_F(CachedHeap, ThreadsChurnSideBySideAndHandTheirBlocksBackAsTheyEnd)
 {
-   heap.allocate(16, false); // this thread takes the cache
+   heap.allocate(16, false);
+   std::atomic<int> finished{0};
    std::vector<std::thread> threads;
    for (int t = 0; t < 3; ++t)
-      threads.emplace_back([this, t] {
+      threads.emplace_back([this, t, &finished] {
          std::mt19937 rng(t);
          std::vector<char*> mine;
          for (int i = 0; i < 5000; ++i) {
@@ -374,6 +376,7 @@ TEST_F(CachedHeap, OtherThreadsUseTheTreeBesideTheOwner)
                mine.push_back(p);
             }
             else {
+               // Some blocks go to another thread's cache when it frees them.
                size_t i = rng() % mine.size();
                heap.release(mine[i]);
                mine[i] = mine.back();
@@ -382,13 +385,55 @@ TEST_F(CachedHeap, OtherThreadsUseTheTreeBesideTheOwner)
          }
          for (char* p : mine)
             heap.release(p);
+         ++finished;
       });
-   // Meanwhile the owner churns through its cache, and frees blocks the
-   // other threads never see.
-   runRandomWorkload(heap, 99, 5000, false);
+   // Meanwhile this thread churns through its own cache, and takes every
+   // thread's cached blocks back while they work.
+   Con::addConsumer(captureLine);
+   U32 seed = 99;
+   do {
+      runRandomWorkload(heap, seed++, 300, false);
+      gLines.clear();
+      heap.dumpFreeBlocks();
+   } while (finished < 3);
+   Con::removeConsumer(captureLine);
    for (auto& t : threads)
       t.join();
    EXPECT_EQ(heap.getAllocatedBytes(), 16u);
+}
+
+TEST_F(CachedHeap, LiveThreadsCachedBlocksCountAsFreeAndTheDumpTakesThemBack)
+{
+   std::atomic<int> parked{0};
+   std::atomic<bool> go{false};
+   std::vector<std::thread> threads;
+   for (int t = 0; t < 3; ++t)
+      threads.emplace_back([&] {
+         std::vector<void*> blocks;
+         for (int i = 0; i < 200; ++i)
+            blocks.push_back(heap.allocate(48, false));
+         for (void* p : blocks)
+            heap.release(p);
+         ++parked;
+         while (!go)
+            std::this_thread::yield();
+         heap.release(heap.allocate(48, false));
+      });
+   while (parked < 3)
+      std::this_thread::yield();
+   // Every thread still holds its freed blocks in its cache.
+   EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+   Con::addConsumer(captureLine);
+   gLines.clear();
+   heap.dumpFreeBlocks();
+   Con::removeConsumer(captureLine);
+   ASSERT_FALSE(gLines.empty());
+   EXPECT_EQ(gLines.back(), "Total free blocks: 1  Max Depth: 1  Min Depth: 1  Average Depth: 1")
+      << "the blocks of all the caches merged back into the page";
+   go = true;
+   for (auto& t : threads)
+      t.join();
+   EXPECT_EQ(heap.getAllocatedBytes(), 0u);
 }
 
 namespace

@@ -16,6 +16,7 @@
 #include "platform/platformTime.h"
 #include "platformLinux/linuxIdle.h"
 #include "platformLinux/linuxSdl.h"
+#include "platformLinux/linuxStopRequest.h"
 #include "windowFixture.h"
 
 namespace
@@ -155,10 +156,11 @@ TEST_F(IdlePass, RecordsPostedFromAnotherThreadEndTheWait)
    game->flush();
 }
 
-TEST(HeadlessPlatform, CtrlCEndsTheGameWithoutSdl)
+TEST(HeadlessPlatform, CtrlCAsksTheGameToStopWithoutSdl)
 {
-   // No display: the window layer starts without video, so without SDL's
-   // events, and catches the quit signals itself while it runs.
+   // No display: the window layer starts without video, and catches the
+   // quit signals itself while it runs. (Only one signal: a second one
+   // ends the process, as the executable's tests show.)
    unsetenv("SDL_VIDEODRIVER");
    unsetenv("DISPLAY");
    unsetenv("WAYLAND_DISPLAY");
@@ -168,12 +170,13 @@ TEST(HeadlessPlatform, CtrlCEndsTheGameWithoutSdl)
       GTEST_SKIP() << "this machine has a display device";
    LinuxWindow::init();
    EXPECT_FALSE(gPlatformState.videoAvailable);
-   S32 code = -1;
-   Platform::consumeQuitRequest(code);
-   for (int signal : {SIGINT, SIGTERM}) {
-      raise(signal);
-      EXPECT_TRUE(Platform::consumeQuitRequest(code)) << signal;
-   }
+   EXPECT_FALSE(Platform::stopRequested());
+   raise(SIGINT);
+   EXPECT_TRUE(Platform::stopRequested());
+   EXPECT_TRUE(Platform::stopRequested()) << "asking does not take the request";
+   EXPECT_TRUE(LinuxStopRequest::consume());
+   EXPECT_FALSE(Platform::stopRequested());
+   EXPECT_FALSE(LinuxStopRequest::consume());
    LinuxWindow::shutdown();
    struct sigaction action = {};
    sigaction(SIGINT, nullptr, &action);

@@ -1,28 +1,23 @@
 // The real executable and the real window under a private X server: a key
-// typed into the window runs the script bound to it.
+// typed into the window runs the script bound to it, and the system's arrow
+// shows over the window until the game sets a cursor of its own.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/platformAlert.h"
+#include "support/engineProcess.h"
 #include "support/tempDir.h"
 #include "xSession.h"
 
 namespace
 {
-// The executable is built beside the tests folder.
-std::string executablePath()
-{
-   std::error_code ec;
-   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-   const std::filesystem::path exe = self.parent_path().parent_path() / "quessa";
-   return std::filesystem::exists(exe) ? exe.string() : std::string();
-}
-
 class XWindowTest : public ::testing::Test
 {
 protected:
@@ -31,51 +26,130 @@ protected:
       if (!xsession::Server::available())
          GTEST_SKIP() << "Xvfb or xdotool is not installed";
       ASSERT_TRUE(mServer.start()) << "Xvfb did not start";
+      mEnv = {"DISPLAY=" + mServer.display(), "SDL_VIDEODRIVER=x11", "QUESSA_RUNTIME_DIR=" + mDir.path(),
+              "QUESSA_HEADLESS_ALERTS=1"};
    }
-   std::vector<std::string> xEnv() const { return {"DISPLAY=" + mServer.display(), "SDL_VIDEODRIVER=x11"}; }
+   /// Starts the game script `name` on this display, its output to out.txt.
+   pid_t startGame(const std::string& name)
+   {
+      return xsession::spawn({engineProcess::path(), name}, mEnv, mDir / "out.txt", -1, mDir.path());
+   }
+   /// The id of the window titled `title`, focused; "" when it never appeared.
+   std::string focusWindow(const std::string& title)
+   {
+      const std::string id =
+         xsession::capture({"timeout", "45", "xdotool", "search", "--sync", "--name", "^" + title + "$"}, mEnv, 50);
+      if (id.empty())
+         return id;
+      const std::string window = id.substr(0, id.find('\n'));
+      xsession::capture({"timeout", "5", "xdotool", "windowfocus", "--sync", window}, mEnv, 8);
+      return window;
+   }
+   /// Types `key` until the game ends, in case its window took the focus
+   /// after the first one went by; the game's exit status.
+   int typeUntilEnded(pid_t game, const std::string& key)
+   {
+      int status = -1;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+      while (!xsession::ended(game, status)) {
+         if (std::chrono::steady_clock::now() > deadline)
+            return xsession::waitFor(game, 1);
+         xsession::capture({"timeout", "5", "xdotool", "key", key}, mEnv, 8);
+         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
+      return status;
+   }
 
    xsession::Server mServer;
    TempDir mDir;
+   std::vector<std::string> mEnv;
 };
 
 TEST_F(XWindowTest, KeyTypedIntoTheWindowRunsItsBinding)
 {
-   const std::string quessa = executablePath();
-   ASSERT_FALSE(quessa.empty()) << "the quessa executable is not built";
+   ASSERT_FALSE(engineProcess::path().empty()) << "the quessa executable is not built";
    mDir.put("keys.cs", "echo(\"window open:\" SPC createCanvas(\"Quessa Key Window\"));\n"
                        "GlobalActionMap.bindCmd(keyboard, \"q\", \"echo(\\\"q reached the script\\\"); quit();\", \"\");\n"
                        // Never outlives the test, whatever happens to the keys.
                        "schedule(60000, 0, quit);\n");
-   const std::string log = mDir / "out.txt";
-   std::vector<std::string> env = xEnv();
-   env.push_back("QUESSA_RUNTIME_DIR=" + mDir.path());
-   env.push_back("QUESSA_HEADLESS_ALERTS=1");
-   const pid_t game = xsession::spawn({quessa, "keys.cs"}, env, log, -1, mDir.path());
+   const pid_t game = startGame("keys.cs");
    ASSERT_GT(game, 0);
-
-   int status = 0;
-   const std::string id =
-      xsession::capture({"timeout", "45", "xdotool", "search", "--sync", "--name", "^Quessa Key Window$"}, env, 50,
-                        &status);
-   bool done = false;
-   if (!id.empty()) {
-      const std::string window = id.substr(0, id.find('\n'));
-      xsession::capture({"timeout", "5", "xdotool", "windowfocus", "--sync", window}, env, 8);
-      // Typed again until the game ends, in case its window took the focus
-      // after the first key went by.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-      while (!(done = xsession::ended(game, status)) && std::chrono::steady_clock::now() < deadline) {
-         xsession::capture({"timeout", "5", "xdotool", "key", "q"}, env, 8);
-         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      }
-   }
-   if (!done)
-      status = xsession::waitFor(game, 1);
+   const std::string window = focusWindow("Quessa Key Window");
+   const int status = window.empty() ? xsession::waitFor(game, 1) : typeUntilEnded(game, "q");
    const std::string out = mDir.get("out.txt");
-   ASSERT_FALSE(id.empty()) << "the window never appeared\n" << out;
+   ASSERT_FALSE(window.empty()) << "the window never appeared\n" << out;
    EXPECT_EQ(status, 0) << out;
    EXPECT_NE(out.find("window open: 1"), std::string::npos) << out;
    EXPECT_NE(out.find("q reached the script"), std::string::npos) << out;
+}
+
+// The pointer's picture as the X server shows it: true when any pixel of it
+// can be seen.
+bool pointerVisible(const std::string& display)
+{
+   Display* x = XOpenDisplay(display.c_str());
+   if (!x)
+      return false;
+   bool seen = false;
+   if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+      for (int i = 0; i < image->width * image->height && !seen; i++)
+         seen = (image->pixels[i] >> 24) != 0;
+      XFree(image);
+   }
+   XCloseDisplay(x);
+   return seen;
+}
+
+TEST_F(XWindowTest, TheSystemArrowShowsUntilTheGameSetsACursor)
+{
+   ASSERT_FALSE(engineProcess::path().empty()) << "the quessa executable is not built";
+   mDir.put("cursor.cs",
+            "createCanvas(\"Quessa Cursor Window\");\n"
+            "new GuiControl(Screen);\n"
+            "Canvas.setContent(Screen);\n"
+            // Says so once the pointer's move reached the game, a few frames on.
+            "function watchMouse() {\n"
+            "   if (Canvas.getCursorPos() !$= \"0 0\") schedule(300, 0, echo, \"mouse seen\");\n"
+            "   else schedule(50, 0, watchMouse);\n"
+            "}\n"
+            "watchMouse();\n"
+            "GlobalActionMap.bindCmd(keyboard, \"c\", \"new GuiCursor(GameArrow); Canvas.setCursor(GameArrow);"
+            " schedule(300, 0, echo, \\\"cursor set\\\");\", \"\");\n"
+            "GlobalActionMap.bindCmd(keyboard, \"q\", \"quit();\", \"\");\n"
+            "schedule(60000, 0, quit);\n");
+   const pid_t game = startGame("cursor.cs");
+   ASSERT_GT(game, 0);
+   // Bounded waits for a line of the game's output, doing `step` meanwhile.
+   auto awaitLine = [&](const std::string& line, const std::vector<std::string>& step) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (mDir.get("out.txt").find(line) == std::string::npos) {
+         if (std::chrono::steady_clock::now() > deadline)
+            return false;
+         xsession::capture(step, mEnv, 8);
+         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      return true;
+   };
+   const std::string window = focusWindow("Quessa Cursor Window");
+   if (window.empty())
+      xsession::waitFor(game, 1);
+   ASSERT_FALSE(window.empty()) << "the window never appeared\n" << mDir.get("out.txt");
+
+   // The pointer moves over the window, which hides it for a game's cursor.
+   EXPECT_TRUE(awaitLine("mouse seen", {"timeout", "5", "xdotool", "mousemove", "--window", window, "100", "100"}))
+      << mDir.get("out.txt");
+   EXPECT_TRUE(pointerVisible(mServer.display())) << "no pointer over a game that has no cursor";
+
+   // Once the game draws its own cursor the system's goes.
+   EXPECT_TRUE(awaitLine("cursor set", {"timeout", "5", "xdotool", "key", "c"})) << mDir.get("out.txt");
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   for (int x = 101; pointerVisible(mServer.display()) && std::chrono::steady_clock::now() < deadline; x++) {
+      xsession::capture({"timeout", "5", "xdotool", "mousemove", "--window", window, std::to_string(x), "100"}, mEnv,
+                        8);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   }
+   EXPECT_FALSE(pointerVisible(mServer.display())) << "the system pointer stays over the game's own cursor";
+   EXPECT_EQ(typeUntilEnded(game, "q"), 0) << mDir.get("out.txt");
 }
 
 TEST_F(XWindowTest, AlertsOfTestRunsNeverWaitForAClick)

@@ -125,6 +125,38 @@ TEST_F(PlxTest, RefusedMountsChangeNothing)
    EXPECT_FALSE(a->dismount());
 }
 
+TEST_F(PlxTest, AMountIsRefusedExactlyWhenItWouldCloseALoop)
+{
+   // The tree root <- a <- (a1, a2 <- a21), root <- b <- b1, plus a loose
+   // object that was mounted on a2 once and let go (it still stands in a's
+   // part of the scene list).
+   enum { root, a, a1, a2, a21, b, b1, loose, count };
+   struct Case
+   {
+      int child, parent;
+      bool refused;
+   } cases[] = {
+      {root, a21, true}, {a, a21, true},   {a, a2, true},      {a2, a21, true},  {root, b1, true},
+      {a21, root, false}, {a, b1, false},  {b1, a2, false},    {a2, a, false},   {a, loose, false},
+      {loose, a21, false}, {b, a1, false}, {a1, a21, false},
+   };
+   for (const Case& c : cases) {
+      plxSceneGraph* scene = makeScene();
+      plxSceneObject* o[count];
+      for (plxSceneObject*& object : o)
+         object = makeObject(scene);
+      const int links[][2] = {{a, root}, {a1, a}, {a2, a}, {a21, a2}, {b, root}, {b1, b}, {loose, a2}};
+      for (const auto& link : links)
+         ASSERT_NE(o[link[0]]->mount(o[link[1]], plxVector(), 0, true, true, true, true), -1);
+      o[loose]->dismount();
+      plxSceneObject* before = o[c.child]->getMountParent();
+      const S32 id = o[c.child]->mount(o[c.parent], plxVector(), 0, true, true, true, true);
+      EXPECT_EQ(id == -1, c.refused) << c.child << " on " << c.parent;
+      EXPECT_EQ(o[c.child]->getMountParent(), c.refused ? before : o[c.parent]) << c.child << " on " << c.parent;
+      scene->deleteObject();
+   }
+}
+
 TEST_F(PlxTest, RemovedLinkPointsLetTheirChildrenGo)
 {
    plxSceneGraph* scene = makeScene();

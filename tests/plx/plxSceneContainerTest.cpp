@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "plx/plxFixture.h"
@@ -89,6 +90,41 @@ TEST_F(PlxTest, RectangleQueriesReportEachObjectOnceWithItsFilters)
    found.clear();
    c.findObjects(RectF(-60, -60, 120, 120), ~0u, ~0u, true, false, collect, &found);
    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PlxTest, RectangleQueriesFindWhatAScanOfEveryObjectFinds)
+{
+   // Objects over several bins, some across the wrap point, against queries
+   // that begin inside objects, wrap, or cover one bin: each finds exactly
+   // the objects whose clip rectangle it overlaps, each once.
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   U32 seed = 12345;
+   auto next = [&](F32 lo, F32 hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * F32((seed >> 8) & 0xFFFF) / 65535.0f;
+   };
+   std::vector<plxSceneObject*> objects;
+   for (int i = 0; i < 150; i++) {
+      plxSceneObject* o = place(makeObject(scene), next(-100, 5200), next(-100, 5200), next(1, 90), next(1, 90));
+      set(o, "Rotation", i % 3 ? "0" : "30");
+      o->updateSpatialConfig(true);
+      objects.push_back(o);
+   }
+   auto overlaps = [](const RectF& a, const RectF& b) {
+      return std::max(a.point.x, b.point.x) < std::min(a.point.x + a.extent.x, b.point.x + b.extent.x) &&
+             std::max(a.point.y, b.point.y) < std::min(a.point.y + a.extent.y, b.point.y + b.extent.y);
+   };
+   for (int q = 0; q < 300; q++) {
+      const RectF area(next(-150, 5250), next(-150, 5250), next(1, q % 10 ? 200 : 900), next(1, 200));
+      std::vector<plxSceneObject*> found;
+      c.findObjects(area, ~0u, ~0u, true, false, collect, &found);
+      std::multiset<plxSceneObject*> got(found.begin(), found.end()), want;
+      for (plxSceneObject* o : objects)
+         if (overlaps(o->getWorldClipRect(), area))
+            want.insert(o);
+      EXPECT_EQ(got, want) << "query " << q;
+   }
 }
 
 TEST_F(PlxTest, HugeObjectsLiveInTheSpanningBinAndWrappedOnesAcrossTheEdge)

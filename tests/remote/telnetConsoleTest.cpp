@@ -17,6 +17,7 @@
 #include "support/consoleFixture.h"
 #include "remote/telnetConsole.h"
 #include "platform/gameInterface.h"
+#include "platform/platformTime.h"
 
 namespace
 {
@@ -140,9 +141,13 @@ protected:
       ASSERT_TRUE(telnet().isListening());
    }
 
+   /// Added to the real-time clock the console is given, so a test can let
+   /// minutes pass at once.
+   U32 clockAhead = 0;
+
    void pump()
    {
-      telnet().process();
+      telnet().process(Platform::getRealMilliseconds() + clockAhead);
       game.processEvents();
       for (auto& client : clients)
          client->drain();
@@ -350,6 +355,8 @@ TEST_F(TelnetConsoleTest, AFullTableMakesRoomByTheOldestLogin)
    Client& newcomer = *clients.back();
    ASSERT_TRUE(waitFor(newcomer, Banner));
    ASSERT_TRUE(pumpUntil([&] { return clients.front()->closedByPeer; }));
+   EXPECT_EQ(clients.front()->got, "\r\nToo many connections waiting to log in... cya.\r\n");
+   EXPECT_TRUE(wasPrinted("Telnet connection from 127.0.0.1 closed: room was needed for a newer connection"));
    EXPECT_EQ(telnet().getClientCount(), U32(TelnetConsole::MaxClients));
 
    // Once every place has logged in, a newcomer is closed at once.
@@ -361,6 +368,44 @@ TEST_F(TelnetConsoleTest, AFullTableMakesRoomByTheOldestLogin)
    Client& extra = *clients.back();
    ASSERT_TRUE(pumpUntil([&] { return extra.closedByPeer; }));
    EXPECT_EQ(extra.got, "");
+}
+
+// A person has a minute from each prompt to type the password; one who takes
+// longer is told so, and so is the console. A connection that has logged in
+// never runs out of time.
+TEST_F(TelnetConsoleTest, ALoginHasAMinuteFromEachPrompt)
+{
+   listen("secret", "peek");
+   Client& slow = connect();
+   Client& reader = connect();
+   login(reader, "peek", "\r\nConnected.\r\n");
+   Client& user = connect();
+   settle();
+   reader.take();
+
+   clockAhead += 59000;
+   settle();
+   EXPECT_FALSE(slow.closedByPeer);
+   EXPECT_FALSE(user.closedByPeer);
+   login(user, "secret", "\r\n" + Prompt);
+   // A wrong password is a new prompt: the minute starts again.
+   login(slow, "bad", Nope);
+   clockAhead += 59000;
+   settle();
+   EXPECT_FALSE(slow.closedByPeer);
+   EXPECT_TRUE(reader.take().empty());
+
+   clockAhead += 2000;
+   ASSERT_TRUE(pumpUntil([&] { return slow.closedByPeer; }));
+   EXPECT_EQ(slow.take(), "\r\nNo password in 60 seconds... cya.\r\n");
+   EXPECT_TRUE(wasPrinted("Telnet connection from 127.0.0.1 closed: no password in 60 seconds"));
+   EXPECT_EQ(reader.take(), line("Telnet connection from 127.0.0.1 closed: no password in 60 seconds"));
+
+   clockAhead += 3600000;
+   settle();
+   EXPECT_FALSE(reader.closedByPeer);
+   EXPECT_FALSE(user.closedByPeer);
+   EXPECT_EQ(telnet().getClientCount(), 2u);
 }
 
 TEST_F(TelnetConsoleTest, WrongPasswordsSlowTheNextTry)

@@ -129,7 +129,7 @@ TEST_F(InterpreterTest, ExpressionSemantics)
       {"function inc() { %x = 3; %x++; %x += 0.5; %y = %x; %y %= 3; return %x SPC %y; } echo(inc());", "4.5 1\n"},
       {"$undefinedThing = \"\"; echo(\"[\" @ $neverSet @ \"]\");", "[]\n"},
       {"echo('abc' $= 'abc', strlenTag('abc'));",
-       "<input> (0): Unable to find function strlenTag\n1\n"},
+       "<input> (1): Unable to find function strlenTag\n1\n"},
    };
    for (const ScriptCase& c : cases)
       EXPECT_EQ(run(c.script), c.expected) << c.script;
@@ -152,15 +152,15 @@ TEST_F(InterpreterTest, CallsAndArguments)
       {"function usev() { return voidfn(); } usev();",
        "<input> (1): Call to voidfn in usev uses result of void function call.\n"},
       {"voidfn();", ""},
-      {"echo();", "<input> (0): ::echo - wrong number of arguments.\n<input> (0): usage: echo(text [, ... ])\n"},
-      {"nofunc(1);", "<input> (0): Unable to find function nofunc\n"},
-      {"NoSpace::nofunc();", "<input> (0): Unable to find function NoSpace::nofunc\n"},
+      {"echo();", "<input> (1): ::echo - wrong number of arguments.\n<input> (1): usage: echo(text [, ... ])\n"},
+      {"nofunc(1);", "<input> (1): Unable to find function nofunc\n"},
+      {"NoSpace::nofunc();", "<input> (1): Unable to find function NoSpace::nofunc\n"},
       {"function pcall() {\n  return Parent::pcall();\n}\necho(\"[\" @ pcall() @ \"]\");",
        "<input> (2): Unknown command pcall.\n[]\n"},
       {"function mo() { return Obj99.absentMethod(); } echo(\"[\" @ mo() @ \"]\");",
        "<input> (1): Unable to find object: 'Obj99' attempting to call function 'absentMethod'\n[]\n"},
       {"$o = new NoSuchClass(Foo) { x = 1; }; echo($o);",
-       "<input> (0): Unable to instantiate non-conobject class NoSuchClass.\n0\n"},
+       "<input> (1): Unable to instantiate non-conobject class NoSuchClass.\n0\n"},
       {"function r() { r(); } r(); echo(\"after\");",
        "<input> (1): Script call depth limit (1000) reached calling r.\nafter\n"},
       {"%x = 1;", "Accessing local variable in global scope... failed: %x\n"},

@@ -179,6 +179,9 @@ TEST_F(LibraryTest, OutputAndMetaScripting)
 TEST_F(LibraryFileTest, ExecCompilesLoadsAndRecompilesAfterAnEdit)
 {
    write("a.cs", "echo(\"first\");");
+   // A compiled file is trusted only when strictly newer than its script; one
+   // written within the file system's clock step of the script is not.
+   touchLater("a.cs", -10);
    EXPECT_EQ(run(sub("echo(exec(\"@D/a.cs\"));")),
              sub("Compiling @D/a.cs...\nLoading compiled script @D/a.cs.\nfirst\n1\n"));
    EXPECT_TRUE(fs::exists(dir + "/a.cs.dso"));

@@ -3,6 +3,7 @@
 // compiled files, searches and CRCs. Each test builds its game in a fresh
 // working directory.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,6 +133,9 @@ TEST_F(ScriptResourceTest, ScriptsRunFromFoldersAndArchivesLooseFilesFirst)
 TEST_F(ScriptResourceTest, CompiledFilesAreWrittenBesideTheSourceAndUsedNextTime)
 {
    game.put("game/loose.cs", "echo(\"loose\");");
+   // A compiled file is trusted only when strictly newer than its script; one
+   // written within the file system's clock step of the script is not.
+   fs::last_write_time("game/loose.cs", fs::last_write_time("game/loose.cs") - std::chrono::seconds(10));
    archive("game.zip", {Entry("zipped.cs", "echo(\"zipped\");", 8)});
    // A mod that exists only as an archive gets its folder when compiled.
    archive("packed.zip", {Entry("p.cs", "echo(\"packed\");")});

@@ -102,10 +102,10 @@ TEST_F(SimScriptTest, NewObjectsTakeFieldsNamesAndGroups)
        " $instantGroup = \"\"; echo(I1.getGroup() == IG.getId(), I2.getGroup() == RootGroup.getId());",
        "11\n"},
       {"$o = new NoSuch(N) { x = 1; }; echo($o, isObject(N));",
-       "<input> (0): Unable to instantiate non-conobject class NoSuch.\n"
+       "<input> (1): Unable to instantiate non-conobject class NoSuch.\n"
        "00\n"},
       {"new ScriptObject(P2 : Missing) { y = 2; }; echo(P2.y);",
-       "<input> (0): Unable to find parent object Missing for ScriptObject.\n2\n"},
+       "<input> (1): Unable to find parent object Missing for ScriptObject.\n2\n"},
       {"new ScriptObject(P3 : Foo) { y = 5; }; echo(P3.x, P3.y);", "25\n"},
    });
 }
@@ -114,10 +114,10 @@ TEST_F(SimScriptTest, UnknownMethodsNameTheirObject)
 {
    SimObject* named = make<ScriptObject>("Named", Sim::getRootGroup());
    SimObject* plain = make<ScriptObject>(nullptr, Sim::getRootGroup());
-   EXPECT_EQ(run("Named.nothingHere();"), "<input> (0): Unknown command nothingHere.\n  Object Named(" +
+   EXPECT_EQ(run("Named.nothingHere();"), "<input> (1): Unknown command nothingHere.\n  Object Named(" +
                                               std::string(named->getIdString()) + ") Named -> ScriptObject -> SimObject\n");
    EXPECT_EQ(run((std::string(plain->getIdString()) + ".nothingHere();").c_str()),
-             "<input> (0): Unknown command nothingHere.\n  Object (" + std::string(plain->getIdString()) +
+             "<input> (1): Unknown command nothingHere.\n  Object (" + std::string(plain->getIdString()) +
                 ") ScriptObject -> SimObject\n");
 }
 
@@ -144,7 +144,7 @@ TEST_F(SimScriptTest, DataBlocksCopyRedeclareAndRefuse)
       {"datablock ScriptObject(Db1) { a = 4; }; echo(Db1.a, Db1.getClassName());",
        "Cannot re-declare data block Db1 with a different class.\n3SimDataBlock\n"},
       {"datablock ScriptObject(NotDb) { a = 4; }; echo(NotDb.a);",
-       "<input> (0): Unable to instantiate non-datablock class ScriptObject.\n"
+       "<input> (1): Unable to instantiate non-datablock class ScriptObject.\n"
        "\n"},
    });
    // Out of datablock ids: the next one is refused instead of taking an object id.
@@ -152,13 +152,13 @@ TEST_F(SimScriptTest, DataBlocksCopyRedeclareAndRefuse)
       Sim::takeDataBlockId();
    EXPECT_EQ(run("datablock SimDataBlock(Db9) { a = 1; }; echo(isObject(Db9));"),
              "Sim::takeDataBlockId - no datablock ids left (3 to 1026 are in use); delete datablocks first\n"
-             "<input> (0): Unable to create datablock Db9: no datablock ids left.\n"
+             "<input> (1): Unable to create datablock Db9: no datablock ids left.\n"
              "0\n");
 }
 
 TEST_F(SimScriptTest, ErrorPositionsNameTheirLines)
 {
-   // Only statements in function bodies carry lines; top-level code between
+   // Top-level statements name their own lines too; top-level code between
    // two functions must not borrow the line of the function before it.
    const char* script = "nofn1();\n"
                         "function f()\n"
@@ -170,11 +170,11 @@ TEST_F(SimScriptTest, ErrorPositionsNameTheirLines)
                         "f(); nofn6();\n"
                         "function g() { nofn4(); }\n"
                         "nofn5(); g();\n";
-   EXPECT_EQ(run(script, "main.cs"), "main.cs (0): Unable to find function nofn1\n"
+   EXPECT_EQ(run(script, "main.cs"), "main.cs (1): Unable to find function nofn1\n"
                                      "main.cs (4): Unable to find function nofn2\n"
                                      "main.cs (6): Unable to find function nofn3\n"
-                                     "main.cs (0): Unable to find function nofn6\n"
-                                     "main.cs (0): Unable to find function nofn5\n"
+                                     "main.cs (8): Unable to find function nofn6\n"
+                                     "main.cs (10): Unable to find function nofn5\n"
                                      "main.cs (9): Unable to find function nofn4\n");
 }
 
@@ -190,7 +190,7 @@ TEST_F(SimScriptTest, ScriptCallbacksNamespacesAndDeletion)
       // An object deleting itself in its own onAdd fails registration: the creation yields 0.
       {"function SelfDel::onAdd(%this) { %this.delete(); }"
        " $r = new ScriptObject(SdSelfGone) { class = SelfDel; }; echo($r, isObject(SdSelfGone));",
-       "<input> (0): Register object failed for object SdSelfGone of class ScriptObject.\n00\n"},
+       "<input> (1): Register object failed for object SdSelfGone of class ScriptObject.\n00\n"},
       {"function Ord::onRemove(%this) { echo(\"rm \", %this.getName()); }"
        " new SimGroup(DG) { new ScriptObject(D1) { class = Ord; }; new ScriptObject(D2) { class = Ord; };"
        " new SimGroup(DG2) { new ScriptObject(D3) { class = Ord; }; }; }; DG.delete(); echo(isObject(D3));",

@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "support/consoleFixture.h"
+#include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
@@ -120,6 +121,7 @@ struct GifSpec
    Bytes indices = {};
    bool extensionFirst = false;
    bool interlace = false;
+   int transparent = -1; // the graphic control block's transparent index
 };
 
 Bytes makeGif(const GifSpec& s)
@@ -133,8 +135,10 @@ Bytes makeGif(const GifSpec& s)
    ColorMapObject* map = GifMakeMapObject(8, colors);
    EGifSetGifVersion(gif, true);
    EGifPutScreenDesc(gif, s.screenW, s.screenH, 3, s.background, map);
-   if (s.extensionFirst) {
-      const GifByteType control[4] = {0, 0, 0, 0};
+   if (s.extensionFirst || s.transparent >= 0) {
+      GraphicsControlBlock block = {DISPOSAL_UNSPECIFIED, false, 0, s.transparent};
+      GifByteType control[4];
+      EGifGCBToExtension(&block, control);
       EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
    }
    EGifPutImageDesc(gif, s.left, s.top, s.w, s.h, s.interlace, nullptr);
@@ -401,6 +405,52 @@ TEST_F(BitmapFileTest, JpegRoundTripsRefusalsAndTruncation)
    free(mem);
 }
 
+TEST_F(BitmapFileTest, FilesCutShortHandTheDecoderOnlyTheirOwnBytes)
+{
+   // A file stream reports success for a read that the end of the file cuts
+   // short; the decoders must see only the bytes that are there, every run.
+   TempDir dir;
+   auto readFile = [&](const Bytes& bytes, bool (GBitmap::*reader)(Stream&), GBitmap& b) {
+      dir.put("cut", std::string(bytes.begin(), bytes.end()));
+      FileStream stream;
+      EXPECT_TRUE(stream.open((dir / "cut").c_str(), File::Read));
+      return (b.*reader)(stream);
+   };
+   GBitmap noisy(64, 64, false, GBitmap::RGB);
+   for (U32 i = 0; i < noisy.byteSize; i++)
+      noisy.pixels[i] = U8((i * 2654435761u) >> 13);
+   const Bytes jpeg = writeWith([&](Stream& s) { return noisy.writeJPEG(s); });
+   GBitmap whole;
+   ASSERT_TRUE(readWith(whole, &GBitmap::readJPEG, jpeg));
+
+   // Without its end marker the picture is whole; cut inside the scan it
+   // still loads. Both warn, and read the same twice.
+   for (const size_t cut : {jpeg.size() - 2, jpeg.size() / 2}) {
+      GBitmap first, second;
+      printed().clear();
+      ASSERT_TRUE(readFile(Bytes(jpeg.begin(), jpeg.begin() + cut), &GBitmap::readJPEG, first)) << cut;
+      ASSERT_TRUE(readFile(Bytes(jpeg.begin(), jpeg.begin() + cut), &GBitmap::readJPEG, second)) << cut;
+      EXPECT_EQ(printed().size(), 2u) << "one warning a read";
+      EXPECT_TRUE(wasPrinted("JPEG: Premature end of JPEG file"));
+      expectSame(first, second);
+      if (cut == jpeg.size() - 2)
+         expectSame(first, whole);
+   }
+
+   // A GIF or PNG cut inside its image is refused, and says why.
+   GifSpec gifSpec{16, 16, 0, 0, 0, 16, 16, Bytes(256)};
+   for (U32 i = 0; i < 256; i++)
+      gifSpec.indices[i] = U8((i * 37) % 7);
+   const Bytes gif = makeGif(gifSpec);
+   const Bytes png = writeWith([&](Stream& s) { return noisy.writePNG(s); });
+   GBitmap cutGif, cutPng;
+   GBitmap::clearReadRefusal();
+   EXPECT_FALSE(readFile(Bytes(gif.begin(), gif.end() - 20), &GBitmap::readGIF, cutGif));
+   EXPECT_EQ(std::string(GBitmap::getReadRefusal()).rfind("damaged GIF: ", 0), 0u) << GBitmap::getReadRefusal();
+   EXPECT_FALSE(readFile(Bytes(png.begin(), png.begin() + png.size() / 2), &GBitmap::readPNG, cutPng));
+   EXPECT_EQ(std::string(GBitmap::getReadRefusal()), "damaged PNG: read past the end of the stream");
+}
+
 TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
 {
    // Background index 0: RGB, every pixel its map colour.
@@ -412,9 +462,10 @@ TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
    a.getColor(1, 1, c);
    EXPECT_EQ(c, ColorI(90, 103, 252));
 
-   // Background index 5: RGBA, index 5 clear; a smaller image leaves the rest
-   // of the screen at the fill value.
-   GifSpec keyed{4, 3, 5, 1, 1, 2, 2, {5, 1, 2, 5}};
+   // Transparent index 5 in the graphic control block: RGBA, index 5 clear;
+   // a smaller image leaves the rest of the screen at the fill value.
+   GifSpec keyed{4, 3, 0, 1, 1, 2, 2, {5, 1, 2, 5}};
+   keyed.transparent = 5;
    GBitmap b;
    ASSERT_TRUE(readWith(b, &GBitmap::readGIF, makeGif(keyed)));
    EXPECT_EQ(b.getFormat(), GBitmap::RGBA);
@@ -426,6 +477,14 @@ TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
    EXPECT_EQ(c, ColorI(255, 255, 255, 255));
    b.getColor(3, 2, c);
    EXPECT_EQ(c, ColorI(255, 255, 255, 255));
+
+   // The screen's background index is only a colour: its pixels are drawn.
+   GifSpec background{2, 1, 5, 0, 0, 2, 1, {5, 1}};
+   GBitmap e;
+   ASSERT_TRUE(readWith(e, &GBitmap::readGIF, makeGif(background)));
+   EXPECT_EQ(e.getFormat(), GBitmap::RGB);
+   e.getColor(0, 0, c);
+   EXPECT_EQ(c, ColorI(150, 105, 250));
 
    // Interlaced rows land where they belong.
    GifSpec inter{1, 5, 0, 0, 0, 1, 5, {0, 4, 2, 1, 3}, false, true};

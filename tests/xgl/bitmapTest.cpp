@@ -125,7 +125,8 @@ TEST(GBitmapTest, ReductionsPerFormat)
    b5551.extrudeMipLevels();
    EXPECT_EQ(pixel16(b5551, 0, 0, 1), U16(30 << 11 | 0 << 6 | 0 << 1));
 
-   // Palettized levels become index 0; the grey formats keep the fill.
+   // Palettized levels become index 0; coverage keeps the fill, while grey
+   // levels (pictures) are averaged like colours.
    GBitmap pal(4, 4, false, GBitmap::Palettized);
    fill(pal, 9);
    pal.extrudeMipLevels();
@@ -135,6 +136,41 @@ TEST(GBitmapTest, ReductionsPerFormat)
    fill(alpha, 9);
    alpha.extrudeMipLevels();
    EXPECT_EQ(alpha.getBits(1)[3], 0xFF);
+   GBitmap grey(2, 2, false, GBitmap::Luminance);
+   const U8 greySrc[4] = {10, 20, 30, 41};
+   std::memcpy(grey.pixels, greySrc, 4);
+   grey.extrudeMipLevels();
+   EXPECT_EQ(grey.getBits(1)[0], 25); // (101 + 2) >> 2
+}
+
+TEST(GBitmapTest, PalettedBitmapsExpandToTheirColours)
+{
+   // Every level the bitmap holds (here 2 of a possible 3), through the
+   // palette; a palette whose type is not 0 carries its alpha.
+   GBitmap pal(4, 4, true, GBitmap::Palettized);
+   pal.mipLevelCount = 2;
+   fill(pal, 1);
+   pal.getBits(1)[3] = 2;
+   GPalette* colours = new GPalette;
+   colours->colors[1].set(10, 20, 30, 40);
+   colours->colors[2].set(50, 60, 70, 80);
+   pal.setPalette(colours);
+   for (const U32 type : {0u, 1u}) {
+      colours->paletteType = type;
+      GBitmap* expanded = pal.createUnpalettedBitmap();
+      ASSERT_NE(expanded, nullptr);
+      EXPECT_EQ(expanded->getFormat(), type ? GBitmap::RGBA : GBitmap::RGB);
+      ASSERT_EQ(expanded->getNumMipLevels(), 2u);
+      ColorI c;
+      expanded->getColor(3, 3, c);
+      EXPECT_EQ(c, ColorI(10, 20, 30, type ? 40 : 255));
+      const U8* last = expanded->getAddress(1, 1, 1);
+      EXPECT_EQ(std::vector<U8>(last, last + expanded->getBytesPerPixel()),
+                (type ? std::vector<U8>{50, 60, 70, 80} : std::vector<U8>{50, 60, 70}));
+      delete expanded;
+   }
+   GBitmap rgb(2, 2, false, GBitmap::RGB);
+   EXPECT_EQ(rgb.createUnpalettedBitmap(), nullptr);
 }
 
 TEST(GBitmapTest, ClearBordersAndDetailFade)

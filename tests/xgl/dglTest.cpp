@@ -3,8 +3,12 @@
 // the colour state that text drawing shares with bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 #include <initializer_list>
 #include <cstring>
 
@@ -88,6 +92,120 @@ TEST_F(DglTest, RectanglesAndLinesCoverTheNamedPixelsWithYDown)
    for (const Probe& p : probes)
       expectAt(p.x, p.y, p.want);
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(DglTest, OnePixelLinesAndOutlinesLightExactlyThePixelsTheyName)
+{
+   // Each shape alone on a black screen; every pixel of the box around it
+   // (one pixel wider on each side) must be lit exactly when it is named.
+   auto expectLit = [](const std::string& what, const RectI& box, const std::function<bool(S32, S32)>& named) {
+      std::string wrong;
+      for (S32 y = box.point.y - 1; y <= box.point.y + box.extent.y; y++)
+         for (S32 x = box.point.x - 1; x <= box.point.x + box.extent.x; x++)
+            if (near(pixel(x, y), kWhite) != named(x, y))
+               wrong += " " + std::to_string(x) + "," + std::to_string(y);
+      EXPECT_EQ(wrong, "") << what << ": pixels lit that are not named, or named and dark";
+   };
+   auto around = [](S32 x1, S32 y1, S32 x2, S32 y2) {
+      return RectI(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+   };
+
+   struct Line
+   {
+      const char* what;
+      S32 x1, y1, x2, y2;
+   };
+   const Line lines[] = {
+      {"horizontal", 10, 10, 20, 10},         {"vertical", 30, 5, 30, 15},        {"diagonal", 40, 10, 46, 16},
+      {"rising", 60, 16, 66, 10},             {"a point to itself", 80, 12, 80, 12},
+      {"reversed horizontal", 110, 10, 100, 10}, {"reversed vertical", 120, 15, 120, 5},
+      {"reversed diagonal", 146, 16, 140, 10},
+   };
+   for (const Line& l : lines) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      xglDrawLineXY(l.x1, l.y1, l.x2, l.y2, kWhite);
+      const S32 steps = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+      expectLit(l.what, around(l.x1, l.y1, l.x2, l.y2), [&](S32 x, S32 y) {
+         for (S32 i = 0; i <= steps; i++)
+            if (l.x1 + (steps ? (l.x2 - l.x1) * i / steps : 0) == x && l.y1 + (steps ? (l.y2 - l.y1) * i / steps : 0) == y)
+               return true;
+         return false;
+      });
+   }
+
+   // A shallow line and its reverse light the same pixels, ends included.
+   glClear(GL_COLOR_BUFFER_BIT);
+   xglDrawLineXY(200, 10, 230, 17, kWhite);
+   std::vector<Point2I> forward;
+   for (S32 y = 9; y <= 18; y++)
+      for (S32 x = 199; x <= 231; x++)
+         if (near(pixel(x, y), kWhite))
+            forward.push_back(Point2I(x, y));
+   glClear(GL_COLOR_BUFFER_BIT);
+   xglDrawLineXY(230, 17, 200, 10, kWhite);
+   expectLit("a shallow line reversed", around(200, 10, 230, 17),
+             [&](S32 x, S32 y) { return std::find(forward.begin(), forward.end(), Point2I(x, y)) != forward.end(); });
+   EXPECT_EQ(forward.size(), 31u) << "one pixel a column";
+   EXPECT_TRUE(std::find(forward.begin(), forward.end(), Point2I(230, 17)) != forward.end()) << "the end is lit";
+
+   // A fan of every slope from one centre: one pixel a step along the
+   // longer axis, both ends lit, nothing outside the line's box, and the
+   // same pixels drawn either way.
+   auto litIn = [](const RectI& box) {
+      std::vector<U8> rgba(size_t(box.extent.x) * box.extent.y * 4);
+      glReadBuffer(GL_BACK);
+      glReadPixels(box.point.x, kHeight - box.point.y - box.extent.y, box.extent.x, box.extent.y, GL_RGBA,
+                   GL_UNSIGNED_BYTE, rgba.data());
+      std::vector<Point2I> lit;
+      for (S32 row = 0; row < box.extent.y; row++)
+         for (S32 x = 0; x < box.extent.x; x++)
+            if (rgba[(size_t(row) * box.extent.x + x) * 4] > 128)
+               lit.push_back(Point2I(box.point.x + x, box.point.y + box.extent.y - 1 - row));
+      std::sort(lit.begin(), lit.end(), [](const Point2I& a, const Point2I& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+      return lit;
+   };
+   const Point2I centre(400, 300);
+   for (S32 i = 0; i < 96; i++) {
+      const S32 side = i / 24, t = i % 24 - 12;
+      const Point2I end = centre + (side == 0 ? Point2I(12, t) : side == 1 ? Point2I(-t, 12) : side == 2 ? Point2I(-12, -t)
+                                                                                                           : Point2I(t, -12));
+      const RectI box(centre.x - 14, centre.y - 14, 29, 29);
+      xglDrawRectFill(box, kBlack);
+      xglDrawLine(centre, end, kWhite);
+      const std::vector<Point2I> forward = litIn(box);
+      xglDrawRectFill(box, kBlack);
+      xglDrawLine(end, centre, kWhite);
+      EXPECT_EQ(litIn(box), forward) << "to " << end.x << "," << end.y << " and back";
+      EXPECT_EQ(forward.size(), 13u) << "to " << end.x << "," << end.y;
+      for (const Point2I& p : {centre, end})
+         EXPECT_TRUE(std::find(forward.begin(), forward.end(), p) != forward.end())
+            << "to " << end.x << "," << end.y << ": " << p.x << "," << p.y << " dark";
+      for (const Point2I& p : forward)
+         EXPECT_TRUE(p.x >= std::min(centre.x, end.x) && p.x <= std::max(centre.x, end.x) &&
+                     p.y >= std::min(centre.y, end.y) && p.y <= std::max(centre.y, end.y))
+            << "to " << end.x << "," << end.y << ": " << p.x << "," << p.y << " lit";
+   }
+
+   // Outlines: the ring from the point to point + extent - 1, however thin.
+   const RectI rects[] = {RectI(100, 100, 5, 5), RectI(120, 100, 1, 1), RectI(130, 100, 1, 4), RectI(140, 100, 4, 1),
+                          RectI(150, 100, 2, 2)};
+   for (const RectI& r : rects) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      xglDrawRect(r, kWhite);
+      const S32 right = r.point.x + r.extent.x - 1, bottom = r.point.y + r.extent.y - 1;
+      expectLit("outline " + std::to_string(r.extent.x) + "x" + std::to_string(r.extent.y), r, [&](S32 x, S32 y) {
+         const bool inside = x >= r.point.x && x <= right && y >= r.point.y && y <= bottom;
+         return inside && (x == r.point.x || x == right || y == r.point.y || y == bottom);
+      });
+   }
+
+   // Nothing is drawn twice: a half-transparent outline and line blend evenly.
+   glClear(GL_COLOR_BUFFER_BIT);
+   xglDrawRect(RectI(300, 100, 4, 3), ColorI(255, 255, 255, 128));
+   xglDrawLineXY(300, 120, 306, 126, ColorI(255, 255, 255, 128));
+   for (const Point2I& p : {Point2I(300, 100), Point2I(303, 100), Point2I(303, 102), Point2I(300, 101), Point2I(300, 120),
+                            Point2I(303, 123), Point2I(306, 126)})
+      expectAt(p.x, p.y, ColorI(128, 128, 128));
 }
 
 TEST_F(DglTest, ClipRectSetsViewportFromTheWindowTopAndKeepsScreenCoordinates)

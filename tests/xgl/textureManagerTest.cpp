@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -338,6 +339,96 @@ TEST_F(TextureManagerTest, UploadsReachTheDriverPaddedAndReduced)
    U8 texel[4 * 4 * 4] = {};
    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
    EXPECT_EQ(texel[0], 100);
+}
+
+TEST_F(TextureManagerTest, FilesUploadAsThePicturesTheyShow)
+{
+   if (!openGL())
+      GTEST_SKIP() << "no GL context can be made on this machine";
+   // A grey file is a picture of grey levels, opaque; its mip levels are
+   // its means, not white.
+   GBitmap* grey = new GBitmap(4, 4, false, GBitmap::Alpha);
+   for (U32 i = 0; i < 16; i++)
+      grey->getBits()[i] = i < 8 ? 40 : 200;
+   writeFile("grey.png", grey);
+   TextureHandle picture("grey", BitmapKeepTexture);
+   ASSERT_TRUE(picture.getBitmap());
+   EXPECT_EQ(picture.getBitmap()->getFormat(), GBitmap::Luminance);
+   auto texels = [](const TextureHandle& texture, GLint level, U32 count, GLenum format = GL_RGBA) {
+      const U32 size = format == GL_RGBA ? 4 : 1;
+      std::vector<U8> pixels(count * size);
+      glBindTexture(GL_TEXTURE_2D, texture.getGLTextureName());
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, pixels.data());
+      return pixels;
+   };
+   glBindTexture(GL_TEXTURE_2D, picture.getGLTextureName());
+   GLint internal = 0;
+   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, 0x1003 /* internal format */, &internal);
+   EXPECT_EQ(internal, GLint(GL_LUMINANCE)) << "grey levels: no alpha, every colour channel the level";
+   std::vector<U8> shown = texels(picture, 0, 16, GL_LUMINANCE);
+   EXPECT_EQ(shown.front(), 40);
+   EXPECT_EQ(shown.back(), 200);
+   TextureHandle mesh("grey", MeshTexture);
+   EXPECT_EQ(texels(mesh, 2, 1, GL_LUMINANCE)[0], 120);
+
+   // A palette bitmap goes up as its colours where the driver takes no
+   // colour-index textures, every level it holds.
+   GBitmap* indexed = new GBitmap(2, 2, true, GBitmap::Palettized);
+   GPalette* palette = new GPalette;
+   palette->colors[1].set(200, 40, 40, 255);
+   palette->colors[2].set(40, 40, 200, 255);
+   indexed->setPalette(palette);
+   std::memset(indexed->getBits(), 1, 4);
+   indexed->getBits(0)[1] = 2;
+   indexed->getBits(1)[0] = 2;
+   const bool paletted = xglHasPalettedTexture();
+   gGLState.extPalettedTexture = false;
+   TextureHandle colours("indexed", indexed, RegisteredTexture);
+   gGLState.extPalettedTexture = paletted;
+   ASSERT_NE(colours.getGLTextureName(), 0u);
+   shown = texels(colours, 0, 4);
+   EXPECT_EQ(std::vector<U8>(shown.begin(), shown.begin() + 8), (std::vector<U8>{200, 40, 40, 255, 40, 40, 200, 255}));
+   EXPECT_EQ(texels(colours, 1, 1), (std::vector<U8>{40, 40, 200, 255}));
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+   for (const PrintedLine& line : printed())
+      EXPECT_EQ(line.text.find("Could not load this GL function"), std::string::npos) << line.text;
+}
+
+TEST_F(TextureManagerTest, EveryNameNotGotIsReportedOnceWithItsReason)
+{
+   writeFile("art/pic.png", gradient(4, 4));
+   writeFile("art/photo.jpeg", gradient(8, 8), true);
+   dir.put("art/broken.png", "not a png");
+   dir.put("art/picture.tga", "TGA");
+
+   struct Case
+   {
+      const char* asked;
+      const char* line; // null: it loads
+   };
+   const Case cases[] = {
+      {"art/photo.jpeg", nullptr},
+      {"art/pic", nullptr},
+      {"art/nothing", "Could not locate texture: art/nothing"},
+      {"art/sub/nothing", "Could not locate texture: art/sub/nothing"},
+      {"art/broken", "Could not read texture art/broken.png: not supported (not a PNG file)"},
+      {"art/picture.tga", "Could not read texture art/picture.tga: not supported (no picture reader for its file type)"},
+   };
+   for (const Case& c : cases) {
+      printed().clear();
+      // Asked for as a texture, as a bitmap and as a texture again: named once.
+      TextureHandle first(c.asked, BitmapKeepTexture);
+      delete TextureManager::loadBitmap(c.asked, true);
+      TextureHandle again(c.asked, BitmapTexture);
+      EXPECT_EQ(bool(first), c.line == nullptr) << c.asked;
+      // (Without a GL context the binding's stubs have their own say.)
+      std::vector<std::string> lines;
+      for (const PrintedLine& line : printed())
+         if (line.text.find(c.asked) != std::string::npos)
+            lines.push_back(line.text);
+      EXPECT_EQ(lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.asked;
+   }
 }
 
 TEST_F(TextureManagerTest, ChunkedTexturesCutLargeBitmaps)

@@ -317,6 +317,25 @@ void GuiCanvas::paint()
       renderFrame(false, true);
 }
 
+bool GuiCanvas::openWindow(const char* title, bool quitWhenGuarded)
+{
+   // Both refusals look alike to a game; the reason lets it say the right one.
+   Con::setVariable("$Canvas::failReason", "");
+   if (!Platform::excludeOtherInstances("QuessaTest")) {
+      Con::setVariable("$Canvas::failReason", "instanceGuard");
+      if (quitWhenGuarded)
+         Platform::postQuitMessage(0);
+      return false;
+   }
+   Platform::initVideo(800, 600, title);
+   // Without an active display device there is nothing to draw a canvas on.
+   if (!Video::getResolutionList()[0]) {
+      Con::setVariable("$Canvas::failReason", "noDisplay");
+      return false;
+   }
+   return true;
+}
+
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 {
    DeferDeletes pass;
@@ -361,6 +380,9 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
    mLastCursorPt.set(cx, cy);
    mLastCursorEnabled = cursorVisible;
    mLastCursor = cursor;
+   // A game that gives no cursor picture gets the system's arrow, which the
+   // player knows, rather than a mark of the engine's own.
+   Platform::useSystemCursor(mCursorEnabled && mShowCursor && !cursor);
 
    RectI updateUnion = buildUpdateUnion();
    if (updateUnion.intersect(RectI(0, 0, S32(width), S32(height)))) {
@@ -374,12 +396,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
       }
       updateTooltip(cx, cy);
       xglSetClipRect(updateUnion);
-      if (mCursorEnabled && mShowCursor) {
-         if (!cursor)
-            xglDrawRectFill(RectI(cx, cy, 2, 2), ColorI(255, 0, 0, 255));
-         else
-            cursor->render(Point2I(cx - cursor->getHotSpot().x, cy - cursor->getHotSpot().y));
-      }
+      if (mCursorEnabled && mShowCursor && cursor)
+         cursor->render(Point2I(cx - cursor->getHotSpot().x, cy - cursor->getHotSpot().y));
    }
    // Textures queued for one copy of the screen take it now the frame is drawn.
    DynamicTexture::updateAllOneShot();

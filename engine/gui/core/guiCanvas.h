@@ -28,6 +28,13 @@ public:
    ~GuiCanvas() override;
    DECLARE_CONOBJECT(GuiCanvas);
 
+   /// What a canvas needs before it is made: this game's single-instance
+   /// guard and the window on an active display device. False when either is
+   /// refused; "$Canvas::failReason" then says which ("instanceGuard" or
+   /// "noDisplay", and "" once both are had). A refused guard also asks the
+   /// program to quit when `quitWhenGuarded`.
+   static bool openWindow(const char* title, bool quitWhenGuarded);
+
    void setFirstResponderControl(GuiControl* firstResponder) override;
 
    // ---- Content, dialogs and the frame ----

@@ -5,7 +5,6 @@
 #include "base/platformAssert.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
-#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "script/consoleConstructor.h"
 #include "sim/simBase.h"
@@ -32,13 +31,7 @@ ConsoleFunction(createCanvas, bool, 2, 2,
                             "CreateCanvas: canvas has already been instantiated");
       return false;
    }
-   if (!Platform::excludeOtherInstances("QuessaTest")) {
-      Platform::postQuitMessage(0);
-      return false;
-   }
-   Platform::initVideo(800, 600, argv[1]);
-   // Without an active display device there is no canvas.
-   if (!Video::getResolutionList()[0])
+   if (!GuiCanvas::openWindow(argv[1], true))
       return false;
    GuiCanvas* canvas = new GuiCanvas;
    Canvas = canvas;

@@ -272,6 +272,8 @@ void GuiCanvas::mouseLock(GuiControl* lockingControl)
    if (mMouseCapturedControl)
       return;
    mMouseCapturedControl = lockingControl;
+   if (lockingControl)
+      lockingControl->mHoldsMouse = true;
    GuiControl* over = mMouseControl;
    if (over && over != lockingControl) {
       GuiEvent event = mLastEvent;
@@ -287,6 +289,7 @@ void GuiCanvas::mouseUnlock(GuiControl* lockingControl)
    GuiEvent event = mLastEvent;
    event.mousePoint = getCursorPosition();
    GuiControl* hit = findHitControl(event.mousePoint, -1);
+   lockingControl->mHoldsMouse = false;
    mMouseCapturedControl = nullptr;
    if (hit != lockingControl) {
       mMouseControl = hit;

@@ -190,11 +190,26 @@ void GuiControl::addObject(SimObject* object)
    GuiControl* child = dynamic_cast<GuiControl*>(object);
    if (!child || child->getGroup() == this)
       return;
+   // The walk below the child also finds this control there, which would
+   // close a loop in the tree.
+   bool containsThis = false;
+   const U32 height = child->subtreeHeight(this, containsThis);
+   if (containsThis) {
+      Con::errorf("GuiControl::addObject - (%d) can't add control (%d) that contains it!", S32(getId()),
+                  S32(child->getId()));
+      return;
+   }
+   if (mNesting + 1 + height > MaxNesting) {
+      Con::errorf("GuiControl::addObject - (%d) can't nest control (%d) deeper than %d levels!", S32(getId()),
+                  S32(child->getId()), S32(MaxNesting));
+      return;
+   }
    // A child that fails to wake is deleted after this call, not under it.
    GuiCanvas::DeferDeletes pass;
    Parent::addObject(object);
    if (child->getGroup() != this)
       return;
+   child->setNesting(mNesting + 1);
    if (mAwake)
       child->awaken();
    onChildAdded(child);
@@ -211,8 +226,56 @@ void GuiControl::removeObject(SimObject* object)
       child->sleep();
    Parent::removeObject(object);
    // Containers that lay out or watch their children hear of the loss.
-   if (child->getGroup() != this)
+   if (child->getGroup() != this) {
+      child->setNesting(0);
       onChildRemoved(child);
+   }
+}
+
+namespace
+{
+/// One level of a walk down the tree: a control and its next child to visit.
+struct WalkLevel
+{
+   GuiControl* control;
+   U32 next;
+};
+}
+
+U32 GuiControl::subtreeHeight(const GuiControl* look, bool& found)
+{
+   U32 height = 0;
+   found = this == look;
+   Vector<WalkLevel> walk;
+   walk.push_back({this, 0});
+   while (!walk.empty()) {
+      WalkLevel& level = walk.last();
+      if (level.next < level.control->size()) {
+         GuiControl* child = level.control->childAt(level.next++);
+         found = found || child == look;
+         walk.push_back({child, 0});
+         if (walk.size() - 1 > height)
+            height = walk.size() - 1;
+      } else
+         walk.pop_back();
+   }
+   return height;
+}
+
+void GuiControl::setNesting(U32 nesting)
+{
+   Vector<GuiControl*> pending;
+   mNesting = nesting;
+   pending.push_back(this);
+   while (!pending.empty()) {
+      GuiControl* control = pending.last();
+      pending.pop_back();
+      for (U32 i = 0; i < control->size(); i++) {
+         GuiControl* child = control->childAt(i);
+         child->mNesting = control->mNesting + 1;
+         pending.push_back(child);
+      }
+   }
 }
 
 void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
@@ -224,19 +287,30 @@ void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
 // ==========================================================================
 // Waking and sleeping
 // ==========================================================================
+// Waking and sleeping go children first, as the nesting asks, but walk the
+// tree with a stack of their own: a tree deeper than the thread's stack must
+// still wake and sleep.
 void GuiControl::awaken()
 {
    if (mAwake)
       return;
    GuiCanvas::DeferDeletes pass;
-   for (U32 i = 0; i < size(); i++) {
-      GuiControl* child = childAt(i);
-      if (!child->isAwake())
-         child->awaken();
-   }
-   if (!mAwake && !onWake()) {
-      Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
-      GuiCanvas::deleteWhenSafe(this);
+   Vector<WalkLevel> walk;
+   walk.push_back({this, 0});
+   while (!walk.empty()) {
+      WalkLevel& level = walk.last();
+      GuiControl* control = level.control;
+      if (level.next < control->size()) {
+         GuiControl* child = control->childAt(level.next++);
+         if (!child->isAwake())
+            walk.push_back({child, 0});
+         continue;
+      }
+      walk.pop_back();
+      if (!control->mAwake && !control->onWake()) {
+         Con::errorf("GuiControl::awaken: failed onWake for obj: %s", control->getName() ? control->getName() : "");
+         GuiCanvas::deleteWhenSafe(control);
+      }
    }
 }
 
@@ -244,13 +318,21 @@ void GuiControl::sleep()
 {
    if (!mAwake)
       return;
-   for (U32 i = 0; i < size(); i++) {
-      GuiControl* child = childAt(i);
-      if (child->isAwake())
-         child->sleep();
+   Vector<WalkLevel> walk;
+   walk.push_back({this, 0});
+   while (!walk.empty()) {
+      WalkLevel& level = walk.last();
+      GuiControl* control = level.control;
+      if (level.next < control->size()) {
+         GuiControl* child = control->childAt(level.next++);
+         if (child->isAwake())
+            walk.push_back({child, 0});
+         continue;
+      }
+      walk.pop_back();
+      if (control->mAwake)
+         control->onSleep();
    }
-   if (mAwake)
-      onSleep();
 }
 
 bool GuiControl::onWake()
@@ -261,8 +343,10 @@ bool GuiControl::onWake()
    if (!mProfile)
       mProfile.set(defaultProfileFor(getClassName()));
    mAwake = true;
+   // The canvas's own layer is not copied; asking for the root would walk
+   // the whole chain of parents for every control that wakes.
    GuiControl* parent = getParentControl();
-   if (parent && parent != getRoot())
+   if (parent && !(dynamic_cast<GuiCanvas*>(parent) && !parent->getParentControl()))
       mLayer = parent->mLayer;
    if (!mFirstResponder)
       mFirstResponder = findFirstTabable();
@@ -281,7 +365,8 @@ void GuiControl::onSleep()
       mWakeProfile->decRefCount();
    mWakeProfile = nullptr;
    clearFirstResponder();
-   mouseUnlock();
+   if (mHoldsMouse)
+      mouseUnlock();
    callIfDefined("onSleep");
    mAwake = false;
 }

@@ -49,6 +49,10 @@ public:
    void beforeFieldsApplied() override;
    void afterFieldsApplied() override;
    void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   /// Drawing, hit testing and the input walks descend one call per level on
+   /// the main thread's stack: a control is not added where it, or its
+   /// deepest descendant, would be nested deeper than this below the top.
+   static constexpr U32 MaxNesting = 16384;
    using SimGroup::addObject;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
@@ -227,6 +231,18 @@ protected:
    InternedString mTooltip;
 
 private:
+   friend class GuiCanvas;
+   /// Set while a canvas holds the mouse for this control, so that going to
+   /// sleep finds the canvas only when there is a capture to let go.
+   bool mHoldsMouse = false;
+   /// How many controls this one is nested in, kept as children move, so
+   /// that adding checks the nesting without walking the parents.
+   U32 mNesting = 0;
+   /// Levels of controls below this one (0 for a control without children);
+   /// `found` tells whether `look` is this control or one below it.
+   U32 subtreeHeight(const GuiControl* look, bool& found);
+   /// Sets the nesting of this control and of everything below it.
+   void setNesting(U32 nesting);
    /// The profile that holds the reference taken at wake (the field may
    /// change while the control is awake).
    SimObjectPtr<GuiControlProfile> mWakeProfile;

@@ -2,8 +2,6 @@
 #include "gui/effects/guiEffectCanvas.h"
 
 #include "base/platformAssert.h"
-#include "platform/platformVideo.h"
-#include "platform/platformWindow.h"
 #include "script/consoleConstructor.h"
 
 DefineConsoleLibrary(guiEffectCanvasFunctions)
@@ -16,11 +14,7 @@ ConsoleFunction(createEffectCanvas, bool, 2, 2,
                             "createEffectCanvas: canvas has already been instantiated");
       return false;
    }
-   if (!Platform::excludeOtherInstances("QuessaTest"))
-      return false;
-   Platform::initVideo(800, 600, argv[1]);
-   // Without an active display device there is nothing to draw the canvas on.
-   if (!Video::getResolutionList()[0])
+   if (!GuiCanvas::openWindow(argv[1], false))
       return false;
    GuiEffectCanvas* canvas = new GuiEffectCanvas;
    Canvas = canvas;

@@ -699,6 +699,7 @@ void plxPhysics::renderCollisionBounds() const
          glVertex2f(position.x - r * std::sin(a), position.y + r * std::cos(a));
       glEnd();
    }
+   const Vector<plxVector>& collisionPoly = getCollisionPoly();
    if (!polygon || collisionPoly.empty())
       return;
    const U32 n = collisionPoly.size();

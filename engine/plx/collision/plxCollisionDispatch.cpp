@@ -52,6 +52,8 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
 {
    PROFILE_SCOPE(PLX_plxSceneObject_checkCollisionSend);
    status.handled = false;
+   Vector<plxSceneObject*>& potentialCollisions = collisionLists().candidates;
+   Vector<plxCollisionStatus>& collisionStatusList = collisionLists().statuses;
    potentialCollisions.clear();
    plxSceneGraph* scene = getSceneGraph();
    if (!scene)
@@ -220,6 +222,8 @@ bool collectCollisions(plxSceneObject* object, plxPhysics& physics, F32 elapsed,
 
 bool plxSceneObject::castCollision(F32 elapsed, plxCollisionStatus& status)
 {
+   Vector<plxSceneObject*>& potentialCollisions = collisionLists().candidates;
+   Vector<plxCollisionStatus>& collisionStatusList = collisionLists().statuses;
    if (!collectCollisions(this, physics, elapsed, potentialCollisions, collisionStatusList))
       return false;
    U32 best = 0;
@@ -233,6 +237,8 @@ bool plxSceneObject::castCollision(F32 elapsed, plxCollisionStatus& status)
 
 bool plxSceneObject::castCollisionList(F32 elapsed)
 {
+   Vector<plxSceneObject*>& potentialCollisions = collisionLists().candidates;
+   Vector<plxCollisionStatus>& collisionStatusList = collisionLists().statuses;
    if (!collectCollisions(this, physics, elapsed, potentialCollisions, collisionStatusList))
       return false;
    // Equal times keep the order the candidates were found in.
@@ -251,14 +257,27 @@ void plxSceneObject::updateWorldLimit(F32 elapsed)
    PROFILE_SCOPE(PLX_plxSceneObject_updateWorldLimit);
    if (worldLimitMode == plxLimitOff)
       return;
-   const bool crossing[4] = {worldBounds[0] < worldLimitMin.x, worldBounds[1] > worldLimitMax.x,
-                             worldBounds[2] < worldLimitMin.y, worldBounds[3] > worldLimitMax.y};
+   // The extremes of the world corners as the last spatial refresh left them.
+   F32 minX = worldCorners[0].x, maxX = minX, minY = worldCorners[0].y, maxY = minY;
+   for (U32 i = 1; i < 4; i++) {
+      minX = std::min(minX, worldCorners[i].x);
+      maxX = std::max(maxX, worldCorners[i].x);
+      minY = std::min(minY, worldCorners[i].y);
+      maxY = std::max(maxY, worldCorners[i].y);
+   }
+   const bool crossing[4] = {minX < worldLimitMin.x, maxX > worldLimitMax.x, minY < worldLimitMin.y,
+                             maxY > worldLimitMax.y};
+   if (!crossing[0] && !crossing[1] && !crossing[2] && !crossing[3])
+      return;
+   static const InternedString wallNames[4] = {StringTable->insert("left"), StringTable->insert("right"),
+                                               StringTable->insert("top"), StringTable->insert("bottom")};
+   plxCollisionStatus* status = worldLimitWallRecords().status;
    bool handled = false;
    for (U32 i = 0; i < 4; i++) {
-      if (!crossing[i] || !plxPhysics::calculateCollision(elapsed, worldLimitStatus[i]))
+      if (!crossing[i] || !plxPhysics::calculateCollision(elapsed, status[i]))
          continue;
       handled = true;
-      if (!handleWorldLimit(worldLimitStatus[i], worldLimitWallNames[i]))
+      if (!handleWorldLimit(status[i], wallNames[i]))
          return;
    }
    if (handled)

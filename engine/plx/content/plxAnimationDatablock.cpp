@@ -11,6 +11,7 @@ IMPLEMENT_CO_DATABLOCK_V1(plxAnimationDatablock);
 
 void plxAnimationDatablock::declareFields()
 {
+   Parent::declareFields();
    typedef plxAnimationDatablock D;
    addField("imageMap", TypeString, Offset(imageMap, D));
    addField("animationFrames", TypeString, Offset(animationFrames, D));

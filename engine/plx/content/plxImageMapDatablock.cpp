@@ -95,6 +95,7 @@ plxImageMapDatablock::~plxImageMapDatablock()
 
 void plxImageMapDatablock::declareFields()
 {
+   Parent::declareFields();
    typedef plxImageMapDatablock D;
    addField("imageName", TypeFilename, Offset(imageName, D));
    addField("imageMode", TypeEnum, Offset(imageMode, D), 1, &kImageModeTable);
@@ -133,12 +134,8 @@ const char* plxImageMapDatablock::getFilterModeLabel(S32 mode)
 
 bool plxImageMapDatablock::parseFilterMode(const char* label, S32& mode)
 {
-   for (S32 i = 0; i < kFilterModeTable.size; i++)
-      if (!Str::compareNoCase(label, kFilterModeTable.table[i].label)) {
-         mode = kFilterModeTable.table[i].index;
-         return true;
-      }
-   return false;
+   return Con::checkEnumText(kFilterModeTable, label, "plxImageMapDatablock::setFilterMode()") &&
+          kFilterModeTable.find(label, mode);
 }
 
 // ==========================================================================

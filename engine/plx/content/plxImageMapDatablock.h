@@ -124,7 +124,8 @@ public:
    /// as the undefined-error text.
    static const char* getImageModeLabel(S32 mode);
    static const char* getFilterModeLabel(S32 mode);
-   /// "NONE" or "SMOOTH" in any case; false for any other label.
+   /// "NONE" or "SMOOTH" in any case; false, after a line naming both, for
+   /// any other label.
    static bool parseFilterMode(const char* label, S32& mode);
    /// The code of the most recent compilation of any image map.
    static S32 getLastError() { return sLastError; }

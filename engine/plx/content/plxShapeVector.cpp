@@ -232,8 +232,7 @@ bool plxShapeVector::loadVersion1(plxShapeVector& o, Stream& s, const plxLoadCon
       return false;
    // The count comes from the file: no more points than the stream still
    // holds, and no more than a polygon may have.
-   const U32 remaining = s.getStreamSize() - s.getPosition();
-   if (count > U32(kMaxVertices) || count > remaining / 8)
+   if (count > U32(kMaxVertices) || !s.canHold(count, 8))
       return false;
    Vector<plxVector> points;
    points.setSize(count);

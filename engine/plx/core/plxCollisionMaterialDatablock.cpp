@@ -7,6 +7,7 @@ IMPLEMENT_CO_DATABLOCK_V1(plxCollisionMaterialDatablock);
 
 void plxCollisionMaterialDatablock::declareFields()
 {
+   Parent::declareFields();
    typedef plxCollisionMaterialDatablock D;
    addField("friction", TypeF32, Offset(friction, D));
    addField("restitution", TypeF32, Offset(restitution, D));

@@ -235,7 +235,16 @@ void plxPhysics::applyAutoMassInertia()
 {
    if (!autoMassInertia)
       return;
-   const U32 n = collisionPoly.size();
+   // The polygon as it stands, without making it for good.
+   plxVector scaled[MaxPolygonVertices];
+   const plxVector* poly = scaled;
+   U32 n;
+   if (polygonStale)
+      n = scalePolygon(scaled);
+   else {
+      n = collisionPoly.size();
+      poly = collisionPoly.address();
+   }
    if (!(density > 0.0f) || n == 0) {
       setMass(0.0f);
       setInertialMoment(0.0f);
@@ -251,16 +260,16 @@ void plxPhysics::applyAutoMassInertia()
       area = 10.0f;
    else
       for (U32 i = 0; i < n; i++) {
-         const plxVector& p = collisionPoly[i];
-         const plxVector& q = collisionPoly[i == 0 ? n - 1 : i - 1];
+         const plxVector& p = poly[i];
+         const plxVector& q = poly[i == 0 ? n - 1 : i - 1];
          area += std::fabs(p.y * q.x - p.x * q.y);
       }
    const F32 newMass = area * density * 0.5f;
 
    F32 weighted = 0.0f, crossSum = 0.0f;
    for (U32 i = 0; i < n; i++) {
-      const plxVector& p = collisionPoly[i];
-      const plxVector& q = collisionPoly[i == 0 ? n - 1 : i - 1];
+      const plxVector& p = poly[i];
+      const plxVector& q = poly[i == 0 ? n - 1 : i - 1];
       const F32 c = std::fabs(q.y * p.x - q.x * p.y);
       weighted += c * (p.dot(q) + p.lenSquared() + q.lenSquared());
       crossSum += c;
@@ -517,9 +526,10 @@ void plxPhysics::stopAngularMotion()
 
 void plxPhysics::updateNetVelocity(F32 dt)
 {
-   PROFILE_SCOPE(PLX_plxPhysics_updateNetVelocity);
+   // Most objects feel no force: they return before the profiler block.
    if (!netForceActive && !netAngularForceActive)
       return;
+   PROFILE_SCOPE(PLX_plxPhysics_updateNetVelocity);
    if (!physicsSuppress) {
       if (netForceActive)
          setLinearVelocity(linearVelocity + netForce * (inverseMass * dt));
@@ -531,9 +541,9 @@ void plxPhysics::updateNetVelocity(F32 dt)
 
 void plxPhysics::updateGrossVelocity(F32 dt)
 {
-   PROFILE_SCOPE(PLX_plxPhysics_updateGrossVelocity);
    if (!dampingActive)
       return;
+   PROFILE_SCOPE(PLX_plxPhysics_updateGrossVelocity);
    const F32 k = damping * dt;
    if (moving) {
       const F32 s = linearVelocity.len();
@@ -631,25 +641,53 @@ void plxPhysics::generateCollisionCircle()
 void plxPhysics::generateCollisionPoly()
 {
    PROFILE_SCOPE(PLX_plxPhysics_generateCollisionPoly);
-   if (collisionPolyBasis.empty())
+   if (getCollisionPolyBasis().empty())
       return;
    bool flipX = false, flipY = false;
    if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(owner)) {
       flipX = object->getFlipX();
       flipY = object->getFlipY();
    }
-   const F32 sx = halfSize.x * polyScale.x * (flipX ? -1.0f : 1.0f);
-   const F32 sy = halfSize.y * polyScale.y * (flipY ? -1.0f : 1.0f);
-   const U32 n = collisionPolyBasis.size();
-   collisionPoly.setSize(n);
+   polygonScale.set(halfSize.x * polyScale.x * (flipX ? -1.0f : 1.0f), halfSize.y * polyScale.y * (flipY ? -1.0f : 1.0f));
    // A single flip would turn the winding round; storing the vertices in
    // reverse keeps it.
-   const bool reverse = flipX != flipY;
-   for (U32 i = 0; i < n; i++) {
-      const plxVector& b = collisionPolyBasis[reverse ? n - 1 - i : i];
-      collisionPoly[i].set(b.x * sx, b.y * sy);
-   }
+   polygonReversed = flipX != flipY;
+   polygonStale = true;
    applyAutoMassInertia();
+}
+
+U32 plxPhysics::scalePolygon(plxVector* out) const
+{
+   const Vector<plxVector>& basis = getCollisionPolyBasis();
+   const U32 n = basis.size();
+   for (U32 i = 0; i < n; i++) {
+      const plxVector& b = basis[polygonReversed ? n - 1 - i : i];
+      out[i].set(b.x * polygonScale.x, b.y * polygonScale.y);
+   }
+   return n;
+}
+
+const Vector<plxVector>& plxPhysics::getCollisionPoly() const
+{
+   if (polygonStale) {
+      collisionPoly.setSize(getCollisionPolyBasis().size());
+      scalePolygon(collisionPoly.address());
+      polygonStale = false;
+   }
+   return collisionPoly;
+}
+
+const Vector<plxVector>& plxPhysics::quadPolygon()
+{
+   static const Vector<plxVector> quad = [] {
+      Vector<plxVector> corners;
+      corners.push_back(plxVector(-1.0f, -1.0f));
+      corners.push_back(plxVector(1.0f, -1.0f));
+      corners.push_back(plxVector(1.0f, 1.0f));
+      corners.push_back(plxVector(-1.0f, 1.0f));
+      return corners;
+   }();
+   return quad;
 }
 
 void plxPhysics::setCollisionPolyPrimitive(U32 edges)
@@ -660,21 +698,26 @@ void plxPhysics::setCollisionPolyPrimitive(U32 edges)
       return;
    }
    collisionPolyBasis.clear();
+   quadBasis = edges == 4;
    if (edges == 1)
       collisionPolyBasis.push_back(plxVector(0.0f, 0.0f));
-   else if (edges == 4) {
-      collisionPolyBasis.push_back(plxVector(-1.0f, -1.0f));
-      collisionPolyBasis.push_back(plxVector(1.0f, -1.0f));
-      collisionPolyBasis.push_back(plxVector(1.0f, 1.0f));
-      collisionPolyBasis.push_back(plxVector(-1.0f, 1.0f));
-   } else
+   else if (edges != 4)
       for (U32 i = 0; i < edges; i++) {
          const F64 angle = F64(2 * i + 3) * M_PI / F64(edges);
          collisionPolyBasis.push_back(plxVector(F32(std::cos(angle)), F32(std::sin(angle))));
       }
    if (collisionPolyBasis.empty())
-      collisionPoly.clear();
+      collisionPolyBasis.compact();
+   if (getCollisionPolyBasis().empty())
+      clearCollisionPoly();
    generateCollisionPoly();
+}
+
+void plxPhysics::clearCollisionPoly()
+{
+   collisionPoly.clear();
+   collisionPoly.compact();
+   polygonStale = false;
 }
 
 bool plxPhysics::isPolygonConvex(U32 count, const plxVector* v, bool& winding)
@@ -712,11 +755,12 @@ void plxPhysics::setCollisionPolyCustom(U32 count, const plxVector* vertices)
       setCollisionPolyPrimitive(4);
       return;
    }
+   quadBasis = false;
    collisionPolyBasis.setSize(count);
    for (U32 i = 0; i < count; i++)
       collisionPolyBasis[i] = winding ? vertices[i] : vertices[count - 1 - i];
    if (collisionPolyBasis.empty())
-      collisionPoly.clear();
+      clearCollisionPoly();
    generateCollisionPoly();
 }
 
@@ -748,6 +792,7 @@ bool plxPhysics::castCircle(const plxVector& start, const plxVector& end, plxVec
 
 bool plxPhysics::castPolygon(const plxVector& start, const plxVector& end, plxVector& normal, F32& fraction) const
 {
+   const Vector<plxVector>& collisionPoly = getCollisionPoly();
    const U32 n = collisionPoly.size();
    if (n == 0)
       return false;
@@ -834,7 +879,8 @@ bool plxPhysics::loadStream(Stream& stream, const plxLoadContext& context)
 
 bool plxPhysics::saveVersion5(plxPhysics& p, Stream& s, U32, S32)
 {
-   const U32 n = p.collisionPolyBasis.size();
+   const Vector<plxVector>& basis = p.getCollisionPolyBasis();
+   const U32 n = basis.size();
    bool ok = s.write(n) && s.write(p.polyScale.x) && s.write(p.polyScale.y) && s.write(p.circleScale) &&
              s.write(p.constantForce.x) && s.write(p.constantForce.y) && s.write(p.forceScale) &&
              s.write(p.constantForceGravitic) && s.write(p.physicsSuppress) && s.write(p.position.x) &&
@@ -851,7 +897,7 @@ bool plxPhysics::saveVersion5(plxPhysics& p, Stream& s, U32, S32)
              s.write(p.collisionMaxIterations) && s.write(U32(p.responseMode)) && s.write(U32(p.detectionMode)) &&
              s.write(p.circleSuperscribed);
    for (U32 i = 0; ok && i < n; i++)
-      ok = s.write(p.collisionPolyBasis[i].x) && s.write(p.collisionPolyBasis[i].y);
+      ok = s.write(basis[i].x) && s.write(basis[i].y);
    return ok && s.writeString(p.referenceName ? p.referenceName : "");
 }
 
@@ -928,7 +974,7 @@ bool plxPhysics::loadBody(plxPhysics& p, Stream& s, U32 version)
       return false;
    // The vertex count comes from the file: more than a polygon may have, or
    // modes outside their tables, mean the record is corrupt.
-   if (f.n > MaxPolygonVertices || (v45 && (f.detection >= U32(plxDetectInvalid) || f.response >= U32(plxResponseInvalid))) ||
+   if (f.n > MaxPolygonVertices || !s.canHold(f.n, 8) || (v45 && (f.detection >= U32(plxDetectInvalid) || f.response >= U32(plxResponseInvalid))) ||
        (version == 3 && f.response >= U32(plxResponseInvalid))) {
       Con::warnf("plxPhysics::loadStream() - Invalid physics record!");
       return false;
@@ -959,9 +1005,20 @@ bool plxPhysics::loadBody(plxPhysics& p, Stream& s, U32 version)
    p.setSize(f.size);
    // A convex basis is kept as written; anything else becomes the quad.
    bool winding;
-   if (isPolygonConvex(f.n, f.basis.address(), winding))
-      p.collisionPolyBasis = f.basis;
-   else
+   if (isPolygonConvex(f.n, f.basis.address(), winding)) {
+      // An empty basis leaves the polygon as it was (the next generate call
+      // has nothing to scale), so what it was is written out first.
+      if (f.n == 0)
+         p.getCollisionPoly();
+      const Vector<plxVector>& quad = quadPolygon();
+      p.quadBasis = f.n == quad.size();
+      for (U32 i = 0; p.quadBasis && i < f.n; i++)
+         p.quadBasis = f.basis[i].x == quad[i].x && f.basis[i].y == quad[i].y;
+      if (p.quadBasis)
+         p.collisionPolyBasis = Vector<plxVector>();
+      else
+         p.collisionPolyBasis = f.basis;
+   } else
       p.setCollisionPolyPrimitive(4);
    p.setDensity(f.density);
    p.generateCollisionCircle();

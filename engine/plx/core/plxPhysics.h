@@ -180,8 +180,10 @@ public:
    F32 getCollisionCircleRadius() const { return collisionCircleRadius; }
    void setCollisionPolyPrimitive(U32 edges);
    void setCollisionPolyCustom(U32 count, const plxVector* vertices);
-   const Vector<plxVector>& getCollisionPolyBasis() const { return collisionPolyBasis; }
-   const Vector<plxVector>& getCollisionPoly() const { return collisionPoly; }
+   const Vector<plxVector>& getCollisionPolyBasis() const { return quadBasis ? quadPolygon() : collisionPolyBasis; }
+   /// The basis scaled by the half size, the polygon scale and the flips as
+   /// the last generateCollisionPoly found them.
+   const Vector<plxVector>& getCollisionPoly() const;
    static bool isPolygonConvex(U32 count, const plxVector* vertices, bool& winding);
    void generateCollisionCircle();
    void generateCollisionPoly();
@@ -251,6 +253,7 @@ public:
 
 private:
    void applyAutoMassInertia();
+   void clearCollisionPoly();
    bool checkPositionTarget(F32 dt);
    bool checkRotationTarget(F32 speed, F32 dt);
    bool castCircle(const plxVector& start, const plxVector& end, plxVector& normal, F32& fraction) const;
@@ -271,8 +274,19 @@ private:
    plxSceneObject* spatialsWatcher = nullptr;
    SimObject* owner = nullptr;
    InternedString referenceName = nullptr;
+   /// The quad every object starts with, shared.
+   static const Vector<plxVector>& quadPolygon();
+   /// Writes the polygon the last generate call described; returns its count.
+   U32 scalePolygon(plxVector* out) const;
+   /// Empty while the basis is the shared quad.
    Vector<plxVector> collisionPolyBasis;
-   Vector<plxVector> collisionPoly;
+   // Most objects never collide, pick or draw their bounds: their polygon
+   // is only described (scale and winding) until someone reads it.
+   mutable Vector<plxVector> collisionPoly;
+   mutable bool polygonStale = false;
+   bool quadBasis = false;
+   bool polygonReversed = false;
+   plxVector polygonScale;
    bool physicsSuppress = false;
    bool constantForceActive = false;
    bool autoRotationActive = false;

@@ -41,6 +41,17 @@ plxQuadBatch::~plxQuadBatch()
    batches.erase(std::remove(batches.begin(), batches.end(), this), batches.end());
 }
 
+U32 plxQuadBatch::textureOf(const plxImageMapDatablock* imageMap, S32 frame)
+{
+   // Sprites of one frame come in runs: the texture is looked up once a run.
+   if (imageMap != lastImageMap || frame != lastFrame) {
+      lastImageMap = imageMap;
+      lastFrame = frame;
+      lastTexture = imageMap ? imageMap->getFrameTexture(frame).getGLTextureName() : 0;
+   }
+   return lastTexture;
+}
+
 bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame)
 {
    if (quads.size() >= MaxQuads)
@@ -50,7 +61,7 @@ bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatabloc
    quad.imageMap = imageMap;
    quad.frame = frame;
    if (quads.empty())
-      headTexture = imageMap ? imageMap->getFrameTexture(frame).getGLTextureName() : 0;
+      headTexture = textureOf(imageMap, frame);
    quads.push_back(quad);
    pending++;
    return true;
@@ -58,11 +69,8 @@ bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatabloc
 
 void plxQuadBatch::addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame)
 {
-   if (!quads.empty()) {
-      const U32 texture = imageMap ? imageMap->getFrameTexture(frame).getGLTextureName() : 0;
-      if (texture != headTexture || quads.size() >= MaxQuads)
-         flush(true);
-   }
+   if (!quads.empty() && (textureOf(imageMap, frame) != headTexture || quads.size() >= MaxQuads))
+      flush(true);
    addQuad(corners, imageMap, frame);
 }
 
@@ -73,10 +81,15 @@ void plxQuadBatch::flush(bool clear)
    const Quad& head = quads.front();
    Segment segment{head.imageMap ? head.imageMap->getFrameTexture(head.frame) : TextureHandle(), 0};
    vertices.clear();
+   ImageMapTexCoords t;
+   const plxImageMapDatablock* coordsMap = nullptr;
+   S32 coordsFrame = 0;
    for (const Quad& quad : quads) {
-      ImageMapTexCoords t;
-      if (quad.imageMap)
-         t = quad.imageMap->getFrameTexCoords(quad.frame);
+      if (quad.imageMap != coordsMap || quad.frame != coordsFrame) {
+         coordsMap = quad.imageMap;
+         coordsFrame = quad.frame;
+         t = coordsMap ? coordsMap->getFrameTexCoords(coordsFrame) : ImageMapTexCoords();
+      }
       vertices.push_back({quad.corners[0].x, quad.corners[0].y, t.left, t.top});
       vertices.push_back({quad.corners[3].x, quad.corners[3].y, t.left, t.bottom});
       vertices.push_back({quad.corners[1].x, quad.corners[1].y, t.right, t.top});
@@ -104,8 +117,10 @@ void plxQuadBatch::flush(bool clear)
    glDisable(GL_BLEND);
 
    // Segments describe only what this flush drew; without clear the quads
-   // are drawn again by the next flush.
+   // are drawn again by the next flush. A frame's texture is only taken
+   // for granted within one batch: image maps may change between them.
    segments.clear();
+   lastImageMap = nullptr;
    if (clear) {
       pending -= std::min<U32>(pending, U32(quads.size()));
       quads.clear();

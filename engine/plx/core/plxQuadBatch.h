@@ -77,8 +77,14 @@ private:
    /// Quads added and not yet drawn, over every batch.
    static inline U32 pending = 0;
 
+   /// The GL texture of a frame, remembered for the frame asked for last.
+   U32 textureOf(const plxImageMapDatablock* imageMap, S32 frame);
+
    std::vector<Quad> quads;
    std::vector<Vertex> vertices;
    std::vector<Segment> segments;
    U32 headTexture = 0;
+   const plxImageMapDatablock* lastImageMap = nullptr;
+   S32 lastFrame = 0;
+   U32 lastTexture = 0;
 };

@@ -8,6 +8,9 @@
 #include "platform/profiler.h"
 #include "script/console.h"
 
+static_assert(alignof(plxSceneObject) > plxSceneContainer::SceneBinReference::PlaceBits,
+              "bin references keep two flags in the low bits of an object's address");
+
 namespace
 {
 bool rectsOverlap(const RectF& a, const RectF& b)
@@ -81,6 +84,10 @@ void plxSceneContainer::release()
 // --------------------------------------------------------------------------
 F32 plxSceneContainer::wrap(F32 value) const
 {
+   // Inside the span the remainder is the value itself; most coordinates
+   // are, and the division is the dearest part of re-binning.
+   if (value >= 0.0f && value < mWorldSpan)
+      return value;
    F32 w = std::fmod(value, mWorldSpan);
    if (w < 0.0f)
       w += mWorldSpan;
@@ -150,7 +157,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
 
    if (maxX - minX + 1 >= mBinCount && maxY - minY + 1 >= mBinCount) {
       SceneBinReference* reference = allocateReference();
-      reference->object = object;
+      reference->setObject(object, false, false);
       pushFront(mSpanningBin, reference);
       object->binReferenceChain = reference;
       return;
@@ -159,7 +166,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
    for (U32 row = minY; row <= maxY; row++)
       for (U32 column = minX; column <= maxX; column++) {
          SceneBinReference* reference = allocateReference();
-         reference->object = object;
+         reference->setObject(object, column != minX, row != minY);
          pushFront(binAt(column, row), reference);
          *tail = reference;
          tail = &reference->nextOfObject;
@@ -262,22 +269,30 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
    U32 hits = 0;
 
    auto passes = [&](plxSceneObject* object) {
+      // An object met again in another bin was settled the first time:
+      // stamped objects passed every flag test then, so testing the stamp
+      // first gives the same answer sooner.
+      if (object->containerQueryStamp == stamp)
+         return false;
       if (object == exclude || !object->enabled || object->safeDeletePending)
          return false;
       if (pickableOnly && !object->pickable)
          return false;
       if (!object->visible && !includeInvisible)
          return false;
-      if (object->containerQueryStamp == stamp)
-         return false;
       object->containerQueryStamp = stamp;
       return (object->graphGroupMask & groupMask) && (object->layerMask & layerMask);
    };
-   auto searchBin = [&](SceneBin& bin) {
+   // `seenLeft` and `seenAbove`: the query searched the bin to the left of
+   // this one (above it) already, so a reference that is not in its
+   // object's first column (row) belongs to an object settled there.
+   auto searchBin = [&](SceneBin& bin, bool seenLeft, bool seenAbove) {
       if (stats)
          stats->binSearches++;
       for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-         plxSceneObject* object = r->object;
+         if ((seenLeft && r->inLaterColumn()) || (seenAbove && r->inLaterRow()))
+            continue;
+         plxSceneObject* object = r->getObject();
          if (passes(object) && rectsOverlap(useAreaRect ? object->areaRect : object->worldClipRect, area)) {
             callback(object, userData);
             hits++;
@@ -285,10 +300,22 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
       }
    };
 
-   for (U32 row = minY; row <= maxY; row++)
-      for (U32 column = minX; column <= maxX; column++)
-         searchBin(binAt(column, row));
-   searchBin(mSpanningBin);
+   // Rows and columns wrap once each at most: the indices are stepped
+   // rather than divided for every bin.
+   U32 rowIndex = minY % mBinCount;
+   const U32 firstColumn = minX % mBinCount;
+   for (U32 row = minY; row <= maxY; row++) {
+      SceneBin* rowBins = mBins + rowIndex * mBinCount;
+      U32 columnIndex = firstColumn;
+      for (U32 column = minX; column <= maxX; column++) {
+         searchBin(rowBins[columnIndex], column != minX, row != minY);
+         if (++columnIndex == mBinCount)
+            columnIndex = 0;
+      }
+      if (++rowIndex == mBinCount)
+         rowIndex = 0;
+   }
+   searchBin(mSpanningBin, false, false);
    for (plxSceneObject* object : mScopeList)
       if (passes(object)) {
          callback(object, userData);
@@ -320,7 +347,7 @@ bool plxSceneContainer::searchLineBin(SceneBin& bin, LineQuery& q, bool boxTest)
    if (mOwner)
       mOwner->getDebugStats().binSearches++;
    for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-      plxSceneObject* object = r->object;
+      plxSceneObject* object = r->getObject();
       if (object == q.exclude || !object->enabled || object->safeDeletePending || !object->pickable)
          continue;
       if (!object->visible && !q.includeInvisible)
@@ -446,7 +473,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
       if (stats)
          stats->binCollisions++;
       for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-         plxSceneObject* other = r->object;
+         plxSceneObject* other = r->getObject();
          if (other == object || !other->enabled || other->safeDeletePending || other->containerQueryStamp == stamp)
             continue;
          other->containerQueryStamp = stamp;

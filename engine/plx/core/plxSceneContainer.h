@@ -3,6 +3,8 @@
 // wraps round in both axes. Every enabled object is referenced from each bin
 // its clip rectangle touches; queries visit each object once per query by a
 // stamp kept in the object, so they allocate nothing.
+#include <cstdint>
+
 #include "plx/util/plxMath.h"
 #include "math/mRect.h"
 #include "base/tVector.h"
@@ -17,7 +19,23 @@ public:
    /// object, so unlinking never asks what its predecessor is.
    struct SceneBinReference
    {
-      plxSceneObject* object = nullptr;
+      plxSceneObject* getObject() const { return reinterpret_cast<plxSceneObject*>(objectAndPlace & ~PlaceBits); }
+      /// Whether the bin lies past the first column (row) of the object's
+      /// bin rectangle: a rectangle query that already searched the bin to
+      /// the left (above) met the object there, and passes this reference
+      /// without reading the object.
+      bool inLaterColumn() const { return objectAndPlace & LaterColumn; }
+      bool inLaterRow() const { return objectAndPlace & LaterRow; }
+      void setObject(plxSceneObject* object, bool laterColumn, bool laterRow)
+      {
+         objectAndPlace = reinterpret_cast<uintptr_t>(object) | (laterColumn ? LaterColumn : 0) | (laterRow ? LaterRow : 0);
+      }
+
+      // The two flags live in the low bits of the object's address, which
+      // its alignment leaves clear: an object has a reference in every bin
+      // it touches, so a reference stays four words.
+      static constexpr uintptr_t LaterColumn = 1, LaterRow = 2, PlaceBits = 3;
+      uintptr_t objectAndPlace = 0;
       SceneBinReference* nextInBin = nullptr;
       SceneBinReference* prevInBin = nullptr;
       /// The object's next reference; the next free one while unused.

@@ -131,6 +131,7 @@ public:
    /// The command of a text ("FRONT", "BACK", "FORWARD", "BACKWARD", any
    /// case), or -1.
    static S32 drawOrderFromName(const char* name);
+   static const EnumTable& drawOrderTable();
    /// Draws what `view` shows, layer 31 first; the number of objects drawn.
    U32 renderView(const RectF& view, U32 layerMask, U32 groupMask, plxDebugStats& stats);
    bool setLayerDrawOrder(plxSceneObject* object, S32 command);
@@ -255,6 +256,14 @@ private:
    Vector<plxSceneObject*> pickList;
    Vector<plxSceneObject*> layerPickLists[MaxLayers];
    Vector<plxSceneObject*> layerRenderLists[MaxLayers];
+   /// A layer list with each object's sort key beside it, reused by every
+   /// sort: the sort then compares keys without reading the objects.
+   struct SortEntry
+   {
+      F64 key;
+      plxSceneObject* object;
+   };
+   Vector<SortEntry> sortScratch;
    SimSet sceneWindows;
    plxSceneWindow* renderingWindow = nullptr;
 };

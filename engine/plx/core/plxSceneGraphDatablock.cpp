@@ -6,6 +6,7 @@ IMPLEMENT_CO_DATABLOCK_V1(plxSceneGraphDatablock);
 
 void plxSceneGraphDatablock::declareFields()
 {
+   Parent::declareFields();
    typedef plxSceneGraphDatablock D;
    addField("containerBinSize", TypeF32, Offset(containerBinSize, D));
    addField("containerBinCount", TypeS32, Offset(containerBinCount, D));

@@ -135,7 +135,9 @@ bool plxSceneGraph::loadVersion2(plxSceneGraph& g, Stream& s, const plxLoadConte
    g.scenePhysicsMaxIterations = maxIterations;
 
    U32 count = 0;
-   if (!s.read(&count))
+   // Every object is at least its class name's length byte, its serialise ID
+   // and a header.
+   if (!s.read(&count) || !s.canHold(count, 1 + 4 + 8))
       return false;
    // Mount parents are looked up among the objects read so far.
    Vector<plxSceneObject*> own;

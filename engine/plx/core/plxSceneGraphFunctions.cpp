@@ -25,6 +25,7 @@ bool drawOrder(G* g, const plxArgs& a, bool scene)
    const S32 command = G::drawOrderFromName(a[1]);
    if (command < 0) {
       Con::warnf("plxSceneGraph::%s - Invalid Draw-Order Command! '%s'.", which, a[1]);
+      Con::checkEnumText(G::drawOrderTable(), a[1], "plxSceneGraph::%s()", which);
       return false;
    }
    return scene ? g->setSceneDrawOrder(object, command) : g->setLayerDrawOrder(object, command);

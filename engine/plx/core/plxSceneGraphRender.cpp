@@ -15,7 +15,7 @@ namespace
 {
 /// The key a layer sort mode orders an object by; ascending unless the
 /// mode says otherwise.
-F32 sortKey(const plxSceneObject* object, S32 mode)
+F64 sortKey(const plxSceneObject* object, S32 mode)
 {
    const plxVector& p = object->getPosition();
    const plxVector& size = object->getSize();
@@ -30,7 +30,7 @@ F32 sortKey(const plxSceneObject* object, S32 mode)
    case 4:
       return p.x + size.x * 0.5f * sort.x;
    default:
-      return F32(object->getSceneOrderSerial());
+      return F64(object->getSceneOrderSerial());
    }
 }
 
@@ -48,37 +48,36 @@ bool intersectRects(const RectF& a, const RectF& b, RectF& out)
 }
 }
 
+const EnumTable& plxSceneGraph::drawOrderTable()
+{
+   static const EnumTable::Enums orders[] = {{0, "FRONT"}, {1, "BACK"}, {2, "FORWARD"}, {3, "BACKWARD"}};
+   static const EnumTable table(4, orders);
+   return table;
+}
+
 S32 plxSceneGraph::drawOrderFromName(const char* name)
 {
-   static const char* const names[] = {"FRONT", "BACK", "FORWARD", "BACKWARD"};
-   for (S32 i = 0; i < 4; i++)
-      if (Str::compareNoCase(name, names[i]) == 0)
-         return i;
-   return -1;
+   S32 order = -1;
+   drawOrderTable().find(name, order);
+   return order;
 }
 
 void plxSceneGraph::sortLayerList(Vector<plxSceneObject*>& list, U32 layer, bool pickOrder)
 {
-   if (pickOrder) {
-      // Picks report the front-most object of a layer first.
-      std::sort(list.begin(), list.end(), [](const plxSceneObject* a, const plxSceneObject* b) {
-         return a->getSceneOrderSerial() > b->getSceneOrderSerial();
-      });
-      return;
-   }
-   const S32 mode = layerSortMode[layer];
-   if (mode == 1 || mode == 2)
-      std::sort(list.begin(), list.end(), [mode](const plxSceneObject* a, const plxSceneObject* b) {
-         return sortKey(a, mode) < sortKey(b, mode);
-      });
-   else if (mode == 3 || mode == 4)
-      std::sort(list.begin(), list.end(), [mode](const plxSceneObject* a, const plxSceneObject* b) {
-         return sortKey(a, mode) > sortKey(b, mode);
-      });
+   // Picks report the front-most object of a layer first.
+   const S32 mode = pickOrder ? 0 : layerSortMode[layer];
+   const bool descending = pickOrder || mode == 3 || mode == 4;
+   sortScratch.setSize(list.size());
+   for (U32 i = 0; i < list.size(); i++)
+      sortScratch[i] = {F64(sortKey(list[i], mode)), list[i]};
+   if (descending)
+      std::sort(sortScratch.begin(), sortScratch.end(),
+                [](const SortEntry& a, const SortEntry& b) { return a.key > b.key; });
    else
-      std::sort(list.begin(), list.end(), [](const plxSceneObject* a, const plxSceneObject* b) {
-         return a->getSceneOrderSerial() < b->getSceneOrderSerial();
-      });
+      std::sort(sortScratch.begin(), sortScratch.end(),
+                [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+   for (U32 i = 0; i < list.size(); i++)
+      list[i] = sortScratch[i].object;
 }
 
 // ==========================================================================

@@ -141,25 +141,48 @@ plxSceneObject::plxSceneObject() : blendColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
    physics.initialise(this, nullptr);
    physics.setSpatialsWatcher(this);
-   static const char* const wallNames[4] = {"left", "right", "top", "bottom"};
+}
+
+plxSceneObject::WorldLimitWalls::WorldLimitWalls(plxSceneObject* object)
+{
    for (U32 i = 0; i < 4; i++) {
-      plxPhysics& wall = worldLimitWalls[i];
-      wall.initialise(this, nullptr);
+      plxPhysics& wall = walls[i];
+      wall.initialise(object, nullptr);
       wall.setDensity(0.0f);
       wall.setFriction(0.0f);
       wall.setCollisionPolyPrimitive(4);
       wall.setSize(plxVector(10000.0f, 10000.0f));
       wall.setCollisionDetection(plxDetectPolygon);
       wall.setCollisionResponse(plxResponseNone);
-      plxCollisionStatus& status = worldLimitStatus[i];
-      status.sourcePhysics = &physics;
-      status.destinationPhysics = &wall;
-      status.applySource = true;
-      status.applyDestination = false;
-      worldLimitWallNames[i] = StringTable->insert(wallNames[i]);
+      plxCollisionStatus& record = status[i];
+      record.sourcePhysics = &object->physics;
+      record.destinationPhysics = &wall;
+      record.applySource = true;
+      record.applyDestination = false;
    }
-   collisionPhysicsList.push_back(&physics);
-   nodeMatrix.setRotation(mountRotation);
+}
+
+plxSceneObject::WorldLimitWalls& plxSceneObject::worldLimitWallRecords()
+{
+   if (!worldLimitWalls) {
+      worldLimitWalls = std::make_unique<WorldLimitWalls>(this);
+      placeWorldLimitWalls();
+   }
+   return *worldLimitWalls;
+}
+
+plxSceneObject::CollisionLists& plxSceneObject::collisionLists()
+{
+   if (!collisionWork)
+      collisionWork = std::make_unique<CollisionLists>();
+   return *collisionWork;
+}
+
+const Vector<plxPhysics*>& plxSceneObject::getCollisionPhysicsList()
+{
+   if (collisionPhysicsList.empty())
+      collisionPhysicsList.push_back(&physics);
+   return collisionPhysicsList;
 }
 
 plxSceneObject::~plxSceneObject()
@@ -552,16 +575,25 @@ void plxSceneObject::linkNamespaces()
 {
    if (getNamespace())
       unlinkNamespaces();
-   setNamespace(namespaces.link(getClassName(), superClassNamespace, classNamespace, getName()));
+   auto named = [](const char* name) { return name && *name; };
+   if (!namespaces && !named(superClassNamespace) && !named(classNamespace) && !named(getName())) {
+      setNamespace(Con::lookupNamespace(getClassName()));
+      return;
+   }
+   if (!namespaces)
+      namespaces = std::make_unique<plxNamespaceChain>();
+   setNamespace(namespaces->link(getClassName(), superClassNamespace, classNamespace, getName()));
 }
 
 void plxSceneObject::unlinkNamespaces()
 {
    if (!getNamespace())
       return;
-   namespaces.unlink();
+   if (namespaces)
+      namespaces->unlink();
    setNamespace(nullptr);
-   namespaces.release();
+   if (namespaces)
+      namespaces->release();
 }
 
 void plxSceneObject::setClassNamespace(const char* name)
@@ -963,12 +995,15 @@ bool plxSceneObject::isPointInObject(const plxVector& worldPoint)
 // ==========================================================================
 void plxSceneObject::placeWorldLimitWalls()
 {
-   const F32 d = worldLimitWalls[0].getHalfSize().x;
+   if (!worldLimitWalls)
+      return;
+   plxPhysics* walls = worldLimitWalls->walls;
+   const F32 d = walls[0].getHalfSize().x;
    const plxVector c = (worldLimitMin + worldLimitMax) * 0.5f;
-   worldLimitWalls[0].setPosition(plxVector(worldLimitMin.x - d, c.y));
-   worldLimitWalls[1].setPosition(plxVector(worldLimitMax.x + d, c.y));
-   worldLimitWalls[2].setPosition(plxVector(c.x, worldLimitMin.y - d));
-   worldLimitWalls[3].setPosition(plxVector(c.x, worldLimitMax.y + d));
+   walls[0].setPosition(plxVector(worldLimitMin.x - d, c.y));
+   walls[1].setPosition(plxVector(worldLimitMax.x + d, c.y));
+   walls[2].setPosition(plxVector(c.x, worldLimitMin.y - d));
+   walls[3].setPosition(plxVector(c.x, worldLimitMax.y + d));
 }
 
 bool plxSceneObject::setWorldLimit(plxWorldLimitMode mode, const plxVector& min, const plxVector& max, bool callback)

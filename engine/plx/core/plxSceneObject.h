@@ -3,6 +3,8 @@
 // in its physics record, a layer and graph group, flips, a lifetime, a world
 // limit, collision settings, blending settings, mount links to a parent and
 // link points for children, and an optional configuration datablock.
+#include <memory>
+
 #include "plx/core/plxCollisionStatus.h"
 #include "plx/core/plxDebugStats.h"
 #include "plx/core/plxNamespaceChain.h"
@@ -99,7 +101,7 @@ public:
    /// Told of every processed collision the object takes part in.
    virtual void onCollisionNotice(plxCollisionStatus& status) {}
    /// The physics records other objects test against.
-   virtual const Vector<plxPhysics*>& getCollisionPhysicsList() { return collisionPhysicsList; }
+   virtual const Vector<plxPhysics*>& getCollisionPhysicsList();
    /// Finds the earliest collision within `elapsed` and processes it; the
    /// record tells whether a response handled it.
    virtual bool checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats);
@@ -228,7 +230,7 @@ public:
    bool getCollisionCallback() const { return collisionCallback; }
    bool getCollisionSuppress() const { return collisionSuppress; }
    bool getIsTrigger() const { return isTrigger; }
-   Vector<plxCollisionStatus>& getCollisionStatusList() { return collisionStatusList; }
+   Vector<plxCollisionStatus>& getCollisionStatusList() { return collisionLists().statuses; }
    /// Copies a collision material's values through the checked setters.
    void setCollisionMaterial(const char* name);
 
@@ -273,7 +275,8 @@ public:
    const plxVector& getWorldLimitMin() const { return worldLimitMin; }
    const plxVector& getWorldLimitMax() const { return worldLimitMax; }
    bool getWorldLimitCallback() const { return worldLimitCallback; }
-   const plxPhysics& getWorldLimitWall(U32 index) const { return worldLimitWalls[index]; }
+   /// The wall's physics record, made when first asked for.
+   const plxPhysics& getWorldLimitWall(U32 index) { return worldLimitWallRecords().walls[index]; }
    /// The per-step crossing test against the walls.
    void updateWorldLimit(F32 elapsed);
    /// The mode's action for one crossed wall; false when the object left its
@@ -310,6 +313,8 @@ public:
    plxVector getMountNodeWorldPointVector(S32 id);
    const char* getMountNodeWorldPoint(S32 id);
    void calculateMountNodes();
+   /// The turn of the link points: the rotation plus the mount rotation.
+   plxMatrix2 nodeMatrix() const;
    S32 mount(plxSceneObject* parent, const plxVector& localOffset, F32 force, bool trackRotation, bool sendToMount,
              bool owned, bool inheritAttributes);
    S32 mountToNode(plxSceneObject* parent, S32 nodeId, F32 force, bool trackRotation, bool sendToMount, bool owned,
@@ -329,6 +334,9 @@ public:
    void setMountTrackRotation(bool on) { mountTrackRotation = on; }
    void setMountOwned(bool on) { mountOwned = on; }
    void setMountInheritAttributes(bool on) { mountInheritAttributes = on; }
+   /// True when `object` is this object or mounted, through any number of
+   /// links, below it.
+   bool isMountAncestorOf(const plxSceneObject* object) const;
    /// How often `child` is mounted here now (0 when it is not).
    S32 getMountedChildCount(const plxSceneObject* child) const;
 
@@ -344,8 +352,8 @@ public:
    InternedString getSuperClassNamespace() const { return superClassNamespace; }
    void setClassNamespace(const char* name);
    void setSuperClassNamespace(const char* name);
-   U32 getAttachedPathId() const { return attachedPath ? attachedPath->getId() : 0; }
-   void setAttachedPath(SimObject* path) { attachedPath = path; }
+   U32 getAttachedPathId() const;
+   void setAttachedPath(SimObject* path);
 
    // ---------------------------------------------------------------------
    // The "2DSO" stream and copies.
@@ -381,7 +389,7 @@ public:
    void updateAttachedGui();
    GuiControl* getAttachedGuiControl() const;
    plxSceneWindow* getAttachedSceneWindow() const;
-   bool getAttachedGuiSizeControl() const { return attachedGuiSizeControl; }
+   bool getAttachedGuiSizeControl() const { return attachments && attachments->guiSizeControl; }
    plxSceneWindow* getCameraMountWindow() const;
    void setCameraMountWindow(plxSceneWindow* window);
    /// Calls the object's script method `name` with the modifier, the world
@@ -406,14 +414,19 @@ protected:
          const_cast<plxSceneObject*>(this)->updateSpatialConfig(true);
    }
 
-   // Script identity and configuration.
-   InternedString classNamespace = nullptr;
-   InternedString superClassNamespace = nullptr;
-   SimObjectPtr<SimObject> configDatablock;
-
-   // Scene membership.
-   SimObjectPtr<SimObject> sceneGraph;
-   bool ownerManaged = false;
+   // Read for every object by every pass of the scene step and by every
+   // container query, so kept together: a query touches one or two cache
+   // lines of each object it meets.
+   U32 containerQueryStamp = 0;
+   /// The pass of the scene step that last visited the object.
+   U32 scenePassStamp = 0;
+   U32 layerMask = 1;
+   U32 graphGroupMask = 1;
+   S32 sceneOrderSerial = 0;
+   S32 layer = 0;
+   bool enabled = true;
+   bool visible = true;
+   bool paused = false;
    bool pickable = true;
    bool alwaysInScope = false;
    bool safeDeletePending = false;
@@ -422,28 +435,31 @@ protected:
    /// Set while the step that runs the first integrate is under way, so
    /// that the pass after it still takes the object.
    bool steppingFirstTime = false;
-   S32 sceneOrderSerial = 0;
-   S32 layer = 0;
-   U32 layerMask = 1;
+   bool mountOwned = true;
+   plxSceneObject* mountParent = nullptr;
+   RectF worldClipRect;
+   RectF areaRect;
+
+   // Script identity and configuration.
+   InternedString classNamespace = nullptr;
+   InternedString superClassNamespace = nullptr;
+   SimObjectPtr<SimObject> configDatablock;
+
+   // Scene membership.
+   SimObjectPtr<SimObject> sceneGraph;
+   bool ownerManaged = false;
    S32 graphGroup = 0;
-   U32 graphGroupMask = 1;
    plxVector sortPoint;
    /// Listed with its held scene as stale (see plxSceneGraph::listStaleSpatials).
    bool staleSpatialsListed = false;
-   /// The pass of the scene step that last visited the object.
-   U32 scenePassStamp = 0;
 
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;
-   U32 containerQueryStamp = 0;
    U32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
    F32 lineHitFraction = 0.0f;
    plxVector lineHitNormal;
 
    // State.
-   bool enabled = true;
-   bool visible = true;
-   bool paused = false;
    bool useMouseEvents = false;
    bool isTrigger = false;
    U32 debugMask = 0;
@@ -458,11 +474,6 @@ protected:
    bool autoMountRotationActive = false;
    plxVector localCorners[4];
    plxVector worldCorners[4];
-   RectF localRect;
-   RectF areaRect;
-   RectF worldClipRect;
-   F32 worldBounds[4] = {};
-   plxMatrix2 nodeMatrix;
 
    // Lifetime.
    F32 lifetime = 0.0f;
@@ -473,9 +484,18 @@ protected:
    plxVector worldLimitMin;
    plxVector worldLimitMax;
    bool worldLimitCallback = false;
-   plxPhysics worldLimitWalls[4];
-   plxCollisionStatus worldLimitStatus[4];
-   InternedString worldLimitWallNames[4];
+   /// The four walls (left, right, top, bottom) an object meets at its world
+   /// limit, each with the collision record of the object against it.
+   struct WorldLimitWalls
+   {
+      explicit WorldLimitWalls(plxSceneObject* object);
+      plxPhysics walls[4];
+      plxCollisionStatus status[4];
+   };
+   /// Most objects never have a world limit: the walls are made (and placed)
+   /// the first time the limit is tested.
+   WorldLimitWalls& worldLimitWallRecords();
+   std::unique_ptr<WorldLimitWalls> worldLimitWalls;
 
    // Collision.
    bool collisionActiveSend = false;
@@ -488,9 +508,17 @@ protected:
    bool collisionSuppress = false;
    bool sendCollisionAllowed = true;
    bool receiveCollisionAllowed = true;
+   /// Filled with the object's own physics when first asked for.
    Vector<plxPhysics*> collisionPhysicsList;
-   Vector<plxSceneObject*> potentialCollisions;
-   Vector<plxCollisionStatus> collisionStatusList;
+   /// The working lists of the collision dispatch, made for objects that
+   /// send collisions.
+   struct CollisionLists
+   {
+      Vector<plxSceneObject*> candidates;
+      Vector<plxCollisionStatus> statuses;
+   };
+   CollisionLists& collisionLists();
+   std::unique_ptr<CollisionLists> collisionWork;
 
    // Blending.
    bool blendingEnabled = true;
@@ -504,29 +532,35 @@ protected:
       plxSceneObject* child;
       S32 count;
    };
-   plxSceneObject* mountParent = nullptr;
    S32 mountNodeId = 0;
    plxVector mountOffset;
    F32 mountForce = 0.0f;
    bool mountTrackRotation = true;
    F32 mountRotationOffset = 0.0f;
-   bool mountOwned = true;
    bool mountInheritAttributes = true;
    Vector<plxMountNode> mountNodes;
    Vector<MountedChild> mountedChildren;
 
-   // Attachments.
-   SimObjectPtr<SimObject> attachedPath;
-   SimObjectPtr<SimObject> objectGroup;
-   SimObjectPtr<SimObject> attachedGuiControl;
-   SimObjectPtr<SimObject> attachedSceneWindow;
-   bool attachedGuiSizeControl = false;
-   SimObjectPtr<SimObject> cameraMountWindow;
+   /// What few objects have: a path, a group, a control kept over them, a
+   /// window whose camera follows them; made when the first is set.
+   struct Attachments
+   {
+      SimObjectPtr<SimObject> path;
+      SimObjectPtr<SimObject> group;
+      SimObjectPtr<SimObject> guiControl;
+      SimObjectPtr<SimObject> sceneWindow;
+      SimObjectPtr<SimObject> cameraWindow;
+      bool guiSizeControl = false;
+   };
+   Attachments& attachmentRecord();
+   std::unique_ptr<Attachments> attachments;
 
    // Streams.
    S32 serialiseID = 0;
    U32 lastSerialiseKey = 1;
-   plxNamespaceChain namespaces;
+   /// Only objects with a superclass, class or name of their own link
+   /// namespaces, and only they keep the record of the links.
+   std::unique_ptr<plxNamespaceChain> namespaces;
 
    // Storage the two point-list fields address; they read back through their
    // own get functions.

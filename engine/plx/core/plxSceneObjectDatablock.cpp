@@ -44,6 +44,7 @@ void plxSceneObjectDatablock::setDefaultDatablock(plxSceneObjectDatablock* datab
 
 void plxSceneObjectDatablock::declareFields()
 {
+   Parent::declareFields();
    typedef plxSceneObjectDatablock D;
    addField("SuperClass", TypeString, Offset(superClassName, D));
    addField("Class", TypeString, Offset(className, D));

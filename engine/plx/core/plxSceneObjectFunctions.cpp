@@ -211,6 +211,7 @@ const char* getCollisionPoly(O* o, const plxArgs&)
 void setWorldLimit(O* o, const plxArgs& a)
 {
    const plxWorldLimitMode mode = O::worldLimitModeFromName(a[0]);
+   Con::checkEnumText(O::worldLimitTable(), a[0], "plxSceneObject::setWorldLimit()");
    if (a.count() == 1) {
       if (mode != plxLimitOff && mode != plxLimitInvalid) {
          Con::warnf("plxSceneObject::setWorldLimit() - Must specify bounds with this limit mode!");
@@ -596,12 +597,14 @@ const plxMethod kCollisionMethods[] = {
    M::row("getCollisionCircleSuperscribed", [](O* o, const plxArgs&) { return o->getPhysics().getCollisionCircleSuperscribed(); },
           "() - Gets whether the collision circle passes through the corners.", 0, 0),
    M::row("setCollisionDetection", [](O* o, const plxArgs& a) {
+      Con::checkEnumText(plxCollisionModes::detectionTable, a[0], "plxSceneObject::setCollisionDetection()");
       o->getPhysics().setCollisionDetection(plxCollisionModes::detectionFromName(a[0]));
    }, "(mode) - Sets the collision detection mode.", 1, 1),
    M::row("getCollisionDetection", [](O* o, const plxArgs&) {
       return plxCollisionModes::detectionToName(o->getPhysics().getCollisionDetection());
    }, "() - Gets the collision detection mode.", 0, 0),
    M::row("setCollisionResponse", [](O* o, const plxArgs& a) {
+      Con::checkEnumText(plxCollisionModes::responseTable, a[0], "plxSceneObject::setCollisionResponse()");
       o->getPhysics().setCollisionResponse(plxCollisionModes::responseFromName(a[0]));
    }, "(mode) - Sets the collision response mode.", 1, 1),
    M::row("getCollisionResponse", [](O* o, const plxArgs&) {
@@ -828,6 +831,7 @@ const plxMethod kPresentationMethods[] = {
          src = O::srcBlendFactorFromName(a[1]);
          if (src == -1) {
             Con::warnf("plxSceneObject::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!", a[1]);
+            Con::checkEnumText(O::srcBlendTable(), a[1], "plxSceneObject::setBlending()");
             src = 0x302;
          }
       }
@@ -836,6 +840,7 @@ const plxMethod kPresentationMethods[] = {
          if (dst == -1) {
             Con::warnf("plxSceneObject::setBlending() - Invalid dstBlendFactor '%s', defaulting to ONE_MINUS_SRC_ALPHA!",
                        a[2]);
+            Con::checkEnumText(O::dstBlendTable(), a[2], "plxSceneObject::setBlending()");
             dst = 0x303;
          }
       }

@@ -8,24 +8,43 @@
 #include "platform/profiler.h"
 #include "base/str.h"
 
+plxSceneObject::Attachments& plxSceneObject::attachmentRecord()
+{
+   if (!attachments)
+      attachments = std::make_unique<Attachments>();
+   return *attachments;
+}
+
 GuiControl* plxSceneObject::getAttachedGuiControl() const
 {
-   return static_cast<GuiControl*>(attachedGuiControl.getObject());
+   return attachments ? static_cast<GuiControl*>(attachments->guiControl.getObject()) : nullptr;
 }
 
 plxSceneWindow* plxSceneObject::getAttachedSceneWindow() const
 {
-   return static_cast<plxSceneWindow*>(attachedSceneWindow.getObject());
+   return attachments ? static_cast<plxSceneWindow*>(attachments->sceneWindow.getObject()) : nullptr;
 }
 
 plxSceneWindow* plxSceneObject::getCameraMountWindow() const
 {
-   return static_cast<plxSceneWindow*>(cameraMountWindow.getObject());
+   return attachments ? static_cast<plxSceneWindow*>(attachments->cameraWindow.getObject()) : nullptr;
 }
 
 void plxSceneObject::setCameraMountWindow(plxSceneWindow* window)
 {
-   cameraMountWindow = window;
+   if (window || attachments)
+      attachmentRecord().cameraWindow = window;
+}
+
+U32 plxSceneObject::getAttachedPathId() const
+{
+   return attachments && attachments->path ? attachments->path->getId() : 0;
+}
+
+void plxSceneObject::setAttachedPath(SimObject* path)
+{
+   if (path || attachments)
+      attachmentRecord().path = path;
 }
 
 bool plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl)
@@ -38,9 +57,10 @@ bool plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool
    }
    // The cells release what they held: an earlier control or window no
    // longer reaches this attachment when it is deleted.
-   attachedGuiControl = control;
-   attachedSceneWindow = window;
-   attachedGuiSizeControl = sizeControl;
+   Attachments& a = attachmentRecord();
+   a.guiControl = control;
+   a.sceneWindow = window;
+   a.guiSizeControl = sizeControl;
    if (control->getParentControl() != window) {
       if (GuiControl* parent = control->getParentControl())
          parent->removeObject(control);
@@ -51,8 +71,10 @@ bool plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool
 
 void plxSceneObject::detachGui()
 {
-   attachedGuiControl = nullptr;
-   attachedSceneWindow = nullptr;
+   if (!attachments)
+      return;
+   attachments->guiControl = nullptr;
+   attachments->sceneWindow = nullptr;
 }
 
 void plxSceneObject::updateAttachedGui()
@@ -69,7 +91,7 @@ void plxSceneObject::updateAttachedGui()
    PROFILE_SCOPE(PLX_plxSceneObject_updateAttachedGui);
    window->updateCurrentView();
    Point2I position, extent;
-   if (attachedGuiSizeControl) {
+   if (getAttachedGuiSizeControl()) {
       const RectF& a = areaRect;
       const plxVector p1 = window->worldToWindowPoint(plxVector(a.point.x, a.point.y));
       const plxVector p2 = window->worldToWindowPoint(plxVector(a.point.x + a.extent.x, a.point.y + a.extent.y));

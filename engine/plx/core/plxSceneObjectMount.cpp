@@ -45,8 +45,7 @@ S32 plxSceneObject::addMountNode(const plxVector& offset)
    node.id = id;
    node.refCount = 1;
    node.localOffset = offset;
-   nodeMatrix.setRotation(getRotation() + mountRotation);
-   node.worldPoint = nodeWorldPoint(nodeMatrix, offset, physics, false, false);
+   node.worldPoint = nodeWorldPoint(nodeMatrix(), offset, physics, false, false);
    mountNodes.push_back(node);
    return id;
 }
@@ -100,8 +99,7 @@ bool plxSceneObject::setMountNodeOffset(S32 id, const plxVector& offset)
    if (!node)
       return false;
    node->localOffset = offset;
-   nodeMatrix.setRotation(getRotation() + mountRotation);
-   node->worldPoint = nodeWorldPoint(nodeMatrix, offset, physics, false, false);
+   node->worldPoint = nodeWorldPoint(nodeMatrix(), offset, physics, false, false);
    return true;
 }
 
@@ -122,9 +120,39 @@ void plxSceneObject::calculateMountNodes()
    if (mountNodes.empty())
       return;
    PROFILE_SCOPE(PLX_plxSceneObject_calculateMountNodes);
-   nodeMatrix.setRotation(getRotation() + mountRotation);
+   const plxMatrix2 matrix = nodeMatrix();
    for (plxMountNode& node : mountNodes)
-      node.worldPoint = nodeWorldPoint(nodeMatrix, node.localOffset, physics, flipX, flipY);
+      node.worldPoint = nodeWorldPoint(matrix, node.localOffset, physics, flipX, flipY);
+}
+
+bool plxSceneObject::isMountAncestorOf(const plxSceneObject* object) const
+{
+   // Up from the object and down through this object's mounts in step: the
+   // answer costs the shorter of the two, so a long chain grown at its end
+   // (or at its root) costs nothing per mount.
+   const plxSceneObject* up = object;
+   Vector<const plxSceneObject*> below;
+   below.push_back(this);
+   for (U32 next = 0;; next++) {
+      if (!up || next == below.size())
+         return false;
+      if (up == this)
+         return true;
+      up = up->mountParent;
+      const plxSceneObject* node = below[next];
+      if (node == object)
+         return true;
+      for (const MountedChild& entry : node->mountedChildren)
+         if (entry.count > 0 && entry.child->mountParent == node)
+            below.push_back(entry.child);
+   }
+}
+
+plxMatrix2 plxSceneObject::nodeMatrix() const
+{
+   plxMatrix2 matrix;
+   matrix.setRotation(getRotation() + mountRotation);
+   return matrix;
 }
 
 S32 plxSceneObject::getMountedChildCount(const plxSceneObject* child) const
@@ -183,11 +211,10 @@ S32 plxSceneObject::mountToNode(plxSceneObject* parent, S32 nodeId, F32 force, b
    }
    // The loop check comes before the old mount is released, so that a
    // refused mount leaves the object where it was.
-   for (plxSceneObject* walk = parent; walk; walk = walk->mountParent)
-      if (walk == this) {
-         Con::warnf("plxSceneObject::mount() - Cannot mount to object that's mounted to me! ('%s')", getIdString());
-         return -1;
-      }
+   if (isMountAncestorOf(parent)) {
+      Con::warnf("plxSceneObject::mount() - Cannot mount to object that's mounted to me! ('%s')", getIdString());
+      return -1;
+   }
    if (mountParent)
       dismount();
    // Releasing the old mount may have dropped the last reference of this very link point.

@@ -15,12 +15,13 @@ IMPLEMENT_CONOBJECT(plxSceneObjectGroup);
 // ==========================================================================
 plxSceneObjectGroup* plxSceneObject::getSceneObjectGroup() const
 {
-   return static_cast<plxSceneObjectGroup*>(objectGroup.getObject());
+   return attachments ? static_cast<plxSceneObjectGroup*>(attachments->group.getObject()) : nullptr;
 }
 
 void plxSceneObject::setSceneObjectGroup(plxSceneObjectGroup* group)
 {
-   objectGroup = group;
+   if (group || attachments)
+      attachmentRecord().group = group;
 }
 
 // ==========================================================================

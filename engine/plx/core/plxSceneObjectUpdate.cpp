@@ -55,7 +55,7 @@ void plxSceneObject::integrateObject(F32, F32 elapsed, plxDebugStats* debugStats
    if (lifetimeActive && !editing)
       updateLifetime(elapsed);
    updateSpatialConfig(true);
-   if (attachedGuiControl && attachedSceneWindow)
+   if (attachments && attachments->guiControl && attachments->sceneWindow)
       updateAttachedGui();
 }
 
@@ -101,11 +101,16 @@ void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
 
 void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
 {
+   // Called several times a step for every object and most often with
+   // nothing to do: such calls return before the profiler block.
+   const bool refresh = physics.getSpatialsDirty() && enabled;
+   if (!refresh && !(updateMountNodes && !mountNodes.empty()))
+      return;
    PROFILE_SCOPE(PLX_plxSceneObject_updateSpatialConfig);
    if (updateMountNodes)
       calculateMountNodes();
    plxSceneGraph* scene = getSceneGraph();
-   if (!physics.getSpatialsDirty() || !enabled || !scene)
+   if (!refresh || !scene)
       return;
 
    const plxVector& half = physics.getHalfSize();
@@ -122,8 +127,6 @@ void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
       localCorners[0].swap(localCorners[3]);
       localCorners[1].swap(localCorners[2]);
    }
-   localRect.set(localCorners[0].x, localCorners[0].y, localCorners[2].x - localCorners[0].x,
-                 localCorners[2].y - localCorners[0].y);
    plxUtility::transformRect2D(physics.getRotationMatrix(), localCorners, physics.getPosition(), worldCorners);
 
    F32 minX = worldCorners[0].x, maxX = minX, minY = worldCorners[0].y, maxY = minY;
@@ -133,10 +136,6 @@ void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
       minY = worldCorners[i].y < minY ? worldCorners[i].y : minY;
       maxY = worldCorners[i].y > maxY ? worldCorners[i].y : maxY;
    }
-   worldBounds[0] = minX;
-   worldBounds[1] = maxX;
-   worldBounds[2] = minY;
-   worldBounds[3] = maxY;
    areaRect.set(minX, minY, maxX - minX, maxY - minY);
    worldClipRect = areaRect;
 

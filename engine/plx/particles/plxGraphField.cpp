@@ -240,7 +240,8 @@ bool plxGraphField::loadBody(plxGraphField& o, Stream& s, bool hasValueScale)
    if (!s.read(&timeRepeat) || (hasValueScale && !s.read(&valueScale)) || !s.read(&maxTime) || !s.read(&minValue) ||
        !s.read(&maxValue) || !s.read(&defaultValue) || !s.read(&count))
       return false;
-   if (count > kMaxStreamKeys)
+   // Each key is a time and a value.
+   if (count > kMaxStreamKeys || !s.canHold(count, 8))
       return false;
    o.setBounds(maxTime, minValue, maxValue, defaultValue);
    o.mTimeRepeat = timeRepeat;

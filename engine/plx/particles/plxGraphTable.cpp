@@ -56,7 +56,9 @@ bool plxGraphTable::write(Stream& stream, U32 serialiseKey)
 bool plxGraphTable::read(Stream& stream)
 {
    U32 count = 0;
-   if (!stream.read(&count) || count > mCount)
+   // Each graph is at least its name's length byte, a header and the six
+   // fields of the oldest version.
+   if (!stream.read(&count) || count > mCount || !stream.canHold(count, 1 + 8 + 24))
       return false;
    char name[256];
    for (U32 i = 0; i < count; i++) {

@@ -536,7 +536,7 @@ bool plxParticleEffect::loadVersion(plxParticleEffect& o, Stream& s, bool hasCol
    if (hasCollisions && !s.read(&o.mUseEffectCollisions))
       return false;
    U32 count = 0;
-   if (!s.read(&count) || count > kMaxStreamEmitters)
+   if (!s.read(&count) || count > kMaxStreamEmitters || !s.canHold(count, plxParticleEmitter::kLeastStreamRecord))
       return false;
    for (U32 i = 0; i < count; i++) {
       const S32 id = o.addEmitter(nullptr);

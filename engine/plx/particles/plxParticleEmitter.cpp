@@ -200,6 +200,7 @@ void plxParticleEmitter::setBlending(bool on, const char* srcName, const char* d
       if (src < 0) {
          Con::warnf("plxParticleEmitter::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!",
                     srcName);
+         Con::checkEnumText(plxSceneObject::srcBlendTable(), srcName, "plxParticleEmitter::setBlending()");
          src = 770;
       }
    }
@@ -209,6 +210,7 @@ void plxParticleEmitter::setBlending(bool on, const char* srcName, const char* d
          Con::warnf(
             "plxParticleEmitter::setBlending() - Invalid dstBlendFactor '%s', defaulting to ONE_MINUS_SRC_ALPHA!",
             dstName);
+         Con::checkEnumText(plxSceneObject::dstBlendTable(), dstName, "plxParticleEmitter::setBlending()");
          dst = 771;
       }
    }
@@ -416,7 +418,8 @@ bool plxParticleEmitter::loadVersion(plxParticleEmitter& o, Stream& s, U32 versi
          o.setImageMap(name, frame);
    }
    U32 count = 0;
-   if (!s.read(&count) || count > kMaxStreamParticles)
+   // Each particle is 33 floats and a colour of four bytes (and its animation).
+   if (!s.read(&count) || count > kMaxStreamParticles || !s.canHold(count, 33 * 4 + 4))
       return false;
    for (U32 i = 0; i < count; i++) {
       F32 f[33];

@@ -33,6 +33,9 @@ public:
    };
    /// Particles read from a file beyond this many fail the read.
    static constexpr U32 kMaxStreamParticles = 1u << 16;
+   /// No emitter record is shorter: its header, the counts, names and
+   /// settings every version holds, with no graphs and no particles.
+   static constexpr U32 kLeastStreamRecord = 8 + 4 + 1 + 1 + 32 + 4 + 2 + 8 + 4 + 4 + 4 + 1 + 12 + 4 + 8 + 8 + 1 + 4;
 
    struct Particle
    {

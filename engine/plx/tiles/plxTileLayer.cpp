@@ -557,9 +557,10 @@ bool plxTileLayer::loadBody(plxTileLayer& o, Stream& s, const plxLoadContext& co
    if (!s.read(&countX) || !s.read(&countY) || !s.read(&sizeX) || !s.read(&sizeY) || !s.read(&wrapX) ||
        !s.read(&wrapY) || !s.read(&panX) || !s.read(&panY) || !s.read(&autoX) || !s.read(&autoY))
       return false;
-   // Counts and sizes come from outside: a grid that cannot be held or drawn
-   // fails the load.
-   if (!o.createLayer(countX, countY, sizeX, sizeY))
+   // Counts and sizes come from outside: a grid that cannot be held or drawn,
+   // or one with more cells than the stream has bytes (every cell takes at
+   // least its presence flag), fails the load before it is made.
+   if (!s.canHold(U64(countX) * countY, 1) || !o.createLayer(countX, countY, sizeX, sizeY))
       return false;
    o.setWrap(wrapX, wrapY);
    o.setPanPosition(panX, panY);

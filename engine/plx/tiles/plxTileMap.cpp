@@ -399,7 +399,9 @@ bool plxTileMap::loadVersion2(plxTileMap& o, Stream& s, const plxLoadContext& co
    // Each layer is read from the stream, so a count the stream cannot hold
    // fails at its first missing layer; the cap stops a file from asking for
    // an absurd number of objects.
-   if (count > 4096)
+   // Every layer record holds at least its object's serialise ID and two
+   // headers, its own and its base's.
+   if (count > 4096 || !s.canHold(count, 4 + 8 + 8))
       return false;
    plxSceneGraph* scene = o.getSceneGraph();
    for (U32 i = 0; i < count; i++) {

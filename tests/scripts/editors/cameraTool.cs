@@ -22,12 +22,16 @@ function cameraToolTest()
    new LevelBuilderCameraTool(CameraTool);
    new LevelBuilderBaseTool(CameraPointer);
 
-   // The script methods: text pairs, missing numbers read as zero.
+   // The script methods: a text of two numbers, the origin when it has fewer.
    checkEq("the area starts 100 by 75", CameraTool.getCameraSize(), "100.000000 75.000000");
    CameraTool.setCameraPosition("10 20");
    checkEq("a position is set from two numbers", CameraTool.getCameraPosition(), "10.000000 20.000000");
+   CameraTool.setCameraPosition("7");
+   checkEq("one number is no position", CameraTool.getCameraPosition(), "0.000000 0.000000");
    CameraTool.setCameraSize("5");
-   checkEq("a missing number is zero", CameraTool.getCameraSize(), "5.000000 0.000000");
+   checkEq("one number is no size", CameraTool.getCameraSize(), "0.000000 0.000000");
+   CameraTool.setCameraSize("3 4 5");
+   checkEq("numbers past two are ignored", CameraTool.getCameraSize(), "3.000000 4.000000");
    CameraTool.setCameraPosition("0 0");
    CameraTool.setCameraSize("100 75");
 

@@ -2,7 +2,9 @@
 // player's data folder: absolute names, names climbing out with "..", and
 // links inside the game that lead outside all fail, and every refused write
 // says which name and why. The test runner makes links/outside, a link to
-// a folder outside the game holding secret.cs.
+// a folder outside the game holding secret.cs and a folder hidden/, and
+// links/into, a folder of the game holding two links leading there:
+// secret.cs to the file and deeper to the folder.
 
 %out = "links/outside";
 %file = new FileObject();
@@ -31,6 +33,26 @@ check("fileDelete refuses through the link", !fileDelete(%out @ "/secret.cs"));
 check("createPath refuses through the link", !createPath(%out @ "/made/"));
 check("pathCopy refuses through the link", !pathCopy("main.cs", %out @ "/copied.cs"));
 check("the link's target stays as it was", !isFile(%out @ "/written.txt"));
+
+// Copies: nothing outside comes in through a link, and a link standing in
+// the target folder cannot carry a copy out.
+check("pathCopy refuses a folder behind a link", !pathCopy(%out, checkPath("fromLink")));
+check("and copies none of it", !isFile(checkPath("fromLink/secret.cs")));
+check("pathCopy refuses a file behind a link", !pathCopy(%out @ "/secret.cs", checkPath("secret.cs")));
+check("and copies nothing", !isFile(checkPath("secret.cs")));
+writeTextFile(checkPath("overwrite/secret.cs"), "$Escapes::secretRan = 2;");
+check("pathCopy never overwrites through a link in the target",
+      !pathCopy(checkPath("overwrite"), "links/into", false));
+writeTextFile(checkPath("create/deeper/made.cs"), "$Escapes::madeRan = 1;");
+check("nor creates files through one", !pathCopy(checkPath("create"), "links/into", false));
+check("a copy inside the game still works", pathCopy(checkPath("create"), checkPath("copied"), false));
+check("and copies the tree", isFile(checkPath("copied/deeper/made.cs")));
+
+// Listings name no folder outside the game.
+checkEq("getDirectoryList of ..", getDirectoryList(".."), "");
+checkEq("getDirectoryList of ../../..", getDirectoryList("../../..", 1), "");
+checkEq("getDirectoryList through a link", getDirectoryList(%out), "");
+checkEq("getDirectoryList leaves out links leading out", getDirectoryList("links", 2), "into");
 
 checkEq("a bare name", captureOutput("echo(" @ %file @ ".openForWrite(\"save.txt\"));"),
         "Refused to write 'save.txt': a bare file name; files are written inside a folder of the game.\n0\n");

@@ -8,8 +8,6 @@ new ConsoleLogger(LogAll, %all);
 new ConsoleLogger(LogWarn, %warn, false);
 LogWarn.level = "warning";
 new ConsoleLogger(LogErr, %err);
-LogErr.level = 2;
-%numberLevel = LogErr.level;
 LogErr.level = "ERROR";
 checkEq("levels are set and read by name", LogWarn.level SPC LogErr.level, "warning error");
 
@@ -25,7 +23,10 @@ checkEq("a logger at the normal level takes every line", readTextFile(%all),
         "plain\ncareful\nbroken\ntwo\nlines\nlater\n");
 checkEq("a warning logger skips normal lines", readTextFile(%warn), "careful\nbroken\n");
 checkEq("an error logger takes errors only", readTextFile(%err), "broken\n");
-checkEq("a text that names no level means normal", %numberLevel, "normal");
+// Levels are names: a number is none, which is said, and means normal.
+checkEq("a text that names no level is said to be none", captureOutput("LogErr.level = 2;"),
+        "ConsoleLogger LogErr, field level: \"2\" is not a valid value; use one of normal, warning, error.\n");
+checkEq("and means normal", LogErr.level, "normal");
 
 // attach and detach answer whether they changed anything; attaching again
 // starts the file anew unless the logger appends.

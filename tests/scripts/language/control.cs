@@ -154,16 +154,16 @@ function callsNothing()
 checkEq("an unknown function", captureOutput("callsNothing();"),
         "language/control.cs (152): Unable to find function noSuchFunction\n");
 checkEq("an unknown function at the top level", captureOutput("nofn(1);"),
-        "<input> (0): Unable to find function nofn\n");
+        "<input> (1): Unable to find function nofn\n");
 checkEq("an unknown namespace function", captureOutput("NoSpace::nofn();"),
-        "<input> (0): Unable to find function NoSpace::nofn\n");
+        "<input> (1): Unable to find function NoSpace::nofn\n");
 checkEq("too many arguments for a native function", captureOutput("strlen(1, 2);"),
-        "<input> (0): ::strlen - wrong number of arguments.\n" @
-        "<input> (0): usage: (string str)Calculate the length of a string in characters.\n");
+        "<input> (1): ::strlen - wrong number of arguments.\n" @
+        "<input> (1): usage: (string str)Calculate the length of a string in characters.\n");
 checkEq("too few arguments for a native function", captureOutput("getWord(1);"),
-        "<input> (0): ::getWord - wrong number of arguments.\n<input> (0): usage: (string text, int index)\n");
+        "<input> (1): ::getWord - wrong number of arguments.\n<input> (1): usage: (string text, int index)\n");
 checkEq("a method of a missing object", captureOutput("NoObject.someMethod();"),
-        "<input> (0): Unable to find object: 'NoObject' attempting to call function 'someMethod'\n");
+        "<input> (1): Unable to find object: 'NoObject' attempting to call function 'someMethod'\n");
 
 function endless(%n) { endless(%n + 1); }
 checkEq("runaway recursion stops at the depth limit", captureOutput("endless(0); echo(\"after\");"),

@@ -2,29 +2,38 @@
 // loads that while it is current, compile, $Scripts::ignoreDSOs, mission files,
 // no-calls runs, eval, and the messages of missing, empty and broken scripts.
 
+// A compiled file is trusted only when strictly newer than its script, and
+// one written within the file system's clock step of the script is not: the
+// scripts whose compiled files are to be used are written, and then compiled
+// once the clock has moved on, at the end of this test.
 %a = checkPath("a.cs");
 writeTextFile(%a, "echo(\"first\");");
-checkEq("the first exec compiles", captureOutput("echo(exec(\"" @ %a @ "\"));"),
-        "Compiling " @ %a @ "...\nLoading compiled script " @ %a @ ".\nfirst\n1\n");
-check("the compiled file is written beside the script", isFile(%a @ ".dso"));
-checkEq("a current compiled file is loaded without compiling", captureOutput("exec(\"" @ %a @ "\");"),
-        "Loading compiled script " @ %a @ ".\nfirst\n");
-writeTextFile(%a, "echo(\"second\");");
-checkEq("an edited script compiles again", captureOutput("exec(\"" @ %a @ "\");"),
-        "Compiling " @ %a @ "...\nLoading compiled script " @ %a @ ".\nsecond\n");
-fileDelete(%a);
-checkEq("the compiled file runs without its script", captureOutput("exec(\"" @ %a @ "\");"),
-        "Loading compiled script " @ %a @ ".\nsecond\n");
-fileDelete(%a @ ".dso");
-
-// compile writes the compiled file without running anything.
 %c = checkPath("c.cs");
 writeTextFile(%c, "$execCompiledRan = 1;");
-checkEq("compile", captureOutput("echo(compile(\"" @ %c @ "\"));"), "Compiling " @ %c @ "...\n1\n");
-check("compile runs nothing", $execCompiledRan $= "");
-checkEq("exec then loads what compile wrote", captureOutput("exec(\"" @ %c @ "\");"),
-        "Loading compiled script " @ %c @ ".\n");
-checkEq("and runs it", $execCompiledRan, 1);
+
+function checkCompiledFiles(%a, %c)
+{
+   checkEq("the first exec compiles", captureOutput("echo(exec(\"" @ %a @ "\"));"),
+           "Compiling " @ %a @ "...\nLoading compiled script " @ %a @ ".\nfirst\n1\n");
+   check("the compiled file is written beside the script", isFile(%a @ ".dso"));
+   checkEq("a current compiled file is loaded without compiling", captureOutput("exec(\"" @ %a @ "\");"),
+           "Loading compiled script " @ %a @ ".\nfirst\n");
+   writeTextFile(%a, "echo(\"second\");");
+   checkEq("an edited script compiles again", captureOutput("exec(\"" @ %a @ "\");"),
+           "Compiling " @ %a @ "...\nLoading compiled script " @ %a @ ".\nsecond\n");
+   fileDelete(%a);
+   checkEq("the compiled file runs without its script", captureOutput("exec(\"" @ %a @ "\");"),
+           "Loading compiled script " @ %a @ ".\nsecond\n");
+   fileDelete(%a @ ".dso");
+
+   // compile writes the compiled file without running anything.
+   checkEq("compile", captureOutput("echo(compile(\"" @ %c @ "\"));"), "Compiling " @ %c @ "...\n1\n");
+   check("compile runs nothing", $execCompiledRan $= "");
+   checkEq("exec then loads what compile wrote", captureOutput("exec(\"" @ %c @ "\");"),
+           "Loading compiled script " @ %c @ ".\n");
+   checkEq("and runs it", $execCompiledRan, 1);
+   checkDone();
+}
 
 // Editor scripts compile to .edso.
 %ed = checkPath("tool.ed.cs");
@@ -60,7 +69,7 @@ checkEq("a no-calls run calls nothing", captureOutput("exec(\"" @ %nc @ "\", tru
 checkEq("but sets variables", $ncVar, 5);
 check("and creates no object", !isObject(NcMade));
 checkEq("and defines no function", captureOutput("ncDefined();"),
-        "<input> (0): Unable to find function ncDefined\n");
+        "<input> (1): Unable to find function ncDefined\n");
 
 // Nested exec.
 %outer = checkPath("outer.cs");
@@ -116,4 +125,4 @@ checkEq("$ScriptErrorHash rises with each error in a file", $ScriptErrorHash, %h
 checkEq("a syntax error in eval", captureOutput("echo(\"[\" @ eval(\"$a = ;\") @ \"]\");"), "parse error\n[]\n");
 checkEq("eval runs statements", eval("$evalSet = 3; return $evalSet * 2;"), 6);
 
-checkDone();
+schedule(100, 0, "checkCompiledFiles", %a, %c);

@@ -13,7 +13,7 @@ function NsB::who(%x) { return "B" @ Parent::who(%x); }
 checkEq("Parent:: reaches the parent namespace", NsB::who(3), "BA3");
 checkEq("a method of the parent is found from the child", NsLinker.onlyA(), "onlyA");
 checkEq("a namespace without the function", captureOutput("NsA::nothing();"),
-        "<input> (0): Unable to find function NsA::nothing\n");
+        "<input> (1): Unable to find function NsA::nothing\n");
 
 // A second parent for the same namespace is refused; the object then ends its
 // chain at the last link that held.
@@ -53,7 +53,7 @@ activatePackage(PkgTwo);
 deactivatePackage(PkgOne);
 checkEq("deactivating a package takes every later one with it", callGreet() SPC NsA::greet(), "base A-base");
 checkEq("a package-only function goes with its package", captureOutput("onlyInPackage();"),
-        "<input> (0): Unable to find function onlyInPackage\n");
+        "<input> (1): Unable to find function onlyInPackage\n");
 deactivatePackage(NeverDeclared);
 checkEq("deactivating an unknown package changes nothing", callGreet(), "base");
 
@@ -62,7 +62,7 @@ package PkgLate {
    function lateOne() { return "late"; }
 };
 checkEq("a package function is absent until activated", captureOutput("lateOne();"),
-        "<input> (0): Unable to find function lateOne\n");
+        "<input> (1): Unable to find function lateOne\n");
 activatePackage(PkgLate);
 checkEq("and present after", lateOne(), "late");
 deactivatePackage(PkgLate);

@@ -84,7 +84,7 @@ for (%i = 0; %i < 200; %i++) {
 check("getRandom(a, b) draws whole numbers from a to b", %inRange);
 
 checkEq("a wrong count shows the usage", captureOutput("mClamp(1, 2);"),
-        "<input> (0): ::mClamp - wrong number of arguments.\n" @
-        "<input> (0): usage: (float number, float min, float max) Clamp a value between two other values.\n");
+        "<input> (1): ::mClamp - wrong number of arguments.\n" @
+        "<input> (1): usage: (float number, float min, float max) Clamp a value between two other values.\n");
 
 checkDone();

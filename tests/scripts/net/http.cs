@@ -44,15 +44,16 @@ function Page::onDisconnect(%this)
 }
 
 new TCPObject(WebServer);
-%port = listenOnFreePort(WebServer);
-check("the server listens", %port > 0);
+$Web::port = listenOnFreePort(WebServer);
+check("the server listens", $Web::port > 0);
 new HTTPObject(Page);
-Page.get("localhost:" @ %port, "/dir/a page.txt", "a=1&b=2");
+Page.get("localhost:" @ $Web::port, "/dir/a page.txt", "a=1&b=2");
 checkWaitFor("the page", "strstr($Web::events, \"disconnected\") >= 0", "fetched();");
 
 function fetched()
 {
-   checkEq("the request", $Web::request, "GET /dir/a%20page.txt?a=1%26b=2 HTTP/1.1|Host: localhost||");
+   checkEq("the request", $Web::request,
+           "GET /dir/a%20page.txt?a=1%26b=2 HTTP/1.1|Host: localhost:" @ $Web::port @ "|Connection: close||");
    checkEq("the body's lines", $Web::events, "connected|first line|second line|third|disconnected");
    checkEq("HTTP objects are TCP objects", Page.isMemberOfClass("TCPObject"), 1);
    Page.delete();

@@ -14,6 +14,14 @@ checkEq("fields", Walk.imageMap SPC Walk.animationTime SPC Walk.animationCycle S
 check("a 2D datablock", getPLXDatablockSet().isMember(Walk));
 
 datablock plxAnimationDatablock(Everything) { imageMap = Strip; };
+
+// Image maps and animations are 2D datablocks with a default configuration.
+datablock plxImageMapDatablock(ConfiguredStrip : Strip) { defaultConfig = "StripEditor"; };
+checkEq("an image map's declared configuration", ConfiguredStrip.getDefaultConfigDatablock(), "StripEditor");
+datablock plxAnimationDatablock(ConfiguredWalk) { imageMap = Strip; defaultConfig = "WalkEditor"; };
+checkEq("an animation's declared configuration", ConfiguredWalk.getDefaultConfigDatablock(), "WalkEditor");
+ConfiguredWalk.setDefaultConfigDatablock("Other");
+checkEq("and its field", ConfiguredWalk.defaultConfig, "Other");
 check("every frame when none are named", isObject(Everything));
 
 %out = captureOutput("datablock plxAnimationDatablock(Nothing) { imageMap = Strip; animationFrames = \"-1\"; };");

@@ -43,6 +43,22 @@ checkEq("but the old values stay", %ship.getLayer(), "3");
 %ship.setConfigDatablock(ShipConfig);
 checkEq("applied again", %ship.getVisible(), "1");
 
+// The default configuration is one value, whether a declaration, a field
+// assignment or the methods set it.
+%kinds = "plxSceneGraphDatablock plxSceneObjectDatablock plxCollisionMaterialDatablock";
+for (%i = 0; %i < getWordCount(%kinds); %i++)
+{
+   %kind = getWord(%kinds, %i);
+   eval("datablock " @ %kind @ "(Configured" @ %i @ ") { defaultConfig = \"Editor" @ %i @ "\"; };");
+   %block = "Configured" @ %i;
+   checkEq(%kind @ ": declared value read back", %block.getDefaultConfigDatablock(), "Editor" @ %i);
+   %block.setDefaultConfigDatablock("Other" @ %i);
+   checkEq(%kind @ ": set value in the field", %block.defaultConfig, "Other" @ %i);
+   %block.defaultConfig = "Third";
+   checkEq(%kind @ ": assigned value read back", %block.getDefaultConfigDatablock(), "Third");
+   %block.delete();
+}
+
 // A pointer field takes 2D datablocks only.
 new ScriptObject(NotADatablock);
 new plxSceneGraph(ConfiguredScene);

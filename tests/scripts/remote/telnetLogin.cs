@@ -1,8 +1,9 @@
 // Logging in to the telnet console and the script debugger from this same
 // game over the loopback: new passwords on the same port take effect at
 // once, a wrong password makes the next try wait, connections that never
-// log in time out or make room for one that does, and an idle connection
-// cannot keep the real client off the debugger.
+// log in make room for one that does and are told why, and an idle
+// connection cannot keep the real client off the debugger. (A login has a
+// minute: the unit tests let that minute pass on a clock of their own.)
 
 function debuggerListens(%port)
 {
@@ -56,35 +57,43 @@ function loggedIn()
    check("and the new one opens the console", strpos($Login::a.lines, "remote 42", %nope) > %nope);
    check("the try after a wrong one waited (" @ getRealTime() - $Login::sentAt @ " ms)",
          getRealTime() - $Login::sentAt >= 250);
-   // 2. Thirty-two idle connections fill the table; one more still gets a
-   // prompt, and the oldest idle one is closed to make room.
-   for (%i = 0; %i < 32; %i++)
-      $Login::idle[%i] = remote($Login::port);
-   checkWaitFor("the idle connections", "$Login::idle[31].connected", "oneMore();");
+   // 2. Idle connections fill the table (the logged-in one holds a place
+   // too), one after the other as the console takes them in; each newcomer
+   // beyond still gets a prompt, and the oldest idle one is closed to make
+   // room.
+   connectIdle(0);
+}
+
+function connectIdle(%i)
+{
+   if (%i == 32) {
+      oneMore();
+      return;
+   }
+   $Login::idle[%i] = remote($Login::port);
+   checkWaitFor("idle connection " @ %i, "strstr($Login::idle[" @ %i @ "].lines, \"Telnet Remote Console\") >= 0",
+                "connectIdle(" @ %i + 1 @ ");");
 }
 
 function oneMore()
 {
    $Login::b = remote($Login::port);
-   checkWaitFor("room for one more", "$Login::idle[0].closed && $Login::b.connected", "adminLogsIn();");
+   checkWaitFor("room for one more", "$Login::idle[1].closed && strstr($Login::b.lines, \"Telnet Remote Console\") >= 0",
+                "adminLogsIn();");
 }
 
 function adminLogsIn()
 {
+   check("the oldest idle connections made room", $Login::idle[0].closed && !$Login::idle[2].closed);
+   check("and were told why: " @ $Login::idle[0].lines,
+         strstr($Login::idle[0].lines, "Enter Password:||Too many connections waiting to log in... cya.|") >= 0);
    $Login::b.send("secondListen\n");
-   checkWaitFor("the listen-only login", "strstr($Login::b.lines, \"Connected.\") >= 0", "idleTimesOut();");
+   checkWaitFor("the listen-only login", "strstr($Login::b.lines, \"Connected.\") >= 0", "idleKept();");
 }
 
-function idleTimesOut()
+function idleKept()
 {
    check("a newcomer logs in while the table is full", true);
-   $Login::idleStart = getRealTime();
-   checkWaitFor("idle connections time out", "$Login::idle[31].closed", "idleClosed();");
-}
-
-function idleClosed()
-{
-   check("an idle connection closes within seconds", getRealTime() - $Login::idleStart < 9000);
    check("a logged-in one stays", !$Login::b.closed);
    // 3. The debugger: an idle connection, then the real client.
    dbgSetParameters($Login::dbgPort, "dbgpass");

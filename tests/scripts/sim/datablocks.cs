@@ -20,7 +20,7 @@ checkEq("redeclaring with another class",
         "Cannot re-declare data block DbFirst with a different class.\n");
 checkEq("leaves the datablock", DbFirst.a SPC DbFirst.getClassName(), "3 SimDataBlock");
 checkEq("a class that is no datablock", captureOutput("datablock ScriptObject(NotDb) { a = 4; };"),
-        "<input> (0): Unable to instantiate non-datablock class ScriptObject.\n");
+        "<input> (1): Unable to instantiate non-datablock class ScriptObject.\n");
 check("makes nothing", !isObject(NotDb));
 
 DbSecond.extra = 5;

@@ -31,7 +31,7 @@ check("ids are never reused", %next > %b);
 %next.delete();
 check("a deleted object is gone", !isObject(%b));
 checkEq("a call on a deleted object", captureOutput(%b @ ".getId();"),
-        "<input> (0): Unable to find object: '" @ %b @ "' attempting to call function 'getId'\n");
+        "<input> (1): Unable to find object: '" @ %b @ "' attempting to call function 'getId'\n");
 
 // Paths through groups.
 checkEq("the root group", RootGroup.getId(), -1);
@@ -73,7 +73,7 @@ checkEq("a dynamic field index out of range", captureOutput("echo(\"[\" @ Fields
 new ScriptObject(Copy : Fields) { y = "own"; };
 checkEq("copied fields", Copy.x SPC Copy.y SPC Copy.z2, "2 own 3");
 checkEq("a missing parent object", captureOutput("new ScriptObject(Orphan : NoParentHere) { y = 2; };"),
-        "<input> (0): Unable to find parent object NoParentHere for ScriptObject.\n");
+        "<input> (1): Unable to find parent object NoParentHere for ScriptObject.\n");
 checkEq("the object is made anyway", Orphan.y, 2);
 
 // Class queries.
@@ -98,7 +98,7 @@ check("dump lists methods", strpos(%dump, "Methods:\n") > 0 && strpos(%dump, "  
 
 // Unknown classes and the instant group.
 checkEq("an unknown class", captureOutput("$made = new NoSuchClass(Nope) { x = 1; };"),
-        "<input> (0): Unable to instantiate non-conobject class NoSuchClass.\n");
+        "<input> (1): Unable to instantiate non-conobject class NoSuchClass.\n");
 checkEq("creates nothing", $made SPC isObject(Nope), "0 0");
 new SimGroup(Instant);
 $instantGroup = Instant;

@@ -3,9 +3,15 @@
 // pending call, and the sim and real clocks.
 
 $log = "";
+$lastSeen = 0;
+$timeWentBack = false;
 function note(%text)
 {
    $log = $log @ %text @ " ";
+   // Every call sees the clock where the one before it left it, or later.
+   if (getSimTime() < $lastSeen)
+      $timeWentBack = true;
+   $lastSeen = getSimTime();
 }
 function SchedClass::ping(%this, %n)
 {
@@ -32,6 +38,9 @@ function chainedLater()
    $chainLaterTime = getSimTime();
 }
 
+// The clock moves 40 ms a step, so that the call at 50, what it posts with
+// no delay and the call at 51 meet in one step.
+$timeAdvance = 40;
 $startSim = getSimTime();
 $startReal = getRealTime();
 
@@ -66,6 +75,7 @@ Suicide.schedule(35, "ping", "afterDelete");
 schedule(45, 0, "SchedNs::call", 1);
 schedule(45, 0, "NoSuchNs::call", 2);
 schedule(50, 0, "chained");
+schedule(51, 0, "note", "t51");
 
 // The queries on a pending call; the clock does not move while this file runs.
 $query = schedule(500, 0, "note", "query");
@@ -84,8 +94,10 @@ schedule(300, 0, "finish");
 function finish()
 {
    checkEq("calls ran in due order, equal times in posting order", $log,
-           "t10 Pinger.t20 t30 selfDelete a40 b40 c40 ns1 chain later ");
-   checkEq("a call scheduled with no delay inside another runs in the same step", $chainLaterTime, $chainTime);
+           "t10 Pinger.t20 t30 selfDelete a40 b40 c40 ns1 chain t51 later ");
+   check("a call scheduled with no delay inside another runs after it, never at an earlier time",
+         $chainLaterTime >= $chainTime);
+   check("no scheduled call saw the clock go back", !$timeWentBack);
    check("the sim clock moved on", getSimTime() - $startSim >= 300);
    // The first step of the clock also carries the start-up time, so only the
    // order of real times is sure.

@@ -35,7 +35,7 @@ function ScriptObject::plainHello(%this) { return "plain " @ %this.getClassName(
 %plain = new ScriptObject();
 checkEq("the ScriptObject namespace", %plain.plainHello(), "plain ScriptObject");
 checkEq("an unknown method", captureOutput(%plain @ ".noSuchMethod();"),
-        "<input> (0): Unknown command noSuchMethod.\n" @
+        "<input> (1): Unknown command noSuchMethod.\n" @
         "  Object (" @ %plain @ ") ScriptObject -> SimObject\n");
 %plain.delete();
 
@@ -72,7 +72,7 @@ check("every member is gone", !isObject(SoM1) && !isObject(SoM3) && !isObject(So
 // An object deleting itself in onAdd fails its registration.
 function SoSelfDelete::onAdd(%this) { %this.delete(); }
 checkEq("self-deletion in onAdd", captureOutput("$made = new ScriptObject(SoGone) { class = SoSelfDelete; };"),
-        "<input> (0): Register object failed for object SoGone of class ScriptObject.\n");
+        "<input> (1): Register object failed for object SoGone of class ScriptObject.\n");
 checkEq("creates nothing", $made SPC isObject(SoGone), "0 0");
 
 // An object deleting itself in one of its methods: the method finishes.

@@ -13,12 +13,12 @@ const char* pairText(const Point2F& p)
    return Con::formatReturnBuffer(64, "%f %f", F64(p.x), F64(p.y));
 }
 
-/// Missing numbers read as zero.
+/// A text of fewer than two numbers is the origin, never half a pair.
 Point2F readPair(const char* text)
 {
-   F32 x = 0.0f, y = 0.0f;
-   if (text)
-      std::sscanf(text, "%f %f", &x, &y);
+   F32 x, y;
+   if (!text || std::sscanf(text, "%f %f", &x, &y) != 2)
+      return Point2F(0.0f, 0.0f);
    return Point2F(x, y);
 }
 }

@@ -4,4 +4,5 @@
 check("the second copy is refused: " @ expandEscape(%out),
       strstr(%out, "Single-instance guard 'QuessaTest': this game is already running (lock file '") == 0 &&
       strstr(%out, ".lock' is held).\n0\n") > 0);
+checkEq("and the game can tell why", $Canvas::failReason, "instanceGuard");
 checkDone();

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""bench/scale.py [--build DIR] [--rounds N] [--sizes N,N.. [--chain N]] [CASE ...]
+
+Growth of the engine's costs with the size of the work, each measured as a
+whole `quessa` process running a script of bench/scale/ (copied with the two
+hostile records of tests/scripts/plx/records/ into a folder of its own):
+
+  schedules   n calls scheduled, half asked about and cancelled, the rest run
+              (n = 10,000, 100,000 and 1,000,000)
+  guiDepth    n controls nested under an awake screen, drawn once and deleted:
+              in one chain (n = 10,000) and in chains of 10,000
+              (n = 100,000 and 200,000)
+  records     the hostile emitter and tile layer records refused, 100 times
+
+For every size it prints the median process time over the rounds (less the
+median time of the same script run with n = 0) and the median of each phase
+the script measured itself, in milliseconds; and the time per item, which
+stays flat when the growth is linear."""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+CASES = {
+    "schedules": [(10000, 0), (100000, 0), (1000000, 0)],
+    "guiDepth": [(10000, 0), (100000, 10000), (200000, 10000)],
+    "records": [(100, 0)],
+}
+
+
+def run(quessa, folder, args, env):
+    start = time.perf_counter()
+    done = subprocess.run([quessa, "main.cs"] + [str(a) for a in args], cwd=folder, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    elapsed = (time.perf_counter() - start) * 1000.0
+    results = [l for l in done.stdout.splitlines() if l.startswith("RESULT")]
+    if done.returncode != 0 or not results:
+        sys.exit("%s failed (%d):\n%s" % (" ".join(map(str, args)), done.returncode, done.stdout[-2000:]))
+    words = results[-1].split()[1:]
+    return elapsed, {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(here, "..", "build"))
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--sizes", help="n values in place of the case's own, comma separated")
+    parser.add_argument("--chain", type=int, default=0, help="with --sizes: guiDepth chain length (0: one chain)")
+    parser.add_argument("cases", nargs="*")
+    args = parser.parse_args()
+    quessa = os.path.abspath(os.path.join(args.build, "quessa"))
+    if not os.access(quessa, os.X_OK):
+        sys.exit("missing %s: build first" % quessa)
+
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", QUESSA_HEADLESS_ALERTS="1", ALSOFT_DRIVERS="null")
+    folder = tempfile.mkdtemp(prefix="quessa-scale-")
+    env["XDG_DATA_HOME"] = os.path.join(folder, "data")
+    env["QUESSA_RUNTIME_DIR"] = folder
+    try:
+        for name in os.listdir(os.path.join(here, "scale")):
+            shutil.copy(os.path.join(here, "scale", name), folder)
+        os.makedirs(os.path.join(folder, "records"))
+        records = os.path.join(here, "..", "tests", "scripts", "plx", "records")
+        for name in os.listdir(records):
+            shutil.copy(os.path.join(records, name), os.path.join(folder, "records"))
+
+        for case in args.cases or CASES:
+            # The same script with nothing to do: its start-up (a window for
+            # the GUI) and quit are left out of the sizes' times.
+            empty = statistics.median(run(quessa, folder, [case, 0, 0], env)[0] for _ in range(args.rounds))
+            print("%-10s start-up and quit %.0f ms" % (case, empty))
+            sizes = CASES[case]
+            if args.sizes:
+                sizes = [(int(n), args.chain) for n in args.sizes.split(",")]
+            for n, chain in sizes:
+                rounds = [run(quessa, folder, [case, n, chain], env) for _ in range(args.rounds)]
+                total = statistics.median(r[0] for r in rounds) - empty
+                phases = {k: statistics.median(r[1][k] for r in rounds) for k in rounds[0][1]}
+                text = "  ".join("%s %.0f" % (k, v) for k, v in phases.items())
+                print("%-10s n=%-8d process %8.0f ms  %.2f us/item   %s" % (case, n, total, total * 1000.0 / n, text))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

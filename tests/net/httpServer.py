@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""tests/net/httpServer.py QUESSA TEST: HTTP fetches against a real server.
+Starts a small HTTP/1.1 server on the loopback interface (keep-alive, as
+Python's server is for HTTP/1.1 unless the client asks it to close), then
+runs the engine on TEST with the server's port as its third argument, and
+prints the engine's output followed by the requests the server read.
+
+Pages:
+  /keepAlive  a body of declared length whose last line has no line end;
+              the connection stays open unless the request asks to close
+  /noSpace    "Transfer-Encoding:chunked" written without a blank, a line
+              spanning two chunks
+  /overLong   declares a short body and then sends a megabyte more
+  /echo       the request's Host and Connection headers, as the body
+"""
+import http.server
+import os
+import subprocess
+import sys
+import threading
+
+KEEP_ALIVE_BODY = b"first line\nlast line without end"
+DECLARED_BODY = b"12345\nabc"
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    requests = []
+
+    def log_message(self, format, *args):
+        pass
+
+    def raw(self, text):
+        self.wfile.write(text.encode("latin-1"))
+
+    def do_GET(self):
+        Handler.requests.append(self.requestline + " | " + " | ".join(
+            "%s: %s" % (k, v) for k, v in self.headers.items()))
+        if self.path == "/keepAlive":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(KEEP_ALIVE_BODY)))
+            self.end_headers()
+            self.wfile.write(KEEP_ALIVE_BODY)
+        elif self.path == "/noSpace":
+            # Written by hand: send_header always puts a blank after the colon.
+            self.raw("HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n")
+            for piece in (b"one\ntwo sp", b"ans\nthree"):
+                self.raw("%x\r\n" % len(piece))
+                self.wfile.write(piece + b"\r\n")
+            self.raw("0\r\n\r\n")
+        elif self.path == "/overLong":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(DECLARED_BODY)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(DECLARED_BODY)
+            self.wfile.write(b"\nnot part of the body\n" * 50000)
+            self.close_connection = True
+        elif self.path == "/echo":
+            body = ("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        else:
+            self.send_error(404)
+
+
+def main():
+    quessa, test = sys.argv[1:3]
+    checked = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "runChecked.sh")
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        run = subprocess.run([checked, quessa, "main.cs", test, str(server.server_address[1])],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        output = run.stdout.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired as e:
+        output = (e.stdout or b"").decode("utf-8", "replace") + "\nFAIL: the engine did not end\n"
+    finally:
+        server.shutdown()
+    print(output)
+    print("--- requests the server read")
+    for request in Handler.requests:
+        print(request)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,39 @@
+"""Runs the real executable on a small game made in a fresh folder, as a
+player would start it: the drivers of tests/script/*.py share this."""
+import os
+import subprocess
+import tempfile
+
+
+def make_game(files):
+    """A fresh game folder holding `files` (relative path -> text)."""
+    folder = tempfile.mkdtemp(prefix="quessa-game-")
+    for path, text in files.items():
+        full = os.path.join(folder, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as out:
+            out.write(text)
+    return folder
+
+
+def environment(folder):
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    env.update({"QUESSA_RUNTIME_DIR": folder, "XDG_DATA_HOME": os.path.join(folder, "data"),
+                "QUESSA_HEADLESS_ALERTS": "1", "ALSOFT_DRIVERS": "null"})
+    return env
+
+
+def start(quessa, folder, env=None):
+    """The game's process, started on its main.cs, with stdout and stderr
+    joined into one text pipe."""
+    return subprocess.Popen([os.path.abspath(quessa), "main.cs"], cwd=folder, env=env or environment(folder),
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def run(quessa, folder, timeout=60):
+    """Runs the game to its end; returns (status, output)."""
+    process = start(quessa, folder)
+    output, _ = process.communicate(timeout=timeout)
+    return process.returncode, output

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Runs the script examples of the documentation through the engine and
+compares what they print with what the page says they print.
+
+   tools/checkDocSnippets.py ENGINE PAGE.md [PAGE.md ...]
+
+An example is a fenced block marked `cs`; the block marked `output` right
+after it holds the lines it prints. Each example runs alone, as the whole of
+a game's script, in a fresh folder; what it prints until a second of game
+time has passed (so that its schedules run) is its output. The files an
+example names (shown in a fenced block marked `file NAME` before it) are
+written into its folder first. An example marked `cs window` runs with the
+game's window already open (an offscreen one), so that it can draw.
+
+A page's table rows that start with a field, "| `Class.field` | `A`, `B` |",
+list the words an enumerated field takes: the engine sets the field of an
+object of that class to each word and to the word in lower case, and must
+give the word back each time. Prints "SNIPPETS PASSED" when every example
+printed what its page says.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+FENCE = re.compile(r"^```(\S*)(?: (.*))?$")
+BEGIN, END = "@@snippet begins", "@@snippet ends"
+# The first script: the example runs inside it, the end marker a second later.
+WINDOW = ('function resetCanvas() {}\n$pref::backgroundSleepTime = 1;\n'
+          'if (!createCanvas("Example")) echo("no window");\n')
+RUNNER = ('echo("%s");\nexec("snippet.cs");\nschedule(1000, 0, "snippetEnd");\n'
+          'function snippetEnd() { echo("%s"); quit(); }\n') % (BEGIN, END)
+
+
+def blocks(path):
+    """(kind, argument, text, line) for every fenced block of the page."""
+    out, lines = [], open(path, encoding="utf-8").read().split("\n")
+    i = 0
+    while i < len(lines):
+        m = FENCE.match(lines[i])
+        if m:
+            start = i
+            i += 1
+            body = []
+            while i < len(lines) and lines[i] != "```":
+                body.append(lines[i])
+                i += 1
+            out.append((m.group(1), m.group(2), "\n".join(body), start + 1))
+        i += 1
+    return out
+
+
+def examples(path):
+    found, files = [], {}
+    listed = blocks(path)
+    for n, (kind, arg, text, line) in enumerate(listed):
+        if kind == "file":
+            files[arg] = text
+        elif kind == "cs":
+            window = arg == "window"
+            after = listed[n + 1] if n + 1 < len(listed) else None
+            if not after or after[0] != "output":
+                raise SystemExit("%s:%d: a cs example without an output block" % (path, line))
+            found.append((line, text, after[2], dict(files), window))
+    return found
+
+
+ENUM_ROW = re.compile(r"^\| `(\w+)\.(\w+)` \| (`[^|]*`) \|")
+# Objects that cannot be made bare: datablocks need a name, an image map a picture.
+MAKE = {
+    "plxImageMapDatablock": 'datablock plxImageMapDatablock(EnumImage) { imageName = "ball"; imageMode = FULL; }; %o = EnumImage;',
+    "AudioEnvironment": "datablock AudioEnvironment(EnumRoom) { room = GENERIC; }; %o = EnumRoom;",
+    "ConsoleLogger": '%o = new ConsoleLogger(EnumLogger, "enums.log");',
+}
+PICTURE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "docs", "firstGame", "images", "ball.png")
+
+
+def enumCheck(path):
+    """The enum rows of a page as one example: (script, expected output), or None."""
+    script, expected = [], []
+    for line in open(path, encoding="utf-8"):
+        m = ENUM_ROW.match(line)
+        if not m:
+            continue
+        cls, field = m.group(1), m.group(2)
+        words = re.findall(r"`([^`]*)`", m.group(3))
+        script.append(MAKE.get(cls, "%%o = new %s();" % cls))
+        for word in words:
+            for given in (word, word.lower()):
+                script.append('%%o.setFieldValue("%s", "%s"); echo("%s.%s " @ %%o.getFieldValue("%s"));'
+                              % (field, given, cls, field, field))
+                expected.append("%s.%s %s" % (cls, field, word))
+    if not script:
+        return None
+    return "\n".join(script), "\n".join(expected)
+
+
+def run(engine, script, files, window):
+    with tempfile.TemporaryDirectory() as work:
+        if window:
+            import shutil
+            shutil.copy(PICTURE, os.path.join(work, "ball.png"))
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(work, name)) or work, exist_ok=True)
+            with open(os.path.join(work, name), "w") as f:
+                f.write(text + "\n")
+        with open(os.path.join(work, "main.cs"), "w") as f:
+            f.write((WINDOW if window else "") + RUNNER)
+        with open(os.path.join(work, "snippet.cs"), "w") as f:
+            f.write(script + "\n")
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", XDG_DATA_HOME=os.path.join(work, "data"))
+        done = subprocess.run([engine, "main.cs"], cwd=work, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=60)
+    text = done.stdout.decode("utf-8", "replace").split("\n")
+    if BEGIN not in text:
+        return "(the engine printed no start marker)\n" + "\n".join(text)
+    text = text[text.index(BEGIN) + 1:]
+    text = text[:text.index(END)] if END in text else text + ["(no end marker: the example quit or hung)"]
+    if text and text[0] == "Executing snippet.cs.":
+        text = text[1:]
+    return "\n".join(text)
+
+
+def main(args):
+    if len(args) < 2:
+        print(__doc__)
+        return 2
+    engine, failed, count = os.path.abspath(args[0]), 0, 0
+    for page in args[1:]:
+        listed = examples(page)
+        enums = enumCheck(page)
+        if enums:
+            listed.append(("its enum table", enums[0], enums[1], {}, True))
+        for line, script, expected, files, window in listed:
+            count += 1
+            got = run(engine, script, files, window)
+            if got != expected:
+                failed += 1
+                print("FAIL: %s:%s prints\n%s\n--- where the page says\n%s\n---" % (page, line, got, expected))
+    if failed:
+        print("FAIL: %d of %d examples differ" % (failed, count))
+        return 1
+    print("SNIPPETS PASSED: %d examples" % count)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
