@@ -24,8 +24,9 @@ stage() {
    "$@"
    cpu1=$(childCpu)
    if [[ -n ${QUESSA_STAGE_LOG:-} ]]; then
-      printf '%s\t%.0f\t%.0f\t%s\n' "$name" "$(echo "$(date +%s.%N) - $start" | bc)" "$(echo "$cpu1 - $cpu0" | bc)" \
-         "$(cut -d' ' -f1 /proc/loadavg)" >>"$QUESSA_STAGE_LOG"
+      awk -v name="$name" -v start="$start" -v end="$(date +%s.%N)" -v cpu0="$cpu0" -v cpu1="$cpu1" \
+         -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+         'BEGIN { printf "%s\t%.0f\t%.0f\t%s\n", name, end - start, cpu1 - cpu0, load }' >>"$QUESSA_STAGE_LOG"
    fi
 }
 # CPU seconds (user and system) of every finished child of this shell.

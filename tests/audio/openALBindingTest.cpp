@@ -3,10 +3,9 @@
 // extension entries.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "audio/audioFixture.h"
 #include "platform/platformAudio.h"
+#include "support/besideTest.h"
 #include "support/conCapture.h"
 
 namespace
@@ -55,8 +54,7 @@ TEST_F(OpenALBindingTest, MissingLibraryFailsSilently)
 TEST_F(OpenALBindingTest, LibraryLackingOneFunctionReportsItOnceAndStaysInert)
 {
    ConCapture capture;
-   const std::filesystem::path fake = std::filesystem::read_symlink("/proc/self/exe").parent_path() / QUESSA_FAKE_OPENAL;
-   EXPECT_FALSE(bindOpenAL(fake.c_str()));
+   EXPECT_FALSE(bindOpenAL(besideTest(QUESSA_FAKE_OPENAL).c_str()));
    EXPECT_EQ(capture.take(), std::vector<std::string>{" Missing OpenAL function 'alDopplerVelocity'"});
    expectInert();
 }
