@@ -18,16 +18,18 @@ testJobs=$((2 * $(nproc) + 4))
 
 stage() {
    local name=$1; shift
-   local start cpu0 cpu1
+   local start cpu0 cpu1 status=0
    start=$(date +%s.%N)
    cpu0=$(childCpu)
-   "$@"
+   "$@" || status=$?
    cpu1=$(childCpu)
+   [[ $status -eq 0 ]] || name="$name(failed)"
    if [[ -n ${QUESSA_STAGE_LOG:-} ]]; then
       awk -v name="$name" -v start="$start" -v end="$(date +%s.%N)" -v cpu0="$cpu0" -v cpu1="$cpu1" \
          -v load="$(cut -d' ' -f1 /proc/loadavg)" \
          'BEGIN { printf "%s\t%.0f\t%.0f\t%s\n", name, end - start, cpu1 - cpu0, load }' >>"$QUESSA_STAGE_LOG"
    fi
+   return "$status"
 }
 # CPU seconds (user and system) of every finished child of this shell.
 childCpu() {

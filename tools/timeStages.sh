@@ -13,9 +13,9 @@ QUESSA_STAGE_LOG=$log "$root/test.sh"
 status=$?
 echo
 awk -F'\t' '
-   BEGIN { printf "%-10s %9s %9s %6s\n", "stage", "wall", "cpu", "load" }
-   { printf "%-10s %9s %9s %6s\n", $1, clock($2), clock($3), $4; wall += $2; cpu += $3 }
-   END { printf "%-10s %9s %9s\n", "total", clock(wall), clock(cpu) }
+   BEGIN { printf "%-18s %9s %9s %6s\n", "stage", "wall", "cpu", "load" }
+   { printf "%-18s %9s %9s %6s\n", $1, clock($2), clock($3), $4; wall += $2; cpu += $3 }
+   END { printf "%-18s %9s %9s\n", "total", clock(wall), clock(cpu) }
    function clock(s) { return sprintf("%d:%02d", int(s / 60), s % 60) }' "$log"
 [[ $status -eq 0 ]] || echo "test.sh failed (status $status) after the last stage shown"
 exit "$status"
