@@ -17,6 +17,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "script"))
+import gameProcess  # noqa: E402
+
 GAME = """
 $pref::Video::windowedRes = "800 600 32";
 if ($Game::argv2 $= "offscreen")
@@ -53,20 +56,6 @@ def wakes(pid):
     driver's drawing threads to finish a frame), and of all threads."""
     return switches(pid, str(pid)), sum(switches(pid, task) for task in os.listdir("/proc/%d/task" % pid))
 
-
-def start_xvfb():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
 
 
 def one_round(quessa, folder, driver, seconds, env):
@@ -111,7 +100,7 @@ def main():
                 "QUESSA_HEADLESS_ALERTS": "1", "ALSOFT_DRIVERS": "null", "SDL_VIDEODRIVER": args.driver})
     server = None
     if args.driver == "x11":
-        server, env["DISPLAY"] = start_xvfb()
+        server, env["DISPLAY"] = gameProcess.start_x_server("1024x768x24")
     try:
         rounds = [one_round(quessa, folder, args.driver, args.seconds, env) for _ in range(args.rounds)]
     finally:

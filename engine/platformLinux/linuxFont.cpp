@@ -67,29 +67,47 @@ bool hasFamily(FcPattern* pattern, const char* family)
    return false;
 }
 
-// The file and face index of the family's regular face; false when the match
-// is a substitute and must not count.
-bool matchFace(const char* family, bool acceptSubstitute, std::string& file, int& index)
+// fontconfig's best scalable match for text in the family, one that has `ch`
+// when it is not 0; null when there is none. The caller destroys it.
+FcPattern* bestMatch(const char* family, UTF16 ch)
 {
    FcPattern* query = FcPatternCreate();
    FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
    FcPatternAddBool(query, FC_SCALABLE, FcTrue);
+   if (ch) {
+      FcCharSet* wanted = FcCharSetCreate();
+      FcCharSetAddChar(wanted, ch);
+      FcPatternAddCharSet(query, FC_CHARSET, wanted);
+      FcCharSetDestroy(wanted);
+   }
    FcConfigSubstitute(nullptr, query, FcMatchPattern);
    FcDefaultSubstitute(query);
    FcResult result = FcResultNoMatch;
    FcPattern* match = FcFontMatch(nullptr, query, &result);
    FcPatternDestroy(query);
+   return match;
+}
+
+// The file and face index of a match; false when it names no file.
+bool faceFile(FcPattern* match, std::string& file, int& index)
+{
+   FcChar8* path = nullptr;
+   if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch)
+      return false;
+   file = reinterpret_cast<const char*>(path);
+   if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+      index = 0;
+   return true;
+}
+
+// The file and face index of the family's regular face; false when the match
+// is a substitute and must not count.
+bool matchFace(const char* family, bool acceptSubstitute, std::string& file, int& index)
+{
+   FcPattern* match = bestMatch(family, 0);
    if (!match)
       return false;
-   bool found = acceptSubstitute || hasFamily(match, family);
-   FcChar8* path = nullptr;
-   if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-      file = reinterpret_cast<const char*>(path);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-         index = 0;
-   } else {
-      found = false;
-   }
+   const bool found = (acceptSubstitute || hasFamily(match, family)) && faceFile(match, file, index);
    FcPatternDestroy(match);
    return found;
 }
@@ -98,30 +116,13 @@ bool matchFace(const char* family, bool acceptSubstitute, std::string& file, int
 // family, to draw the character; false when no installed face has it.
 bool matchFaceFor(const char* family, UTF16 ch, std::string& file, int& index)
 {
-   FcPattern* query = FcPatternCreate();
-   FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-   FcPatternAddBool(query, FC_SCALABLE, FcTrue);
-   FcCharSet* wanted = FcCharSetCreate();
-   FcCharSetAddChar(wanted, ch);
-   FcPatternAddCharSet(query, FC_CHARSET, wanted);
-   FcCharSetDestroy(wanted);
-   FcConfigSubstitute(nullptr, query, FcMatchPattern);
-   FcDefaultSubstitute(query);
-   FcResult result = FcResultNoMatch;
-   FcPattern* match = FcFontMatch(nullptr, query, &result);
-   FcPatternDestroy(query);
+   FcPattern* match = bestMatch(family, ch);
    if (!match)
       return false;
    // The best match is only the closest: it may still lack the character.
    FcCharSet* has = nullptr;
-   FcChar8* path = nullptr;
    const bool found = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, ch) &&
-                      FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-   if (found) {
-      file = reinterpret_cast<const char*>(path);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-         index = 0;
-   }
+                      faceFile(match, file, index);
    FcPatternDestroy(match);
    return found;
 }

@@ -37,3 +37,19 @@ def run(quessa, folder, timeout=60):
     process = start(quessa, folder)
     output, _ = process.communicate(timeout=timeout)
     return process.returncode, output
+
+
+def start_x_server(screen="640x480x24"):
+    """An X server of our own (Xvfb), and its display name."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", screen],
+                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    return server, ":" + number.decode().strip()

@@ -78,22 +78,6 @@ def press_close_button(display, title):
     return len(found)
 
 
-def start_x_server():
-    """An X server of our own (Xvfb), and its display name."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", "640x480x24"],
-                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
-
-
 def stop_case(quessa, files, env_changes, actions, display):
     """Runs the game until it spins, does `actions` to it; returns its status
     (None when it did not end), output, and the time it took to end after
@@ -131,7 +115,7 @@ def stop_case(quessa, files, env_changes, actions, display):
 def main():
     quessa = sys.argv[1]
     failures = 0
-    server, display = start_x_server()
+    server, display = gameProcess.start_x_server()
     try:
         for name, files, env_changes, actions, status, expected in CASES:
             x11 = env_changes.get("SDL_VIDEODRIVER") == "x11"

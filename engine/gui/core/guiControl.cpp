@@ -287,52 +287,53 @@ void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
 // ==========================================================================
 // Waking and sleeping
 // ==========================================================================
-// Waking and sleeping go children first, as the nesting asks, but walk the
-// tree with a stack of their own: a tree deeper than the thread's stack must
-// still wake and sleep.
+namespace
+{
+/// Visits the controls below `top` whose waking state is `descendWhile`, and
+/// `top` itself, children first (each child's own children before it). The
+/// walk keeps a stack of its own: a tree deeper than the thread's stack must
+/// still wake and sleep.
+template <class Visit>
+void walkChildrenFirst(GuiControl* top, bool descendWhile, Visit visit)
+{
+   Vector<WalkLevel> walk;
+   walk.push_back({top, 0});
+   while (!walk.empty()) {
+      WalkLevel& level = walk.last();
+      GuiControl* control = level.control;
+      if (level.next < control->childCount()) {
+         GuiControl* child = control->childAt(level.next++);
+         if (child->isAwake() == descendWhile)
+            walk.push_back({child, 0});
+         continue;
+      }
+      walk.pop_back();
+      visit(control);
+   }
+}
+}
+
 void GuiControl::awaken()
 {
    if (mAwake)
       return;
    GuiCanvas::DeferDeletes pass;
-   Vector<WalkLevel> walk;
-   walk.push_back({this, 0});
-   while (!walk.empty()) {
-      WalkLevel& level = walk.last();
-      GuiControl* control = level.control;
-      if (level.next < control->size()) {
-         GuiControl* child = control->childAt(level.next++);
-         if (!child->isAwake())
-            walk.push_back({child, 0});
-         continue;
-      }
-      walk.pop_back();
+   walkChildrenFirst(this, false, [](GuiControl* control) {
       if (!control->mAwake && !control->onWake()) {
          Con::errorf("GuiControl::awaken: failed onWake for obj: %s", control->getName() ? control->getName() : "");
          GuiCanvas::deleteWhenSafe(control);
       }
-   }
+   });
 }
 
 void GuiControl::sleep()
 {
    if (!mAwake)
       return;
-   Vector<WalkLevel> walk;
-   walk.push_back({this, 0});
-   while (!walk.empty()) {
-      WalkLevel& level = walk.last();
-      GuiControl* control = level.control;
-      if (level.next < control->size()) {
-         GuiControl* child = control->childAt(level.next++);
-         if (child->isAwake())
-            walk.push_back({child, 0});
-         continue;
-      }
-      walk.pop_back();
+   walkChildrenFirst(this, true, [](GuiControl* control) {
       if (control->mAwake)
          control->onSleep();
-   }
+   });
 }
 
 bool GuiControl::onWake()
