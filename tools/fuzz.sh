@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# tools/fuzz.sh [seconds]: builds the libFuzzer targets with clang and runs each
-# briefly from its seed corpus (fuzz/corpus/<target>/ when present).
+# tools/fuzz.sh [seconds]: builds the libFuzzer targets (tools/buildSanitized.sh)
+# and runs each briefly from its seed corpus (fuzz/corpus/<target>/ when
+# present), as many at once as there are processors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-15}
-"$root/tools/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUESSA_FUZZ=ON -DQUESSA_ENGINE_HEAP=OFF \
-  -DQUESSA_TESTS=OFF -DQUESSA_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-for target in "$root"/build-fuzz/fuzz/*Fuzz; do
+"$root/tools/buildSanitized.sh"
+
+# One target: its log is shown only when it fails.
+fuzzOne() {
+  local target=$1 seconds=$2 root=$3 name work status=0
   name=$(basename "$target")
   work=$(mktemp -d)
-  corpus=("$work")
+  local corpus=("$work")
   [[ -d "$root/fuzz/corpus/$name" ]] && corpus+=("$root/fuzz/corpus/$name")
-  echo "fuzz: $name for ${seconds}s"
-  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$target" -seed=1 -max_total_time="$seconds" -print_final_stats=0 "${corpus[@]}" >"$work/log" 2>&1) || {
-    tail -40 "$work/log"; echo "fuzz: $name failed"; exit 1; }
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$target" -seed=1 -max_total_time="$seconds" -print_final_stats=0 "${corpus[@]}" >"$work/log" 2>&1) || status=$?
+  if [[ $status -ne 0 ]]; then
+    tail -40 "$work/log"
+    echo "fuzz: $name failed"
+  else
+    echo "fuzz: $name ran ${seconds}s"
+  fi
   rm -rf "$work"
-done
+  return "$status"
+}
+export -f fuzzOne
+printf '%s\n' "$root"/build-san/fuzz/*Fuzz | xargs -P "$(nproc)" -I{} bash -c 'fuzzOne "$@"' _ {} "$seconds" "$root"

@@ -5,6 +5,7 @@
 
 #include "audio/audioFixture.h"
 #include "platform/platformAudio.h"
+#include "support/besideTest.h"
 #include "support/conCapture.h"
 
 namespace
@@ -53,7 +54,7 @@ TEST_F(OpenALBindingTest, MissingLibraryFailsSilently)
 TEST_F(OpenALBindingTest, LibraryLackingOneFunctionReportsItOnceAndStaysInert)
 {
    ConCapture capture;
-   EXPECT_FALSE(bindOpenAL(QUESSA_FAKE_OPENAL));
+   EXPECT_FALSE(bindOpenAL(besideTest(QUESSA_FAKE_OPENAL).c_str()));
    EXPECT_EQ(capture.take(), std::vector<std::string>{" Missing OpenAL function 'alDopplerVelocity'"});
    expectInert();
 }

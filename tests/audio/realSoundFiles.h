@@ -10,6 +10,7 @@
 #include "audio/audioBuffer.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "support/besideTest.h"
 #include "support/tempDir.h"
 
 namespace RealSoundFiles
@@ -17,7 +18,7 @@ namespace RealSoundFiles
 /// Copies one of the files into the folder.
 inline void put(const TempDir& dir, const std::string& name)
 {
-   std::ifstream in(std::string(QUESSA_SOUND_FILES) + "/" + name, std::ios::binary);
+   std::ifstream in(besideTest(QUESSA_SOUND_FILES) / name, std::ios::binary);
    dir.put(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 

@@ -68,7 +68,7 @@ TEST(Stream, StatusStrings)
    EXPECT_STREQ(Stream::getStatusString(Stream::IllegalCall), "StreamIllegalCall");
    EXPECT_STREQ(Stream::getStatusString(Stream::Closed), "StreamClosed");
    EXPECT_STREQ(Stream::getStatusString(Stream::UnknownError), "StreamUnknownError");
-   EXPECT_STREQ(Stream::getStatusString(Stream::Status(9)), "Invalid Stream::Status");
+   EXPECT_STREQ(Stream::getStatusString(Stream::Status(7)), "Invalid Stream::Status");
 }
 
 TEST(Stream, TypedValuesAreLittleEndianAtTheirWidth)

@@ -54,7 +54,13 @@ const char* sExtensionString = nullptr;
 const GLubyte* fakeGetString(GLenum) { return (const GLubyte*)sExtensionString; }
 void fakeGetIntegerv(GLenum, GLint* value) { *value = 4; }
 void fakeGetFloatv(GLenum, GLfloat* value) { *value = 8.0f; }
-void* fakeGetProcAddress(const char*) { return (void*)&fakeEnd; }
+// The context layer's own extension list is called through its real type;
+// every other name only has to be found.
+const char* fakeContextExtensions(GLDeviceContext*) { return ""; }
+void* fakeGetProcAddress(const char* name)
+{
+   return std::strcmp(name, "wglGetExtensionsStringARB") == 0 ? (void*)&fakeContextExtensions : (void*)&fakeEnd;
+}
 }
 
 TEST_F(GLBindingTest, StubsReportTheMissingFunctionAndReturnZero)
