@@ -33,6 +33,8 @@ protected:
    {
       VideoConsoleTest::SetUp();
       preferOffscreenOpenGL();
+      // Console variables outlive a case; each starts as a game that asked nothing.
+      Con::setVariable("$pref::Video::disableVerticalSync", "");
       // createCanvas registers the canvas object "Canvas" with the Sim.
       Sim::init();
       addRootGroups();
