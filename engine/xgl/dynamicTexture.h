@@ -74,9 +74,9 @@ private:
    U32 mTextureWidth = 0;
    U32 mTextureHeight = 0;
    U32 mCallbackKey = 0;
-   RectI mUpdateRect;
+   RectI mUpdateRect = RectI(0, 0, 0, 0);
    /// The same rectangle with y counted from the top, where drawing puts it.
-   RectI mScreenRect;
+   RectI mScreenRect = RectI(0, 0, 0, 0);
    bool mRenderToCompanion = false;
    bool mHasUpdateRect = false;
    SimObjectPtr<SimObject> mControl;

@@ -146,12 +146,12 @@ protected:
    S32 mVThumbLength = 0;
    S32 mVThumbPos = 0;
 
-   RectI mUpArrowRect;
-   RectI mDownArrowRect;
-   RectI mLeftArrowRect;
-   RectI mRightArrowRect;
-   RectI mHTrackRect;
-   RectI mVTrackRect;
+   RectI mUpArrowRect = RectI(0, 0, 0, 0);
+   RectI mDownArrowRect = RectI(0, 0, 0, 0);
+   RectI mLeftArrowRect = RectI(0, 0, 0, 0);
+   RectI mRightArrowRect = RectI(0, 0, 0, 0);
+   RectI mHTrackRect = RectI(0, 0, 0, 0);
+   RectI mVTrackRect = RectI(0, 0, 0, 0);
 
    bool mPressed = false;
    ScrollPart mActivePart = Nowhere;
