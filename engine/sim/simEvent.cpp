@@ -1,8 +1,11 @@
 #include "sim/simEvent.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
@@ -25,7 +28,13 @@ U64 orderKey(const SimEvent* e)
 
 struct EventIndex
 {
-   std::map<U64, SimEvent*> queue;
+   // A binary heap of the due events' order keys (whose low half is the
+   // sequence) in one array: a post is a short sift up and a lookup walks
+   // neighbouring memory, not tree nodes scattered over the heap. A
+   // cancelled event leaves its key behind; keys whose sequence is no longer
+   // indexed are dropped when they come up, or all at once when they are
+   // most of the heap.
+   std::vector<U64> queue;
    // Events posted during an advance for a time the clock has already
    // reached, in posting order; they join the queue when the advance ends.
    std::map<U32, SimEvent*> held;
@@ -65,12 +74,49 @@ SimEvent* findEvent(U32 sequence)
    return found == sEventsBySequence.end() ? nullptr : found->second;
 }
 
+void pushQueued(SimEvent* e)
+{
+   sEventQueue.push_back(orderKey(e));
+   std::push_heap(sEventQueue.begin(), sEventQueue.end(), std::greater<U64>());
+}
+
+void popQueued()
+{
+   std::pop_heap(sEventQueue.begin(), sEventQueue.end(), std::greater<U64>());
+   sEventQueue.pop_back();
+}
+
+/// The first due event, dropping the keys of cancelled ones on the way.
+SimEvent* firstQueued()
+{
+   while (!sEventQueue.empty()) {
+      if (SimEvent* e = findEvent(U32(sEventQueue.front())); e && !e->held)
+         return e;
+      popQueued();
+   }
+   return nullptr;
+}
+
+/// Drops the keys cancellations left once they outnumber the live ones.
+void dropCancelledKeys()
+{
+   const size_t live = sEventsBySequence.size() - sHeldEvents.size();
+   if (sEventQueue.size() < 2 * live + 1024)
+      return;
+   auto cancelled = [](U64 key) {
+      SimEvent* e = findEvent(U32(key));
+      return !e || e->held;
+   };
+   sEventQueue.erase(std::remove_if(sEventQueue.begin(), sEventQueue.end(), cancelled), sEventQueue.end());
+   std::make_heap(sEventQueue.begin(), sEventQueue.end(), std::greater<U64>());
+}
+
 void enqueue(SimEvent* e)
 {
    if (e->held)
       sHeldEvents.emplace(e->sequenceCount, e);
    else
-      sEventQueue.emplace(orderKey(e), e);
+      pushQueued(e);
    sEventsBySequence.emplace(e->sequenceCount, e);
    SimEvent*& first = sEventsByObject[e->destObject];
    e->previousForObject = nullptr;
@@ -83,10 +129,9 @@ void enqueue(SimEvent* e)
 /// Takes the event out of every index; the caller owns it afterwards.
 void unlink(SimEvent* e)
 {
+   // A queued event's key stays in the heap until it comes up or is dropped.
    if (e->held)
       sHeldEvents.erase(e->sequenceCount);
-   else
-      sEventQueue.erase(orderKey(e));
    sEventsBySequence.erase(e->sequenceCount);
    if (e->nextForObject)
       e->nextForObject->previousForObject = e->previousForObject;
@@ -101,9 +146,7 @@ void unlink(SimEvent* e)
 
 void destroyAll()
 {
-   for (auto& entry : sEventQueue)
-      delete entry.second;
-   for (auto& entry : sHeldEvents)
+   for (auto& entry : sEventsBySequence)
       delete entry.second;
    sEventQueue.clear();
    sHeldEvents.clear();
@@ -266,6 +309,7 @@ void Sim::cancelEvent(U32 sequence)
    if (SimEvent* e = findEvent(sequence)) {
       unlink(e);
       delete e;
+      dropCancelledKeys();
    }
 }
 
@@ -279,6 +323,7 @@ void Sim::cancelPendingEvents(SimObject* object)
       delete e;
       found = sEventsByObject.find(object);
    }
+   dropCancelledKeys();
 }
 
 bool Sim::isEventPending(U32 sequence)
@@ -317,10 +362,10 @@ void Sim::advanceToTime(U32 target)
       DeleteGuard guard;
       sTargetTime = target;
       sAdvanceDepth++;
-      while (!sEventQueue.empty()) {
-         SimEvent* e = sEventQueue.begin()->second;
+      while (SimEvent* e = firstQueued()) {
          if (e->time > target)
             break;
+         popQueued();
          unlink(e);
          sCurrentTime = e->time;
          if (!e->destObject->isDeleted())
@@ -336,7 +381,7 @@ void Sim::advanceToTime(U32 target)
             sHeldEvents.erase(sHeldEvents.begin());
             e->held = false;
             e->time = sCurrentTime;
-            sEventQueue.emplace(orderKey(e), e);
+            pushQueued(e);
          }
       }
    }
@@ -365,9 +410,10 @@ bool Sim::getNextEventTime(U32& time)
       time = sCurrentTime;
       return true;
    }
-   if (sEventQueue.empty())
+   SimEvent* first = firstQueued();
+   if (!first)
       return false;
-   time = sEventQueue.begin()->second->time;
+   time = first->time;
    return true;
 }
 

@@ -49,10 +49,7 @@ bool SimSet::isMember(SimObject* object)
 {
    if (object && object->mGroup && static_cast<SimSet*>(object->mGroup) == this)
       return true;
-   for (SimObject* member : objectList)
-      if (member == object)
-         return true;
-   return false;
+   return mPositions.count(object) != 0;
 }
 
 void SimSet::sortById()
@@ -70,6 +67,8 @@ void SimSet::closeGaps()
       if (SimObject* member = objectList[i]) {
          if (static_cast<SimSet*>(member->mGroup) == this)
             member->mGroupIndex = kept;
+         else
+            mPositions[member] = kept;
          objectList[kept++] = member;
       }
    objectList.setSize(kept);
@@ -78,14 +77,26 @@ void SimSet::closeGaps()
 
 void SimSet::reindex(U32 from)
 {
-   for (U32 i = from; i < objectList.size(); i++)
-      if (SimObject* member = objectList[i]; member && static_cast<SimSet*>(member->mGroup) == this)
+   for (U32 i = from; i < objectList.size(); i++) {
+      SimObject* member = objectList[i];
+      if (!member)
+         continue;
+      if (static_cast<SimSet*>(member->mGroup) == this)
          member->mGroupIndex = i;
+      else
+         mPositions[member] = i;
+   }
 }
 
 bool SimSet::takeOut(SimObject* object)
 {
-   const U32 at = object->mGroupIndex;
+   U32 at = object->mGroupIndex;
+   if (!(at < objectList.size() && objectList[at] == object)) {
+      auto noted = mPositions.find(object);
+      if (noted != mPositions.end())
+         at = noted->second;
+   }
+   mPositions.erase(object);
    if (at < objectList.size() && objectList[at] == object) {
       if (at + 1 == objectList.size())
          objectList.pop_back();
@@ -117,6 +128,8 @@ void SimSet::addObject(SimObject* object)
 {
    lock();
    if (!isMember(object)) {
+      closeGapsIfMostly();
+      mPositions[object] = objectList.size();
       objectList.push_back(object);
       deleteNotify(object);
    }
@@ -126,12 +139,9 @@ void SimSet::addObject(SimObject* object)
 void SimSet::removeObject(SimObject* object)
 {
    lock();
-   for (U32 i = 0; i < objectList.size(); i++)
-      if (objectList[i] == object) {
-         objectList.erase(i);
-         clearNotify(object);
-         break;
-      }
+   // A gap keeps the order of the members after it, as an erase would.
+   if (mPositions.count(object) && takeOut(object))
+      clearNotify(object);
    unlock();
 }
 
@@ -160,6 +170,7 @@ void SimSet::popObject()
    if (objectList.size()) {
       SimObject* object = objectList.last();
       objectList.pop_back();
+      mPositions.erase(object);
       clearNotify(object);
    }
    if (locked)
@@ -335,6 +346,7 @@ SimGroup::~SimGroup()
    // the order is the same: each group's members, last first, then itself.
    Vector<SimObject*> doomed = objectList;
    objectList.clear();
+   mPositions.clear();
    unlock();
    while (doomed.size()) {
       SimObject* member = doomed.last();
@@ -347,6 +359,7 @@ SimGroup::~SimGroup()
          for (SimObject* inner : group->objectList)
             doomed.push_back(inner);
          group->objectList.clear();
+         group->mPositions.clear();
          group->unlock();
          continue;
       }
@@ -366,10 +379,7 @@ void SimGroup::addObject(SimObject* object)
          object->mGroup->removeObject(object);
       nameDictionary.insert(object);
       object->mGroup = this;
-      // Gaps are closed here too, so a group only ever added to and removed
-      // from stays at most twice its size.
-      if (mGaps > 16 && mGaps * 2 > objectList.size())
-         closeGaps();
+      closeGapsIfMostly();
       object->mGroupIndex = objectList.size();
       objectList.push_back(object);
       object->onAddedToGroup();

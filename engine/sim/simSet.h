@@ -2,6 +2,8 @@
 // Ordered collections of Sim objects. A set only refers to its members and
 // forgets them when they are unregistered; a group owns its members, keeps a
 // name dictionary of them and deletes them with itself.
+#include <unordered_map>
+
 #include "sim/simObject.h"
 #include "platform/platformMutex.h"
 
@@ -103,10 +105,21 @@ protected:
    /// Notes each group member's position from `from` on, after the list
    /// changed other than by appending or leaving a gap.
    void reindex(U32 from = 0);
-   /// Takes a member of this group out of the list: a gap where its noted
-   /// position holds, else a search. False when it is not listed.
+   /// Takes a member out of the list: a gap where its noted position holds,
+   /// else a search. False when it is not listed.
    bool takeOut(SimObject* object);
+   /// Closes the gaps once they are most of the list, so that a set only
+   /// ever added to and removed from stays at most twice its size.
+   void closeGapsIfMostly()
+   {
+      if (mGaps > 16 && mGaps * 2 > objectList.size())
+         closeGaps();
+   }
    ObjectList objectList;
+   /// Where each member that this set does not own sits in the list (a
+   /// group's own members note theirs in mGroupIndex): membership and
+   /// removal are a look-up, not a walk of the list.
+   std::unordered_map<SimObject*, U32> mPositions;
    U32 mGaps = 0;
    void* mMutex;
 };

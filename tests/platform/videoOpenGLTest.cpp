@@ -114,7 +114,12 @@ TEST_F(OpenGLDeviceTest, CreateCanvasActivatesOpenGLAndDrawsIntoTheBackBuffer)
 TEST_F(OpenGLDeviceTest, AGameThatTurnsVerticalSyncOffIsHeardOnEveryDriver)
 {
    Con::setBoolVariable("$pref::Video::disableVerticalSync", true);
-   if (!callBool("createCanvas", {"Quessa test"}))
+   const bool made = callBool("createCanvas", {"Quessa test"});
+   const bool wanted = made && Video::getCurrentDevice()->getVerticalSyncWanted();
+   // The preference outlives the test: the canvases of the tests after this
+   // one must not inherit it.
+   Con::setBoolVariable("$pref::Video::disableVerticalSync", false);
+   if (!made)
       GTEST_SKIP() << "no GL context can be made on this machine";
-   EXPECT_FALSE(Video::getCurrentDevice()->getVerticalSyncWanted());
+   EXPECT_FALSE(wanted);
 }

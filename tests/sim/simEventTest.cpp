@@ -267,8 +267,9 @@ TEST_F(EventTest, AHeldCallIsPendingDueNowAndCancellable)
 
 TEST_F(EventTest, ManyEventsFireInTheOrderOfTheirDueTimesAndPosting)
 {
-   // 200,000 events at random times on a few objects, some cancelled and one
-   // object deleted, against a model sorted by (due time, posting order).
+   // 200,000 events at random times on a few objects, some cancelled (most
+   // of them, at times) and one object deleted, against a model sorted by
+   // (due time, posting order).
    struct Recorder : SimEvent
    {
       std::vector<U32>* log;
@@ -292,18 +293,20 @@ TEST_F(EventTest, ManyEventsFireInTheOrderOfTheirDueTimesAndPosting)
    }
    std::vector<Posted> kept;
    for (const Posted& p : model) {
-      if (p.sequence % 7 == 0)
+      if (p.sequence % 7 == 0 || (p.owner == 1 && p.time > 1000))
          Sim::cancelEvent(p.sequence);
       else if (p.owner != 3)
          kept.push_back(p);
    }
    owners[3]->deleteObject();
    std::stable_sort(kept.begin(), kept.end(), [](const Posted& a, const Posted& b) { return a.time < b.time; });
+   U32 first = 0;
+   ASSERT_TRUE(Sim::getNextEventTime(first));
+   EXPECT_EQ(first, kept.front().time);
    while (Sim::getCurrentTime() < 50000)
       Sim::advanceTime(random() % 500);
    ASSERT_EQ(fired.size(), kept.size());
    for (size_t i = 0; i < kept.size(); i++)
       ASSERT_EQ(fired[i], kept[i].sequence) << "at " << i;
-   U32 due = 0;
-   EXPECT_FALSE(Sim::getNextEventTime(due));
+   EXPECT_FALSE(Sim::getNextEventTime(first));
 }

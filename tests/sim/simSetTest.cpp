@@ -200,62 +200,74 @@ TEST_F(SimTest, DataBlocksTakeTheirOwnIdRange)
    over->deleteObject();
 }
 
-// Removing from a group leaves a gap instead of shifting what follows: walks,
-// positions, counts and saves see the members in their order without gaps,
-// however the removals are spread.
-TEST_F(SimTest, GroupRemovalsKeepTheOrderOfTheRest)
+// Removing from a set or a group leaves a gap instead of shifting what
+// follows: walks, positions, counts, membership and saves see the members in
+// their order without gaps, however the removals are spread.
+TEST_F(SimTest, RemovalsKeepTheOrderOfTheRest)
 {
-   SimGroup* group = make<SimGroup>("Gaps");
-   std::vector<SimObject*> model;
-   for (int i = 0; i < 200; i++) {
-      model.push_back(make(("gap" + std::to_string(i)).c_str()));
-      group->addObject(model.back());
-   }
-   auto same = [&](const char* when) {
-      std::vector<SimObject*> walked;
-      for (SimObject* o : *group)
-         walked.push_back(o);
-      EXPECT_EQ(walked, model) << when;
-      ASSERT_EQ(group->size(), model.size()) << when;
-      for (U32 i = 0; i < model.size(); i += 7)
-         EXPECT_EQ(call(group, {"getObject", std::to_string(i).c_str()}), std::string(model[i]->getIdString())) << when;
-      EXPECT_EQ(call(group, {"getCount"}), std::to_string(model.size())) << when;
-   };
-   // Every third from the front, then from the back, interleaved with walks,
-   // additions and reorderings.
-   for (int i = 0; i < 60; i++) {
-      const size_t at = (i * 37) % model.size();
-      SimObject* gone = model[at];
-      model.erase(model.begin() + at);
-      if (i % 2)
-         gone->deleteObject();
-      else {
-         group->removeObject(gone);
-         EXPECT_EQ(gone->getGroup(), nullptr);
-         gone->deleteObject();
+   for (bool owned : {true, false}) {
+      SCOPED_TRACE(owned ? "group" : "set");
+      const std::string name = owned ? "Gaps" : "SetGaps";
+      SimSet* set = owned ? make<SimGroup>(name.c_str()) : make<SimSet>(name.c_str());
+      std::vector<SimObject*> model;
+      for (int i = 0; i < 200; i++) {
+         model.push_back(make((name + "gap" + std::to_string(i)).c_str()));
+         set->addObject(model.back());
       }
-      if (i % 10 == 0)
-         same("after a removal");
-      if (i % 15 == 0) {
-         model.push_back(make(("late" + std::to_string(i)).c_str()));
-         group->addObject(model.back());
+      auto same = [&](const char* when) {
+         std::vector<SimObject*> walked;
+         for (SimObject* o : *set)
+            walked.push_back(o);
+         EXPECT_EQ(walked, model) << when;
+         ASSERT_EQ(set->size(), model.size()) << when;
+         for (U32 i = 0; i < model.size(); i += 7) {
+            EXPECT_EQ(call(set, {"getObject", std::to_string(i).c_str()}), std::string(model[i]->getIdString())) << when;
+            EXPECT_TRUE(set->isMember(model[i])) << when;
+         }
+         EXPECT_EQ(call(set, {"getCount"}), std::to_string(model.size())) << when;
+      };
+      // Every third from the front, then from the back, interleaved with
+      // walks, additions and reorderings.
+      for (int i = 0; i < 60; i++) {
+         const size_t at = (i * 37) % model.size();
+         SimObject* gone = model[at];
+         model.erase(model.begin() + at);
+         if (i % 2)
+            gone->deleteObject();
+         else {
+            SimGroup* group = gone->getGroup();
+            set->removeObject(gone);
+            EXPECT_FALSE(set->isMember(gone));
+            EXPECT_EQ(gone->getGroup(), owned ? nullptr : group);
+            gone->deleteObject();
+         }
+         if (i % 10 == 0)
+            same("after a removal");
+         if (i % 15 == 0) {
+            model.push_back(make((name + "late" + std::to_string(i)).c_str()));
+            set->addObject(model.back());
+         }
       }
-   }
-   same("after the removals");
-   call(group, {"bringToFront", model[50]->getIdString()});
-   model.insert(model.begin(), model[50]);
-   model.erase(model.begin() + 51);
-   same("after a reorder");
-   EXPECT_EQ(Sim::findObject((std::string("Gaps/") + model[7]->getName()).c_str()), model[7]);
+      same("after the removals");
+      call(set, {"bringToFront", model[50]->getIdString()});
+      model.insert(model.begin(), model[50]);
+      model.erase(model.begin() + 51);
+      same("after a reorder");
+      call(set, {"pushToBack", model[3]->getIdString()});
+      model.push_back(model[3]);
+      model.erase(model.begin() + 3);
+      same("after a push to the back");
+      EXPECT_EQ(Sim::findObject((name + "/" + model[7]->getName()).c_str()), model[7]);
 
-   // Removal while the group is walked: the walk steps over what went.
-   std::vector<SimObject*> walked;
-   for (SimObject* o : *group) {
-      walked.push_back(o);
-      if (walked.size() == 3)
-         model[5]->deleteObject();
+      // Removal while the set is walked: the walk steps over what went.
+      std::vector<SimObject*> walked;
+      for (SimObject* o : *set) {
+         walked.push_back(o);
+         if (walked.size() == 3)
+            model[5]->deleteObject();
+      }
+      EXPECT_EQ(walked.size(), model.size() - 1);
    }
-   EXPECT_EQ(walked.size(), model.size() - 1);
 }
 
 // Named script objects give back the namespaces made for them.
