@@ -114,12 +114,7 @@ TEST_F(OpenGLDeviceTest, CreateCanvasActivatesOpenGLAndDrawsIntoTheBackBuffer)
 TEST_F(OpenGLDeviceTest, AGameThatTurnsVerticalSyncOffIsHeardOnEveryDriver)
 {
    Con::setBoolVariable("$pref::Video::disableVerticalSync", true);
-   const bool made = callBool("createCanvas", {"Quessa test"});
-   const bool wanted = made && Video::getCurrentDevice()->getVerticalSyncWanted();
-   // The preference outlives the test: the canvases of the tests after this
-   // one must not inherit it.
-   Con::setBoolVariable("$pref::Video::disableVerticalSync", false);
-   if (!made)
+   if (!callBool("createCanvas", {"Quessa test"}))
       GTEST_SKIP() << "no GL context can be made on this machine";
-   EXPECT_FALSE(wanted);
+   EXPECT_FALSE(Video::getCurrentDevice()->getVerticalSyncWanted());
 }
