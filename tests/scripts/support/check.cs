@@ -86,6 +86,13 @@ function captureOutput(%code)
 // records a failure instead and ends the test.
 function checkWaitFor(%what, %test, %then, %waited)
 {
+   // The first look is taken from the event loop, once the script that asked
+   // has run to its end: on a slow machine the test may hold at once, and
+   // `%then` may call a function defined below the call.
+   if (%waited $= "") {
+      schedule(0, 0, "checkWaitFor", %what, %test, %then, 0);
+      return;
+   }
    if (eval("return " @ %test @ ";"))
       eval(%then);
    else if (%waited >= 10000) {
