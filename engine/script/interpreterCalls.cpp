@@ -80,10 +80,9 @@ const FunctionInfo* calleeOf(Namespace::Entry* entry)
    return prepare(entry->mCode)->functionAt(entry->mFunctionOffset);
 }
 
-/// What a plain call names, found again by name.
-Namespace::Entry* lookUpFunction(CallSite& site)
+/// Looks the call's name up in `ns` and keeps what it found at the site.
+Namespace::Entry* rememberLookUp(CallSite& site, Namespace* ns)
 {
-   Namespace* ns = site.nsName ? Namespace::find(site.nsName) : Namespace::global();
    Namespace::Entry* entry = ns ? ns->lookup(site.name) : nullptr;
    site.entry = entry;
    site.lookedUpIn = ns;
@@ -92,18 +91,19 @@ Namespace::Entry* lookUpFunction(CallSite& site)
    return entry;
 }
 
+/// What a plain call names, found again by name.
+Namespace::Entry* lookUpFunction(CallSite& site)
+{
+   return rememberLookUp(site, site.nsName ? Namespace::find(site.nsName) : Namespace::global());
+}
+
 /// What `ns` finds for a method or parent call; kept while `ns` and the
 /// lookups stay the same.
 inline Namespace::Entry* lookUpIn(CallSite& site, Namespace* ns)
 {
    if (site.lookedUpIn == ns && site.sequence == Namespace::cacheSequence())
       return site.entry;
-   Namespace::Entry* entry = ns ? ns->lookup(site.name) : nullptr;
-   site.entry = entry;
-   site.lookedUpIn = ns;
-   site.sequence = Namespace::cacheSequence();
-   site.callee = calleeOf(entry);
-   return entry;
+   return rememberLookUp(site, ns);
 }
 
 /// The object a method call is made on: its first argument, still open on
