@@ -126,11 +126,9 @@ TEST_F(PlxTest, RectangleQueriesFindWhatAScanOfEveryObjectFinds)
       o->updateSpatialConfig(true);
       objects.push_back(o);
    }
-   // Within `slack` of touching, rounding decides (compilers may fuse the
-   // additions differently): such an object may be found or not.
-   auto overlaps = [](const RectF& a, const RectF& b, F32 slack) {
-      return std::max(a.point.x, b.point.x) + slack < std::min(a.point.x + a.extent.x, b.point.x + b.extent.x) &&
-             std::max(a.point.y, b.point.y) + slack < std::min(a.point.y + a.extent.y, b.point.y + b.extent.y);
+   auto overlaps = [](const RectF& a, const RectF& b) {
+      return std::max(a.point.x, b.point.x) < std::min(a.point.x + a.extent.x, b.point.x + b.extent.x) &&
+             std::max(a.point.y, b.point.y) < std::min(a.point.y + a.extent.y, b.point.y + b.extent.y);
    };
    // Objects a query passes by: hidden, disabled, in another layer, always
    // in scope far away; and one given an infinite position, which is refused
@@ -143,39 +141,22 @@ TEST_F(PlxTest, RectangleQueriesFindWhatAScanOfEveryObjectFinds)
    unbinned->getPhysics().setPosition(plxVector(std::numeric_limits<F32>::infinity(), 0));
    unbinned->updateSpatialConfig(true);
    objects.push_back(unbinned);
-   const F32 slack = 1e-3f;
    for (int q = 0; q < 300; q++) {
       const RectF area(next(-150, 5250), next(-150, 5250), next(1, q % 10 ? 200 : 900), next(1, 200));
       const bool includeInvisible = q % 2;
       const U32 layers = q % 3 ? ~0u : ~(1u << 5);
-      std::multiset<plxSceneObject*> sure{scoped}, maybe;
-      for (plxSceneObject* o : objects) {
-         if (!o->getEnabled() || !(includeInvisible || o->getVisible()) || !(o->getLayerMask() & layers))
-            continue;
-         if (overlaps(o->getWorldClipRect(), area, slack))
-            sure.insert(o);
-         else if (overlaps(o->getWorldClipRect(), area, -slack))
-            maybe.insert(o);
-      }
-      // The walk of the bins and the walk of the object list find the same:
-      // every sure object once, and nothing but those and the borderline ones.
-      auto check = [&](const std::vector<plxSceneObject*>& found, const char* walk) {
-         std::multiset<plxSceneObject*> got(found.begin(), found.end()), borderline;
-         for (plxSceneObject* o : got)
-            if (maybe.count(o))
-               borderline.insert(o);
-         for (plxSceneObject* o : borderline)
-            got.erase(got.find(o));
-         EXPECT_EQ(got, sure) << walk << " query " << q;
-         EXPECT_EQ(std::set<plxSceneObject*>(borderline.begin(), borderline.end()).size(), borderline.size())
-            << walk << " query " << q;
-      };
+      std::multiset<plxSceneObject*> want{scoped};
+      for (plxSceneObject* o : objects)
+         if (overlaps(o->getWorldClipRect(), area) && o->getEnabled() && (includeInvisible || o->getVisible()) &&
+             (o->getLayerMask() & layers))
+            want.insert(o);
+      // The walk of the bins and the walk of the object list find the same.
       std::vector<plxSceneObject*> found;
       c.findObjects(area, layers, ~0u, includeInvisible, false, collect, &found);
-      check(found, "bins");
+      EXPECT_EQ(std::multiset<plxSceneObject*>(found.begin(), found.end()), want) << "query " << q;
       found.clear();
       c.findListedObjects(scene->getObjectListHead(), area, layers, ~0u, includeInvisible, false, collect, &found);
-      check(found, "listed");
+      EXPECT_EQ(std::multiset<plxSceneObject*>(found.begin(), found.end()), want) << "listed query " << q;
    }
 }
 
