@@ -16,6 +16,15 @@
 #include "math/mBox.h"
 #include "math/mPoint3.h"
 
+/// A keyframe of the files below version 17: where a sequence's transforms,
+/// object states and decal states start in the old shared lists.
+struct KilnOldKeyframe
+{
+   S32 transformBase;
+   S32 objectStateBase;
+   S32 decalStateBase;
+};
+
 class KilnMesh;
 class KilnMaterialList;
 class KilnLastDetail;

@@ -51,13 +51,6 @@ bool readPoint(Stream& stream, Point3F& p)
    return stream.read(&p.x) && stream.read(&p.y) && stream.read(&p.z);
 }
 
-struct OldKeyframe
-{
-   S32 transformBase;
-   S32 objectStateBase;
-   S32 decalStateBase;
-};
-
 template <class T>
 bool reorderKeys(Vector<T>& data, S32 base, U32 members, S32 keyframes)
 {
@@ -135,13 +128,13 @@ bool KilnShape::importSequences(Stream& stream)
    S32 ignored = 0, oldObjectCount = 0;
    if (!stream.read(&ignored) || !stream.read(&oldObjectCount))
       return failWith(kBadFile);
-   Vector<OldKeyframe> keyframes;
+   Vector<KilnOldKeyframe> keyframes;
    if (version < 17) {
       U32 numKeys = 0;
       if (!readCount(stream, 12, numKeys))
          return failWith(kBadFile);
       keyframes.setSize(numKeys);
-      for (OldKeyframe& key : keyframes)
+      for (KilnOldKeyframe& key : keyframes)
          if (!stream.read(&key.transformBase) || !stream.read(&key.objectStateBase) ||
              !stream.read(&key.decalStateBase))
             return failWith(kBadFile);
@@ -277,7 +270,7 @@ bool KilnShape::importSequences(Stream& stream)
       if (version < 17 && sequence.numKeyframes > 0) {
          if (sequence.oldFirstKeyframe < 0 || U32(sequence.oldFirstKeyframe) >= keyframes.size())
             return failWith(kBadFile);
-         const OldKeyframe& key = keyframes[U32(sequence.oldFirstKeyframe)];
+         const KilnOldKeyframe& key = keyframes[U32(sequence.oldFirstKeyframe)];
          const U32 rotated = sequence.rotationMatters.count();
          KilnIntegerSet objectSet = sequence.visMatters;
          objectSet.overlap(sequence.frameMatters);

@@ -87,13 +87,6 @@ public:
    Vector<U8>& b;
 };
 
-struct OldKeyframe
-{
-   S32 transformBase;
-   S32 objectStateBase;
-   S32 decalStateBase;
-};
-
 // Header words of the layout below version 22.
 enum Header : U32
 {
@@ -325,11 +318,11 @@ bool KilnShape::readOldShape(Stream& stream, Vector<U32>& part32, Vector<U16>& p
       r.put32(tableSize);
       r.copy32(tableSize);
    }
-   Vector<OldKeyframe> keyframes;
+   Vector<KilnOldKeyframe> keyframes;
    if (version < 17) {
       const U32 numKeys = r.count(12);
       keyframes.setSize(numKeys);
-      for (OldKeyframe& key : keyframes) {
+      for (KilnOldKeyframe& key : keyframes) {
          key.transformBase = S32(r.word());
          key.objectStateBase = S32(r.word());
          key.decalStateBase = S32(r.word());
@@ -470,7 +463,7 @@ bool KilnShape::readOldShape(Stream& stream, Vector<U32>& part32, Vector<U16>& p
             continue;
          if (sequence.oldFirstKeyframe < 0 || U32(sequence.oldFirstKeyframe) >= keyframes.size())
             return false;
-         const OldKeyframe& key = keyframes[U32(sequence.oldFirstKeyframe)];
+         const KilnOldKeyframe& key = keyframes[U32(sequence.oldFirstKeyframe)];
          KilnIntegerSet objectSet = sequence.visMatters;
          objectSet.overlap(sequence.frameMatters);
          objectSet.overlap(sequence.matFrameMatters);

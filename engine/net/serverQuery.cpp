@@ -24,11 +24,6 @@ DemoNetInterface sDemoNetInterface;
 
 U32 sHeartbeatSequence = 0;
 
-U32 now()
-{
-   return Platform::getVirtualMilliseconds();
-}
-
 U8 byteVariable(const char* name)
 {
    const S32 value = Con::getIntVariable(name, 0);
@@ -70,7 +65,7 @@ bool sameHost(const SourceBudget& budget, const NetAddress* address)
 /// Whether one more answer may go to the source's host now.
 bool takeAnswerBudget(const NetAddress* address)
 {
-   const U32 time = now();
+   const U32 time = Platform::getVirtualMilliseconds();
    SourceBudget* budget = nullptr;
    for (SourceBudget& b : sBudgets)
       if (sameHost(b, address)) {

@@ -79,7 +79,7 @@ namespace GLLibrary
 namespace
 {
 /// One function of a group: where it goes and what it falls back to.
-struct Entry
+struct GLEntry
 {
    const char* name;
    void** dispatch;
@@ -90,40 +90,40 @@ struct Entry
 
 #define ENTRY(name, set) {#name, (void**)&GLDispatch::name, (void**)&GLLibrary::name, (void*)&Stub::name, set}
 
-const Entry kCore[] = {
+const GLEntry kCore[] = {
 #define GL_FUNCTION(ret, name, params, args) ENTRY(name, 0),
 #include "platform/glCoreFunctions.h"
 #undef GL_FUNCTION
 };
 
-const Entry kVertexBuffer[] = {
+const GLEntry kVertexBuffer[] = {
 #define GL_VB_FUNCTION(ret, name, params, args) ENTRY(name, 0),
 #include "platform/glOtherFunctions.h"
 };
 
-const Entry kExtensions[] = {
+const GLEntry kExtensions[] = {
 #define GL_EXT_FUNCTION(set, ret, name, params, args) ENTRY(name, set),
 #include "platform/glOtherFunctions.h"
 };
 
-const Entry kGLU[] = {
+const GLEntry kGLU[] = {
 #define GLU_FUNCTION(ret, name, params, args) ENTRY(name, 0),
 #include "platform/glOtherFunctions.h"
 };
 
 // The context functions carry their base name; the prefix is added at lookup.
-const Entry kWGLContext[] = {
+const GLEntry kWGLContext[] = {
 #define WGL_CONTEXT_FUNCTION(ret, base, params, args) \
    {#base, (void**)&GLDispatch::wgl##base, (void**)&GLLibrary::wgl##base, (void*)&Stub::wgl##base, 0},
 #include "platform/glOtherFunctions.h"
 };
 
-const Entry kWGL[] = {
+const GLEntry kWGL[] = {
 #define WGL_FUNCTION(ret, name, params, args) ENTRY(name, 0),
 #include "platform/glOtherFunctions.h"
 };
 
-const Entry kWGLExt[] = {
+const GLEntry kWGLExt[] = {
 #define WGLEXT_FUNCTION(set, ret, name, params, args) {#name, (void**)&GLDispatch::name, nullptr, (void*)&Stub::name, set},
 #include "platform/glOtherFunctions.h"
 };
@@ -134,7 +134,7 @@ void* sGLULibrary = nullptr;
 bool sOutlineOn = false;
 bool sMetricsOn = false;
 
-void setEntry(const Entry& entry, void* address)
+void setEntry(const GLEntry& entry, void* address)
 {
    if (entry.library)
       *entry.library = address;
@@ -142,9 +142,9 @@ void setEntry(const Entry& entry, void* address)
 }
 
 template <size_t N>
-void resetGroup(const Entry (&group)[N])
+void resetGroup(const GLEntry (&group)[N])
 {
-   for (const Entry& entry : group)
+   for (const GLEntry& entry : group)
       setEntry(entry, entry.stub);
 }
 
@@ -305,7 +305,7 @@ bool GLBinding::isGLULoaded()
 bool GLBinding::bindCore()
 {
    bool ok = true;
-   for (const Entry& entry : kCore) {
+   for (const GLEntry& entry : kCore) {
       void* address = GLWindow::findSymbol(sGLLibrary, entry.name);
       if (address)
          setEntry(entry, address);
@@ -315,7 +315,7 @@ bool GLBinding::bindCore()
       }
    }
    // The vertex-buffer functions are optional: a missing one keeps its stub.
-   for (const Entry& entry : kVertexBuffer)
+   for (const GLEntry& entry : kVertexBuffer)
       if (void* address = GLWindow::findSymbol(sGLLibrary, entry.name))
          setEntry(entry, address);
    reinstallDebugWrappers();
@@ -325,7 +325,7 @@ bool GLBinding::bindCore()
 bool GLBinding::bindGLU()
 {
    bool ok = true;
-   for (const Entry& entry : kGLU) {
+   for (const GLEntry& entry : kGLU) {
       void* address = GLWindow::findSymbol(sGLULibrary, entry.name);
       if (address)
          setEntry(entry, address);
@@ -340,7 +340,7 @@ bool GLBinding::bindGLU()
 bool GLBinding::bindExtensions(U32 sets)
 {
    bool ok = true;
-   for (const Entry& entry : kExtensions) {
+   for (const GLEntry& entry : kExtensions) {
       if (!(entry.set & sets))
          continue;
       void* address = wglGetProcAddress(entry.name);
@@ -357,7 +357,7 @@ bool GLBinding::bindExtensions(U32 sets)
 bool GLBinding::bindWGL(const char* prefix)
 {
    bool ok = true;
-   for (const Entry& entry : kWGLContext) {
+   for (const GLEntry& entry : kWGLContext) {
       char name[200];
       std::snprintf(name, sizeof(name), "%s%s", prefix, entry.name);
       void* address = GLWindow::findWGLFunction(name);
@@ -368,7 +368,7 @@ bool GLBinding::bindWGL(const char* prefix)
          ok = false;
       }
    }
-   for (const Entry& entry : kWGL) {
+   for (const GLEntry& entry : kWGL) {
       void* address = GLWindow::findWGLFunction(entry.name);
       if (address)
          setEntry(entry, address);
@@ -384,7 +384,7 @@ bool GLBinding::bindWGL(const char* prefix)
 bool GLBinding::bindWGLExtensions(U32 sets)
 {
    bool ok = true;
-   for (const Entry& entry : kWGLExt) {
+   for (const GLEntry& entry : kWGLExt) {
       if (!(entry.set & sets))
          continue;
       void* address = wglGetProcAddress(entry.name);

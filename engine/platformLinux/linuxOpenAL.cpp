@@ -27,7 +27,7 @@ namespace ALDispatch
 
 namespace
 {
-struct Entry
+struct ALEntry
 {
    const char* name;
    void** dispatch;
@@ -35,13 +35,13 @@ struct Entry
 };
 
 #define AL_FUNCTION(ret, name, params, inert) {#name, (void**)&ALDispatch::name, (void*)&Inert::name},
-const Entry kCore[] = {
+const ALEntry kCore[] = {
 #include "platform/alFunctions.h"
 };
 
 #define AL_FUNCTION(ret, name, params, inert)
 #define AL_EXT_FUNCTION(ret, name, params, inert) {#name, (void**)&ALDispatch::name, (void*)&Inert::name},
-const Entry kExtensions[] = {
+const ALEntry kExtensions[] = {
 #include "platform/alFunctions.h"
 };
 
@@ -100,7 +100,7 @@ bool bindOpenAL(const char* libraryName)
       return false;
 
    bool complete = true;
-   for (const Entry& entry : kCore) {
+   for (const ALEntry& entry : kCore) {
       void* address = dlsym(sLibrary, entry.name);
       if (!address) {
          Con::errorf(" Missing OpenAL function '%s'", entry.name);
@@ -114,7 +114,7 @@ bool bindOpenAL(const char* libraryName)
       return false;
    }
 
-   for (const Entry& entry : kExtensions) {
+   for (const ALEntry& entry : kExtensions) {
       *entry.dispatch = alGetProcAddress(entry.name);
       if (!*entry.dispatch)
          Con::errorf(" Missing OpenAL Extension function '%s'", entry.name);
@@ -127,9 +127,9 @@ void unbindOpenAL()
    if (sLibrary)
       dlclose(sLibrary);
    sLibrary = nullptr;
-   for (const Entry& entry : kCore)
+   for (const ALEntry& entry : kCore)
       *entry.dispatch = entry.inert;
-   for (const Entry& entry : kExtensions)
+   for (const ALEntry& entry : kExtensions)
       *entry.dispatch = entry.inert;
 }
 

@@ -21,7 +21,7 @@
 
 namespace
 {
-bool sQuitRequested = false;
+bool sWindowQuitRequested = false;
 }
 
 void LinuxWindow::init()
@@ -37,7 +37,7 @@ void LinuxWindow::init()
    Platform::DesktopMetrics metrics;
    Platform::getDesktopMetrics(metrics);
    s.eventsEnabled = true;
-   sQuitRequested = false;
+   sWindowQuitRequested = false;
 }
 
 void LinuxWindow::shutdown()
@@ -59,10 +59,10 @@ void LinuxWindow::shutdown()
 bool LinuxWindow::handleEvent(const SDL_Event& event, const SDL_Event* next)
 {
    switch (event.type) {
-   case SDL_QUIT: sQuitRequested = true; return false;
+   case SDL_QUIT: sWindowQuitRequested = true; return false;
    case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-         sQuitRequested = true;
+         sWindowQuitRequested = true;
       else
          onWindowEvent(event.window);
       return false;
@@ -91,8 +91,8 @@ bool LinuxWindow::pumpEvents()
       const bool hasNext = event.type == SDL_KEYDOWN && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
       if (handleEvent(event, hasNext ? &next : nullptr))
          SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-      if (sQuitRequested) {
-         sQuitRequested = false;
+      if (sWindowQuitRequested) {
+         sWindowQuitRequested = false;
          return false;
       }
    }

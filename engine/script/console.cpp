@@ -447,22 +447,6 @@ U32 Con::tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
 // ==========================================================================
 namespace
 {
-// The per-user data folder of the game: $XDG_DATA_HOME, else ~/.local/share,
-// followed by the game's own folder.
-bool hasParentStep(const char* path)
-{
-   const char* segment = path;
-   for (const char* p = path;; p++) {
-      if (*p == '/' || *p == '\\' || !*p) {
-         if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
-            return true;
-         if (!*p)
-            return false;
-         segment = p + 1;
-      }
-   }
-}
-
 bool joinPrefix(char* out, U32 size, const char* prefix, U32 prefixLen, const char* path)
 {
    U32 pathLen = Str::length(path);
@@ -582,7 +566,7 @@ bool Con::expandScriptFilename(char* out, U32 size, const char* path)
    if (path[0] == '!') {
       // "!" is the data folder itself: "!_x" would name a sibling of it and
       // a ".." step would climb out of it.
-      if ((path[1] != '/' && path[1] != 0) || hasParentStep(path)) {
+      if ((path[1] != '/' && path[1] != 0) || ScriptFiles::hasParentStep(path)) {
          errorf("Refused data folder path: %s", path);
          out[0] = 0;
          return false;

@@ -8,9 +8,7 @@
 #include "core/stream.h"
 #include "base/str.h"
 
-namespace
-{
-bool hasParentStep(const char* path)
+bool ScriptFiles::hasParentStep(const char* path)
 {
    const char* segment = path;
    for (const char* p = path;; p++) {
@@ -23,7 +21,6 @@ bool hasParentStep(const char* path)
       }
    }
 }
-} // namespace
 
 bool ScriptFiles::exists(const char* path)
 {

@@ -35,6 +35,8 @@ ResourceObject* findMatch(const char* pattern, bool multi, ResourceObject* after
 /// entry kept between calls may have been freed by a rescan or a purge.
 bool isKnown(const ResourceObject* entry);
 
+/// True when a segment of `path` is "..", with "/" or "\\" between segments.
+bool hasParentStep(const char* path);
 /// True when `path` (already expanded) names a place a script may write:
 /// relative, without "..", drive letters or a leading "/".
 bool isConfinedPath(const char* path);

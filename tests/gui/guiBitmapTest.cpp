@@ -7,6 +7,7 @@
 
 #include "gui/controls/guiBitmapCtrl.h"
 #include "gui/controls/guiTextCtrl.h"
+#include "support/testColours.h"
 
 namespace
 {
@@ -31,7 +32,6 @@ protected:
    }
 };
 
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kYellow(255, 255, 0);
 }
 
 TEST_F(GuiBitmapTest, BitmapsStretchOrTileFromTheirOffset)

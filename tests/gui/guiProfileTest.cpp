@@ -3,6 +3,7 @@
 // cutting a bitmap into pieces, the profile a control without one takes,
 // and the drawing of borders, skins and cursors read back from the screen.
 #include "guiFixture.h"
+#include "support/testColours.h"
 
 namespace
 {
@@ -28,7 +29,6 @@ protected:
    }
 };
 
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255), kYellow(255, 255, 0);
 }
 
 TEST_F(GuiProfileTest, ANewProfileIsTheDefaultOnePlusItsOwnFields)

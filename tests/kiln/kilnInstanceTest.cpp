@@ -6,7 +6,7 @@
 
 #include "core/memStream.h"
 #include "kiln/kilnShape.h"
-#include "kiln/kilnShapeFile.h"
+#include "kiln/kilnShapeBytes.h"
 #include "kiln/kilnShapeInstance.h"
 #include "kiln/kilnSkinMesh.h"
 #include "kiln/kilnThread.h"
@@ -15,15 +15,6 @@
 namespace
 {
 using namespace kilnfile;
-
-std::unique_ptr<KilnShape> readBytes(Bytes bytes)
-{
-   auto shape = std::make_unique<KilnShape>();
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   if (!shape->read(stream))
-      return nullptr;
-   return shape;
-}
 
 enum : U32
 {

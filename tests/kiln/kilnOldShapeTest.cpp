@@ -8,7 +8,7 @@
 #include "kiln/kilnMaterialList.h"
 #include "kiln/kilnMesh.h"
 #include "kiln/kilnShape.h"
-#include "kiln/kilnShapeFile.h"
+#include "kiln/kilnShapeBytes.h"
 #include "support/consoleFixture.h"
 
 namespace
@@ -222,15 +222,6 @@ Bytes oldShape(uint32_t version, const Options& o)
    file.f(1.0f); // detail scale (version 12 on)
    file.w(0);    // skins
    return file.out;
-}
-
-std::unique_ptr<KilnShape> readBytes(Bytes bytes)
-{
-   auto shape = std::make_unique<KilnShape>();
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   if (!shape->read(stream))
-      return nullptr;
-   return shape;
 }
 
 class KilnOldShape : public ConsoleTest

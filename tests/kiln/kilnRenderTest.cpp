@@ -14,7 +14,7 @@
 #include "kiln/kilnShape.h"
 #include "kiln/kilnLastDetail.h"
 #include "kiln/kilnMaterialList.h"
-#include "kiln/kilnShapeFile.h"
+#include "kiln/kilnShapeBytes.h"
 #include "kiln/kilnShapeInstance.h"
 #include "platform/platformGL.h"
 #include "support/consoleFixture.h"
@@ -39,15 +39,6 @@ Shape facingSquare(float visibility)
    m.norms.assign(4, {0, 0, 1});
    s.objectStates = {{visibility, 0, 0}};
    return s;
-}
-
-std::unique_ptr<KilnShape> readBytes(Bytes bytes)
-{
-   auto shape = std::make_unique<KilnShape>();
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   if (!shape->read(stream))
-      return nullptr;
-   return shape;
 }
 
 class KilnRender : public ConsoleTest

@@ -12,7 +12,7 @@
 #include "kiln/kilnMaterialList.h"
 #include "kiln/kilnShape.h"
 #include "kiln/kilnShapeConstructor.h"
-#include "kiln/kilnShapeFile.h"
+#include "kiln/kilnShapeBytes.h"
 #include "kiln/kilnShapeInstance.h"
 #include "kiln/kilnThread.h"
 #include "support/simFixture.h"
@@ -21,15 +21,6 @@
 namespace
 {
 using namespace kilnfile;
-
-std::unique_ptr<KilnShape> readBytes(Bytes bytes)
-{
-   auto shape = std::make_unique<KilnShape>();
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   if (!shape->read(stream))
-      return nullptr;
-   return shape;
-}
 
 bool import(KilnShape& shape, Bytes bytes)
 {

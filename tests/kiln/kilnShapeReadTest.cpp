@@ -9,21 +9,12 @@
 #include "kiln/kilnMesh.h"
 #include "kiln/kilnSettings.h"
 #include "kiln/kilnShape.h"
-#include "kiln/kilnShapeFile.h"
+#include "kiln/kilnShapeBytes.h"
 #include "support/consoleFixture.h"
 
 namespace
 {
 using namespace kilnfile;
-
-std::unique_ptr<KilnShape> readBytes(Bytes bytes)
-{
-   auto shape = std::make_unique<KilnShape>();
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   if (!shape->read(stream))
-      return nullptr;
-   return shape;
-}
 
 class KilnShapeRead : public ConsoleTest
 {

@@ -18,6 +18,7 @@
 #include "remote/telnetConsole.h"
 #include "platform/gameInterface.h"
 #include "platform/platformTime.h"
+#include "support/freePort.h"
 
 namespace
 {
@@ -28,19 +29,6 @@ const std::string Nope = "Nope... try agian.\r\nEnter Password:";
 const std::string Prompt = "% ";
 
 /// A port nobody listens on right now, chosen by the kernel.
-U16 freePort()
-{
-   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-   sockaddr_in address{};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-   socklen_t length = sizeof(address);
-   ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-   ::close(probe);
-   return ntohs(address.sin_port);
-}
-
 /// A console line as clients receive it: with its zero, then CR LF.
 std::string line(const std::string& text)
 {

@@ -18,6 +18,7 @@
 #include "script/codeBlock.h"
 #include "script/opcodes.h"
 #include "remote/telnetDebugger.h"
+#include "support/freePort.h"
 
 namespace
 {
@@ -39,24 +40,11 @@ const char* const kScript = "function dbgAdd(%a, %b)\n"   // 1
                             "}\n";                        // 16
 
 /// A free loopback port picked by the kernel.
-U16 freePort()
-{
-   int s = ::socket(AF_INET, SOCK_STREAM, 0);
-   sockaddr_in address{};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-   socklen_t length = sizeof(address);
-   ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-   ::close(s);
-   return ntohs(address.sin_port);
-}
-
 /// A line-protocol client with a bounded wait on every read.
-class Client
+class DebuggerClient
 {
 public:
-   explicit Client(U16 port)
+   explicit DebuggerClient(U16 port)
    {
       mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
       timeval timeout{0, 100 * 1000};
@@ -74,7 +62,7 @@ public:
           local.sin_port == address.sin_port)
          connected = false;
    }
-   ~Client() { close(); }
+   ~DebuggerClient() { close(); }
    void close()
    {
       if (mSocket >= 0)
@@ -152,7 +140,7 @@ protected:
    {
       if (!mPort)
          return false;
-      Client probe(mPort);
+      DebuggerClient probe(mPort);
       return probe.connected;
    }
 
@@ -170,7 +158,7 @@ protected:
    }
 
    /// Connects a client, gives the password and waits until it is attached.
-   void attach(Client& client)
+   void attach(DebuggerClient& client)
    {
       ASSERT_TRUE(client.connected);
       client.send("s3cret\n");
@@ -179,7 +167,7 @@ protected:
    }
 
    /// Runs `script` on its own thread against an attached client.
-   void drive(Client& client, std::function<void(Client&)> script)
+   void drive(DebuggerClient& client, std::function<void(DebuggerClient&)> script)
    {
       mClientDone = false;
       mClientThread = std::thread([this, &client, script] {
@@ -205,10 +193,10 @@ protected:
 
 TEST_F(TelnetDebuggerTest, BreakEvaluateStepAndContinue)
 {
-   Client client(mPort);
+   DebuggerClient client(mPort);
    attach(client);
    std::vector<std::string> seen;
-   drive(client, [&](Client& c) {
+   drive(client, [&](DebuggerClient& c) {
       c.send("BRKSET dbgtest.cs 3 false 1 true\n");
       seen.push_back(c.ask("EVAL 1 0 \"ready\""));
       mReady = true;
@@ -265,10 +253,10 @@ TEST_F(TelnetDebuggerTest, BreakEvaluateStepAndContinue)
 
 TEST_F(TelnetDebuggerTest, PassCountsConditionsAndTaggedStringLines)
 {
-   Client client(mPort);
+   DebuggerClient client(mPort);
    attach(client);
    std::vector<std::string> seen;
-   drive(client, [&](Client& c) {
+   drive(client, [&](DebuggerClient& c) {
       c.send("BRKSET dbgtest.cs 9 false 3 true\n");
       c.send("BRKSET dbgtest.cs 10 false 1 %y == 8\n");
       c.send("BRKSET dbgtest.cs 14 false 1 true\n");
@@ -302,10 +290,10 @@ TEST_F(TelnetDebuggerTest, PassCountsConditionsAndTaggedStringLines)
 
 TEST_F(TelnetDebuggerTest, QueriesMovesAndInvalidCommands)
 {
-   Client client(mPort);
+   DebuggerClient client(mPort);
    attach(client);
    std::vector<std::string> seen;
-   drive(client, [&](Client& c) {
+   drive(client, [&](DebuggerClient& c) {
       for (const char* command : {
               "BRKSET dbgtest.cs 2 false 1 true",  // blank line: moves to 3
               "BRKSET dbgtest.cs 1 false 1 true",  // moves to 3, which is taken
@@ -353,11 +341,11 @@ TEST_F(TelnetDebuggerTest, OnlyTheRightPasswordAdmitsAClient)
    // all refused and the connection is closed.
    for (const char* attempt : {"s3c", "wrong", "EVAL 1 0 $secretValue = 1"}) {
       Con::setVariable("secretValue", "0");
-      Client client(mPort);
+      DebuggerClient client(mPort);
       ASSERT_TRUE(client.connected);
       client.send(std::string(attempt) + "\n");
       std::vector<std::string> replies;
-      drive(client, [&](Client& c) {
+      drive(client, [&](DebuggerClient& c) {
          replies.push_back(c.line(true));
          replies.push_back(c.line(true));
       });
@@ -371,7 +359,7 @@ TEST_F(TelnetDebuggerTest, OnlyTheRightPasswordAdmitsAClient)
 
    // Console output reaches an admitted client only; a second client is
    // turned away while the first stays.
-   Client first(mPort);
+   DebuggerClient first(mPort);
    ASSERT_TRUE(first.connected);
    ASSERT_TRUE(pump([] { return gTelnetDebugger->getState() == TelnetDebugger::PasswordWait; }));
    Con::printf("before the password");
@@ -382,9 +370,9 @@ TEST_F(TelnetDebuggerTest, OnlyTheRightPasswordAdmitsAClient)
    EXPECT_EQ("COUT after the password", first.line(true));
    EXPECT_TRUE(Con::evaluate("return dbgIsConnected();")[0] == '1');
 
-   Client second(mPort);
+   DebuggerClient second(mPort);
    std::vector<std::string> secondReplies;
-   drive(second, [&](Client& c) { secondReplies.push_back(c.line(true)); });
+   drive(second, [&](DebuggerClient& c) { secondReplies.push_back(c.line(true)); });
    waitForClient();
    EXPECT_EQ(std::vector<std::string>{"<closed>"}, secondReplies);
    EXPECT_TRUE(gTelnetDebugger->isConnected());
@@ -396,10 +384,10 @@ TEST_F(TelnetDebuggerTest, OnlyTheRightPasswordAdmitsAClient)
 
 TEST_F(TelnetDebuggerTest, ALineWithoutEndDropsTheClientAndItsBreakpoints)
 {
-   Client client(mPort);
+   DebuggerClient client(mPort);
    attach(client);
    std::string reply;
-   drive(client, [&](Client& c) {
+   drive(client, [&](DebuggerClient& c) {
       c.send("BRKSET dbgtest.cs 9 false 1 true\n");
       reply = c.ask("EVAL 1 0 1");
       c.send(std::string(TelnetDebugger::LineBufferSize, 'x'));
@@ -424,11 +412,11 @@ TEST_F(TelnetDebuggerTest, WaitingForTheClientEndsWithItsFirstContinue)
    const U16 port = freePort();
    std::vector<std::string> seen;
    mClientThread = std::thread([&] {
-      Client c(port);
+      DebuggerClient c(port);
       for (int attempt = 0; attempt < 50 && !c.connected; attempt++) {
          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-         c.~Client();
-         new (&c) Client(port);
+         c.~DebuggerClient();
+         new (&c) DebuggerClient(port);
       }
       c.send("s3cret\nCONTINUE\nEVAL 1 0 \"go\"\n");
       seen.push_back(c.line());

@@ -26,7 +26,7 @@ IMPLEMENT_CONOBJECT(DocTestObject);
 namespace
 {
 
-void voidCmd(SimObject*, S32, const char**) {}
+void emptyCmd(SimObject*, S32, const char**) {}
 bool boolCmd(SimObject*, S32, const char**) { return true; }
 S32 intCmd(SimObject*, S32, const char**) { return 0; }
 const char* stringCmd(SimObject*, S32, const char**) { return ""; }
@@ -91,7 +91,7 @@ TEST_F(ConsoleDocTest, UsageTextsBecomeArgumentsAndComments)
 
    // Return types follow the kind of the entry; an overload takes the type of
    // the function it overloads.
-   Con::addCommand("DocKinds", "v", voidCmd, "()", 2, 2);
+   Con::addCommand("DocKinds", "v", emptyCmd, "()", 2, 2);
    Con::addCommand("DocKinds", "i", intCmd, "()", 2, 2);
    Con::addCommand("DocKinds", "s", stringCmd, "()", 2, 2);
    Con::addOverload("DocKinds", "i", "(int a, int b)Two numbers.");

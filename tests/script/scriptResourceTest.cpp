@@ -22,7 +22,7 @@ using namespace zipfixture;
 
 namespace
 {
-struct ScriptCase
+struct ResourceScriptCase
 {
    const char* script;
    const char* expected;
@@ -64,7 +64,7 @@ protected:
          out += line.text + "\n";
       return out;
    }
-   void runCases(const ScriptCase* cases, size_t count)
+   void runCases(const ResourceScriptCase* cases, size_t count)
    {
       for (size_t i = 0; i < count; i++)
          EXPECT_EQ(run(cases[i].script), cases[i].expected) << cases[i].script;
@@ -88,7 +88,7 @@ TEST_F(ScriptResourceTest, SetModPathsTakesFoldersAndArchivesAndNamesTheRest)
    fs::create_directories("game");
    fs::create_directories("CVS");
    archive("packed.zip", {Entry("p.cs", "echo(\"p\");")});
-   const ScriptCase cases[] = {
+   const ResourceScriptCase cases[] = {
       {"setModPaths(\"game;missing\"); echo(getModPaths());",
        "setModPaths: invalid mod path directory name: 'missing'\ngame\n"},
       // An archive named after the mod stands in for a missing folder.
@@ -116,7 +116,7 @@ TEST_F(ScriptResourceTest, ScriptsRunFromFoldersAndArchivesLooseFilesFirst)
    archive("game/inner.zip", {Entry("packed.cs", "echo(\"from inside\");", 8), Entry("lines.txt", "x\r\ny")});
    ASSERT_EQ(run("setModPaths(\"game\");"), "");
    Con::setVariable("$Scripts::ignoreDSOs", "1");
-   const ScriptCase cases[] = {
+   const ResourceScriptCase cases[] = {
       {"exec(\"game/both.cs\");", "Executing game/both.cs.\nloose\n"},
       {"exec(\"game/volume.cs\");", "Executing game/volume.cs.\nfrom the volume\n"},
       {"exec(\"game/inner/packed.cs\");", "Executing game/inner/packed.cs.\nfrom inside\n"},
@@ -141,7 +141,7 @@ TEST_F(ScriptResourceTest, CompiledFilesAreWrittenBesideTheSourceAndUsedNextTime
    archive("packed.zip", {Entry("p.cs", "echo(\"packed\");")});
    game.put("top.cs", "echo(\"top\");");
    run("setModPaths(\"game;packed\");");
-   const ScriptCase cases[] = {
+   const ResourceScriptCase cases[] = {
       {"exec(\"game/loose.cs\");", "Compiling game/loose.cs...\nLoading compiled script game/loose.cs.\nloose\n"},
       {"exec(\"game/loose.cs\");", "Loading compiled script game/loose.cs.\nloose\n"},
       {"exec(\"game/zipped.cs\");", "Compiling game/zipped.cs...\nLoading compiled script game/zipped.cs.\nzipped\n"},

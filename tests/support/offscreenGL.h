@@ -7,6 +7,9 @@
 #include "platform/platformGL.h"
 #include "script/console.h"
 
+/// The window size preferOffscreenOpenGL asks for unless told otherwise.
+inline constexpr S32 kScreenWidth = 800, kScreenHeight = 600;
+
 inline void preferOffscreenOpenGL(const char* windowedRes = "800 600 32")
 {
    setenv("SDL_VIDEODRIVER", "offscreen", 1);

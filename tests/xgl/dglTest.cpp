@@ -19,10 +19,10 @@
 #include "xgl/dgl.h"
 #include "support/sharedCanvas.h"
 #include "support/offscreenGL.h"
+#include "support/testColours.h"
 
 namespace
 {
-const S32 kWidth = 800, kHeight = 600;
 
 class DglTest : public ConsoleTest
 {
@@ -36,7 +36,7 @@ protected:
       xglSetCanonicalState();
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
-      xglSetClipRect(RectI(0, 0, kWidth, kHeight));
+      xglSetClipRect(RectI(0, 0, kScreenWidth, kScreenHeight));
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
    }
@@ -44,7 +44,7 @@ protected:
    /// The pixel at screen (x, y), y counted downward from the top.
    static ColorI pixel(S32 x, S32 y)
    {
-      return backBufferPixel(x, y, kHeight, true);
+      return backBufferPixel(x, y, kScreenHeight, true);
    }
    static bool near(const ColorI& a, const ColorI& b)
    {
@@ -59,11 +59,6 @@ protected:
    }
 };
 
-const ColorI kBlack(0, 0, 0);
-const ColorI kRed(255, 0, 0);
-const ColorI kGreen(0, 255, 0);
-const ColorI kBlue(0, 0, 255);
-const ColorI kWhite(255, 255, 255);
 } // namespace
 
 TEST_F(DglTest, RectanglesAndLinesCoverTheNamedPixelsWithYDown)
@@ -154,7 +149,7 @@ TEST_F(DglTest, OnePixelLinesAndOutlinesLightExactlyThePixelsTheyName)
    auto litIn = [](const RectI& box) {
       std::vector<U8> rgba(size_t(box.extent.x) * box.extent.y * 4);
       glReadBuffer(GL_BACK);
-      glReadPixels(box.point.x, kHeight - box.point.y - box.extent.y, box.extent.x, box.extent.y, GL_RGBA,
+      glReadPixels(box.point.x, kScreenHeight - box.point.y - box.extent.y, box.extent.x, box.extent.y, GL_RGBA,
                    GL_UNSIGNED_BYTE, rgba.data());
       std::vector<Point2I> lit;
       for (S32 row = 0; row < box.extent.y; row++)
@@ -214,14 +209,14 @@ TEST_F(DglTest, ClipRectSetsViewportFromTheWindowTopAndKeepsScreenCoordinates)
    GLint vp[4] = {};
    glGetIntegerv(GL_VIEWPORT, vp);
    EXPECT_EQ(vp[0], 100);
-   EXPECT_EQ(vp[1], kHeight - 50 - 100);
+   EXPECT_EQ(vp[1], kScreenHeight - 50 - 100);
    EXPECT_EQ(vp[2], 200);
    EXPECT_EQ(vp[3], 100);
    EXPECT_EQ(xglGetClipRect().point, Point2I(100, 50));
    EXPECT_EQ(xglGetClipRect().extent, Point2I(200, 100));
 
    // Drawing stays in screen coordinates and nothing lands outside the clip.
-   xglDrawRectFill(RectI(0, 0, kWidth, kHeight), kRed);
+   xglDrawRectFill(RectI(0, 0, kScreenWidth, kScreenHeight), kRed);
    xglDrawRectFill(RectI(100, 50, 10, 10), kGreen);
    const struct
    {
@@ -304,7 +299,7 @@ TEST_F(DglTest, BitmapsStretchFlipRotateAndModulate)
 TEST_F(DglTest, ViewportFrustumAndPointToScreenUseEngineAxesAndYDown)
 {
    xglSetFrustum(-1, 1, -0.75, 0.75, 1, 100, false);
-   xglSetViewport(RectI(0, 0, kWidth, kHeight));
+   xglSetViewport(RectI(0, 0, kScreenWidth, kScreenHeight));
    EXPECT_FLOAT_EQ(xglGetScreenScale(), 800.0f / 640.0f);
    // Perspective: viewport width * near / (right - left).
    EXPECT_FLOAT_EQ(xglScreenRadius(10.0f, 1.0f), 1.0f / 10.0f * 400.0f);
@@ -375,7 +370,7 @@ TEST_F(DglTest, MatricesTravelTransposedAndStateChecksSeeChanges)
    xglSetCanonicalState();
    EXPECT_TRUE(xglIsInCanonicalState());
 
-   xglSetViewport(RectI(0, 0, kWidth, kHeight));
+   xglSetViewport(RectI(0, 0, kScreenWidth, kScreenHeight));
    XglTransformState saved;
    xglGetTransformState(&saved);
    EXPECT_TRUE(xglCheckTransformState(saved));

@@ -11,14 +11,14 @@
 #include "platform/platformGL.h"
 #include "xgl/dgl.h"
 #include "fontFixture.h"
+#include "support/offscreenGL.h"
 
 namespace
 {
-const S32 kWidth = 800, kHeight = 600;
 
 struct Box
 {
-   S32 left = kWidth, top = kHeight, right = -1, bottom = -1;
+   S32 left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
    bool empty() const { return right < 0; }
    S32 width() const { return right - left + 1; }
    S32 height() const { return bottom - top + 1; }
@@ -36,7 +36,7 @@ protected:
       xglSetCanonicalState();
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
-      xglSetClipRect(RectI(0, 0, kWidth, kHeight));
+      xglSetClipRect(RectI(0, 0, kScreenWidth, kScreenHeight));
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
       font = GFont::create("Arial", 24, "cache", 0);
@@ -52,15 +52,15 @@ protected:
    /// The screen's pixels, rows from the top.
    static std::vector<ColorI> screen()
    {
-      std::vector<U8> raw(kWidth * kHeight * 4);
+      std::vector<U8> raw(kScreenWidth * kScreenHeight * 4);
       glReadBuffer(GL_BACK);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-      std::vector<ColorI> pixels(kWidth * kHeight);
-      for (S32 y = 0; y < kHeight; y++)
-         for (S32 x = 0; x < kWidth; x++) {
-            const U8* p = &raw[((kHeight - 1 - y) * kWidth + x) * 4];
-            pixels[y * kWidth + x] = ColorI(p[0], p[1], p[2], 255);
+      glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+      std::vector<ColorI> pixels(kScreenWidth * kScreenHeight);
+      for (S32 y = 0; y < kScreenHeight; y++)
+         for (S32 x = 0; x < kScreenWidth; x++) {
+            const U8* p = &raw[((kScreenHeight - 1 - y) * kScreenWidth + x) * 4];
+            pixels[y * kScreenWidth + x] = ColorI(p[0], p[1], p[2], 255);
          }
       return pixels;
    }
@@ -68,12 +68,12 @@ protected:
    static bool lit(const ColorI& c) { return c.red + c.green + c.blue > 60; }
 
    /// The box around the lit pixels inside a region.
-   static Box litBox(const std::vector<ColorI>& pixels, const RectI& region = RectI(0, 0, kWidth, kHeight))
+   static Box litBox(const std::vector<ColorI>& pixels, const RectI& region = RectI(0, 0, kScreenWidth, kScreenHeight))
    {
       Box box;
       for (S32 y = region.point.y; y < region.point.y + region.extent.y; y++)
          for (S32 x = region.point.x; x < region.point.x + region.extent.x; x++)
-            if (lit(pixels[y * kWidth + x])) {
+            if (lit(pixels[y * kScreenWidth + x])) {
                box.left = std::min(box.left, x);
                box.right = std::max(box.right, x);
                box.top = std::min(box.top, y);
@@ -89,7 +89,7 @@ protected:
       bool any = false;
       for (S32 y = region.point.y; y < region.point.y + region.extent.y; y++)
          for (S32 x = region.point.x; x < region.point.x + region.extent.x; x++) {
-            const ColorI& c = pixels[y * kWidth + x];
+            const ColorI& c = pixels[y * kScreenWidth + x];
             if (!lit(c))
                continue;
             any = true;
@@ -122,7 +122,7 @@ TEST_F(DglTextTest, ColouredTextLandsWhereItMeasures)
    EXPECT_GE(box.top, at.y);
    EXPECT_LE(box.bottom, at.y + S32(font->getHeight()));
    EXPECT_GT(box.width(), box.height()) << "three capitals side by side";
-   EXPECT_TRUE(allLitAre(pixels, RectI(0, 0, kWidth, kHeight), kTable[0])) << "all of it in red";
+   EXPECT_TRUE(allLitAre(pixels, RectI(0, 0, kScreenWidth, kScreenHeight), kTable[0])) << "all of it in red";
    EXPECT_EQ(xglGetModulationColor(), kTable[0]) << "the code changed the colour for what comes next";
 }
 
@@ -194,7 +194,7 @@ TEST_F(DglTextTest, TextSpanningSeveralSheetsDrawsEveryGlyph)
    EXPECT_EQ(big->getSheetCount(), 2u);
    const std::vector<ColorI> pixels = screen();
    for (S32 i = 0; i < 6; i++) {
-      const ColorI& c = pixels[(150 + 12 - 100 + 50) * kWidth + 10 + i * 110 + 50];
+      const ColorI& c = pixels[(150 + 12 - 100 + 50) * kScreenWidth + 10 + i * 110 + 50];
       EXPECT_TRUE(lit(c)) << "glyph " << i;
    }
    delete big;

@@ -13,11 +13,10 @@
 #include "xgl/dynamicTexture.h"
 #include "xgl/textureManager.h"
 #include "support/offscreenGL.h"
+#include "support/testColours.h"
 
 namespace
 {
-const S32 kWidth = 800, kHeight = 600;
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0), kBlack(0, 0, 0);
 
 class DynamicTextureTest : public SimTest
 {
@@ -32,7 +31,7 @@ protected:
       xglSetCanonicalState();
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
-      xglSetClipRect(RectI(0, 0, kWidth, kHeight));
+      xglSetClipRect(RectI(0, 0, kScreenWidth, kScreenHeight));
       clear();
    }
 
@@ -53,7 +52,7 @@ protected:
 
    static ColorI pixel(S32 x, S32 y)
    {
-      return backBufferPixel(x, y, kHeight);
+      return backBufferPixel(x, y, kScreenHeight);
    }
 
    static void expectAt(S32 x, S32 y, const ColorI& want)
@@ -83,7 +82,7 @@ protected:
    /// The copy is upside down in the texture; drawing flips it back.
    static void drawTexture(const DynamicTexture& texture, const RectI& at)
    {
-      xglSetClipRect(RectI(0, 0, kWidth, kHeight));
+      xglSetClipRect(RectI(0, 0, kScreenWidth, kScreenHeight));
       xglDrawBitmapStretched(xglTextureOf(texture.getTextureHandle()), at, XglFlipY);
    }
 };
@@ -110,7 +109,7 @@ TEST_F(DynamicTextureTest, CopiesARectangleOfTheBackBuffer)
 
    paintPattern(100, 50);
    texture.setUpdateRect(RectI(100, 50, 64, 32));
-   EXPECT_EQ(texture.getUpdateRect().point.y, kHeight - 32 - 50) << "GL counts rows from the bottom";
+   EXPECT_EQ(texture.getUpdateRect().point.y, kScreenHeight - 32 - 50) << "GL counts rows from the bottom";
    texture.update();
    clear();
    drawTexture(texture, RectI(300, 300, 64, 32));

@@ -27,7 +27,6 @@
 
 namespace
 {
-const S32 kWidth = 800, kHeight = 600;
 constexpr GLenum kPolygonMode = 0x0B40, kFill = 0x1B02, kTextureEnvMode = 0x2200, kTextureEnv = 0x2300,
                  kModulate = 0x2100, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
 
@@ -182,8 +181,8 @@ protected:
       TextureManager::create();
       mCreated = true;
       xglSetCanonicalState();
-      xglSetClipRect(RectI(0, 0, kWidth, kHeight));
-      xglSetViewport(RectI(0, 0, kWidth, kHeight));
+      xglSetClipRect(RectI(0, 0, kScreenWidth, kScreenHeight));
+      xglSetViewport(RectI(0, 0, kScreenWidth, kScreenHeight));
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
    }
@@ -198,7 +197,7 @@ protected:
 
    static ColorI pixel(S32 x, S32 y)
    {
-      return backBufferPixel(x, y, kHeight);
+      return backBufferPixel(x, y, kScreenHeight);
    }
 
    static void expectAt(S32 x, S32 y, const ColorI& want, const char* what)

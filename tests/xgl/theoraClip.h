@@ -19,6 +19,9 @@ struct Yuv
    uint8_t y, u, v;
 };
 
+// Studio-range colours the clips are drawn in.
+inline const Yuv kYuvRed{81, 90, 240}, kYuvBlue{41, 240, 110}, kYuvWhite{235, 128, 128};
+
 struct Video
 {
    uint32_t pictureWidth = 64;

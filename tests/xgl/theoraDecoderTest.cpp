@@ -25,10 +25,11 @@
 namespace
 {
 using TheoraClip::Yuv;
+using TheoraClip::kYuvRed;
+using TheoraClip::kYuvBlue;
+using TheoraClip::kYuvWhite;
 
-// Studio-range colours and what the engine's conversion makes of them.
-const Yuv kRed{81, 90, 240}, kBlue{41, 240, 110}, kWhite{235, 128, 128};
-
+// What the engine's conversion makes of the clips' colours.
 std::vector<U8> rgbOf(const Yuv& c)
 {
    std::vector<U8> rgb(3);
@@ -54,8 +55,8 @@ TheoraClip::Video splitPicture(th_pixel_fmt format)
    v.pictureY = 4;
    v.frames = 4;
    v.pixelFormat = format;
-   v.pixel = [](uint32_t, uint32_t, uint32_t y) { return y < 15 ? kRed : kBlue; };
-   v.outside = kWhite;
+   v.pixel = [](uint32_t, uint32_t, uint32_t y) { return y < 15 ? kYuvRed : kYuvBlue; };
+   v.outside = kYuvWhite;
    return v;
 }
 
@@ -115,7 +116,7 @@ TEST_F(TheoraDecoderTest, ConvertsOnlyThePictureRectangleInEveryPixelFormat)
             if (y == 14 || y == 15)
                continue;
             const U8* p = &rgb[(y * 50 + x) * 3];
-            ASSERT_TRUE(near(p, rgbOf(y < 15 ? kRed : kBlue)))
+            ASSERT_TRUE(near(p, rgbOf(y < 15 ? kYuvRed : kYuvBlue)))
                << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
          }
    }

@@ -33,9 +33,9 @@
 namespace
 {
 using TheoraClip::Yuv;
+using TheoraClip::kYuvRed;
 using Clock = std::chrono::steady_clock;
 
-const Yuv kRed{81, 90, 240};
 const U32 kFps = 10;
 
 /// The grey of frame f's lower half: each frame is told by its brightness.
@@ -52,7 +52,7 @@ TheoraClip::Video numberedFrames(U32 frames)
    v.pictureHeight = 48;
    v.fps = kFps;
    v.frames = frames;
-   v.pixel = [](uint32_t f, uint32_t, uint32_t y) { return y < 24 ? kRed : frameGrey(f % 15); };
+   v.pixel = [](uint32_t f, uint32_t, uint32_t y) { return y < 24 ? kYuvRed : frameGrey(f % 15); };
    return v;
 }
 
@@ -196,7 +196,7 @@ TEST_F(TheoraTextureTest, VideoAndSoundPlayInStepIntoTheTextureAndTheSpeakers)
       drawAndRead(video, top, bottom);
       const F32 now = video.getCurrentTime();
       const S32 f = frameOf(bottom);
-      if (f >= 0 && near(top, kRed)) {
+      if (f >= 0 && near(top, kYuvRed)) {
          upright = true;
          firstSeenAt.emplace(f, now);
       }
@@ -249,7 +249,7 @@ TEST_F(TheoraTextureTest, MuteVideoFollowsTheTickClockAndStops)
    ColorI top, bottom;
    drawAndRead(video, top, bottom);
    EXPECT_GE(frameOf(bottom), 4);
-   EXPECT_TRUE(near(top, kRed));
+   EXPECT_TRUE(near(top, kYuvRed));
 
    // A long video stops when asked, and plays again from where it was.
    const TheoraClip::Video longClip = numberedFrames(300);

@@ -8,7 +8,7 @@ IMPLEMENT_CONOBJECT(plxAnimatedSprite);
 
 namespace
 {
-plxAnimatedSprite* self(void* object)
+plxAnimatedSprite* animatedSprite(void* object)
 {
    return static_cast<plxAnimatedSprite*>(static_cast<SimObject*>(object));
 }
@@ -18,10 +18,10 @@ void plxAnimatedSprite::declareFields()
 {
    addAccessorField("animationName", TypeString, Offset(animationNameField, plxAnimatedSprite),
                     [](void* o, const char* d) {
-                       self(o)->playAnimation(d, false, -1, false);
+                       animatedSprite(o)->playAnimation(d, false, -1, false);
                        return false;
                     },
-                    [](void* o, const char*) { return self(o)->controller.getAnimationName(); });
+                    [](void* o, const char*) { return animatedSprite(o)->controller.getAnimationName(); });
    Parent::declareFields();
 }
 

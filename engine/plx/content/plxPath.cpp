@@ -46,7 +46,7 @@ const char* valueToLabel(const EnumTable& table, S32 value)
    return "";
 }
 
-plxPath* self(void* object)
+plxPath* pathObject(void* object)
 {
    return static_cast<plxPath*>(static_cast<SimObject*>(object));
 }
@@ -86,7 +86,7 @@ void plxPath::declareFields()
    Parent::declareFields();
    addAccessorField("pathType", TypeEnum, Offset(pathType, plxPath),
                     [](void* o, const char* d) {
-                       self(o)->setPathType(pathTypeFromName(d));
+                       pathObject(o)->setPathType(pathTypeFromName(d));
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, &pathTypeTable());

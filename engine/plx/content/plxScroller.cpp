@@ -12,7 +12,7 @@ IMPLEMENT_CONOBJECT(plxScroller);
 
 namespace
 {
-plxScroller* self(void* object)
+plxScroller* scroller(void* object)
 {
    return static_cast<plxScroller*>(static_cast<SimObject*>(object));
 }
@@ -38,43 +38,43 @@ void plxScroller::declareFields()
    const AbstractClassRep::GetDataNotify get = &AbstractClassRep::defaultGetNotify;
    addAccessorField("imageMap", TypeString, Offset(imageMapName, O),
                     [](void* o, const char* d) {
-                       self(o)->setImageMap(d);
+                       scroller(o)->setImageMap(d);
                        return false;
                     },
                     get);
    addAccessorField("repeatX", TypeF32, Offset(repeatX, O),
                     [](void* o, const char* d) {
-                       self(o)->setRepeat(Str::toFloat(d), self(o)->repeatY);
+                       scroller(o)->setRepeat(Str::toFloat(d), scroller(o)->repeatY);
                        return false;
                     },
                     get);
    addAccessorField("repeatY", TypeF32, Offset(repeatY, O),
                     [](void* o, const char* d) {
-                       self(o)->setRepeat(self(o)->repeatX, Str::toFloat(d));
+                       scroller(o)->setRepeat(scroller(o)->repeatX, Str::toFloat(d));
                        return false;
                     },
                     get);
    addAccessorField("scrollX", TypeF32, Offset(scrollX, O),
                     [](void* o, const char* d) {
-                       self(o)->setScroll(Str::toFloat(d), self(o)->scrollY);
+                       scroller(o)->setScroll(Str::toFloat(d), scroller(o)->scrollY);
                        return false;
                     },
                     get);
    addAccessorField("scrollY", TypeF32, Offset(scrollY, O),
                     [](void* o, const char* d) {
-                       self(o)->setScroll(self(o)->scrollX, Str::toFloat(d));
+                       scroller(o)->setScroll(scroller(o)->scrollX, Str::toFloat(d));
                        return false;
                     },
                     get);
    addAccessorField("scrollPositionX", TypeF32, Offset(scrollPositionX, O),
                     [](void* o, const char* d) {
-                       self(o)->setScrollPositionX(Str::toFloat(d));
+                       scroller(o)->setScrollPositionX(Str::toFloat(d));
                        return false;
                     },
                     get);
    addAccessorField("scrollPositionY", TypeF32, Offset(scrollPositionY, O),
                     [](void* o, const char* d) {
-                       self(o)->setScrollPositionY(Str::toFloat(d));
+                       scroller(o)->setScrollPositionY(Str::toFloat(d));
                        return false;
                     },
                     get);

@@ -35,7 +35,7 @@ namespace
 constexpr F32 kDegreesPerRadian = F32(180.0 / M_PI);
 constexpr F32 kRadiansPerDegree = F32(M_PI / 180.0);
 
-plxShape3D* self(void* object)
+plxShape3D* shape3D(void* object)
 {
    return static_cast<plxShape3D*>(static_cast<SimObject*>(object));
 }
@@ -88,26 +88,26 @@ void plxShape3D::declareFields()
    const AbstractClassRep::GetDataNotify get = &AbstractClassRep::defaultGetNotify;
    addAccessorField("shape", TypeString, Offset(shapeFile, O),
                     [](void* o, const char* d) {
-                       self(o)->setShape(d);
+                       shape3D(o)->setShape(d);
                        return false;
                     },
                     get);
    addAccessorField("animation", TypeString, Offset(animationName, O),
                     [](void* o, const char* d) {
-                       self(o)->playAnimation(d, 0.0f, 0.0f);
+                       shape3D(o)->playAnimation(d, 0.0f, 0.0f);
                        return false;
                     },
                     get);
    addAccessorField("detailLevel", TypeS32, Offset(detailLevel, O),
                     [](void* o, const char* d) {
-                       self(o)->detailLevel = Str::toInt(d);
-                       self(o)->intraDetail = 1.0f;
+                       shape3D(o)->detailLevel = Str::toInt(d);
+                       shape3D(o)->intraDetail = 1.0f;
                        return false;
                     },
                     get);
    addAccessorField("intraDetailLevel", TypeF32, Offset(intraDetail, O),
                     [](void* o, const char* d) {
-                       self(o)->intraDetail = Str::toFloat(d);
+                       shape3D(o)->intraDetail = Str::toFloat(d);
                        return false;
                     },
                     get);
@@ -115,25 +115,25 @@ void plxShape3D::declareFields()
    // rotations), so a level file gives back exactly what was written.
    addAccessorField("shapeAngularVelocity", TypePoint3F, Offset(angularVelocity, O),
                     [](void* o, const char* d) {
-                       self(o)->setAngularVelocityHeld(parsePoint(d));
+                       shape3D(o)->setAngularVelocityHeld(parsePoint(d));
                        return false;
                     },
                     get);
    addAccessorField("shapeOffset", TypePoint3F, Offset(offset, O),
                     [](void* o, const char* d) {
-                       self(o)->offset = parsePoint(d);
+                       shape3D(o)->offset = parsePoint(d);
                        return false;
                     },
                     get);
    addAccessorField("shapeRotation", TypePoint3F, Offset(rotationAngles, O),
                     [](void* o, const char* d) {
-                       self(o)->setRotationAngles(parsePoint(d));
+                       shape3D(o)->setRotationAngles(parsePoint(d));
                        return false;
                     },
                     get);
    addAccessorField("shapeScale", TypePoint3F, Offset(scale, O),
                     [](void* o, const char* d) {
-                       self(o)->setScaleHeld(parsePoint(d));
+                       shape3D(o)->setScaleHeld(parsePoint(d));
                        return false;
                     },
                     get);

@@ -10,7 +10,7 @@ IMPLEMENT_CONOBJECT(plxStaticSprite);
 
 namespace
 {
-plxStaticSprite* self(void* object)
+plxStaticSprite* staticSprite(void* object)
 {
    return static_cast<plxStaticSprite*>(static_cast<SimObject*>(object));
 }
@@ -24,13 +24,13 @@ void plxStaticSprite::declareFields()
    // The setters store what they accept; a refused value leaves the field as it was.
    addAccessorField("imageMap", TypeString, Offset(imageMapName, O),
                     [](void* o, const char* d) {
-                       self(o)->setImageMap(d, 0);
+                       staticSprite(o)->setImageMap(d, 0);
                        return false;
                     },
                     get);
    addAccessorField("frame", TypeS32, Offset(frame, O),
                     [](void* o, const char* d) {
-                       self(o)->setFrame(U32(Str::toInt(d)));
+                       staticSprite(o)->setFrame(U32(Str::toInt(d)));
                        return false;
                     },
                     get);

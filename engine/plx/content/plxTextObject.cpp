@@ -24,7 +24,7 @@ const EnumTable::Enums kTextAlignEnums[] = {
    {plxTextObject::Justify, "Justify"},
 };
 
-plxTextObject* self(void* object)
+plxTextObject* textObject(void* object)
 {
    return static_cast<plxTextObject*>(static_cast<SimObject*>(object));
 }
@@ -65,11 +65,11 @@ void plxTextObject::declareFields()
    typedef plxTextObject O;
    addAccessorField("text", TypeString, Offset(textFieldScratch, O),
                     [](void* o, const char* d) {
-                       self(o)->setText(d);
+                       textObject(o)->setText(d);
                        return false;
                     },
                     [](void* o, const char*) -> const char* {
-                       const UTF16Buffer& buffer = self(o)->text;
+                       const UTF16Buffer& buffer = textObject(o)->text;
                        const U32 size = buffer.getLength() * 3 + 1;
                        char* out = Con::getReturnBuffer(size);
                        buffer.toUTF8(out, size);
@@ -78,13 +78,13 @@ void plxTextObject::declareFields()
                     1, nullptr, "The text that is displayed by the object.");
    addAccessorField("font", TypeString, Offset(fontName, O),
                     [](void* o, const char* d) {
-                       self(o)->setFont(d);
+                       textObject(o)->setFont(d);
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr, "The name of the font to render the text with.");
    addAccessorField("wordWrap", TypeBool, Offset(wordWrap, O),
                     [](void* o, const char* d) {
-                       self(o)->setWordWrap(Str::toBool(d));
+                       textObject(o)->setWordWrap(Str::toBool(d));
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr,
@@ -97,7 +97,7 @@ void plxTextObject::declareFields()
                        for (S32 i = 0; i < textAlignTable().size; i++)
                           if (!Str::compareNoCase(textAlignTable().table[i].label, d))
                              value = textAlignTable().table[i].index;
-                       self(o)->setTextAlign(TextAlign(value));
+                       textObject(o)->setTextAlign(TextAlign(value));
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, &textAlignTable(),
@@ -108,7 +108,7 @@ void plxTextObject::declareFields()
                     " -Justify: Text on complete lines is spaced out to fill the object bounds.\n");
    addAccessorField("lineHeight", TypeF32, Offset(lineHeight, O),
                     [](void* o, const char* d) {
-                       self(o)->setLineHeight(Str::toFloat(d));
+                       textObject(o)->setLineHeight(Str::toFloat(d));
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr,
@@ -117,22 +117,22 @@ void plxTextObject::declareFields()
                     "necessary.");
    addAccessorField("aspectRatio", TypeF32, Offset(aspectRatio, O),
                     [](void* o, const char* d) {
-                       self(o)->setAspectRatio(Str::toFloat(d));
+                       textObject(o)->setAspectRatio(Str::toFloat(d));
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr, "The ratio of a characters width to its height.");
    addAccessorField("lineSpacing", TypeF32, Offset(lineSpacing, O),
                     [](void* o, const char* d) {
-                       self(o)->lineSpacing = Str::toFloat(d);
-                       self(o)->layoutDirty = true;
+                       textObject(o)->lineSpacing = Str::toFloat(d);
+                       textObject(o)->layoutDirty = true;
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr,
                     "The amount of extra space to include between each line.");
    addAccessorField("characterSpacing", TypeF32, Offset(characterSpacing, O),
                     [](void* o, const char* d) {
-                       self(o)->characterSpacing = Str::toFloat(d);
-                       self(o)->layoutDirty = true;
+                       textObject(o)->characterSpacing = Str::toFloat(d);
+                       textObject(o)->layoutDirty = true;
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr,
@@ -141,9 +141,9 @@ void plxTextObject::declareFields()
             "Whether or not the object should be scaled when the text is changed.");
    addAccessorField("fontSizes", TypeS32Vector, Offset(fontSizeList, O),
                     [](void* o, const char* d) {
-                       self(o)->removeAllFontSizes();
+                       textObject(o)->removeAllFontSizes();
                        for (U32 i = 0; i < plxUtility::countStringElements(d); i++)
-                          self(o)->addFontSize(Str::toInt(plxUtility::extractStringElement(d, i)));
+                          textObject(o)->addFontSize(Str::toInt(plxUtility::extractStringElement(d, i)));
                        return false;
                     },
                     &AbstractClassRep::defaultGetNotify, 1, nullptr,
