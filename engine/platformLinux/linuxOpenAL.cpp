@@ -35,17 +35,17 @@ struct ALEntry
 };
 
 #define AL_FUNCTION(ret, name, params, inert) {#name, (void**)&ALDispatch::name, (void*)&Inert::name},
-const ALEntry kCore[] = {
+const ALEntry kAlCore[] = {
 #include "platform/alFunctions.h"
 };
 
 #define AL_FUNCTION(ret, name, params, inert)
 #define AL_EXT_FUNCTION(ret, name, params, inert) {#name, (void**)&ALDispatch::name, (void*)&Inert::name},
-const ALEntry kExtensions[] = {
+const ALEntry kAlExtensions[] = {
 #include "platform/alFunctions.h"
 };
 
-void* sLibrary = nullptr;
+void* sOpenAL = nullptr;
 
 /// Keeps ALSA from reporting on stderr for as long as it lives. The sound
 /// library probes ALSA when it looks for a device, and on a machine without
@@ -95,13 +95,13 @@ bool bindOpenAL(const char* libraryName)
    // reads the level once, when it is loaded. What matters to a game the
    // engine says itself; a level set by the user is left as it is.
    setenv("ALSOFT_LOGLEVEL", "0", 0);
-   sLibrary = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-   if (!sLibrary)
+   sOpenAL = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+   if (!sOpenAL)
       return false;
 
    bool complete = true;
-   for (const ALEntry& entry : kCore) {
-      void* address = dlsym(sLibrary, entry.name);
+   for (const ALEntry& entry : kAlCore) {
+      void* address = dlsym(sOpenAL, entry.name);
       if (!address) {
          Con::errorf(" Missing OpenAL function '%s'", entry.name);
          complete = false;
@@ -114,7 +114,7 @@ bool bindOpenAL(const char* libraryName)
       return false;
    }
 
-   for (const ALEntry& entry : kExtensions) {
+   for (const ALEntry& entry : kAlExtensions) {
       *entry.dispatch = alGetProcAddress(entry.name);
       if (!*entry.dispatch)
          Con::errorf(" Missing OpenAL Extension function '%s'", entry.name);
@@ -124,12 +124,12 @@ bool bindOpenAL(const char* libraryName)
 
 void unbindOpenAL()
 {
-   if (sLibrary)
-      dlclose(sLibrary);
-   sLibrary = nullptr;
-   for (const ALEntry& entry : kCore)
+   if (sOpenAL)
+      dlclose(sOpenAL);
+   sOpenAL = nullptr;
+   for (const ALEntry& entry : kAlCore)
       *entry.dispatch = entry.inert;
-   for (const ALEntry& entry : kExtensions)
+   for (const ALEntry& entry : kAlExtensions)
       *entry.dispatch = entry.inert;
 }
 
