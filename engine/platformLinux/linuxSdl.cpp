@@ -6,20 +6,16 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace
 {
 const char* const LibraryName = "libSDL2-2.0.so.0";
 
 std::mutex sLock;
-std::condition_variable sLoaded;
-bool sLoading = false;
 void* sLibrary = nullptr;
 std::atomic<bool> sReady{false};
 
@@ -49,19 +45,13 @@ bool mayHaveJoystickDevices()
    return isSet("SDL_JOYSTICK_DEVICE") || exists("/dev/input") || anyMatch("/dev/hidraw*");
 }
 
-void* openLibrary()
-{
-   return dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-}
-
 void* library()
 {
    if (sReady.load(std::memory_order_acquire))
       return sLibrary;
-   std::unique_lock<std::mutex> guard(sLock);
-   sLoaded.wait(guard, [] { return !sLoading; });
+   std::lock_guard<std::mutex> guard(sLock);
    if (!sLibrary)
-      sLibrary = openLibrary();
+      sLibrary = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
    if (!sLibrary) {
       // As the program loader would have said had SDL been linked in.
       std::fprintf(stderr, "%s\n", dlerror());
@@ -70,26 +60,6 @@ void* library()
    sReady.store(true, std::memory_order_release);
    return sLibrary;
 }
-
-// Starts loading while the program starts, when the platform layer will
-// need SDL anyway; the first call waits for it.
-struct Preload
-{
-   Preload()
-   {
-      if (!LinuxSdl::mayHaveVideo() && !mayHaveJoystickDevices())
-         return;
-      sLoading = true;
-      std::thread([] {
-         void* loaded = openLibrary();
-         std::lock_guard<std::mutex> guard(sLock);
-         if (!sLibrary)
-            sLibrary = loaded;
-         sLoading = false;
-         sLoaded.notify_all();
-      }).detach();
-   }
-} sPreload;
 }
 
 bool LinuxSdl::isLoaded()
