@@ -19,8 +19,4 @@ bool mayHaveVideo();
 /// Whether a joystick could be attached: device nodes SDL reads exist, or
 /// SDL's joysticks (virtual ones included) already run.
 bool mayHaveJoysticks();
-
-/// The address of an SDL function; ends the process with the loader's
-/// message when the library cannot be loaded.
-void* symbol(const char* name);
 }

@@ -100,7 +100,7 @@ bool anyNamed(const std::set<std::string>& libraries, const std::string& part)
    return false;
 }
 
-TEST(EngineStart, SdlComesInOnlyWithAWindow)
+TEST(EngineStart, WindowAndVideoLibrariesWaitUntilAGameNeedsThem)
 {
    ASSERT_FALSE(engineProcess::path().empty()) << "the quessa executable is not built";
    TempDir dir;
@@ -117,6 +117,7 @@ TEST(EngineStart, SdlComesInOnlyWithAWindow)
    const std::set<std::string> with = librariesStarted(displayed.output);
    ASSERT_FALSE(with.empty()) << "the loader reported nothing:\n" << displayed.output;
    EXPECT_FALSE(anyNamed(with, "libSDL2")) << displayed.output;
+   EXPECT_FALSE(anyNamed(with, "libtheoradec")) << displayed.output;
    EXPECT_EQ(with, without) << "a display changed what a game without a window loads";
 
    const engineProcess::Result window = engineProcess::run({"window.cs"}, dir.path(), offscreen);
