@@ -60,6 +60,7 @@ const CodeTables& tables()
 
 KeyboardLayout sLayout;
 bool sLayoutBuilt = false;
+void (*sLayoutReader)() = nullptr;
 
 // The layout used until a window gives us the real one: a US keyboard.
 void buildUSLayout(KeyboardLayout& layout)
@@ -97,8 +98,14 @@ void buildUSLayout(KeyboardLayout& layout)
 KeyboardLayout& layout()
 {
    if (!sLayoutBuilt) {
-      buildUSLayout(sLayout);
-      sLayoutBuilt = true;
+      void (*read)() = sLayoutReader;
+      sLayoutReader = nullptr;
+      if (read)
+         read();
+      if (!sLayoutBuilt) {
+         buildUSLayout(sLayout);
+         sLayoutBuilt = true;
+      }
    }
    return sLayout;
 }
@@ -114,12 +121,20 @@ void KeyboardLayout::set(const KeyboardLayout& source)
 {
    sLayout = source;
    sLayoutBuilt = true;
+   sLayoutReader = nullptr;
 }
 
 void KeyboardLayout::useDefault()
 {
    buildUSLayout(sLayout);
    sLayoutBuilt = true;
+   sLayoutReader = nullptr;
+}
+
+void KeyboardLayout::readWhenNeeded(void (*read)())
+{
+   sLayoutReader = read;
+   sLayoutBuilt = false;
 }
 
 U16 Input::getKeyCode(U16 character)

@@ -32,7 +32,8 @@ protected:
 };
 
 /// The characters each key code produces on the active keyboard layout; the
-/// layout is read from the platform when input starts, and a US keyboard
+/// layout is read from the platform when a key is first looked up after
+/// input starts (reading it may start the window system), and a US keyboard
 /// stands in until it is.
 struct KeyboardLayout
 {
@@ -45,6 +46,9 @@ struct KeyboardLayout
    static void set(const KeyboardLayout& source);
    /// Goes back to the built-in US layout.
    static void useDefault();
+   /// Has `read` fill the layout (with set or useDefault) when a key is
+   /// next looked up, not now.
+   static void readWhenNeeded(void (*read)());
 };
 
 namespace Input

@@ -306,23 +306,33 @@ bool PlatformInputManager::enable()
       return false;
    }
    mStarted = true;
-   U8 keyboards = 0, mice = 0, joysticks = 0;
    sModifierKeys = 0;
-   auto add = [&](PlatformInputDevice* device) {
-      if (device->create())
-         mDevices.push_back(device);
-      else
-         delete device;
-   };
    if (InputDevices::hasKeyboardAndMouse()) {
-      add(new PlatformInputDevice(KeyboardDeviceType, keyboards++));
-      add(new PlatformInputDevice(MouseDeviceType, mice++));
+      addDevice(new PlatformInputDevice(KeyboardDeviceType, 0));
+      addDevice(new PlatformInputDevice(MouseDeviceType, 0));
    }
-   for (U32 i = 0; i < InputDevices::getJoystickCount(); i++)
-      add(new PlatformInputDevice(JoystickDeviceType, joysticks++, i));
-   sJoystickDetected = joysticks > 0;
    mEnabled = true;
    return true;
+}
+
+void PlatformInputManager::addDevice(PlatformInputDevice* device)
+{
+   if (device->create())
+      mDevices.push_back(device);
+   else
+      delete device;
+}
+
+void PlatformInputManager::listJoysticks()
+{
+   if (!mEnabled || mJoysticksListed)
+      return;
+   mJoysticksListed = true;
+   U8 joysticks = 0;
+   if (InputDevices::startJoysticks())
+      for (U32 i = 0; i < InputDevices::getJoystickCount(); i++)
+         addDevice(new PlatformInputDevice(JoystickDeviceType, joysticks++, i));
+   sJoystickDetected = joysticks > 0;
 }
 
 void PlatformInputManager::disable()
@@ -333,6 +343,7 @@ void PlatformInputManager::disable()
    if (mStarted)
       InputDevices::stop();
    mStarted = false;
+   mJoysticksListed = false;
    mKeyboardActive = mMouseActive = mJoystickActive = false;
    mEnabled = false;
 }
@@ -367,6 +378,8 @@ bool PlatformInputManager::activateKind(U8 type)
    const bool pref = type == KeyboardDeviceType ? sPreferences.keyboard
                      : type == MouseDeviceType  ? sPreferences.mouse
                                                 : sPreferences.joystick;
+   if (type == JoystickDeviceType && pref)
+      listJoysticks();
    if (mEnabled && sActive && pref)
       *active = acquire(type, type == KeyboardDeviceType ? 0 : -1);
    return *active;
@@ -398,6 +411,8 @@ bool PlatformInputManager::enableKind(U8 type)
 {
    if (!mEnabled)
       return false;
+   if (type == JoystickDeviceType)
+      listJoysticks();
    bool& pref = preferenceOf(type);
    if (pref && isKindActive(type))
       return true;
@@ -426,9 +441,10 @@ bool PlatformInputManager::isKindActive(U8 type) const
    return type == KeyboardDeviceType ? mKeyboardActive : type == MouseDeviceType ? mMouseActive : mJoystickActive;
 }
 
-void PlatformInputManager::getJoystickAxes(U32 instance, char* buffer, U32 size) const
+void PlatformInputManager::getJoystickAxes(U32 instance, char* buffer, U32 size)
 {
    buffer[0] = 0;
+   listJoysticks();
    for (PlatformInputDevice* device : mDevices) {
       if (device->getDeviceType() != JoystickDeviceType || device->getDeviceInst() != instance)
          continue;
@@ -464,7 +480,9 @@ void Input::init()
       delete sManager;
       sManager = nullptr;
    }
-   buildLayout();
+   // Reading the layout needs the window system; a game that never looks
+   // a key up never starts it.
+   KeyboardLayout::readWhenNeeded(buildLayout);
    Con::printf("%s", "");
 }
 
@@ -553,6 +571,8 @@ PlatformInputManager* Input::getEnabledManager()
 
 bool Input::isJoystickDetected()
 {
+   if (isEnabled())
+      sManager->listJoysticks();
    return sJoystickDetected;
 }
 

@@ -82,15 +82,21 @@ public:
    bool isKindActive(U8 type) const;
    /// The axis count of the joystick with that instance and a tab and a letter
    /// per axis ("" when there is none).
-   void getJoystickAxes(U32 instance, char* buffer, U32 size) const;
+   void getJoystickAxes(U32 instance, char* buffer, U32 size);
    const Vector<PlatformInputDevice*>& getDevices() const { return mDevices; }
+   /// Adds the attached joysticks, once after each enable: joysticks are
+   /// looked for only when something asks about them.
+   void listJoysticks();
 
 private:
+   void addDevice(PlatformInputDevice* device);
+
    Vector<PlatformInputDevice*> mDevices;
    bool mKeyboardActive = false;
    bool mMouseActive = false;
    bool mJoystickActive = false;
    bool mStarted = false;
+   bool mJoysticksListed = false;
 };
 
 namespace Input

@@ -10,11 +10,15 @@
 
 namespace InputDevices
 {
-/// Starts the device layer (joysticks); false when it cannot run.
+/// Starts the device layer; false when it cannot run.
 bool start();
 void stop();
+/// Starts reading joysticks, on the first call after start; false when no
+/// joystick can be read here.
+bool startJoysticks();
 
-/// True while a window system gives a keyboard and a mouse.
+/// True where a window system gives a keyboard and a mouse (their state is
+/// read once the window layer's video runs).
 bool hasKeyboardAndMouse();
 
 // ---- Keyboard -----------------------------------------------------------

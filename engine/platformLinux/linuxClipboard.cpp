@@ -10,7 +10,7 @@ const char* Platform::getClipboard()
 {
    static std::string sText;
    sText.clear();
-   if (!gPlatformState.videoAvailable || !SDL_HasClipboardText())
+   if (!LinuxWindow::startVideo() || !SDL_HasClipboardText())
       return "";
    char* text = SDL_GetClipboardText();
    if (!text)
@@ -22,7 +22,7 @@ const char* Platform::getClipboard()
 
 bool Platform::setClipboard(const char* text)
 {
-   if (!text || !gPlatformState.videoAvailable)
+   if (!text || !LinuxWindow::startVideo())
       return false;
    return SDL_SetClipboardText(text) == 0;
 }

@@ -519,8 +519,10 @@ void* GLWindow::findWGLFunction(const char* name)
 
 Resolution Video::getDesktopResolution()
 {
-   GLWindow::readDesktopMetrics();
-   return Resolution(sState.desktopWidth, sState.desktopHeight, sState.desktopBpp);
+   // The desktop is there before any display device: ask the window layer.
+   Platform::DesktopMetrics metrics;
+   Platform::getDesktopMetrics(metrics);
+   return Resolution(metrics.width, metrics.height, metrics.bpp);
 }
 
 void Video::minimizeWindow()

@@ -6,6 +6,7 @@
 
 #include "platform/platformInputDevices.h"
 #include "platformLinux/linuxSdl.h"
+#include "platformLinux/linuxWindow.h"
 
 namespace
 {
@@ -114,15 +115,21 @@ void LinuxInput::addMouseWheel(S32 delta)
 // ==========================================================================
 bool InputDevices::start()
 {
-   if (!sStarted) {
+   sStarted = true;
+   return true;
+}
+
+bool InputDevices::startJoysticks()
+{
+   if (!sStarted)
+      return false;
+   if (!sJoysticksStarted) {
       // Where no device node can hold a joystick (a container, a build
       // machine) SDL's device scan would only confirm that there is none;
       // virtual joysticks exist only where SDL's joysticks already run.
-      const bool possible = LinuxSdl::mayHaveJoysticks();
-      sJoysticksStarted = possible && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-      sStarted = sJoysticksStarted || !possible;
+      sJoysticksStarted = LinuxSdl::mayHaveJoysticks() && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
    }
-   return sStarted;
+   return sJoysticksStarted;
 }
 
 void InputDevices::stop()
@@ -137,7 +144,9 @@ void InputDevices::stop()
 
 bool InputDevices::hasKeyboardAndMouse()
 {
-   return LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+   // Known without SDL: the window system's keyboard and mouse are read
+   // once a window brings SDL's video up.
+   return LinuxWindow::mayHaveVideo();
 }
 
 void InputDevices::openKeyboard()
@@ -157,6 +166,8 @@ bool InputDevices::isKeyboardOpen()
 
 bool InputDevices::isKeyDown(U8 scanCode)
 {
+   if (!gPlatformState.videoAvailable)
+      return false;
    const SDL_Scancode sdl = LinuxInput::sdlScancodeOf(scanCode);
    int count = 0;
    const U8* state = SDL_GetKeyboardState(&count);
@@ -166,7 +177,7 @@ bool InputDevices::isKeyDown(U8 scanCode)
 bool InputDevices::getKeyCharacters(U8 scanCode, U16 characters[3])
 {
    characters[0] = characters[1] = characters[2] = 0;
-   if (!hasKeyboardAndMouse())
+   if (!LinuxWindow::startVideo())
       return false;
    const SDL_Scancode sdl = LinuxInput::sdlScancodeOf(scanCode);
    if (sdl == SDL_SCANCODE_UNKNOWN)
@@ -182,7 +193,8 @@ bool InputDevices::getKeyCharacters(U8 scanCode, U16 characters[3])
 
 void InputDevices::openMouse()
 {
-   if (!sMouseOpen)
+   // Without video yet, the window layer's start applies it.
+   if (!sMouseOpen && gPlatformState.videoAvailable)
       SDL_SetRelativeMouseMode(SDL_TRUE);
    sMouseOpen = true;
    sMouseWheel = 0;
@@ -190,7 +202,7 @@ void InputDevices::openMouse()
 
 void InputDevices::closeMouse()
 {
-   if (sMouseOpen)
+   if (sMouseOpen && gPlatformState.videoAvailable)
       SDL_SetRelativeMouseMode(SDL_FALSE);
    sMouseOpen = false;
    sMouseWheel = 0;
@@ -204,6 +216,10 @@ bool InputDevices::isMouseOpen()
 U32 InputDevices::readMouse(S32& dx, S32& dy)
 {
    int x = 0, y = 0;
+   if (!gPlatformState.videoAvailable) {
+      dx = dy = 0;
+      return 0;
+   }
    const U32 buttons = SDL_GetRelativeMouseState(&x, &y);
    dx = x;
    dy = y;

@@ -1,27 +1,17 @@
 #include "platformLinux/linuxSdl.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <glob.h>
 #include <sys/stat.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "platformLinux/linuxLateLibrary.h"
 
 namespace
 {
-const char* const LibraryName = "libSDL2-2.0.so.0";
-
-std::mutex sLock;
-std::condition_variable sLoaded;
-bool sLoading = false;
-void* sLibrary = nullptr;
-std::atomic<bool> sReady{false};
+LinuxLateLibrary sLibrary("libSDL2-2.0.so.0");
 
 bool isSet(const char* variable)
 {
@@ -48,53 +38,11 @@ bool mayHaveJoystickDevices()
    // Event devices, and USB game pads SDL reads directly.
    return isSet("SDL_JOYSTICK_DEVICE") || exists("/dev/input") || anyMatch("/dev/hidraw*");
 }
-
-void* openLibrary()
-{
-   return dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-}
-
-void* library()
-{
-   if (sReady.load(std::memory_order_acquire))
-      return sLibrary;
-   std::unique_lock<std::mutex> guard(sLock);
-   sLoaded.wait(guard, [] { return !sLoading; });
-   if (!sLibrary)
-      sLibrary = openLibrary();
-   if (!sLibrary) {
-      // As the program loader would have said had SDL been linked in.
-      std::fprintf(stderr, "%s\n", dlerror());
-      std::_Exit(127);
-   }
-   sReady.store(true, std::memory_order_release);
-   return sLibrary;
-}
-
-// Starts loading while the program starts, when the platform layer will
-// need SDL anyway; the first call waits for it.
-struct Preload
-{
-   Preload()
-   {
-      if (!LinuxSdl::mayHaveVideo() && !mayHaveJoystickDevices())
-         return;
-      sLoading = true;
-      std::thread([] {
-         void* loaded = openLibrary();
-         std::lock_guard<std::mutex> guard(sLock);
-         if (!sLibrary)
-            sLibrary = loaded;
-         sLoading = false;
-         sLoaded.notify_all();
-      }).detach();
-   }
-} sPreload;
 }
 
 bool LinuxSdl::isLoaded()
 {
-   return sReady.load(std::memory_order_acquire);
+   return sLibrary.isLoaded();
 }
 
 bool LinuxSdl::mayHaveVideo()
@@ -115,25 +63,10 @@ bool LinuxSdl::mayHaveJoysticks()
    return (isLoaded() && SDL_WasInit(SDL_INIT_JOYSTICK)) || mayHaveJoystickDevices();
 }
 
-void* LinuxSdl::symbol(const char* name)
-{
-   void* address = dlsym(library(), name);
-   if (!address) {
-      std::fprintf(stderr, "%s: %s\n", LibraryName, dlerror());
-      std::_Exit(127);
-   }
-   return address;
-}
-
 // Every SDL function the engine and its tests call, under SDL's own name and
 // declaration. Each finds the library's function on its first call. A call
 // to a function missing here fails to link: add it to this list.
-#define QUESSA_SDL_FORWARD(ret, name, params, args)                                         \
-   extern "C" ret SDLCALL name params                                                       \
-   {                                                                                         \
-      static const auto function = reinterpret_cast<decltype(&name)>(LinuxSdl::symbol(#name)); \
-      return function args;                                                                  \
-   }
+#define QUESSA_SDL_FORWARD(ret, name, params, args) QUESSA_LATE_FORWARD(sLibrary, ret, name, params, args)
 
 QUESSA_SDL_FORWARD(int, SDL_CaptureMouse, (SDL_bool enabled), (enabled))
 QUESSA_SDL_FORWARD(SDL_Window *, SDL_CreateWindow, (const char *title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))

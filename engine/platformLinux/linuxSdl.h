@@ -1,8 +1,8 @@
 #pragma once
 // SDL is loaded when the engine first calls it, not with the program: a game
-// without a display or joysticks never pays for SDL and the dozens of
-// libraries behind it. Where SDL will be needed, loading starts on a thread
-// of its own as the program starts, beside the engine's own start-up.
+// that never makes a window, nor asks for what only SDL can tell (the
+// desktop, the clipboard, the keyboard layout, joysticks), never pays for SDL
+// and the dozens of libraries behind it, display or no display.
 #include "base/types.h"
 
 namespace LinuxSdl
@@ -19,8 +19,4 @@ bool mayHaveVideo();
 /// Whether a joystick could be attached: device nodes SDL reads exist, or
 /// SDL's joysticks (virtual ones included) already run.
 bool mayHaveJoysticks();
-
-/// The address of an SDL function; ends the process with the loader's
-/// message when the library cannot be loaded.
-void* symbol(const char* name);
 }

@@ -32,12 +32,32 @@ void LinuxWindow::init()
    // Ctrl-C in the terminal ends the game through its quit event, also while
    // a script runs.
    LinuxStopRequest::catchSignals(true);
-   s.videoAvailable = LinuxSdl::mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    resetKeyboardState();
-   Platform::DesktopMetrics metrics;
-   Platform::getDesktopMetrics(metrics);
    s.eventsEnabled = true;
    sWindowQuitRequested = false;
+}
+
+bool LinuxWindow::startVideo()
+{
+   LinuxPlatformState& s = gPlatformState;
+   if (s.videoAvailable || s.videoTried)
+      return s.videoAvailable;
+   s.videoTried = true;
+   s.videoAvailable = LinuxSdl::mayHaveVideo() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+   if (s.videoAvailable) {
+      // No window had the keyboard until now: only caps lock has a state.
+      resetKeyboardState();
+      // A mouse the input layer opened before reads relative counts now.
+      if (InputDevices::isMouseOpen())
+         SDL_SetRelativeMouseMode(SDL_TRUE);
+   }
+   return s.videoAvailable;
+}
+
+bool LinuxWindow::mayHaveVideo()
+{
+   const LinuxPlatformState& s = gPlatformState;
+   return s.videoAvailable || (!s.videoTried && LinuxSdl::mayHaveVideo());
 }
 
 void LinuxWindow::shutdown()
@@ -54,6 +74,7 @@ void LinuxWindow::shutdown()
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
    LinuxStopRequest::catchSignals(false);
    s.videoAvailable = false;
+   s.videoTried = false;
 }
 
 bool LinuxWindow::handleEvent(const SDL_Event& event, const SDL_Event* next)
@@ -295,6 +316,8 @@ void Platform::chooseFirstMode(U32& width, U32& height, U32& bpp, bool& fullScre
 bool Platform::initVideo(U32 width, U32 height, const char* title)
 {
    LinuxPlatformState& s = gPlatformState;
+   // The window's events and focus come through the platform's video.
+   LinuxWindow::startVideo();
    // Prints "Video Init:" and the probe line of every display device.
    Video::detectDevices();
    s.windowInitialised = true;
@@ -351,7 +374,7 @@ void Platform::getDesktopMetrics(DesktopMetrics& metrics)
 {
    LinuxPlatformState& s = gPlatformState;
    SDL_DisplayMode mode;
-   if (s.videoAvailable && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+   if (LinuxWindow::startVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       s.desktopWidth = U32(mode.w);
       s.desktopHeight = U32(mode.h);
       s.desktopBpp = 8 * SDL_BYTESPERPIXEL(mode.format);

@@ -16,7 +16,10 @@ struct SDL_WindowEvent;
 struct LinuxPlatformState
 {
    SDL_Window* window = nullptr;
+   /// SDL's video runs: the window layer may call on it.
    bool videoAvailable = false;
+   /// Video was asked to start since platform start (whatever came of it).
+   bool videoTried = false;
    U32 processId = 0;
    U32 windowWidth = 0;
    U32 windowHeight = 0;
@@ -54,10 +57,16 @@ extern LinuxPlatformState gPlatformState;
 
 namespace LinuxWindow
 {
-/// Platform start: video (when a display exists), keyboard state, desktop
-/// metrics, and the events switched on.
+/// Platform start: keyboard state, Ctrl-C, and the events switched on.
+/// Video waits for startVideo.
 void init();
 void shutdown();
+/// Starts SDL's video once, when a window is made or something only SDL can
+/// answer is asked; true while it runs. Where no display can exist, SDL is
+/// not even loaded.
+bool startVideo();
+/// Whether video runs or may still start when asked.
+bool mayHaveVideo();
 
 /// Takes every waiting SDL event and handles it; false on a quit request.
 bool pumpEvents();

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +77,54 @@ TEST(EngineStart, AGameWithoutADisplayLearnsWhyItHasNoWindow)
    const engineProcess::Result run = engineProcess::run({}, dir.path());
    EXPECT_EQ(run.status, 0) << run.output;
    EXPECT_NE(run.output.find("window: 0 [noDisplay]\n"), std::string::npos) << run.output;
+}
+
+// The shared libraries the process started, as the dynamic loader reports
+// them under LD_DEBUG=files.
+std::set<std::string> librariesStarted(const std::string& output)
+{
+   std::set<std::string> started;
+   std::istringstream lines(output);
+   const std::string mark = "calling init: ";
+   for (std::string line; std::getline(lines, line);)
+      if (const size_t at = line.find(mark); at != std::string::npos)
+         started.insert(line.substr(at + mark.size()));
+   return started;
+}
+
+bool anyNamed(const std::set<std::string>& libraries, const std::string& part)
+{
+   for (const std::string& library : libraries)
+      if (library.find(part) != std::string::npos)
+         return true;
+   return false;
+}
+
+TEST(EngineStart, WindowAndVideoLibrariesWaitUntilAGameNeedsThem)
+{
+   ASSERT_FALSE(engineProcess::path().empty()) << "the quessa executable is not built";
+   TempDir dir;
+   dir.put("empty.cs", "quit();");
+   dir.put("window.cs", "echo(\"window:\" SPC createCanvas(\"Win\")); quit();");
+   const std::vector<std::string> noDisplay{"LD_DEBUG=files", "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="};
+   const std::vector<std::string> offscreen{"LD_DEBUG=files", "SDL_VIDEODRIVER=offscreen"};
+
+   const engineProcess::Result headless = engineProcess::run({"empty.cs"}, dir.path(), noDisplay);
+   const engineProcess::Result displayed = engineProcess::run({"empty.cs"}, dir.path(), offscreen);
+   ASSERT_EQ(headless.status, 0) << headless.output;
+   ASSERT_EQ(displayed.status, 0) << displayed.output;
+   const std::set<std::string> without = librariesStarted(headless.output);
+   const std::set<std::string> with = librariesStarted(displayed.output);
+   ASSERT_FALSE(with.empty()) << "the loader reported nothing:\n" << displayed.output;
+   EXPECT_FALSE(anyNamed(with, "libSDL2")) << displayed.output;
+   EXPECT_FALSE(anyNamed(with, "libtheoradec")) << displayed.output;
+   EXPECT_EQ(with, without) << "a display changed what a game without a window loads";
+
+   const engineProcess::Result window = engineProcess::run({"window.cs"}, dir.path(), offscreen);
+   ASSERT_EQ(window.status, 0) << window.output;
+   if (window.output.find("window: 1\n") == std::string::npos)
+      GTEST_SKIP() << "no GL context can be made here";
+   EXPECT_TRUE(anyNamed(librariesStarted(window.output), "libSDL2")) << window.output;
 }
 
 void setModifyTime(const std::string& path, time_t seconds)

@@ -244,9 +244,14 @@ protected:
 
 TEST_F(VirtualJoystickTest, DrivesBoundCommands)
 {
+   printed().clear();
    Input::init();
    ASSERT_TRUE(Input::isEnabled());
+   // Joysticks are looked for when something asks about them, not at start.
+   const std::string created = "   joystick" + std::to_string(mIndex) + " input device created.";
+   EXPECT_FALSE(wasPrinted(created));
    EXPECT_EQ(eval("return isJoystickDetected();"), "1");
+   EXPECT_TRUE(wasPrinted(created));
    std::string axes = eval("return getJoystickAxes(" + std::to_string(mIndex) + ");");
    EXPECT_EQ(axes, "7\tX\tY\tZ\tR\tU\tV\tS");
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include "platform/event.h"
 #include "platform/platformInputDevices.h"
 #include "platformLinux/linuxInput.h"
+#include "platformLinux/linuxSdl.h"
 
 namespace
 {
@@ -48,6 +50,7 @@ TEST(LinuxInputTest, VirtualJoystickReadsAxesButtonsAndHats)
    // it when it runs, even on a machine without joystick device nodes.
    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
    ASSERT_TRUE(InputDevices::start());
+   ASSERT_TRUE(InputDevices::startJoysticks());
    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 2, 1);
    ASSERT_GE(index, 0) << SDL_GetError();
    ASSERT_GT(InputDevices::getJoystickCount(), U32(index));
@@ -106,6 +109,10 @@ TEST(LinuxInputTest, WheelReachesOnlyAnOpenMouse)
 
 TEST(LinuxInputTest, NoLayoutWithoutAWindowSystem)
 {
+   for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"})
+      unsetenv(variable);
+   if (LinuxSdl::mayHaveVideo())
+      GTEST_SKIP() << "this machine has a display device";
    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
    U16 characters[3] = {1, 1, 1};
    EXPECT_FALSE(InputDevices::hasKeyboardAndMouse());

@@ -48,6 +48,9 @@ protected:
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       LinuxWindow::init();
+      // The window layer's video waits for a window; these tests feed it
+      // events as a window would.
+      ASSERT_TRUE(LinuxWindow::startVideo());
       game = new CapturingGame;
    }
 

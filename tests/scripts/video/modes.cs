@@ -8,7 +8,11 @@ function resetCanvas()
    $resets++;
 }
 
+// The desktop is there before the window, and the window does not change it.
+%desktop = getDesktopResolution();
+check("the desktop is known before any window", getWord(%desktop, 0) > 0 && getWord(%desktop, 1) > 0);
 check("createCanvas opens the window", createCanvas("Quessa Modes"));
+checkEq("the same desktop with the window", getDesktopResolution(), %desktop);
 checkEq("without preferences the first mode is 800 by 600", getRes(), "800 600 32");
 checkEq("the canvas was reset for its first mode", $resets, 1);
 
