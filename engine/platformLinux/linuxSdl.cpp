@@ -11,7 +11,7 @@
 
 namespace
 {
-LinuxLateLibrary sLibrary("libSDL2-2.0.so.0");
+LinuxLateLibrary sSdl("libSDL2-2.0.so.0");
 
 bool isSet(const char* variable)
 {
@@ -42,7 +42,7 @@ bool mayHaveJoystickDevices()
 
 bool LinuxSdl::isLoaded()
 {
-   return sLibrary.isLoaded();
+   return sSdl.isLoaded();
 }
 
 bool LinuxSdl::mayHaveVideo()
@@ -66,7 +66,7 @@ bool LinuxSdl::mayHaveJoysticks()
 // Every SDL function the engine and its tests call, under SDL's own name and
 // declaration. Each finds the library's function on its first call. A call
 // to a function missing here fails to link: add it to this list.
-#define QUESSA_SDL_FORWARD(ret, name, params, args) QUESSA_LATE_FORWARD(sLibrary, ret, name, params, args)
+#define QUESSA_SDL_FORWARD(ret, name, params, args) QUESSA_LATE_FORWARD(sSdl, ret, name, params, args)
 
 QUESSA_SDL_FORWARD(int, SDL_CaptureMouse, (SDL_bool enabled), (enabled))
 QUESSA_SDL_FORWARD(SDL_Window *, SDL_CreateWindow, (const char *title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))

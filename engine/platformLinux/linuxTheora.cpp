@@ -7,12 +7,12 @@
 
 namespace
 {
-LinuxLateLibrary sLibrary("libtheoradec.so.1");
+LinuxLateLibrary sTheora("libtheoradec.so.1");
 }
 
 // Every decoder function the engine calls, under the library's own name and
 // declaration. A call to a function missing here fails to link: add it.
-#define QUESSA_THEORA_FORWARD(ret, name, params, args) QUESSA_LATE_FORWARD(sLibrary, ret, name, params, args)
+#define QUESSA_THEORA_FORWARD(ret, name, params, args) QUESSA_LATE_FORWARD(sTheora, ret, name, params, args)
 
 QUESSA_THEORA_FORWARD(void, th_comment_clear, (th_comment * comment), (comment))
 QUESSA_THEORA_FORWARD(void, th_comment_init, (th_comment * comment), (comment))
