@@ -16,11 +16,10 @@
 #include "gui/buttons/guiBitmapButtonCtrl.h"
 #include "gui/buttons/guiButtonCtrl.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
+#include "support/testColours.h"
 
 namespace
 {
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255), kYellow(255, 255, 0),
-   kBlack(0, 0, 0);
 
 class GuiButtonTest : public GuiTest
 {

@@ -12,10 +12,11 @@
 #include "gui/effects/guiEffectCanvas.h"
 #include "gui/effects/guiVectorFieldCtrl.h"
 #include "xgl/vectorField.h"
+#include "support/testColours.h"
 
 namespace
 {
-const ColorI kGrey(100, 100, 100), kRed(255, 0, 0), kBlue(0, 0, 255);
+const ColorI kGrey(100, 100, 100);
 
 class GuiEffectsTest : public GuiTest
 {

@@ -7,10 +7,10 @@
 #include "gui/game/guiAviBitmapCtrl.h"
 #include "gui/game/guiChunkedBitmapCtrl.h"
 #include "gui/game/guiFadeinBitmapCtrl.h"
+#include "support/testColours.h"
 
 namespace
 {
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kWhite(255, 255, 255);
 
 class GuiGameCtrlTest : public GuiTest
 {

@@ -12,7 +12,7 @@
 namespace
 {
 /// The colour of skin piece i: distinct for every piece, never the separator.
-ColorI pieceColor(S32 i)
+ColorI scrollPieceColor(S32 i)
 {
    return ColorI(U8(20 + i * 6), U8(250 - i * 5), U8((i * 37) % 200), 255);
 }
@@ -42,7 +42,7 @@ protected:
       for (S32 i = 0; i < 37; i++)
          for (U32 y = 1; y <= 16; y++)
             for (U32 x = 0; x < 16; x++)
-               pixels[y * width + U32(i) * 17 + x] = pieceColor(i);
+               pixels[y * width + U32(i) * 17 + x] = scrollPieceColor(i);
       writePng("skin.png", width, height, pixels);
    }
 
@@ -302,23 +302,23 @@ TEST_F(GuiScrollTest, SkinPiecesAreDrawnByTheStateOfEachBar)
 {
    GuiScrollCtrl* scroll = makeScroll("", "100 100");
    renderWithoutSwap();
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), pieceColor(2))) << "an inactive up arrow";
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + 60), pieceColor(17))) << "an inactive vertical track";
-   EXPECT_TRUE(near(pixel(100 + 8, 100 + 140), pieceColor(20))) << "an inactive left arrow";
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + 141), pieceColor(36))) << "the corner";
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), scrollPieceColor(2))) << "an inactive up arrow";
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + 60), scrollPieceColor(17))) << "an inactive vertical track";
+   EXPECT_TRUE(near(pixel(100 + 8, 100 + 140), scrollPieceColor(20))) << "an inactive left arrow";
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + 141), scrollPieceColor(36))) << "the corner";
 
    find("Content")->resizeControl(Point2I(0, 0), Point2I(400, 1000));
    renderWithoutSwap();
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), pieceColor(0))) << "an active up arrow";
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + scroll->getVThumbPos() + 2), pieceColor(6))) << "the thumb's top";
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + 110), pieceColor(15))) << "the track below the thumb";
-   EXPECT_TRUE(near(pixel(100 + 20, 100 + 140), pieceColor(24))) << "the horizontal thumb at the left";
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), scrollPieceColor(0))) << "an active up arrow";
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + scroll->getVThumbPos() + 2), scrollPieceColor(6))) << "the thumb's top";
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + 110), scrollPieceColor(15))) << "the track below the thumb";
+   EXPECT_TRUE(near(pixel(100 + 20, 100 + 140), scrollPieceColor(24))) << "the horizontal thumb at the left";
 
    // Pressed, the arrow shows its pressed piece.
    moveTo(100 + 192, 100 + 8);
    press();
    renderWithoutSwap();
-   EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), pieceColor(1)));
+   EXPECT_TRUE(near(pixel(100 + 192, 100 + 8), scrollPieceColor(1)));
    release();
 }
 

@@ -14,7 +14,7 @@
 namespace
 {
 // The skin: 13 pieces of 16x16 in a row between separator lines.
-const ColorI kSeparator(255, 0, 255);
+const ColorI kRowSeparator(255, 0, 255);
 const ColorI kWidening(40, 40, 40);
 const ColorI kLeaf(0, 0, 255);
 const ColorI kExpanded(255, 0, 0);
@@ -46,7 +46,7 @@ protected:
       if (IsSkipped() || HasFatalFailure())
          return;
       const U32 width = 13 * 17 - 1, height = 18;
-      std::vector<ColorI> skin(width * height, kSeparator);
+      std::vector<ColorI> skin(width * height, kRowSeparator);
       for (S32 piece = 0; piece < 13; piece++)
          for (U32 y = 1; y < 17; y++)
             for (U32 x = 0; x < 16; x++)

@@ -15,11 +15,11 @@ DefineConsoleLibrary(inputTest)
 
 namespace
 {
-std::vector<std::string> gCalls;
+std::vector<std::string> gDeviceCalls;
 
 ConsoleFunction(inNote, void, 2, 2, "inNote(value)")
 {
-   gCalls.push_back(std::string(argv[0]) + ":" + argv[1]);
+   gDeviceCalls.push_back(std::string(argv[0]) + ":" + argv[1]);
 }
 
 // Keeps every input event and hands it to the action maps as the game does.
@@ -44,7 +44,7 @@ protected:
       ConsoleLibraries::inputTest();
       KeyboardLayout::useDefault();
       ActionMap::createGlobalActionMap();
-      gCalls.clear();
+      gDeviceCalls.clear();
       mGame = new CaptureGame;
    }
    void TearDown() override
@@ -276,10 +276,10 @@ TEST_F(VirtualJoystickTest, DrivesBoundCommands)
    eval("GlobalActionMap.bindCmd(" + dev + ", lpov2, \"inNote(left2);\", \"\");");
 
    auto step = [&](auto change) {
-      gCalls.clear();
+      gDeviceCalls.clear();
       change();
       pass();
-      return gCalls;
+      return gDeviceCalls;
    };
    using Calls = std::vector<std::string>;
    EXPECT_EQ(step([] {}), Calls{"inNote:0"}); // first read: axes only

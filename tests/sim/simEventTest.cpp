@@ -6,32 +6,32 @@
 
 namespace
 {
-std::vector<std::string>& calls()
+std::vector<std::string>& eventCalls()
 {
    static std::vector<std::string> list;
    return list;
 }
 
-void record(SimObject*, S32 argc, const char** argv)
+void recordCall(SimObject*, S32 argc, const char** argv)
 {
    std::string text = argv[0];
    for (S32 i = 1; i < argc; i++)
       text += std::string(" ") + argv[i];
-   calls().push_back(text);
+   eventCalls().push_back(text);
 }
 
 void chain(SimObject*, S32, const char**)
 {
-   calls().push_back("chain");
-   Con::executef(4, "schedule", "0", "0", "record");
+   eventCalls().push_back("chain");
+   Con::executef(4, "schedule", "0", "0", "recordCall");
 }
 
 void selfDelete(SimObject* object, S32, const char**)
 {
-   calls().push_back("selfDelete");
+   eventCalls().push_back("selfDelete");
    object->deleteObject();
    // Still usable until the pass ends.
-   calls().push_back(object->isDeleted() ? "marked" : "alive");
+   eventCalls().push_back(object->isDeleted() ? "marked" : "alive");
 }
 
 class EventTest : public SimTest
@@ -40,10 +40,10 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
-      calls().clear();
-      Con::addCommand("record", record, "", 1, 0);
+      eventCalls().clear();
+      Con::addCommand("recordCall", recordCall, "", 1, 0);
       Con::addCommand("chain", chain, "", 1, 0);
-      Con::addCommand("SimObject", "recordMethod", record, "", 2, 0);
+      Con::addCommand("SimObject", "recordMethod", recordCall, "", 2, 0);
       Con::addCommand("SimObject", "selfDelete", selfDelete, "", 2, 0);
    }
 };
@@ -51,26 +51,26 @@ protected:
 
 TEST_F(EventTest, EventsRunInDueOrderAndPostingOrder)
 {
-   EXPECT_EQ(callFn({"schedule", "100", "0", "record", "first"}), "1");
-   callFn({"schedule", "50", "0", "record", "early"});
-   callFn({"schedule", "100", "0", "record", "second"});
-   callFn({"schedule", "100", "0", "record", "third"});
+   EXPECT_EQ(callFn({"schedule", "100", "0", "recordCall", "first"}), "1");
+   callFn({"schedule", "50", "0", "recordCall", "early"});
+   callFn({"schedule", "100", "0", "recordCall", "second"});
+   callFn({"schedule", "100", "0", "recordCall", "third"});
    callFn({"schedule", "10", "0", "chain"});
    Sim::advanceTime(99);
    // What chain posts for its own time waits for the next advance.
-   EXPECT_EQ(calls(), (std::vector<std::string>{"chain", "record early"}));
+   EXPECT_EQ(eventCalls(), (std::vector<std::string>{"chain", "recordCall early"}));
    Sim::advanceTime(1);
-   EXPECT_EQ(calls().size(), 6u);
-   EXPECT_EQ(calls()[2], "record");
-   EXPECT_EQ(calls()[3], "record first");
-   EXPECT_EQ(calls()[5], "record third");
+   EXPECT_EQ(eventCalls().size(), 6u);
+   EXPECT_EQ(eventCalls()[2], "recordCall");
+   EXPECT_EQ(eventCalls()[3], "recordCall first");
+   EXPECT_EQ(eventCalls()[5], "recordCall third");
    EXPECT_EQ(Sim::getCurrentTime(), 100u);
 }
 
 TEST_F(EventTest, DelaysAreWholeClampedMilliseconds)
 {
    Sim::advanceTime(1000);
-   U32 id = U32(std::stoi(callFn({"schedule", "500", "0", "record"})));
+   U32 id = U32(std::stoi(callFn({"schedule", "500", "0", "recordCall"})));
    Sim::advanceTime(200);
    EXPECT_EQ(callFn({"getEventTimeLeft", std::to_string(id).c_str()}), "300");
    EXPECT_EQ(callFn({"getScheduleDuration", std::to_string(id).c_str()}), "500");
@@ -84,32 +84,32 @@ TEST_F(EventTest, DelaysAreWholeClampedMilliseconds)
    EXPECT_EQ(Sim::scheduleDelay("-5"), 0u);
    EXPECT_EQ(Sim::scheduleDelay("1e12"), 0x7FFFFFFFu);
    EXPECT_EQ(Sim::scheduleDelay("nan"), 0u);
-   U32 negative = U32(std::stoi(callFn({"schedule", "-1000", "0", "record", "now"})));
+   U32 negative = U32(std::stoi(callFn({"schedule", "-1000", "0", "recordCall", "now"})));
    EXPECT_EQ(Sim::getEventTimeLeft(negative), 0u);
    Sim::advanceTime(0);
-   EXPECT_EQ(calls().back(), "record now");
+   EXPECT_EQ(eventCalls().back(), "recordCall now");
    callFn({"cancel", "0"});
 }
 
 TEST_F(EventTest, ReferenceObjectsBoundTheCallsLifetime)
 {
    SimObject* ref = make("Ref");
-   EXPECT_EQ(callFn({"schedule", "10", "NoSuchRef", "record"}), "0");
-   U32 viaRef = U32(std::stoi(callFn({"schedule", "10", "Ref", "record", "ref"})));
+   EXPECT_EQ(callFn({"schedule", "10", "NoSuchRef", "recordCall"}), "0");
+   U32 viaRef = U32(std::stoi(callFn({"schedule", "10", "Ref", "recordCall", "ref"})));
    U32 method = U32(std::stoi(call(ref, {"schedule", "10", "recordMethod", "x"})));
-   U32 cancelled = U32(std::stoi(callFn({"schedule", "10", "0", "record", "cancelled"})));
+   U32 cancelled = U32(std::stoi(callFn({"schedule", "10", "0", "recordCall", "cancelled"})));
    EXPECT_TRUE(Sim::isEventPending(viaRef));
    EXPECT_TRUE(Sim::isEventPending(method));
    callFn({"cancel", std::to_string(cancelled).c_str()});
    ref->deleteObject();
    EXPECT_FALSE(Sim::isEventPending(viaRef));
    Sim::advanceTime(20);
-   EXPECT_TRUE(calls().empty());
+   EXPECT_TRUE(eventCalls().empty());
 
    SimObject* target = make();
    call(target, {"schedule", "5", "recordMethod", "y"});
    Sim::advanceTime(5);
-   EXPECT_EQ(calls(), (std::vector<std::string>{std::string("recordMethod ") + target->getIdString() + " y"}));
+   EXPECT_EQ(eventCalls(), (std::vector<std::string>{std::string("recordMethod ") + target->getIdString() + " y"}));
 }
 
 TEST_F(EventTest, AnObjectDeletingItselfInItsCallIsFreedAfterThePass)
@@ -118,16 +118,16 @@ TEST_F(EventTest, AnObjectDeletingItselfInItsCallIsFreedAfterThePass)
    call(target, {"schedule", "1", "selfDelete"});
    call(target, {"schedule", "1", "recordMethod"});
    Sim::advanceTime(1);
-   EXPECT_EQ(calls(), (std::vector<std::string>{"selfDelete", "marked"}));
+   EXPECT_EQ(eventCalls(), (std::vector<std::string>{"selfDelete", "marked"}));
 }
 
 TEST_F(EventTest, NamespacedCallsRunOnlyWhenTheFunctionExists)
 {
-   Con::addCommand("EvNs", "fn", record, "", 1, 0);
+   Con::addCommand("EvNs", "fn", recordCall, "", 1, 0);
    callFn({"schedule", "1", "0", "EvNs::fn", "a"});
    callFn({"schedule", "1", "0", "EvNsMissing::fn", "b"});
    Sim::advanceTime(1);
-   EXPECT_EQ(calls(), (std::vector<std::string>{"EvNs a"}));
+   EXPECT_EQ(eventCalls(), (std::vector<std::string>{"EvNs a"}));
 }
 
 TEST_F(EventTest, CallsFromOtherThreadsRunOnTheMainThread)
@@ -155,7 +155,7 @@ public:
    }
    void process(SimObject* object) override
    {
-      calls().push_back(mName + "@" + std::to_string(Sim::getCurrentTime()));
+      eventCalls().push_back(mName + "@" + std::to_string(Sim::getCurrentTime()));
       if (!mNext.empty())
          Sim::postEvent(object, new NoteEvent(mNext, mNext == mName ? mNext : "", mNextDelay),
                         Sim::getCurrentTime() + mNextDelay);
@@ -217,14 +217,14 @@ TEST_F(EventTest, TheClockNeverGoesBackAndEventsRunInDueOrder)
       SCOPED_TRACE(test.what);
       Sim::shutdownEventQueue();
       Sim::initEventQueue();
-      calls().clear();
+      eventCalls().clear();
       for (const Post& post : test.posts)
          Sim::postEvent(Sim::getRootGroup(), new NoteEvent(post.name, post.posts, post.postDelay), post.delay);
       std::vector<std::string> seen;
       for (U32 step : test.advances) {
-         calls().clear();
+         eventCalls().clear();
          Sim::advanceTime(step);
-         seen.push_back(joined(calls()));
+         seen.push_back(joined(eventCalls()));
       }
       EXPECT_EQ(seen, std::vector<std::string>(test.seen.begin(), test.seen.end()));
    }
@@ -255,14 +255,14 @@ TEST_F(EventTest, AHeldCallIsPendingDueNowAndCancellable)
    EXPECT_EQ(due, 30u);
    Sim::cancelEvent(second);
    Sim::advanceTime(0);
-   EXPECT_EQ(calls(), (std::vector<std::string>{"held@30"}));
+   EXPECT_EQ(eventCalls(), (std::vector<std::string>{"held@30"}));
    EXPECT_FALSE(Sim::isEventPending(first));
 
    // An event posted from outside an advance for a time already past is due now.
    const U32 late = Sim::postEvent(Sim::getRootGroup(), new NoteEvent("late"), 5);
    EXPECT_EQ(Sim::getEventTimeLeft(late), 0u);
    Sim::advanceTime(1);
-   EXPECT_EQ(calls().back(), "late@30");
+   EXPECT_EQ(eventCalls().back(), "late@30");
 }
 
 TEST_F(EventTest, ManyEventsFireInTheOrderOfTheirDueTimesAndPosting)
