@@ -275,43 +275,63 @@ namespace
 // exponent form, since its decimal exponent is at least six.
 U32 formatWholeG(char* dest, F64 value)
 {
-   U64 magnitude = U64(value < 0 ? -value : value);
-   S32 exponent = 0;
-   U64 divisor = 1;
-   for (U64 m = magnitude; m >= 1000000; m /= 10) {
-      divisor *= 10;
-      exponent++;
-   }
-   U64 kept = magnitude / divisor;
-   const U64 rest = magnitude % divisor;
+   static const U64 powers[] = {1ull,
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull};
+   const U64 magnitude = U64(value < 0 ? -value : value);
+   // The digits past the sixth go, in one division (below 2^53 there are at
+   // most sixteen digits).
+   S32 dropped = 1;
+   while (magnitude >= powers[6 + dropped])
+      dropped++;
+   const U64 divisor = powers[dropped];
+   U32 kept = U32(magnitude / divisor);
+   const U64 rest = magnitude - U64(kept) * divisor;
    const U64 half = divisor / 2;
    if (rest > half || (rest == half && (kept & 1)))
       kept++;
-   exponent += 5;
+   S32 exponent = dropped + 5;
    if (kept == 1000000) {
       kept = 100000;
       exponent++;
    }
-   char digits[6];
-   for (S32 i = 5; i >= 0; i--, kept /= 10)
-      digits[i] = char('0' + kept % 10);
-   S32 last = 5;
-   while (last > 0 && digits[last] == '0')
-      last--;
    U32 out = 0;
    if (value < 0)
       dest[out++] = '-';
-   dest[out++] = digits[0];
-   if (last > 0) {
+   dest[out++] = char('0' + kept / 100000);
+   // The five digits after the point, without their trailing zeros.
+   U32 fraction = kept % 100000;
+   if (fraction) {
+      U32 width = 5;
+      while (fraction % 10 == 0) {
+         fraction /= 10;
+         width--;
+      }
       dest[out++] = '.';
-      for (S32 i = 1; i <= last; i++)
-         dest[out++] = digits[i];
+      for (U32 i = width; i > 0; i--, fraction /= 10)
+         dest[out + i - 1] = char('0' + fraction % 10);
+      out += width;
    }
+   // The exponent has two digits (at most 15 here).
    dest[out++] = 'e';
    dest[out++] = '+';
-   if (exponent < 10)
-      dest[out++] = '0';
-   out += Str::formatInt(dest + out, exponent);
+   dest[out++] = char('0' + exponent / 10);
+   dest[out++] = char('0' + exponent % 10);
+   dest[out] = 0;
    return out;
 }
 } // namespace

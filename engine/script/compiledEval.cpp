@@ -1203,7 +1203,7 @@ L_Call: {
          state.thisObject = object;
       r = callee;
       slots = r->slots;
-      op = r->block->prepared->ops.data() + site.callee->bodyOp;
+      op = site.callee->body;
       DISPATCH();
    }
 slowCall:
@@ -1478,12 +1478,26 @@ stackOverflow:
 abandoned:
    r->failed = true;
 done:
-   SYNC();
    if (r != run) {
-      // A call this loop ran returns to its caller, the run below it.
+      // A call this loop ran returns to its caller, the run below it. The
+      // common case is taken down here; a run that failed, left objects
+      // unregistered or is watched the general way.
       Run* callee = r;
-      endLoopCall(callee);
-      RELOAD();
+      if (__builtin_expect(!callee->failed && gPending.size() == callee->pendingBase &&
+                              !DebugHook::watchingFrames() && !state.traceOn && state.popReadyRunFrame(),
+                           1)) {
+         leaveBlock(callee->savedBlock);
+         gCallDepth--;
+         if (__builtin_expect(callee->holdsBlock, 0)) {
+            SYNC();
+            callee->block->release();
+         }
+      }
+      else {
+         SYNC();
+         endLoopCall(callee);
+         RELOAD();
+      }
       state.thisObject = callee->savedThis;
       r = callee - 1;
       slots = r->slots;
@@ -1493,6 +1507,7 @@ done:
          S.len = U32(std::strlen(S.buffer + S.start));
       DISPATCH();
    }
+   SYNC();
 #undef PUSH_F
 #undef PUSH_I
 #undef SYNC

@@ -527,18 +527,24 @@ public:
    /// lookup ever needed its locals.
    __attribute__((always_inline)) void popRunFrame()
    {
-      Dictionary* frame = stack.mFrames[stack.mCount - 1];
-      const Dictionary::HashTableData* table = frame->hashTable;
-      if (table->count || mTracing) {
-         popFrame();
-         return;
-      }
       // Nothing entered the table: the locals are the frame's own slot
       // entries, which it keeps.
+      if (!popReadyRunFrame())
+         popFrame();
+   }
+   /// popRunFrame's quick way alone, for the interpreter's own calls: false,
+   /// and nothing popped, when a name lookup needed the frame's locals or a
+   /// trace indents the lines.
+   __attribute__((always_inline)) bool popReadyRunFrame()
+   {
+      Dictionary* frame = stack.mFrames[stack.mCount - 1];
+      if (frame->hashTable->count || mTracing)
+         return false;
       stack.mCount--;
       if (currentVariable >= frame->slotBlock && currentVariable < frame->slotBlock + frame->slotCapacity)
          currentVariable = nullptr;
       frame->slotsPending = false;
+      return true;
    }
    /// Turns the call trace on or off.
    void setTrace(bool on);

@@ -263,9 +263,12 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
 
    // The one instruction past the end (a missing Return) stands for the end.
    prepared->ops.resize(prepared->mInstructions.size() + 1);
-   for (U32 f = 0; f < prepared->functions.size(); f++)
-      if (prepared->functions[f].bodyOp == NoOp)
-         prepared->functions[f].bodyOp = U32(prepared->mInstructions.size());
+   for (U32 f = 0; f < prepared->functions.size(); f++) {
+      FunctionInfo& info = prepared->functions[f];
+      if (info.bodyOp == NoOp)
+         info.bodyOp = U32(prepared->mInstructions.size());
+      info.body = prepared->ops.data() + info.bodyOp;
+   }
    Op end{};
    end.kind = OpReturn;
    end.offset = size;

@@ -260,8 +260,10 @@ struct FunctionInfo
    U32 paramCount = 0;
    /// Offset of the function's name word (where its entry points).
    U32 nameOffset = 0;
-   /// The operation of the body's first instruction.
+   /// The operation of the body's first instruction, and that operation (the
+   /// operations never move once made).
    U32 bodyOp = 0;
+   Op* body = nullptr;
    /// The slot of each parameter; NoSlot when it is no local name.
    std::vector<U32> paramSlots;
    /// Every parameter is a local of its own, in the slot of its position.

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "base/str.h"
@@ -175,6 +177,32 @@ TEST(Str, ToDoubleMatchesStrtod)
       F64 expected = std::strtod(t, nullptr);
       F64 got = Str::toDouble(t);
       EXPECT_EQ(std::memcmp(&expected, &got, sizeof(F64)), 0) << t;
+   }
+}
+
+TEST(Str, WholeNumbersPastAMillionPrintAsPrintfDoes)
+{
+   // Every digit count, the roundings either side of a tie, ties to odd and
+   // even, a carry into the next power, and a spread of other values.
+   std::vector<F64> values;
+   for (F64 power = 1e6; power <= 1e15; power *= 10)
+      for (F64 offset : {0.0, 1.0, 4.0, 5.0, 6.0, -1.0})
+         for (F64 scale : {1.0, 1.000005, 1.000015, 9.999995, 9.999994, 1.234565, 4.5})
+            values.push_back(std::floor(power * scale) + offset);
+   U64 seed = 12345;
+   for (int i = 0; i < 2000; i++) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      values.push_back(F64(1000000 + (seed >> 11) % 9007199253740992ull));
+   }
+   values.push_back(9007199254740992.0);
+   char got[32];
+   char expected[32];
+   for (F64 v : values) {
+      for (F64 signed_ : {v, -v}) {
+         Str::formatDouble(got, signed_);
+         Str::format(expected, sizeof(expected), "%g", signed_);
+         ASSERT_STREQ(got, expected) << std::fixed << signed_;
+      }
    }
 }
 

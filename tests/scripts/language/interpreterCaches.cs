@@ -283,6 +283,58 @@ datablock SimDataBlock(InterpCacheDbB) { v = "second"; };
 checkEq("the id is used again", InterpCacheDbB.getId(), %dbId);
 checkEq("the site finds the new datablock", dbField(%dbId), "second");
 
+// --- a return gives the caller back what it had ---
+function evalLocal()
+{
+   eval("%leak = \"set\";");
+   return %leak;
+}
+function readsLeak()
+{
+   return %leak @ "|" @ eval("return %leak;");
+}
+checkEq("a local made by eval", evalLocal(), "set");
+checkEq("the next call at that depth starts without it", readsLeak(), "|");
+
+function deep(%n)
+{
+   if (%n <= 0)
+      return 0;
+   return deep(%n - 1) + 1;
+}
+for (%round = 0; %round < 3; %round++)
+   checkEq("deep recursion, round " @ %round, deep(900), 900);
+
+eval("function fromEval(%x) { return %x * 2; }");
+function callsFromEval(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+      %sum += fromEval(%i);
+   return %sum;
+}
+checkEq("a function of another block, called over and over", callsFromEval(10), 90);
+function replaceSelfReplacing()
+{
+   eval("function selfReplacing() { return \"second\"; }");
+}
+eval("function selfReplacing() { replaceSelfReplacing(); return \"first\"; }");
+checkEq("a function replaced while it runs finishes its run", selfReplacing() SPC selfReplacing(), "first second");
+
+// A call's result read as text and as a number.
+function wholeResult() { return 6 * 7; }
+function bigResult() { return 1000 * 1000; }
+function textResult() { return "12abc"; }
+function noValue(%a) { %b = %a; }
+%results = "wholeResult()" TAB "42" TAB "41" TAB
+           "bigResult()" TAB "1e+06" TAB "999999" TAB
+           "textResult()" TAB "12abc" TAB "11" TAB
+           "noValue(5)" TAB "5" TAB "4";
+for (%i = 0; %i < getFieldCount(%results); %i += 3) {
+   %call = getField(%results, %i);
+   checkEq(%call @ " as text", eval("return " @ %call @ " @ \"\";"), getField(%results, %i + 1));
+   checkEq(%call @ " as a number", eval("return " @ %call @ " - 1;"), getField(%results, %i + 2));
+}
+
 // --- resolved calls follow packages and new definitions ---
 function interpSays()
 {
