@@ -14,6 +14,7 @@
 #include "net/netObject.h"
 #include "netFixture.h"
 #include "support/tempDir.h"
+#include "support/freePort.h"
 
 /// A ghost-always object that cannot load on a client until its files are there.
 class NeedsFiles : public NetObject
@@ -87,17 +88,6 @@ protected:
       if (ResourceManager)
          ResourceManager::destroy();
       ResourceManager::create();
-   }
-   static U16 freePort()
-   {
-      const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-      socklen_t length = sizeof(address);
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-      ::close(s);
-      return ntohs(address.sin_port);
    }
    /// Real time passes; the virtual clock runs four times as fast.
    bool pumpFor(const std::function<bool()>& done, int seconds)
@@ -280,7 +270,7 @@ TEST_F(DownloadTest, TwoProcessesDownloadEveryMissingFileInChunks)
       dir.put("server/" + path, contents(path));
    std::filesystem::create_directories(dir / "client");
 
-   const U16 port = freePort();
+   const U16 port = freePort(SOCK_DGRAM);
    const pid_t server = startServer(dir / "server", port, paths);
    ASSERT_GT(server, 0);
 
@@ -316,7 +306,7 @@ TEST_F(DownloadTest, TwoProcessesNeverFetchAFileOutsideTheGame)
    dir.put("s/server/dl/ok.bin", "ok");
    dir.put("s/escape.bin", "secret");
    std::filesystem::create_directories(dir / "c/client");
-   const U16 port = freePort();
+   const U16 port = freePort(SOCK_DGRAM);
    const pid_t server = startServer(dir / "s/server", port, {"dl/ok.bin", "../escape.bin"});
    ASSERT_GT(server, 0);
 

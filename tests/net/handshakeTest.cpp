@@ -9,6 +9,7 @@
 
 #include "net/netRootGroups.h"
 #include "netFixture.h"
+#include "support/freePort.h"
 
 /// A connection class that peers may not create.
 class GuardedConnection : public NetConnection
@@ -52,7 +53,7 @@ protected:
       NetFixture::SetUp();
       GuardedConnection::constructed = 0;
       for (int attempt = 0; attempt < 20 && !mEnginePort; attempt++) {
-         const U16 candidate = freePort();
+         const U16 candidate = freePort(SOCK_DGRAM);
          if (Net::openPort(candidate))
             mEnginePort = candidate;
       }
@@ -72,18 +73,6 @@ protected:
    {
       ::close(mPeer);
       NetFixture::TearDown();
-   }
-
-   static U16 freePort()
-   {
-      const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-      socklen_t length = sizeof(address);
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-      ::close(s);
-      return ntohs(address.sin_port);
    }
 
    /// Hands the bytes to the engine as a datagram from the peer.

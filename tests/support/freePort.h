@@ -1,5 +1,6 @@
 #pragma once
-// A loopback TCP port nothing listens on at the moment, for a test's server.
+// A port nothing is bound to at the moment, on any interface, for a test's
+// server: `type` is SOCK_STREAM (TCP) or SOCK_DGRAM (UDP).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -7,12 +8,11 @@
 
 #include "base/types.h"
 
-inline U16 freePort()
+inline U16 freePort(int type = SOCK_STREAM)
 {
-   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+   const int probe = ::socket(AF_INET, type, 0);
    sockaddr_in address{};
    address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
    socklen_t length = sizeof(address);
    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
