@@ -91,7 +91,7 @@ TEST(Stream, TypedValuesAreLittleEndianAtTheirWidth)
 
    b.data[18] = 7;   // any non-zero byte is true
    MemStream in(sizeof(expected), b.data.data());
-   U8 u8; S8 s8; U16 u16; S16 s16; U32 u32; S32 s32; F32 f32; bool t, f;
+   U8 u8 = 0; S8 s8 = 0; U16 u16 = 0; S16 s16 = 0; U32 u32 = 0; S32 s32 = 0; F32 f32 = 0; bool t = false, f = true;
    EXPECT_TRUE(in.read(&u8) && in.read(&s8) && in.read(&u16) && in.read(&s16) && in.read(&u32) &&
                in.read(&s32) && in.read(&f32) && in.read(&t) && in.read(&f));
    EXPECT_EQ(u8, 0x81);

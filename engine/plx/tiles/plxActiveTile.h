@@ -9,7 +9,7 @@
 #include "sim/simObject.h"
 #include "math/mRect.h"
 
-class plxDebugStats;
+struct plxDebugStats;
 
 class plxActiveTileDatablock : public plxBaseDatablock
 {
