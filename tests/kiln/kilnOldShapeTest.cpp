@@ -227,6 +227,19 @@ Bytes oldShape(uint32_t version, const Options& o)
    return file.out;
 }
 
+/// Three nodes in one detail, all animated over two keyframes.
+Options twoKeyframes()
+{
+   Options o;
+   o.numNodes = 3;
+   o.subtreeFirstNodes = {0};
+   o.detailSizes = {64.0f};
+   o.keyframes = 2;
+   o.animatedNodes = 3;
+   o.keyframeX = {1, 2, 3, 11, 12, 13}; // k0: A0 A1 A2, k1: B0 B1 B2
+   return o;
+}
+
 class KilnOldShape : public ConsoleTest
 {
 };
@@ -260,14 +273,8 @@ TEST_F(KilnOldShape, Version18Converts)
 
 TEST_F(KilnOldShape, Version16ReordersKeyframesItemByItem)
 {
-   Options o;
-   o.numNodes = 3;
-   o.subtreeFirstNodes = {0};
-   o.detailSizes = {64.0f};
-   o.keyframes = 2;
-   o.animatedNodes = 3;
+   Options o = twoKeyframes();
    o.cyclic = true;
-   o.keyframeX = {1, 2, 3, 11, 12, 13}; // k0: A0 A1 A2, k1: B0 B1 B2
    auto shape = readBytes(oldShape(16, o));
    ASSERT_TRUE(shape);
    ASSERT_EQ(shape->sequences.size(), 1u);
@@ -294,13 +301,7 @@ TEST_F(KilnOldShape, DamagedOldFilesFail)
    EXPECT_FALSE(readBytes(oldShape(18, o)));
 
    // A keyframe range no count fits, or running backwards.
-   Options keys;
-   keys.numNodes = 3;
-   keys.subtreeFirstNodes = {0};
-   keys.detailSizes = {64.0f};
-   keys.keyframes = 2;
-   keys.animatedNodes = 3;
-   keys.keyframeX = {1, 2, 3, 11, 12, 13};
+   Options keys = twoKeyframes();
    ASSERT_TRUE(readBytes(oldShape(16, keys)));
    for (auto [first, end] : {std::pair{-1627389952, 1699610624}, std::pair{1699610624, -1627389952}, std::pair{2, 0}}) {
       keys.keyframeFirst = first;

@@ -18,6 +18,7 @@
 #include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxStopRequest.h"
 #include "windowFixture.h"
+#include "support/freePort.h"
 
 namespace
 {
@@ -46,17 +47,6 @@ void drainWakes()
    LinuxIdle::wait(1);
 }
 
-U16 freshPort()
-{
-   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-   sockaddr_in address{};
-   address.sin_family = AF_INET;
-   ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-   socklen_t length = sizeof(address);
-   ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-   ::close(s);
-   return ntohs(address.sin_port);
-}
 }
 
 TEST(IdleWait, LimitsCombineToTheSmallestForOnePass)
@@ -90,7 +80,7 @@ TEST(IdleWait, AnotherThreadWakesTheLoop)
 TEST(IdleWait, AConnectionToAListeningSocketWakesTheLoop)
 {
    drainWakes();
-   const U16 port = freshPort();
+   const U16 port = freePort();
    const NetSocket listener = Net::openListenPort(port);
    ASSERT_NE(listener, InvalidSocket);
    std::thread client([port] {
