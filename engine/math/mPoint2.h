@@ -5,7 +5,9 @@
 class Point2I
 {
 public:
-   S32 x, y;
+   // Zero until set: screen positions and rectangles are read back in too
+   // many places for one left unset to be harmless.
+   S32 x = 0, y = 0;
 
    Point2I() = default;
    constexpr Point2I(S32 x_, S32 y_) : x(x_), y(y_) {}
