@@ -153,7 +153,7 @@ TEST_F(ViewTest, EachOverlayDrawsInItsColourWhereItsShapeLies)
 {
    // Lines fall on either side of a pixel edge: a colour counts when one of
    // the pixels next to the point shows it.
-   auto shows = [this](S32 x, S32 y, const char* colour) {
+   auto shows = [](S32 x, S32 y, const char* colour) {
       for (S32 dy = -1; dy <= 1; dy++)
          for (S32 dx = -1; dx <= 1; dx++)
             if (rgb(pixel(x + dx, y + dy)) == colour)
