@@ -374,6 +374,14 @@ inline __attribute__((always_inline)) void settleRun(const Run* run)
    }
 }
 
+/// The last of a function run's take-down but giving back its block: the
+/// caller's block and depth again.
+inline __attribute__((always_inline)) void leaveFunctionRun(const Run* run)
+{
+   leaveBlock(run->savedBlock);
+   gCallDepth--;
+}
+
 /// Takes a function run down once its code returned.
 inline __attribute__((always_inline)) void endFunctionRun(Run* run)
 {
@@ -384,8 +392,7 @@ inline __attribute__((always_inline)) void endFunctionRun(Run* run)
    state.popRunFrame();
    if (__builtin_expect(state.traceOn, 0))
       traceLeaving(run->packageName, run->thisNamespace, run->functionName);
-   leaveBlock(run->savedBlock);
-   gCallDepth--;
+   leaveFunctionRun(run);
    if (run->holdsBlock)
       run->block->release();
 }
@@ -1486,8 +1493,8 @@ done:
       if (__builtin_expect(!callee->failed && gPending.size() == callee->pendingBase &&
                               !DebugHook::watchingFrames() && !state.traceOn && state.popReadyRunFrame(),
                            1)) {
-         leaveBlock(callee->savedBlock);
-         gCallDepth--;
+         // endFunctionRun with nothing to settle, watch or trace.
+         leaveFunctionRun(callee);
          if (__builtin_expect(callee->holdsBlock, 0)) {
             SYNC();
             callee->block->release();
