@@ -355,7 +355,12 @@ inline __attribute__((always_inline)) void beginOwnFrame(Run* run, InternedStrin
 /// After the parameters took their values: the run starts.
 inline __attribute__((always_inline)) void enterRun(Run* run)
 {
-   run->savedBlock = enterBlock(run->block);
+   // A function calling one of its own block (the usual case) has nothing
+   // to switch.
+   CodeBlock* current = CodeBlock::currentBlock();
+   run->savedBlock = current;
+   if (current != run->block)
+      enterBlock(run->block);
    gFieldIndex[0] = 0;
 }
 
@@ -378,7 +383,8 @@ inline __attribute__((always_inline)) void settleRun(const Run* run)
 /// caller's block and depth again.
 inline __attribute__((always_inline)) void leaveFunctionRun(const Run* run)
 {
-   leaveBlock(run->savedBlock);
+   if (run->savedBlock != run->block)
+      leaveBlock(run->savedBlock);
    gCallDepth--;
 }
 
