@@ -109,7 +109,10 @@ bool KilnShape::Sequence::read(Stream& stream, bool readNameIndex)
       S32 first = 0, end = 0;
       word(first);
       word(end);
-      numKeyframes = end - first;
+      // A damaged file's range can be anything: one that no count fits
+      // reads as negative, which the sequence check refuses.
+      const S64 count = S64(end) - S64(first);
+      numKeyframes = count >= 0 && count <= S32_MAX ? S32(count) : -1;
       oldFirstKeyframe = first;
    }
    real(duration);

@@ -23,6 +23,15 @@ protected:
       const AudioHandle handle = alxCreateSourceFromData(&d, file);
       return handle ? alxPlayHandle(handle) : NULL_AUDIOHANDLE;
    }
+   /// Waits for a short sound to play out, then lets the layer update. The
+   /// mixer runs on its own thread: a busy machine can hold it back.
+   static void updateWhenPlayedOut(AudioHandle handle)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (alxIsPlayingHandle(handle) && std::chrono::steady_clock::now() < deadline)
+         sleepMs(10);
+      alxUpdate();
+   }
 };
 
 class ClosedAudioTest : public AudioTest
@@ -70,8 +79,7 @@ TEST_F(AudioLayerTest, OneShotPlaysAndIsFreedOnceFinished)
    EXPECT_FALSE(alxIsPlayingHandle(created));
    EXPECT_EQ(alxPlayHandle(created), created);
    EXPECT_TRUE(alxIsPlayingHandle(created));
-   sleepMs(200);
-   alxUpdate();
+   updateWhenPlayedOut(created);
    EXPECT_FALSE(alxIsPlayingHandle(created));
    EXPECT_EQ(alxPlayHandle(created), NULL_AUDIOHANDLE);
 
@@ -245,8 +253,7 @@ TEST_F(AudioLayerTest, HandleNumbersWrapBelowTheFlagBits)
    EXPECT_EQ(last & Number, 0x0fffffffu);
    EXPECT_EQ(wrapped & Number, 1u);
    // The wrapped handle is an ordinary one-shot: played out, it is freed.
-   sleepMs(150);
-   alxUpdate();
+   updateWhenPlayedOut(wrapped);
    EXPECT_EQ(alxPlayHandle(wrapped), NULL_AUDIOHANDLE);
    EXPECT_EQ(alxFindAudioStreamSource(wrapped), nullptr);
 }

@@ -83,6 +83,9 @@ struct Options
    uint32_t animatedNodes = 0;
    uint32_t keyframes = 0;
    bool cyclic = false;
+   // Below version 17 a sequence names its first and end keyframe: a range
+   // to write in place of 0 and `keyframes`, when set.
+   int32_t keyframeFirst = 0, keyframeEnd = 0;
    // Below version 16: the mesh index table (one body per entry not negative).
    std::vector<int32_t> meshTable{0};
 };
@@ -164,8 +167,8 @@ Bytes oldShape(uint32_t version, const Options& o)
       if (version > 16) {
          file.w(o.keyframes);
       } else {
-         file.w(0); // first keyframe
-         file.w(o.keyframes);
+         file.w(uint32_t(o.keyframeFirst));
+         file.w(o.keyframeFirst || o.keyframeEnd ? uint32_t(o.keyframeEnd) : o.keyframes);
       }
       file.f(1.0f);
       file.out.push_back(0);                  // blend
@@ -289,6 +292,21 @@ TEST_F(KilnOldShape, DamagedOldFilesFail)
    Options o;
    o.subtreeFirstNodes = {0, 9, 4}; // counts would go negative
    EXPECT_FALSE(readBytes(oldShape(18, o)));
+
+   // A keyframe range no count fits, or running backwards.
+   Options keys;
+   keys.numNodes = 3;
+   keys.subtreeFirstNodes = {0};
+   keys.detailSizes = {64.0f};
+   keys.keyframes = 2;
+   keys.animatedNodes = 3;
+   keys.keyframeX = {1, 2, 3, 11, 12, 13};
+   ASSERT_TRUE(readBytes(oldShape(16, keys)));
+   for (auto [first, end] : {std::pair{-1627389952, 1699610624}, std::pair{1699610624, -1627389952}, std::pair{2, 0}}) {
+      keys.keyframeFirst = first;
+      keys.keyframeEnd = end;
+      EXPECT_FALSE(readBytes(oldShape(16, keys))) << first << ".." << end;
+   }
 }
 
 TEST_F(KilnOldShape, Version15MeshTableDecidesTheSlots)
