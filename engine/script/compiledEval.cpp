@@ -29,6 +29,7 @@ S64 gIntStack[IntStackSize + 1];
 S32 gFloatTop = 0;
 S32 gIntTop = 0;
 U32 gCallDepth = 0;
+U32 gFramesWaitFrom = 0;
 bool gInNative = false;
 char gFieldIndex[FieldIndexSize];
 std::vector<PendingObject> gPending;
@@ -342,14 +343,30 @@ inline __attribute__((always_inline)) Run* beginRun(CodeBlock* block, U32 slotCo
    return run;
 }
 
-/// The frame a run pushes for itself, with its slots.
+/// The frame a run has for itself, with its slots. It joins the frame stack
+/// when something looks there, at once while a trace indents by the depth.
 inline __attribute__((always_inline)) void beginOwnFrame(Run* run, InternedString name, Namespace* ns)
 {
-   Dictionary* frame = gInterpreterState.pushRunFrame(name, ns, run->slotCount);
+   InterpreterState& state = gInterpreterState;
+   Dictionary* frame = run->depthFrame;
+   if (__builtin_expect(!frame, 0))
+      frame = run->depthFrame = state.keptRunFrame(U32(run - sRuns));
+   state.readyRunFrame(frame, name, ns, run->slotCount);
    run->slots = frame->slotEntries;
    run->ownFrame = frame;
    run->frame = frame;
    run->keepSlots = true;
+   if (__builtin_expect(state.tracing(), 0))
+      pushWaitingFrames();
+}
+
+/// After a run's depth went: the runs from there up are new, their frames
+/// not on the stack.
+inline __attribute__((always_inline)) void leaveDepth()
+{
+   gCallDepth--;
+   if (gFramesWaitFrom > gCallDepth)
+      gFramesWaitFrom = gCallDepth;
 }
 
 /// After the parameters took their values: the run starts.
@@ -385,7 +402,7 @@ inline __attribute__((always_inline)) void leaveFunctionRun(const Run* run)
 {
    if (run->savedBlock != run->block)
       leaveBlock(run->savedBlock);
-   gCallDepth--;
+   leaveDepth();
 }
 
 /// Takes a function run down once its code returned.
@@ -395,7 +412,7 @@ inline __attribute__((always_inline)) void endFunctionRun(Run* run)
    settleRun(run);
    if (DebugHook* debugger = DebugHook::watchingFrames())
       debugger->leaveFrame();
-   state.popRunFrame();
+   state.popRunFrame(run->ownFrame);
    if (__builtin_expect(state.traceOn, 0))
       traceLeaving(run->packageName, run->thisNamespace, run->functionName);
    leaveFunctionRun(run);
@@ -482,6 +499,17 @@ __attribute__((noinline)) void endLoopCall(Run* run)
 {
    endFunctionRun(run);
 }
+}
+
+void Interpreter::pushWaitingFrames()
+{
+   const U32 from = gFramesWaitFrom;
+   const U32 to = gCallDepth;
+   // (First: showing a frame may look at the stack again.)
+   gFramesWaitFrom = to;
+   for (U32 depth = from; depth < to; depth++)
+      if (Dictionary* frame = sRuns[depth].ownFrame)
+         gInterpreterState.showFrame(frame);
 }
 
 void Interpreter::runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count)
@@ -588,7 +616,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          if (DebugHook* debugger = DebugHook::watchingFrames())
             debugger->leaveFrame();
       if (run->ownFrame)
-         state.popRunFrame();
+         state.popRunFrame(run->ownFrame);
       else {
          if (run->keepSlots)
             state.popFrame();
@@ -602,7 +630,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       globalFloats = nullptr;
       globalFloatCount = 0;
       leaveBlock(run->savedBlock);
-      gCallDepth--;
+      leaveDepth();
       // (Last: this may be the block's last reference.)
       if (run->holdsBlock)
          release();
@@ -1497,7 +1525,7 @@ done:
       // unregistered or is watched the general way.
       Run* callee = r;
       if (__builtin_expect(!callee->failed && gPending.size() == callee->pendingBase &&
-                              !DebugHook::watchingFrames() && !state.traceOn && state.popReadyRunFrame(),
+                              !DebugHook::watchingFrames() && !state.traceOn && state.leaveRunFrame(callee->ownFrame),
                            1)) {
          // endFunctionRun with nothing to settle, watch or trace.
          leaveFunctionRun(callee);

@@ -1123,7 +1123,10 @@ FrameStack::~FrameStack()
 {
    for (U32 i = 0; i < mCapacity; i++)
       delete mKept[i];
+   for (U32 i = 0; i < mRunKeptCapacity; i++)
+      delete mRunKept[i];
    delete[] mKept;
+   delete[] mRunKept;
    delete[] mFrames;
 }
 
@@ -1141,6 +1144,19 @@ void FrameStack::grow()
    mFrames = frames;
    mKept = kept;
    mCapacity = capacity;
+}
+
+void FrameStack::growKept(U32 depth)
+{
+   U32 capacity = mRunKeptCapacity ? mRunKeptCapacity : 64;
+   while (capacity <= depth)
+      capacity *= 2;
+   Dictionary** kept = new Dictionary*[capacity]();
+   for (U32 i = 0; i < mRunKeptCapacity; i++)
+      kept[i] = mRunKept[i];
+   delete[] mRunKept;
+   mRunKept = kept;
+   mRunKeptCapacity = capacity;
 }
 
 void InterpreterState::setTrace(bool on)

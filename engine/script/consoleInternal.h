@@ -453,8 +453,25 @@ private:
    void growSlots(U32 count);
 };
 
+namespace Interpreter
+{
+/// A script run's own frame joins the frame stack only when something looks
+/// at the stack (name lookups, eval, the debugger, the trace): most calls
+/// never need it there. The runs from this depth up may have frames still
+/// waiting; pushWaitingFrames pushes them in order.
+extern U32 gFramesWaitFrom;
+extern U32 gCallDepth;
+void pushWaitingFrames();
+inline void showWaitingFrames()
+{
+   if (__builtin_expect(gFramesWaitFrom < gCallDepth, 0))
+      pushWaitingFrames();
+}
+}
+
 /// The local-variable frames of the runs under way, innermost last. Each
-/// depth keeps its frame (with its table and slots) for the next run there.
+/// call depth keeps its run's frame (with its table and slots) for the next
+/// run there.
 class FrameStack
 {
 public:
@@ -463,19 +480,35 @@ public:
    FrameStack(const FrameStack&) = delete;
    FrameStack& operator=(const FrameStack&) = delete;
 
-   U32 size() const { return mCount; }
-   bool empty() const { return mCount == 0; }
-   Dictionary* operator[](U32 index) const { return mFrames[index]; }
-   Dictionary* last() const { return mFrames[mCount - 1]; }
+   U32 size() const
+   {
+      Interpreter::showWaitingFrames();
+      return mCount;
+   }
+   bool empty() const { return size() == 0; }
+   Dictionary* operator[](U32 index) const
+   {
+      Interpreter::showWaitingFrames();
+      return mFrames[index];
+   }
+   Dictionary* last() const
+   {
+      Interpreter::showWaitingFrames();
+      return mFrames[mCount - 1];
+   }
 
 private:
    friend class InterpreterState;
-   /// The frames under way, and the frame kept for each depth.
+   /// The frames under way, the frame kept for each position of a frame
+   /// pushed for itself, and the frame kept for each call depth.
    Dictionary** mFrames = nullptr;
    Dictionary** mKept = nullptr;
+   Dictionary** mRunKept = nullptr;
    U32 mCount = 0;
    U32 mCapacity = 0;
+   U32 mRunKeptCapacity = 0;
    void grow();
+   void growKept(U32 depth);
 };
 
 // --------------------------------------------------------------------------
@@ -495,52 +528,79 @@ public:
    InterpreterState();
    ~InterpreterState();
 
-   /// Pushes a frame of its own; returns the new innermost frame.
-   __attribute__((always_inline)) Dictionary* pushFrame(InternedString frameName, Namespace* ns)
+   /// The frame kept for the script runs at call depth `depth`.
+   Dictionary* keptRunFrame(U32 depth)
    {
+      if (depth >= stack.mRunKeptCapacity)
+         stack.growKept(depth);
+      Dictionary* frame = stack.mRunKept[depth];
+      if (!frame)
+         frame = stack.mRunKept[depth] = new Dictionary(this);
+      return frame;
+   }
+   /// Makes a run's kept frame ready for a new run with room for `slotCount`
+   /// locals; it joins the stack later (showFrame), when something looks at
+   /// the stack.
+   __attribute__((always_inline)) void readyRunFrame(Dictionary* frame, InternedString frameName, Namespace* ns,
+                                                     U32 slotCount)
+   {
+      frame->scopeName = frameName;
+      frame->scopeNamespace = ns;
+      frame->code = nullptr;
+      frame->ip = 0;
+      frame->reserveSlots(slotCount);
+   }
+   /// Pushes a frame of its own (no run's); returns the new innermost frame.
+   Dictionary* pushFrame(InternedString frameName, Namespace* ns)
+   {
+      Interpreter::showWaitingFrames();
       if (stack.mCount == stack.mCapacity)
          stack.grow();
       Dictionary* frame = stack.mKept[stack.mCount];
       if (!frame)
          frame = stack.mKept[stack.mCount] = new Dictionary(this);
-      stack.mFrames[stack.mCount++] = frame;
       frame->scopeName = frameName;
       frame->scopeNamespace = ns;
       frame->code = nullptr;
       frame->ip = 0;
       frame->slotCount = 0;
+      showFrame(frame);
+      return frame;
+   }
+   /// Puts a run's frame on the stack, as its innermost frame.
+   void showFrame(Dictionary* frame)
+   {
+      if (stack.mCount == stack.mCapacity)
+         stack.grow();
+      stack.mFrames[stack.mCount++] = frame;
       // While tracing, every printed line is indented by the depth.
       if (__builtin_expect(mTracing, 0))
          updateTraceIndent();
-      return frame;
    }
-   /// pushFrame for a script run: with room for `slotCount` locals.
-   __attribute__((always_inline)) Dictionary* pushRunFrame(InternedString frameName, Namespace* ns, U32 slotCount)
-   {
-      Dictionary* frame = pushFrame(frameName, ns);
-      frame->reserveSlots(slotCount);
-      return frame;
-   }
+   /// Whether a trace indents the lines: run frames then join the stack at
+   /// once.
+   bool tracing() const { return mTracing; }
    void pushFrameRef(S32 stackIndex);
    void popFrame();
-   /// popFrame of a frame a script run pushed for itself; quick when no name
-   /// lookup ever needed its locals.
-   __attribute__((always_inline)) void popRunFrame()
+   /// Ends a run's own frame: off the stack if it is there.
+   __attribute__((always_inline)) void popRunFrame(Dictionary* frame)
    {
-      // Nothing entered the table: the locals are the frame's own slot
-      // entries, which it keeps.
-      if (!popReadyRunFrame())
+      if (!leaveRunFrame(frame))
          popFrame();
    }
    /// popRunFrame's quick way alone, for the interpreter's own calls: false,
    /// and nothing popped, when a name lookup needed the frame's locals or a
    /// trace indents the lines.
-   __attribute__((always_inline)) bool popReadyRunFrame()
+   __attribute__((always_inline)) bool leaveRunFrame(Dictionary* frame)
    {
-      Dictionary* frame = stack.mFrames[stack.mCount - 1];
-      if (frame->hashTable->count || mTracing)
-         return false;
-      stack.mCount--;
+      // A frame on the stack is the innermost one when its run ends.
+      if (stack.mCount && stack.mFrames[stack.mCount - 1] == frame) {
+         if (frame->hashTable->count || mTracing)
+            return false;
+         stack.mCount--;
+      }
+      // Otherwise nothing looked its locals up by name: they are the frame's
+      // own slot entries, which it keeps.
       if (currentVariable >= frame->slotBlock && currentVariable < frame->slotBlock + frame->slotCapacity)
          currentVariable = nullptr;
       frame->slotsPending = false;

@@ -261,11 +261,11 @@ CallOutcome call(Run& r, Op* op)
    TextValueStack& S = gTextValueStack;
    InterpreterState& state = gInterpreterState;
    CallSite& site = op->call;
-   // The debugger shows each frame where it made its call.
-   if (!state.stack.empty()) {
-      Dictionary* frame = state.stack.last();
-      frame->code = r.block;
-      frame->ip = op->offset;
+   // The debugger shows each frame where it made its call (the run's frame
+   // is the innermost one while its code runs).
+   if (r.frame) {
+      r.frame->code = r.block;
+      r.frame->ip = op->offset;
    }
 
    Namespace::Entry* entry;

@@ -24,6 +24,9 @@ struct Run
    Dictionary::Entry** slots;
    U32 slotCount;
    Dictionary* ownFrame;
+   /// The frame kept for the runs at this run's depth (null until the first
+   /// needs it).
+   Dictionary* depthFrame;
    /// The innermost frame while the run is under way (null when there is
    /// none): calls record in it where they were made.
    Dictionary* frame;

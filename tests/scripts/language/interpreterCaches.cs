@@ -373,4 +373,33 @@ function InterpCacheNamed::who(%this)
 checkEq("a method of the object's name", whoOf(%named), "namedpong1");
 %named.delete();
 
+// --- frames looked at from inside calls ---
+// A backtrace, an eval or a trace turned on deep in the calls sees every
+// running function's frame in order, its locals its own, also after a
+// sibling call at the same depth ended.
+function frameInner() { backtrace(); }
+function frameLeaf(%v) { return eval("return %v;"); }
+function frameOuter(%a)
+{
+   frameInner();
+   %r = frameLeaf(%a + 1);
+   frameLeaf(0);
+   return %r SPC eval("return %a;") SPC frameLeaf(%a * 2);
+}
+%out = captureOutput("$frameResult = frameOuter(5);");
+checkEq("an eval reads the locals of the function it runs in", $frameResult, "6 5 10");
+checkEq("a backtrace names the running frames", getSubStr(%out, strpos(%out, "->frameOuter"), 100),
+        "->frameOuter->frameInner\n");
+
+function traceFromInside(%x) { trace(1); return %x + 1; }
+function traceAround(%x) { %v = traceFromInside(%x); return %v * 2; }
+function traceBeside(%x) { return traceAround(%x); }
+%out = captureOutput("traceBeside(1); trace(0);");
+checkEq("a trace turned on inside calls", trim(getRecord(%out, 0)), "Console trace is on.");
+checkEq("the trace indents by the frames under way",
+        strpos(getRecord(%out, 1), "Leaving traceFromInside() - return 2") SPC
+        strpos(getRecord(%out, 2), "Leaving traceAround() - return 4") SPC
+        strpos(getRecord(%out, 3), "Leaving traceBeside() - return 4"),
+        "18 15 12");
+
 checkDone();
