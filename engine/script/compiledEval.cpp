@@ -499,6 +499,70 @@ __attribute__((noinline)) void endLoopCall(Run* run)
 {
    endFunctionRun(run);
 }
+
+/// beginLoopCall for the usual call: a function of the running block whose
+/// parameters are plain locals, at a depth that has its frame, with nobody
+/// watching the frames. Written out so that it stays a short leaf: every
+/// other call takes the general way.
+__attribute__((noinline)) Run* beginQuickCall(const CallSite& site, U32 first, U32 count, S32 floatTop, S32 intTop)
+{
+   Namespace::Entry* const entry = site.entry;
+   const FunctionInfo& info = *site.callee;
+   const U32 depth = gCallDepth;
+   Run* const run = &sRuns[depth];
+   Dictionary* const frame = run->depthFrame;
+   CodeBlock* const block = entry->mCode;
+   const U32 slotCount = info.slotCount;
+   if (__builtin_expect(!frame || !info.plainParams || block != CodeBlock::currentBlock() ||
+                           slotCount > frame->slotCapacity || DebugHook::watchingFrames() ||
+                           gInterpreterState.tracing(),
+                        0))
+      return beginLoopCall(entry, info, first, count, floatTop, intTop);
+   TextValueStack& S = gTextValueStack;
+   gCallDepth = depth + 1;
+   run->block = block;
+   run->savedBlock = block;
+   run->holdsBlock = false;
+   run->slotCount = slotCount;
+   run->noCalls = false;
+   run->failed = false;
+   run->functionName = entry->mFunctionName;
+   run->thisNamespace = entry->mNamespace;
+   run->packageName = entry->mPackage;
+   run->curObject = nullptr;
+   run->newObject = nullptr;
+   run->pendingBase = gPending.size();
+   run->frameCount = S.frameCount;
+   run->valueCount = S.valueCount;
+   run->floatTop = floatTop;
+   run->intTop = intTop;
+   frame->scopeName = entry->mFunctionName;
+   frame->scopeNamespace = entry->mNamespace;
+   frame->code = nullptr;
+   frame->ip = 0;
+   frame->slotCount = slotCount;
+   Dictionary::Entry** const slots = frame->slotEntries;
+   for (U32 i = 0; i < slotCount; i += 2) {
+      slots[i] = nullptr;
+      slots[i + 1] = nullptr;
+   }
+   run->slots = slots;
+   run->ownFrame = frame;
+   run->frame = frame;
+   run->keepSlots = true;
+   // Each parameter is a fresh local in the slot of its position.
+   const U32 bound = count < info.paramCount ? count : info.paramCount;
+   const S64* const numbers = S.argNumbers + first;
+   const InternedString* const names = info.paramNames.data();
+   for (U32 i = 0; i < bound; i++) {
+      if (numbers[i] != TextValueStack::NoNumber)
+         frame->addSlotEntryIntText(names[i], i, S32(numbers[i]));
+      else
+         frame->addSlotEntry(names[i], i)->setStringValue(S.buffer + S.valueStarts[first + i]);
+   }
+   gFieldIndex[0] = 0;
+   return run;
+}
 }
 
 void Interpreter::pushWaitingFrames()
@@ -1237,7 +1301,7 @@ L_Call: {
          S.setStringValue("");
          NEXT();
       }
-      Run* callee = beginLoopCall(entry, *site.callee, first, count, S32(fp - fs), S32(ip - is));
+      Run* callee = beginQuickCall(site, first, count, S32(fp - fs), S32(ip - is));
       callee->resume = op->nextOp;
       callee->savedThis = state.thisObject;
       if (object)
