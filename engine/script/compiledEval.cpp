@@ -504,12 +504,11 @@ __attribute__((noinline)) void endLoopCall(Run* run)
 /// parameters are plain locals, at a depth that has its frame, with nobody
 /// watching the frames. Written out so that it stays a short leaf: every
 /// other call takes the general way.
-__attribute__((noinline)) Run* beginQuickCall(const CallSite& site, U32 first, U32 count, S32 floatTop, S32 intTop)
+__attribute__((noinline)) Run* beginQuickCall(const CallSite& site, Run* run, U32 first, U32 count, S32 floatTop,
+                                              S32 intTop)
 {
    Namespace::Entry* const entry = site.entry;
    const FunctionInfo& info = *site.callee;
-   const U32 depth = gCallDepth;
-   Run* const run = &sRuns[depth];
    Dictionary* const frame = run->depthFrame;
    CodeBlock* const block = entry->mCode;
    const U32 slotCount = info.slotCount;
@@ -519,7 +518,7 @@ __attribute__((noinline)) Run* beginQuickCall(const CallSite& site, U32 first, U
                         0))
       return beginLoopCall(entry, info, first, count, floatTop, intTop);
    TextValueStack& S = gTextValueStack;
-   gCallDepth = depth + 1;
+   gCallDepth++;
    run->block = block;
    run->savedBlock = block;
    run->holdsBlock = false;
@@ -542,10 +541,13 @@ __attribute__((noinline)) Run* beginQuickCall(const CallSite& site, U32 first, U
    frame->ip = 0;
    frame->slotCount = slotCount;
    Dictionary::Entry** const slots = frame->slotEntries;
-   for (U32 i = 0; i < slotCount; i += 2) {
-      slots[i] = nullptr;
-      slots[i + 1] = nullptr;
-   }
+   // (A depth's frame has room for MinRunSlots at least.)
+   if (__builtin_expect(slotCount <= InterpreterState::MinRunSlots, 1))
+      for (U32 i = 0; i < InterpreterState::MinRunSlots; i++)
+         slots[i] = nullptr;
+   else
+      for (U32 i = 0; i < slotCount; i++)
+         slots[i] = nullptr;
    run->slots = slots;
    run->ownFrame = frame;
    run->frame = frame;
@@ -1301,7 +1303,8 @@ L_Call: {
          S.setStringValue("");
          NEXT();
       }
-      Run* callee = beginQuickCall(site, first, count, S32(fp - fs), S32(ip - is));
+      // (The run under way is always the innermost: the callee's is next.)
+      Run* callee = beginQuickCall(site, r + 1, first, count, S32(fp - fs), S32(ip - is));
       callee->resume = op->nextOp;
       callee->savedThis = state.thisObject;
       if (object)

@@ -529,13 +529,21 @@ public:
    ~InterpreterState();
 
    /// The frame kept for the script runs at call depth `depth`.
+   enum
+   {
+      MinRunSlots = 4,
+   };
    Dictionary* keptRunFrame(U32 depth)
    {
       if (depth >= stack.mRunKeptCapacity)
          stack.growKept(depth);
       Dictionary* frame = stack.mRunKept[depth];
-      if (!frame)
+      if (!frame) {
          frame = stack.mRunKept[depth] = new Dictionary(this);
+         // Most functions have a few locals: the interpreter's quick call
+         // clears this many slots without a loop.
+         frame->reserveSlots(MinRunSlots);
+      }
       return frame;
    }
    /// Makes a run's kept frame ready for a new run with room for `slotCount`
