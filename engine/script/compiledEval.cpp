@@ -32,7 +32,7 @@ U32 gCallDepth = 0;
 U32 gFramesWaitFrom = 0;
 bool gInNative = false;
 char gFieldIndex[FieldIndexSize];
-std::vector<PendingObject> gPending;
+PendingObjects gPending;
 }
 
 // --------------------------------------------------------------------------

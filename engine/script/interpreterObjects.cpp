@@ -36,7 +36,7 @@ bool createObject(Run& r, Op* op)
       if (refused)
          return false;
       if (existing) {
-         gPending.push_back({existing, op->targetOp});
+         gPending.push({existing, op->targetOp});
          r.newObject = existing;
          return true;
       }
@@ -50,7 +50,7 @@ bool createObject(Run& r, Op* op)
    SimObject* object = objects->prepareDeclared(instance, declaration);
    if (!object)
       return false;
-   gPending.push_back({object, op->targetOp});
+   gPending.push({object, op->targetOp});
    r.newObject = object;
    return true;
 }
@@ -60,8 +60,7 @@ AddOutcome addObject(Run& r, Op* op, Op*& failOp)
    // Every creation that succeeded reaches its own AddObject; field values
    // may have created other objects in between.
    const bool root = op->sub != 0;
-   const PendingObject pending = gPending.back();
-   gPending.pop_back();
+   const PendingObject pending = gPending.pop();
    r.newObject = gPending.size() > r.pendingBase ? gPending.back().object : nullptr;
    ObjectModel* objects = ObjectModel::get();
    if (!objects->addDeclared(pending.object, root, U32(gIntStack[gIntTop]), r.block, op->offset)) {
@@ -89,11 +88,10 @@ void defineFunction(Run& r, Op* op)
    Namespace::relinkPackages();
 }
 
-void discardPending(size_t base)
+void discardPending(U32 base)
 {
    while (gPending.size() > base) {
-      SimObject* orphan = gPending.back().object;
-      gPending.pop_back();
+      SimObject* orphan = gPending.pop().object;
       ObjectModel::get()->discardDeclared(orphan);
    }
 }

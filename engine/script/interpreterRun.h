@@ -46,7 +46,7 @@ struct Run
    InternedString curField;
    SimObject* newObject;
    /// Objects declared below this run and not registered yet start here.
-   size_t pendingBase;
+   U32 pendingBase;
    /// The stacks as the run found them: an abandoned run leaves them so.
    U32 frameCount;
    U32 valueCount;
@@ -80,7 +80,27 @@ struct PendingObject
    SimObject* object;
    Op* failOp;
 };
-extern std::vector<PendingObject> gPending;
+/// A stack that keeps its count in one word: every call compares it.
+class PendingObjects
+{
+public:
+   U32 size() const { return mCount; }
+   void push(const PendingObject& pending)
+   {
+      if (mCount == mItems.size())
+         mItems.push_back(pending);
+      else
+         mItems[mCount] = pending;
+      mCount++;
+   }
+   PendingObject pop() { return mItems[--mCount]; }
+   const PendingObject& back() const { return mItems[mCount - 1]; }
+
+private:
+   std::vector<PendingObject> mItems;
+   U32 mCount = 0;
+};
+extern PendingObjects gPending;
 
 /// Runs operations from `op` until the run returns; the result is the
 /// string stack's current value. Called with no run, it only installs the
@@ -124,7 +144,7 @@ enum AddOutcome
 AddOutcome addObject(Run& run, Op* op, Op*& failOp);
 void defineFunction(Run& run, Op* op);
 /// Drops the objects an abandoned run left unregistered.
-void discardPending(size_t base);
+void discardPending(U32 base);
 /// Runs the debugger's stop for the breakpoint at `op`.
 void breakpoint(Run& run, Op* op);
 /// A tagged text's first run: enters it in the tag table (the operation
