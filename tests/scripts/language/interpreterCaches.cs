@@ -305,6 +305,27 @@ function deep(%n)
 for (%round = 0; %round < 3; %round++)
    checkEq("deep recursion, round " @ %round, deep(900), 900);
 
+// Locals a call at the same depth set before are gone, whatever the
+// number of locals (a few are cleared at once, more one by one); a
+// parameter left without an argument is empty too.
+function fewLocals(%set, %p)
+{
+   if (%set) { %l1 = 1; %l2 = 2; }
+   return %p @ %l1 @ %l2;
+}
+function manyLocals(%set, %p)
+{
+   if (%set) { %l1 = 1; %l2 = 2; %l3 = 3; %l4 = 4; }
+   return %p @ %l1 @ %l2 @ %l3 @ %l4;
+}
+// (Each site runs twice: the second time it knows its function.)
+for (%round = 0; %round < 2; %round++) {
+   %few = fewLocals(1, "p") @ "," @ fewLocals(0) @ "|" @ fewLocals(0, "q");
+   %many = manyLocals(1, "p") @ "," @ manyLocals(0) @ "|" @ manyLocals(0, "q");
+   checkEq("four locals, round " @ %round, %few, "p12,|q");
+   checkEq("six locals, round " @ %round, %many, "p1234,|q");
+}
+
 eval("function fromEval(%x) { return %x * 2; }");
 function callsFromEval(%n)
 {
