@@ -372,11 +372,10 @@ inline __attribute__((always_inline)) void leaveDepth()
 /// After the parameters took their values: the run starts.
 inline __attribute__((always_inline)) void enterRun(Run* run)
 {
-   // A function calling one of its own block (the usual case) has nothing
-   // to switch.
-   CodeBlock* current = CodeBlock::currentBlock();
-   run->savedBlock = current;
-   if (current != run->block)
+   // A run of the block that runs now (a function calling one of its own
+   // block, the usual case) has nothing to switch.
+   run->savedBlock = CodeBlock::currentBlock();
+   if (run->holdsBlock)
       enterBlock(run->block);
    gFieldIndex[0] = 0;
 }
@@ -396,11 +395,11 @@ inline __attribute__((always_inline)) void settleRun(const Run* run)
    }
 }
 
-/// The last of a function run's take-down but giving back its block: the
-/// caller's block and depth again.
-inline __attribute__((always_inline)) void leaveFunctionRun(const Run* run)
+/// The last of a run's take-down but giving back its block: the caller's
+/// block and depth again.
+inline __attribute__((always_inline)) void leaveRun(const Run* run)
 {
-   if (run->savedBlock != run->block)
+   if (run->holdsBlock)
       leaveBlock(run->savedBlock);
    leaveDepth();
 }
@@ -415,7 +414,7 @@ inline __attribute__((always_inline)) void endFunctionRun(Run* run)
    state.popRunFrame(run->ownFrame);
    if (__builtin_expect(state.traceOn, 0))
       traceLeaving(run->packageName, run->thisNamespace, run->functionName);
-   leaveFunctionRun(run);
+   leaveRun(run);
    if (run->holdsBlock)
       run->block->release();
 }
@@ -695,8 +694,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       delete[] globalFloats;
       globalFloats = nullptr;
       globalFloatCount = 0;
-      leaveBlock(run->savedBlock);
-      leaveDepth();
+      leaveRun(run);
       // (Last: this may be the block's last reference.)
       if (run->holdsBlock)
          release();
@@ -1595,7 +1593,7 @@ done:
                               !DebugHook::watchingFrames() && !state.traceOn && state.leaveRunFrame(callee->ownFrame),
                            1)) {
          // endFunctionRun with nothing to settle, watch or trace.
-         leaveFunctionRun(callee);
+         leaveRun(callee);
          if (__builtin_expect(callee->holdsBlock, 0)) {
             SYNC();
             callee->block->release();
