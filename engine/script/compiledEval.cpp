@@ -314,18 +314,13 @@ inline __attribute__((always_inline)) void popSlots(Dictionary::Entry** slots, U
 /// The runs under way, one per depth: a run at depth d is sRuns[d].
 Run sRuns[MaxCallDepth];
 
-/// Sets up the parts every run shares. `floatTop` and `intTop` are the
-/// number stacks' tops as the run finds them.
-inline __attribute__((always_inline)) Run* beginRun(CodeBlock* block, U32 slotCount, bool noCalls, InternedString name, Namespace* ns,
-                     InternedString package, S32 floatTop, S32 intTop)
+/// Fills what every run sets alike. `floatTop` and `intTop` are the number
+/// stacks' tops as the run finds them.
+inline __attribute__((always_inline)) void fillRun(Run* run, CodeBlock* block, U32 slotCount, bool noCalls,
+                                                   InternedString name, Namespace* ns, InternedString package,
+                                                   S32 floatTop, S32 intTop)
 {
    TextValueStack& S = gTextValueStack;
-   Run* run = &sRuns[gCallDepth++];
-   // A run of the block that runs now holds it already (a function calling
-   // one of its own file); any other run keeps its block alive itself.
-   run->holdsBlock = block != CodeBlock::currentBlock();
-   if (run->holdsBlock)
-      block->acquire();
    run->block = block;
    run->slotCount = slotCount;
    run->noCalls = noCalls;
@@ -340,7 +335,29 @@ inline __attribute__((always_inline)) Run* beginRun(CodeBlock* block, U32 slotCo
    run->valueCount = S.valueCount;
    run->floatTop = floatTop;
    run->intTop = intTop;
+}
+
+/// Sets up the parts every run shares.
+inline __attribute__((always_inline)) Run* beginRun(CodeBlock* block, U32 slotCount, bool noCalls, InternedString name, Namespace* ns,
+                     InternedString package, S32 floatTop, S32 intTop)
+{
+   Run* run = &sRuns[gCallDepth++];
+   // A run of the block that runs now holds it already (a function calling
+   // one of its own file); any other run keeps its block alive itself.
+   run->holdsBlock = block != CodeBlock::currentBlock();
+   if (run->holdsBlock)
+      block->acquire();
+   fillRun(run, block, slotCount, noCalls, name, ns, package, floatTop, intTop);
    return run;
+}
+
+/// Gives a run `frame`, ready for its locals, as its own.
+inline __attribute__((always_inline)) void useOwnFrame(Run* run, Dictionary* frame)
+{
+   run->slots = frame->slotEntries;
+   run->ownFrame = frame;
+   run->frame = frame;
+   run->keepSlots = true;
 }
 
 /// The frame a run has for itself, with its slots. It joins the frame stack
@@ -352,10 +369,7 @@ inline __attribute__((always_inline)) void beginOwnFrame(Run* run, InternedStrin
    if (__builtin_expect(!frame, 0))
       frame = run->depthFrame = state.keptRunFrame(U32(run - sRuns));
    state.readyRunFrame(frame, name, ns, run->slotCount);
-   run->slots = frame->slotEntries;
-   run->ownFrame = frame;
-   run->frame = frame;
-   run->keepSlots = true;
+   useOwnFrame(run, frame);
    if (__builtin_expect(state.tracing(), 0))
       pushWaitingFrames();
 }
@@ -442,15 +456,16 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
    TextValueStack& S = gTextValueStack;
    const U32 bound = count < info.paramCount ? count : info.paramCount;
    if (info.plainParams) {
-      // Each parameter is a fresh local in its own slot.
-      Dictionary* frame = run->ownFrame;
+      // Each parameter is a fresh local in the slot of its position. (The
+      // arrays are read once: the entries' stores could alias them.)
+      Dictionary* const frame = run->ownFrame;
+      const S64* const numbers = S.argNumbers + first;
+      const InternedString* const names = info.paramNames.data();
       for (U32 i = 0; i < bound; i++) {
-         const U32 at = first + i;
-         const S64 number = S.argNumbers[at];
-         if (number != TextValueStack::NoNumber)
-            frame->addSlotEntryIntText(info.paramNames[i], i, S32(number));
+         if (numbers[i] != TextValueStack::NoNumber)
+            frame->addSlotEntryIntText(names[i], i, S32(numbers[i]));
          else
-            frame->addSlotEntry(info.paramNames[i], i)->setStringValue(S.buffer + S.valueStarts[at]);
+            frame->addSlotEntry(names[i], i)->setStringValue(S.buffer + S.valueStarts[first + i]);
       }
       return;
    }
@@ -516,51 +531,14 @@ __attribute__((noinline)) Run* beginQuickCall(const CallSite& site, Run* run, U3
                            gInterpreterState.tracing(),
                         0))
       return beginLoopCall(entry, info, first, count, floatTop, intTop);
-   TextValueStack& S = gTextValueStack;
    gCallDepth++;
-   run->block = block;
-   run->savedBlock = block;
+   fillRun(run, block, slotCount, false, entry->mFunctionName, entry->mNamespace, entry->mPackage, floatTop, intTop);
    run->holdsBlock = false;
-   run->slotCount = slotCount;
-   run->noCalls = false;
-   run->failed = false;
-   run->functionName = entry->mFunctionName;
-   run->thisNamespace = entry->mNamespace;
-   run->packageName = entry->mPackage;
-   run->curObject = nullptr;
-   run->newObject = nullptr;
-   run->pendingBase = gPending.size();
-   run->frameCount = S.frameCount;
-   run->valueCount = S.valueCount;
-   run->floatTop = floatTop;
-   run->intTop = intTop;
-   frame->scopeName = entry->mFunctionName;
-   frame->scopeNamespace = entry->mNamespace;
-   frame->code = nullptr;
-   frame->ip = 0;
-   frame->slotCount = slotCount;
-   Dictionary::Entry** const slots = frame->slotEntries;
-   // (A depth's frame has room for MinRunSlots at least.)
-   if (__builtin_expect(slotCount <= InterpreterState::MinRunSlots, 1))
-      for (U32 i = 0; i < InterpreterState::MinRunSlots; i++)
-         slots[i] = nullptr;
-   else
-      for (U32 i = 0; i < slotCount; i++)
-         slots[i] = nullptr;
-   run->slots = slots;
-   run->ownFrame = frame;
-   run->frame = frame;
-   run->keepSlots = true;
-   // Each parameter is a fresh local in the slot of its position.
-   const U32 bound = count < info.paramCount ? count : info.paramCount;
-   const S64* const numbers = S.argNumbers + first;
-   const InternedString* const names = info.paramNames.data();
-   for (U32 i = 0; i < bound; i++) {
-      if (numbers[i] != TextValueStack::NoNumber)
-         frame->addSlotEntryIntText(names[i], i, S32(numbers[i]));
-      else
-         frame->addSlotEntry(names[i], i)->setStringValue(S.buffer + S.valueStarts[first + i]);
-   }
+   run->savedBlock = block;
+   gInterpreterState.nameRunFrame(frame, entry->mFunctionName, entry->mNamespace);
+   frame->clearSlots(slotCount);
+   useOwnFrame(run, frame);
+   bindArguments(info, run, first, count);
    gFieldIndex[0] = 0;
    return run;
 }

@@ -418,6 +418,10 @@ public:
       slotsPending = true;
       return e;
    }
+   enum
+   {
+      MinSlots = 4,
+   };
    /// Makes room for `count` slots (their entries start unused).
    void reserveSlots(U32 count)
    {
@@ -429,6 +433,19 @@ public:
          slotEntries[i] = nullptr;
          slotEntries[i + 1] = nullptr;
       }
+      slotCount = count;
+   }
+   /// reserveSlots for a frame known to have room for `count`, and for
+   /// MinSlots at least: a few locals are cleared without a loop.
+   void clearSlots(U32 count)
+   {
+      Entry** const slots = slotEntries;
+      if (__builtin_expect(count <= MinSlots, 1))
+         for (U32 i = 0; i < MinSlots; i++)
+            slots[i] = nullptr;
+      else
+         for (U32 i = 0; i < count; i++)
+            slots[i] = nullptr;
       slotCount = count;
    }
    /// Entries of finished frames, kept with their text buffers for reuse.
@@ -529,10 +546,6 @@ public:
    ~InterpreterState();
 
    /// The frame kept for the script runs at call depth `depth`.
-   enum
-   {
-      MinRunSlots = 4,
-   };
    Dictionary* keptRunFrame(U32 depth)
    {
       if (depth >= stack.mRunKeptCapacity)
@@ -540,9 +553,8 @@ public:
       Dictionary* frame = stack.mRunKept[depth];
       if (!frame) {
          frame = stack.mRunKept[depth] = new Dictionary(this);
-         // Most functions have a few locals: the interpreter's quick call
-         // clears this many slots without a loop.
-         frame->reserveSlots(MinRunSlots);
+         // Room for a few locals from the start (see clearSlots).
+         frame->reserveSlots(Dictionary::MinSlots);
       }
       return frame;
    }
@@ -552,11 +564,16 @@ public:
    __attribute__((always_inline)) void readyRunFrame(Dictionary* frame, InternedString frameName, Namespace* ns,
                                                      U32 slotCount)
    {
+      nameRunFrame(frame, frameName, ns);
+      frame->reserveSlots(slotCount);
+   }
+   /// The part of readyRunFrame that is not the slots.
+   __attribute__((always_inline)) void nameRunFrame(Dictionary* frame, InternedString frameName, Namespace* ns)
+   {
       frame->scopeName = frameName;
       frame->scopeNamespace = ns;
       frame->code = nullptr;
       frame->ip = 0;
-      frame->reserveSlots(slotCount);
    }
    /// Pushes a frame of its own (no run's); returns the new innermost frame.
    Dictionary* pushFrame(InternedString frameName, Namespace* ns)
