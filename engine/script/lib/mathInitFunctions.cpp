@@ -6,8 +6,10 @@
 
 DefineConsoleLibrary(mathInitFunctions)
 
-static_assert(Math::ExtensionC == CPU_PROP_C && Math::ExtensionFPU == CPU_PROP_FPU && Math::ExtensionMMX == CPU_PROP_MMX &&
-                 Math::Extension3DNow == CPU_PROP_3DNOW && Math::ExtensionSSE == CPU_PROP_SSE,
+// (As numbers: the two enumerations are different types.)
+static_assert(U32(Math::ExtensionC) == U32(CPU_PROP_C) && U32(Math::ExtensionFPU) == U32(CPU_PROP_FPU) &&
+                 U32(Math::ExtensionMMX) == U32(CPU_PROP_MMX) && U32(Math::Extension3DNow) == U32(CPU_PROP_3DNOW) &&
+                 U32(Math::ExtensionSSE) == U32(CPU_PROP_SSE),
               "math extensions are named by the processor's property bits");
 
 ConsoleFunction(mathInit, void, 1, 10,
