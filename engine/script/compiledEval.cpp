@@ -422,14 +422,8 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
    if (info.plainParams) {
       // Each parameter is a fresh local in its own slot.
       Dictionary* frame = run->ownFrame;
-      for (U32 i = 0; i < bound; i++) {
-         const U32 at = first + i;
-         const S64 number = S.argNumbers[at];
-         if (number != TextValueStack::NoNumber)
-            frame->addSlotEntryIntText(info.paramNames[i], i, S32(number));
-         else
-            frame->addSlotEntry(info.paramNames[i], i)->setStringValue(S.buffer + S.valueStarts[at]);
-      }
+      for (U32 i = 0; i < bound; i++)
+         frame->addSlotEntryArgument(info.paramNames[i], i, S, first + i);
       return;
    }
    for (U32 i = 0; i < bound; i++) {
@@ -437,12 +431,7 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
       if (!e)
          continue;
       // A number passed as a number stays one until its text is asked for.
-      const U32 at = first + i;
-      const S64 number = S.argNumbers[at];
-      if (number != TextValueStack::NoNumber)
-         e->setIntText(S32(number));
-      else
-         e->setStringValue(S.buffer + S.valueStarts[at]);
+      e->setArgument(S, first + i);
    }
 }
 
@@ -683,19 +672,24 @@ inline S64 intLogicalOr(S64 a, S64 b)
 }
 
 /// Makes the string stack's value the text of a variable (the empty text
-/// without one); returns the S32 whose "%d" text it is, or NoNumber.
-inline S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
+/// without one); returns the number that text stands for as argNumbers
+/// holds it, or NoNumber.
+inline __attribute__((always_inline)) S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
 {
    if (!e) {
       S.setStringValue("");
       return TextValueStack::NoNumber;
    }
+   // The same text, without writing the variable's own; written only if
+   // something reads it (a copy to another variable does not).
    S32 number;
    if (e->getIntText(number)) {
-      // The same text, without writing the variable's own; written only if
-      // something reads it (a copy to another variable does not).
       S.setIntValueLater(number);
       return number;
+   }
+   if (e->getExponentText(number)) {
+      S.setExponentValueLater(number);
+      return TextValueStack::exponentNumber(number);
    }
    S.setStringValue(e->getStringValue());
    return TextValueStack::NoNumber;
@@ -705,11 +699,14 @@ inline S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
 /// stays a number.
 inline void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
 {
-   if (S.pending)
+   if (S.pending == TextValueStack::WholeTextPending)
       e->setIntText(S.pendingValue);
+   else if (S.pending)
+      e->setExponentText(S.pendingValue);
    else
       e->setStringValue(S.buffer + S.start);
 }
+
 
 /// Selects a local by name (with its warnings) and keeps its entry in its slot
 /// for the rest of the run. A run's own frame that knows no names yet takes a
@@ -1124,11 +1121,11 @@ L_StoreFieldString: {
       S.setIntValue(whole);
    }
    else if (op->kind == OpStoreFieldFloat) {
-      isNumber = Dictionary::Entry::floatIsIntText(*fp, whole);
+      isNumber = TextValueStack::floatIsIntText(*fp, whole);
       S.setFloatValue(*fp);
    }
    else {
-      isNumber = S.pending;
+      isNumber = S.pending == TextValueStack::WholeTextPending;
       whole = S.pendingValue;
    }
    if (r->curObject) {
@@ -1353,14 +1350,7 @@ L_LoadVarString:
 #define PUSH_ARG_VAR_OP_CONST_FLOAT(kind, operator_)                                                             \
    L_##kind : {                                                                                                  \
       Dictionary::Entry* e = VAR0();                                                                             \
-      const F64 value = VAR_FLOAT(e) operator_ op->imm.f;                                                        \
-      S32 whole;                                                                                                 \
-      if (Dictionary::Entry::floatIsIntText(value, whole))                                                       \
-         S.pushArgumentNumber(whole);                                                                            \
-      else {                                                                                                     \
-         S.setFloatValue(value);                                                                                 \
-         S.pushArgument();                                                                                       \
-      }                                                                                                          \
+      S.pushArgumentFloat(VAR_FLOAT(e) operator_ op->imm.f);                                                     \
       NEXT();                                                                                                    \
    }
 #define OP_VAR_FLOAT(kind, operator_)                                                                            \
@@ -1430,12 +1420,8 @@ L_LoadVarString:
 
 L_CopyVar: {
    const S64 number = loadVariableText(S, VAR0());
-   if (Dictionary::Entry* to = VAR1()) {
-      if (number != TextValueStack::NoNumber)
-         to->setIntText(S32(number));
-      else
-         to->setStringValue(S.buffer + S.start);
-   }
+   if (Dictionary::Entry* to = VAR1())
+      to->setPassedValue(number, S.buffer + S.start);
    NEXT();
 }
 L_PushArgVar: {
@@ -1443,36 +1429,24 @@ L_PushArgVar: {
    S32 number;
    if (e && e->getIntText(number))
       S.pushArgumentNumber(number);
+   else if (e && e->getExponentText(number))
+      S.pushArgumentNumber(TextValueStack::exponentNumber(number));
    else {
       S.setStringValue(e ? e->getStringValue() : "");
       S.pushArgument();
    }
    NEXT();
 }
-L_PushArgFloat: {
-   const F64 value = *fp--;
-   S32 whole;
-   if (Dictionary::Entry::floatIsIntText(value, whole))
-      S.pushArgumentNumber(whole);
-   else {
-      S.setFloatValue(value);
-      S.pushArgument();
-   }
+L_PushArgFloat:
+   S.pushArgumentFloat(*fp--);
    NEXT();
-}
 L_PushArgInt:
    S.pushArgumentNumber(S32(*ip--));
    NEXT();
-L_ReturnFloat: {
-   const F64 value = *fp--;
-   S32 whole;
+L_ReturnFloat:
    // A whole number is returned as one: its text is written only if read.
-   if (Dictionary::Entry::floatIsIntText(value, whole))
-      S.setIntValueLater(whole);
-   else
-      S.setFloatValue(value);
+   S.setFloatValueLater(*fp--);
    goto done;
-}
 L_ReturnInt:
    S.setIntValueLater(S32(*ip--));
    goto done;
