@@ -672,8 +672,7 @@ inline S64 intLogicalOr(S64 a, S64 b)
 }
 
 /// Makes the string stack's value the text of a variable (the empty text
-/// without one); returns the number that text stands for as argNumbers
-/// holds it, or NoNumber.
+/// without one); returns the S32 whose "%d" text it is, or NoNumber.
 inline __attribute__((always_inline)) S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
 {
    if (!e) {
@@ -687,11 +686,10 @@ inline __attribute__((always_inline)) S64 loadVariableText(TextValueStack& S, co
       S.setIntValueLater(number);
       return number;
    }
-   if (e->getExponentText(number)) {
+   if (__builtin_expect(e->getExponentText(number), 0))
       S.setExponentValueLater(number);
-      return TextValueStack::exponentNumber(number);
-   }
-   S.setStringValue(e->getStringValue());
+   else
+      S.setStringValue(e->getStringValue());
    return TextValueStack::NoNumber;
 }
 
@@ -1420,8 +1418,12 @@ L_LoadVarString:
 
 L_CopyVar: {
    const S64 number = loadVariableText(S, VAR0());
-   if (Dictionary::Entry* to = VAR1())
-      to->setPassedValue(number, S.buffer + S.start);
+   if (Dictionary::Entry* to = VAR1()) {
+      if (number != TextValueStack::NoNumber)
+         to->setIntText(S32(number));
+      else
+         storeVariableText(S, to);
+   }
    NEXT();
 }
 L_PushArgVar: {

@@ -766,6 +766,11 @@ const char* Dictionary::Entry::getStringValueSlow() const
    return Con::getData(type, dataPtr, 0);
 }
 
+bool Dictionary::Entry::floatExponentText(S32& value) const
+{
+   return TextValueStack::floatIsExponentText(F64(fval), value);
+}
+
 void Dictionary::Entry::makeNumberTextRoom()
 {
    if (sval == sEmptyText || bufferLen < 16) {

@@ -353,7 +353,7 @@ public:
             return true;
          }
          if (type == TypeInternalFloat)
-            return TextValueStack::floatIsExponentText(F64(fval), value);
+            return floatExponentText(value);
          return false;
       }
 
@@ -375,6 +375,8 @@ public:
       const char* getStringValueSlow() const;
       /// Makes sval a buffer of at least 16 bytes, for a number's text.
       void makeNumberTextRoom();
+      /// getExponentText of a TypeInternalFloat.
+      bool floatExponentText(S32& value) const;
       S32 getBoundInt() const;
       F32 getBoundFloat() const;
       void setBoundInt(S32 value);
@@ -447,18 +449,24 @@ public:
    /// addSlotEntry, with the "%d" text of value (not written until read).
    Entry* addSlotEntryIntText(InternedString name, U32 slot, S32 value)
    {
-      Entry* e = slotBlock + slot;
-      e->name = name;
-      e->nextEntry = nullptr;
+      Entry* e = claimSlotEntry(name, slot);
       e->type = Entry::TypeInternalString;
       e->ival = value;
       e->fval = F32(value);
       e->numbersPending = false;
       e->textPending = true;
-      e->inTable = false;
-      e->dataPtr = nullptr;
-      slotEntries[slot] = e;
-      slotsPending = true;
+      return e;
+   }
+   /// addSlotEntry, with the "%g" text of value as Entry::setExponentText.
+   Entry* addSlotEntryExponentText(InternedString name, U32 slot, S32 value)
+   {
+      Entry* e = claimSlotEntry(name, slot);
+      e->type = Entry::TypeInternalExponentText;
+      e->textNumber = value;
+      e->ival = TextValueStack::exponentTextInt(value);
+      e->fval = F32(value);
+      e->numbersPending = false;
+      e->textPending = false;
       return e;
    }
    /// addSlotEntry, taking the call argument `index` of the stack as
@@ -468,8 +476,10 @@ public:
       const S64 number = S.argNumbers[index];
       if (__builtin_expect(TextValueStack::isWholeNumber(number), 1))
          return addSlotEntryIntText(name, slot, S32(number));
+      if (number != TextValueStack::NoNumber)
+         return addSlotEntryExponentText(name, slot, S32(number));
       Entry* e = addSlotEntry(name, slot);
-      e->setPassedValue(number, S.buffer + S.valueStarts[index]);
+      e->setStringValue(S.buffer + S.valueStarts[index]);
       return e;
    }
    /// Makes room for `count` slots (their entries start unused).
@@ -502,6 +512,18 @@ public:
    S32 getBucketCount() const { return hashTable->size; }
 
 private:
+   /// The entry of slot `slot` for a new local whose value the caller sets.
+   Entry* claimSlotEntry(InternedString name, U32 slot)
+   {
+      Entry* e = slotBlock + slot;
+      e->name = name;
+      e->nextEntry = nullptr;
+      e->inTable = false;
+      e->dataPtr = nullptr;
+      slotEntries[slot] = e;
+      slotsPending = true;
+      return e;
+   }
    void freeEntries();
    void insertEntry(Entry* e);
    void growSlots(U32 count);

@@ -93,28 +93,6 @@ void TextValueStack::growValues()
 }
 
 
-namespace
-{
-/// floatIsExponentText, for the callers here to take in.
-inline bool exponentTextOf(F64 value, S32& out)
-{
-   const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
-   if (F64(whole) != value || U32(whole) + 999999u <= 1999998u)
-      return false;
-   const U32 magnitude = whole < 0 ? 0u - U32(whole) : U32(whole);
-   const Str::SixDigits six = Str::roundToSixDigits(magnitude);
-   // At most 2147480000: the lowest S32 cuts to -2.14748e+09.
-   const S32 cut = S32(U64(six.kept) * six.scale);
-   out = whole < 0 ? -cut : cut;
-   return true;
-}
-}
-
-bool TextValueStack::floatIsExponentText(F64 value, S32& out)
-{
-   return exponentTextOf(value, out);
-}
-
 S32 TextValueStack::exponentTextInt(S32 value)
 {
    const U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
@@ -128,7 +106,7 @@ S32 TextValueStack::exponentTextInt(S32 value)
 void TextValueStack::setOtherFloatValueLater(F64 v)
 {
    S32 whole;
-   if (exponentTextOf(v, whole))
+   if (floatIsExponentText(v, whole))
       setExponentValueLater(whole);
    else
       setFloatValue(v);
@@ -137,7 +115,7 @@ void TextValueStack::setOtherFloatValueLater(F64 v)
 void TextValueStack::pushOtherFloatArgument(F64 v)
 {
    S32 whole;
-   if (exponentTextOf(v, whole))
+   if (floatIsExponentText(v, whole))
       pushArgumentNumber(exponentNumber(whole));
    else {
       setFloatValue(v);

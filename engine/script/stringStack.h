@@ -208,7 +208,18 @@ public:
    /// the number that text reads back as (value cut to six significant
    /// digits, which prints the same text). A sum past a million travels
    /// through returns, arguments and variables as that number.
-   static bool floatIsExponentText(F64 value, S32& out);
+   static bool floatIsExponentText(F64 value, S32& out)
+   {
+      const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
+      if (F64(whole) != value || U32(whole) + 999999u <= 1999998u)
+         return false;
+      const U32 magnitude = whole < 0 ? 0u - U32(whole) : U32(whole);
+      const Str::SixDigits six = Str::roundToSixDigits(magnitude);
+      // At most 2147480000: the lowest S32 cuts to -2.14748e+09.
+      const S32 cut = S32(U64(six.kept) * six.scale);
+      out = whole < 0 ? -cut : cut;
+      return true;
+   }
    /// Str::toInt of the "%g" text of a value floatIsExponentText gave: the
    /// digit before the point, with its sign ("1.23457e+08" reads as 1).
    static S32 exponentTextInt(S32 value);
