@@ -224,8 +224,9 @@ public:
    /// digit before the point, with its sign ("1.23457e+08" reads as 1).
    static S32 exponentTextInt(S32 value);
    static S64 exponentNumber(S32 value) { return ExponentBias + value; }
-   /// Whether an argNumbers entry other than NoNumber stands for a "%d" text.
-   static bool isWholeNumber(S64 number) { return number == S64(S32(number)); }
+   /// Whether an argNumbers entry stands for a "%d" text (NoNumber and the
+   /// exponent numbers lie below every S32).
+   static bool isWholeNumber(S64 number) { return number >= S64(S32_MIN); }
    /// The text an argNumbers entry other than NoNumber stands for, into dest
    /// (16 bytes).
    static void formatNumber(char* dest, S64 number)
