@@ -210,6 +210,14 @@ TEST_F(InterpreterTest, WholeNumbersPastAMillionReadAsTheirText)
       EXPECT_EQ(run(script.c_str()), expected) << given;
       EXPECT_STREQ(Con::getVariable(("$wnArr" + t).c_str()), "7") << given;
    }
+   // A bound variable takes the text; an export writes it.
+   static S32 bound = 0;
+   Con::addVariable("$wnBound", TypeS32, &bound);
+   run("$wnBound = wnRet(\"1000002\"); $wnExported = wnRet(\"-123456789\");");
+   EXPECT_EQ(bound, 1);
+   gInterpreterState.globalVars.exportVariables("$wnExported", nullptr, false);
+   EXPECT_TRUE(wasPrinted("$wnExported = \"-1.23457e+08\";"));
+   Con::removeVariable("$wnBound");
    // Traced calls print such an argument as its text.
    run("function wnTraced(%v) { return %v; }");
    EXPECT_EQ(run("setTrace(1); wnTraced(wnRet(\"1000002\") * 1); setTrace(0);"),
