@@ -275,36 +275,9 @@ namespace
 // exponent form, since its decimal exponent is at least six.
 U32 formatWholeG(char* dest, F64 value)
 {
-   static const U64 powers[] = {1ull,
-                                10ull,
-                                100ull,
-                                1000ull,
-                                10000ull,
-                                100000ull,
-                                1000000ull,
-                                10000000ull,
-                                100000000ull,
-                                1000000000ull,
-                                10000000000ull,
-                                100000000000ull,
-                                1000000000000ull,
-                                10000000000000ull,
-                                100000000000000ull,
-                                1000000000000000ull,
-                                10000000000000000ull};
-   const U64 magnitude = U64(value < 0 ? -value : value);
-   // The digits past the sixth go, in one division (below 2^53 there are at
-   // most sixteen digits).
-   S32 dropped = 1;
-   while (magnitude >= powers[6 + dropped])
-      dropped++;
-   const U64 divisor = powers[dropped];
-   U32 kept = U32(magnitude / divisor);
-   const U64 rest = magnitude - U64(kept) * divisor;
-   const U64 half = divisor / 2;
-   if (rest > half || (rest == half && (kept & 1)))
-      kept++;
-   S32 exponent = dropped + 5;
+   const Str::SixDigits six = Str::roundToSixDigits(U64(value < 0 ? -value : value));
+   U32 kept = six.kept;
+   S32 exponent = six.dropped + 5;
    if (kept == 1000000) {
       kept = 100000;
       exponent++;

@@ -49,6 +49,30 @@ F64 toDouble(const char* text);
 U32 formatInt(char* dest, S32 value);
 /// "%g" of the value into dest (32 bytes); returns the length written.
 U32 formatDouble(char* dest, F64 value);
+/// A whole magnitude of a million or more (below 2^53) cut to the six
+/// significant digits "%g" prints: `kept` (100000 .. 1000000) times `scale`
+/// (10 to the power `dropped`) is the value the text reads back as.
+struct SixDigits
+{
+   U32 kept;
+   S32 dropped;
+   U64 scale;
+};
+inline SixDigits roundToSixDigits(U64 magnitude)
+{
+   SixDigits six{0, 1, 10};
+   while (magnitude >= six.scale * 1000000) {
+      six.scale *= 10;
+      six.dropped++;
+   }
+   six.kept = U32(magnitude / six.scale);
+   // Ties to even, as printf rounds an exact tie.
+   const U64 rest = magnitude - U64(six.kept) * six.scale;
+   const U64 half = six.scale / 2;
+   if (rest > half || (rest == half && (six.kept & 1)))
+      six.kept++;
+   return six;
+}
 /// "true" in any case, or any text that parses to a non-zero number.
 bool toBool(const char* text);
 

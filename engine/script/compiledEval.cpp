@@ -457,16 +457,11 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
    const U32 bound = count < info.paramCount ? count : info.paramCount;
    if (info.plainParams) {
       // Each parameter is a fresh local in the slot of its position. (The
-      // arrays are read once: the entries' stores could alias them.)
+      // names are read once: the entries' stores could alias them.)
       Dictionary* const frame = run->ownFrame;
-      const S64* const numbers = S.argNumbers + first;
       const InternedString* const names = info.paramNames.data();
-      for (U32 i = 0; i < bound; i++) {
-         if (numbers[i] != TextValueStack::NoNumber)
-            frame->addSlotEntryIntText(names[i], i, S32(numbers[i]));
-         else
-            frame->addSlotEntry(names[i], i)->setStringValue(S.buffer + S.valueStarts[first + i]);
-      }
+      for (U32 i = 0; i < bound; i++)
+         frame->addSlotEntryArgument(names[i], i, S, first + i);
       return;
    }
    for (U32 i = 0; i < bound; i++) {
@@ -474,12 +469,7 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
       if (!e)
          continue;
       // A number passed as a number stays one until its text is asked for.
-      const U32 at = first + i;
-      const S64 number = S.argNumbers[at];
-      if (number != TextValueStack::NoNumber)
-         e->setIntText(S32(number));
-      else
-         e->setStringValue(S.buffer + S.valueStarts[at]);
+      e->setArgument(S, first + i);
    }
 }
 
@@ -760,20 +750,23 @@ inline S64 intLogicalOr(S64 a, S64 b)
 
 /// Makes the string stack's value the text of a variable (the empty text
 /// without one); returns the S32 whose "%d" text it is, or NoNumber.
-inline S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
+inline __attribute__((always_inline)) S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
 {
    if (!e) {
       S.setStringValue("");
       return TextValueStack::NoNumber;
    }
+   // The same text, without writing the variable's own; written only if
+   // something reads it (a copy to another variable does not).
    S32 number;
    if (e->getIntText(number)) {
-      // The same text, without writing the variable's own; written only if
-      // something reads it (a copy to another variable does not).
       S.setIntValueLater(number);
       return number;
    }
-   S.setStringValue(e->getStringValue());
+   if (__builtin_expect(e->getExponentText(number), 0))
+      S.setExponentValueLater(number);
+   else
+      S.setStringValue(e->getStringValue());
    return TextValueStack::NoNumber;
 }
 
@@ -781,11 +774,14 @@ inline S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
 /// stays a number.
 inline void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
 {
-   if (S.pending)
+   if (S.pending == TextValueStack::WholeTextPending)
       e->setIntText(S.pendingValue);
+   else if (S.pending)
+      e->setExponentText(S.pendingValue);
    else
       e->setStringValue(S.buffer + S.start);
 }
+
 
 /// Selects a local by name (with its warnings) and keeps its entry in its slot
 /// for the rest of the run. A run's own frame that knows no names yet takes a
@@ -1200,11 +1196,11 @@ L_StoreFieldString: {
       S.setIntValue(whole);
    }
    else if (op->kind == OpStoreFieldFloat) {
-      isNumber = Dictionary::Entry::floatIsIntText(*fp, whole);
+      isNumber = TextValueStack::floatIsIntText(*fp, whole);
       S.setFloatValue(*fp);
    }
    else {
-      isNumber = S.pending;
+      isNumber = S.pending == TextValueStack::WholeTextPending;
       whole = S.pendingValue;
    }
    if (r->curObject) {
@@ -1430,14 +1426,7 @@ L_LoadVarString:
 #define PUSH_ARG_VAR_OP_CONST_FLOAT(kind, operator_)                                                             \
    L_##kind : {                                                                                                  \
       Dictionary::Entry* e = VAR0();                                                                             \
-      const F64 value = VAR_FLOAT(e) operator_ op->imm.f;                                                        \
-      S32 whole;                                                                                                 \
-      if (Dictionary::Entry::floatIsIntText(value, whole))                                                       \
-         S.pushArgumentNumber(whole);                                                                            \
-      else {                                                                                                     \
-         S.setFloatValue(value);                                                                                 \
-         S.pushArgument();                                                                                       \
-      }                                                                                                          \
+      S.pushArgumentFloat(VAR_FLOAT(e) operator_ op->imm.f);                                                     \
       NEXT();                                                                                                    \
    }
 #define OP_VAR_FLOAT(kind, operator_)                                                                            \
@@ -1511,7 +1500,7 @@ L_CopyVar: {
       if (number != TextValueStack::NoNumber)
          to->setIntText(S32(number));
       else
-         to->setStringValue(S.buffer + S.start);
+         storeVariableText(S, to);
    }
    NEXT();
 }
@@ -1520,36 +1509,24 @@ L_PushArgVar: {
    S32 number;
    if (e && e->getIntText(number))
       S.pushArgumentNumber(number);
+   else if (e && e->getExponentText(number))
+      S.pushArgumentNumber(TextValueStack::exponentNumber(number));
    else {
       S.setStringValue(e ? e->getStringValue() : "");
       S.pushArgument();
    }
    NEXT();
 }
-L_PushArgFloat: {
-   const F64 value = *fp--;
-   S32 whole;
-   if (Dictionary::Entry::floatIsIntText(value, whole))
-      S.pushArgumentNumber(whole);
-   else {
-      S.setFloatValue(value);
-      S.pushArgument();
-   }
+L_PushArgFloat:
+   S.pushArgumentFloat(*fp--);
    NEXT();
-}
 L_PushArgInt:
    S.pushArgumentNumber(S32(*ip--));
    NEXT();
-L_ReturnFloat: {
-   const F64 value = *fp--;
-   S32 whole;
+L_ReturnFloat:
    // A whole number is returned as one: its text is written only if read.
-   if (Dictionary::Entry::floatIsIntText(value, whole))
-      S.setIntValueLater(whole);
-   else
-      S.setFloatValue(value);
+   S.setFloatValueLater(*fp--);
    goto done;
-}
 L_ReturnInt:
    S.setIntValueLater(S32(*ip--));
    goto done;

@@ -740,14 +740,17 @@ const char* Dictionary::Entry::getStringValueSlow() const
       // A pending "%d" text is written now, into a buffer of the size a
       // stored text of its length gets.
       Entry* self = const_cast<Entry*>(this);
-      if (sval == sEmptyText || bufferLen < 16) {
-         char* buffer = new char[16];
-         self->freeText();
-         self->sval = buffer;
-         self->bufferLen = 16;
-      }
+      self->makeNumberTextRoom();
       Str::formatInt(sval, ival);
       textPending = false;
+      return sval;
+   }
+   if (type == TypeInternalExponentText) {
+      // As for a "%d" text (at most 12 bytes); the readings stay.
+      Entry* self = const_cast<Entry*>(this);
+      self->makeNumberTextRoom();
+      Str::formatDouble(sval, F64(textNumber));
+      self->type = TypeInternalString;
       return sval;
    }
    if (type == TypeInternalFloat) {
@@ -761,6 +764,21 @@ const char* Dictionary::Entry::getStringValueSlow() const
       return buffer;
    }
    return Con::getData(type, dataPtr, 0);
+}
+
+bool Dictionary::Entry::floatExponentText(S32& value) const
+{
+   return TextValueStack::floatIsExponentText(F64(fval), value);
+}
+
+void Dictionary::Entry::makeNumberTextRoom()
+{
+   if (sval == sEmptyText || bufferLen < 16) {
+      char* buffer = new char[16];
+      freeText();
+      sval = buffer;
+      bufferLen = 16;
+   }
 }
 
 void Dictionary::Entry::setBoundInt(S32 value)
@@ -779,6 +797,13 @@ void Dictionary::Entry::setBoundIntText(S32 value)
 {
    char text[16];
    Str::formatInt(text, value);
+   setStringValue(text);
+}
+
+void Dictionary::Entry::setBoundExponentText(S32 value)
+{
+   char text[32];
+   Str::formatDouble(text, F64(value));
    setStringValue(text);
 }
 

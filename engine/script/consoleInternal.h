@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "script/console.h"
+#include "script/stringStack.h"
 #include "base/stringTable.h"
 #include "base/tVector.h"
 
@@ -182,6 +183,11 @@ public:
    {
       enum
       {
+         /// The "%g" text of textNumber, a number
+         /// TextValueStack::floatIsExponentText gave, not written yet (ival
+         /// and fval hold what the text reads as): a text value whose text
+         /// is written, and which becomes a TypeInternalString, when read.
+         TypeInternalExponentText = -4,
          TypeInternalInt = -3,
          TypeInternalFloat = -2,
          TypeInternalString = -1,
@@ -190,6 +196,8 @@ public:
       InternedString name = nullptr;
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
+      /// A TypeInternalExponentText's number.
+      S32 textNumber = 0;
       /// The text of a text value (the shared empty text until one is stored).
       char* sval;
       // Both number forms, ready for the interpreter's reads: an int value
@@ -290,6 +298,39 @@ public:
          numbersPending = false;
          textPending = true;
       }
+      /// The same as setStringValue of the "%g" text of value, a number
+      /// TextValueStack::floatIsExponentText gave; written only when read.
+      void setExponentText(S32 value)
+      {
+         if (type >= 0)
+            return setBoundExponentText(value);
+         type = TypeInternalExponentText;
+         textNumber = value;
+         ival = TextValueStack::exponentTextInt(value);
+         fval = F32(value);
+         numbersPending = false;
+         textPending = false;
+      }
+      /// Takes a value passed along: the text an argNumbers entry stands for
+      /// (see TextValueStack::argNumbers), or `text` with NoNumber.
+      void setPassedValue(S64 number, const char* text)
+      {
+         if (TextValueStack::isWholeNumber(number))
+            setIntText(S32(number));
+         else if (number != TextValueStack::NoNumber)
+            setExponentText(S32(number));
+         else
+            setStringValue(text);
+      }
+      /// Takes the call argument `index` of the stack (a number stays one).
+      void setArgument(const TextValueStack& S, U32 index)
+      {
+         const S64 number = S.argNumbers[index];
+         if (__builtin_expect(TextValueStack::isWholeNumber(number), 1))
+            setIntText(S32(number));
+         else
+            setPassedValue(number, S.buffer + S.valueStarts[index]);
+      }
       /// When the value's text is the "%d" text of an S32 (whatever its
       /// type), that number; the text need not be written to find it.
       bool getIntText(S32& value) const
@@ -299,7 +340,20 @@ public:
             return true;
          }
          if (type == TypeInternalFloat)
-            return floatIsIntText(F64(fval), value);
+            return TextValueStack::floatIsIntText(F64(fval), value);
+         return false;
+      }
+      /// When the value's text is the "%g" text of a number
+      /// TextValueStack::floatIsExponentText gives (whatever its type), that
+      /// number; the text need not be written to find it.
+      bool getExponentText(S32& value) const
+      {
+         if (type == TypeInternalExponentText) {
+            value = textNumber;
+            return true;
+         }
+         if (type == TypeInternalFloat)
+            return floatExponentText(value);
          return false;
       }
 
@@ -315,29 +369,20 @@ public:
             return 0;
          return value >= 0.0f ? S32_MAX : S32_MIN;
       }
-      /// True when "%g" prints value as the "%d" text of an S32 (whole
-      /// numbers of at most six digits), which then reads back exactly.
-      static bool floatIsIntText(F64 value, S32& out)
-      {
-         // The processor's truncation: any value it cannot give (NaN, out
-         // of range) comes back as the lowest integer, which fails below.
-         const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
-         if (F64(whole) != value || U32(whole) + 999999u > 1999998u)
-            return false;
-         if (__builtin_expect(whole == 0, 0) && std::signbit(value))
-            return false;
-         out = whole;
-         return true;
-      }
 
    private:
       void parseNumbers() const;
       const char* getStringValueSlow() const;
+      /// Makes sval a buffer of at least 16 bytes, for a number's text.
+      void makeNumberTextRoom();
+      /// getExponentText of a TypeInternalFloat.
+      bool floatExponentText(S32& value) const;
       S32 getBoundInt() const;
       F32 getBoundFloat() const;
       void setBoundInt(S32 value);
       void setBoundFloat(F32 value);
       void setBoundIntText(S32 value);
+      void setBoundExponentText(S32 value);
    };
 
    struct HashTableData
@@ -404,18 +449,37 @@ public:
    /// addSlotEntry, with the "%d" text of value (not written until read).
    Entry* addSlotEntryIntText(InternedString name, U32 slot, S32 value)
    {
-      Entry* e = slotBlock + slot;
-      e->name = name;
-      e->nextEntry = nullptr;
+      Entry* e = claimSlotEntry(name, slot);
       e->type = Entry::TypeInternalString;
       e->ival = value;
       e->fval = F32(value);
       e->numbersPending = false;
       e->textPending = true;
-      e->inTable = false;
-      e->dataPtr = nullptr;
-      slotEntries[slot] = e;
-      slotsPending = true;
+      return e;
+   }
+   /// addSlotEntry, with the "%g" text of value as Entry::setExponentText.
+   Entry* addSlotEntryExponentText(InternedString name, U32 slot, S32 value)
+   {
+      Entry* e = claimSlotEntry(name, slot);
+      e->type = Entry::TypeInternalExponentText;
+      e->textNumber = value;
+      e->ival = TextValueStack::exponentTextInt(value);
+      e->fval = F32(value);
+      e->numbersPending = false;
+      e->textPending = false;
+      return e;
+   }
+   /// addSlotEntry, taking the call argument `index` of the stack as
+   /// Entry::setArgument does.
+   Entry* addSlotEntryArgument(InternedString name, U32 slot, const TextValueStack& S, U32 index)
+   {
+      const S64 number = S.argNumbers[index];
+      if (__builtin_expect(TextValueStack::isWholeNumber(number), 1))
+         return addSlotEntryIntText(name, slot, S32(number));
+      if (number != TextValueStack::NoNumber)
+         return addSlotEntryExponentText(name, slot, S32(number));
+      Entry* e = addSlotEntry(name, slot);
+      e->setStringValue(S.buffer + S.valueStarts[index]);
       return e;
    }
    enum
@@ -465,6 +529,18 @@ public:
    S32 getBucketCount() const { return hashTable->size; }
 
 private:
+   /// The entry of slot `slot` for a new local whose value the caller sets.
+   Entry* claimSlotEntry(InternedString name, U32 slot)
+   {
+      Entry* e = slotBlock + slot;
+      e->name = name;
+      e->nextEntry = nullptr;
+      e->inTable = false;
+      e->dataPtr = nullptr;
+      slotEntries[slot] = e;
+      slotsPending = true;
+      return e;
+   }
    void freeEntries();
    void insertEntry(Entry* e);
    void growSlots(U32 count);

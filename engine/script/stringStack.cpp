@@ -93,6 +93,36 @@ void TextValueStack::growValues()
 }
 
 
+S32 TextValueStack::exponentTextInt(S32 value)
+{
+   const U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   const U32 digit = magnitude >= 1000000000u ? magnitude / 1000000000u
+                     : magnitude >= 100000000u ? magnitude / 100000000u
+                     : magnitude >= 10000000u  ? magnitude / 10000000u
+                                               : magnitude / 1000000u;
+   return value < 0 ? -S32(digit) : S32(digit);
+}
+
+void TextValueStack::setOtherFloatValueLater(F64 v)
+{
+   S32 whole;
+   if (floatIsExponentText(v, whole))
+      setExponentValueLater(whole);
+   else
+      setFloatValue(v);
+}
+
+void TextValueStack::pushOtherFloatArgument(F64 v)
+{
+   S32 whole;
+   if (floatIsExponentText(v, whole))
+      pushArgumentNumber(exponentNumber(whole));
+   else {
+      setFloatValue(v);
+      pushArgument();
+   }
+}
+
 bool TextValueStack::compare()
 {
    settle();
@@ -107,7 +137,7 @@ bool TextValueStack::compare()
 char* TextValueStack::returnRoom(U32 size)
 {
    // A native's result takes the place of the current value.
-   pending = false;
+   pending = TextWritten;
    if (size > FrameRoom) {
       validateLargeBufferSize(size);
       return largeBuffer;

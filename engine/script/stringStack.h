@@ -2,6 +2,8 @@
 // The interpreter's value stacks. Script values are built in place on one text
 // stack: concatenation, array names and argument lists only move offsets, so
 // they never allocate. Numbers travel on the float and integer stacks.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +25,9 @@ public:
       InitialLargeSize = 2048,
    };
    static constexpr S64 NoNumber = INT64_MIN;
+   /// A whole number of a million or more stands in argNumbers as itself
+   /// less this: below every S32, and with the number in its low 32 bits.
+   static constexpr S64 ExponentBias = -(S64(1) << 40);
 
    char* buffer = nullptr;
    U32 bufferSize = 0;
@@ -35,8 +40,10 @@ public:
    U32 frameCapacity = 0;
    /// Starts of the values pushed so far.
    U32* valueStarts = nullptr;
-   /// Beside each pushed argument: the S32 whose "%d" text it is, or
-   /// NoNumber. Script functions take such arguments as numbers.
+   /// Beside each pushed argument: the S32 whose "%d" text it is; or
+   /// exponentNumber(value) when its text is the "%g" text of such a value
+   /// (see floatIsExponentText); or NoNumber. Script functions take such
+   /// arguments as numbers.
    S64* argNumbers = nullptr;
    /// Beside each pushed argument: true while its text is not written yet
    /// (only the number is known; see pushArgumentNumber).
@@ -48,9 +55,16 @@ public:
    U32 len = 0;
    U32 argUsed = 0;
 
-   /// The current value is the "%d" text of pendingValue, not written yet
-   /// (len is not set either): every reader writes it first.
-   bool pending = false;
+   /// What the current value's text is while it is not written yet (len is
+   /// not set either): every reader writes it first. Both kinds read as the
+   /// float pendingValue.
+   enum : U8
+   {
+      TextWritten = 0,
+      WholeTextPending,    ///< the "%d" text of pendingValue
+      ExponentTextPending, ///< the "%g" text of pendingValue (see floatIsExponentText)
+   };
+   U8 pending = TextWritten;
    S32 pendingValue = 0;
 
    /// Room handed to native code ends here; script re-entered from a native
@@ -79,8 +93,9 @@ public:
    void settle()
    {
       if (pending) {
-         pending = false;
-         len = formatWhole(buffer + start, pendingValue);
+         len = pending == WholeTextPending ? formatWhole(buffer + start, pendingValue)
+                                          : Str::formatDouble(buffer + start, F64(pendingValue));
+         pending = TextWritten;
       }
    }
    /// The current value becomes the "%d" text of v, written when it is read.
@@ -88,8 +103,26 @@ public:
    {
       if (__builtin_expect(start + 16 > bufferSize, 0))
          growBuffer(start + 16);
-      pending = true;
+      pending = WholeTextPending;
       pendingValue = v;
+   }
+   /// The current value becomes the "%g" text of v, a value
+   /// floatIsExponentText gave, written when it is read (16 bytes hold it).
+   void setExponentValueLater(S32 v)
+   {
+      if (__builtin_expect(start + 16 > bufferSize, 0))
+         growBuffer(start + 16);
+      pending = ExponentTextPending;
+      pendingValue = v;
+   }
+   /// setFloatValue, with a whole number's text written only when read.
+   void setFloatValueLater(F64 v)
+   {
+      S32 whole;
+      if (floatIsIntText(v, whole))
+         setIntValueLater(whole);
+      else
+         setOtherFloatValueLater(v);
    }
 
    char* current()
@@ -105,7 +138,7 @@ public:
    S32 getIntValue()
    {
       if (pending)
-         return pendingValue;
+         return pending == WholeTextPending ? pendingValue : exponentTextInt(pendingValue);
       S32 value;
       return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
    }
@@ -122,7 +155,7 @@ public:
    {
       if (!text)
          text = "";
-      pending = false;
+      pending = TextWritten;
       U32 n = U32(std::strlen(text));
       validateBufferSize(start + n + 1);
       std::memmove(buffer + start, text, n + 1);
@@ -130,7 +163,7 @@ public:
    }
    void setStringValue(const char* text, U32 n)
    {
-      pending = false;
+      pending = TextWritten;
       validateBufferSize(start + n + 1);
       std::memmove(buffer + start, text, n);
       buffer[start + n] = 0;
@@ -138,13 +171,13 @@ public:
    }
    void setIntValue(S32 v)
    {
-      pending = false;
+      pending = TextWritten;
       validateBufferSize(start + 16);
       len = formatWhole(buffer + start, v);
    }
    void setFloatValue(F64 v)
    {
-      pending = false;
+      pending = TextWritten;
       validateBufferSize(start + 32);
       // Whole numbers below a million print under "%g" as under "%d".
       if (v >= -999999.0 && v <= 999999.0) {
@@ -155,6 +188,53 @@ public:
          }
       }
       len = Str::formatDouble(buffer + start, v);
+   }
+   /// True when "%g" prints value as the "%d" text of an S32 (whole
+   /// numbers of at most six digits), which then reads back exactly.
+   static bool floatIsIntText(F64 value, S32& out)
+   {
+      // The processor's truncation: any value it cannot give (NaN, out
+      // of range) comes back as the lowest integer, which fails below.
+      const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
+      if (F64(whole) != value || U32(whole) + 999999u > 1999998u)
+         return false;
+      if (__builtin_expect(whole == 0, 0) && std::signbit(value))
+         return false;
+      out = whole;
+      return true;
+   }
+   /// True when value is a whole number of a million or more in the S32
+   /// range, which "%g" prints with an exponent ("1.23457e+08"); out becomes
+   /// the number that text reads back as (value cut to six significant
+   /// digits, which prints the same text). A sum past a million travels
+   /// through returns, arguments and variables as that number.
+   static bool floatIsExponentText(F64 value, S32& out)
+   {
+      const S32 whole = _mm_cvttsd_si32(_mm_set_sd(value));
+      if (F64(whole) != value || U32(whole) + 999999u <= 1999998u)
+         return false;
+      const U32 magnitude = whole < 0 ? 0u - U32(whole) : U32(whole);
+      const Str::SixDigits six = Str::roundToSixDigits(magnitude);
+      // At most 2147480000: the lowest S32 cuts to -2.14748e+09.
+      const S32 cut = S32(U64(six.kept) * six.scale);
+      out = whole < 0 ? -cut : cut;
+      return true;
+   }
+   /// Str::toInt of the "%g" text of a value floatIsExponentText gave: the
+   /// digit before the point, with its sign ("1.23457e+08" reads as 1).
+   static S32 exponentTextInt(S32 value);
+   static S64 exponentNumber(S32 value) { return ExponentBias + value; }
+   /// Whether an argNumbers entry stands for a "%d" text (NoNumber and the
+   /// exponent numbers lie below every S32).
+   static bool isWholeNumber(S64 number) { return number >= S64(S32_MIN); }
+   /// The text an argNumbers entry other than NoNumber stands for, into dest
+   /// (16 bytes).
+   static void formatNumber(char* dest, S64 number)
+   {
+      if (isWholeNumber(number))
+         formatWhole(dest, S32(number));
+      else
+         Str::formatDouble(dest, F64(S32(number)));
    }
    /// "%d" of value into dest (12 bytes are enough); returns the length.
    /// Scripts print numbers all the time, so this takes two digits a step.
@@ -232,15 +312,15 @@ public:
       argNumbers[valueCount - 1] = number;
       argTextPending[valueCount - 1] = false;
    }
-   /// Pushes the "%d" text of number as a call argument, written only when
-   /// a reader of the arguments asks (writeArgumentTexts): a script function
-   /// takes the number itself.
-   void pushArgumentNumber(S32 number)
+   /// Pushes the text an argNumbers entry stands for as a call argument,
+   /// written only when a reader of the arguments asks (writeArgumentTexts):
+   /// a script function takes the number itself.
+   void pushArgumentNumber(S64 number)
    {
       // (Fields are read once: the text writes below may alias them.)
       const U32 at = start;
       const U32 index = valueCount;
-      pending = false;
+      pending = TextWritten;
       if (__builtin_expect(index == valueCapacity, 0))
          growValues();
       if (__builtin_expect(at + ArgumentTextRoom + 2 > bufferSize, 0))
@@ -255,6 +335,16 @@ public:
       text[at] = 0;
       text[at + ArgumentTextRoom] = 0;
    }
+   /// Pushes the "%g" text of v as a call argument; a whole number's is
+   /// written only if a reader of the arguments asks.
+   void pushArgumentFloat(F64 v)
+   {
+      S32 whole;
+      if (floatIsIntText(v, whole))
+         pushArgumentNumber(whole);
+      else
+         pushOtherFloatArgument(v);
+   }
    /// Writes the texts of the arguments of the frame closed last that are
    /// still pending; every reader of their texts calls this first.
    void writeArgumentTexts(U32 argc)
@@ -263,7 +353,7 @@ public:
          U32 index = valueCount + i;
          if (argTextPending[index]) {
             argTextPending[index] = false;
-            formatWhole(buffer + valueStarts[index], S32(argNumbers[index]));
+            formatNumber(buffer + valueStarts[index], argNumbers[index]);
          }
       }
    }
@@ -272,7 +362,7 @@ public:
    {
       if (argTextPending[index]) {
          argTextPending[index] = false;
-         formatWhole(buffer + valueStarts[index], S32(argNumbers[index]));
+         formatNumber(buffer + valueStarts[index], argNumbers[index]);
       }
    }
    /// The argNumbers of the arguments of the frame closed last (valid until
@@ -286,7 +376,7 @@ public:
    }
    void rewindCut()
    {
-      pending = false;
+      pending = TextWritten;
       buffer[start] = 0;
       rewind();
    }
@@ -301,7 +391,7 @@ public:
       const U32 at = start;
       const U32 index = valueCount;
       const U32 frame = frameCount;
-      pending = false;
+      pending = TextWritten;
       if (__builtin_expect(frame == frameCapacity, 0))
          growFrames();
       if (__builtin_expect(index == valueCapacity, 0))
@@ -327,7 +417,7 @@ public:
       U32 count = valueCount - first;
       if (count > MaxArgs)
          count = MaxArgs;
-      pending = false;
+      pending = TextWritten;
       start = valueStarts[mark];
       valueCount = mark;
       len = 0;
@@ -339,7 +429,7 @@ public:
    /// Returns the offset just past the last argument.
    U32 closeFrame(InternedString name, U32& argc, const char** argv)
    {
-      pending = false;
+      pending = TextWritten;
       U32 mark = frameMarks[--frameCount];
       // valueStarts[mark] is the start saved by pushFrame; the arguments follow.
       U32 first = mark + 1;
@@ -367,6 +457,10 @@ public:
    void resetArgUse() { argUsed = 0; }
 
 private:
+   // The rarer halves of setFloatValueLater and pushArgumentFloat, out of
+   // the interpreter loop.
+   void setOtherFloatValueLater(F64 v);
+   void pushOtherFloatArgument(F64 v);
    void pushValueStart(U32 s)
    {
       if (valueCount == valueCapacity)

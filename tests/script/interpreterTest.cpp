@@ -1,5 +1,6 @@
 // Script snippets run through Con::evaluate in one process; each case compares
 // every printed console line with the expected text.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "support/consoleFixture.h"
 #include "script/compiledEval.h"
 #include "script/stringStack.h"
+#include "base/str.h"
 
 namespace
 {
@@ -173,6 +175,54 @@ TEST_F(InterpreterTest, CallsAndArguments)
    EXPECT_EQ(Interpreter::callDepth(), 0u);
    EXPECT_EQ(gTextValueStack.frameCount, 0u);
    EXPECT_EQ(gTextValueStack.valueCount, 0u);
+}
+
+TEST_F(InterpreterTest, WholeNumbersPastAMillionReadAsTheirText)
+{
+   // A whole float result reads, wherever it goes, exactly as its "%g" text
+   // would: past a million that text has six digits and an exponent, so it
+   // reads back rounded as a float and as its first digit as an integer.
+   run("function wnRet(%t) { return (%t @ \"\") + 0; }"
+       "function wnPass(%v) { return %v; }"
+       "function wnAll(%t, %e, %f) {"
+       "   %r = wnRet(%t); %c = %r; $wnG = wnRet(%t); %p = wnPass(%r); %q = wnPass(wnRet(%t) * 1);"
+       "   $wnArr[%r] = 7;"
+       "   echo(%r, \"|\", %p, \"|\", wnRet(%t) + 0);"
+       "   return %r SPC %c SPC $wnG SPC %p SPC %q"
+       "      SPC (wnRet(%t) | 0) SPC (%r | 0) SPC (%c | 0) SPC ($wnG | 0) SPC (%p | 0) SPC (%q | 0)"
+       "      SPC (wnRet(%t) == (%e @ \"\")) SPC ((%r * 1) == (%f @ \"\")) SPC ((%p * 1) == (%f @ \"\"))"
+       "      SPC ($wnG * 1 == (%f @ \"\")) SPC (%r $= %e) SPC (wnRet(%t) $= %e);"
+       "}");
+   const F64 values[] = {999999,     1000000,    1000002,     1000005,     1000015,    1234567,
+                         -1000002,   2147483647, -2147483648, 16777217,    123456789,  1000000007,
+                         999999500,  -999999500, 3000000000,  1234567.5,   -1000000};
+   for (F64 v : values) {
+      char given[32], text[32], variable[32];
+      std::snprintf(given, sizeof(given), "%.1f", v);
+      Str::formatDouble(text, v);
+      const std::string t = text;
+      const std::string whole = std::to_string(Str::toInt(text));
+      // Variables keep 32-bit floats of what the text reads as.
+      std::snprintf(variable, sizeof(variable), "%.1f", F64(Str::toFloat(text)));
+      const std::string script = std::string("echo(wnAll(\"") + given + "\", \"" + text + "\", \"" + variable + "\"));";
+      const std::string expected = t + "|" + t + "|" + t + "\n" + t + " " + t + " " + t + " " + t + " " + t + " " + whole +
+                                   " " + whole + " " + whole + " " + whole + " " + whole + " " + whole + " 1 1 1 1 1 1\n";
+      EXPECT_EQ(run(script.c_str()), expected) << given;
+      EXPECT_STREQ(Con::getVariable(("$wnArr" + t).c_str()), "7") << given;
+   }
+   // A bound variable takes the text; an export writes it.
+   static S32 bound = 0;
+   Con::addVariable("$wnBound", TypeS32, &bound);
+   run("$wnBound = wnRet(\"1000002\"); $wnExported = wnRet(\"-123456789\");");
+   EXPECT_EQ(bound, 1);
+   gInterpreterState.globalVars.exportVariables("$wnExported", nullptr, false);
+   EXPECT_TRUE(wasPrinted("$wnExported = \"-1.23457e+08\";"));
+   Con::removeVariable("$wnBound");
+   // Traced calls print such an argument as its text.
+   run("function wnTraced(%v) { return %v; }");
+   EXPECT_EQ(run("setTrace(1); wnTraced(wnRet(\"1000002\") * 1); setTrace(0);"),
+             "Entering wnRet(1000002)\nLeaving wnRet() - return 1e+06\n"
+             "Entering wnTraced(1e+06)\nLeaving wnTraced() - return 1e+06\n");
 }
 
 TEST_F(InterpreterTest, NamespacesParentAndPackages)
