@@ -52,7 +52,7 @@ Choice ask(const char* title, const char* message, Uint32 flags, const char* pos
    }
    SDL_MessageBoxButtonData buttons[2] = {};
    int count = 0;
-   buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (negative ? 0u : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT),
+   buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (negative ? 0u : U32(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)),
                        Positive, positive};
    if (negative)
       buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Negative, negative};
