@@ -20,7 +20,7 @@ Vector<plxVector> points(std::initializer_list<F32> xy)
 }
 
 /// Local points read back from window pixels, one pixel apart.
-#define EXPECT_LOCAL_NEAR(v, ex, ey)        \
+#define EXPECT_POLY_LOCAL_NEAR(v, ex, ey)   \
    do {                                     \
       EXPECT_NEAR((v).x, (ex), 0.03) << #v; \
       EXPECT_NEAR((v).y, (ey), 0.03) << #v; \
@@ -132,8 +132,8 @@ TEST_F(PolyToolTest, ClicksAddVerticesOnlyWhereThePolygonStaysConvex)
    // Window extents are truncated, so a pixel may go either way.
    EXPECT_NEAR(at(1, 1).x, 240, 1);
    EXPECT_NEAR(at(1, 1).y, 190, 1);
-   EXPECT_LOCAL_NEAR(tool->windowToLocal(Point2I(200, 130)), 0, -0.5f);
-   EXPECT_LOCAL_NEAR(tool->windowToLocal(Point2I(100, 130)), 0, 0); // outside the object
+   EXPECT_POLY_LOCAL_NEAR(tool->windowToLocal(Point2I(200, 130)), 0, -0.5f);
+   EXPECT_POLY_LOCAL_NEAR(tool->windowToLocal(Point2I(100, 130)), 0, 0); // outside the object
 
    click(170, 120);
    click(230, 120);
@@ -150,7 +150,7 @@ TEST_F(PolyToolTest, ClicksAddVerticesOnlyWhereThePolygonStaysConvex)
    // The corner goes where the outline stays convex: between the second and third.
    click(230, 180);
    ASSERT_EQ(tool->getVertexCount(), 4);
-   EXPECT_LOCAL_NEAR(tool->getVertices()[2], 0.75f, 0.75f);
+   EXPECT_POLY_LOCAL_NEAR(tool->getVertices()[2], 0.75f, 0.75f);
    EXPECT_EQ(tool->getUndoManager()->getUndoCount(), 4u);
    EXPECT_STREQ(tool->getUndoManager()->getNextUndoName(), "Add Vertex");
 
@@ -158,10 +158,10 @@ TEST_F(PolyToolTest, ClicksAddVerticesOnlyWhereThePolygonStaysConvex)
    // convex moves it.
    press(200, 180);
    dragTo(200, 125);
-   EXPECT_LOCAL_NEAR(tool->getVertices()[3], 0, 0.75f);
+   EXPECT_POLY_LOCAL_NEAR(tool->getVertices()[3], 0, 0.75f);
    dragTo(200, 190);
    release(200, 190);
-   EXPECT_LOCAL_NEAR(tool->getVertices()[3], 0, 1);
+   EXPECT_POLY_LOCAL_NEAR(tool->getVertices()[3], 0, 1);
    EXPECT_STREQ(tool->getUndoManager()->getNextUndoName(), "Move Vertex");
 
    // A right click removes a vertex.
@@ -175,9 +175,9 @@ TEST_F(PolyToolTest, ClicksAddVerticesOnlyWhereThePolygonStaysConvex)
    edit->undoStep();
    EXPECT_EQ(tool->getVertexCount(), 4);
    edit->undoStep();
-   EXPECT_LOCAL_NEAR(tool->getVertices()[3], 0, 0.75f);
+   EXPECT_POLY_LOCAL_NEAR(tool->getVertices()[3], 0, 0.75f);
    edit->redoStep();
-   EXPECT_LOCAL_NEAR(tool->getVertices()[3], 0, 1);
+   EXPECT_POLY_LOCAL_NEAR(tool->getVertices()[3], 0, 1);
    EXPECT_EQ(history()->getUndoCount(), 0u);
 
    // A full list takes nothing more.
