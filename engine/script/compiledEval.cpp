@@ -782,7 +782,6 @@ inline void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
       e->setStringValue(S.buffer + S.start);
 }
 
-
 /// Selects a local by name (with its warnings) and keeps its entry in its slot
 /// for the rest of the run. A run's own frame that knows no names yet takes a
 /// new local straight into the slot.
