@@ -151,7 +151,7 @@ public:
    }
    InternedString getInternedValue() { return StringTable->insert(getStringValue()); }
 
-   void setStringValue(const char* text)
+   __attribute__((always_inline)) void setStringValue(const char* text)
    {
       if (!text)
          text = "";
