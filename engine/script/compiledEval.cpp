@@ -525,7 +525,7 @@ __attribute__((noinline)) Run* beginQuickCall(const CallSite& site, Run* run, U3
    fillRun(run, block, slotCount, false, entry->mFunctionName, entry->mNamespace, entry->mPackage, floatTop, intTop);
    run->holdsBlock = false;
    run->savedBlock = block;
-   gInterpreterState.nameRunFrame(frame, entry->mFunctionName, entry->mNamespace);
+   gInterpreterState.nameFrame(frame, entry->mFunctionName, entry->mNamespace);
    frame->clearSlots(slotCount);
    useOwnFrame(run, frame);
    bindArguments(info, run, first, count);
@@ -749,25 +749,24 @@ inline S64 intLogicalOr(S64 a, S64 b)
 }
 
 /// Makes the string stack's value the text of a variable (the empty text
-/// without one); returns the S32 whose "%d" text it is, or NoNumber.
-inline __attribute__((always_inline)) S64 loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
+/// without one).
+inline __attribute__((always_inline)) void loadVariableText(TextValueStack& S, const Dictionary::Entry* e)
 {
    if (!e) {
       S.setStringValue("");
-      return TextValueStack::NoNumber;
+      return;
    }
    // The same text, without writing the variable's own; written only if
    // something reads it (a copy to another variable does not).
    S32 number;
    if (e->getIntText(number)) {
       S.setIntValueLater(number);
-      return number;
+      return;
    }
    if (__builtin_expect(e->getExponentText(number), 0))
       S.setExponentValueLater(number);
    else
       S.setStringValue(e->getStringValue());
-   return TextValueStack::NoNumber;
 }
 
 /// Stores the string stack's value in a variable: a number not written yet
@@ -1493,16 +1492,12 @@ L_LoadVarString:
    QUESSA_INT_OPERATORS(ASSIGN_OP_VAR_INT_KEEP, AssignOpVarInt)
    QUESSA_INT_OPERATORS(ASSIGN_OP_VAR_INT_POP, AssignOpVarIntPop)
 
-L_CopyVar: {
-   const S64 number = loadVariableText(S, VAR0());
-   if (Dictionary::Entry* to = VAR1()) {
-      if (number != TextValueStack::NoNumber)
-         to->setIntText(S32(number));
-      else
-         storeVariableText(S, to);
-   }
+L_CopyVar:
+   // (A number stays one, its text unwritten.)
+   loadVariableText(S, VAR0());
+   if (Dictionary::Entry* to = VAR1())
+      storeVariableText(S, to);
    NEXT();
-}
 L_PushArgVar: {
    Dictionary::Entry* e = VAR0();
    S32 number;

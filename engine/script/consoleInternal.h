@@ -325,11 +325,7 @@ public:
       /// Takes the call argument `index` of the stack (a number stays one).
       void setArgument(const TextValueStack& S, U32 index)
       {
-         const S64 number = S.argNumbers[index];
-         if (__builtin_expect(TextValueStack::isWholeNumber(number), 1))
-            setIntText(S32(number));
-         else
-            setPassedValue(number, S.buffer + S.valueStarts[index]);
+         setPassedValue(S.argNumbers[index], S.buffer + S.valueStarts[index]);
       }
       /// When the value's text is the "%d" text of an S32 (whatever its
       /// type), that number; the text need not be written to find it.
@@ -470,7 +466,8 @@ public:
       return e;
    }
    /// addSlotEntry, taking the call argument `index` of the stack as
-   /// Entry::setArgument does.
+   /// Entry::setArgument does; both number kinds the short way (a sum past a
+   /// million is passed on every call of a loop).
    Entry* addSlotEntryArgument(InternedString name, U32 slot, const TextValueStack& S, U32 index)
    {
       const S64 number = S.argNumbers[index];
@@ -640,11 +637,12 @@ public:
    __attribute__((always_inline)) void readyRunFrame(Dictionary* frame, InternedString frameName, Namespace* ns,
                                                      U32 slotCount)
    {
-      nameRunFrame(frame, frameName, ns);
+      nameFrame(frame, frameName, ns);
       frame->reserveSlots(slotCount);
    }
-   /// The part of readyRunFrame that is not the slots.
-   __attribute__((always_inline)) void nameRunFrame(Dictionary* frame, InternedString frameName, Namespace* ns)
+   /// A frame starts a new scope: its name and namespace, and no call made
+   /// from it yet.
+   __attribute__((always_inline)) void nameFrame(Dictionary* frame, InternedString frameName, Namespace* ns)
    {
       frame->scopeName = frameName;
       frame->scopeNamespace = ns;
@@ -660,10 +658,7 @@ public:
       Dictionary* frame = stack.mKept[stack.mCount];
       if (!frame)
          frame = stack.mKept[stack.mCount] = new Dictionary(this);
-      frame->scopeName = frameName;
-      frame->scopeNamespace = ns;
-      frame->code = nullptr;
-      frame->ip = 0;
+      nameFrame(frame, frameName, ns);
       frame->slotCount = 0;
       showFrame(frame);
       return frame;
