@@ -11,8 +11,11 @@ written: the exit status says whether the page in the tree is current.
 docs/descriptions.txt holds descriptions written by hand, which take the
 place of the engine's own text on the page: "name: text" for a function,
 "Class.name: text" for a method or a field of that class (the class that
-declares it), continued on indented lines. A description whose name the
-engine no longer has is an error, in either mode.
+declares it), continued on indented lines. "Class.name#: text" describes a
+numbered family of fields at once (name0, name1, ...), unless a member has a
+line of its own. Two things are errors, in either mode: a description whose
+name the engine no longer has, and an entry that has no description at all,
+neither from the engine's usage text nor from the file.
 """
 import os
 import re
@@ -105,7 +108,7 @@ def readDescriptions(path):
             found[key] = (text + " " + line.strip(), at, written)
             continue
         name, sep, text = line.partition(":")
-        if not sep or not re.match(r"^(\w+\.)?\w+$", name.strip()):
+        if not sep or not re.match(r"^(\w+\.)?\w+#?$", name.strip()):
             raise SystemExit("%s:%d: expected \"name: text\" or \"Class.name: text\"" % (path, number))
         owner, _, member = name.strip().rpartition(".")
         # Script names ignore case; so does the file.
@@ -121,6 +124,13 @@ def itemName(text):
     return re.match(r"^\S+ (\w+)", text).group(1) if "(" not in text else re.search(r"(\w+)\(", text).group(1)
 
 
+def familyKey(key):
+    """The key of the numbered family a name belongs to ("layerSortMode5" is
+    one of "layerSortMode#"), or None for a name without a number at its end."""
+    stem = re.match(r"^(\w*?)\d+$", key[1])
+    return (key[0], stem.group(1) + "#") if stem and stem.group(1) else None
+
+
 def merge(blocks, descriptions, path):
     """Puts the hand-written descriptions in place of the engine's text; the
     names described that no block has are returned as error lines."""
@@ -128,6 +138,8 @@ def merge(blocks, descriptions, path):
     for owner, _, items in blocks:
         for n, (kind, group, text, doc) in enumerate(items):
             key = (owner.lower() if owner else None, itemName(text).lower())
+            if key not in descriptions:
+                key = familyKey(key)
             if key in descriptions:
                 items[n] = (kind, group, text, descriptions[key][0])
                 used.add(key)
@@ -135,6 +147,24 @@ def merge(blocks, descriptions, path):
             (path, line, written, "member" if owner else "function")
             for (owner, name), (_, line, written) in sorted(descriptions.items(), key=lambda kv: kv[1][1])
             if (owner, name) not in used]
+
+
+def ownItems(blocks):
+    """(class or None, items) for every block, with the fields a class takes
+    from its parent left out: parents come before children in the dump, so a
+    class's own fields are those its parent lacks."""
+    fieldsOf = {}
+    for name, parent, items in blocks:
+        inherited = fieldsOf.get(parent, set()) if name else set()
+        fieldsOf[name] = {it[2] for it in items if it[0] == "field"}
+        yield name, [it for it in items if it[0] != "field" or it[2] not in inherited]
+
+
+def undescribed(blocks, path):
+    """An error line for each entry the page would show without a description."""
+    return ["%s: %s has no description" % (path, (owner + "." if owner else "") + itemName(text))
+            for owner, items in ownItems(blocks)
+            for _, _, text, doc in items if not doc]
 
 
 def entry(text, doc):
@@ -158,13 +188,8 @@ def render(blocks):
                 out += ["", "### " + (g or "Other functions"), ""]
             out.append(entry(text, doc))
     out += ["", "## Classes", ""]
-    # Each class lists every field it has; parents come before children in
-    # the dump, so a class's own fields are those its parent lacks.
-    fieldsOf, ownFields = {}, {}
-    for name, parent, items in classes:
-        inherited = fieldsOf.get(parent, set())
-        ownFields[name] = [it for it in items if it[0] == "field" and it[2] not in inherited]
-        fieldsOf[name] = {it[2] for it in items if it[0] == "field"}
+    # Each class lists the fields it declares itself.
+    ownFields = {name: [it for it in items if it[0] == "field"] for name, items in ownItems(classes)}
     for name, parent, items in sorted(classes, key=lambda b: b[0].lower()):
         own = ownFields[name]
         out += ["", "### " + name, ""]
@@ -193,10 +218,11 @@ def main(args):
         del args[at:at + 2]
     engine = args[0] if args else os.path.join(ROOT, "build", "quessa")
     blocks = parse(dump(engine))
-    stale = merge(blocks, readDescriptions(descriptions), os.path.relpath(descriptions, ROOT))
-    for line in stale:
+    path = os.path.relpath(descriptions, ROOT)
+    errors = merge(blocks, readDescriptions(descriptions), path) + undescribed(blocks, path)
+    for line in errors:
         print(line)
-    if stale:
+    if errors:
         return 1
     page = render(blocks)
     if check:
