@@ -171,6 +171,25 @@ def entry(text, doc):
     return "- `%s`%s" % (text, ": " + doc if doc else "")
 
 
+def fieldEntries(fields):
+    """The lines of a class's fields; a run of three or more numbered fields
+    of one type and one description ("int slot0" to "int slot9") is one line."""
+    lines, i = [], 0
+    while i < len(fields):
+        _, _, text, doc = fields[i]
+        first = re.match(r"^(\S+ \w*?)(\d+)$", text)
+        j = i + 1
+        while first and j < len(fields) and fields[j][3] == doc and \
+                fields[j][2] == "%s%d" % (first.group(1), int(first.group(2)) + j - i):
+            j += 1
+        if j - i >= 3:
+            lines.append("- `%s` to `%s`%s" % (text, fields[j - 1][2], ": " + doc if doc else ""))
+        else:
+            lines += [entry(t, d) for _, _, t, d in fields[i:j]]
+        i = j
+    return lines
+
+
 def render(blocks):
     out = ["# Script reference", "",
            "Every function, class, method and field a game script can use, as the engine itself",
@@ -203,8 +222,7 @@ def render(blocks):
                 out.append("")
             out.append("Fields:")
             out.append("")
-            for _, _, text, doc in own:
-                out.append(entry(text, doc))
+            out += fieldEntries(own)
     return "\n".join(out).replace("\n\n\n", "\n\n") + "\n"
 
 
