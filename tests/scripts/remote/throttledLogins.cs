@@ -6,56 +6,26 @@
 // this script makes meanwhile, and a loop that spins makes hundreds of passes
 // between two polls.
 
-function debuggerListens(%port)
-{
-   return strstr(captureOutput("dbgSetParameters(" @ %port @ ", \"dbgpass\");"), "unable to listen") < 0;
-}
-for ($Wait::port = 20000 + getRealTime() % 20000; !debuggerListens($Wait::port); $Wait::port++) {}
-dbgSetParameters(0, "");
-for ($Wait::dbgPort = $Wait::port + 1; !debuggerListens($Wait::dbgPort); $Wait::dbgPort++) {}
+exec("support/profilerReport.cs");
+exec("remote/support/remoteClients.cs");
+%ports = freePorts();
+$Wait::port = getWord(%ports, 0);
+$Wait::dbgPort = getWord(%ports, 1);
 telnetSetParameters($Wait::port, "console", "listen");
-
-function TCPObject::onConnected(%this) { %this.connected = true; }
-function TCPObject::onDisconnect(%this) { %this.closed = true; }
-function TCPObject::onLine(%this, %line)
-{
-   %this.lines = %this.lines @ %line @ "|";
-   $Wait::lineCount++;
-}
-
-function remote(%port)
-{
-   %r = new TCPObject();
-   %r.connect("127.0.0.1:" @ %port);
-   return %r;
-}
 
 // --- Counting the main loop's passes -------------------------------------
 
-// The MainLoop line of the flat list of a profiler report: its invocations.
-function mainLoopPasses(%text)
-{
-   for (%i = 3; %i < getRecordCount(%text) && getRecord(%text, %i) !$= ""; %i++) {
-      %line = trim(getRecord(%text, %i));
-      while (strstr(%line, "  ") >= 0)
-         %line = strreplace(%line, "  ", " ");
-      if (getWord(%line, 3) $= "MainLoop")
-         return getWord(%line, 2);
-   }
-   return -1;
-}
-
 // A report zeroes the counts: the one asked for here starts the window, and
 // the one asked for when `%test` holds ends it. Then `%then` runs with the
-// passes counted in between in $Wait::passes and the polls and received
-// lines in $Wait::polls.
-function countPassesUntil(%what, %test, %then)
+// passes counted in between in $Wait::passes, and in $Wait::polls the polls
+// made and the lines `%client` received meanwhile.
+function countPassesUntil(%what, %client, %test, %then)
 {
    $Wait::what = %what;
+   $Wait::client = %client;
    $Wait::test = %test;
    $Wait::then = %then;
-   $Wait::polls = 0;
-   $Wait::lineCount = 0;
+   $Wait::polls = -%client.lineCount;
    profilerDumpToFile(checkPath("start.txt"));
    schedule(20, 0, "pollWindow");
 }
@@ -72,7 +42,7 @@ function pollWindow()
       }
       return;
    }
-   $Wait::polls += $Wait::lineCount;
+   $Wait::polls += $Wait::client.lineCount;
    profilerDumpToFile(checkPath("end.txt"));
    $Wait::reads = 0;
    schedule(20, 0, "readWindow");
@@ -89,7 +59,7 @@ function readWindow()
       }
       return;
    }
-   $Wait::passes = mainLoopPasses(readTextFile(checkPath("end.txt")));
+   $Wait::passes = profilerInvocations(readTextFile(checkPath("end.txt")), "MainLoop");
    fileDelete(checkPath("start.txt"));
    fileDelete(checkPath("end.txt"));
    eval($Wait::then);
@@ -128,7 +98,7 @@ function telnetSecond()
 function telnetWaiting()
 {
    $Wait::b.send("listen\n");
-   countPassesUntil("the listen-only login", "strstr($Wait::b.lines, \"Connected.\") >= 0", "telnetDone();");
+   countPassesUntil("the listen-only login", $Wait::b, "strstr($Wait::b.lines, \"Connected.\") >= 0", "telnetDone();");
 }
 
 function telnetDone()
@@ -162,7 +132,7 @@ function debuggerWaiting()
 {
    check("wrong debugger passwords are refused", strstr($Wait::guess[2].lines, "PASS WrongPassword.") >= 0);
    $Wait::debug.send("dbgpass\n");
-   countPassesUntil("the debugger login", "strstr($Wait::debug.lines, \"PASS Connected.\") >= 0", "debuggerDone();");
+   countPassesUntil("the debugger login", $Wait::debug, "strstr($Wait::debug.lines, \"PASS Connected.\") >= 0", "debuggerDone();");
 }
 
 function debuggerDone()
