@@ -55,6 +55,12 @@ Error setBroadcast(NetSocket socket, bool broadcastEnable);
 Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
 Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 
+/// Whether input on a listening or accepted stream socket, which its owner
+/// reads itself, ends the main loop's idle wait; listen and accept turn it
+/// on. An owner that leaves such a socket unread for a while turns it off
+/// meanwhile, or the unread input would end every wait at once.
+void setWakesIdleWait(NetSocket socket, bool wakes);
+
 /// A listening stream socket whose new connections arrive as accept events;
 /// InvalidSocket when the port cannot be bound.
 NetSocket openListenPort(U16 port);

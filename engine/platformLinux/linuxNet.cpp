@@ -626,6 +626,14 @@ NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
    return socket;
 }
 
+void Net::setWakesIdleWait(NetSocket socket, bool wakes)
+{
+   if (wakes)
+      hear(socket);
+   else
+      unhear(socket);
+}
+
 Net::Error Net::setBlocking(NetSocket socket, bool blockingIO)
 {
    const S32 flags = ::fcntl(socket, F_GETFL, 0);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/platformGame.h"
+
 S32 LoginThrottle::findEntry(const NetAddress& address) const
 {
    for (U32 i = 0; i < mEntries.size(); i++)
@@ -20,9 +22,13 @@ U32 LoginThrottle::waitLeft(const NetAddress& address, U32 now) const
    return left > 0 ? U32(left) : 0;
 }
 
-bool LoginThrottle::mayTry(const NetAddress& address, U32 now) const
+bool LoginThrottle::admit(NetSocket socket, const NetAddress& address, U32 now) const
 {
-   return waitLeft(address, now) == 0;
+   const U32 wait = waitLeft(address, now);
+   Net::setWakesIdleWait(socket, wait == 0);
+   if (wait)
+      Platform::limitIdleWait(wait);
+   return wait == 0;
 }
 
 void LoginThrottle::failed(const NetAddress& address, U32 now)

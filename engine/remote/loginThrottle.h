@@ -4,6 +4,7 @@
 // the wait doubles with each further failure. Nothing sleeps: a connection
 // from an address that must wait is simply not read until its time comes.
 #include "platform/netAddress.h"
+#include "platform/platformNet.h"
 #include "base/types.h"
 #include "base/tVector.h"
 
@@ -19,14 +20,16 @@ public:
       MaxAddresses = 256,
    };
 
-   /// True when a password from `address` may be checked at `now`.
-   bool mayTry(const NetAddress& address, U32 now) const;
    /// Counts a wrong password from `address` at `now`.
    void failed(const NetAddress& address, U32 now);
    /// A right password ends the address's waiting.
    void succeeded(const NetAddress& address);
    /// How long `address` must still wait at `now`.
    U32 waitLeft(const NetAddress& address, U32 now) const;
+   /// Main thread: true when the connection on `socket` from `address` may
+   /// be read at `now`. Until then its input, unread, must not end the main
+   /// loop's idle wait, and the next wait ends no later than this one.
+   bool admit(NetSocket socket, const NetAddress& address, U32 now) const;
 
 private:
    struct Entry

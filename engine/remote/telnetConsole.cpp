@@ -367,7 +367,7 @@ void TelnetConsole::process(U32 now)
    // read until the address's wait is over.
    for (Client* client = mClients; client; client = client->next)
       if (client->socket != InvalidSocket &&
-          (client->state >= FullAccess || mThrottle.mayTry(client->address, now)))
+          (client->state >= FullAccess || mThrottle.admit(client->socket, client->address, now)))
          processClient(*client, now);
 
    for (Client** link = &mClients; *link;) {

@@ -177,7 +177,7 @@ void TelnetDebugger::process()
       }
    }
    // After a wrong password its address waits before its next try is read.
-   if (mClientSocket != InvalidSocket && (mState != PasswordWait || mThrottle.mayTry(mClientAddress, now)))
+   if (mClientSocket != InvalidSocket && (mState != PasswordWait || mThrottle.admit(mClientSocket, mClientAddress, now)))
       readClient();
 }
 

@@ -1,6 +1,7 @@
 // Graph fields: lookups, key editing, bounds checks and the "2DGF" record.
 #include "plx/plxStreamFixture.h"
 #include "plx/particles/plxGraphField.h"
+#include "plx/particles/plxGraphTable.h"
 
 namespace
 {
@@ -188,5 +189,39 @@ TEST_F(GraphFieldTest, RefusesDamagedRecords)
       EXPECT_FALSE(g.loadStream(in.stream, plxLoadContext{}));
    }
    EXPECT_TRUE(wasPrinted("plxGraphField::loadStream() - Invalid Stream Header ID!"));
+}
+
+TEST_F(GraphFieldTest, ATableHoldsTheRangesReadToItsOwn)
+{
+   const plxGraphTable::Bounds bounds[] = {{"g", 10.0f, 0.0f, 100.0f, 1.0f}};
+   const F32 nan = std::nanf("");
+   struct
+   {
+      F32 maxTime, minValue, maxValue;
+      F32 heldMaxTime, heldMinValue, heldMaxValue;
+   } cases[] = {
+      {9.0f, 20.0f, 60.0f, 9.0f, 20.0f, 60.0f},
+      {5000.0f, -10.0f, 1.0e9f, 10.0f, 0.0f, 100.0f},
+      {10.0f, nan, nan, 10.0f, 0.0f, 100.0f},
+   };
+   for (auto& c : cases) {
+      // Keys at 0, 8 and 500: the last lies past every range the table allows.
+      Bytes b;
+      b << U32(1);
+      b.stream.writeString("g");
+      b << plxHeaderId("2DGF") << U32(2) << 1.0f << 1.0f << c.maxTime << c.minValue << c.maxValue << 30.0f << U32(3)
+        << 0.0f << 50.0f << 8.0f << 70.0f << 500.0f << 90.0f << false;
+      plxGraphField graph;
+      plxGraphTable table("Test", &graph, bounds, 1);
+      table.bound();
+      Reader in(b.str());
+      ASSERT_TRUE(table.read(in.stream)) << c.maxTime;
+      EXPECT_FLOAT_EQ(c.heldMaxTime, graph.getMaxTime());
+      EXPECT_FLOAT_EQ(c.heldMinValue, graph.getMinValue());
+      EXPECT_FLOAT_EQ(c.heldMaxValue, graph.getMaxValue());
+      ASSERT_EQ(2u, graph.getDataKeyCount()) << c.maxTime;
+      EXPECT_FLOAT_EQ(50.0f, graph.getDataKeyValue(0));
+      EXPECT_FLOAT_EQ(70.0f, graph.getDataKeyValue(1));
+   }
 }
 }

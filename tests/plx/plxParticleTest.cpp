@@ -109,6 +109,24 @@ TEST_F(ParticleTest, PoolGrowsInBlocksAndKeepsThem)
    EXPECT_EQ(32u, emitter->getPoolCapacity());
 }
 
+TEST_F(ParticleTest, AnEmitterHoldsAtMostItsCapOfLiveParticles)
+{
+   plxParticleEffect* effect = makeEffect();
+   effect->addEmitter(nullptr);
+   plxParticleEmitter* emitter = emitterOf(effect);
+   // The built-in maximum rate, a thousand a second, each living 70 seconds.
+   emitter->graph(plxParticleEmitter::QuantityBase).setDataKeyValue(0, 1000.0f);
+   emitter->graph(plxParticleEmitter::ParticleLifeBase).setDataKeyValue(0, 70.0f);
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 100.0f);
+   EXPECT_EQ(plxParticleEmitter::kMaxParticles, emitter->getParticleCount());
+   tick(effect, 69.0f);
+   EXPECT_EQ(plxParticleEmitter::kMaxParticles, emitter->getParticleCount());
+   // All of them die together; what the cap left out before is not owed.
+   tick(effect, 2.0f);
+   EXPECT_EQ(2000u, emitter->getParticleCount());
+}
+
 TEST_F(ParticleTest, LifeModesTickByTick)
 {
    // CYCLE restarts with its particles reset each time the age reaches the time.
@@ -383,6 +401,31 @@ TEST_F(ParticleRecordTest, DamagedEffectRecordsFail)
    const U32 before = Sim::getRootGroup()->size();
    EXPECT_FALSE(loadInto(back, huge));
    EXPECT_EQ(before, Sim::getRootGroup()->size());
+}
+
+TEST_F(ParticleRecordTest, ARefusedEmitterRecordChangesNothing)
+{
+   plxParticleEffect* effect = sampleEffect();
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.5f);
+   plxParticleEmitter* target = emitterOf(effect, 1);
+   ASSERT_GT(target->getParticleCount(), 0u);
+   U32 key = 20;
+   const std::string before = written([&](Stream& s) { return target->saveStream(s, key++, 0); });
+
+   // The other emitter's record, with a graph of its own, cut in its
+   // selection (after every graph), in its settings and in its particles.
+   plxParticleEmitter* other = emitterOf(effect, 0);
+   other->graph(plxParticleEmitter::QuantityBase).addDataKey(1.0f, 500.0f);
+   ASSERT_GT(other->getParticleCount(), 0u);
+   const std::string record = written([&](Stream& s) { return other->saveStream(s, key++, 0); });
+   const size_t graphs = written([&](Stream& s) { return other->graphs().write(s, key++); }).size();
+   for (size_t cut : {8 + graphs - 1, 8 + graphs + 20, record.size() - 1}) {
+      Reader in(record.substr(0, cut));
+      EXPECT_FALSE(target->loadStream(in.stream, plxLoadContext{})) << cut;
+      const std::string after = written([&](Stream& s) { return target->saveStream(s, key++, 0); });
+      EXPECT_TRUE(after == before) << "the record cut at " << cut << " changed the emitter";
+   }
 }
 
 TEST_F(ParticleRecordTest, ReadsEmitterRecordsOfTheOlderVersions)

@@ -39,6 +39,21 @@ void plxGraphField::setBounds(F32 maxTime, F32 minValue, F32 maxValue, F32 defau
    clearDataKeys();
 }
 
+void plxGraphField::holdBounds(F32 maxTime, F32 minValue, F32 maxValue)
+{
+   // A value that is not a number is held at the limit it would widen.
+   const F32 low =
+      mMinValue >= minValue && mMinValue <= maxValue ? mMinValue : (mMinValue > maxValue ? maxValue : minValue);
+   const F32 high =
+      mMaxValue >= minValue && mMaxValue <= maxValue ? mMaxValue : (mMaxValue < minValue ? minValue : maxValue);
+   if (mMaxTime <= maxTime && low == mMinValue && high == mMaxValue)
+      return;
+   const Vector<DataKey> keys = mDataKeys;
+   setBounds(mMaxTime < maxTime ? mMaxTime : maxTime, low, high, mDefaultValue);
+   for (const DataKey& key : keys)
+      addDataKey(key.time, key.value);
+}
+
 S32 plxGraphField::addDataKey(F32 time, F32 value)
 {
    if (time > mMaxTime) {

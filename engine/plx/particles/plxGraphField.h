@@ -26,6 +26,11 @@ public:
    virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
 
    void setBounds(F32 maxTime, F32 minValue, F32 maxValue, F32 defaultValue);
+   /// Narrows the time range to end by `maxTime` and the value range to lie
+   /// within [minValue, maxValue], as setBounds would set them, keeping the
+   /// keys that still lie in the time range. Ranges already within change
+   /// nothing.
+   void holdBounds(F32 maxTime, F32 minValue, F32 maxValue);
    /// The index the key now has, or -1 when the time lies past the range.
    S32 addDataKey(F32 time, F32 value);
    bool removeDataKey(U32 index);

@@ -9,18 +9,38 @@ plxGraphTable::plxGraphTable(const char* className, plxGraphField* graphs, const
 {
 }
 
+plxGraphTable::plxGraphTable(const plxGraphTable& from, plxGraphField* graphs)
+   : plxGraphTable(from.mClassName, graphs, from.mBounds, from.mCount)
+{
+   assign(from);
+}
+
+void plxGraphTable::assign(const plxGraphTable& from)
+{
+   for (U32 i = 0; i < mCount; i++)
+      mGraphs[i] = from.mGraphs[i];
+   mSelected = from.mSelected ? mGraphs + (from.mSelected - from.mGraphs) : nullptr;
+   mSelectedName = from.mSelectedName;
+}
+
 void plxGraphTable::bound()
 {
    for (U32 i = 0; i < mCount; i++)
       mGraphs[i].setBounds(mBounds[i].maxTime, mBounds[i].minValue, mBounds[i].maxValue, mBounds[i].defaultValue);
 }
 
-plxGraphField* plxGraphTable::find(const char* name) const
+S32 plxGraphTable::indexOf(const char* name) const
 {
    for (U32 i = 0; i < mCount; i++)
       if (Str::compare(mBounds[i].name, name) == 0)
-         return &mGraphs[i];
-   return nullptr;
+         return S32(i);
+   return -1;
+}
+
+plxGraphField* plxGraphTable::find(const char* name) const
+{
+   const S32 index = indexOf(name);
+   return index < 0 ? nullptr : &mGraphs[index];
 }
 
 void plxGraphTable::selectGraph(const char* name)
@@ -64,9 +84,11 @@ bool plxGraphTable::read(Stream& stream)
    for (U32 i = 0; i < count; i++) {
       if (!plxContentStream::readName(stream, name))
          return false;
-      plxGraphField* graph = find(name);
-      if (!graph || !graph->loadStream(stream, plxLoadContext{}))
+      const S32 index = indexOf(name);
+      if (index < 0 || !mGraphs[index].loadStream(stream, plxLoadContext{}))
          return false;
+      const Bounds& limits = mBounds[index];
+      mGraphs[index].holdBounds(limits.maxTime, limits.minValue, limits.maxValue);
    }
    bool hasSelected = false;
    if (!stream.read(&hasSelected))

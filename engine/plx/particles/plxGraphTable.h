@@ -15,6 +15,11 @@ public:
    };
 
    plxGraphTable(const char* className, plxGraphField* graphs, const Bounds* bounds, U32 count);
+   /// A table over `graphs`, which take copies of `from`'s graphs, with its
+   /// selection: a record is read into it aside, then taken with assign().
+   plxGraphTable(const plxGraphTable& from, plxGraphField* graphs);
+   /// Takes the graphs and the selection of a table over other graphs.
+   void assign(const plxGraphTable& from);
 
    /// Names and bounds every graph as the table says.
    void bound();
@@ -30,10 +35,14 @@ public:
 
    /// The graphs, each as its name and its "2DGF" record, then the selection.
    bool write(Stream& stream, U32 serialiseKey);
-   /// Refuses unknown names, failed graphs and more graphs than the table holds.
+   /// Refuses unknown names, failed graphs and more graphs than the table
+   /// holds. A graph's ranges are held within its built-in ones: a file
+   /// cannot widen the clamps on what particles draw from it.
    bool read(Stream& stream);
 
 private:
+   S32 indexOf(const char* name) const;
+
    const char* mClassName;
    plxGraphField* mGraphs;
    const Bounds* mBounds;

@@ -357,83 +357,106 @@ bool plxParticleEmitter::saveVersion3(plxParticleEmitter& o, Stream& s, U32 key,
 
 bool plxParticleEmitter::loadVersion(plxParticleEmitter& o, Stream& s, U32 version)
 {
-   o.freeAllParticles();
-   if (!o.mGraphTable.read(s))
+   // The whole record is read aside before the emitter takes any of it: a
+   // record refused part-way leaves the emitter, its graphs and its
+   // particles as they were.
+   plxGraphField graphs[GraphCount];
+   plxGraphTable table(o.mGraphTable, graphs);
+   if (!table.read(s))
       return false;
-   char name[256];
-   if (!plxContentStream::readName(s, name))
+   char emitterName[256];
+   if (!plxContentStream::readName(s, emitterName))
       return false;
-   o.setEmitterName(name);
+   plxParticleEmitterSettings in = o;
    for (U32 i = 0; i < 4; i++)
-      if (!s.read(&o.mPivotCorners[i].x) || !s.read(&o.mPivotCorners[i].y))
+      if (!s.read(&in.mPivotCorners[i].x) || !s.read(&in.mPivotCorners[i].y))
          return false;
    S32 orientation = 0, type = 0;
-   if (!s.read(&o.mEmissionTime) || !s.read(&o.mEmissionStopped) || !s.read(&o.mFixedAspect) ||
-       !s.read(&o.mFixedForceDirection.x) || !s.read(&o.mFixedForceDirection.y) || !s.read(&o.mFixedForceAngle) ||
-       !s.read(&orientation) || !s.read(&o.mAlignAngleOffset) || !s.read(&o.mAlignKeepAligned) ||
-       !s.read(&o.mRandomAngleOffset) || !s.read(&o.mRandomArc) || !s.read(&o.mFixedAngleOffset) || !s.read(&type) ||
-       !s.read(&o.mPivotPoint.x) || !s.read(&o.mPivotPoint.y) || !s.read(&o.mUseEffectEmission) ||
-       !s.read(&o.mLinkEmissionRotation) || !s.read(&o.mIntenseParticles) || !s.read(&o.mSingleParticle) ||
-       !s.read(&o.mAttachPosition) || !s.read(&o.mAttachRotation) || !s.read(&o.mFirstInFrontOrder) ||
-       !s.read(&o.mEmissionStopped))
+   if (!s.read(&in.mEmissionTime) || !s.read(&in.mEmissionStopped) || !s.read(&in.mFixedAspect) ||
+       !s.read(&in.mFixedForceDirection.x) || !s.read(&in.mFixedForceDirection.y) || !s.read(&in.mFixedForceAngle) ||
+       !s.read(&orientation) || !s.read(&in.mAlignAngleOffset) || !s.read(&in.mAlignKeepAligned) ||
+       !s.read(&in.mRandomAngleOffset) || !s.read(&in.mRandomArc) || !s.read(&in.mFixedAngleOffset) ||
+       !s.read(&type) || !s.read(&in.mPivotPoint.x) || !s.read(&in.mPivotPoint.y) || !s.read(&in.mUseEffectEmission) ||
+       !s.read(&in.mLinkEmissionRotation) || !s.read(&in.mIntenseParticles) || !s.read(&in.mSingleParticle) ||
+       !s.read(&in.mAttachPosition) || !s.read(&in.mAttachRotation) || !s.read(&in.mFirstInFrontOrder) ||
+       !s.read(&in.mEmissionStopped))
       return false;
    // A carried emission time is below one particle's worth; a larger one from
    // a file would be paid out as one enormous burst.
-   if (!(o.mEmissionTime >= 0.0f))
-      o.mEmissionTime = 0.0f;
-   else if (o.mEmissionTime > 1.0f)
-      o.mEmissionTime = 1.0f;
+   if (!(in.mEmissionTime >= 0.0f))
+      in.mEmissionTime = 0.0f;
+   else if (in.mEmissionTime > 1.0f)
+      in.mEmissionTime = 1.0f;
    // Enumerations from a file are kept to their known values.
-   o.mOrientationMode = (orientation >= ALIGNED && orientation <= RANDOM) ? OrientationMode(orientation) : FIXED;
-   o.mEmitterType = (type >= POINT && type <= AREA) ? EmitterType(type) : POINT;
-   if (version >= 2) {
-      bool blending = true;
-      S32 src = 770, dst = 771;
-      if (!s.read(&blending) || !s.read(&src) || !s.read(&dst))
-         return false;
-      o.setBlending(blending, plxSceneObject::srcBlendFactorToName(src), plxSceneObject::dstBlendFactorToName(dst));
-   }
-   if (version >= 3) {
-      bool status = true;
-      if (!s.read(&status))
-         return false;
-      o.setCollisionStatus(status);
-   }
+   in.mOrientationMode = (orientation >= ALIGNED && orientation <= RANDOM) ? OrientationMode(orientation) : FIXED;
+   in.mEmitterType = (type >= POINT && type <= AREA) ? EmitterType(type) : POINT;
+   bool blending = true;
+   S32 src = 770, dst = 771;
+   if (version >= 2 && (!s.read(&blending) || !s.read(&src) || !s.read(&dst)))
+      return false;
+   if (version >= 3 && !s.read(&in.mCollisionStatus))
+      return false;
+
    bool usingAnimation = false;
    if (!s.read(&usingAnimation))
       return false;
-   if (usingAnimation) {
-      if (!o.mAnimationController.loadStream(s, plxLoadContext{}) || !plxContentStream::readName(s, name))
-         return false;
-      o.mAnimationName = StringTable->insert(name);
-      o.mUsingAnimation = true;
-   } else {
-      U32 frame = 0;
-      if (!plxContentStream::readName(s, name) || !s.read(&frame))
-         return false;
-      o.mUsingAnimation = false;
-      o.mImageMapName = StringTable->insert(name);
-      o.mFrame = frame;
-      if (*name)
-         o.setImageMap(name, frame);
-   }
+   plxAnimationController animation = o.mAnimationController;
+   char lookName[256];
+   U32 frame = 0;
+   if (usingAnimation ? !animation.loadStream(s, plxLoadContext{}) || !plxContentStream::readName(s, lookName)
+                      : !plxContentStream::readName(s, lookName) || !s.read(&frame))
+      return false;
+
+   struct StoredParticle
+   {
+      F32 f[33];
+      ColorF colour;
+   };
    U32 count = 0;
    // Each particle is 33 floats and a colour of four bytes (and its animation).
-   if (!s.read(&count) || count > kMaxStreamParticles || !s.canHold(count, 33 * 4 + 4))
+   if (!s.read(&count) || count > kMaxParticles || !s.canHold(count, 33 * 4 + 4))
       return false;
+   // Particles are made by the parent effect's graphs.
+   if (count && !o.mParentEffect)
+      return false;
+   Vector<StoredParticle> particles;
+   Vector<plxAnimationController> animations;
+   particles.setSize(count);
+   if (usingAnimation)
+      animations.setSize(count);
    for (U32 i = 0; i < count; i++) {
-      F32 f[33];
-      for (F32& v : f)
+      for (F32& v : particles[i].f)
          if (!s.read(&v))
             return false;
-      ColorF colour;
-      if (!readColor(s, &colour))
+      if (!readColor(s, &particles[i].colour))
          return false;
+      if (usingAnimation && !animations[i].loadStream(s, plxLoadContext{}))
+         return false;
+   }
+
+   // All of it was read: the emitter takes it.
+   o.freeAllParticles();
+   o.mGraphTable.assign(table);
+   o.setEmitterName(emitterName);
+   static_cast<plxParticleEmitterSettings&>(o) = in;
+   if (version >= 2)
+      o.setBlending(blending, plxSceneObject::srcBlendFactorToName(src), plxSceneObject::dstBlendFactorToName(dst));
+   if (usingAnimation) {
+      o.mAnimationController = animation;
+      o.mAnimationName = StringTable->insert(lookName);
+      o.mUsingAnimation = true;
+   } else {
+      o.mUsingAnimation = false;
+      o.mImageMapName = StringTable->insert(lookName);
+      o.mFrame = frame;
+      if (*lookName)
+         o.setImageMap(lookName, frame);
+   }
+   for (U32 i = 0; i < count; i++) {
       Particle* p = o.allocateParticle();
-      if (!p)
-         return false;
-      if (o.mUsingAnimation && !p->animation.loadStream(s, plxLoadContext{}))
-         return false;
+      if (usingAnimation)
+         p->animation = animations[i];
+      const F32* f = particles[i].f;
       U32 k = 0;
       p->lifetime = f[k++];
       p->age = f[k++];
@@ -460,7 +483,7 @@ bool plxParticleEmitter::loadVersion(plxParticleEmitter& o, Stream& s, U32 versi
       p->baseSpin = f[k++];
       p->baseFixedForce = f[k++];
       p->baseRandomMotion = f[k++];
-      p->colour = colour;
+      p->colour = particles[i].colour;
    }
    return true;
 }

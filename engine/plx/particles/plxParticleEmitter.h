@@ -9,17 +9,16 @@
 #include "plx/core/plxDebugStats.h"
 #include "plx/util/plxMath.h"
 #include "plx/particles/plxGraphTable.h"
+#include "plx/particles/plxParticleEmitterSettings.h"
 #include "sim/simObject.h"
 
 class plxParticleEffect;
 
-class plxParticleEmitter : public SimObject
+class plxParticleEmitter : public SimObject, public plxParticleEmitterSettings
 {
    typedef SimObject Parent;
 
 public:
-   enum OrientationMode : S32 { ALIGNED = 0, FIXED = 1, RANDOM = 2 };
-   enum EmitterType : S32 { POINT = 0, LINEX = 1, LINEY = 2, AREA = 3 };
    enum Graph : U32
    {
       ParticleLifeBase, ParticleLifeVar, QuantityBase, QuantityVar,
@@ -31,8 +30,9 @@ public:
       RedLife, GreenLife, BlueLife, VisibilityLife,
       GraphCount
    };
-   /// Particles read from a file beyond this many fail the read.
-   static constexpr U32 kMaxStreamParticles = 1u << 16;
+   /// Live particles an emitter holds at most: what the rate owes beyond
+   /// them is not made, and a record carrying more fails the read.
+   static constexpr U32 kMaxParticles = 1u << 16;
    /// No emitter record is shorter: its header, the counts, names and
    /// settings every version holds, with no graphs and no particles.
    static constexpr U32 kLeastStreamRecord = 8 + 4 + 1 + 1 + 32 + 4 + 2 + 8 + 4 + 4 + 4 + 1 + 12 + 4 + 8 + 8 + 1 + 4;
@@ -162,40 +162,15 @@ private:
    InternedString mEmitterName;
    // Clears itself when the effect is deleted first.
    SimObjectPtr<plxParticleEffect> mParentEffect;
-   plxVector mPivotPoint{0.5f, 0.5f};
-   plxVector mPivotCorners[4];
-   F32 mEmissionTime = 0.0f;
-   bool mEmissionStopped = false;
    bool mVisible = true;
    plxGraphField mGraphs[GraphCount];
    plxGraphTable mGraphTable;
-   bool mFixedAspect = true;
-   F32 mFixedForceAngle = 0.0f;
-   plxVector mFixedForceDirection{0.0f, -1.0f};
-   OrientationMode mOrientationMode = FIXED;
-   F32 mAlignAngleOffset = 0.0f;
-   bool mAlignKeepAligned = false;
-   F32 mRandomAngleOffset = 0.0f;
-   F32 mRandomArc = 360.0f;
-   F32 mFixedAngleOffset = 0.0f;
-   EmitterType mEmitterType = POINT;
    plxAnimationController mAnimationController;
    plxImageMapHandle mImageMap;
    U32 mFrame = 0;
    InternedString mImageMapName;
    InternedString mAnimationName;
    bool mUsingAnimation = false;
-   bool mUseEffectEmission = true;
-   bool mLinkEmissionRotation = false;
-   bool mIntenseParticles = false;
-   bool mSingleParticle = false;
-   bool mAttachPosition = false;
-   bool mAttachRotation = false;
-   bool mFirstInFrontOrder = false;
-   bool mBlending = true;
-   S32 mSrcBlendFactor = 770;
-   S32 mDstBlendFactor = 771;
-   bool mCollisionStatus = true;
    U32 mSerialiseKey = 0;
 
    Vector<Particle*> mBlocks;

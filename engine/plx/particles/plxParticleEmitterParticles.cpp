@@ -268,13 +268,14 @@ void Em::integrate(F32, F32 elapsed, plxDebugStats* stats)
          // Time spent at a rate of 0 is not owed later as a burst.
          if (rate > 0.0f) {
             mEmissionTime += elapsed;
-            const F32 wanted = std::floor(mEmissionTime * rate);
-            if (wanted > 0.0f) {
-               // Never more than the pool could reasonably hold in one step.
-               const U32 n = wanted > 1.0e6f ? 1000000u : U32(wanted);
-               mEmissionTime = plxMath::getMax(0.0f, mEmissionTime - F32(n) / rate);
+            const F32 owed = std::floor(mEmissionTime * rate);
+            if (owed > 0.0f) {
+               mEmissionTime = plxMath::getMax(0.0f, mEmissionTime - owed / rate);
                if (plxMath::isNearZero(mEmissionTime))
                   mEmissionTime = 0.0f;
+               // What the cap leaves out is not made, nor owed later as a burst.
+               const U32 room = mParticleCount < kMaxParticles ? kMaxParticles - mParticleCount : 0;
+               const U32 n = owed < F32(room) ? U32(owed) : room;
                for (U32 i = 0; i < n; i++)
                   allocateParticle();
             }

@@ -3,6 +3,8 @@
 // Frames are not counted in time (the first one catches up the whole start),
 // so the checks wait for each report to appear.
 
+exec("support/profilerReport.cs");
+
 function readAll(%file)
 {
    %text = "";
@@ -51,14 +53,7 @@ function profilerAwaitReport()
    check("with its parts below it", strstr(%text, "     GameProcessEvents\n") >= 0);
    // Enabled while main.cs ran, the main loop's counts are real: the flat
    // list's invocation column of MainLoop is above zero.
-   %invoked = 0;
-   for (%i = 3; %i < getRecordCount(%text) && getRecord(%text, %i) !$= ""; %i++) {
-      %line = trim(getRecord(%text, %i));
-      while (strstr(%line, "  ") >= 0)
-         %line = strreplace(%line, "  ", " ");
-      if (getWord(%line, 3) $= "MainLoop")
-         %invoked = getWord(%line, 2);
-   }
+   %invoked = profilerInvocations(%text, "MainLoop");
    check("the main loop was counted (" @ %invoked @ " times)", %invoked > 0);
 
    // Asking for a report to a file prints nothing.

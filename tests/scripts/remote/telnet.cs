@@ -2,11 +2,7 @@
 // them, on this machine, with no client: a port one of them holds cannot be
 // taken by the other until it is given back.
 
-// Whether the debugger could listen on `%port` (it says so when it cannot).
-function debuggerListens(%port)
-{
-   return strstr(captureOutput("dbgSetParameters(" @ %port @ ", \"secret\");"), "unable to listen") < 0;
-}
+exec("remote/support/remoteClients.cs");
 
 // A free port: the debugger takes it, then lets it go again.
 for (%port = 20000 + getRealTime() % 20000; !debuggerListens(%port); %port++) {}

@@ -5,13 +5,10 @@
 // connection cannot keep the real client off the debugger. (A login has a
 // minute: the unit tests let that minute pass on a clock of their own.)
 
-function debuggerListens(%port)
-{
-   return strstr(captureOutput("dbgSetParameters(" @ %port @ ", \"dbgpass\");"), "unable to listen") < 0;
-}
-for ($Login::port = 20000 + getRealTime() % 20000; !debuggerListens($Login::port); $Login::port++) {}
-dbgSetParameters(0, "");
-for ($Login::dbgPort = $Login::port + 1; !debuggerListens($Login::dbgPort); $Login::dbgPort++) {}
+exec("remote/support/remoteClients.cs");
+%ports = freePorts();
+$Login::port = getWord(%ports, 0);
+$Login::dbgPort = getWord(%ports, 1);
 
 telnetSetParameters($Login::port, "first", "firstListen");
 telnetSetParameters($Login::port, "second", "secondListen");
@@ -22,21 +19,6 @@ function passOn(%password) { return %password; }
 check("trace hides the passwords: " @ expandEscape(%traced),
       strstr(%traced, "passOn(<hidden>)") >= 0 && strstr(%traced, "secondListen") < 0 && strstr(%traced, "dbgpass") < 0);
 check("and shows other arguments", strstr(%traced, "passOn(plain)") >= 0);
-
-function TCPObject::onConnected(%this) { %this.connected = true; }
-function TCPObject::onDisconnect(%this) { %this.closed = true; }
-function TCPObject::onLine(%this, %line)
-{
-   %this.lines = %this.lines @ %line @ "|";
-   %this.lastLineAt = getRealTime();
-}
-
-function remote(%port)
-{
-   %r = new TCPObject();
-   %r.connect("127.0.0.1:" @ %port);
-   return %r;
-}
 
 // 1. The old password is refused, and the next try waits for it.
 $Login::a = remote($Login::port);
