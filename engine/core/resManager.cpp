@@ -355,11 +355,10 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
 
    if (entry->flags & ResourceObject::LooseFile)
    {
-      // A folder scan lists what a link inside the game leads to as well.
-      if (!isReadablePath(buildPath(entry->path, entry->name)))
-         return nullptr;
+      // Read where the gate walks, never by the name again: what a link
+      // inside the game leads to is read only when it lies inside too.
       FileStream* file = new FileStream;
-      if (!file->open(buildPath(entry->path, entry->name), File::Read))
+      if (!file->open(buildPath(entry->path, entry->name), File::Read, true))
       {
          delete file;
          return nullptr;

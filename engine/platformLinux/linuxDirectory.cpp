@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/tVector.h"
 #include "platform/platformFile.h"
+#include "platformLinux/linuxFileGate.h"
 #include "platformLinux/linuxPath.h"
 
 using LinuxDirectory::Entry;
@@ -27,9 +28,11 @@ const char* excludedDirectoryPreference()
    return Settings::get("$Pref::ResourceManager::excludedDirectories");
 }
 
+// Both files are opened through the gate: the source is read and the
+// target written where the walk checked them, whatever is swapped meanwhile.
 bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
 {
-   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+   int in = LinuxFileGate::openFile(from.c_str(), O_RDONLY);
    if (in < 0)
       return false;
    struct stat st;
@@ -38,8 +41,8 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
       ::close(in);
       return false;
    }
-   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (noOverwrite ? O_EXCL : O_TRUNC);
-   int out = ::open(to.c_str(), flags, st.st_mode & 0777);
+   int flags = O_WRONLY | O_CREAT | (noOverwrite ? O_EXCL : O_TRUNC);
+   int out = LinuxFileGate::openFile(to.c_str(), flags, st.st_mode & 0777);
    if (out < 0)
    {
       ::close(in);
