@@ -256,18 +256,11 @@ void ResourceManager::scanDirectory(const char* path)
    Vector<Platform::FileInfo> files;
    Platform::dumpPath(path, files, -1);
    // A link inside the game folder may lead anywhere: what lies outside the
-   // game's folders is not listed. Files come grouped by folder, so each
-   // folder is checked once.
-   InternedString checkedDirectory = nullptr;
-   bool directoryInside = false;
+   // game's folders is not listed. Each file is checked, since any one of
+   // them may be a link.
    for (const Platform::FileInfo& f : files)
    {
-      if (f.directory != checkedDirectory || !checkedDirectory)
-      {
-         checkedDirectory = f.directory;
-         directoryInside = isReadablePath(buildPath(f.directory, f.name));
-      }
-      if (!directoryInside)
+      if (!isReadablePath(buildPath(f.directory, f.name)))
          continue;
       ResourceObject* entry = createResource(f.directory, f.name);
       mDictionary.pushBehind(entry, ResourceObject::LooseFile);

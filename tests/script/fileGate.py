@@ -63,6 +63,10 @@ def hard_links(game, outside):
         os.link(os.path.join(outside, away), os.path.join(game, inside))
 
 
+def listed_links(game, outside):
+    os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "list/b_away.txt"))
+
+
 def swaps(game, outside):
     """What swapOnWrite.c swaps, and the name whose write sets it off."""
     return ";".join("%s|%s|%s" % (trigger, os.path.join(game, path), os.path.join(outside, target))
@@ -100,6 +104,11 @@ CASES = [
      "show(\"copy\", pathCopy(\"box/src.txt\", \"box/copy.txt\", false) @ readAll(\"box/copy.txt\"));\n"
      "show(\"log\", strstr(readAll(\"console.log\"), \"logged|\") > 0);\n",
      ["gate: write = 1new|", "gate: append = 1kept|more|", "gate: copy = 1source|", "gate: log = 1"], False),
+    ("a listed folder holding a link that leads out beside its own files",
+     {"main.cs": "", "list/a_own.txt": "own\n"}, listed_links,
+     "setModPaths(\"list\");\nshow(\"count\", getFileCount(\"list/*\"));\n"
+     "show(\"first\", findFirstFile(\"list/*\"));\nshow(\"next\", findNextFile(\"list/*\"));\n",
+     ["gate: count = 1", "gate: first = list/a_own.txt", "gate: next = "], False),
 ]
 
 
