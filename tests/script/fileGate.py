@@ -157,11 +157,7 @@ def main():
             failures += 1
             changed = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
             print("FAIL: %s: the folder outside changed: %s" % (what, ", ".join(changed)))
-    if failures:
-        print("FAIL: %d of %d checks failed" % (failures, checks))
-        return 1
-    print("ALL %d CHECKS PASSED" % checks)
-    return 0
+    return gameProcess.verdict(failures, checks)
 
 
 if __name__ == "__main__":
