@@ -256,11 +256,18 @@ void ResourceManager::scanDirectory(const char* path)
    Vector<Platform::FileInfo> files;
    Platform::dumpPath(path, files, -1);
    // A link inside the game folder may lead anywhere: what lies outside the
-   // game's folders is not listed. Each file is checked, since any one of
-   // them may be a link.
+   // game's folders is not listed. Files come grouped by folder: each folder
+   // is checked once, and each file that is a link on its own.
+   InternedString checkedDirectory = nullptr;
+   bool directoryInside = false;
    for (const Platform::FileInfo& f : files)
    {
-      if (!isReadablePath(buildPath(f.directory, f.name)))
+      if (f.directory != checkedDirectory || !checkedDirectory)
+      {
+         checkedDirectory = f.directory;
+         directoryInside = isReadablePath(f.directory);
+      }
+      if (!directoryInside || (f.link && !isReadablePath(buildPath(f.directory, f.name))))
          continue;
       ResourceObject* entry = createResource(f.directory, f.name);
       mDictionary.pushBehind(entry, ResourceObject::LooseFile);

@@ -136,6 +136,9 @@ struct FileInfo
    InternedString directory;
    InternedString name;
    U32 size;
+   /// The name is a symbolic link (to a file): where it leads is its own
+   /// question, apart from its folder's.
+   bool link;
 };
 
 /// Appends every file under path, descending depth levels into

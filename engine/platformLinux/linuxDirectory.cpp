@@ -128,13 +128,19 @@ bool LinuxDirectory::list(const std::string& dir, std::vector<Entry>& out, Visit
    {
       if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
          continue;
+      const std::string path = join(dir, e->d_name);
       struct stat st;
-      if (::stat(join(dir, e->d_name).c_str(), &st) != 0)
+      if (::stat(path.c_str(), &st) != 0)
          continue;
+      bool link = e->d_type == DT_LNK;
+      if (e->d_type == DT_UNKNOWN) {
+         struct stat own;
+         link = ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+      }
       if (S_ISDIR(st.st_mode))
-         out.push_back({e->d_name, true, 0});
+         out.push_back({e->d_name, true, 0, link});
       else if (S_ISREG(st.st_mode))
-         out.push_back({e->d_name, false, U64(st.st_size)});
+         out.push_back({e->d_name, false, U64(st.st_size), link});
    }
    ::closedir(d);
    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
