@@ -1,5 +1,6 @@
 #include "platformLinux/linuxFileGate.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -135,12 +136,12 @@ bool absoluteText(const char* path, std::string& out)
 /// `name`, so writing no longer reaches the file's other names.
 int replaceLinked(int folder, const std::string& name, int linked, const struct stat& st, bool keepContent)
 {
-   static unsigned counter = 0;
+   static std::atomic<unsigned> counter{0};
    int fd = -1;
    std::string temporary;
    for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
       char suffix[48];
-      std::snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", int(::getpid()), counter++);
+      std::snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", int(::getpid()), counter.fetch_add(1));
       temporary = "." + name.substr(0, NAME_MAX - 60) + suffix;
       fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
       if (fd < 0 && errno != EEXIST)
