@@ -285,12 +285,11 @@ bool Walk::begin(const char* path, bool createRoot)
    return startAt(absolute, createRoot, mRest);
 }
 
-bool Walk::push(int fd)
+void Walk::push(int fd)
 {
    const Folder& top = mFolders.back();
-   int depth = top.depth >= 0 ? top.depth + 1 : isRoot(fd) ? 0 : -1;
+   const int depth = top.depth >= 0 ? top.depth + 1 : isRoot(fd) ? 0 : -1;
    mFolders.push_back({fd, depth});
-   return true;
 }
 
 bool Walk::up()

@@ -87,7 +87,7 @@ public:
 
 private:
    bool startAt(const std::string& absolute, bool createRoot, std::deque<std::string>& components);
-   bool push(int fd);
+   void push(int fd);
    bool up();
    bool splice(const std::string& link);
    void closeAll();
