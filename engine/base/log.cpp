@@ -72,24 +72,24 @@ const char* const sLogFileName = "console.log";
 // The log file is plain C stdio: it must work before, during and after every
 // other service, and each line is flushed so a crash keeps what led to it.
 std::FILE* sLogFile = nullptr;
-Con::LogFileGate sLogFileGate = nullptr;
+Con::LogFileOpener sLogFileOpener = nullptr;
 // A refused log file is asked about once per log mode, not once per line:
 // the refusal's own message is a line too.
 bool sLogFileRefused = false;
-bool sAskingGate = false;
+bool sAskingOpener = false;
 
-void openLogFile(const char* mode)
+void openLogFile(bool append)
 {
-   if (sLogFile || sLogFileRefused || sAskingGate)
+   if (sLogFile || sLogFileRefused || sAskingOpener)
       return;
-   if (sLogFileGate) {
-      sAskingGate = true;
-      sLogFileRefused = !sLogFileGate(sLogFileName);
-      sAskingGate = false;
-      if (sLogFileRefused)
-         return;
+   if (!sLogFileOpener) {
+      sLogFile = std::fopen(sLogFileName, append ? "ab" : "wb");
+      return;
    }
-   sLogFile = std::fopen(sLogFileName, mode);
+   sAskingOpener = true;
+   sLogFile = sLogFileOpener(sLogFileName, append);
+   sAskingOpener = false;
+   sLogFileRefused = !sLogFile;
 }
 
 void writeLogText(const char* text)
@@ -245,7 +245,7 @@ void Con::log(const char* line)
    if (!sLogMode)
       return;
    if ((sLogMode & 3) == 1)
-      openLogFile("ab");
+      openLogFile(true);
 
    if (sLogFile) {
       if (sNewLogFile) {
@@ -278,9 +278,9 @@ void Con::log(const char* line)
       closeLogFile();
 }
 
-void Con::setLogFileGate(LogFileGate gate)
+void Con::setLogFileOpener(LogFileOpener opener)
 {
-   sLogFileGate = gate;
+   sLogFileOpener = opener;
 }
 
 void Con::setLogMode(S32 mode)
@@ -293,7 +293,7 @@ void Con::setLogMode(S32 mode)
    if ((sLogMode & 3) == 2)
       closeLogFile();
    else if ((mode & 3) == 2)
-      openLogFile("wb");
+      openLogFile(false);
    sLogMode = mode;
 }
 

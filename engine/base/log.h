@@ -4,6 +4,7 @@
 // the in-memory log buffer and, when a log mode is set, to "console.log".
 // Nothing here knows the script engine, so the lowest layers can report too.
 #include <cstdarg>
+#include <cstdio>
 
 #include "base/types.h"
 
@@ -58,11 +59,13 @@ void setPrintIndent(U32 spaces);
 /// 0 no log file; 1 opened, appended to and closed for every line; 2 kept
 /// open from the first line. Adding 4 first writes what the log buffer holds.
 void setLogMode(S32 mode);
-/// Decides whether the log file, named relative to the working directory,
-/// may be opened for writing. The layer that confines files installs it;
-/// without one the file opens wherever its name leads.
-typedef bool (*LogFileGate)(const char* name);
-void setLogFileGate(LogFileGate gate);
+/// Opens the log file, named relative to the working directory, for writing
+/// at its end (append) or emptied; null when it is refused or cannot be
+/// opened. The layer that confines files installs it, so the log is written
+/// where the confinement checked; without one the file opens wherever its
+/// name leads.
+typedef std::FILE* (*LogFileOpener)(const char* name, bool append);
+void setLogFileOpener(LogFileOpener opener);
 /// The next line written to the log file starts with a dated header.
 void startNewLogFile();
 void closeLogFile();

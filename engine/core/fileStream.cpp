@@ -43,13 +43,13 @@ void FileStream::clearBuffer()
    mEOF = false;
 }
 
-bool FileStream::open(const char* path, File::AccessMode mode)
+bool FileStream::open(const char* path, File::AccessMode mode, bool readInsideRoots)
 {
    // Reopening must not lose what the previous file still had buffered.
    close();
    clearBuffer();
 
-   if (mFile.open(path, mode) != File::Ok)
+   if (mFile.open(path, mode, readInsideRoots) != File::Ok)
    {
       setStatus(Status(mFile.getStatus()));
       mCapabilities = 0;

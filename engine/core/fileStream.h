@@ -18,8 +18,9 @@ public:
 
    /// Opens path in mode (File::AccessMode). WriteAppend creates a missing
    /// file but stays at position 0: to append, seek to getStreamSize().
-   /// An open stream is flushed and closed first.
-   bool open(const char* path, File::AccessMode mode);
+   /// An open stream is flushed and closed first. With readInsideRoots a
+   /// read, like every write, reaches only files inside the file roots.
+   bool open(const char* path, File::AccessMode mode, bool readInsideRoots = false);
    void close();
    /// Writes pending buffered bytes to the file.
    bool flush();

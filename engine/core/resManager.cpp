@@ -256,8 +256,8 @@ void ResourceManager::scanDirectory(const char* path)
    Vector<Platform::FileInfo> files;
    Platform::dumpPath(path, files, -1);
    // A link inside the game folder may lead anywhere: what lies outside the
-   // game's folders is not listed. Files come grouped by folder, so each
-   // folder is checked once.
+   // game's folders is not listed. Files come grouped by folder: each folder
+   // is checked once, and each file that is a link on its own.
    InternedString checkedDirectory = nullptr;
    bool directoryInside = false;
    for (const Platform::FileInfo& f : files)
@@ -265,9 +265,9 @@ void ResourceManager::scanDirectory(const char* path)
       if (f.directory != checkedDirectory || !checkedDirectory)
       {
          checkedDirectory = f.directory;
-         directoryInside = isReadablePath(buildPath(f.directory, f.name));
+         directoryInside = isReadablePath(f.directory);
       }
-      if (!directoryInside)
+      if (!directoryInside || (f.link && !isReadablePath(buildPath(f.directory, f.name))))
          continue;
       ResourceObject* entry = createResource(f.directory, f.name);
       mDictionary.pushBehind(entry, ResourceObject::LooseFile);
@@ -355,11 +355,10 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
 
    if (entry->flags & ResourceObject::LooseFile)
    {
-      // A folder scan lists what a link inside the game leads to as well.
-      if (!isReadablePath(buildPath(entry->path, entry->name)))
-         return nullptr;
+      // Read where the gate walks, never by the name again: what a link
+      // inside the game leads to is read only when it lies inside too.
       FileStream* file = new FileStream;
-      if (!file->open(buildPath(entry->path, entry->name), File::Read))
+      if (!file->open(buildPath(entry->path, entry->name), File::Read, true))
       {
          delete file;
          return nullptr;

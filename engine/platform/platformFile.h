@@ -2,6 +2,8 @@
 // Files and directories. Engine paths use "/" (a "\" is accepted too) and
 // UTF-8; where the exact path does not exist each component is matched
 // without regard to case, as game content expects.
+#include <cstdio>
+
 #include "base/stringTable.h"
 #include "base/types.h"
 
@@ -44,8 +46,15 @@ public:
    File(const File&) = delete;
    File& operator=(const File&) = delete;
 
-   Status open(const char* path, AccessMode mode);
+   /// Every mode that writes reaches only files inside the file roots (see
+   /// addFileRoot), by a walk that follows no link it has not checked; with
+   /// readInsideRoots a read does too. Refused paths give IllegalCall.
+   Status open(const char* path, AccessMode mode, bool readInsideRoots = false);
    Status close();
+   /// Hands the open file over as a C stdio stream that writes at its end
+   /// (the log file writes through one); the caller closes it, and the File
+   /// is closed afterwards. Null when nothing is open.
+   std::FILE* releaseForAppending();
    Status flush();
 
    /// Ok when all bytes arrived, EOS when fewer did; bytesRead gets the count.
@@ -87,12 +96,14 @@ S32 getFileSize(const char* path);
 bool isSubDirectory(const char* parent, const char* name);
 
 /// Folders that writes, deletes and copies must stay inside (the game folder
-/// and the per-user data folder), checked on the real path with every
-/// symbolic link followed. With no folder given nothing is confined.
+/// and the per-user data folder). A link inside them may lead anywhere
+/// inside them; every use of a path walks it again, so what was checked is
+/// what is written. With no folder given nothing is confined.
 void addFileRoot(const char* folder);
 void clearFileRoots();
-/// True when no roots are set or the real path lies inside one of them. For
-/// the part of the path that does not exist yet only the text counts.
+/// True when no roots are set or the path, its links followed, ends inside
+/// one of them. For the part of the path that does not exist yet only the
+/// text counts; any other error refuses the path.
 bool isInsideFileRoots(const char* path);
 /// The per-user data folder ("quessa" below $XDG_DATA_HOME or
 /// ~/.local/share); false when neither is known.
@@ -104,6 +115,8 @@ bool getUserDataFolder(char* out, U32 size);
 bool createPath(const char* path);
 /// Deletes a file; false for a null path or one of 260 characters or more.
 bool deleteFile(const char* path);
+/// Renames a file over another name, both inside the file roots.
+bool renameFile(const char* from, const char* to);
 /// Copies a file, or a directory tree file by file into the directory to
 /// (created as needed). With noOverwrite an existing target file fails the
 /// copy. False for paths of 260 characters or more. Every file and folder
@@ -123,6 +136,9 @@ struct FileInfo
    InternedString directory;
    InternedString name;
    U32 size;
+   /// The name is a symbolic link (to a file): where it leads is its own
+   /// question, apart from its folder's.
+   bool link;
 };
 
 /// Appends every file under path, descending depth levels into

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/tVector.h"
 #include "platform/platformFile.h"
+#include "platformLinux/linuxFileGate.h"
 #include "platformLinux/linuxPath.h"
 
 using LinuxDirectory::Entry;
@@ -27,9 +28,11 @@ const char* excludedDirectoryPreference()
    return Settings::get("$Pref::ResourceManager::excludedDirectories");
 }
 
+// Both files are opened through the gate: the source is read and the
+// target written where the walk checked them, whatever is swapped meanwhile.
 bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
 {
-   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+   int in = LinuxFileGate::openFile(from.c_str(), O_RDONLY);
    if (in < 0)
       return false;
    struct stat st;
@@ -38,8 +41,8 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
       ::close(in);
       return false;
    }
-   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (noOverwrite ? O_EXCL : O_TRUNC);
-   int out = ::open(to.c_str(), flags, st.st_mode & 0777);
+   int flags = O_WRONLY | O_CREAT | (noOverwrite ? O_EXCL : O_TRUNC);
+   int out = LinuxFileGate::openFile(to.c_str(), flags, st.st_mode & 0777);
    if (out < 0)
    {
       ::close(in);
@@ -125,13 +128,19 @@ bool LinuxDirectory::list(const std::string& dir, std::vector<Entry>& out, Visit
    {
       if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
          continue;
+      const std::string path = join(dir, e->d_name);
       struct stat st;
-      if (::stat(join(dir, e->d_name).c_str(), &st) != 0)
+      if (::stat(path.c_str(), &st) != 0)
          continue;
+      bool link = e->d_type == DT_LNK;
+      if (e->d_type == DT_UNKNOWN) {
+         struct stat own;
+         link = ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+      }
       if (S_ISDIR(st.st_mode))
-         out.push_back({e->d_name, true, 0});
+         out.push_back({e->d_name, true, 0, link});
       else if (S_ISREG(st.st_mode))
-         out.push_back({e->d_name, false, U64(st.st_size)});
+         out.push_back({e->d_name, false, U64(st.st_size), link});
    }
    ::closedir(d);
    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });

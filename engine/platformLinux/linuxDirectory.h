@@ -16,6 +16,7 @@ struct Entry
    std::string name;
    bool directory;
    U64 size;
+   bool link;   ///< the name itself is a symbolic link
 };
 
 /// Directories already entered on one walk, so a link loop ends it.

@@ -47,6 +47,7 @@ void dumpPathRecurse(const std::string& shown, const std::string& real, Vector<P
       info.directory = directory;
       info.name = StringTable->insert(e.name.c_str(), false);
       info.size = e.size > U32_MAX ? U32_MAX : U32(e.size);
+      info.link = e.link;
       list.push_back(info);
    }
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platformLinux/linuxFileGate.h"
 #include "platformLinux/linuxPath.h"
 
 namespace
@@ -54,7 +55,7 @@ File::Status File::setStatusFromErrno()
    return mStatus;
 }
 
-File::Status File::open(const char* path, AccessMode mode)
+File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
 {
    if (mStatus != Closed)
       close();
@@ -64,32 +65,25 @@ File::Status File::open(const char* path, AccessMode mode)
       mStatus = UnknownError;
       return mStatus;
    }
-   // Every write stays inside the game's folders, wherever links lead.
-   if (mode != Read && !Platform::isInsideFileRoots(path))
-   {
-      mStatus = IllegalCall;
-      return mStatus;
-   }
-   std::string real = LinuxPath::resolve(path);
 
-   int flags = O_CLOEXEC;
+   int flags = 0;
    U32 caps = 0;
    switch (mode)
    {
       case Read:
-         flags |= O_RDONLY;
+         flags = O_RDONLY;
          caps = FileRead;
          break;
       case Write:
-         flags |= O_WRONLY | O_CREAT | O_TRUNC;
+         flags = O_WRONLY | O_CREAT | O_TRUNC;
          caps = FileWrite;
          break;
       case ReadWrite:
-         flags |= O_RDWR | O_CREAT;
+         flags = O_RDWR | O_CREAT;
          caps = FileRead | FileWrite;
          break;
       case WriteAppend:
-         flags |= O_WRONLY | O_CREAT;
+         flags = O_WRONLY | O_CREAT;
          caps = FileWrite;
          break;
       default:
@@ -98,11 +92,24 @@ File::Status File::open(const char* path, AccessMode mode)
    }
 
    int fd;
-   do
-      fd = ::open(real.c_str(), flags, 0666);
-   while (fd < 0 && errno == EINTR);
+   if (mode == Read && !readInsideRoots)
+   {
+      do
+         fd = ::open(LinuxPath::resolve(path).c_str(), flags | O_CLOEXEC);
+      while (fd < 0 && errno == EINTR);
+   }
+   else
+      fd = LinuxFileGate::openFile(path, flags);
    if (fd < 0)
+   {
+      // Every write stays inside the game's folders, wherever links lead.
+      if (errno == EXDEV)
+      {
+         mStatus = IllegalCall;
+         return mStatus;
+      }
       return setStatusFromErrno();
+   }
 
    // A directory opens read-only on POSIX; as a File it is refused.
    struct stat st;
@@ -113,13 +120,26 @@ File::Status File::open(const char* path, AccessMode mode)
       return mStatus;
    }
    if (flags & O_CREAT)
-      LinuxPath::invalidateParent(real);
+      LinuxPath::invalidateParent(LinuxPath::resolve(path));
    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
    mHandle = fd;
    mCapability = caps;
    mStatus = Ok;
    return mStatus;
+}
+
+std::FILE* File::releaseForAppending()
+{
+   if (mStatus == Closed)
+      return nullptr;
+   std::FILE* stream = ::fdopen(mHandle, "ab");
+   if (!stream)
+      return nullptr;
+   mHandle = kInvalidHandle;
+   mCapability = 0;
+   mStatus = Closed;
+   return stream;
 }
 
 File::Status File::close()
@@ -291,15 +311,9 @@ bool Platform::isSubDirectory(const char* parent, const char* name)
 
 namespace
 {
-std::vector<std::string>& fileRoots()
-{
-   static std::vector<std::string> roots;
-   return roots;
-}
-
 /// The absolute path with every existing component's links followed; the
-/// components that do not exist yet are appended as text ("." and ".."
-/// applied to the text), since they cannot be links.
+/// components that do not exist yet are appended as text. Only for the
+/// roots themselves, which the engine names, not a script.
 std::string realPath(const char* path)
 {
    std::string in = LinuxPath::resolve(path);
@@ -332,23 +346,13 @@ std::string realPath(const char* path)
          char real[PATH_MAX];
          if (::realpath(out.c_str(), real))
             out = real;
-         else {
-            // A link whose target is missing could still lead anywhere.
-            struct stat st;
-            if (::lstat(out.c_str(), &st) == 0)
-               return std::string();
+         else if (errno == ENOENT)
             exists = false;
-         }
+         else
+            return std::string();
       }
    }
    return out;
-}
-
-bool isInside(const std::string& path, const std::string& root)
-{
-   return !path.empty() && !root.empty() &&
-          (path == root || root == "/" ||
-           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/'));
 }
 }
 
@@ -358,25 +362,19 @@ void Platform::addFileRoot(const char* folder)
       return;
    const std::string real = realPath(folder);
    if (!real.empty())
-      fileRoots().push_back(real);
+      LinuxFileGate::addRoot(real);
 }
 
 void Platform::clearFileRoots()
 {
-   fileRoots().clear();
+   LinuxFileGate::clearRoots();
 }
 
 bool Platform::isInsideFileRoots(const char* path)
 {
-   if (fileRoots().empty())
+   if (!LinuxFileGate::hasRoots())
       return true;
-   if (!path || !*path)
-      return false;
-   const std::string real = realPath(path);
-   for (const std::string& root : fileRoots())
-      if (isInside(real, root))
-         return true;
-   return false;
+   return path && *path && LinuxFileGate::isInside(path);
 }
 
 bool Platform::getUserDataFolder(char* out, U32 size)
@@ -394,34 +392,32 @@ bool Platform::createPath(const char* path)
 {
    if (!path)
       return true;
-   if (!isInsideFileRoots(path))
-      return false;
+   const bool made = LinuxFileGate::makeFolders(path);
+   // The case-insensitive lookup keeps what each folder held.
    std::string in = LinuxPath::normalize(path);
    for (std::size_t slash = in.find('/'); slash != std::string::npos; slash = in.find('/', slash + 1))
-   {
-      if (slash == 0)
-         continue;
-      std::string dir = LinuxPath::resolve(in.substr(0, slash).c_str());
-      if (::mkdir(dir.c_str(), 0777) == 0)
-         LinuxPath::invalidateParent(dir);
-   }
-   return true;
+      if (slash)
+         LinuxPath::invalidateParent(LinuxPath::resolve(in.substr(0, slash).c_str()));
+   return made;
 }
 
 bool Platform::deleteFile(const char* path)
 {
    if (!path || std::strlen(path) >= 260)
       return false;
-   if (!isInsideFileRoots(path))
+   // A link is deleted only where it leads inside: its name may stand for
+   // the file it leads to.
+   if (!isInsideFileRoots(path) || !LinuxFileGate::removeFile(path))
       return false;
-   std::string real = LinuxPath::resolve(path);
-   struct stat st;
-   // Directories are not files: only files (and links) are unlinked.
-   if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+   LinuxPath::invalidateParent(LinuxPath::resolve(path));
+   return true;
+}
+
+bool Platform::renameFile(const char* from, const char* to)
+{
+   if (!from || !to || !LinuxFileGate::renameFile(from, to))
       return false;
-   if (::unlink(real.c_str()) != 0)
-      return false;
-   LinuxPath::invalidateParent(real);
+   LinuxPath::invalidateParent(LinuxPath::resolve(to));
    return true;
 }
 

@@ -69,7 +69,7 @@ void Con::init()
    startNewLogFile();
    // The log file is written at a script's asking (setLogMode), so it passes
    // the same gate as the script's own writes.
-   setLogFileGate(&ScriptFiles::mayWriteLogFile);
+   setLogFileOpener(&ScriptFiles::openLogFile);
    gWarnUndefinedVariables = false;
    setMainThread();
 

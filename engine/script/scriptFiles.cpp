@@ -157,12 +157,17 @@ bool ScriptFiles::isWritable(const char* path)
           ResourceManager->isWritablePath(confined);
 }
 
-bool ScriptFiles::mayWriteLogFile(const char* name)
+std::FILE* ScriptFiles::openLogFile(const char* name, bool append)
 {
    // Spelled as a path in a folder: the gate refuses bare names.
    char path[1024];
    Str::format(path, sizeof(path), "./%s", name);
-   return ResourceManager ? ResourceManager->isWritablePath(path, true) : Platform::isInsideFileRoots(path);
+   if (!(ResourceManager ? ResourceManager->isWritablePath(path, true) : Platform::isInsideFileRoots(path)))
+      return nullptr;
+   File file;
+   if (file.open(path, append ? File::WriteAppend : File::Write) != File::Ok)
+      return nullptr;
+   return file.releaseForAppending();
 }
 
 bool ScriptFiles::openForWrite(FileStream& stream, const char* path, U32 mode, const char* function)

@@ -4,6 +4,7 @@
 // and entries of mounted archives alike, and every write or delete asked for
 // by a script is confined to the game's folder tree or the per-user data
 // folder.
+#include <cstdio>
 #include <string>
 
 #include "platform/platformFile.h"
@@ -56,10 +57,10 @@ bool writablePathOrWarn(char* out, U32 size, const char* path, const char* funct
 /// Whether a write to the script's file name would be let through, both
 /// here and at the resource manager (no bare names, no links leading out).
 bool isWritable(const char* path);
-/// The log file's gate: whether the file of that name in the working
-/// directory may be written, asked as every other write is (a refusal is
-/// reported there).
-bool mayWriteLogFile(const char* name);
+/// The log file's opener: the file of that name in the working directory,
+/// opened through the gate as every other write is (a refusal is reported
+/// there), at its end or emptied. Null when refused or not opened.
+std::FILE* openLogFile(const char* name, bool append);
 /// Opens a script's file name for writing through the resource manager
 /// (which creates its folders and makes the file known), after confinedPath.
 /// False when the name is refused or the file cannot be opened; given

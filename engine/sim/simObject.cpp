@@ -868,7 +868,7 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    // Opening made the temporary name a known file; only the saved one stays so.
    if (ResourceObject* temp = ResourceManager->find(tempName.c_str()))
       ResourceManager->freeResource(temp);
-   if (!ok || std::rename(tempName.c_str(), path) != 0) {
+   if (!ok || !Platform::renameFile(tempName.c_str(), path)) {
       Platform::deleteFile(tempName.c_str());
       Con::errorf("SimObject::save - could not write %s", fileName);
       return false;

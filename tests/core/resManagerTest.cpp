@@ -272,9 +272,17 @@ TEST_F(ResManagerTest, FileGateConfinesToTheRootsWhereverLinksLead)
    ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "game/outLink").c_str()), 0);
    ASSERT_EQ(symlink((mDir / "game/saves").c_str(), (mDir / "game/inLink").c_str()), 0);
    ASSERT_EQ(symlink(outside.path().c_str(), (mDir / "data/quessa/away").c_str()), 0);
+   // Out through one link and back in through another; two links naming
+   // each other.
+   ASSERT_EQ(symlink((mDir / "game/saves").c_str(), (outside / "back").c_str()), 0);
+   ASSERT_EQ(symlink((outside / "back").c_str(), (mDir / "game/outAndBack").c_str()), 0);
+   ASSERT_EQ(symlink("loopB", (mDir / "game/loopA").c_str()), 0);
+   ASSERT_EQ(symlink("loopA", (mDir / "game/loopB").c_str()), 0);
    ASSERT_EQ(chdir((mDir / "game").c_str()), 0);
    Platform::addFileRoot(".");
    Platform::addFileRoot((mDir / "data/quessa").c_str());
+   // A root that does not exist yet: made by the first write into it.
+   Platform::addFileRoot((mDir / "data/later").c_str());
 
    struct Case
    {
@@ -300,6 +308,10 @@ TEST_F(ResManagerTest, FileGateConfinesToTheRootsWhereverLinksLead)
       {mDir / "data/quessa/prefs.cs", true, true},
       {mDir / "data/quessa/away/secret.txt", false, false},
       {mDir / "data/other.cs", false, false},
+      {mDir / "data/later/prefs.cs", true, true},
+      {mDir / "data/later/../other.cs", false, false},
+      {"outAndBack/keep.txt", true, true},
+      {"loopA/x.txt", false, false},
       {"", false, false},
    };
    for (const Case& c : cases) {
@@ -310,6 +322,10 @@ TEST_F(ResManagerTest, FileGateConfinesToTheRootsWhereverLinksLead)
    }
    EXPECT_FALSE(ResourceManager->isWritablePath(nullptr));
    EXPECT_FALSE(ResourceManager->isReadablePath(nullptr));
+   FileStream later;
+   EXPECT_TRUE(ResourceManager->openFileForWrite(later, (mDir / "data/later/deeper/prefs.cs").c_str(), File::Write));
+   later.close();
+   EXPECT_TRUE(std::filesystem::is_regular_file(mDir / "data/later/deeper/prefs.cs"));
 
    // Copies read and write through the gate, every file and folder of a tree
    // on its own: nothing outside is copied in, and a link already standing in

@@ -42,11 +42,7 @@ def main():
             if expected not in lines or any(" (0): " in line for line in lines):
                 failures += 1
                 print("FAIL: run %d of %r: expected %r in:\n%s" % (run + 1, files, expected, output))
-    if failures:
-        print("FAIL: %d of %d checks failed" % (failures, checks))
-        return 1
-    print("ALL %d CHECKS PASSED" % checks)
-    return 0
+    return gameProcess.verdict(failures, checks)
 
 
 if __name__ == "__main__":

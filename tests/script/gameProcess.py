@@ -25,6 +25,15 @@ def environment(folder):
     return env
 
 
+def verdict(failures, checks):
+    """Prints the line the test runner looks for; the driver's exit status."""
+    if failures:
+        print("FAIL: %d of %d checks failed" % (failures, checks))
+        return 1
+    print("ALL %d CHECKS PASSED" % checks)
+    return 0
+
+
 def start(quessa, folder, env=None):
     """The game's process, started on its main.cs, with stdout and stderr
     joined into one text pipe."""

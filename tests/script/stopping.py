@@ -132,11 +132,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
-    if failures:
-        print("FAIL: %d of %d checks failed" % (failures, len(CASES)))
-        return 1
-    print("ALL %d CHECKS PASSED" % len(CASES))
-    return 0
+    return gameProcess.verdict(failures, len(CASES))
 
 
 if __name__ == "__main__":

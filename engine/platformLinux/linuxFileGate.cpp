@@ -1,0 +1,580 @@
+#include "platformLinux/linuxFileGate.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platformLinux/linuxPath.h"
+
+using LinuxFileGate::Folder;
+using LinuxFileGate::Walk;
+
+namespace
+{
+struct Root
+{
+   std::string real;
+   int fd = -1;   // opened once the folder exists
+   dev_t dev = 0;
+   ino_t ino = 0;
+};
+
+std::vector<Root>& roots()
+{
+   static std::vector<Root> list;
+   return list;
+}
+
+/// As many links as the kernel follows on one path.
+constexpr int kMaxHops = 40;
+/// Steps of one walk, links and folders made included: a walk that keeps
+/// meeting a changing folder gives up rather than loop.
+constexpr int kMaxSteps = 4096;
+/// errno of a path that leads outside the roots.
+constexpr int kOutside = EXDEV;
+
+int openFolder(int at, const char* name)
+{
+   return ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void splitInto(const std::string& text, std::deque<std::string>& out)
+{
+   std::size_t at = 0;
+   while (at <= text.size()) {
+      std::size_t end = text.find('/', at);
+      if (end == std::string::npos)
+         end = text.size();
+      if (end > at)
+         out.push_back(text.substr(at, end - at));
+      at = end + 1;
+   }
+   // A path ending in "/" names the folder itself.
+   if (!text.empty() && text.back() == '/')
+      out.push_back("");
+}
+
+/// Opens a root's folder, made when asked; the root's own path is the
+/// engine's choice, not a script's, so its links are followed.
+bool openRoot(Root& root, bool create)
+{
+   if (root.fd >= 0)
+      return true;
+   std::deque<std::string> parts;
+   splitInto(root.real, parts);
+   int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+   for (const std::string& part : parts) {
+      if (fd < 0 || part.empty())
+         continue;
+      int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (next < 0 && errno == ENOENT && create && ::mkdirat(fd, part.c_str(), 0777) == 0)
+         next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+   }
+   struct stat st;
+   if (fd < 0 || ::fstat(fd, &st) != 0) {
+      if (fd >= 0)
+         ::close(fd);
+      return false;
+   }
+   root.fd = fd;
+   root.dev = st.st_dev;
+   root.ino = st.st_ino;
+   return true;
+}
+
+bool isRoot(int fd)
+{
+   struct stat st;
+   if (::fstat(fd, &st) != 0)
+      return false;
+   for (const Root& root : roots())
+      if (root.fd >= 0 && root.dev == st.st_dev && root.ino == st.st_ino)
+         return true;
+   return false;
+}
+
+/// The root whose real path begins `absolute`, with what follows it.
+Root* rootOf(const std::string& absolute, std::string& below)
+{
+   for (Root& root : roots()) {
+      const std::string& r = root.real;
+      if (absolute.compare(0, r.size(), r) != 0)
+         continue;
+      if (absolute.size() == r.size() || r == "/" || absolute[r.size()] == '/') {
+         below = absolute.substr(r.size());
+         return &root;
+      }
+   }
+   return nullptr;
+}
+
+/// The engine's path as an absolute text: "\" turned into "/", names
+/// matched without case, and relative paths put below the working directory.
+bool absoluteText(const char* path, std::string& out)
+{
+   if (!path || !*path)
+      return false;
+   out = LinuxPath::resolve(path);
+   if (out.empty())
+      return false;
+   if (out[0] == '/')
+      return true;
+   char cwd[PATH_MAX];
+   if (!::getcwd(cwd, sizeof(cwd)))
+      return false;
+   out = std::string(cwd) + "/" + out;
+   return true;
+}
+
+/// A copy of the file open on `linked` written beside it and renamed over
+/// `name`, so writing no longer reaches the file's other names.
+int replaceLinked(int folder, const std::string& name, int linked, const struct stat& st, bool keepContent)
+{
+   static std::atomic<unsigned> counter{0};
+   int fd = -1;
+   std::string temporary;
+   for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+      char suffix[48];
+      std::snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", int(::getpid()), counter.fetch_add(1));
+      temporary = "." + name.substr(0, NAME_MAX - 60) + suffix;
+      fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+      if (fd < 0 && errno != EEXIST)
+         return -1;
+   }
+   if (fd < 0)
+      return -1;
+   bool ok = true;
+   if (keepContent) {
+      // The open descriptor may be write-only: the same file is opened again
+      // for reading, and must still be the one the walk reached.
+      struct stat again;
+      const int source = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      ok = source >= 0 && ::fstat(source, &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino;
+      char piece[16 * 1024];
+      off_t at = 0;
+      while (ok) {
+         ssize_t n = ::pread(source, piece, sizeof(piece), at);
+         if (n < 0 && errno == EINTR)
+            continue;
+         if (n <= 0) {
+            ok = n == 0;
+            break;
+         }
+         for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = ::write(fd, piece + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+               continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+         }
+         if (!ok)
+            break;
+         at += n;
+      }
+      if (source >= 0)
+         ::close(source);
+      ::lseek(fd, 0, SEEK_SET);
+   }
+   if (!ok || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+      const int error = errno;
+      ::unlinkat(folder, temporary.c_str(), 0);
+      ::close(fd);
+      errno = error;
+      return -1;
+   }
+   ::close(linked);
+   return fd;
+}
+}
+
+// --------------------------------------------------------------------------
+// Roots
+
+void LinuxFileGate::addRoot(const std::string& realPath)
+{
+   Root root;
+   root.real = realPath;
+   while (root.real.size() > 1 && root.real.back() == '/')
+      root.real.pop_back();
+   openRoot(root, false);
+   roots().push_back(root);
+}
+
+void LinuxFileGate::clearRoots()
+{
+   for (Root& root : roots())
+      if (root.fd >= 0)
+         ::close(root.fd);
+   roots().clear();
+}
+
+bool LinuxFileGate::hasRoots()
+{
+   return !roots().empty();
+}
+
+// --------------------------------------------------------------------------
+// Walks
+
+Walk::~Walk()
+{
+   closeAll();
+}
+
+void Walk::closeAll()
+{
+   for (const Folder& f : mFolders)
+      if (f.fd >= 0)
+         ::close(f.fd);
+   mFolders.clear();
+}
+
+bool Walk::folderInside() const
+{
+   return roots().empty() || mFolders.back().depth >= 0;
+}
+
+bool Walk::startAt(const std::string& absolute, bool createRoot, std::deque<std::string>& components)
+{
+   closeAll();
+   std::string below;
+   Root* root = rootOf(absolute, below);
+   int fd = -1;
+   int depth = -1;
+   if (root && openRoot(*root, createRoot)) {
+      fd = ::fcntl(root->fd, F_DUPFD_CLOEXEC, 0);
+      depth = 0;
+   }
+   else if (root) {
+      // A root not made yet: everything below it is missing, and inside by
+      // its text.
+      mFolders.push_back({-1, 0});
+   }
+   else {
+      // Outside every root's text, or in a root that does not exist yet: the
+      // walk from "/" finds a root by what it is.
+      below = absolute;
+      fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      depth = roots().empty() || isRoot(fd) ? 0 : -1;
+   }
+   if (mFolders.empty()) {
+      if (fd < 0)
+         return false;
+      mFolders.push_back({fd, depth});
+   }
+   std::deque<std::string> parts;
+   splitInto(below, parts);
+   components.insert(components.begin(), parts.begin(), parts.end());
+   return true;
+}
+
+bool Walk::begin(const char* path, bool createRoot)
+{
+   mRest.clear();
+   mName.clear();
+   mHops = 0;
+   std::string absolute;
+   if (!absoluteText(path, absolute))
+      return false;
+   return startAt(absolute, createRoot, mRest);
+}
+
+void Walk::push(int fd)
+{
+   const Folder& top = mFolders.back();
+   const int depth = top.depth >= 0 ? top.depth + 1 : isRoot(fd) ? 0 : -1;
+   mFolders.push_back({fd, depth});
+}
+
+bool Walk::up()
+{
+   if (mFolders.size() > 1) {
+      ::close(mFolders.back().fd);
+      mFolders.pop_back();
+      return true;
+   }
+   // Above where the walk started: only a root makes that folder inside.
+   int fd = ::openat(mFolders.back().fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0)
+      return false;
+   ::close(mFolders.back().fd);
+   mFolders.back() = {fd, roots().empty() || isRoot(fd) ? 0 : -1};
+   return true;
+}
+
+bool Walk::splice(const std::string& name)
+{
+   if (++mHops > kMaxHops) {
+      errno = ELOOP;
+      return false;
+   }
+   char target[PATH_MAX];
+   ssize_t n = ::readlinkat(folder(), name.c_str(), target, sizeof(target));
+   if (n <= 0 || n >= ssize_t(sizeof(target))) {
+      errno = n < 0 ? errno : ENAMETOOLONG;
+      return false;
+   }
+   std::string text(target, std::size_t(n));
+   while (text.size() > 1 && text.back() == '/')
+      text.pop_back();
+   if (text[0] == '/')
+      return startAt(text, false, mRest);
+   std::deque<std::string> parts;
+   splitInto(text, parts);
+   mRest.insert(mRest.begin(), parts.begin(), parts.end());
+   return true;
+}
+
+Walk::Step Walk::toParent(bool createFolders)
+{
+   for (int steps = 0; mRest.size() > 1 || folder() < 0; steps++) {
+      if (folder() < 0)
+         return Missing;
+      if (steps > kMaxSteps) {
+         errno = ELOOP;
+         return Refused;
+      }
+      const std::string part = mRest.front();
+      if (part.empty() || part == ".") {
+         mRest.pop_front();
+         continue;
+      }
+      if (part == "..") {
+         if (!up())
+            return Refused;
+         mRest.pop_front();
+         continue;
+      }
+      int fd = openFolder(folder(), part.c_str());
+      if (fd >= 0) {
+         push(fd);
+         mRest.pop_front();
+         continue;
+      }
+      const int error = errno;
+      if (error == ENOENT) {
+         if (!createFolders)
+            return Missing;
+         if (!folderInside()) {
+            errno = kOutside;
+            return Refused;
+         }
+         if (::mkdirat(folder(), part.c_str(), 0777) != 0 && errno != EEXIST)
+            return errno == ENOENT ? Missing : Refused;
+         continue;
+      }
+      if (error == ENOTDIR || error == ELOOP) {
+         struct stat st;
+         if (::fstatat(folder(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+               continue;   // gone since: look again
+            return Refused;
+         }
+         if (!S_ISLNK(st.st_mode)) {
+            errno = ENOTDIR;
+            return NotFolder;
+         }
+         mRest.pop_front();
+         if (!splice(part))
+            return Refused;
+         continue;
+      }
+      errno = error;
+      return Refused;
+   }
+   mName = mRest.empty() ? std::string() : mRest.front();
+   if (mName == "..") {
+      if (!up())
+         return Refused;
+      mName = ".";
+   }
+   return Reached;
+}
+
+Walk::Step Walk::followLast()
+{
+   mRest.clear();
+   if (!splice(mName))
+      return Refused;
+   if (mRest.empty())
+      mRest.push_back("");
+   return toParent();
+}
+
+bool Walk::restInside() const
+{
+   // Components that do not exist are no links: a ".." among them steps
+   // back over the text, then over folders already walked.
+   std::size_t index = mFolders.size() - 1;
+   int pending = 0;
+   for (const std::string& part : mRest) {
+      if (part.empty() || part == ".")
+         continue;
+      if (part != "..")
+         pending++;
+      else if (pending)
+         pending--;
+      else if (index)
+         index--;
+      else
+         return roots().empty();
+   }
+   return roots().empty() || mFolders[index].depth >= 0;
+}
+
+// --------------------------------------------------------------------------
+// Operations
+
+bool LinuxFileGate::isInside(const char* path)
+{
+   if (roots().empty())
+      return true;
+   Walk walk;
+   if (!walk.begin(path))
+      return false;
+   Walk::Step step = walk.toParent();
+   for (;;) {
+      if (step == Walk::Missing)
+         return walk.restInside();
+      if (step != Walk::Reached)
+         return false;
+      const std::string& name = walk.name();
+      if (name.empty() || name == ".")
+         return walk.folderInside();
+      struct stat st;
+      if (::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+         return errno == ENOENT && walk.folderInside();
+      if (!S_ISLNK(st.st_mode))
+         return walk.folderInside();
+      step = walk.followLast();
+   }
+}
+
+int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
+{
+   const bool truncate = (flags & O_TRUNC) != 0;
+   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+   flags &= ~O_TRUNC;
+   Walk walk;
+   if (!walk.begin(path, (flags & O_CREAT) != 0))
+      return -1;
+   Walk::Step step = walk.toParent();
+   int fd = -1;
+   for (;;) {
+      if (step == Walk::Missing)
+         errno = ENOENT;
+      if (step != Walk::Reached)
+         return -1;
+      const std::string& name = walk.name();
+      if (name.empty() || name == ".") {
+         errno = EISDIR;
+         return -1;
+      }
+      if (!walk.folderInside()) {
+         // Where a link named last leads decides; an ordinary file there is out.
+         struct stat st;
+         if (::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            step = walk.followLast();
+            continue;
+         }
+         errno = kOutside;
+         return -1;
+      }
+      fd = ::openat(walk.folder(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd >= 0)
+         break;
+      const int error = errno;
+      struct stat st;
+      if ((error == ELOOP || error == EEXIST || error == ENOTDIR) &&
+          ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+         // A file that must be new is not made through a link.
+         if (flags & O_EXCL) {
+            errno = EEXIST;
+            return -1;
+         }
+         step = walk.followLast();
+         continue;
+      }
+      errno = error;
+      return -1;
+   }
+
+   struct stat st;
+   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      errno = EISDIR;
+      return -1;
+   }
+   if (writing && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+      const int own = replaceLinked(walk.folder(), walk.name(), fd, st, !truncate);
+      if (own < 0) {
+         const int error = errno;
+         ::close(fd);
+         errno = error;
+         return -1;
+      }
+      return own;
+   }
+   if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return -1;
+   }
+   return fd;
+}
+
+bool LinuxFileGate::makeFolders(const char* path)
+{
+   if (!path)
+      return true;
+   std::string text = LinuxPath::normalize(path);
+   const std::size_t slash = text.rfind('/');
+   if (slash == std::string::npos)
+      return true;
+   text.erase(slash + 1);
+   Walk walk;
+   if (!walk.begin(text.c_str(), true))
+      return false;
+   const Walk::Step step = walk.toParent(true);
+   if (step == Walk::Refused)
+      return false;
+   // A file standing in the way is what the system's own mkdir would meet.
+   if (step == Walk::NotFolder)
+      return true;
+   if (!walk.folderInside()) {
+      errno = kOutside;
+      return false;
+   }
+   return step == Walk::Reached;
+}
+
+bool LinuxFileGate::removeFile(const char* path)
+{
+   Walk walk;
+   if (!walk.begin(path) || walk.toParent() != Walk::Reached || !walk.folderInside())
+      return false;
+   const std::string& name = walk.name();
+   struct stat st;
+   if (name.empty() || name == "." || ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+       S_ISDIR(st.st_mode))
+      return false;
+   return ::unlinkat(walk.folder(), name.c_str(), 0) == 0;
+}
+
+bool LinuxFileGate::renameFile(const char* from, const char* to)
+{
+   Walk source, target;
+   if (!source.begin(from) || source.toParent() != Walk::Reached || !source.folderInside() ||
+       !target.begin(to) || target.toParent() != Walk::Reached || !target.folderInside())
+      return false;
+   if (source.name().empty() || source.name() == "." || target.name().empty() || target.name() == ".")
+      return false;
+   return ::renameat(source.folder(), source.name().c_str(), target.folder(), target.name().c_str()) == 0;
+}

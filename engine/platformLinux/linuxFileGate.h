@@ -1,0 +1,100 @@
+#pragma once
+// The one way files and folders of the game are reached for writing (and
+// for reading where the resource manager asks): a path is walked one
+// component at a time from a descriptor of the folder it starts in, never
+// by its name again. Every component is opened without following links; a
+// link is read and its target walked the same way, so what was checked is
+// what is used, and a link, a ".." or a swap between two steps can lead
+// out of the game's folders only into a refusal. A folder is inside when it
+// is one of the file roots (the same device and inode) or lies below one.
+#include <sys/types.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace LinuxFileGate
+{
+/// The folders writes stay inside; their real paths are kept as given, and
+/// each is opened once it exists.
+void addRoot(const std::string& realPath);
+void clearRoots();
+bool hasRoots();
+
+/// True when path, with every link followed, ends inside the roots (or no
+/// root is set). Components that do not exist yet count by their text.
+/// Any error but "does not exist" answers false.
+bool isInside(const char* path);
+
+/// Opens a file of the roots. flags are the access mode (O_RDONLY, O_WRONLY
+/// or O_RDWR) plus O_CREAT, O_EXCL and O_TRUNC as wanted; the truncation is
+/// done only once the opened file is known to be an ordinary file inside. A
+/// file written through a name that has other hard links is first replaced
+/// by a copy of its own under that name. Returns the descriptor, or -1 with
+/// errno set (EXDEV when the path leads outside the roots).
+int openFile(const char* path, int flags, mode_t mode = 0666);
+
+/// Creates every missing folder of path up to its last "/". False (errno
+/// EXDEV) when one would lie outside the roots or the walk is refused.
+bool makeFolders(const char* path);
+
+/// Unlinks the file (or link) path names; its folder must be inside.
+bool removeFile(const char* path);
+
+/// Renames a file inside the roots over another name inside them.
+bool renameFile(const char* from, const char* to);
+
+/// A step of a walk: a folder reached and whether it lies inside.
+struct Folder
+{
+   int fd;
+   int depth;   ///< levels below a root; -1 outside every root
+};
+
+/// One walk of a path, holding the descriptors of the folders it went
+/// through (closed with it).
+class Walk
+{
+public:
+   enum Step
+   {
+      Reached,   ///< the folder holding the last component is open
+      Missing,   ///< a folder on the way does not exist (rest() from it)
+      Refused,   ///< an error other than "does not exist": never followed
+      NotFolder, ///< a file stands where a folder is needed
+   };
+
+   Walk() = default;
+   Walk(const Walk&) = delete;
+   Walk& operator=(const Walk&) = delete;
+   ~Walk();
+
+   /// Starts at the root whose real path begins the path, or at "/".
+   /// With createRoot a root folder that does not exist yet is made.
+   bool begin(const char* path, bool createRoot = false);
+   /// Walks every component but the last, following links; with
+   /// createFolders missing folders are made (only inside the roots).
+   Step toParent(bool createFolders = false);
+   /// The last component is a link: walks on to what it names.
+   Step followLast();
+
+   int folder() const { return mFolders.back().fd; }
+   bool folderInside() const;
+   /// The last component ("" or "." when the path names a folder).
+   const std::string& name() const { return mName; }
+   /// Whether the components left by Missing stay inside by their text.
+   bool restInside() const;
+
+private:
+   bool startAt(const std::string& absolute, bool createRoot, std::deque<std::string>& components);
+   void push(int fd);
+   bool up();
+   bool splice(const std::string& link);
+   void closeAll();
+
+   std::vector<Folder> mFolders;
+   std::deque<std::string> mRest;
+   std::string mName;
+   int mHops = 0;
+};
+}

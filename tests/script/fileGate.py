@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""fileGate.py QUESSA SWAPLIB: a game writes, reads and lists only inside
+its own folders, whatever links and hard links its folder holds and
+whatever is swapped under it while it runs. Each case is a fresh game beside
+a folder outside it; the game prints "gate: <what> = <value>" lines, and
+afterwards the outside folder must hold exactly what it held.
+
+SWAPLIB (tests/script/swapOnWrite.c) is preloaded where a case swaps a file
+or folder for a link at the moment the engine writes it."""
+import os
+import sys
+import tempfile
+
+import gameProcess
+
+OUTSIDE = {"secret.txt": "kept\n", "secret.cs": "echo(\"gate: outside script ran\");\n", "log.txt": "kept\n",
+           "hard.txt": "kept\n", "append.txt": "kept\r\n", "copy.txt": "kept\n"}
+
+# The name of the link that leads out of the long folder: long enough that
+# the folder's real path and this name together pass 4,096 characters.
+AWAY = "away" + "_" * 96
+# How long the real path of the long folder is made (at most 4,095 so that
+# the folder itself still has a real path of ordinary length).
+LONG_FOLDER = 4040
+
+PRINT = "function show(%what, %value)\n{\n   echo(\"gate: \" @ %what @ \" = \" @ %value);\n}\n" \
+        "function readAll(%path)\n{\n   %f = new FileObject();\n   %text = \"\";\n" \
+        "   if (%f.openForRead(%path))\n      while (!%f.isEOF())\n         %text = %text @ %f.readLine() @ \"|\";\n" \
+        "   %f.delete();\n   return %text;\n}\n" \
+        "function writeOne(%path, %line, %append)\n{\n   %f = new FileObject();\n" \
+        "   %ok = %append ? %f.openForAppend(%path) : %f.openForWrite(%path);\n" \
+        "   if (%ok)\n      %f.writeLine(%line);\n   %f.delete();\n   return %ok;\n}\n"
+
+
+def make_long_link(game, outside):
+    """game/long: a link to a folder of the game whose real path is
+    LONG_FOLDER characters long; that folder holds own.txt and the link AWAY
+    leading to the outside folder."""
+    game_fd = os.open(game, os.O_RDONLY | os.O_DIRECTORY)
+    os.mkdir("deep", dir_fd=game_fd)
+    here = os.open("deep", os.O_RDONLY | os.O_DIRECTORY, dir_fd=game_fd)
+    length = len(os.path.realpath(game)) + len("/deep")
+    steps = ["deep"]
+    while length < LONG_FOLDER:
+        name = "d" * min(200, LONG_FOLDER - length - 1)
+        os.mkdir(name, dir_fd=here)
+        deeper = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=here)
+        os.close(here)
+        here = deeper
+        steps.append(name)
+        length += 1 + len(name)
+    with open(os.open("own.txt", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=here), "w") as own:
+        own.write("own\n")
+    os.symlink(outside, AWAY, dir_fd=here)
+    os.symlink("/".join(steps), "long", dir_fd=game_fd)
+    os.close(here)
+    os.close(game_fd)
+
+
+def hard_links(game, outside):
+    for inside, away in (("console.log", "log.txt"), ("box/hard.txt", "hard.txt"), ("box/append.txt", "append.txt"),
+                         ("box/copy.txt", "copy.txt")):
+        os.link(os.path.join(outside, away), os.path.join(game, inside))
+
+
+def listed_links(game, outside):
+    os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "list/b_away.txt"))
+
+
+def swaps(game, outside):
+    """What swapOnWrite.c swaps, and the name whose write sets it off."""
+    return ";".join("%s|%s|%s" % (trigger, os.path.join(game, path), os.path.join(outside, target))
+                    for trigger, path, target in (("file.txt", "box/a", ""), ("kept.txt", "box/kept.txt", "secret.txt"),
+                                                  ("copy.txt", "box/b", ""), ("new", "box/c", "")))
+
+
+# (what the case shows, files of the game, set-up, the game's statements,
+# the lines its output must hold, whether the swap library is preloaded).
+CASES = [
+    ("a link whose real path passes 4,096 characters", {"main.cs": ""}, make_long_link,
+     "show(\"write\", writeOne(\"long/%s/written.txt\", \"x\"));\n"
+     "show(\"read\", readAll(\"long/%s/secret.txt\"));\n"
+     "show(\"isFile\", isFile(\"long/%s/secret.txt\"));\n"
+     "show(\"exec\", exec(\"long/%s/secret.cs\"));\n"
+     "show(\"createPath\", createPath(\"long/%s/made/\"));\n"
+     "new ScriptObject(Saved);\nshow(\"save\", Saved.save(\"long/%s/saved.cs\"));\n"
+     "setModPaths(\"long\");\nshow(\"listed\", getFileCount(\"long/*\"));\n"
+     "show(\"inside\", writeOne(\"long/own.txt\", \"mine\") @ readAll(\"long/own.txt\"));\n" % ((AWAY,) * 6),
+     ["gate: write = 0", "gate: read = ", "gate: isFile = 0", "gate: exec = 0", "gate: createPath = 0",
+      "gate: save = 0", "gate: listed = 1", "gate: inside = 1mine|"], False),
+    ("files and folders swapped for links while they are written",
+     {"main.cs": "", "box/a/.keep": "", "box/kept.txt": "mine\n", "box/b/.keep": "", "box/c/.keep": "",
+      "box/src.txt": "source\n"}, None,
+     "show(\"into a folder\", writeOne(\"box/a/file.txt\", \"x\"));\n"
+     "show(\"over a file\", writeOne(\"box/kept.txt\", \"x\"));\n"
+     "show(\"copy\", pathCopy(\"box/src.txt\", \"box/b/copy.txt\", false));\n"
+     "show(\"createPath\", createPath(\"box/c/new/\"));\n",
+     [], True),
+    ("hard links to files outside",
+     {"main.cs": "", "box/src.txt": "source\n"}, hard_links,
+     "setLogMode(1);\necho(\"logged\");\nsetLogMode(0);\n"
+     "show(\"write\", writeOne(\"box/hard.txt\", \"new\") @ readAll(\"box/hard.txt\"));\n"
+     "show(\"append\", writeOne(\"box/append.txt\", \"more\", true) @ readAll(\"box/append.txt\"));\n"
+     "show(\"copy\", pathCopy(\"box/src.txt\", \"box/copy.txt\", false) @ readAll(\"box/copy.txt\"));\n"
+     "show(\"log\", strstr(readAll(\"console.log\"), \"logged|\") > 0);\n",
+     ["gate: write = 1new|", "gate: append = 1kept|more|", "gate: copy = 1source|", "gate: log = 1"], False),
+    ("a listed folder holding a link that leads out beside its own files",
+     {"main.cs": "", "list/a_own.txt": "own\n"}, listed_links,
+     "setModPaths(\"list\");\nshow(\"count\", getFileCount(\"list/*\"));\n"
+     "show(\"first\", findFirstFile(\"list/*\"));\nshow(\"next\", findNextFile(\"list/*\"));\n",
+     ["gate: count = 1", "gate: first = list/a_own.txt", "gate: next = "], False),
+]
+
+
+def snapshot(folder):
+    files = {}
+    for root, folders, names in os.walk(folder):
+        for name in folders:
+            files[os.path.relpath(os.path.join(root, name), folder) + "/"] = b""
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, folder)] = f.read()
+    return files
+
+
+def main():
+    quessa, swap_library = sys.argv[1], os.path.abspath(sys.argv[2])
+    failures = 0
+    checks = 0
+    for what, files, setup, statements, expected, swapping in CASES:
+        files = dict(files)
+        files["main.cs"] = PRINT + statements + "quit();\n"
+        game = gameProcess.make_game(files)
+        outside = tempfile.mkdtemp(prefix="quessa-outside-")
+        for name, text in OUTSIDE.items():
+            with open(os.path.join(outside, name), "w", newline="") as f:
+                f.write(text)
+        if setup:
+            setup(game, outside)
+        before = snapshot(outside)
+        env = gameProcess.environment(game)
+        if swapping:
+            env["LD_PRELOAD"] = swap_library
+            env["QUESSA_SWAPS"] = swaps(game, outside)
+        process = gameProcess.start(quessa, game, env)
+        output, _ = process.communicate(timeout=60)
+        lines = output.splitlines()
+        for line in expected:
+            checks += 1
+            if line not in lines:
+                failures += 1
+                print("FAIL: %s: expected %r in:\n%s" % (what, line, output))
+        checks += 1
+        after = snapshot(outside)
+        if after != before:
+            failures += 1
+            changed = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+            print("FAIL: %s: the folder outside changed: %s" % (what, ", ".join(changed)))
+    return gameProcess.verdict(failures, checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,175 @@
+/* Preloaded into a game by fileGate.py to make a race happen every time: the
+   first call that would write a name (an open for writing or creating, a
+   mkdir) whose last component is a trigger first swaps a file or folder of
+   the game for a symbolic link, as another process could between the
+   engine's look at a path and its use of it. The program's own call then
+   runs on what the swap left.
+
+   QUESSA_SWAPS holds "trigger|path|link target" records separated by ";";
+   the path is renamed to path + ".moved" and a link to the target takes its
+   place. Each record fires once. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum { kMaxSwaps = 16 };
+
+static struct {
+   char trigger[256];
+   char path[1024];
+   char target[1024];
+   int fired;
+} sSwaps[kMaxSwaps];
+static int sSwapCount = -1;
+
+static void loadSwaps(void)
+{
+   sSwapCount = 0;
+   const char* list = getenv("QUESSA_SWAPS");
+   while (list && *list && sSwapCount < kMaxSwaps) {
+      const char* end = strchr(list, ';');
+      const size_t length = end ? (size_t)(end - list) : strlen(list);
+      char record[2400];
+      if (length < sizeof(record)) {
+         memcpy(record, list, length);
+         record[length] = 0;
+         char* first = strchr(record, '|');
+         char* second = first ? strchr(first + 1, '|') : NULL;
+         if (second) {
+            *first = *second = 0;
+            snprintf(sSwaps[sSwapCount].trigger, sizeof(sSwaps[0].trigger), "%s", record);
+            snprintf(sSwaps[sSwapCount].path, sizeof(sSwaps[0].path), "%s", first + 1);
+            snprintf(sSwaps[sSwapCount].target, sizeof(sSwaps[0].target), "%s", second + 1);
+            sSwaps[sSwapCount++].fired = 0;
+         }
+      }
+      list = end ? end + 1 : NULL;
+   }
+}
+
+static void swapBefore(const char* path)
+{
+   if (sSwapCount < 0)
+      loadSwaps();
+   if (!path)
+      return;
+   const char* slash = strrchr(path, '/');
+   const char* name = slash ? slash + 1 : path;
+   for (int i = 0; i < sSwapCount; i++) {
+      if (sSwaps[i].fired || strcmp(sSwaps[i].trigger, name) != 0)
+         continue;
+      sSwaps[i].fired = 1;
+      char moved[1100];
+      snprintf(moved, sizeof(moved), "%s.moved", sSwaps[i].path);
+      if (rename(sSwaps[i].path, moved) != 0 || symlink(sSwaps[i].target, sSwaps[i].path) != 0)
+         fprintf(stderr, "swapOnWrite: could not swap %s\n", sSwaps[i].path);
+   }
+}
+
+static int writes(int flags)
+{
+   return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+}
+
+#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+/* The mode argument is there only with O_CREAT or O_TMPFILE. */
+#define MODE_ARGUMENT(flags)                                                                                      \
+   mode_t mode = 0;                                                                                               \
+   if ((flags) & (O_CREAT | O_TMPFILE)) {                                                                         \
+      va_list args;                                                                                               \
+      va_start(args, flags);                                                                                      \
+      mode = va_arg(args, mode_t);                                                                                \
+      va_end(args);                                                                                               \
+   }
+
+int open(const char* path, int flags, ...)
+{
+   MODE_ARGUMENT(flags)
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(open)(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+   MODE_ARGUMENT(flags)
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(open64)(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...)
+{
+   MODE_ARGUMENT(flags)
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(openat)(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...)
+{
+   MODE_ARGUMENT(flags)
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(openat64)(dir, path, flags, mode);
+}
+
+int __open_2(const char* path, int flags)
+{
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(open)(path, flags);
+}
+
+int __open64_2(const char* path, int flags)
+{
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(open64)(path, flags);
+}
+
+int __openat_2(int dir, const char* path, int flags)
+{
+   if (writes(flags))
+      swapBefore(path);
+   return NEXT(openat)(dir, path, flags);
+}
+
+int creat(const char* path, mode_t mode)
+{
+   swapBefore(path);
+   return NEXT(creat)(path, mode);
+}
+
+FILE* fopen(const char* path, const char* mode)
+{
+   if (strpbrk(mode, "wa+"))
+      swapBefore(path);
+   return NEXT(fopen)(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode)
+{
+   if (strpbrk(mode, "wa+"))
+      swapBefore(path);
+   return NEXT(fopen64)(path, mode);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+   swapBefore(path);
+   return NEXT(mkdir)(path, mode);
+}
+
+int mkdirat(int dir, const char* path, mode_t mode)
+{
+   swapBefore(path);
+   return NEXT(mkdirat)(dir, path, mode);
+}
