@@ -322,9 +322,6 @@ U32 VorbisStreamSource::readData(U8* buffer, U32 size)
       }
       if (got <= 0)
          break;
-      // A chained part with another layout cannot share the source's format.
-      if (mVorbis->getChannels(link) != mChannels || mVorbis->getRate(link) != mRate)
-         break;
       mCurrentSection = link;
       done += U32(got) < U32(want) ? U32(got) : U32(want);
    }
