@@ -1,7 +1,6 @@
 #include "audio/audioStreamSource.h"
 
 #include "audio/soundFile.h"
-#include "base/log.h"
 #include "base/str.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -165,6 +164,22 @@ bool FileStreamSource::updateBuffers()
    return true;
 }
 
+F32 FileStreamSource::GetElapsedTime()
+{
+   return secondsOf(mTotalSize - mRemaining);
+}
+
+F32 FileStreamSource::GetTotalTime()
+{
+   return secondsOf(mTotalSize);
+}
+
+F32 FileStreamSource::secondsOf(U64 bytes) const
+{
+   const U64 bytesPerSecond = U64(mFrequency) * mFrameSize;
+   return bytesPerSecond ? F32(F64(bytes) / F64(bytesPerSecond)) : 0.0f;
+}
+
 void FileStreamSource::freeStream()
 {
    bStreamSetUp = false;
@@ -246,18 +261,6 @@ bool WavStreamSource::rewindData()
 void WavStreamSource::closeData()
 {
    closeResourceStream(mStream);
-}
-
-F32 WavStreamSource::GetElapsedTime()
-{
-   Con::errorf("GetElapsedTime not implemented in WaveStreams yet");
-   return -1.0f;
-}
-
-F32 WavStreamSource::GetTotalTime()
-{
-   Con::errorf("GetTotalTime not implemented in WaveStreams yet");
-   return -1.0f;
 }
 
 // ---- Vorbis ----

@@ -1,6 +1,6 @@
 // Sound files made by standard tools (audio/files/README.md), asked for as a
 // game asks: a description with a file name, played or streamed, a profile,
-// the length of a file. A file that gives no sound says so
+// the length of a file or of its stream. A file that gives no sound says so
 // in one line. A chained Ogg file is heard whole, a part of another layout
 // in the first part's.
 
@@ -23,6 +23,12 @@ for (%i = 0; %i < getRecordCount($Real::playable); %i++) {
    %out = captureOutput("$h = alxCreateSource(RealStream, \"" @ %file @ "\");");
    check(%name @ " streams", $h != 0);
    checkEq(%name @ " streams without a word", %out, "");
+   %out = captureOutput("$duration = alxGetStreamDuration($h); $position = alxGetStreamPosition($h);");
+   checkEq(%name @ " tells its stream's length", $duration * 1000, getWord(getRecord($Real::playable, %i), 1));
+   // A stream reads ahead of what is heard: a file this short is read whole
+   // as it starts.
+   checkEq(%name @ " tells how far its stream has read", $position, $duration);
+   checkEq(%name @ " tells both without a word", %out, "");
    alxStop($h);
 }
 
