@@ -26,7 +26,7 @@ protected:
 };
 
 // A body whose second line spans both chunks, and whose last line ends with
-// the final chunk.
+// the final chunk; a trailer field follows the last chunk.
 const std::string kChunked = "HTTP/1.1 200 OK\r\n"
                              "Content-Type: text/plain\r\n"
                              "TRANSFER-ENCODING: Chunked\r\n"
@@ -36,6 +36,7 @@ const std::string kChunked = "HTTP/1.1 200 OK\r\n"
                              "8;note=x\r\n"
                              "ne\nthird\r\n"
                              "0\r\n"
+                             "X-Checksum: 12ab\r\n"
                              "\r\n"
                              "after\n";
 const char* const kChunkedLines = "Web.onLine(first line)\nWeb.onLine(second line)\nWeb.onLine(third)\n";
@@ -91,6 +92,18 @@ TEST_F(HTTPObjectTest, ABodyWithoutLengthEndsWithTheConnection)
    EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingBody);
    http->onDisconnect();
    EXPECT_EQ(events(), "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(ef)\nWeb.onDisconnect()\n");
+
+   // A chunked body cut short between chunks or before its trailer ends:
+   // its unended line still arrives.
+   for (const char* rest : {"", "0\r\n", "0\r\nX-Checksum: 1\r\n"}) {
+      SCOPED_TRACE(rest);
+      Con::setVariable("$events", "");
+      HTTPObject* chunked = web();
+      feed(chunked, std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n") + rest);
+      chunked->onDisconnect();
+      EXPECT_EQ(events(), "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onDisconnect()\n");
+      chunked->deleteObject();
+   }
 }
 
 // Headers are read as HTTP writes them: any case, blanks or none after the

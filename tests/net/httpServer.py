@@ -12,6 +12,10 @@ Pages:
               spanning two chunks
   /overLong   declares a short body and then sends a megabyte more
   /echo       the request's Host and Connection headers, as the body
+  /chunkedOpen, /shortOpen
+              a chunked body with a trailer, and an 18-byte body of declared
+              length: the connection stays open even though the request asks
+              to close, as some servers keep it
 """
 import http.server
 import os
@@ -20,6 +24,7 @@ import sys
 import threading
 
 KEEP_ALIVE_BODY = b"first line\nlast line without end"
+SHORT_BODY = b"Hello from Python!"
 DECLARED_BODY = b"12345\nabc"
 
 
@@ -56,6 +61,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(DECLARED_BODY)
             self.wfile.write(b"\nnot part of the body\n" * 50000)
             self.close_connection = True
+        elif self.path == "/chunkedOpen":
+            self.raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+            for piece in (b"one chunk\nlast li", b"ne, unended"):
+                self.raw("%x\r\n" % len(piece))
+                self.wfile.write(piece + b"\r\n")
+            self.raw("0\r\nX-Checked: yes\r\n\r\n")
+            self.close_connection = False
+        elif self.path == "/shortOpen":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(SHORT_BODY)))
+            self.end_headers()
+            self.wfile.write(SHORT_BODY)
+            self.close_connection = False
         elif self.path == "/echo":
             body = ("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode()
             self.send_response(200)
