@@ -213,6 +213,36 @@ TEST_F(HTTPObjectTest, GetSendsTheRequestAndDeliversTheBody)
    }
 }
 
+// An answer ends at its declared length even though the server sends more
+// and closes: the connection closes then, once. What the server's close left
+// queued reaches no one and says nothing, not even the next fetch, which the
+// script starts from "onDisconnect" and whose socket the system may number
+// as the one just closed.
+TEST_F(HTTPObjectTest, AnEndedAnswerClosesItsConnectionOnce)
+{
+   RawListener server, next;
+   HTTPObject* http = web();
+   Con::evaluate(("function Web::onDisconnect(%this) { $events = $events @ \"Web.onDisconnect()\\n\";"
+                  " $fetches++; if ($fetches == 1) %this.get(\"" + next.address() + "\", \"/next\"); }").c_str());
+   Con::setVariable("$fetches", "0");
+   Con::evaluate(("Web.get(\"" + server.address() + "\", \"/\");").c_str());
+   ASSERT_TRUE(pumpUntil([&] {
+      server.accept();
+      server.read();
+      return server.received().find("\r\n\r\n") != std::string::npos;
+   }));
+   // The answer, more than it declared, and the close, all waiting before
+   // the engine looks again.
+   server.send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nab\ncd\n" + std::string(4000, 'x'));
+   server.closePeer();
+   const std::string answered = "Web.onConnected()\nWeb.onLine(ab)\nWeb.onLine(cd)\nWeb.onDisconnect()\n";
+   ASSERT_TRUE(pumpUntil([&] { return next.accept() && events().size() > answered.size(); })) << events() << " tag " << http->getSocket() << " state " << http->getState() << " accepted " << next.accept();
+   settle();
+   EXPECT_EQ(events(), answered + "Web.onConnected()\n");
+   EXPECT_FALSE(wasPrinted("Got bad connected receive event."));
+   http->deleteObject();
+}
+
 TEST_F(HTTPObjectTest, GetWithoutQueryAndPostWithData)
 {
    struct Case
