@@ -6,6 +6,7 @@
 #include "audio/audioBuffer.h"
 #include "audio/audioDataBlock.h"
 #include "audio/audioStreamSource.h"
+#include "audio/soundFile.h"
 #include "base/log.h"
 #include "base/str.h"
 #include "base/tVector.h"
@@ -758,9 +759,16 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
    };
 
    if (index < 0) {
-      // Without a source a loop still waits for one; anything else is not made.
-      if (!looping || streaming)
+      // Without a source a loop still waits for one; anything else is not
+      // made, and a sound loud enough to be heard says why.
+      if (!looping || streaming) {
+         if (score > 0.05f) {
+            SoundRefusal refusal;
+            refusal.set("not made (all %u sources play sounds at least as loud)", sSlotCount);
+            refusal.report(fileName);
+         }
          return NULL_AUDIOHANDLE;
+      }
       ResourceHandle buffer = AudioBuffer::findPlayable(fileName);
       if (!buffer)
          return NULL_AUDIOHANDLE;

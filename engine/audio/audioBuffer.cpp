@@ -208,7 +208,8 @@ bool AudioBuffer::readOgg(Stream& stream, Sound& sound, U32 maxBytes)
    const S32 rate = vorbis.getRate();
    const S64 samples = vorbis.getPcmTotal();
    // More channels than stereo have no format here, and a total that cannot
-   // be told cannot size the sound.
+   // be told cannot size the sound. A chained file plays in its first part's
+   // layout, whatever the later parts hold.
    if (!vorbis.checkLayout(sound.refusal))
       return false;
    const U32 frameSize = U32(channels) * 2;
@@ -223,12 +224,8 @@ bool AudioBuffer::readOgg(Stream& stream, Sound& sound, U32 maxBytes)
    while (done < expected) {
       const U32 piece = U32(expected - done < 4096 ? expected - done : 4096);
       sound.data.resize(done + piece);
-      S32 link = 0;
-      const S32 got = vorbis.read(sound.data.data() + done, S32(piece), &link);
+      const S32 got = vorbis.read(sound.data.data() + done, S32(piece));
       if (got <= 0)
-         break;
-      // A chained file whose next part has another layout ends the sound.
-      if (vorbis.getChannels(link) != channels)
          break;
       done += U32(got) < piece ? U32(got) : piece;
    }

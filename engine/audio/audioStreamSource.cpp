@@ -1,7 +1,6 @@
 #include "audio/audioStreamSource.h"
 
 #include "audio/soundFile.h"
-#include "base/log.h"
 #include "base/str.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -165,6 +164,22 @@ bool FileStreamSource::updateBuffers()
    return true;
 }
 
+F32 FileStreamSource::GetElapsedTime()
+{
+   return secondsOf(mTotalSize - mRemaining);
+}
+
+F32 FileStreamSource::GetTotalTime()
+{
+   return secondsOf(mTotalSize);
+}
+
+F32 FileStreamSource::secondsOf(U64 bytes) const
+{
+   const U64 bytesPerSecond = U64(mFrequency) * mFrameSize;
+   return bytesPerSecond ? F32(F64(bytes) / F64(bytesPerSecond)) : 0.0f;
+}
+
 void FileStreamSource::freeStream()
 {
    bStreamSetUp = false;
@@ -248,18 +263,6 @@ void WavStreamSource::closeData()
    closeResourceStream(mStream);
 }
 
-F32 WavStreamSource::GetElapsedTime()
-{
-   Con::errorf("GetElapsedTime not implemented in WaveStreams yet");
-   return -1.0f;
-}
-
-F32 WavStreamSource::GetTotalTime()
-{
-   Con::errorf("GetTotalTime not implemented in WaveStreams yet");
-   return -1.0f;
-}
-
 // ---- Vorbis ----
 VorbisStreamSource::VorbisStreamSource(const char* filename)
 {
@@ -321,9 +324,6 @@ U32 VorbisStreamSource::readData(U8* buffer, U32 size)
          continue;
       }
       if (got <= 0)
-         break;
-      // A chained part with another layout cannot share the source's format.
-      if (mVorbis->getChannels(link) != mChannels || mVorbis->getRate(link) != mRate)
          break;
       mCurrentSection = link;
       done += U32(got) < U32(want) ? U32(got) : U32(want);

@@ -66,6 +66,10 @@ public:
    bool updateBuffers() override;
    void freeStream() override;
    bool isPlayedOut() const override { return bFinished || bEndOfData || !bReady; }
+   /// Seconds of samples read so far (reading runs ahead of what is heard,
+   /// by up to the queued buffers), and of the whole data.
+   F32 GetElapsedTime() override;
+   F32 GetTotalTime() override;
 
    bool isEndOfData() const { return bEndOfData; }
    U32 getQueuedCount() const { return mQueuedCount; }
@@ -80,6 +84,8 @@ protected:
    /// Back to the first sample without reopening.
    virtual bool rewindData() = 0;
    virtual void closeData() = 0;
+
+   F32 secondsOf(U64 bytes) const;
 
    /// Fills, buffers and queues one piece; false when nothing was queued.
    bool queueNext(ALuint buffer);
@@ -105,8 +111,6 @@ class WavStreamSource : public FileStreamSource
 public:
    explicit WavStreamSource(const char* filename);
    ~WavStreamSource() override;
-   F32 GetElapsedTime() override;
-   F32 GetTotalTime() override;
 
 protected:
    bool openData() override;

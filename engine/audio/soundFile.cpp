@@ -1,7 +1,9 @@
 #include "audio/soundFile.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include <vorbis/vorbisfile.h>
@@ -177,6 +179,36 @@ U32 convertWavFrames(const WavInfo& info, const U8* in, U32 inBytes, U8* out)
 struct VorbisFile::State
 {
    OggVorbis_File file;
+   /// The layout every part is decoded in: the first part's.
+   S32 channels = 0;
+   S32 rate = 0;
+
+   /// Samples decoded from the file and not yet taken, and their part.
+   S16 raw[2048];
+   U32 rawFrames = 0;
+   U32 rawNext = 0;
+   S32 rawChannels = 0;
+   S32 rawPart = -1;
+   bool atEnd = false;
+
+   /// The part being converted: frames taken from it and frames put out.
+   S32 part = -1;
+   S32 partRate = 0;
+   U64 partIn = 0;
+   U64 partOut = 0;
+   /// Its last two frames taken, in the file's channels.
+   S16 previous[2] = {};
+   S16 current[2] = {};
+
+   bool resampling() const { return part >= 0 && partRate != rate; }
+
+   void restart()
+   {
+      rawFrames = rawNext = 0;
+      rawPart = part = -1;
+      partIn = partOut = 0;
+      atEnd = false;
+   }
 };
 
 namespace
@@ -230,7 +262,16 @@ bool VorbisFile::open(Stream* stream)
    // No close callback: the stream belongs to the caller.
    const ov_callbacks callbacks = {&readCallback, &seekCallback, nullptr, &tellCallback};
    mOpen = ov_open_callbacks(stream, &mState->file, nullptr, 0, callbacks) == 0;
-   return mOpen;
+   if (!mOpen)
+      return false;
+   const vorbis_info* first = ov_info(&mState->file, 0);
+   mState->channels = first ? first->channels : 0;
+   mState->rate = first ? S32(first->rate) : 0;
+   mState->restart();
+   // Opening a chained file leaves the decoder in its last part.
+   if (ov_streams(&mState->file) > 1)
+      seekToStart();
+   return true;
 }
 
 void VorbisFile::close()
@@ -240,21 +281,32 @@ void VorbisFile::close()
    mOpen = false;
 }
 
-S32 VorbisFile::getChannels(S32 link)
+S32 VorbisFile::getChannels()
 {
-   const vorbis_info* vi = mOpen ? ov_info(&mState->file, link) : nullptr;
-   return vi ? vi->channels : 0;
+   return mOpen ? mState->channels : 0;
 }
 
-S32 VorbisFile::getRate(S32 link)
+S32 VorbisFile::getRate()
 {
-   const vorbis_info* vi = mOpen ? ov_info(&mState->file, link) : nullptr;
-   return vi ? S32(vi->rate) : 0;
+   return mOpen ? mState->rate : 0;
 }
 
 S64 VorbisFile::getPcmTotal()
 {
-   return mOpen ? S64(ov_pcm_total(&mState->file, -1)) : -1;
+   if (!mOpen || mState->rate <= 0)
+      return -1;
+   // Each part's frames at the first part's rate, as the conversion makes them.
+   U64 total = 0;
+   const long parts = ov_streams(&mState->file);
+   for (long i = 0; i < parts; i++) {
+      const S64 frames = ov_pcm_total(&mState->file, int(i));
+      const vorbis_info* vi = ov_info(&mState->file, int(i));
+      if (frames < 0 || !vi || vi->rate <= 0)
+         return -1;
+      const U64 rate = U64(vi->rate);
+      total += rate == U64(mState->rate) ? U64(frames) : (U64(frames) * U64(mState->rate) + rate - 1) / rate;
+   }
+   return total > U64(INT64_MAX) ? -1 : S64(total);
 }
 
 bool VorbisFile::checkLayout(SoundRefusal& refusal)
@@ -279,18 +331,109 @@ F64 VorbisFile::getTimeTell()
    return mOpen ? ov_time_tell(&mState->file) : -1.0;
 }
 
+void VorbisFile::beginPart()
+{
+   State& s = *mState;
+   const vorbis_info* vi = ov_info(&s.file, s.rawPart);
+   s.part = s.rawPart;
+   s.partRate = vi && vi->rate > 0 ? S32(vi->rate) : s.rate;
+   s.partIn = s.partOut = 0;
+}
+
+void VorbisFile::takeFrame(S16* frame)
+{
+   State& s = *mState;
+   const S16* in = s.raw + U64(s.rawNext++) * U32(s.rawChannels);
+   s.partIn++;
+   if (s.rawChannels == s.channels) {
+      for (S32 c = 0; c < s.channels; c++)
+         frame[c] = in[c];
+      return;
+   }
+   // Mono is spread to both sides; anything else is mixed to one level.
+   S32 sum = 0;
+   for (S32 c = 0; c < s.rawChannels; c++)
+      sum += in[c];
+   const S16 level = S16(sum / s.rawChannels);
+   for (S32 c = 0; c < s.channels; c++)
+      frame[c] = level;
+}
+
 S32 VorbisFile::read(U8* buffer, S32 size, S32* link)
 {
-   if (!mOpen)
+   State& s = *mState;
+   if (!mOpen || size <= 0 || s.channels < 1 || s.channels > 2)
       return 0;
-   int section = 0;
-   const long got = ov_read(&mState->file, reinterpret_cast<char*>(buffer), size, 0, 2, 1, &section);
+   const U32 frameBytes = U32(s.channels) * 2;
+   const U32 room = U32(size) / frameBytes;
+   U32 made = 0;
+   auto put = [&](const S16* frame) {
+      std::memcpy(buffer + made++ * frameBytes, frame, frameBytes);
+   };
+   const U64 rate = U64(s.rate);
+   while (made < room) {
+      const U64 partRate = U64(s.partRate);
+      // A converted part's frame k lies at k x partRate / rate in the part:
+      // it is due once the frame after that position has been taken.
+      if (s.resampling() && s.partIn >= 2 && s.partOut * partRate < (s.partIn - 1) * rate) {
+         const F64 t = F64(s.partOut * partRate - (s.partIn - 2) * rate) / F64(rate);
+         S16 frame[2];
+         for (S32 c = 0; c < s.channels; c++)
+            frame[c] = S16(std::lround(s.previous[c] + (s.current[c] - s.previous[c]) * t));
+         put(frame);
+         s.partOut++;
+         continue;
+      }
+      if (s.rawNext < s.rawFrames && s.rawPart == s.part) {
+         if (!s.resampling()) {
+            S16 frame[2];
+            takeFrame(frame);
+            put(frame);
+            continue;
+         }
+         std::memcpy(s.previous, s.current, sizeof(s.current));
+         takeFrame(s.current);
+         continue;
+      }
+      if (s.rawNext < s.rawFrames || s.atEnd) {
+         // The part is over: the frames due up to its end hold its last one.
+         if (s.resampling() && s.partIn && s.partOut * partRate < s.partIn * rate) {
+            put(s.current);
+            s.partOut++;
+            continue;
+         }
+         if (s.rawNext >= s.rawFrames)
+            break;
+         beginPart();
+         continue;
+      }
+      int section = 0;
+      const long got = ov_read(&s.file, reinterpret_cast<char*>(s.raw), sizeof(s.raw), 0, 2, 1, &section);
+      if (got == OV_HOLE && !made)
+         return Hole;
+      if (got == OV_HOLE)
+         break;
+      const vorbis_info* vi = got > 0 ? ov_info(&s.file, section) : nullptr;
+      if (!vi || vi->channels <= 0) {
+         s.atEnd = true;
+         if (got < 0 && !made)
+            return S32(got);
+         continue;
+      }
+      s.rawPart = section;
+      s.rawChannels = vi->channels;
+      s.rawFrames = U32(got) / (U32(vi->channels) * 2);
+      s.rawNext = 0;
+   }
    if (link)
-      *link = section;
-   return S32(got);
+      *link = s.part;
+   return S32(made * frameBytes);
 }
 
 bool VorbisFile::seekToStart()
 {
-   return mOpen && ov_pcm_seek(&mState->file, 0) == 0;
+   if (!mOpen || ov_pcm_seek(&mState->file, 0) != 0)
+      return false;
+   mState->restart();
+   return true;
 }

@@ -49,6 +49,9 @@ bool findWavData(Stream& stream, WavInfo& info);
 U32 convertWavFrames(const WavInfo& info, const U8* in, U32 inBytes, U8* out);
 
 /// An Ogg Vorbis decoder reading an engine stream (which it does not own).
+/// A chained file (parts one after the other, as `cat` or a recorder that
+/// splits its streams makes them) is decoded whole, in the layout of its
+/// first part: a part of other channels or another rate is converted to it.
 class VorbisFile
 {
 public:
@@ -57,25 +60,26 @@ public:
    VorbisFile(const VorbisFile&) = delete;
    VorbisFile& operator=(const VorbisFile&) = delete;
 
-   /// Opens the decoder on the stream; false when it is not Ogg Vorbis.
+   /// Opens the decoder on the stream at its first sample; false when it is
+   /// not Ogg Vorbis.
    bool open(Stream* stream);
    void close();
    bool isOpen() const { return mOpen; }
 
-   /// Channels and rate of a logical stream (-1: the current one); 0 when unknown.
-   S32 getChannels(S32 link = -1);
-   S32 getRate(S32 link = -1);
-   /// Samples per channel of the whole file; negative when it cannot be told.
+   /// Channels and rate the file is decoded in: its first part's; 0 when unknown.
+   S32 getChannels();
+   S32 getRate();
+   /// Frames of the whole file in that layout; negative when it cannot be told.
    S64 getPcmTotal();
    /// True when the sound can be played: one or two channels, and a rate
    /// and length that can be told; otherwise the reason goes to `refusal`.
    bool checkLayout(SoundRefusal& refusal);
    F64 getTimeTotal();
    F64 getTimeTell();
-   /// Decodes little-endian signed 16-bit samples; the byte count, 0 at the
-   /// end, negative on an error (-3 for a hole in the data). `link` receives
-   /// the logical stream the samples came from.
-   S32 read(U8* buffer, S32 size, S32* link);
+   /// Decodes whole frames of little-endian signed 16-bit samples in the
+   /// file's layout; the byte count, 0 at the end, negative on an error (-3
+   /// for a hole in the data). `link` receives the part they came from.
+   S32 read(U8* buffer, S32 size, S32* link = nullptr);
    bool seekToStart();
 
    enum
@@ -85,6 +89,11 @@ public:
 
 private:
    struct State;
+   /// Starts converting the part whose samples were decoded last.
+   void beginPart();
+   /// The next decoded frame of the part, in the file's channels.
+   void takeFrame(S16* frame);
+
    State* mState;
    bool mOpen = false;
 };

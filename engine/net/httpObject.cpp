@@ -207,6 +207,14 @@ void HTTPObject::onConnectFailed()
 void HTTPObject::onDisconnect()
 {
    forgetRequest();
+   // Between chunks the body's unended line waits aside: it is the last
+   // line now that no more comes, and what was read of a size or trailer
+   // line is dropped.
+   if (mParseState == ParsingChunkHeader || mParseState == ParsingTrailer) {
+      mLine.swap(mSavedLine);
+      mSavedLine.clear();
+      mParseState = ProcessingDone;
+   }
    Parent::onDisconnect();
 }
 
@@ -221,6 +229,12 @@ void HTTPObject::finishBody()
       last.swap(mLine);
       Parent::onLine(last.c_str());
    }
+   // One request per connection: once its answer is whole the connection is
+   // done with, though the server may keep it open for a next request.
+   if (isDeleted() || mTag == InvalidSocket)
+      return;
+   disconnect();
+   onDisconnect();
 }
 
 void HTTPObject::readHeader(const char* line)
@@ -299,16 +313,24 @@ void HTTPObject::onLine(const char* line)
       if (!*line)
          break;
       const U32 size = chunkSizeOf(line);
-      mLine.swap(mSavedLine);
-      mSavedLine.clear();
       if (size) {
+         mLine.swap(mSavedLine);
+         mSavedLine.clear();
          mChunkLeft = size;
          mParseState = ProcessingBody;
       }
       else
-         finishBody();
+         mParseState = ParsingTrailer;
       break;
    }
+   case ParsingTrailer:
+      // Trailer fields say nothing the body's lines need.
+      if (*line)
+         break;
+      mLine.swap(mSavedLine);
+      mSavedLine.clear();
+      finishBody();
+      break;
    default:
       Parent::onLine(line);
       break;

@@ -17,6 +17,8 @@ public:
       ParsingChunkHeader = 2,
       ProcessingBody = 3,
       ProcessingDone = 4,
+      /// After the last chunk: its trailer lines, up to the empty one.
+      ParsingTrailer = 5,
    };
    enum
    {
@@ -53,8 +55,8 @@ private:
    void keep(const char* address, const char* path, const char* query, const char* data);
    void forgetRequest();
    void readHeader(const char* line);
-   /// The body is whole: its unfinished last line goes out, and nothing
-   /// after it reaches the script.
+   /// The answer is whole: its unfinished last line goes out, nothing after
+   /// it reaches the script, and the connection closes with "onDisconnect".
    void finishBody();
 
    S32 mParseState = ParsingStatusLine;
@@ -71,6 +73,6 @@ private:
    bool mHasQuery = false;
    bool mIsPost = false;
    /// The unfinished line of a chunk, kept aside while the next chunk's size
-   /// line is read.
+   /// line (or the trailer after the last chunk) is read.
    std::string mSavedLine;
 };

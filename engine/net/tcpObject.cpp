@@ -276,7 +276,9 @@ void TCPObject::processConnectedReceive(ConnectedReceiveEvent* event)
    Sim::DeleteGuard guard;
    TCPObject* object = find(NetSocket(event->tag));
    if (!object) {
-      Con::printf("Got bad connected receive event.");
+      // What arrived before its owner closed the socket is simply dropped.
+      if (!Net::isClosing(NetSocket(event->tag)))
+         Con::printf("Got bad connected receive event.");
       return;
    }
    if (event->size <= ConnectedReceiveEvent::HeaderSize)

@@ -68,8 +68,13 @@ NetSocket openListenPort(U16 port);
 /// InvalidSocket. Progress arrives as notify events for the socket; after a
 /// failure the socket stays open until its owner closes it.
 NetSocket openConnectTo(const char* addressString);
-/// Drops a pending host lookup for the socket and closes it.
+/// Drops a pending host lookup for the socket and closes it. A connection's
+/// number is not handed to a new socket before the next process(): events
+/// already posted for it, handled meanwhile, cannot reach the next owner.
 void closeConnectTo(NetSocket socket);
+/// True for a socket closed by closeConnectTo since the last process(): an
+/// event still posted for it has no one to go to and needs no word.
+bool isClosing(NetSocket socket);
 Error sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize);
 
 /// "ip:host:port", "host", "broadcast:port", "ipx:net:node:port" ...; names

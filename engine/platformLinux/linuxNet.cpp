@@ -50,6 +50,14 @@ S32 gNetPort = 0;
 // from one of them.
 U16 gBoundPort = 0;
 std::vector<in_addr_t> gLocalAddresses;
+// Sockets their owners closed during this pass's events, and whether each
+// still waits to be closed: its number stays taken until the next pass.
+struct Closing
+{
+   NetSocket socket;
+   bool deferred;
+};
+std::vector<Closing> gClosing;
 
 void learnOwnAddress(NetSocket socket)
 {
@@ -481,6 +489,10 @@ bool Net::init()
 
 void Net::shutdown()
 {
+   for (const Closing& c : gClosing)
+      if (c.deferred)
+         ::close(c.socket);
+   gClosing.clear();
    gLookups.clear();
    stopResolver();
    gWatched.clear();
@@ -525,6 +537,11 @@ bool Net::openPort(S32 port)
 
 void Net::process()
 {
+   // Every event posted for these has been handled by now.
+   for (const Closing& c : gClosing)
+      if (c.deferred)
+         ::close(c.socket);
+   gClosing.clear();
    pollDatagrams();
    finishLookups();
    pollStreams();
@@ -749,10 +766,34 @@ NetSocket Net::openConnectTo(const char* addressString)
 
 void Net::closeConnectTo(NetSocket socket)
 {
-   if (journalPlaying())
+   if (socket == InvalidSocket)
       return;
-   // closeSocket also drops a lookup still pending for the socket.
-   closeSocket(socket);
+   if (journalPlaying()) {
+      gClosing.push_back({socket, false});
+      return;
+   }
+   // A listening socket closes at once, so its port can be listened on
+   // again. A connection is shut down now (the peer hears it at once) and
+   // closed at the next pass, when no event posted for it waits any more.
+   int listening = 0;
+   socklen_t length = sizeof(listening);
+   if (::getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening) {
+      closeSocket(socket);
+      gClosing.push_back({socket, false});
+      return;
+   }
+   unwatch(socket);
+   dropLookup(socket);
+   ::shutdown(socket, SHUT_RDWR);
+   gClosing.push_back({socket, true});
+}
+
+bool Net::isClosing(NetSocket socket)
+{
+   for (const Closing& c : gClosing)
+      if (c.socket == socket)
+         return true;
+   return false;
 }
 
 Net::Error Net::sendtoSocket(NetSocket socket, const U8* buffer, S32 bufferSize)

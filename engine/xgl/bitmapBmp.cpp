@@ -44,7 +44,8 @@ bool GBitmap::readBMP(Stream& stream)
    stream.read(&colorsImportant);
 
    // Only what this reader lays out correctly is accepted: 8 or 24 bits,
-   // uncompressed, a sane size and at most 256 palette entries.
+   // uncompressed, a sane size, at most 256 palette entries and rows that
+   // start after the headers and inside the file.
    const bool topDown = h < 0;
    const U64 absH = topDown ? U64(-S64(h)) : U64(h);
    const BitmapFormat fileFormat = bitCount == 8 ? Palettized : RGB;
@@ -73,6 +74,19 @@ bool GBitmap::readBMP(Stream& stream)
          filePalette->colors[i].set(bgrx[2], bgrx[1], bgrx[0], 255);
       }
    }
+   // The rows start where the file header says: writers may leave a gap
+   // after the palette, or count fewer colours than they write.
+   const U32 rowsStart = stream.getPosition();
+   if (pixelOffset < rowsStart) {
+      delete filePalette;
+      return refuse("damaged BMP: its rows would start at byte %u, inside its headers", pixelOffset);
+   }
+   if (pixelOffset > stream.getStreamSize()) {
+      delete filePalette;
+      return refuse("damaged BMP: its rows would start at byte %u, past its end", pixelOffset);
+   }
+   skipBytes(stream, pixelOffset - rowsStart);
+
    allocateBitmap(U32(w), U32(absH), false, fileFormat);
    setPalette(filePalette);
 

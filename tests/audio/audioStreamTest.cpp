@@ -69,11 +69,11 @@ TEST_F(AudioStreamTest, ShortWavStreamQueuesOneBufferAndEndsItsData)
    EXPECT_TRUE(wav->isEndOfData());
    EXPECT_EQ(wav->getFormat(), AL_FORMAT_MONO16);
    {
+      // Its length, and how far it has read: all of it at once.
       ConCapture capture;
-      EXPECT_EQ(alxGetStreamDuration(handle), -1.0f);
-      EXPECT_EQ(alxGetStreamPosition(handle), -1.0f);
-      EXPECT_EQ(capture.take(), (std::vector<std::string>{"GetTotalTime not implemented in WaveStreams yet",
-                                                          "GetElapsedTime not implemented in WaveStreams yet"}));
+      EXPECT_NEAR(alxGetStreamDuration(handle), 0.1f, 1e-6f);
+      EXPECT_NEAR(alxGetStreamPosition(handle), 0.1f, 1e-6f);
+      EXPECT_TRUE(capture.take().empty());
    }
    EXPECT_EQ(alxGetStreamDuration(NULL_AUDIOHANDLE), -1.0f);
 }

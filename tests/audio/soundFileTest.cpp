@@ -2,6 +2,7 @@
 // checked against the file, and Ogg Vorbis decoding bounded by its buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "audio/audioBuffer.h"
@@ -183,7 +184,8 @@ TEST(OggReaderTest, DecodingStaysInsideItsBuffer)
    AudioBuffer::Sound surround;
    EXPECT_FALSE(readOgg(ogg(6, 22050, std::vector<int16_t>(6 * 2000, 100)), surround));
 
-   // Two files back to back: the second part's layout ends the sound.
+   // Two files back to back, the second of twice the channels and rate: the
+   // cap holds however the parts convert.
    const std::vector<int16_t> first = sine(2000, 40.0);
    std::vector<int16_t> second;
    for (int16_t s : sine(2000, 40.0)) {
@@ -191,8 +193,8 @@ TEST(OggReaderTest, DecodingStaysInsideItsBuffer)
       second.push_back(s);
    }
    AudioBuffer::Sound chained;
-   ASSERT_TRUE(readOgg(ogg(1, 22050, first) + ogg(2, 22050, second), chained));
-   EXPECT_LE(chained.data.size(), first.size() * 2);
+   ASSERT_TRUE(readOgg(ogg(1, 22050, first) + ogg(2, 44100, second), chained, 3001));
+   EXPECT_EQ(chained.data.size(), 3000u);
 
    AudioBuffer::Sound garbage;
    EXPECT_FALSE(readOgg(std::string(4000, 'O'), garbage));
@@ -262,4 +264,31 @@ TEST_F(RealSoundFileTest, EveryWidthDecodesToTheSixteenBitTone)
       energy += double(stereo[i]) * double(stereo[i]);
    }
    EXPECT_LT(error / energy, 0.01);
+}
+
+// Files of several Ogg Vorbis parts one after the other (their README says how
+// they were made) are heard whole, each part in the first part's channels and
+// rate.
+TEST_F(RealSoundFileTest, ChainedOggPartsPlayInTheFirstPartsLayout)
+{
+   for (const char* name : {"short.ogg", "chained.ogg", "stereoThenMono.ogg"})
+      RealSoundFiles::put(mDir, name);
+   // 0.25 s then 0.125 s, both mono at 8,000 Hz.
+   EXPECT_EQ(RealSoundFiles::samplesOf("chained.ogg").size(), 3000u);
+
+   // short.ogg, then 0.125 s of a mono 660 Hz tone sampled at 16,000 Hz.
+   const std::vector<int16_t> first = RealSoundFiles::samplesOf("short.ogg");
+   const std::vector<int16_t> mixed = RealSoundFiles::samplesOf("stereoThenMono.ogg");
+   ASSERT_EQ(first.size(), 4000u);
+   ASSERT_EQ(mixed.size(), 2 * 3000u);
+   EXPECT_TRUE(std::equal(first.begin(), first.end(), mixed.begin()));
+   // The mono part comes out in both channels, at 8,000 Hz: 0.125 s of
+   // 660 Hz crosses zero 165 times.
+   int crossings = 0;
+   for (size_t frame = 2000; frame < 3000; frame++) {
+      ASSERT_EQ(mixed[2 * frame], mixed[2 * frame + 1]) << frame;
+      if (frame > 2000 && (mixed[2 * frame] < 0) != (mixed[2 * frame - 2] < 0))
+         crossings++;
+   }
+   EXPECT_NEAR(crossings, 165, 4);
 }

@@ -26,7 +26,7 @@ protected:
 };
 
 // A body whose second line spans both chunks, and whose last line ends with
-// the final chunk.
+// the final chunk; a trailer field follows the last chunk.
 const std::string kChunked = "HTTP/1.1 200 OK\r\n"
                              "Content-Type: text/plain\r\n"
                              "TRANSFER-ENCODING: Chunked\r\n"
@@ -36,6 +36,7 @@ const std::string kChunked = "HTTP/1.1 200 OK\r\n"
                              "8;note=x\r\n"
                              "ne\nthird\r\n"
                              "0\r\n"
+                             "X-Checksum: 12ab\r\n"
                              "\r\n"
                              "after\n";
 const char* const kChunkedLines = "Web.onLine(first line)\nWeb.onLine(second line)\nWeb.onLine(third)\n";
@@ -91,6 +92,18 @@ TEST_F(HTTPObjectTest, ABodyWithoutLengthEndsWithTheConnection)
    EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingBody);
    http->onDisconnect();
    EXPECT_EQ(events(), "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(ef)\nWeb.onDisconnect()\n");
+
+   // A chunked body cut short between chunks or before its trailer ends:
+   // its unended line still arrives.
+   for (const char* rest : {"", "0\r\n", "0\r\nX-Checksum: 1\r\n"}) {
+      SCOPED_TRACE(rest);
+      Con::setVariable("$events", "");
+      HTTPObject* chunked = web();
+      feed(chunked, std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n") + rest);
+      chunked->onDisconnect();
+      EXPECT_EQ(events(), "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onDisconnect()\n");
+      chunked->deleteObject();
+   }
 }
 
 // Headers are read as HTTP writes them: any case, blanks or none after the
@@ -198,6 +211,36 @@ TEST_F(HTTPObjectTest, GetSendsTheRequestAndDeliversTheBody)
       EXPECT_NE(events().find(kChunkedLines), std::string::npos) << events();
       http->deleteObject();
    }
+}
+
+// An answer ends at its declared length even though the server sends more
+// and closes: the connection closes then, once. What the server's close left
+// queued reaches no one and says nothing, not even the next fetch, which the
+// script starts from "onDisconnect" and whose socket the system may number
+// as the one just closed.
+TEST_F(HTTPObjectTest, AnEndedAnswerClosesItsConnectionOnce)
+{
+   RawListener server, next;
+   HTTPObject* http = web();
+   Con::evaluate(("function Web::onDisconnect(%this) { $events = $events @ \"Web.onDisconnect()\\n\";"
+                  " $fetches++; if ($fetches == 1) %this.get(\"" + next.address() + "\", \"/next\"); }").c_str());
+   Con::setVariable("$fetches", "0");
+   Con::evaluate(("Web.get(\"" + server.address() + "\", \"/\");").c_str());
+   ASSERT_TRUE(pumpUntil([&] {
+      server.accept();
+      server.read();
+      return server.received().find("\r\n\r\n") != std::string::npos;
+   }));
+   // The answer, more than it declared, and the close, all waiting before
+   // the engine looks again.
+   server.send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nab\ncd\n" + std::string(4000, 'x'));
+   server.closePeer();
+   const std::string answered = "Web.onConnected()\nWeb.onLine(ab)\nWeb.onLine(cd)\nWeb.onDisconnect()\n";
+   ASSERT_TRUE(pumpUntil([&] { return next.accept() && events().size() > answered.size(); })) << events() << " tag " << http->getSocket() << " state " << http->getState() << " accepted " << next.accept();
+   settle();
+   EXPECT_EQ(events(), answered + "Web.onConnected()\n");
+   EXPECT_FALSE(wasPrinted("Got bad connected receive event."));
+   http->deleteObject();
 }
 
 TEST_F(HTTPObjectTest, GetWithoutQueryAndPostWithData)

@@ -12,6 +12,10 @@ Pages:
               spanning two chunks
   /overLong   declares a short body and then sends a megabyte more
   /echo       the request's Host and Connection headers, as the body
+  /chunkedOpen, /shortOpen
+              a chunked body with a trailer, and an 18-byte body of declared
+              length: the connection stays open even though the request asks
+              to close, as some servers keep it
 """
 import http.server
 import os
@@ -20,6 +24,7 @@ import sys
 import threading
 
 KEEP_ALIVE_BODY = b"first line\nlast line without end"
+SHORT_BODY = b"Hello from Python!"
 DECLARED_BODY = b"12345\nabc"
 
 
@@ -33,35 +38,45 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def raw(self, text):
         self.wfile.write(text.encode("latin-1"))
 
+    def declared(self, body, *headers):
+        """An answer of declared length, with more headers as (name, value)."""
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def chunked(self, head, pieces, trailer=""):
+        """A chunked answer: the status line and headers as given, one chunk
+        per piece, then the last chunk and the trailer fields."""
+        self.raw(head)
+        for piece in pieces:
+            self.raw("%x\r\n" % len(piece))
+            self.wfile.write(piece + b"\r\n")
+        self.raw("0\r\n" + trailer + "\r\n")
+
     def do_GET(self):
         Handler.requests.append(self.requestline + " | " + " | ".join(
             "%s: %s" % (k, v) for k, v in self.headers.items()))
         if self.path == "/keepAlive":
-            self.send_response(200)
-            self.send_header("Content-Length", str(len(KEEP_ALIVE_BODY)))
-            self.end_headers()
-            self.wfile.write(KEEP_ALIVE_BODY)
+            self.declared(KEEP_ALIVE_BODY)
         elif self.path == "/noSpace":
             # Written by hand: send_header always puts a blank after the colon.
-            self.raw("HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n")
-            for piece in (b"one\ntwo sp", b"ans\nthree"):
-                self.raw("%x\r\n" % len(piece))
-                self.wfile.write(piece + b"\r\n")
-            self.raw("0\r\n\r\n")
+            self.chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n", (b"one\ntwo sp", b"ans\nthree"))
         elif self.path == "/overLong":
-            self.send_response(200)
-            self.send_header("Content-Length", str(len(DECLARED_BODY)))
-            self.send_header("Connection", "close")
-            self.end_headers()
-            self.wfile.write(DECLARED_BODY)
+            self.declared(DECLARED_BODY, ("Connection", "close"))
             self.wfile.write(b"\nnot part of the body\n" * 50000)
             self.close_connection = True
+        elif self.path == "/chunkedOpen":
+            self.chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", (b"one chunk\nlast li", b"ne, unended"),
+                         "X-Checked: yes\r\n")
+            self.close_connection = False
+        elif self.path == "/shortOpen":
+            self.declared(SHORT_BODY)
+            self.close_connection = False
         elif self.path == "/echo":
-            body = ("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode()
-            self.send_response(200)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
+            self.declared(("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode())
         else:
             self.send_error(404)
 

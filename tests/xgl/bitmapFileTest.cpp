@@ -577,6 +577,8 @@ TEST_F(BitmapFileTest, BmpRoundTripsLayoutAndDamage)
       patched(file, 28, 32, 2),            // 32 bits a pixel
       patched(file, 30, 1, 4),             // run-length compressed
       patched(file, 14, 12, 4),            // short info header
+      patched(palFile, 10, 54 + 512, 4),   // rows inside the palette
+      patched(file, 10, 54 + 24 + 1, 4),   // rows past the end
       Bytes(file.begin(), file.begin() + 20),
    };
    for (const Bytes& d : damaged) {

@@ -54,6 +54,16 @@ function afterTone()
    checkEq("a stopped sound cannot be played again", alxPlay($hum), 0);
    alxPlay(HumSound, "0 0 0");
    alxStopAll();
+
+   // Sixteen sounds hold every source: one more, no louder than any of them,
+   // is not made, and a line says why.
+   for (%i = 0; %i < 16; %i++)
+      check("sound " @ %i @ " of a crowd plays", alxPlay(alxCreateSource(OneShot, "audio/files/mono16.wav")) != 0);
+   %out = captureOutput("$r = alxCreateSource(OneShot, \"audio/files/mono16.wav\");");
+   checkEq("a seventeenth sound is not made", $r, 0);
+   checkEq("and says why", %out,
+           "Sound file \"audio/files/mono16.wav\" not made (all 16 sources play sounds at least as loud)\n");
+   alxStopAll();
    OpenALShutdownDriver();
    checkDone();
 }

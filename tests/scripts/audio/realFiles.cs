@@ -1,6 +1,8 @@
 // Sound files made by standard tools (audio/files/README.md), asked for as a
 // game asks: a description with a file name, played or streamed, a profile,
-// the length of a file. A file that gives no sound says so in one line.
+// the length of a file or of its stream. A file that gives no sound says so
+// in one line. A chained Ogg file is heard whole, a part of another layout
+// in the first part's.
 
 OpenALInitDriver();
 datablock AudioDescription(RealOneShot) { volume = 1; };
@@ -8,7 +10,7 @@ datablock AudioDescription(RealStream) { volume = 1; isStreaming = true; };
 
 // Each file with its length in milliseconds.
 $Real::playable = "mono8.wav 250\nstereo8.wav 250\nmono16.wav 250\nstereo16.wav 250\n" @
-   "mono24.wav 250\nstereo24extensible.wav 125\nshort.ogg 250";
+   "mono24.wav 250\nstereo24extensible.wav 125\nshort.ogg 250\nchained.ogg 375\nstereoThenMono.ogg 375";
 for (%i = 0; %i < getRecordCount($Real::playable); %i++) {
    %name = getWord(getRecord($Real::playable, %i), 0);
    %file = "audio/files/" @ %name;
@@ -21,6 +23,12 @@ for (%i = 0; %i < getRecordCount($Real::playable); %i++) {
    %out = captureOutput("$h = alxCreateSource(RealStream, \"" @ %file @ "\");");
    check(%name @ " streams", $h != 0);
    checkEq(%name @ " streams without a word", %out, "");
+   %out = captureOutput("$duration = alxGetStreamDuration($h); $position = alxGetStreamPosition($h);");
+   checkEq(%name @ " tells its stream's length", $duration * 1000, getWord(getRecord($Real::playable, %i), 1));
+   // A stream reads ahead of what is heard: a file this short is read whole
+   // as it starts.
+   checkEq(%name @ " tells how far its stream has read", $position, $duration);
+   checkEq(%name @ " tells both without a word", %out, "");
    alxStop($h);
 }
 

@@ -1,4 +1,4 @@
-// Streamed music: Ogg Vorbis with its position and length, WAV without.
+// Streamed music, Ogg Vorbis and WAV, with its position and length.
 
 OpenALInitDriver();
 datablock AudioDescription(Music) { volume = 1; isStreaming = true; };
@@ -15,10 +15,10 @@ checkEq("no handle, no position", alxGetStreamPosition(0), -1);
 $wav = alxPlay(WavMusic);
 check("a WAV file streams too", $wav != 0);
 %out = captureOutput("$r = alxGetStreamDuration($wav);");
-check("WAV streams tell no length", strstr(%out, "GetTotalTime not implemented in WaveStreams yet") >= 0);
-checkEq("WAV stream length", $r, -1);
-%out = captureOutput("$r = alxGetStreamPosition($wav);");
-check("WAV streams tell no position", strstr(%out, "GetElapsedTime not implemented in WaveStreams yet") >= 0);
+checkEq("a WAV stream knows its length", $r, 0.3);
+// A file this short is read whole as it starts.
+checkEq("and how far it has read", alxGetStreamPosition($wav), 0.3);
+checkEq("without a word", %out, "");
 
 function later()
 {

@@ -35,6 +35,8 @@ $Images::table =
    "truncatedScan.jpg\t32 32\t" @ $Images::red @ "\t" @ $Images::red @ "\t8\n" @
    "rgb.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
    "palette.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   // Its rows start where the file says, not where its palette ends.
+   "gap.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
    "gce.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::backdrop @ "\t2\n" @
    "background.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::green @ "\t2";
 
@@ -127,6 +129,8 @@ function refusals()
 {
    %table = "cmyk.jpg\tnot supported (CMYK JPEG)\n" @
             "alpha32.bmp\tnot supported (32-bit BMP)\n" @
+            "offsetInHeaders.bmp\tnot supported (damaged BMP: its rows would start at byte 20, inside its headers)\n" @
+            "offsetPastEnd.bmp\tnot supported (damaged BMP: its rows would start at byte 2590, past its end)\n" @
             "nothing.png\tCould not locate texture";
    for (%i = 0; %i < getRecordCount(%table); %i++) {
       %path = $Images::dir @ getField(getRecord(%table, %i), 0);
