@@ -297,14 +297,26 @@ void ResourceManager::enterZipRecords(const ZipAggregate& zip, InternedString zi
    }
 }
 
+bool ResourceManager::readZip(ZipAggregate& zip, const char* archive, const char* operation)
+{
+   if (!zip.openAggregate(archive))
+   {
+      Con::errorf("Error opening zip (%s), need to handle this better... %s.", archive, zip.getFailure());
+      return false;
+   }
+   // Entries the engine cannot read stay out of the volume; a player missing
+   // a mod's files learns why from one line per archive.
+   const std::string leftOut = zip.describeLeftOut();
+   if (!leftOut.empty())
+      Con::warnf("ResourceManager::%s - %s: %s.", operation, archive, leftOut.c_str());
+   return true;
+}
+
 bool ResourceManager::openZip(ResourceObject* entry)
 {
    ZipAggregate zip;
-   if (!zip.openAggregate(buildPath(entry->zipPath, entry->zipName)))
-   {
-      Con::errorf("Error opening zip (%s/%s), need to handle this better...", entry->zipPath, entry->zipName);
+   if (!readZip(zip, buildPath(entry->zipPath, entry->zipName), "openZip"))
       return false;
-   }
    enterZipRecords(zip, entry->zipPath, entry->zipName);
    return true;
 }
@@ -325,7 +337,7 @@ bool ResourceManager::addZipVolume(const char* modPath)
       return false;
 
    ZipAggregate zip;
-   if (!zip.openAggregate(zipName))
+   if (!readZip(zip, zipName, "addZipVolume"))
       return false;
    ResourceObject* entry = createResource(nullptr, zipName);
    mDictionary.pushBehind(entry, ResourceObject::LooseFile);

@@ -21,6 +21,11 @@ public:
       mAt += 4;
       return v;
    }
+   U64 u64()
+   {
+      const U64 low = u32();
+      return low | (U64(u32()) << 32);
+   }
 
 private:
    const U8* mBytes;
@@ -53,12 +58,37 @@ bool readName(Stream& stream, U16 length, char* name, bool* tooLong)
    return true;
 }
 
-
 bool fail(Stream& stream, U32 start)
 {
    stream.setPosition(start);
    return false;
 }
+
+/// A 32-bit field with every bit set hands its value to the Zip64 extra field.
+constexpr U32 Saturated32 = 0xFFFFFFFF;
+constexpr U16 Saturated16 = 0xFFFF;
+constexpr U16 Zip64ExtraId = 0x0001;
+}
+
+const char* Zip::methodName(U16 method)
+{
+   switch (method)
+   {
+   case 0: return "stored";
+   case 1: return "Shrink";
+   case 6: return "Implode";
+   case 8: return "Deflate";
+   case 9: return "Deflate64";
+   case 12: return "BZip2";
+   case 14: return "LZMA";
+   case 93: return "Zstandard";
+   case 95: return "XZ";
+   case 96: return "JPEG";
+   case 97: return "WavPack";
+   case 98: return "PPMd";
+   case AesEncrypted: return "AES";
+   default: return nullptr;
+   }
 }
 
 bool ZipLocalFileHeader::readFromStream(Stream& stream)
@@ -122,8 +152,54 @@ bool ZipDirFileHeader::readFromStream(Stream& stream)
    if (!readName(stream, fileNameLength, fileName, &nameTooLong))
       return fail(stream, start);
    U64 end = U64(start) + FixedSize + fileNameLength + extraFieldLength + fileCommentLength;
-   if (end > stream.getStreamSize() || !stream.setPosition(U32(end)))
+   if (end > stream.getStreamSize())
       return fail(stream, start);
+   if (!readZip64Extra(stream, start + FixedSize + fileNameLength) || !stream.setPosition(U32(end)))
+      return fail(stream, start);
+   return true;
+}
+
+bool ZipDirFileHeader::readZip64Extra(Stream& stream, U32 extraStart)
+{
+   // Only the saturated fields are in the Zip64 field, in this order.
+   const bool wantUncompressed = uncompressedSize == Saturated32;
+   const bool wantCompressed = compressedSize == Saturated32;
+   const bool wantOffset = localHeaderOffset == Saturated32;
+   const bool wantDisk = diskNumberStart == Saturated16;
+   if (!wantUncompressed && !wantCompressed && !wantOffset && !wantDisk)
+      return true;
+   const U32 extraEnd = extraStart + extraFieldLength;
+   for (U32 at = extraStart; at + 4 <= extraEnd;)
+   {
+      U8 head[4];
+      if (!stream.setPosition(at) || !readExactly(stream, 4, head))
+         return false;
+      FieldReader h(head);
+      const U16 id = h.u16();
+      const U16 size = h.u16();
+      if (at + 4 + size > extraEnd)
+         break;
+      const U32 needed = (wantUncompressed + wantCompressed + wantOffset) * 8 + wantDisk * 4;
+      if (id == Zip64ExtraId && size >= needed)
+      {
+         U8 values[28];
+         if (!readExactly(stream, needed, values))
+            return false;
+         FieldReader v(values);
+         if (wantUncompressed)
+            uncompressedSize = v.u64();
+         if (wantCompressed)
+            compressedSize = v.u64();
+         if (wantOffset)
+            localHeaderOffset = v.u64();
+         if (wantDisk)
+            diskNumberStart = v.u32();
+         return true;
+      }
+      at += 4 + size;
+   }
+   // No usable Zip64 field: the saturated values stay, and the archive
+   // reader judges the record by them.
    return true;
 }
 
@@ -145,6 +221,51 @@ bool ZipEOCDRecord::readFromStream(Stream& stream)
    centralDirOffset = f.u32();
    commentLength = f.u16();
    if (!stream.setPosition(start + FixedSize + commentLength))
+      return fail(stream, start);
+   return true;
+}
+
+bool ZipEOCDRecord::needsZip64() const
+{
+   return diskNumber == Saturated16 || centralDirDisk == Saturated16 || numEntriesThisDisk == Saturated16 ||
+          totalEntries == Saturated16 || centralDirSize == Saturated32 || centralDirOffset == Saturated32;
+}
+
+bool ZipEOCD64Locator::readFromStream(Stream& stream)
+{
+   U32 start = stream.getPosition();
+   U8 fixed[FixedSize];
+   if (!readExactly(stream, FixedSize, fixed))
+      return fail(stream, start);
+   FieldReader f(fixed);
+   if (f.u32() != Signature)
+      return fail(stream, start);
+   endRecordDisk = f.u32();
+   endRecordOffset = f.u64();
+   totalDisks = f.u32();
+   return true;
+}
+
+bool ZipEOCD64Record::readFromStream(Stream& stream)
+{
+   U32 start = stream.getPosition();
+   U8 fixed[FixedSize];
+   if (!readExactly(stream, FixedSize, fixed))
+      return fail(stream, start);
+   FieldReader f(fixed);
+   if (f.u32() != Signature)
+      return fail(stream, start);
+   recordSize = f.u64();
+   versionMadeBy = f.u16();
+   versionNeeded = f.u16();
+   diskNumber = f.u32();
+   centralDirDisk = f.u32();
+   numEntriesThisDisk = f.u64();
+   totalEntries = f.u64();
+   centralDirSize = f.u64();
+   centralDirOffset = f.u64();
+   // The record size counts what follows its first 12 bytes.
+   if (recordSize < FixedSize - 12)
       return fail(stream, start);
    return true;
 }
