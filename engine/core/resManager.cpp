@@ -324,8 +324,10 @@ bool ResourceManager::openZip(ResourceObject* entry)
 bool ResourceManager::addZipVolume(const char* modPath)
 {
    std::string wanted = std::string(modPath) + ".zip";
+   // The archive is opened by its bare name, so only one in the game's folder
+   // itself can be mounted: the tree below is not walked for it.
    Vector<Platform::FileInfo> files;
-   Platform::dumpPath(".", files, -1);
+   Platform::dumpPath(".", files, 0);
    InternedString zipName = nullptr;
    for (const Platform::FileInfo& f : files)
       if (!Str::compareNoCase(f.name, wanted.c_str()))

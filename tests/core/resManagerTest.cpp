@@ -88,9 +88,13 @@ TEST_F(ResManagerTest, ModPathsAcceptDirectoriesAndArchives)
    Archive pack;
    pack.entries.push_back({"p.txt", "from pack"});
    mDir.put("pack.zip", pack.build());
+   // Only an archive in the game's folder itself stands for a mod path.
+   mDir.put("deep/missing.zip", pack.build());
 
    mount("game;missing;;pack;CVS");
    EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'missing'"));
+   for (const PrintedLine& line : printed())
+      EXPECT_EQ(line.text.find("Error opening zip"), std::string::npos) << line.text;
    EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'CVS'"));
    EXPECT_STREQ(ResourceManager->getModPathString(), "game;pack");
    EXPECT_EQ(readAll("game/a.txt"), "A");
