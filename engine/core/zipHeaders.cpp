@@ -58,11 +58,32 @@ bool readName(Stream& stream, U16 length, char* name, bool* tooLong)
    return true;
 }
 
-bool fail(Stream& stream, U32 start)
+/// The fixed part of a record, read in one piece and checked against its
+/// signature; its fields are then taken in order after the signature.
+/// A failure puts the stream back where the record starts.
+template <U32 Size>
+class FixedPart : public FieldReader
 {
-   stream.setPosition(start);
-   return false;
-}
+public:
+   explicit FixedPart(Stream& stream) : FieldReader(mBytes), mStream(stream), mStart(stream.getPosition()) {}
+   bool read(U32 signature)
+   {
+      if (!readExactly(mStream, Size, mBytes) || u32() != signature)
+         return fail();
+      return true;
+   }
+   bool fail()
+   {
+      mStream.setPosition(mStart);
+      return false;
+   }
+   U32 start() const { return mStart; }
+
+private:
+   U8 mBytes[Size] = {};
+   Stream& mStream;
+   U32 mStart;
+};
 
 /// A 32-bit field with every bit set hands its value to the Zip64 extra field.
 constexpr U32 Saturated32 = 0xFFFFFFFF;
@@ -93,14 +114,10 @@ const char* Zip::methodName(U16 method)
 
 bool ZipLocalFileHeader::readFromStream(Stream& stream)
 {
-   U32 start = stream.getPosition();
-   U8 fixed[FixedSize];
-   if (!readExactly(stream, FixedSize, fixed))
-      return fail(stream, start);
-   FieldReader f(fixed);
-   signature = f.u32();
-   if (signature != Signature)
-      return fail(stream, start);
+   FixedPart<FixedSize> f(stream);
+   if (!f.read(Signature))
+      return false;
+   signature = Signature;
    versionNeeded = f.u16();
    flags = f.u16();
    compressMethod = f.u16();
@@ -112,9 +129,9 @@ bool ZipLocalFileHeader::readFromStream(Stream& stream)
    fileNameLength = f.u16();
    extraFieldLength = f.u16();
    if (!readName(stream, fileNameLength, fileName, &nameTooLong))
-      return fail(stream, start);
-   if (!stream.setPosition(start + FixedSize + fileNameLength + extraFieldLength))
-      return fail(stream, start);
+      return f.fail();
+   if (!stream.setPosition(f.start() + FixedSize + fileNameLength + extraFieldLength))
+      return f.fail();
    return true;
 }
 
@@ -125,14 +142,10 @@ U8 ZipLocalFileHeader::getCryptCheckByte() const
 
 bool ZipDirFileHeader::readFromStream(Stream& stream)
 {
-   U32 start = stream.getPosition();
-   U8 fixed[FixedSize];
-   if (!readExactly(stream, FixedSize, fixed))
-      return fail(stream, start);
-   FieldReader f(fixed);
-   signature = f.u32();
-   if (signature != Signature)
-      return fail(stream, start);
+   FixedPart<FixedSize> f(stream);
+   if (!f.read(Signature))
+      return false;
+   signature = Signature;
    versionMadeBy = f.u16();
    versionNeeded = f.u16();
    flags = f.u16();
@@ -150,12 +163,12 @@ bool ZipDirFileHeader::readFromStream(Stream& stream)
    externalAttributes = f.u32();
    localHeaderOffset = f.u32();
    if (!readName(stream, fileNameLength, fileName, &nameTooLong))
-      return fail(stream, start);
-   U64 end = U64(start) + FixedSize + fileNameLength + extraFieldLength + fileCommentLength;
+      return f.fail();
+   U64 end = U64(f.start()) + FixedSize + fileNameLength + extraFieldLength + fileCommentLength;
    if (end > stream.getStreamSize())
-      return fail(stream, start);
-   if (!readZip64Extra(stream, start + FixedSize + fileNameLength) || !stream.setPosition(U32(end)))
-      return fail(stream, start);
+      return f.fail();
+   if (!readZip64Extra(stream, f.start() + FixedSize + fileNameLength) || !stream.setPosition(U32(end)))
+      return f.fail();
    return true;
 }
 
@@ -205,14 +218,10 @@ bool ZipDirFileHeader::readZip64Extra(Stream& stream, U32 extraStart)
 
 bool ZipEOCDRecord::readFromStream(Stream& stream)
 {
-   U32 start = stream.getPosition();
-   U8 fixed[FixedSize];
-   if (!readExactly(stream, FixedSize, fixed))
-      return fail(stream, start);
-   FieldReader f(fixed);
-   signature = f.u32();
-   if (signature != Signature)
-      return fail(stream, start);
+   FixedPart<FixedSize> f(stream);
+   if (!f.read(Signature))
+      return false;
+   signature = Signature;
    diskNumber = f.u16();
    centralDirDisk = f.u16();
    numEntriesThisDisk = f.u16();
@@ -220,8 +229,8 @@ bool ZipEOCDRecord::readFromStream(Stream& stream)
    centralDirSize = f.u32();
    centralDirOffset = f.u32();
    commentLength = f.u16();
-   if (!stream.setPosition(start + FixedSize + commentLength))
-      return fail(stream, start);
+   if (!stream.setPosition(f.start() + FixedSize + commentLength))
+      return f.fail();
    return true;
 }
 
@@ -233,13 +242,9 @@ bool ZipEOCDRecord::needsZip64() const
 
 bool ZipEOCD64Locator::readFromStream(Stream& stream)
 {
-   U32 start = stream.getPosition();
-   U8 fixed[FixedSize];
-   if (!readExactly(stream, FixedSize, fixed))
-      return fail(stream, start);
-   FieldReader f(fixed);
-   if (f.u32() != Signature)
-      return fail(stream, start);
+   FixedPart<FixedSize> f(stream);
+   if (!f.read(Signature))
+      return false;
    endRecordDisk = f.u32();
    endRecordOffset = f.u64();
    totalDisks = f.u32();
@@ -248,13 +253,9 @@ bool ZipEOCD64Locator::readFromStream(Stream& stream)
 
 bool ZipEOCD64Record::readFromStream(Stream& stream)
 {
-   U32 start = stream.getPosition();
-   U8 fixed[FixedSize];
-   if (!readExactly(stream, FixedSize, fixed))
-      return fail(stream, start);
-   FieldReader f(fixed);
-   if (f.u32() != Signature)
-      return fail(stream, start);
+   FixedPart<FixedSize> f(stream);
+   if (!f.read(Signature))
+      return false;
    recordSize = f.u64();
    versionMadeBy = f.u16();
    versionNeeded = f.u16();
@@ -266,6 +267,6 @@ bool ZipEOCD64Record::readFromStream(Stream& stream)
    centralDirOffset = f.u64();
    // The record size counts what follows its first 12 bytes.
    if (recordSize < FixedSize - 12)
-      return fail(stream, start);
+      return f.fail();
    return true;
 }
