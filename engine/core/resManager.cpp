@@ -652,7 +652,12 @@ InternedString ResourceManager::getModPathOf(const char* path)
 bool ResourceObject::getFileTimes(FileTime* createTime, FileTime* modifyTime) const
 {
    // Entries are relative to the working directory, so the relative path
-   // names the same file; a root entry simply has no directory part.
+   // names the same file; a root entry simply has no directory part. An
+   // archive entry changes when its archive is replaced, so it has the
+   // archive's times: a script compiled from an older release is then older
+   // than the entry.
+   if (flags & ZipEntry)
+      return Platform::getFileTimes(ResourceManager::buildPath(zipPath, zipName), createTime, modifyTime);
    return Platform::getFileTimes(ResourceManager::buildPath(path, name), createTime, modifyTime);
 }
 

@@ -84,7 +84,8 @@ bool ScriptFiles::readAll(const char* path, std::string& text)
 bool ScriptFiles::modifyTime(const char* path, FileTime& time)
 {
    ResourceObject* entry = ResourceManager && path ? ResourceManager->find(path) : nullptr;
-   return entry && (entry->flags & ResourceObject::LooseFile) && entry->getFileTimes(nullptr, &time);
+   return entry && (entry->flags & (ResourceObject::LooseFile | ResourceObject::ZipEntry)) &&
+          entry->getFileTimes(nullptr, &time);
 }
 
 ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path)

@@ -32,8 +32,8 @@ bool readAll(const char* path, std::string& text);
 /// A read stream on the resource, or null; give it back with close.
 Stream* open(const char* path);
 void close(Stream* stream);
-/// Last modification time; false when the resource is missing or is not a
-/// file of its own on disk (an archive entry).
+/// Last modification time (an archive entry's is its archive's); false when
+/// the resource is missing.
 bool modifyTime(const char* path, FileTime& time);
 
 /// The first resource after `after` (from the first one when null) whose
