@@ -234,12 +234,6 @@ bool ZipEOCDRecord::readFromStream(Stream& stream)
    return true;
 }
 
-bool ZipEOCDRecord::needsZip64() const
-{
-   return diskNumber == Saturated16 || centralDirDisk == Saturated16 || numEntriesThisDisk == Saturated16 ||
-          totalEntries == Saturated16 || centralDirSize == Saturated32 || centralDirOffset == Saturated32;
-}
-
 bool ZipEOCD64Locator::readFromStream(Stream& stream)
 {
    FixedPart<FixedSize> f(stream);

@@ -121,8 +121,6 @@ struct ZipEOCDRecord
    /// Reads the record at the stream's position; the stream is left after
    /// the archive comment. On failure the position is restored.
    bool readFromStream(Stream& stream);
-   /// Whether a field is saturated, so that the Zip64 end record holds it.
-   bool needsZip64() const;
 };
 
 /// Stands right before the end record of a Zip64 archive and says where the
