@@ -15,8 +15,18 @@ game's window already open (an offscreen one), so that it can draw.
 A page's table rows that start with a field, "| `Class.field` | `A`, `B` |",
 list the words an enumerated field takes: the engine sets the field of an
 object of that class to each word and to the word in lower case, and must
-give the word back each time. Prints "SNIPPETS PASSED" when every example
-printed what its page says.
+give the word back each time.
+
+A page that ships a whole example game names its folder (relative to the
+page) and the command that makes the player's folder from it, in a line
+"<!-- example game: FOLDER COMMAND -->". Each `file NAME` block of that page
+must then hold exactly the text of FOLDER/NAME; the game is copied, COMMAND
+run in the copy with the player's folder as its argument, and the engine
+started there as a player starts it. The block marked `output game` must
+appear among the lines it prints, with the player's data folder spelled
+"~/.local/share".
+
+Prints "SNIPPETS PASSED" when every example printed what its page says.
 """
 import os
 import re
@@ -122,6 +132,40 @@ def run(engine, script, files, window):
     return "\n".join(text)
 
 
+GAME = re.compile(r"^<!-- example game: (\S+) (.+) -->$", re.M)
+
+
+def gameCheck(engine, page):
+    """The failures of the page's example game, or None when it has none."""
+    m = GAME.search(open(page, encoding="utf-8").read())
+    if not m:
+        return None
+    import shutil
+    folder = os.path.join(os.path.dirname(os.path.abspath(page)), m.group(1))
+    failures, expected = [], None
+    for kind, arg, text, line in blocks(page):
+        if kind == "file":
+            with open(os.path.join(folder, arg), encoding="utf-8") as f:
+                if f.read() != text + "\n":
+                    failures.append("%s:%d: the block differs from %s" % (page, line, os.path.join(m.group(1), arg)))
+        elif kind == "output" and arg == "game":
+            expected = text.split("\n")
+    if expected is None:
+        return failures + ["%s: the example game has no `output game` block" % page]
+    with tempfile.TemporaryDirectory() as work:
+        source, player, home = os.path.join(work, "source"), os.path.join(work, "player"), os.path.join(work, "home")
+        shutil.copytree(folder, source)
+        subprocess.run(m.group(2) + " " + player, shell=True, cwd=source, check=True)
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", XDG_DATA_HOME=home)
+        done = subprocess.run([engine], cwd=player, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=60)
+    got = done.stdout.decode("utf-8", "replace").replace(home, "~/.local/share").split("\n")
+    if not any(got[i:i + len(expected)] == expected for i in range(len(got))):
+        failures.append("%s: the example game prints\n%s\n--- where the page says\n%s\n---"
+                        % (page, "\n".join(got), "\n".join(expected)))
+    return failures
+
+
 def main(args):
     if len(args) < 2:
         print(__doc__)
@@ -138,6 +182,12 @@ def main(args):
             if got != expected:
                 failed += 1
                 print("FAIL: %s:%s prints\n%s\n--- where the page says\n%s\n---" % (page, line, got, expected))
+        failures = gameCheck(engine, page)
+        if failures is not None:
+            count += 1
+            failed += 1 if failures else 0
+            for failure in failures:
+                print("FAIL: " + failure)
     if failed:
         print("FAIL: %d of %d examples differ" % (failed, count))
         return 1

@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxfixes-dev
   xvfb xdotool clang libclang-rt-14-dev lld lua5.4 python3
+  zip
 )
 
 missing=()

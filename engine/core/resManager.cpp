@@ -297,14 +297,26 @@ void ResourceManager::enterZipRecords(const ZipAggregate& zip, InternedString zi
    }
 }
 
+bool ResourceManager::readZip(ZipAggregate& zip, const char* archive, const char* operation)
+{
+   if (!zip.openAggregate(archive))
+   {
+      Con::errorf("Error opening zip (%s), need to handle this better... %s.", archive, zip.getFailure());
+      return false;
+   }
+   // Entries the engine cannot read stay out of the volume; a player missing
+   // a mod's files learns why from one line per archive.
+   const std::string leftOut = zip.describeLeftOut();
+   if (!leftOut.empty())
+      Con::warnf("ResourceManager::%s - %s: %s.", operation, archive, leftOut.c_str());
+   return true;
+}
+
 bool ResourceManager::openZip(ResourceObject* entry)
 {
    ZipAggregate zip;
-   if (!zip.openAggregate(buildPath(entry->zipPath, entry->zipName)))
-   {
-      Con::errorf("Error opening zip (%s/%s), need to handle this better...", entry->zipPath, entry->zipName);
+   if (!readZip(zip, buildPath(entry->zipPath, entry->zipName), "openZip"))
       return false;
-   }
    enterZipRecords(zip, entry->zipPath, entry->zipName);
    return true;
 }
@@ -312,8 +324,10 @@ bool ResourceManager::openZip(ResourceObject* entry)
 bool ResourceManager::addZipVolume(const char* modPath)
 {
    std::string wanted = std::string(modPath) + ".zip";
+   // The archive is opened by its bare name, so only one in the game's folder
+   // itself can be mounted: the tree below is not walked for it.
    Vector<Platform::FileInfo> files;
-   Platform::dumpPath(".", files, -1);
+   Platform::dumpPath(".", files, 0);
    InternedString zipName = nullptr;
    for (const Platform::FileInfo& f : files)
       if (!Str::compareNoCase(f.name, wanted.c_str()))
@@ -325,7 +339,7 @@ bool ResourceManager::addZipVolume(const char* modPath)
       return false;
 
    ZipAggregate zip;
-   if (!zip.openAggregate(zipName))
+   if (!readZip(zip, zipName, "addZipVolume"))
       return false;
    ResourceObject* entry = createResource(nullptr, zipName);
    mDictionary.pushBehind(entry, ResourceObject::LooseFile);
@@ -637,7 +651,12 @@ InternedString ResourceManager::getModPathOf(const char* path)
 bool ResourceObject::getFileTimes(FileTime* createTime, FileTime* modifyTime) const
 {
    // Entries are relative to the working directory, so the relative path
-   // names the same file; a root entry simply has no directory part.
+   // names the same file; a root entry simply has no directory part. An
+   // archive entry changes when its archive is replaced, so it has the
+   // archive's times: a script compiled from an older release is then older
+   // than the entry.
+   if (flags & ZipEntry)
+      return Platform::getFileTimes(ResourceManager::buildPath(zipPath, zipName), createTime, modifyTime);
    return Platform::getFileTimes(ResourceManager::buildPath(path, name), createTime, modifyTime);
 }
 

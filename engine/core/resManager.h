@@ -92,6 +92,9 @@ private:
 
    ResourceInstance* construct(ResourceObject* entry, bool computeCrc);
    void recordMissing(const char* path);
+   /// Reads an archive's directory, printing why it cannot be read or which
+   /// of its entries are left out.
+   bool readZip(class ZipAggregate& zip, const char* archive, const char* operation);
    void enterZipRecords(const class ZipAggregate& zip, InternedString zipPath, InternedString zipName);
 
    char* mModPaths = nullptr;

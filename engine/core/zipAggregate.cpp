@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "core/fileStream.h"
+#include "core/zipCryptRStream.h"
 #include "core/zipHeaders.h"
 
 namespace
 {
+/// The end record is followed by the archive comment, of at most 65,535
+/// bytes: it starts within this many bytes of the end.
+constexpr U32 EndRecordReach = ZipEOCDRecord::FixedSize + 0xFFFF;
+
 /// Names that could reach outside the archive's own folder when the entry is
 /// later written out or joined to another path.
 bool isUnsafeName(const char* name)
@@ -28,6 +33,14 @@ bool isUnsafeName(const char* name)
    }
    return false;
 }
+
+/// Stream positions are 32-bit: an archive reaching 4 GB cannot be read.
+/// The file is asked directly, as a stream would report its size cut short.
+bool reaches4GB(const char* path)
+{
+   File file;
+   return file.open(path, File::Read) == File::Ok && file.setPosition(S64(0xFFFFFFFF), true) == File::Ok;
+}
 }
 
 ZipAggregate::~ZipAggregate()
@@ -40,73 +53,136 @@ void ZipAggregate::closeAggregate()
    delete[] mZipFileName;
    mZipFileName = nullptr;
    mZipFileList.clear();
+   mLeftOutCount = 0;
+   mLeftOutKinds = 0;
+   mLeftOutMethods.clear();
+   mLeftOutExample.clear();
+}
+
+bool ZipAggregate::failWith(const char* reason)
+{
+   mFailure = reason;
+   return false;
 }
 
 bool ZipAggregate::openAggregate(const char* path)
 {
    closeAggregate();
+   mFailure = nullptr;
    if (!path)
-      return false;
+      return failWith("no archive named");
    mZipFileName = new char[std::strlen(path) + 1];
    std::strcpy(mZipFileName, path);
 
    FileStream* stream = new FileStream;
-   bool ok = stream->open(path, File::Read) && createZipDirectory(*stream);
+   bool ok;
+   if (!stream->open(path, File::Read))
+      ok = failWith("it cannot be opened");
+   else if (reaches4GB(path))
+      ok = failWith("it is 4 GB or larger, and archives that big are not read");
+   else
+      ok = createZipDirectory(*stream);
    delete stream;
    if (!ok)
    {
-      delete[] mZipFileName;
-      mZipFileName = nullptr;
-      mZipFileList.clear();
+      const char* reason = mFailure;
+      closeAggregate();
+      mFailure = reason;
    }
    return ok;
+}
+
+bool ZipAggregate::readEndRecords(Stream& stream, U64& count, U64& offset, U64& size)
+{
+   const U32 streamSize = stream.getStreamSize();
+   const U32 window = streamSize < EndRecordReach ? streamSize : EndRecordReach;
+   const char* const noEnd = "no end record in its last 65,557 bytes: it is no zip archive, or it was cut short";
+   if (window < ZipEOCDRecord::FixedSize)
+      return failWith(noEnd);
+   const U32 base = streamSize - window;
+   Vector<U8> tail;
+   tail.setSize(window);
+   if (!stream.setPosition(base) || !stream.read(window, tail.address()) || stream.getPosition() != base + window)
+      return failWith(noEnd);
+
+   // The last signature whose comment ends the file is the end record; one
+   // followed by a few stray bytes is taken when there is no such record.
+   S64 found = -1, straggler = -1;
+   for (S64 at = S64(window) - ZipEOCDRecord::FixedSize; at >= 0 && found < 0; at--)
+   {
+      const U8* p = tail.address() + at;
+      if (p[0] != 0x50 || p[1] != 0x4B || p[2] != 0x05 || p[3] != 0x06)
+         continue;
+      const U64 end = U64(at) + ZipEOCDRecord::FixedSize + (p[20] | (p[21] << 8));
+      if (end == window)
+         found = at;
+      else if (end < window && straggler < 0)
+         straggler = at;
+   }
+   if (found < 0)
+      found = straggler;
+   ZipEOCDRecord eocd;
+   const U32 eocdAt = base + U32(found);
+   if (found < 0 || !stream.setPosition(eocdAt) || !eocd.readFromStream(stream))
+      return failWith(noEnd);
+
+   const char* const split = "it spans several disks, and split archives are not read";
+   count = eocd.totalEntries;
+   offset = eocd.centralDirOffset;
+   size = eocd.centralDirSize;
+   ZipEOCD64Locator locator;
+   ZipEOCD64Record eocd64;
+   if (eocdAt >= ZipEOCD64Locator::FixedSize && stream.setPosition(eocdAt - ZipEOCD64Locator::FixedSize) &&
+       locator.readFromStream(stream))
+   {
+      if (locator.endRecordOffset >= eocdAt || !stream.setPosition(U32(locator.endRecordOffset)) ||
+          !eocd64.readFromStream(stream))
+         return failWith("its Zip64 end record cannot be read");
+      if (locator.totalDisks > 1 || eocd64.diskNumber != eocd64.centralDirDisk ||
+          eocd64.numEntriesThisDisk != eocd64.totalEntries)
+         return failWith(split);
+      count = eocd64.totalEntries;
+      offset = eocd64.centralDirOffset;
+      size = eocd64.centralDirSize;
+   }
+   else if (eocd.diskNumber != eocd.centralDirDisk || eocd.numEntriesThisDisk != eocd.totalEntries)
+      return failWith(split);
+   if (offset > eocdAt || !stream.setPosition(U32(offset)))
+      return failWith("its directory lies outside the file");
+   return true;
 }
 
 bool ZipAggregate::createZipDirectory(Stream& stream)
 {
    U32 start = stream.getPosition();
-   U32 size = stream.getStreamSize();
-
-   // The end record is looked for only in the last 22 bytes, so an archive
-   // that carries an archive comment is not mounted.
-   ZipEOCDRecord eocd;
-   if (size < ZipEOCDRecord::FixedSize || !stream.setPosition(size - ZipEOCDRecord::FixedSize) || !eocd.readFromStream(stream))
-   {
-      stream.setPosition(start);
-      return false;
-   }
-   if (eocd.diskNumber != eocd.centralDirDisk || eocd.numEntriesThisDisk != eocd.totalEntries)
-   {
-      stream.setPosition(start);
-      return false;
-   }
-   if (!stream.setPosition(eocd.centralDirOffset))
+   U64 count = 0, offset = 0, size = 0;
+   if (!readEndRecords(stream, count, offset, size))
    {
       stream.setPosition(start);
       return false;
    }
 
    ZipDirFileHeader* record = new ZipDirFileHeader; // 1 KB name buffer: keep it off the stack
-   for (U32 i = 0; i < eocd.totalEntries; i++)
+   for (U64 i = 0; i < count; i++)
    {
       if (!record->readFromStream(stream))
       {
          delete record;
          stream.setPosition(start);
          mZipFileList.clear();
-         return false;
+         return failWith("a record of its directory cannot be read");
       }
-      enterZipDirRecord(*record);
+      enterZipDirRecord(stream, *record);
    }
    delete record;
-   stream.setPosition(eocd.centralDirOffset + eocd.centralDirSize);
+   stream.setPosition(U32(offset + size));
    return true;
 }
 
-void ZipAggregate::enterZipDirRecord(const ZipDirFileHeader& record)
+void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& record)
 {
    if (record.nameTooLong || record.fileNameLength == 0)
-      return;
+      return leaveOut(record, LeftBadName);
    U32 nameLength = U32(std::strlen(record.fileName));
    if (nameLength && record.fileName[nameLength - 1] == '/' && record.compressedSize == 0 && record.uncompressedSize == 0)
       return;
@@ -116,8 +192,10 @@ void ZipAggregate::enterZipDirRecord(const ZipDirFileHeader& record)
       flags = FileEntry::Compressed;
    else if (record.compressMethod == Zip::Stored)
       flags = FileEntry::Uncompressed;
+   else if (record.compressMethod == Zip::AesEncrypted)
+      return leaveOut(record, LeftAes);
    else
-      return;
+      return leaveOut(record, 0, record.compressMethod);
 
    char name[Zip::MaxNameLength + 1];
    std::strcpy(name, record.fileName);
@@ -125,7 +203,18 @@ void ZipAggregate::enterZipDirRecord(const ZipDirFileHeader& record)
       if (*c == '\\')
          *c = '/';
    if (isUnsafeName(name))
-      return;
+      return leaveOut(record, LeftBadName);
+
+   const U64 limit = 0xFFFFFFFF;
+   if (record.uncompressedSize > limit || record.compressedSize > limit || record.localHeaderOffset > limit)
+      return leaveOut(record, LeftPast4GB);
+   // Sizes come from the file: one that its stored bytes cannot hold would
+   // have readers wait for data that never comes, or reserve room for it.
+   if (flags == FileEntry::Compressed ? record.uncompressedSize / Zip::MaxDeflateRatio > record.compressedSize
+                                      : record.uncompressedSize > record.compressedSize)
+      return leaveOut(record, LeftOversized);
+   if ((record.flags & Zip::Encrypted) && !passwordOpens(stream, record))
+      return leaveOut(record, LeftPassword);
 
    // archive path without its extension, a slash, the entry name
    const char* dot = std::strrchr(mZipFileName, '.');
@@ -141,9 +230,86 @@ void ZipAggregate::enterZipDirRecord(const ZipDirFileHeader& record)
    FileEntry entry;
    entry.path = StringTable->insertn(text, dsize_t(slash - text));
    entry.fileName = StringTable->insert(slash + 1);
-   entry.fileOffset = record.localHeaderOffset;
-   entry.fileSize = record.uncompressedSize;
-   entry.compressedFileSize = record.compressedSize;
+   entry.fileOffset = U32(record.localHeaderOffset);
+   entry.fileSize = U32(record.uncompressedSize);
+   entry.compressedFileSize = U32(record.compressedSize);
    entry.flags = flags;
    mZipFileList.push_back(entry);
+}
+
+bool ZipAggregate::passwordOpens(Stream& stream, const ZipDirFileHeader& record) const
+{
+   // The check byte of the encryption header tells a wrong password at once;
+   // an entry whose header cannot be read is left to fail when opened.
+   const U32 resume = stream.getPosition();
+   ZipLocalFileHeader local;
+   bool opens = true;
+   if (stream.setPosition(U32(record.localHeaderOffset)) && local.readFromStream(stream))
+   {
+      ZipCryptRStream crypt;
+      crypt.setPassword(Zip::getArchivePassword());
+      crypt.setFileEndPos(stream.getPosition() + U32(record.compressedSize));
+      crypt.setCheckByte(local.getCryptCheckByte());
+      opens = crypt.attachStream(&stream);
+      crypt.detachStream();
+   }
+   stream.setPosition(resume);
+   return opens;
+}
+
+void ZipAggregate::leaveOut(const ZipDirFileHeader& record, U32 kind, U16 method)
+{
+   mLeftOutCount++;
+   mLeftOutKinds |= kind;
+   if (!kind)
+   {
+      char text[32];
+      const char* known = Zip::methodName(method);
+      if (!known)
+         std::snprintf(text, sizeof(text), "method %u", unsigned(method));
+      const std::string named = known ? known : text;
+      bool listed = false;
+      for (const std::string& m : mLeftOutMethods)
+         listed = listed || m == named;
+      if (!listed)
+         mLeftOutMethods.push_back(named);
+   }
+   if (mLeftOutExample.empty() && record.fileName[0])
+      mLeftOutExample = record.fileName;
+}
+
+std::string ZipAggregate::describeLeftOut() const
+{
+   if (!mLeftOutCount)
+      return std::string();
+   std::string why;
+   auto add = [&why](const std::string& part) { why += (why.empty() ? "" : "; ") + part; };
+   if (!mLeftOutMethods.empty())
+   {
+      std::string methods;
+      for (const std::string& m : mLeftOutMethods)
+         methods += (methods.empty() ? "" : ", ") + m;
+      add("compressed with " + methods);
+   }
+   const struct
+   {
+      U32 kind;
+      const char* text;
+   } kinds[] = {
+      {LeftAes, "encrypted with AES"},
+      {LeftPassword, "encrypted with another password"},
+      {LeftPast4GB, "past 4 GB"},
+      {LeftOversized, "claiming more bytes than their data holds"},
+      {LeftBadName, "named outside the archive's folder, or too long"},
+   };
+   for (const auto& k : kinds)
+      if (mLeftOutKinds & k.kind)
+         add(k.text);
+   char counted[64];
+   std::snprintf(counted, sizeof(counted), "%u %s", unsigned(mLeftOutCount),
+                 mLeftOutCount == 1 ? "entry is not read" : "entries are not read");
+   std::string text = std::string(counted) + " (" + why + ")";
+   if (!mLeftOutExample.empty())
+      text += ", such as " + mLeftOutExample;
+   return text;
 }

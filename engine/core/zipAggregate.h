@@ -3,6 +3,9 @@
 // the resource manager turns into entries of a volume. An archive data.zip in
 // the folder game holding images/a.png yields the directory game/data/images
 // and the file name a.png.
+#include <string>
+#include <vector>
+
 #include "base/stringTable.h"
 #include "base/tVector.h"
 
@@ -33,10 +36,13 @@ public:
    ZipAggregate(const ZipAggregate&) = delete;
    ZipAggregate& operator=(const ZipAggregate&) = delete;
 
-   /// Reads the archive's central directory; an archive with an archive
-   /// comment is not readable. Records of directories, of methods other than
-   /// stored and deflated, and of names that are too long, absolute or climb
-   /// out with ".." are left out.
+   /// Reads the archive's central directory, found before an archive comment
+   /// of any length, with the Zip64 end records where the archive has them.
+   /// Records of directories are skipped; records the engine cannot read are
+   /// left out and counted (see describeLeftOut): methods other than stored
+   /// and deflated, AES, traditional encryption with another password than
+   /// the game's, sizes past 4 GB or beyond what their data can hold, and
+   /// names that are too long, absolute or climb out with "..".
    bool openAggregate(const char* path);
    void closeAggregate();
 
@@ -45,10 +51,35 @@ public:
    Vector<FileEntry>::const_iterator begin() const { return mZipFileList.begin(); }
    Vector<FileEntry>::const_iterator end() const { return mZipFileList.end(); }
 
+   /// Why the last openAggregate failed, for the line naming the archive.
+   const char* getFailure() const { return mFailure; }
+   /// How many records were left out, why, and the name of the first, as in
+   /// "2 entries are not read (compressed with LZMA, Deflate64), such as
+   /// other.txt"; empty when none was.
+   std::string describeLeftOut() const;
+
 private:
+   enum LeftOutKind : U32
+   {
+      LeftAes = 1 << 0,
+      LeftPassword = 1 << 1,
+      LeftPast4GB = 1 << 2,
+      LeftOversized = 1 << 3,
+      LeftBadName = 1 << 4,
+   };
+
    bool createZipDirectory(Stream& stream);
-   void enterZipDirRecord(const ZipDirFileHeader& record);
+   bool readEndRecords(Stream& stream, U64& count, U64& offset, U64& size);
+   void enterZipDirRecord(Stream& stream, const ZipDirFileHeader& record);
+   bool passwordOpens(Stream& stream, const ZipDirFileHeader& record) const;
+   void leaveOut(const ZipDirFileHeader& record, U32 kind, U16 method = 0);
+   bool failWith(const char* reason);
 
    char* mZipFileName = nullptr;
    Vector<FileEntry> mZipFileList;
+   const char* mFailure = nullptr;
+   U32 mLeftOutCount = 0;
+   U32 mLeftOutKinds = 0;
+   std::vector<std::string> mLeftOutMethods;
+   std::string mLeftOutExample;
 };

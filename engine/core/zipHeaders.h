@@ -1,5 +1,7 @@
 #pragma once
-// The three records of a zip archive that the archive reader needs. Every
+// The records of a zip archive that the archive reader needs: the local and
+// central headers, the end record and the Zip64 end records that stand in
+// for it when a count, size or offset does not fit its 16 or 32 bits. Every
 // number is little-endian; sizes and lengths come from the file and are
 // checked against the stream before anything is read with them.
 #include "base/types.h"
@@ -12,12 +14,21 @@ namespace Zip
 /// flagged, and the archive reader leaves them out.
 constexpr U32 MaxNameLength = 1023;
 
-/// Which compression methods the reader understands.
+/// Which compression methods the reader understands; AES marks entries
+/// encrypted with AES, whose real method is kept in an extra field.
 enum Method : U16
 {
    Stored = 0,
    Deflated = 8,
+   AesEncrypted = 99,
 };
+
+/// The name archivers give a compression method, for messages.
+const char* methodName(U16 method);
+
+/// Deflate turns at most 258 bytes into 2 bits: a record claiming more than
+/// this many bytes per stored byte describes data no deflate stream holds.
+constexpr U64 MaxDeflateRatio = 1032;
 
 /// General purpose flag bits.
 enum Flags : U16
@@ -56,6 +67,9 @@ struct ZipLocalFileHeader
    U8 getCryptCheckByte() const;
 };
 
+/// A central directory record. Sizes and the local header offset are those
+/// of the Zip64 extra field where the 32-bit fields say to look there, so
+/// they may exceed 32 bits.
 struct ZipDirFileHeader
 {
    static constexpr U32 Signature = 0x02014B50;
@@ -69,20 +83,25 @@ struct ZipDirFileHeader
    U16 modTime = 0;
    U16 modDate = 0;
    U32 crc32 = 0;
-   U32 compressedSize = 0;
-   U32 uncompressedSize = 0;
+   U64 compressedSize = 0;
+   U64 uncompressedSize = 0;
    U16 fileNameLength = 0;
    U16 extraFieldLength = 0;
    U16 fileCommentLength = 0;
-   U16 diskNumberStart = 0;
+   U32 diskNumberStart = 0;
    U16 internalAttributes = 0;
    U32 externalAttributes = 0;
-   U32 localHeaderOffset = 0;
+   U64 localHeaderOffset = 0;
    char fileName[Zip::MaxNameLength + 1] = {};
    bool nameTooLong = false;
 
    /// As ZipLocalFileHeader::readFromStream; the file comment is skipped too.
+   /// Saturated fields without a Zip64 extra field to fill them keep their
+   /// 32-bit value.
    bool readFromStream(Stream& stream);
+
+private:
+   bool readZip64Extra(Stream& stream, U32 extraStart);
 };
 
 struct ZipEOCDRecord
@@ -101,5 +120,39 @@ struct ZipEOCDRecord
 
    /// Reads the record at the stream's position; the stream is left after
    /// the archive comment. On failure the position is restored.
+   bool readFromStream(Stream& stream);
+};
+
+/// Stands right before the end record of a Zip64 archive and says where the
+/// Zip64 end record is.
+struct ZipEOCD64Locator
+{
+   static constexpr U32 Signature = 0x07064B50;
+   static constexpr U32 FixedSize = 20;
+
+   U32 endRecordDisk = 0;
+   U64 endRecordOffset = 0;
+   U32 totalDisks = 0;
+
+   bool readFromStream(Stream& stream);
+};
+
+/// The Zip64 end record: the end record's counts, size and offset at full
+/// width. Its extensible data is skipped.
+struct ZipEOCD64Record
+{
+   static constexpr U32 Signature = 0x06064B50;
+   static constexpr U32 FixedSize = 56;
+
+   U64 recordSize = 0;
+   U16 versionMadeBy = 0;
+   U16 versionNeeded = 0;
+   U32 diskNumber = 0;
+   U32 centralDirDisk = 0;
+   U64 numEntriesThisDisk = 0;
+   U64 totalEntries = 0;
+   U64 centralDirSize = 0;
+   U64 centralDirOffset = 0;
+
    bool readFromStream(Stream& stream);
 };

@@ -27,6 +27,18 @@ bool ScriptFiles::exists(const char* path)
    return ResourceManager && path && path[0] && ResourceManager->find(path);
 }
 
+S32 ScriptFiles::size(const char* path)
+{
+   ResourceObject* entry = ResourceManager && path && path[0] ? ResourceManager->find(path) : nullptr;
+   if (!entry)
+      return -1;
+   // An archive entry's size is in its archive's directory; a file on disk
+   // is asked afresh, as it may have been written since it became known.
+   if (entry->flags & ResourceObject::ZipEntry)
+      return S32(std::min<U32>(entry->fileSize, S32_MAX));
+   return Platform::getFileSize(path);
+}
+
 Stream* ScriptFiles::open(const char* path)
 {
    return ResourceManager && path && path[0] ? ResourceManager->openStream(path) : nullptr;
@@ -49,6 +61,11 @@ bool ScriptFiles::readAll(const char* path, std::string& text)
    // memory is taken before the bytes have arrived.
    U32 left = stream->getStreamSize();
    text.clear();
+   if (left > MaxReadSize) {
+      Con::errorf("%s is %u bytes: one script or file read takes at most %u bytes.", path, left, MaxReadSize);
+      close(stream);
+      return false;
+   }
    char piece[16384];
    while (left) {
       const U32 count = std::min<U32>(left, sizeof(piece));
@@ -67,7 +84,8 @@ bool ScriptFiles::readAll(const char* path, std::string& text)
 bool ScriptFiles::modifyTime(const char* path, FileTime& time)
 {
    ResourceObject* entry = ResourceManager && path ? ResourceManager->find(path) : nullptr;
-   return entry && (entry->flags & ResourceObject::LooseFile) && entry->getFileTimes(nullptr, &time);
+   return entry && (entry->flags & (ResourceObject::LooseFile | ResourceObject::ZipEntry)) &&
+          entry->getFileTimes(nullptr, &time);
 }
 
 ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path)

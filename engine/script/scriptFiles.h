@@ -16,16 +16,25 @@ class Stream;
 
 namespace ScriptFiles
 {
+/// The most one whole read (a script run or compiled, a FileObject opened
+/// for reading, an object file loaded) takes: 16 MB. A larger file is
+/// refused with one line before any of it is read, so that a small archive
+/// cannot make the engine inflate a huge entry into memory.
+constexpr U32 MaxReadSize = 16u << 20;
+
 /// True when the resource manager knows `path`.
 bool exists(const char* path);
-/// Reads the whole resource; false when it cannot be opened. The length is
-/// what the opened stream delivers, whatever the path was spelled like.
+/// The size of the file or archive entry, or -1 when there is none.
+S32 size(const char* path);
+/// Reads the whole resource; false when it cannot be opened or is larger
+/// than MaxReadSize. The length is what the opened stream delivers, whatever
+/// the path was spelled like.
 bool readAll(const char* path, std::string& text);
 /// A read stream on the resource, or null; give it back with close.
 Stream* open(const char* path);
 void close(Stream* stream);
-/// Last modification time; false when the resource is missing or is not a
-/// file of its own on disk (an archive entry).
+/// Last modification time (an archive entry's is its archive's); false when
+/// the resource is missing.
 bool modifyTime(const char* path, FileTime& time);
 
 /// The first resource after `after` (from the first one when null) whose

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,9 +89,13 @@ TEST_F(ResManagerTest, ModPathsAcceptDirectoriesAndArchives)
    Archive pack;
    pack.entries.push_back({"p.txt", "from pack"});
    mDir.put("pack.zip", pack.build());
+   // Only an archive in the game's folder itself stands for a mod path.
+   mDir.put("deep/missing.zip", pack.build());
 
    mount("game;missing;;pack;CVS");
    EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'missing'"));
+   for (const PrintedLine& line : printed())
+      EXPECT_EQ(line.text.find("Error opening zip"), std::string::npos) << line.text;
    EXPECT_TRUE(wasPrinted("setModPaths: invalid mod path directory name: 'CVS'"));
    EXPECT_STREQ(ResourceManager->getModPathString(), "game;pack");
    EXPECT_EQ(readAll("game/a.txt"), "A");
@@ -259,6 +264,36 @@ TEST_F(ResManagerTest, TraceWritesAndFileTimes)
       ASSERT_TRUE(e) << path;
       EXPECT_TRUE(e->getFileTimes(&c, &m)) << path;
    }
+}
+
+// A compiled script is trusted only while it is newer than its source: an
+// archive entry is as new as its archive, so a new release of the archive is
+// compiled again instead of running what the old one left behind.
+TEST_F(ResManagerTest, AnArchiveEntryIsAsNewAsItsArchive)
+{
+   auto release = [this](int version) {
+      Archive a;
+      a.entries.push_back({"version.cs", "$Release::version = " + std::to_string(version) + ";", 8});
+      mDir.put("game/patch.zip", a.build());
+   };
+   release(1);
+   mount("game");
+   ResourceObject* entry = ResourceManager->find("game/patch/version.cs");
+   ASSERT_TRUE(entry);
+   FileTime entryTime = 0, archiveTime = 0;
+   ASSERT_TRUE(entry->getFileTimes(nullptr, &entryTime));
+   ASSERT_TRUE(Platform::getFileTimes("game/patch.zip", nullptr, &archiveTime));
+   EXPECT_EQ(entryTime, archiveTime);
+
+   Con::evaluate("exec(\"game/patch/version.cs\");", false, nullptr);
+   EXPECT_STREQ(Con::getVariable("$Release::version"), "1");
+   // The new release lands after the old one was compiled.
+   release(2);
+   std::filesystem::last_write_time(mDir / "game/patch.zip",
+                                    std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10));
+   mount("game");
+   Con::evaluate("exec(\"game/patch/version.cs\");", false, nullptr);
+   EXPECT_STREQ(Con::getVariable("$Release::version"), "2");
 }
 
 // The one gate every write (and every script read) passes: the game folder

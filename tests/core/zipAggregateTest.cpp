@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/memStream.h"
 #include "base/stringTable.h"
 #include "core/zipAggregate.h"
+#include "core/zipCryptRStream.h"
+#include "core/zipHeaders.h"
 #include "support/tempDir.h"
 #include "support/zipTestArchive.h"
 
@@ -61,6 +65,9 @@ TEST(ZipAggregate, RecordsBecomePathsUnderTheArchiveName)
       EXPECT_EQ(e->flags, x.flags) << x.name;
    }
    EXPECT_NE(findEntry(zip, std::string(1023, 'k').c_str()), nullptr);
+   EXPECT_EQ(zip.describeLeftOut(),
+             "7 entries are not read (compressed with BZip2; named outside the archive's folder, or too long), "
+             "such as m12.bin");
    // Interned without regard to case.
    EXPECT_EQ(findEntry(zip, "b.txt")->fileName, StringTable->insert("B.TXT"));
    EXPECT_LT(findEntry(zip, "b.txt")->compressedFileSize, 5000u);
@@ -88,11 +95,6 @@ TEST(ZipAggregate, RefusesArchivesItCannotRead)
       std::string bytes;
    };
    std::vector<Case> cases;
-   {
-      Archive a = one();
-      a.archiveComment = "an archive comment";
-      cases.push_back({"archive comment", a.build()});
-   }
    {
       Archive a = one();
       a.badSignature = true;
@@ -138,9 +140,108 @@ TEST(ZipAggregate, RefusesArchivesItCannotRead)
       EXPECT_FALSE(zip.openAggregate((dir / "bad.zip").c_str())) << c.what;
       EXPECT_EQ(zip.entries().size(), 0u) << c.what;
       EXPECT_EQ(zip.getPath(), nullptr) << c.what;
+      EXPECT_NE(zip.getFailure(), nullptr) << c.what;
    }
    ZipAggregate zip;
    EXPECT_FALSE(zip.openAggregate((dir / "missing.zip").c_str()));
+   EXPECT_STREQ(zip.getFailure(), "it cannot be opened");
+
+   // Stream positions are 32-bit: a sparse file past 4 GB says so.
+   dir.put("huge.zip", one().build());
+   std::filesystem::resize_file(dir / "huge.zip", (U64(1) << 32) + 100);
+   EXPECT_FALSE(zip.openAggregate((dir / "huge.zip").c_str()));
+   EXPECT_STREQ(zip.getFailure(), "it is 4 GB or larger, and archives that big are not read");
+   std::filesystem::remove(dir / "huge.zip");
+}
+
+TEST(ZipAggregate, FindsTheEndRecordBeforeAnyComment)
+{
+   TempDir dir;
+   // A comment may itself hold the end record's signature.
+   std::string fake("PK\x05\x06", 4);
+   fake += std::string(16, '\0') + "\xFF\x7F";
+   struct Case
+   {
+      const char* what;
+      std::string comment;
+      std::string trailer;
+   } cases[] = {
+      {"a short comment", "Made by a test.", ""},
+      {"the longest comment", std::string(65535, 'c'), ""},
+      {"a signature inside the comment", "before " + fake + " after", ""},
+      {"stray bytes after the comment", "commented", "\r\n"},
+   };
+   for (const Case& c : cases)
+   {
+      Archive a;
+      a.entries.push_back({"a.txt", "alpha"});
+      a.entries.push_back({"b.txt", sampleText(3000), 8});
+      a.archiveComment = c.comment;
+      dir.put("c.zip", a.build() + c.trailer);
+      ZipAggregate zip;
+      ASSERT_TRUE(zip.openAggregate((dir / "c.zip").c_str())) << c.what << ": " << zip.getFailure();
+      EXPECT_EQ(zip.entries().size(), 2u) << c.what;
+      ASSERT_NE(findEntry(zip, "b.txt"), nullptr) << c.what;
+      EXPECT_EQ(findEntry(zip, "b.txt")->fileSize, 3000u) << c.what;
+   }
+
+   // A comment one byte longer than any can be leaves the record out of reach.
+   Archive a;
+   a.entries.push_back({"a.txt", "alpha"});
+   dir.put("far.zip", a.build() + std::string(65536 - 0, 'x'));
+   ZipAggregate zip;
+   EXPECT_FALSE(zip.openAggregate((dir / "far.zip").c_str()));
+   EXPECT_STREQ(zip.getFailure(),
+                "no end record in its last 65,557 bytes: it is no zip archive, or it was cut short");
+}
+
+TEST(ZipAggregate, EntriesItCannotReadAreLeftOutAndCounted)
+{
+   TempDir dir;
+   Archive a;
+   a.entries.push_back({"plain.txt", "readable"});
+   a.entries.push_back({"first.bz2.txt", "x", 12});
+   a.entries.push_back({"lzma.txt", "x", 14});
+   a.entries.push_back({"second.bz2.txt", "x", 12});
+   a.entries.push_back({"aes.txt", "x", 99});
+   a.entries.push_back({"odd.txt", "x", 77});
+   a.entries.push_back(Entry{"other.txt", "wrong password", 8, true, "notTheKey1"});
+   Entry right{"right.txt", "right password", 8, true, Zip::getArchivePassword()};
+   a.entries.push_back(right);
+   Entry descriptor{"described.txt", "right password, data descriptor", 0, true, Zip::getArchivePassword()};
+   descriptor.dataDescriptor = true;
+   a.entries.push_back(descriptor);
+   Entry huge{"huge.bin", std::string(1000, 'z'), 8};
+   huge.claimedSize = U64(5) << 30; // a Zip64 size past 4 GB
+   a.entries.push_back(huge);
+   Entry liar{"liar.bin", std::string(100, 'z'), 8};
+   liar.claimedSize = 50000000; // far more than deflate makes of its few bytes
+   a.entries.push_back(liar);
+   Entry storedLiar{"storedLiar.bin", "short"};
+   storedLiar.claimedSize = 6;
+   a.entries.push_back(storedLiar);
+   Entry dense{"dense.bin", std::string(200000, 'z'), 8}; // as dense as deflate gets
+   a.entries.push_back(dense);
+   dir.put("mixed.zip", a.build());
+
+   ZipAggregate zip;
+   ASSERT_TRUE(zip.openAggregate((dir / "mixed.zip").c_str()));
+   std::vector<std::string> kept;
+   for (const ZipAggregate::FileEntry& e : zip)
+      kept.push_back(e.fileName);
+   EXPECT_EQ(kept, (std::vector<std::string>{"plain.txt", "right.txt", "described.txt", "dense.bin"}));
+   EXPECT_EQ(zip.describeLeftOut(),
+             "9 entries are not read (compressed with BZip2, LZMA, method 77; encrypted with AES; encrypted with "
+             "another password; past 4 GB; claiming more bytes than their data holds), such as first.bz2.txt");
+
+   // Reading the directory again starts the count afresh.
+   dir.put("plain.zip", [] {
+      Archive p;
+      p.entries.push_back({"a.txt", "alpha"});
+      return p.build();
+   }());
+   ASSERT_TRUE(zip.openAggregate((dir / "plain.zip").c_str()));
+   EXPECT_EQ(zip.describeLeftOut(), "");
 }
 
 TEST(ZipAggregate, HeaderReadersRestoreThePositionOnFailure)

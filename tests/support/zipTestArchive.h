@@ -121,6 +121,9 @@ struct Entry
    std::string fileComment;
    bool dataDescriptor = false;  ///< flag bit 3: check byte from the time
    U16 modTime = 0x6A5B;
+   /// The uncompressed size the directory record claims when not 0; one
+   /// past 32 bits goes into a Zip64 extra field.
+   U64 claimedSize = 0;
 };
 
 struct Archive
@@ -180,15 +183,24 @@ struct Archive
          put16(dir, 0x5A21);
          put32(dir, crc);
          put32(dir, U32(payload.size()));
-         put32(dir, U32(e.data.size()));
+         const U64 claimed = e.claimedSize ? e.claimedSize : e.data.size();
+         const bool zip64 = claimed >= 0xFFFFFFFF;
+         put32(dir, zip64 ? 0xFFFFFFFF : U32(claimed));
          put16(dir, U32(e.name.size()));
-         put16(dir, 0);
+         put16(dir, zip64 ? 12 : 0);
          put16(dir, U32(e.fileComment.size()));
          put16(dir, 0);
          put16(dir, 0);
          put32(dir, 0);
          put32(dir, offset);
          dir += e.name;
+         if (zip64)
+         {
+            put16(dir, 0x0001);
+            put16(dir, 8);
+            put32(dir, U32(claimed));
+            put32(dir, U32(claimed >> 32));
+         }
          dir += e.fileComment;
       }
       U32 dirOffset = U32(out.size());

@@ -235,9 +235,8 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %d
 ConsoleFunction(fileSize, S32, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
 {
    // Asked through the resource manager, which answers only inside the
-   // game's folders.
-   const char* name = expandName(argv[1]);
-   return ScriptFiles::exists(name) ? Platform::getFileSize(name) : -1;
+   // game's folders and knows the entries of mounted archives.
+   return ScriptFiles::size(expandName(argv[1]));
 }
 
 ConsoleFunction(getWorkingDirectory, const char*, 1, 1, "getWorkingDirectory()")

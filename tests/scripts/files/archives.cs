@@ -1,0 +1,68 @@
+// Archives made by the tools players and modders use (files/archives/make.sh
+// says how each was made), mounted the way a game mounts them: as archives
+// inside a mod folder. Each one is mounted and its files read, or one line
+// names the archive and says what of it is not read.
+
+$Archives::mounted = captureOutput("setModPaths(\"files\");");
+checkEq("the folder is a mod path", getModPaths(), "files");
+
+// Files every archive holds: a stored note and a deflated script.
+%note = "A note in an archive.\n";
+%run = "$Archives::ran = $Archives::ran + 1;\n";
+// archive, what it shows, the line mounting it prints ("" for none)
+%rows = "plain" TAB "deflated entries" TAB "" NL
+        "comment" TAB "an archive comment from zip -z" TAB "" NL
+        "pycomment" TAB "an archive comment from Python's zipfile" TAB "" NL
+        "git" TAB "git archive of a commit (its id is the comment)" TAB "" NL
+        "zip64" TAB "Zip64 end records and extra fields" TAB "" NL
+        "descriptor" TAB "stored entries with data descriptors" TAB "" NL
+        "bzip2" TAB "a BZip2 entry beside a deflated one" TAB
+           "1 entry is not read (compressed with BZip2), such as other.txt." NL
+        "methods7z" TAB "LZMA and Deflate64 entries from 7z" TAB
+           "2 entries are not read (compressed with LZMA, Deflate64), such as other.txt." NL
+        "aes" TAB "an AES-encrypted entry from 7z" TAB
+           "1 entry is not read (encrypted with AES), such as other.txt." NL
+        "password" TAB "an entry encrypted with another password" TAB
+           "1 entry is not read (encrypted with another password), such as other.txt.";
+for (%i = 0; %i < getRecordCount(%rows); %i++) {
+   %row = getRecord(%rows, %i);
+   %name = getField(%row, 0);
+   %what = getField(%row, 1) @ " (" @ %name @ ".zip)";
+   %line = getField(%row, 2);
+   %dir = "files/archives/" @ %name @ "/";
+
+   checkEq(%what @ ": the note reads", readTextFile(%dir @ "note.txt"), %note);
+   checkEq(%what @ ": an entry's size", fileSize(%dir @ "note.txt"), strlen(%note));
+   if (%line $= "") {
+      checkEq(%what @ ": the script reads", readTextFile(%dir @ "scripts/run.cs"), %run);
+      checkEq(%what @ ": a deflated entry's size", fileSize(%dir @ "scripts/run.cs"), strlen(%run));
+      check(%what @ ": nothing said", strstr($Archives::mounted, %name @ ".zip") < 0);
+   } else {
+      %said = "ResourceManager::openZip - files/archives/" @ %name @ ".zip: " @ %line @ "\n";
+      check(%what @ ": said once", strstr($Archives::mounted, %said) >= 0 &&
+            strstr(strreplace($Archives::mounted, %said, ""), %name @ ".zip") < 0);
+      check(%what @ ": the entry it cannot read is left out", !isFile(%dir @ "other.txt"));
+   }
+}
+
+// Scripts run from an archive, whatever the tool that made it.
+$Archives::ran = 0;
+$Scripts::ignoreDSOs = true;
+check("exec from a git archive", exec("files/archives/git/scripts/run.cs"));
+check("exec from a Zip64 archive", exec("files/archives/zip64/scripts/run.cs"));
+$Scripts::ignoreDSOs = false;
+checkEq("both ran", $Archives::ran, 2);
+
+// A 17 MB script deflated into 17 KB: refused before a byte of it is read.
+checkEq("a big entry's size", fileSize("files/archives/big/big.cs"), 17825816);
+$Scripts::ignoreDSOs = true;
+checkEq("exec refuses it",
+        captureOutput("$Archives::ok = exec(\"files/archives/big/big.cs\");"),
+        "files/archives/big/big.cs is 17825816 bytes: one script or file read takes at most 16777216 bytes.\n" @
+        "exec: invalid script file files/archives/big/big.cs.\n");
+$Scripts::ignoreDSOs = false;
+check("and runs nothing", !$Archives::ok && $Archives::big $= "");
+checkEq("a FileObject refuses it too", getSubStr(readTextFile("files/archives/big/big.cs"), 0, 20), "<missing>");
+checkEq("the rest of that archive reads", readTextFile("files/archives/big/note.txt"), %note);
+
+checkDone();

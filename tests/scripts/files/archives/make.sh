@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Makes the archives of files/archives.cs with the tools players and modders
+# use (Debian: zip, python3, git, p7zip-full). The archives are checked in;
+# run this again only to change them:  tests/scripts/files/archives/make.sh
+set -euo pipefail
+out=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC LC_ALL=C
+stamp='2024-01-01 00:00:00'
+
+mkdir -p "$work/src/scripts"
+cd "$work/src"
+printf 'A note in an archive.\n' >note.txt
+printf '$Archives::ran = $Archives::ran + 1;\n' >scripts/run.cs
+for i in $(seq 40); do printf 'Another note, line %d.\n' "$i"; done >other.txt
+touch -d "$stamp" note.txt other.txt scripts/run.cs scripts
+files=(note.txt scripts/run.cs)
+
+rm -f "$out"/*.zip
+# Plain deflate, as zip makes it.
+zip -q -X "$out/plain.zip" "${files[@]}"
+# An archive comment, given with zip -z.
+zip -q -X "$out/comment.zip" "${files[@]}"
+printf 'Made for the engine tests.\n' | zip -q -z "$out/comment.zip"
+# An archive comment set through Python's zipfile.
+python3 - "$out/pycomment.zip" "${files[@]}" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name in sys.argv[2:]:
+        z.write(name)
+    z.comment = b"Set through ZipFile.comment."
+PY
+# git archive of a commit: git writes the commit id as the archive comment.
+git init -q "$work/repo"
+cp -r note.txt scripts "$work/repo/"
+(cd "$work/repo" && git add . &&
+   GIT_AUTHOR_DATE="$stamp" GIT_COMMITTER_DATE="$stamp" git -c user.name=Tests -c user.email=tests@localhost \
+      commit -q -m "Archive fixture" &&
+   git archive --format=zip -o "$out/git.zip" HEAD)
+# Zip64 end records and extra fields, forced on small files.
+zip -q -X -fz "$out/zip64.zip" "${files[@]}"
+# Stored entries written to a pipe: the sizes follow each entry's data in a
+# data descriptor.
+zip -q -X -0 - "${files[@]}" | cat >"$out/descriptor.zip"
+# Methods the engine does not read, beside an entry it does.
+zip -q -X "$out/bzip2.zip" note.txt
+zip -q -X -Z bzip2 "$out/bzip2.zip" other.txt
+7z a -bd -bso0 -tzip -mm=Deflate "$out/methods7z.zip" note.txt
+7z a -bd -bso0 -tzip -mm=LZMA "$out/methods7z.zip" other.txt
+cp other.txt wide.txt
+7z a -bd -bso0 -tzip -mm=Deflate64 "$out/methods7z.zip" wide.txt
+# AES encryption (7z) and traditional encryption with a password that is not
+# the game's, beside a plain entry.
+zip -q -X "$out/aes.zip" note.txt
+7z a -bd -bso0 -tzip -pnotTheGamesKey -mem=AES256 "$out/aes.zip" other.txt
+zip -q -X "$out/password.zip" note.txt
+zip -q -X -P notTheGamesKey "$out/password.zip" other.txt
+# A script far past what one read may take, deflated to a small archive.
+python3 - <<'PY'
+with open("big.cs", "wb") as f:
+    f.write(b"$Archives::big = 1; // " + b"x" * (17 << 20) + b"\n")
+PY
+touch -d "$stamp" big.cs
+zip -q -X -9 "$out/big.zip" big.cs note.txt
+ls -l "$out"/*.zip
