@@ -384,6 +384,12 @@ void AudioDescription::unpackData(BitStream* stream)
 // --------------------------------------------------------------------------
 // AudioProfile
 // --------------------------------------------------------------------------
+namespace
+{
+/// The first of the profiles registered with preload set.
+AudioProfile* sPreloading = nullptr;
+}
+
 void AudioProfile::declareFields()
 {
    Parent::declareFields();
@@ -402,10 +408,42 @@ bool AudioProfile::onAdd()
       return false;
    }
    // A missing file is named even while no sound plays, so that it is
-   // found while the game is written.
-   if (mPreload && mFilename && mFilename[0])
+   // found while the game is written; without a device the sound is loaded
+   // when one opens.
+   if (mPreload && mFilename && mFilename[0]) {
       mBuffer = AudioBuffer::findPlayable(mFilename);
+      mNextPreloading = sPreloading;
+      if (sPreloading)
+         sPreloading->mPrevPreloading = this;
+      sPreloading = this;
+   }
    return true;
+}
+
+void AudioProfile::onRemove()
+{
+   if (sPreloading == this || mPrevPreloading) {
+      if (mPrevPreloading)
+         mPrevPreloading->mNextPreloading = mNextPreloading;
+      else
+         sPreloading = mNextPreloading;
+      if (mNextPreloading)
+         mNextPreloading->mPrevPreloading = mPrevPreloading;
+      mPrevPreloading = mNextPreloading = nullptr;
+   }
+   Parent::onRemove();
+}
+
+void AudioProfile::preloadAll()
+{
+   for (AudioProfile* profile = sPreloading; profile; profile = profile->mNextPreloading) {
+      // A missing file was named when the profile was made.
+      if (!profile->mBuffer)
+         profile->mBuffer = AudioBuffer::find(profile->mFilename);
+      if (AudioBuffer* buffer = profile->mBuffer.get<AudioBuffer>())
+         if (!buffer->getALBuffer())
+            profile->mBuffer = ResourceHandle();
+   }
 }
 
 bool AudioProfile::preload(bool server, char errorBuffer[256])
