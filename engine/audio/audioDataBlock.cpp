@@ -1,6 +1,7 @@
 #include "audio/audioDataBlock.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "audio/audioBuffer.h"
 #include "base/log.h"
@@ -386,8 +387,8 @@ void AudioDescription::unpackData(BitStream* stream)
 // --------------------------------------------------------------------------
 namespace
 {
-/// The first of the profiles registered with preload set.
-AudioProfile* sPreloading = nullptr;
+/// The profiles registered with preload set.
+std::vector<AudioProfile*> sPreloading;
 }
 
 void AudioProfile::declareFields()
@@ -412,31 +413,20 @@ bool AudioProfile::onAdd()
    // when one opens.
    if (mPreload && mFilename && mFilename[0]) {
       mBuffer = AudioBuffer::findPlayable(mFilename);
-      mNextPreloading = sPreloading;
-      if (sPreloading)
-         sPreloading->mPrevPreloading = this;
-      sPreloading = this;
+      sPreloading.push_back(this);
    }
    return true;
 }
 
 void AudioProfile::onRemove()
 {
-   if (sPreloading == this || mPrevPreloading) {
-      if (mPrevPreloading)
-         mPrevPreloading->mNextPreloading = mNextPreloading;
-      else
-         sPreloading = mNextPreloading;
-      if (mNextPreloading)
-         mNextPreloading->mPrevPreloading = mPrevPreloading;
-      mPrevPreloading = mNextPreloading = nullptr;
-   }
+   std::erase(sPreloading, this);
    Parent::onRemove();
 }
 
 void AudioProfile::preloadAll()
 {
-   for (AudioProfile* profile = sPreloading; profile; profile = profile->mNextPreloading) {
+   for (AudioProfile* profile : sPreloading) {
       // A missing file was named when the profile was made.
       if (!profile->mBuffer)
          profile->mBuffer = AudioBuffer::find(profile->mFilename);

@@ -114,9 +114,4 @@ public:
    bool mPreload = false;
    /// The sound's buffer while the profile keeps it loaded.
    ResourceHandle mBuffer;
-
-private:
-   /// The profiles registered with preload set.
-   AudioProfile* mPrevPreloading = nullptr;
-   AudioProfile* mNextPreloading = nullptr;
 };

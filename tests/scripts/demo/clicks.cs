@@ -7,14 +7,7 @@
 exec("gui/support/guiCheck.cs");
 
 $Demo::recordFile = checkPath("records.txt");
-$Demo::images = "demoGame/images/";
-$Demo::sounds = "demoGame/sounds/";
-exec("demoGame/scripts/profiles.cs");
-exec("demoGame/scripts/records.cs");
-exec("demoGame/scripts/audio.cs");
-exec("demoGame/scripts/game.cs");
-exec("demoGame/scripts/title.cs");
-exec("demoGame/scripts/pause.cs");
+exec("demo/support/demoScripts.cs");
 
 function clicksTest()
 {
