@@ -12,6 +12,11 @@ example names (shown in a fenced block marked `file NAME` before it) are
 written into its folder first. An example marked `cs window` runs with the
 game's window already open (an offscreen one), so that it can draw.
 
+A block marked `cs from PATH` is an excerpt of a script that runs elsewhere
+(PATH is relative to the page): its lines of code must stand in that file
+in the same order, one after another, where a line "..." stands for any
+number of lines. Blank lines and whole-line comments count on neither side.
+
 A page's table rows that start with a field, "| `Class.field` | `A`, `B` |",
 list the words an enumerated field takes: the engine sets the field of an
 object of that class to each word and to the word in lower case, and must
@@ -26,7 +31,8 @@ started there as a player starts it. The block marked `output game` must
 appear among the lines it prints, with the player's data folder spelled
 "~/.local/share".
 
-Prints "SNIPPETS PASSED" when every example printed what its page says.
+Prints "SNIPPETS PASSED" when every example printed what its page says and
+every excerpt is found.
 """
 import os
 import re
@@ -61,12 +67,45 @@ def blocks(path):
     return out
 
 
+def codeLines(text):
+    """The lines of script text that are code, without their trailing blanks."""
+    return [line.rstrip() for line in text.split("\n") if line.strip() and not line.strip().startswith("//")]
+
+
+def excerptFound(excerpt, whole):
+    """Whether the code of `excerpt` stands in `whole`, each run of lines
+    between "..." lines in a row, the runs in order."""
+    runs = [[]]
+    for line in codeLines(excerpt):
+        if line.strip() == "...":
+            runs.append([])
+        else:
+            runs[-1].append(line)
+    lines, at = codeLines(whole), 0
+    for run in runs:
+        if not run:
+            continue
+        starts = [i for i in range(at, len(lines) - len(run) + 1) if lines[i:i + len(run)] == run]
+        if not starts:
+            return False
+        at = starts[0] + len(run)
+    return True
+
+
+def excerpts(path):
+    """(line, file, excerpt) for every block of the page marked `cs from FILE`."""
+    return [(line, arg[len("from "):], text) for kind, arg, text, line in blocks(path)
+            if kind == "cs" and arg and arg.startswith("from ")]
+
+
 def examples(path):
     found, files = [], {}
     listed = blocks(path)
     for n, (kind, arg, text, line) in enumerate(listed):
         if kind == "file":
             files[arg] = text
+        elif kind == "cs" and arg and arg.startswith("from "):
+            continue
         elif kind == "cs":
             window = arg == "window"
             after = listed[n + 1] if n + 1 < len(listed) else None
@@ -172,6 +211,12 @@ def main(args):
         return 2
     engine, failed, count = os.path.abspath(args[0]), 0, 0
     for page in args[1:]:
+        for line, name, text in excerpts(page):
+            count += 1
+            source = os.path.join(os.path.dirname(os.path.abspath(page)), name)
+            if not os.path.isfile(source) or not excerptFound(text, open(source, encoding="utf-8").read()):
+                failed += 1
+                print("FAIL: %s:%d shows code that %s does not hold:\n%s\n---" % (page, line, name, text))
         listed = examples(page)
         enums = enumCheck(page)
         if enums:

@@ -58,7 +58,8 @@ void AudioBuffer::releaseAll()
 
 void AudioBuffer::registerResourceTypes()
 {
-   if (!ResourceManager)
+   // A new resource manager knows no sound types yet.
+   if (!ResourceManager || ResourceManager->findCreateFunction("a.wav") == &constructNothing)
       return;
    ResourceManager->registerExtension(".wav", &constructNothing);
    ResourceManager->registerExtension(".ogg", &constructNothing);
@@ -68,6 +69,8 @@ ResourceHandle AudioBuffer::find(const char* filename)
 {
    if (!ResourceManager || !filename || !filename[0])
       return ResourceHandle();
+   // A profile may look for its sound before the driver first opens.
+   registerResourceTypes();
    {
       ResourceHandle handle(filename);
       if (handle.get<AudioBuffer>())

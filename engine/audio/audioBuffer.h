@@ -32,7 +32,8 @@ public:
 
    /// Forgets every OpenAL buffer: they die with the device that held them.
    static void releaseAll();
-   /// The resource types ".wav" and ".ogg", whose instances `find` makes.
+   /// The resource types ".wav" and ".ogg", whose instances `find` makes;
+   /// once for each resource manager.
    static void registerResourceTypes();
 
    /// Decoded samples, ready for alBufferData, or why there are none.

@@ -1,6 +1,7 @@
 #include "audio/audioDataBlock.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "audio/audioBuffer.h"
 #include "base/log.h"
@@ -384,6 +385,12 @@ void AudioDescription::unpackData(BitStream* stream)
 // --------------------------------------------------------------------------
 // AudioProfile
 // --------------------------------------------------------------------------
+namespace
+{
+/// The profiles registered with preload set.
+std::vector<AudioProfile*> sPreloading;
+}
+
 void AudioProfile::declareFields()
 {
    Parent::declareFields();
@@ -402,10 +409,31 @@ bool AudioProfile::onAdd()
       return false;
    }
    // A missing file is named even while no sound plays, so that it is
-   // found while the game is written.
-   if (mPreload && mFilename && mFilename[0])
+   // found while the game is written; without a device the sound is loaded
+   // when one opens.
+   if (mPreload && mFilename && mFilename[0]) {
       mBuffer = AudioBuffer::findPlayable(mFilename);
+      sPreloading.push_back(this);
+   }
    return true;
+}
+
+void AudioProfile::onRemove()
+{
+   std::erase(sPreloading, this);
+   Parent::onRemove();
+}
+
+void AudioProfile::preloadAll()
+{
+   for (AudioProfile* profile : sPreloading) {
+      // A missing file was named when the profile was made.
+      if (!profile->mBuffer)
+         profile->mBuffer = AudioBuffer::find(profile->mFilename);
+      if (AudioBuffer* buffer = profile->mBuffer.get<AudioBuffer>())
+         if (!buffer->getALBuffer())
+            profile->mBuffer = ResourceHandle();
+   }
 }
 
 bool AudioProfile::preload(bool server, char errorBuffer[256])

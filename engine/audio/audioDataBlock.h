@@ -95,9 +95,14 @@ public:
    DECLARE_CONOBJECT(AudioProfile);
    static void declareFields();
    bool onAdd() override;
+   void onRemove() override;
    bool preload(bool server, char errorBuffer[256]) override;
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
+
+   /// Loads the sound of every profile that asks to be preloaded, once the
+   /// device is open: a profile made while none was could not load it.
+   static void preloadAll();
 
    const char* getFilename() const { return mFilename; }
    AudioDescription* getDescription() const { return mDescriptionObject; }

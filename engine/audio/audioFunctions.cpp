@@ -13,9 +13,6 @@ DefineConsoleLibrary(audioFunctions)
 
 namespace
 {
-bool sResourceTypesRegistered = false;
-const void* sRegisteredWith = nullptr;
-
 AudioHandle handleArg(const char* text)
 {
    return AudioHandle(Str::toInt(text));
@@ -44,12 +41,8 @@ ConsoleFunction(OpenALInitDriver, bool, 1, 1,
 {
    if (!alxOpen())
       return false;
-   // Once per resource manager: a new one knows no sound types yet.
-   if (!sResourceTypesRegistered || sRegisteredWith != ResourceManager) {
-      AudioBuffer::registerResourceTypes();
-      sResourceTypesRegistered = ResourceManager != nullptr;
-      sRegisteredWith = ResourceManager;
-   }
+   AudioBuffer::registerResourceTypes();
+   AudioProfile::preloadAll();
    return true;
 }
 

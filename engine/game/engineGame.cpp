@@ -264,7 +264,9 @@ bool runEntryScript(S32 argc, const char** argv)
 
 void shutdownGame()
 {
-   Con::executef(1, "onExit");
+   // A game need not define its end callbacks; a missing one is no error.
+   if (Con::isFunction("onExit"))
+      Con::executef(1, "onExit");
    Sim::shutdown();
 }
 
@@ -525,7 +527,8 @@ void EngineGame::processInputEvent(InputEvent* event)
 
 void EngineGame::processQuitEvent()
 {
-   Con::executef(1, "onHardQuit");
+   if (Con::isFunction("onHardQuit"))
+      Con::executef(1, "onHardQuit");
    setRunning(false);
 }
 

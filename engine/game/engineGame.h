@@ -41,7 +41,7 @@ void addRootGroups();
 /// Argument 1 when it opens as a file, else "main.cs"; false, after naming
 /// what it tried and printing the usage, when neither opens.
 bool runEntryScript(S32 argc, const char** argv);
-/// Raises "onExit", then stops the Sim.
+/// Raises "onExit" when the game defines it, then stops the Sim.
 void shutdownGame();
 /// The libraries in the reverse of start-up.
 void shutdownLibraries();

@@ -7,7 +7,8 @@
 namespace Platform
 {
 /// The process entry: element 0 is the executable's path, the others are the
-/// process arguments as given; runs the game and returns its exit code.
+/// process arguments as given; runs the game and returns its exit code, or
+/// 128 + the signal's number when a signal (Ctrl-C, SIGTERM) stopped it.
 S32 runEntry(S32 argc, const char** argv);
 
 /// The executable's full path; false (and an empty text) when it cannot be

@@ -10,6 +10,7 @@
 #include "base/str.h"
 #include "base/tVector.h"
 #include "platform/platformWindow.h"
+#include "platformLinux/linuxStopRequest.h"
 
 extern char** environ;
 
@@ -57,7 +58,12 @@ S32 Platform::runEntry(S32 argc, const char** argv)
    args.push_back(path);
    for (S32 i = 1; i < argc; ++i)
       args.push_back(argv[i]);
-   return runGame(S32(args.size()), args.address());
+   const S32 result = runGame(S32(args.size()), args.address());
+   // A game stopped by a signal ends as a shell and a CI job read it: not as
+   // a success, although it shut down cleanly.
+   if (const int signal = LinuxStopRequest::stopSignal())
+      return 128 + signal;
+   return result;
 }
 
 void Platform::restartInstance()

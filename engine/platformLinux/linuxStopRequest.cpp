@@ -14,6 +14,7 @@
 namespace
 {
 std::atomic<U32> sSignals{0};
+std::atomic<int> sFirstSignal{0};
 std::atomic<bool> sSignalPending{false};
 bool sCloseSeen = false;
 U32 sLastLook = 0;
@@ -24,6 +25,7 @@ void onStopSignal(int signal)
    // ends the process at once, for a game that never gets to look.
    if (sSignals.fetch_add(1, std::memory_order_relaxed) > 0)
       _exit(128 + signal);
+   sFirstSignal.store(signal, std::memory_order_relaxed);
    sSignalPending.store(true, std::memory_order_relaxed);
 }
 
@@ -66,6 +68,11 @@ bool LinuxStopRequest::consume()
    const bool closed = sCloseSeen;
    sCloseSeen = false;
    return sSignalPending.exchange(false, std::memory_order_relaxed) || closed;
+}
+
+int LinuxStopRequest::stopSignal()
+{
+   return sFirstSignal.load(std::memory_order_relaxed);
 }
 
 bool Platform::stopRequested()

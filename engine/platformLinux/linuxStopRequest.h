@@ -12,4 +12,6 @@ namespace LinuxStopRequest
 void catchSignals(bool catching);
 /// Taken once by the platform pass: true when a stop was asked since.
 bool consume();
+/// The signal that asked the game to stop, or 0 when none did.
+int stopSignal();
 }

@@ -245,6 +245,11 @@ const char* Con::evaluate(const char* text, bool echo, const char* fileName)
    return Interpreter::evaluate(text, file, fileName ? -1 : 0);
 }
 
+const char* Con::evaluateNamed(const char* text, const char* source)
+{
+   return Interpreter::evaluate(text, source ? intern(source) : nullptr, 0);
+}
+
 const char* Con::evaluatef(const char* format, ...)
 {
    char buffer[MaxLineLength];

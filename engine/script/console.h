@@ -68,6 +68,9 @@ const char* getData(S32 type, void* address, S32 index, const EnumTable* table =
 
 // Running script text and calling functions by name.
 const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr);
+/// As evaluate with no file name (the text sees the locals of the script
+/// running, if any), but its messages name `source` in place of "<input>".
+const char* evaluateNamed(const char* text, const char* source);
 const char* evaluatef(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* executeFunction(S32 argc, const char** argv);
 const char* execute(SimObject* object, S32 argc, const char** argv);

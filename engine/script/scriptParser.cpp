@@ -3,6 +3,7 @@
 // grammar (no error recovery: the first error ends the parse) and builds the
 // syntax tree as it goes; each finished top-level item is appended to the
 // compiler's statement list at once.
+#include <cstdio>
 #include <cstring>
 
 #include "script/ast.h"
@@ -28,31 +29,76 @@ ScriptScanner::Value sVal;
 S32 sTokLine = 1;
 S32 sLastLine = 1;
 U32 sStackUse = 0;
+// Tokens read so far, and the count at which the innermost statement being
+// parsed began.
+U32 sTokCount = 0;
+U32 sStatementStart = 0;
 
 void next()
 {
    sLastLine = sTokLine;
    sTok = ScriptScanner::lex(sVal);
    sTokLine = ScriptScanner::currentLine();
+   sTokCount++;
 }
 
-[[noreturn]] void fail()
+// A statement being parsed, for the duration of its parse.
+struct StatementScope
 {
-   scriptSyntaxError("parse error");
+   U32 outer;
+   StatementScope() : outer(sStatementStart) { sStatementStart = sTokCount; }
+   ~StatementScope() { sStatementStart = outer; }
+};
+
+// How the message names a token the parser expected.
+const char* tokenText(S32 tok)
+{
+   switch (tok) {
+   case Identifier: return "a name";
+   case Variable: return "a variable";
+   case KwWhile: return "'while'";
+   case KwCase: return "'case'";
+   case KwFunction: return "'function'";
+   case ColonColon: return "'::'";
+   default: break;
+   }
+   static char text[4];
+   text[0] = '\'';
+   text[1] = char(tok);
+   text[2] = '\'';
+   text[3] = 0;
+   return text;
+}
+
+// Reports the token in hand as unexpected (`expected`, when known, names the
+// token the grammar wanted there) and ends the parse. A token that begins a
+// new line in the middle of a construct is where the construct was cut
+// short: the line named is the one it stopped on, as for a missing ";".
+[[noreturn]] void fail(S32 expected = -1)
+{
+   const bool midStatement = sTokCount != sStatementStart;
+   const S32 line = midStatement && sTokLine > sLastLine ? sLastLine : sTokLine;
+   if (expected < 0)
+      scriptSyntaxError("parse error", line);
+   else {
+      char message[64];
+      std::snprintf(message, sizeof(message), "parse error: expected %s", tokenText(expected));
+      scriptSyntaxError(message, line);
+   }
    throw ParseAbort{1};
 }
 
 void expect(S32 tok)
 {
    if (sTok != tok)
-      fail();
+      fail(tok);
    next();
 }
 
 InternedString expectIdent()
 {
    if (sTok != Identifier)
-      fail();
+      fail(Identifier);
    InternedString name = sVal.s;
    next();
    return name;
@@ -502,6 +548,9 @@ StmtNode* parseStatementsUntil(S32 closer1, S32 closer2 = -1, S32 closer3 = -1)
    StmtNode* head = nullptr;
    StmtNode* tail = nullptr;
    while (sTok != closer1 && sTok != closer2 && sTok != closer3) {
+      // The text ended inside the braces.
+      if (sTok == End)
+         fail(closer1);
       StmtNode* stmt = parseStatement();
       if (!head)
          head = stmt;
@@ -537,7 +586,7 @@ StmtNode* parseSwitch()
    IfStmtNode* first = nullptr;
    IfStmtNode* last = nullptr;
    if (sTok != KwCase)
-      fail();
+      fail(KwCase);
    while (sTok == KwCase) {
       S32 line = sTokLine;
       next();
@@ -592,6 +641,7 @@ StmtNode* parseDatablock()
 
 StmtNode* parseStatement()
 {
+   StatementScope statement;
    switch (sTok) {
    case KwIf: {
       StackCharge charge(4);
@@ -708,7 +758,7 @@ FunctionDeclStmtNode* parseFunction()
       while (sTok == ',') {
          next();
          if (sTok != Variable)
-            fail();
+            fail(Variable);
          params->append(VarNode::alloc(sVal.s, nullptr));
          next();
       }
@@ -727,7 +777,7 @@ StmtNode* parsePackage()
    InternedString name = expectIdent();
    expect('{');
    if (sTok != KwFunction)
-      fail();
+      fail(KwFunction);
    StmtNode* head = nullptr;
    while (sTok == KwFunction) {
       FunctionDeclStmtNode* fn = parseFunction();
@@ -745,6 +795,7 @@ StmtNode* parsePackage()
 S32 parseAll()
 {
    sStackUse = 0;
+   sTokCount = sStatementStart = 0;
    sTokLine = sLastLine = ScriptScanner::currentLine();
    try {
       next();
@@ -789,11 +840,15 @@ void Compiler::registerScriptGrammar()
 
 void scriptSyntaxError(const char* message)
 {
+   scriptSyntaxError(message, ScriptScanner::currentLine());
+}
+
+void scriptSyntaxError(const char* message, S32 line)
+{
    Compiler::gSyntaxError = true;
    if (Compiler::gQuiet)
       return;
    InternedString fileName = ScriptScanner::currentFileName();
-   S32 line = ScriptScanner::currentLine();
    if (!fileName) {
       Con::errorfType(ConsoleLogEntry::Script, "%s", message);
       return;

@@ -32,5 +32,7 @@ bool collapseEscape(char* text);
 /// bytes (4 per source byte always suffice); the result is always terminated.
 void expandEscape(char* dest, U32 destSize, const char* src);
 
-/// The syntax-error reporter (also used by the scanner for its own failures).
+/// The syntax-error reporter (also used by the scanner for its own failures),
+/// at the scanner's current line or at `line`.
 void scriptSyntaxError(const char* message);
+void scriptSyntaxError(const char* message, S32 line);

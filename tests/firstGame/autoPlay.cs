@@ -2,14 +2,27 @@
 // the keys: quessa autoPlay.cs <step script> <seconds> [hits a game]
 //
 // Game time moves in fixed ticks, so every run plays the same game. The
-// player made of script presses Play when the button shows, steers the
-// paddle with the game's own arrow-key bindings until it has scored the
-// hits asked for in a game, then lets the ball go by. After the seconds
-// asked for it prints what it saw and quits.
+// player made of script steers the paddle with the game's own arrow-key
+// bindings until it has scored the hits asked for in a game, then lets the
+// ball go by. When the Play button shows it clicks it as a player does: the
+// pointer goes to the button's middle and presses there, and the canvas
+// decides what the click lands on. A script cannot move the pointer, so it
+// says where to click ("Auto-play: clicks Play at 400 300.") and waits
+// with game time stopped, so that the game is the same however long the
+// click takes; whoever plays clicks there: you, in the window, or
+// tests/firstGame/clickInWindow.py on an X server of its own. After the
+// seconds of game time asked for it prints what it saw and quits.
 
+// The settings the run relies on:
+// - the window never has the focus when it is offscreen or clicked by a
+//   tool, and a game in the background waits up to 3 seconds for input
+//   between frames: it would hardly move;
+// - every frame moves game time on by exactly 25 milliseconds;
+// - the same random numbers every run.
 $pref::backgroundSleepTime = 1;
 $timeAdvance = 25;
 setRandomSeed(7);
+
 $Auto::seconds = $Game::argv3 $= "" ? 10 : $Game::argv3;
 $Auto::hits = $Game::argv4 $= "" ? 1000 : $Game::argv4;
 exec($Game::argv2);
@@ -38,13 +51,35 @@ function autoTick()
    schedule(20, 0, "autoTick");
 }
 
+// Asks for a click in the middle of the Play button, in window pixels, and
+// stops game time until the button takes it.
 function autoClick()
 {
-   $Auto::clicking = false;
-   if (PlayButton.isVisible()) {
-      echo("Auto-play: presses " @ PlayButton.getText() @ ".");
-      PlayButton.performClick();
+   if (!PlayButton.isVisible()) {
+      $Auto::clicking = false;
+      return;
    }
+   %at = PlayButton.getGlobalPosition();
+   %size = PlayButton.getExtent();
+   %x = getWord(%at, 0) + mFloor(getWord(%size, 0) / 2);
+   %y = getWord(%at, 1) + mFloor(getWord(%size, 1) / 2);
+   $Auto::waiting = true;
+   $Auto::advance = $timeAdvance;
+   $timeAdvance = 0;
+   $timeScale = 0;
+   echo("Auto-play: clicks " @ PlayButton.getText() @ " at " @ %x SPC %y @ ".");
+}
+
+// Raised by the button itself, before its command runs: the click got there.
+function PlayButton::onClick(%this)
+{
+   if (!$Auto::waiting)
+      return;
+   $Auto::waiting = false;
+   $Auto::clicking = false;
+   $timeScale = 1;
+   $timeAdvance = $Auto::advance;
+   echo("Auto-play: presses " @ %this.getText() @ ".");
 }
 
 function autoEnd()

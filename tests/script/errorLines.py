@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """errorLines.py QUESSA: a script error names the line it happened on, in a
 game's top-level statements (where a first game's code lives) as in function
-bodies, whether the script runs from its text or from its compiled file."""
+bodies, whether the script runs from its text or from its compiled file. A
+syntax error names the line where the statement stopped, not the line of the
+token found after it, and says what was expected where that is known."""
 import sys
 
 import gameProcess
@@ -21,6 +23,14 @@ CASES = [
     ({"main.cs": "eval(\"\\n\\nmissingInEval();\");\n"}, "<input> (3): Unable to find function missingInEval"),
     # An executed file is compiled to a file and loaded from it.
     ({"main.cs": "exec(\"sub/b.cs\");\n", "sub/b.cs": "\n\nnoSuch();\n"}, "sub/b.cs (3): Unable to find function noSuch"),
+    # Syntax errors, in a file the game executes (nothing of it runs).
+    ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "$a = 1;\n$b = 2\n$c = 3;\n"}, "b.cs Line: 2 - parse error: expected ';'"),
+    ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "if ($a\n   echo(1);\n"}, "b.cs Line: 1 - parse error: expected ')'"),
+    ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "function f()\n{\n   echo(1);\n\n"},
+     "b.cs Line: 3 - parse error: expected '}'"),
+    ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "$a = 1 2;\n"}, "b.cs Line: 1 - parse error: expected ';'"),
+    # A token no statement may start with is named on its own line.
+    ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "$a = 1;\n\n}\n"}, "b.cs Line: 3 - parse error"),
 ]
 
 

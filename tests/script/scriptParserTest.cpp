@@ -85,12 +85,13 @@ TEST(ScriptParser, ReportsTheFirstSyntaxErrorWithContext)
    block.generate(StringTable->insert("game/main.cs"), "f();\n$a = 1\n$b = 2;\nx = 3;\n", true);
    ASSERT_TRUE(Compiler::gSyntaxError);
    ASSERT_EQ(capture.lines.size(), 5u) << capture.joined();
-   EXPECT_EQ(capture.lines[0], "game/main.cs Line: 3 - parse error");
-   EXPECT_EQ(capture.lines[1], ">>> Advanced script error report.  Line 3.");
+   // The statement stopped on line 2; the halt comes on line 3.
+   EXPECT_EQ(capture.lines[0], "game/main.cs Line: 2 - parse error: expected ';'");
+   EXPECT_EQ(capture.lines[1], ">>> Advanced script error report.  Line 2.");
    EXPECT_EQ(capture.lines[2], ">>> Some error context, with ## on sides of error halt:");
    EXPECT_EQ(capture.lines[3], "f();\n$a = 1\n$b ##=## 2;\nx = 3;\n");
    EXPECT_EQ(capture.lines[4], ">>> Error report complete.\n");
-   EXPECT_EQ(std::string(Compiler::getScriptErrorGlobal("$ScriptError")), "game/main.cs Line: 3 - Syntax error.");
+   EXPECT_EQ(std::string(Compiler::getScriptErrorGlobal("$ScriptError")), "game/main.cs Line: 2 - Syntax error.");
 }
 
 TEST(ScriptParser, ScriptErrorGlobalsAccumulate)

@@ -1,39 +1,56 @@
 #!/usr/bin/env python3
-"""stopping.py QUESSA: a game stuck in a script loop still stops when the
-player asks: Ctrl-C (SIGINT), SIGTERM or the window's close button end the
-loop and the game, which says where the script was; a second Ctrl-C ends a
-game that does not stop."""
+"""stopping.py QUESSA: how a game ends. A game stuck in a script loop still
+stops when the player asks: Ctrl-C (SIGINT), SIGTERM or the window's close
+button end the loop and the game, which says where the script was; a second
+Ctrl-C ends a game that does not stop. A game stopped by a signal shuts down
+cleanly (its onExit runs) and ends with status 128 + the signal's number, as
+a shell and a CI job expect; quit() and the close button end it with 0. The
+end callbacks run when the game defines them, and print nothing when it
+does not."""
 import ctypes
 import os
 import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import gameProcess
 
-SPIN = "echo(\"spinning\");\n$i = 0;\nwhile (1)\n   $i++;\n"
-SPIN_FUNCTION = "function spin()\n{\n   echo(\"spinning\");\n   for (%i = 0; 1; %i++)\n      %x = %i;\n}\n"
+SPIN = "echo(\"ready\");\n$i = 0;\nwhile (1)\n   $i++;\n"
+SPIN_FUNCTION = "function spin()\n{\n   echo(\"ready\");\n   for (%i = 0; 1; %i++)\n      %x = %i;\n}\n"
+# A game that waits for a schedule a long way off, as most games wait between
+# frames, and says so when it ends.
+WAIT_GAME = "function onExit()\n{\n   echo(\"onExit ran\");\n}\nschedule(600000, 0, quit);\necho(\"ready\");\n"
+ENDS = ("function onHardQuit()\n{\n   echo(\"onHardQuit ran\");\n}\n"
+        "function onExit()\n{\n   echo(\"onExit ran\");\n}\necho(\"ready\");\nquit();\n")
 CLOSE = "close"
 STOPPED = "Script stopped: the game was asked to quit."
+# Printed at an end the game has no callback for, by no case.
+NEVER = "Unknown command"
 
 # (name, files, environment changes, what the player does, expected status,
-# line the output must hold). The game prints "spinning" just before it is
-# stuck. An environment change to "x11" runs the game on an X server of the
-# test's own.
+# lines the output must hold, in order). The game prints "ready" just before
+# it is stuck or waits. An environment change to "x11" runs the game on an X
+# server of the test's own.
 CASES = [
-    ("Ctrl-C in a top-level loop", {"main.cs": SPIN}, {}, [signal.SIGINT], 0, "main.cs (4): " + STOPPED),
+    ("Ctrl-C in a top-level loop", {"main.cs": SPIN}, {}, [signal.SIGINT], 128 + signal.SIGINT,
+     ["main.cs (4): " + STOPPED]),
     ("SIGTERM in a function run by a schedule",
      {"main.cs": "exec(\"game/spin.cs\");\nschedule(1, 0, spin);\n", "game/spin.cs": SPIN_FUNCTION}, {},
-     [signal.SIGTERM], 0, "game/spin.cs (5): " + STOPPED),
+     [signal.SIGTERM], 128 + signal.SIGTERM, ["game/spin.cs (5): " + STOPPED]),
     ("Ctrl-C with a window open", {"main.cs": "if (createCanvas(\"Spin\"))\n" + SPIN},
-     {"SDL_VIDEODRIVER": "offscreen"}, [signal.SIGINT], 0, "main.cs (5): " + STOPPED),
+     {"SDL_VIDEODRIVER": "offscreen"}, [signal.SIGINT], 128 + signal.SIGINT, ["main.cs (5): " + STOPPED]),
     ("the window's close button", {"main.cs": "if (createCanvas(\"Spin\"))\n" + SPIN}, {"SDL_VIDEODRIVER": "x11"},
-     [CLOSE], 0, "main.cs (5): " + STOPPED),
+     [CLOSE], 0, ["main.cs (5): " + STOPPED]),
     # The first request stops the loop; the game then hangs in its onExit.
     ("a second Ctrl-C", {"main.cs": "function onExit()\n{\n   while (1) { }\n}\n" + SPIN}, {},
-     [signal.SIGINT, signal.SIGINT], 128 + signal.SIGINT, "main.cs (8): " + STOPPED),
+     [signal.SIGINT, signal.SIGINT], 128 + signal.SIGINT, ["main.cs (8): " + STOPPED]),
+    ("SIGTERM to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGTERM], 128 + signal.SIGTERM, ["onExit ran"]),
+    ("Ctrl-C to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGINT], 128 + signal.SIGINT, ["onExit ran"]),
+    ("quit() with both end callbacks", {"main.cs": ENDS}, {}, [], 0, ["onHardQuit ran", "onExit ran"]),
+    ("quit() with no end callback", {"main.cs": "echo(\"ready\");\nquit();\n"}, {}, [], 0, []),
 ]
 
 # Generous beside the two seconds a player waits at most: a loaded machine
@@ -79,21 +96,32 @@ def press_close_button(display, title):
 
 
 def stop_case(quessa, files, env_changes, actions, display):
-    """Runs the game until it spins, does `actions` to it; returns its status
-    (None when it did not end), output, and the time it took to end after
-    the last action."""
+    """Runs the game until it is ready, does `actions` to it; returns its
+    status (None when it did not end), output, and the time it took to end
+    after the last action."""
     folder = gameProcess.make_game(files)
     env = gameProcess.environment(folder)
     env.update(env_changes)
     if display:
         env["DISPLAY"] = display
     process = gameProcess.start(quessa, folder, env)
+    # One reader takes every line as it comes: a game that ends at once
+    # leaves its last lines in the pipe's buffer together with "ready".
     seen = []
-    for line in process.stdout:
-        seen.append(line)
-        if line.strip() == "spinning":
-            break
+    ready = threading.Event()
+
+    def read():
+        for line in process.stdout:
+            seen.append(line)
+            if line.strip() == "ready":
+                ready.set()
+        ready.set()
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    ready.wait(WAIT)
     time.sleep(0.3)
+    start = time.monotonic()
     for k, action in enumerate(actions):
         if k:
             time.sleep(0.5)
@@ -104,12 +132,25 @@ def stop_case(quessa, files, env_changes, actions, display):
         else:
             process.send_signal(action)
     try:
-        rest, _ = process.communicate(timeout=WAIT)
+        process.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
         process.kill()
-        rest, _ = process.communicate()
-        return None, "".join(seen) + rest, None
-    return process.returncode, "".join(seen) + rest, time.monotonic() - start
+        process.wait()
+        reader.join()
+        return None, "".join(seen), None
+    took = time.monotonic() - start
+    reader.join()
+    return process.returncode, "".join(seen), took
+
+
+def in_order(lines, expected):
+    """Whether every line of `expected` is among `lines`, in that order."""
+    at = 0
+    for line in expected:
+        if line not in lines[at:]:
+            return False
+        at = lines.index(line, at) + 1
+    return True
 
 
 def main():
@@ -124,9 +165,10 @@ def main():
             if code is None:
                 failures += 1
                 print("FAIL: %s: the game still ran %d s after it was asked to stop:\n%s" % (name, WAIT, output))
-            elif code != status or expected not in lines:
+            elif code != status or not in_order(lines, expected) or NEVER in output:
                 failures += 1
-                print("FAIL: %s: status %d (want %d), expected %r in:\n%s" % (name, code, status, expected, output))
+                print("FAIL: %s: status %d (want %d), expected %r in order and no %r in:\n%s"
+                      % (name, code, status, expected, NEVER, output))
             else:
                 print("%s: ended %.2f s after the last request" % (name, took))
     finally:

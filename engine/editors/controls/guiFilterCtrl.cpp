@@ -130,7 +130,7 @@ void GuiFilterCtrl::onMouseUp(const GuiEvent& event)
 {
    mouseUnlock();
    if (mConsoleCommand && *mConsoleCommand)
-      Con::evaluate(mConsoleCommand, false);
+      evaluateField(mConsoleCommand, "command");
 }
 
 void GuiFilterCtrl::onRender(Point2I offset, const RectI& updateRect)

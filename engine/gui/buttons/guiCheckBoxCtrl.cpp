@@ -111,7 +111,7 @@ void GuiCheckBoxCtrl::onAction()
          setActiveState(false);
       setVariable(mStateOn ? "1" : "0");
       if (mConsoleCommand && mConsoleCommand[0])
-         Con::evaluate(mConsoleCommand, false);
+         evaluateField(mConsoleCommand, "command");
       // The command may have deleted the box.
       if (isRemoved())
          return;

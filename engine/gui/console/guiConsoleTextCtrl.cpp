@@ -1,5 +1,7 @@
 #include "gui/console/guiConsoleTextCtrl.h"
 
+#include <string>
+
 #include "script/console.h"
 #include "script/consoleTypes.h"
 #include "xgl/dgl.h"
@@ -52,7 +54,7 @@ void GuiConsoleTextCtrl::onPreRender()
 {
    if (mConsoleExpression && mConsoleExpression[0]) {
       // The statement itself yields nothing; its value is what it stored.
-      Con::evaluatef("$temp = %s;", mConsoleExpression);
+      evaluateField((std::string("$temp = ") + mConsoleExpression + ";").c_str(), "expression");
       mResult = Con::getVariable("$temp");
       mHasResult = true;
    }

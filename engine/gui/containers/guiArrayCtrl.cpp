@@ -67,11 +67,11 @@ void GuiArrayCtrl::scrollCellVisible(Point2I cell)
    scroll->ensureRectVisible(cell.x * mCellSize.x, cell.y * mCellSize.y, mCellSize.x, mCellSize.y);
 }
 
-bool GuiArrayCtrl::runCommand(const char* text)
+bool GuiArrayCtrl::runCommand(const char* text, const char* field)
 {
    if (text && *text) {
       Con::setIntVariable("$ThisControl", S32(getId()));
-      Con::evaluate(text, false);
+      evaluateField(text, field);
    }
    return !isRemoved();
 }
@@ -84,7 +84,7 @@ void GuiArrayCtrl::onCellSelected(Point2I cell)
    Con::executefObject(this, 3, "onSelect", column, row);
    // The callback may have deleted the control.
    if (!isRemoved())
-      runCommand(mConsoleCommand);
+      runCommand(mConsoleCommand, "command");
 }
 
 void GuiArrayCtrl::onCellHighlighted(Point2I) {}
@@ -124,7 +124,7 @@ void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
    if (isRemoved())
       return;
    if (event.mouseClickCount >= 2 && previous == cell)
-      runCommand(mAltConsoleCommand);
+      runCommand(mAltConsoleCommand, "altCommand");
 }
 
 void GuiArrayCtrl::onMouseMove(const GuiEvent& event)

@@ -54,9 +54,9 @@ protected:
    Point2I cellAt(const Point2I& canvasPoint) const;
    bool inGrid(Point2I cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < mSize.x && cell.y < mSize.y; }
    void redrawCell(Point2I cell);
-   /// Runs a script text with "$ThisControl" set; false once the control
-   /// is gone.
-   bool runCommand(const char* text);
+   /// Runs the script text of the field `field` with "$ThisControl" set;
+   /// false once the control is gone.
+   bool runCommand(const char* text, const char* field);
 
    Point2I mHeaderDim = Point2I(0, 0);
    Point2I mSize = Point2I(5, 30);

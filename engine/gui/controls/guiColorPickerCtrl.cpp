@@ -238,7 +238,7 @@ void GuiColorPickerCtrl::onRender(Point2I offset, const RectI& updateRect)
 void GuiColorPickerCtrl::runAltCommand()
 {
    if (mAltConsoleCommand && mAltConsoleCommand[0])
-      Con::evaluate(mAltConsoleCommand, false);
+      evaluateField(mAltConsoleCommand, "altCommand");
 }
 
 void GuiColorPickerCtrl::onMouseDown(const GuiEvent& event)

@@ -133,6 +133,13 @@ void GuiControl::callIfDefined(const char* method)
       Con::executefObject(this, 1, method);
 }
 
+const char* GuiControl::evaluateField(const char* text, const char* field)
+{
+   char source[256];
+   Str::format(source, sizeof(source), "%s.%s", getName() ? getName() : getIdString(), field);
+   return Con::evaluateNamed(text, source);
+}
+
 // ==========================================================================
 // Adding and removing
 // ==========================================================================

@@ -285,7 +285,7 @@ void GuiControl::onAction()
       return;
    if (mConsoleCommand && mConsoleCommand[0]) {
       Con::setIntVariable("$ThisControl", S32(getId()));
-      Con::evaluate(mConsoleCommand, false);
+      evaluateField(mConsoleCommand, "command");
    } else
       Con::executefObject(this, 1, "onAction");
 }

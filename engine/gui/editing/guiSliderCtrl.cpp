@@ -52,7 +52,7 @@ void GuiSliderCtrl::setValue(F32 value, bool fromWake)
    setFloatVariable(mValue);
    setUpdate();
    if (!fromWake && mAltConsoleCommand && mAltConsoleCommand[0])
-      Con::evaluate(mAltConsoleCommand, false);
+      evaluateField(mAltConsoleCommand, "altCommand");
 }
 
 void GuiSliderCtrl::setScriptValue(const char* value)
@@ -118,7 +118,7 @@ void GuiSliderCtrl::onMouseUp(const GuiEvent&)
    mouseUnlock();
    if (mConsoleCommand && mConsoleCommand[0]) {
       Con::setIntVariable("$ThisControl", S32(getId()));
-      Con::evaluate(mConsoleCommand, false);
+      evaluateField(mConsoleCommand, "command");
    }
 }
 

@@ -137,14 +137,14 @@ void GuiTextEditCtrl::setCursorPos(S32 position)
 void GuiTextEditCtrl::forceValidateText()
 {
    if (mValidateCommand && mValidateCommand[0])
-      Con::evaluate(mValidateCommand, false);
+      evaluateField(mValidateCommand, "validate");
 }
 
 void GuiTextEditCtrl::execConsoleCallback()
 {
    if (mConsoleCommand && mConsoleCommand[0]) {
       Con::setIntVariable("$ThisControl", S32(getId()));
-      Con::evaluate(mConsoleCommand, false);
+      evaluateField(mConsoleCommand, "command");
    }
    if (mConsoleVariable && mConsoleVariable[0])
       setVariable(getTextUTF8().c_str());
@@ -339,7 +339,7 @@ bool GuiTextEditCtrl::onKeyDown(const GuiEvent& event)
       switch (event.keyCode) {
       case KEY_ESCAPE:
          if (mEscapeCommand && mEscapeCommand[0]) {
-            Con::evaluate(mEscapeCommand, false);
+            evaluateField(mEscapeCommand, "escapeCommand");
             return true;
          }
          return Parent::onKeyDown(event);
@@ -353,7 +353,7 @@ bool GuiTextEditCtrl::onKeyDown(const GuiEvent& event)
          mHistoryDirty = false;
          if (mAltConsoleCommand && mAltConsoleCommand[0]) {
             Con::setIntVariable("$ThisControl", S32(getId()));
-            Con::evaluate(mAltConsoleCommand, false);
+            evaluateField(mAltConsoleCommand, "altCommand");
          }
          callIfDefined("onReturn");
          if (returnTab)

@@ -148,7 +148,7 @@ void GuiTextEditSliderCtrl::onMouseUp(const GuiEvent& event)
    Parent::onMouseUp(event);
    if (!cursorInControl() && mConsoleCommand && mConsoleCommand[0]) {
       Con::setIntVariable("$ThisControl", S32(getId()));
-      Con::evaluate(mConsoleCommand, false);
+      evaluateField(mConsoleCommand, "command");
    }
    mTextAreaHit = None;
 }

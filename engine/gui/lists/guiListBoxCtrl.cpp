@@ -320,7 +320,7 @@ void GuiListBoxCtrl::onMouseDown(const GuiEvent& event)
       mLastClickItem = item;
       if (row == old && event.mouseClickCount > 1 && mAltConsoleCommand && *mAltConsoleCommand) {
          Con::setIntVariable("$ThisControl", S32(getId()));
-         Con::evaluate(mAltConsoleCommand, false);
+         evaluateField(mAltConsoleCommand, "altCommand");
       }
       return;
    }

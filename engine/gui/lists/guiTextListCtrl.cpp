@@ -275,7 +275,7 @@ void GuiTextListCtrl::onCellSelected(Point2I cell)
    const std::string text = mList[cell.y].text;
    Con::executefObject(this, 3, "onSelect", id, text.c_str());
    if (!isRemoved())
-      runCommand(mConsoleCommand);
+      runCommand(mConsoleCommand, "command");
 }
 
 bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
@@ -287,7 +287,7 @@ bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
    const S32 rows = S32(mList.size());
    S32 amount = 0;
    switch (event.keyCode) {
-   case KEY_RETURN: runCommand(mAltConsoleCommand); break;
+   case KEY_RETURN: runCommand(mAltConsoleCommand, "altCommand"); break;
    case KEY_LEFT:
    case KEY_UP:
       if (mSelectedCell.y > 0) {

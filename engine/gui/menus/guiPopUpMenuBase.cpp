@@ -232,7 +232,7 @@ bool GuiPopUpMenuBase::runCommand()
 {
    if (mConsoleCommand && mConsoleCommand[0]) {
       Con::setIntVariable("$ThisControl", S32(getId()));
-      Con::evaluate(mConsoleCommand, false);
+      evaluateField(mConsoleCommand, "command");
    }
    return !isRemoved();
 }

@@ -210,7 +210,7 @@ bool GuiMLTextEditCtrl::onKeyDown(const GuiEvent& event)
          return true;
       case KEY_ESCAPE:
          if (mEscapeCommand && mEscapeCommand[0]) {
-            Con::evaluate(mEscapeCommand);
+            evaluateField(mEscapeCommand, "escapeCommand");
             return true;
          }
          return Parent::onKeyDown(event);

@@ -134,7 +134,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
       return;
 
    if ((zones & OnText) && event.mouseClickCount > 1 && mAltConsoleCommand && *mAltConsoleCommand) {
-      if (!runCommand(mAltConsoleCommand) || !(item = getItem(id)))
+      if (!runCommand(mAltConsoleCommand, "altCommand") || !(item = getItem(id)))
          return;
    }
 
@@ -426,7 +426,7 @@ bool GuiTreeViewCtrl::onKeyDown(const GuiEvent& event)
       return true;
    if (event.modifier == 0) {
       if (event.keyCode == KEY_RETURN) {
-         runCommand(mAltConsoleCommand);
+         runCommand(mAltConsoleCommand, "altCommand");
          return true;
       }
       if (event.keyCode == KEY_DELETE && mDeleteObjectAllowed) {

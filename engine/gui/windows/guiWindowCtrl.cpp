@@ -387,7 +387,7 @@ void GuiWindowCtrl::onMouseUp(const GuiEvent& event)
       Sim::DeleteGuard guard;
       GuiCanvas::DeferDeletes pass;
       if (mCloseCommand && mCloseCommand[0])
-         Con::evaluate(mCloseCommand, false);
+         evaluateField(mCloseCommand, "closeCommand");
       return;
    }
    if (maximizing && mMaximizeRect.pointInRect(local)) {

@@ -7,16 +7,9 @@
 
 exec("gui/support/guiCheck.cs");
 
-$Demo::images = "demoGame/images/";
-$Demo::sounds = "demoGame/sounds/";
 $Demo::recordFile = checkPath("records.txt");
 writeTextFile($Demo::recordFile, "40\t230");
-exec("demoGame/scripts/profiles.cs");
-exec("demoGame/scripts/records.cs");
-exec("demoGame/scripts/audio.cs");
-exec("demoGame/scripts/game.cs");
-exec("demoGame/scripts/title.cs");
-exec("demoGame/scripts/pause.cs");
+exec("demo/support/demoScripts.cs");
 exec("demoGame/scripts/autoPlay.cs");
 $timeAdvance = 25;
 $Demo::frameTick = 120;

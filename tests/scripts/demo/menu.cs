@@ -9,15 +9,8 @@ exec("plx/support/plxCheck.cs");
 
 // A best-scores file with one good line among damaged ones.
 $Demo::recordFile = checkPath("records.txt");
-$Demo::images = "demoGame/images/";
-$Demo::sounds = "demoGame/sounds/";
 writeTextFile($Demo::recordFile, "20\t90" NL "x\ty" NL "40\tabc" NL "60\t" NL "90\t4\textra");
-exec("demoGame/scripts/profiles.cs");
-exec("demoGame/scripts/records.cs");
-exec("demoGame/scripts/audio.cs");
-exec("demoGame/scripts/game.cs");
-exec("demoGame/scripts/title.cs");
-exec("demoGame/scripts/pause.cs");
+exec("demo/support/demoScripts.cs");
 loadRecords();
 checkEq("the good line is read", getBestScore(20), "90");
 checkEq("the damaged lines are left out",

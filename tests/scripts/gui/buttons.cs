@@ -55,6 +55,7 @@ function buttonsTest()
       new GuiButtonCtrl(Huge) { groupNum = 3; buttonType = "RadioButton"; };
       new GuiRadioCtrl(Loner) { groupNum = 4; };
       new GuiCheckBoxCtrl(Mixed) { useInactiveState = true; variable = "$mixed"; };
+      new GuiButtonCtrl(Broken) { command = "echo(\"broken\");\nnoSuchCommand();"; };
    };
    Canvas.setContent(Screen);
 
@@ -67,6 +68,13 @@ function buttonsTest()
    Ok.setActive(false);
    Ok.performClick();
    checkEq("an inactive button does not click", $clicked, 1);
+   // A script error in a command names the control and its field, by name or id.
+   checkEq("a command's error names the button and the field", captureOutput("Broken.performClick();"),
+           "broken\nBroken.command (2): Unable to find function noSuchCommand\n");
+   %nameless = new GuiButtonCtrl() { command = "noSuchCommand();"; };
+   Screen.add(%nameless);
+   checkEq("a button without a name by its id", captureOutput(%nameless @ ".performClick();"),
+           %nameless @ ".command (1): Unable to find function noSuchCommand\n");
 
    // Captions.
    checkEq("a caption from the language table at wake", Halt.getText(), "Stop");

@@ -103,22 +103,22 @@ $ScriptError = "";
 writeTextFile(%bad, "$badRan = 1;\n$a = 1\n$b = 2;\nx = 3;");
 checkEq("a syntax error", captureOutput("echo(exec(\"" @ %bad @ "\"));"),
         "Compiling " @ %bad @ "...\n" @
-        %bad @ " Line: 3 - parse error\n" @
-        ">>> Advanced script error report.  Line 3.\n" @
+        %bad @ " Line: 2 - parse error: expected ';'\n" @
+        ">>> Advanced script error report.  Line 2.\n" @
         ">>> Some error context, with ## on sides of error halt:\n" @
         "$badRan = 1;\n$a = 1\n$b ##=## 2;\nx = 3;\n\n" @
         ">>> Error report complete.\n\n" @
         "0\n");
 checkEq("nothing of a broken script runs", $badRan, "");
-checkEq("$ScriptError names the error", $ScriptError, %bad @ " Line: 3 - Syntax error.");
+checkEq("$ScriptError names the error", $ScriptError, %bad @ " Line: 2 - Syntax error.");
 %hash = $ScriptErrorHash;
 check("$ScriptErrorHash counts errors from 1000", %hash >= 1000);
 eval("$a = ;");
 checkEq("errors in text without a file name touch neither global", $ScriptError,
-        %bad @ " Line: 3 - Syntax error.");
+        %bad @ " Line: 2 - Syntax error.");
 exec(%bad);
 checkEq("$ScriptError collects one line per error", $ScriptError,
-        %bad @ " Line: 3 - Syntax error.\n" @ %bad @ " Line: 3 - Syntax error.");
+        %bad @ " Line: 2 - Syntax error.\n" @ %bad @ " Line: 2 - Syntax error.");
 checkEq("$ScriptErrorHash rises with each error in a file", $ScriptErrorHash, %hash + 1);
 
 // eval reports its error alone and gives nothing.
