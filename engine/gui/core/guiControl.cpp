@@ -1,6 +1,7 @@
 #include "gui/core/guiControl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfileRender.h"
@@ -222,8 +223,14 @@ void GuiControl::removeObject(SimObject* object)
       Parent::removeObject(object);
       return;
    }
+   // Going to sleep runs script that may delete the child or this control,
+   // or move the child: both stay allocated until the removal is done, and
+   // a child already gone needs nothing more.
+   Sim::DeleteGuard guard;
    if (mAwake)
       child->sleep();
+   if (child->getGroup() != this)
+      return;
    Parent::removeObject(object);
    // Containers that lay out or watch their children hear of the loss.
    if (child->getGroup() != this) {
@@ -246,10 +253,10 @@ U32 GuiControl::subtreeHeight(const GuiControl* look, bool& found)
 {
    U32 height = 0;
    found = this == look;
-   Vector<WalkLevel> walk;
+   std::vector<WalkLevel> walk;
    walk.push_back({this, 0});
    while (!walk.empty()) {
-      WalkLevel& level = walk.last();
+      WalkLevel& level = walk.back();
       if (level.next < level.control->size()) {
          GuiControl* child = level.control->childAt(level.next++);
          found = found || child == look;
@@ -264,11 +271,11 @@ U32 GuiControl::subtreeHeight(const GuiControl* look, bool& found)
 
 void GuiControl::setNesting(U32 nesting)
 {
-   Vector<GuiControl*> pending;
+   std::vector<GuiControl*> pending;
    mNesting = nesting;
    pending.push_back(this);
    while (!pending.empty()) {
-      GuiControl* control = pending.last();
+      GuiControl* control = pending.back();
       pending.pop_back();
       for (U32 i = 0; i < control->size(); i++) {
          GuiControl* child = control->childAt(i);
@@ -296,10 +303,10 @@ namespace
 template <class Visit>
 void walkChildrenFirst(GuiControl* top, bool descendWhile, Visit visit)
 {
-   Vector<WalkLevel> walk;
+   std::vector<WalkLevel> walk;
    walk.push_back({top, 0});
    while (!walk.empty()) {
-      WalkLevel& level = walk.last();
+      WalkLevel& level = walk.back();
       GuiControl* control = level.control;
       if (level.next < control->childCount()) {
          GuiControl* child = control->childAt(level.next++);
@@ -331,7 +338,7 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
    walkChildrenFirst(this, true, [](GuiControl* control) {
-      if (control->mAwake)
+      if (control->mAwake && !control->mFallingAsleep)
          control->onSleep();
    });
 }
@@ -360,8 +367,11 @@ bool GuiControl::onWake()
 
 void GuiControl::onSleep()
 {
-   if (!mAwake)
+   // A control whose "onSleep" deletes an ancestor is put to sleep again by
+   // that removal: once is enough.
+   if (!mAwake || mFallingAsleep)
       return;
+   mFallingAsleep = true;
    if (mWakeProfile)
       mWakeProfile->decRefCount();
    mWakeProfile = nullptr;
@@ -370,6 +380,7 @@ void GuiControl::onSleep()
       mouseUnlock();
    callIfDefined("onSleep");
    mAwake = false;
+   mFallingAsleep = false;
 }
 
 void GuiControl::preRender()

@@ -235,6 +235,8 @@ private:
    /// Set while a canvas holds the mouse for this control, so that going to
    /// sleep finds the canvas only when there is a capture to let go.
    bool mHoldsMouse = false;
+   /// Set while onSleep runs (its script may put the control to sleep again).
+   bool mFallingAsleep = false;
    /// How many controls this one is nested in, kept as children move, so
    /// that adding checks the nesting without walking the parents.
    U32 mNesting = 0;
