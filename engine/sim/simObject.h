@@ -25,6 +25,12 @@ struct NotifyEntry
    S32 type;
    void* ptr;
    NotifyEntry* next;
+   /// The link that points at this entry (the list head or the entry
+   /// before), so that an entry leaves its list without a search.
+   NotifyEntry** link;
+   /// The other side of a watch: a delete notification and its clear entry
+   /// lead to each other; null for references.
+   NotifyEntry* partner;
 };
 
 /// Name-value pairs that scripts attach to an object at run time.
@@ -134,8 +140,11 @@ public:
    // Notifications.
    void deleteNotify(SimObject* watched);
    void clearNotify(SimObject* watched);
-   void registerReference(SimObject** cell);
+   /// The entry returned leaves the list again through unregisterReference
+   /// (entry) without a search.
+   NotifyEntry* registerReference(SimObject** cell);
    void unregisterReference(SimObject** cell);
+   void unregisterReference(NotifyEntry* entry);
    NotifyEntry* removeNotify(void* ptr, S32 kind);
    void clearAllNotifications();
    void processDeleteNotifies();
@@ -241,10 +250,13 @@ private:
       if (mObj == object)
          return;
       if (mObj)
-         mObj->unregisterReference(&mObj);
+         mObj->unregisterReference(mEntry);
       mObj = object;
       if (mObj)
-         mObj->registerReference(&mObj);
+         mEntry = mObj->registerReference(&mObj);
    }
    SimObject* mObj = nullptr;
+   /// This pointer's entry on the object's notify list (valid while mObj is
+   /// set: the object clears mObj when it drops the entry).
+   NotifyEntry* mEntry = nullptr;
 };
