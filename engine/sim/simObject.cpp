@@ -713,8 +713,13 @@ bool SimObject::removeFromSet(const char* setName)
 // --------------------------------------------------------------------------
 void SimObject::writeTabs(Stream& stream, U32 count)
 {
-   for (U32 i = 0; i < count; i++)
-      stream.write(3, "   ");
+   static const char spaces[] = "                                                                ";
+   U32 left = 3 * (count < MaxTabStops ? count : U32(MaxTabStops));
+   while (left) {
+      const U32 chunk = left < sizeof(spaces) - 1 ? left : U32(sizeof(spaces) - 1);
+      stream.write(chunk, spaces);
+      left -= chunk;
+   }
 }
 
 bool SimObject::isIdentifier(const char* text)

@@ -194,8 +194,12 @@ public:
    virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
    virtual void writeFields(Stream& stream, U32 tabStop);
 
-   /// Three spaces per tab stop.
+   /// Three spaces per tab stop, up to MaxTabStops: a tree nested deeper is
+   /// written with its deeper levels at that stop, so that the file holds
+   /// what the tree holds rather than each level repeating the indentation
+   /// of all above it.
    static void writeTabs(Stream& stream, U32 count);
+   static constexpr U32 MaxTabStops = 64;
    /// True for a plain script identifier (letter or "_", then letters, digits, "_").
    static bool isIdentifier(const char* text);
 

@@ -285,10 +285,22 @@ void GuiControl::setNesting(U32 nesting)
    }
 }
 
+namespace
+{
+/// The control whose children are being written: its chain is known to
+/// save, so a child asks only itself rather than walking every ancestor.
+GuiControl* sWritingChildrenOf = nullptr;
+}
+
 void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
 {
-   if (canSaveChain())
-      Parent::write(stream, tabStop, flags);
+   const bool saves = getParentControl() && getParentControl() == sWritingChildrenOf ? mCanSave : canSaveChain();
+   if (!saves)
+      return;
+   GuiControl* outer = sWritingChildrenOf;
+   sWritingChildrenOf = this;
+   Parent::write(stream, tabStop, flags);
+   sWritingChildrenOf = outer;
 }
 
 // ==========================================================================
@@ -320,17 +332,26 @@ void walkChildrenFirst(GuiControl* top, bool descendWhile, Visit visit)
 }
 }
 
+U32 GuiControl::sTabPass = 0;
+U32 GuiControl::sTabPassCount = 0;
+
 void GuiControl::awaken()
 {
    if (mAwake)
       return;
    GuiCanvas::DeferDeletes pass;
+   // A walk inside this one (script waking other controls) may change what
+   // answers were found before it: the rest of the outer walk takes a new
+   // pass as well.
+   const U32 outerTabPass = sTabPass;
+   sTabPass = ++sTabPassCount;
    walkChildrenFirst(this, false, [](GuiControl* control) {
       if (!control->mAwake && !control->onWake()) {
          Con::errorf("GuiControl::awaken: failed onWake for obj: %s", control->getName() ? control->getName() : "");
          GuiCanvas::deleteWhenSafe(control);
       }
    });
+   sTabPass = outerTabPass ? ++sTabPassCount : 0;
 }
 
 void GuiControl::sleep()
