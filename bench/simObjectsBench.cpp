@@ -2,11 +2,7 @@
 
 #include <vector>
 
-#include "game/scriptLibraries.h"
-#include "gui/core/guiCanvas.h"
-#include "gui/core/guiSystem.h"
-#include "script/console.h"
-#include "sim/simBase.h"
+#include "benchCanvas.h"
 
 // What the object model costs per object as the number of live objects
 // grows from a thousand to a million: finding an object by id, adding
@@ -20,15 +16,7 @@ GuiCanvas* sCanvas = nullptr;
 
 void start()
 {
-   StringTable::create();
-   Con::setTerminalEcho(false);
-   Con::init();
-   ScriptLibraries::registerAll();
-   Sim::init();
-   GuiSystem::init();
-   sCanvas = new GuiCanvas;
-   Canvas = sCanvas;
-   sCanvas->registerObject("Canvas");
+   sCanvas = startEngineWithCanvas();
    sCanvas->resizeControl(Point2I(0, 0), Point2I(800, 600));
 }
 

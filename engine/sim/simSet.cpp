@@ -405,8 +405,9 @@ SimGroup::~SimGroup()
 void SimGroup::addObject(SimObject* object)
 {
    // Leaving the old group may run script (a control put to sleep) that
-   // deletes the object or places it elsewhere: it stays allocated until
-   // this call ends, and is then taken only if it is still free to join.
+   // deletes the object or this group, or places the object elsewhere: both
+   // stay allocated until this call ends, and the object is then taken only
+   // if it is still free to join and this group still stands.
    Sim::DeleteGuard guard;
    lock();
    if (object == this) {
@@ -414,7 +415,7 @@ void SimGroup::addObject(SimObject* object)
    } else if (object->mGroup != this && !object->isDeleted()) {
       if (object->mGroup)
          object->mGroup->removeObject(object);
-      if (object->isDeleted() || object->mGroup) {
+      if (object->isDeleted() || object->mGroup || isDeleted()) {
          unlock();
          return;
       }

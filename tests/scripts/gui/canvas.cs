@@ -79,6 +79,12 @@ function canvasTest()
            isObject(DoomedScreen) SPC isObject(Saboteur) SPC $Canvas::sleeps, "0 0 1");
    checkEq("the new content is shown", Canvas.getContent(), %fresh);
    checkEq("nothing deleted joins the free controls", GuiGroup.getCount(), %freeControls - 1);
+   new GuiControl(Adopter);
+   %fresh.add(new GuiControl(Runaway) { class = DeletesAdopter; });
+   Adopter.add(Runaway);
+   checkEq("a group deleted while its new member falls asleep does not take it",
+           isObject(Adopter) SPC isObject(Runaway) SPC Runaway.getGroup() SPC Runaway.isAwake(), "0 1 -1 0");
+   Runaway.delete();
    new GuiControl(SwapOut) { new GuiControl() { class = DeletesNext; }; };
    Canvas.setContent(SwapOut);
    $Canvas::next = new GuiControl();
@@ -98,6 +104,11 @@ function DeletesParent::onSleep(%this)
 {
    $Canvas::sleeps++;
    %this.getGroup().delete();
+}
+
+function DeletesAdopter::onSleep(%this)
+{
+   Adopter.delete();
 }
 
 function DeletesNext::onSleep(%this)
