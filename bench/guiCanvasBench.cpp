@@ -1,11 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "game/scriptLibraries.h"
+#include "benchCanvas.h"
 #include "gui/controls/guiTextCtrl.h"
-#include "gui/core/guiCanvas.h"
-#include "gui/core/guiSystem.h"
-#include "script/console.h"
-#include "sim/simBase.h"
 
 // The canvas's per-frame and per-event work over a screen of many controls:
 // the pre-render pass that visits every awake control on every frame
@@ -17,15 +13,7 @@ GuiCanvas* sCanvas = nullptr;
 
 void start()
 {
-   StringTable::create();
-   Con::setTerminalEcho(false);
-   Con::init();
-   ScriptLibraries::registerAll();
-   Sim::init();
-   GuiSystem::init();
-   sCanvas = new GuiCanvas;
-   Canvas = sCanvas;
-   sCanvas->registerObject("Canvas");
+   sCanvas = startEngineWithCanvas();
 }
 
 /// A content of `count` controls in rows of 20 panels, each panel holding a

@@ -11,6 +11,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               in one chain (n = 10,000) and in chains of 10,000
               (n = 100,000 and 200,000)
   records     the hostile emitter and tile layer records refused, 100 times
+  objects     n objects made into a set and a group, found by id, taken out
+              of the set and deleted one by one, and n more deleted with
+              their group (n = 1,000 to 1,000,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -30,6 +33,7 @@ CASES = {
     "schedules": [(10000, 0), (100000, 0), (1000000, 0)],
     "guiDepth": [(10000, 0), (100000, 10000), (200000, 10000)],
     "records": [(100, 0)],
+    "objects": [(1000, 0), (10000, 0), (100000, 0), (1000000, 0)],
 }
 
 

@@ -1,6 +1,7 @@
 #include "sim/simDictionary.h"
 
 #include <string>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
@@ -27,9 +28,11 @@ U32 sDataBlockModifiedKey = 0;
 
 // Deferred deletion.
 U32 sDeferDepth = 0;
-Vector<SimObject*>& pendingDeletes()
+/// A standard vector: it grows by doubling, and deleting a large tree from
+/// script queues every object in it.
+std::vector<SimObject*>& pendingDeletes()
 {
-   static Vector<SimObject*> list;
+   static std::vector<SimObject*> list;
    return list;
 }
 
@@ -40,20 +43,46 @@ SimObjectModel sObjectModel;
 // ==========================================================================
 // Id dictionary
 // ==========================================================================
-SimIdDictionary::SimIdDictionary()
+SimIdDictionary::SimIdDictionary() : mTable(new SimObject*[DefaultTableSize]())
 {
 }
 
 SimIdDictionary::~SimIdDictionary()
 {
+   delete[] mTable;
+}
+
+void SimIdDictionary::grow()
+{
+   const U32 size = mTableSize * 2;
+   SimObject** table = new SimObject*[size]();
+   // Each old chain splits in two; walking it from its head and appending
+   // keeps the order of the objects within each new chain.
+   for (U32 i = 0; i < mTableSize; i++) {
+      SimObject** tails[2] = {&table[i], &table[i + mTableSize]};
+      for (SimObject* o = mTable[i]; o;) {
+         SimObject* next = o->nextIdObject;
+         SimObject**& tail = tails[(o->getId() & mTableSize) ? 1 : 0];
+         *tail = o;
+         tail = &o->nextIdObject;
+         o = next;
+      }
+      *tails[0] = nullptr;
+      *tails[1] = nullptr;
+   }
+   delete[] mTable;
+   mTable = table;
+   mTableSize = size;
 }
 
 void SimIdDictionary::insert(SimObject* object)
 {
    mutex.lock();
-   U32 index = object->getId() & TableBitMask;
-   object->nextIdObject = table[index];
-   table[index] = object;
+   if (++mCount > mTableSize)
+      grow();
+   U32 index = object->getId() & (mTableSize - 1);
+   object->nextIdObject = mTable[index];
+   mTable[index] = object;
    ObjectModel::idsChanged();
    mutex.unlock();
 }
@@ -61,7 +90,7 @@ void SimIdDictionary::insert(SimObject* object)
 SimObject* SimIdDictionary::find(SimObjectId id)
 {
    mutex.lock();
-   SimObject* o = table[id & TableBitMask];
+   SimObject* o = mTable[id & (mTableSize - 1)];
    while (o && o->getId() != id)
       o = o->nextIdObject;
    mutex.unlock();
@@ -71,9 +100,10 @@ SimObject* SimIdDictionary::find(SimObjectId id)
 void SimIdDictionary::remove(SimObject* object)
 {
    mutex.lock();
-   for (SimObject** link = &table[object->getId() & TableBitMask]; *link; link = &(*link)->nextIdObject)
+   for (SimObject** link = &mTable[object->getId() & (mTableSize - 1)]; *link; link = &(*link)->nextIdObject)
       if (*link == object) {
          *link = object->nextIdObject;
+         mCount--;
          break;
       }
    object->nextIdObject = nullptr;
@@ -310,10 +340,10 @@ void Sim::deferDelete(SimObject* object)
 
 void Sim::cancelDeferredDelete(SimObject* object)
 {
-   Vector<SimObject*>& list = pendingDeletes();
-   for (U32 i = 0; i < list.size(); i++)
+   std::vector<SimObject*>& list = pendingDeletes();
+   for (size_t i = 0; i < list.size(); i++)
       if (list[i] == object) {
-         list.erase(i);
+         list.erase(list.begin() + std::ptrdiff_t(i));
          return;
       }
 }
@@ -322,12 +352,12 @@ void Sim::processDeferredDeletes()
 {
    if (sDeferDepth)
       return;
-   Vector<SimObject*>& list = pendingDeletes();
+   std::vector<SimObject*>& list = pendingDeletes();
    // Freeing one object may queue more (a group's members are freed with it,
    // but destructors of other kinds may delete what they own).
-   Vector<SimObject*> keep;
-   while (list.size()) {
-      SimObject* object = list.last();
+   std::vector<SimObject*> keep;
+   while (!list.empty()) {
+      SimObject* object = list.back();
       list.pop_back();
       // Still the object of a running method: freed on a later pass.
       if (gInterpreterState.thisObject == object)

@@ -29,23 +29,29 @@ private:
    std::atomic<bool> mHeld{false};
 };
 
-/// Objects by id: 4096 buckets on the low 12 bits, chained through the objects.
+/// Objects by id, chained through the objects in buckets chosen by the id's
+/// low bits: 4096 buckets to start with, doubled whenever the objects
+/// outnumber them, so that a chain stays about one object long however many
+/// objects live.
 class SimIdDictionary
 {
 public:
    enum
    {
       DefaultTableSize = 4096,
-      TableBitMask = 4095,
    };
    SimIdDictionary();
    ~SimIdDictionary();
    void insert(SimObject* object);
    SimObject* find(SimObjectId id);
    void remove(SimObject* object);
+   U32 getTableSize() const { return mTableSize; }
 
 private:
-   SimObject* table[DefaultTableSize] = {};
+   void grow();
+   SimObject** mTable;
+   U32 mTableSize = DefaultTableSize;
+   U32 mCount = 0;
    DictionaryLock mutex;
 };
 

@@ -48,8 +48,47 @@ void freeNotify(NotifyEntry* e)
 {
    e->type = NotifyEntry::Invalid;
    e->ptr = nullptr;
+   e->link = nullptr;
+   e->partner = nullptr;
    e->next = sNotifyFreeList;
    sNotifyFreeList = e;
+}
+
+/// A new entry at the head of the list `head`.
+NotifyEntry* pushNotify(NotifyEntry*& head, S32 type, void* ptr)
+{
+   NotifyEntry* e = allocNotify();
+   e->type = type;
+   e->ptr = ptr;
+   e->partner = nullptr;
+   e->next = head;
+   e->link = &head;
+   if (head)
+      head->link = &e->next;
+   head = e;
+   return e;
+}
+
+/// Takes an entry out of whatever list holds it, without a search.
+void unlinkNotify(NotifyEntry* e)
+{
+   *e->link = e->next;
+   if (e->next)
+      e->next->link = e->link;
+   e->next = nullptr;
+   e->link = nullptr;
+}
+
+/// Drops a watch: the entry on one side and its partner on the other.
+void dropNotifyPair(NotifyEntry* e)
+{
+   NotifyEntry* partner = e->partner;
+   unlinkNotify(e);
+   freeNotify(e);
+   if (partner) {
+      unlinkNotify(partner);
+      freeNotify(partner);
+   }
 }
 
 DataChunker& fieldChunker()
@@ -217,12 +256,15 @@ SimObject::SimObject() : nextNameObject(sUnlinked), nextManagerNameObject(sUnlin
 SimObject::~SimObject()
 {
    delete mFieldDictionary;
-   // A reference cell still registered here would otherwise point at freed memory.
+   // A reference cell still registered here, or a watch with another object,
+   // would otherwise point at freed memory.
    while (NotifyEntry* e = mNotifyList) {
-      mNotifyList = e->next;
-      if (e->type == NotifyEntry::ObjectRef)
+      if (e->type == NotifyEntry::ObjectRef) {
          *static_cast<SimObject**>(e->ptr) = nullptr;
-      freeNotify(e);
+         unlinkNotify(e);
+         freeNotify(e);
+      } else
+         dropNotifyPair(e);
    }
 }
 
@@ -374,34 +416,41 @@ void SimObject::onRemove()
 // --------------------------------------------------------------------------
 void SimObject::deleteNotify(SimObject* watched)
 {
-   NotifyEntry* e = allocNotify();
-   e->type = NotifyEntry::DeleteNotify;
-   e->ptr = this;
-   e->next = watched->mNotifyList;
-   watched->mNotifyList = e;
-
-   e = allocNotify();
-   e->type = NotifyEntry::ClearNotify;
-   e->ptr = watched;
-   e->next = mNotifyList;
-   mNotifyList = e;
+   NotifyEntry* notice = pushNotify(watched->mNotifyList, NotifyEntry::DeleteNotify, this);
+   NotifyEntry* clear = pushNotify(mNotifyList, NotifyEntry::ClearNotify, watched);
+   notice->partner = clear;
+   clear->partner = notice;
 }
 
 void SimObject::clearNotify(SimObject* watched)
 {
-   if (NotifyEntry* e = watched->removeNotify(this, NotifyEntry::DeleteNotify))
-      freeNotify(e);
-   if (NotifyEntry* e = removeNotify(watched, NotifyEntry::ClearNotify))
-      freeNotify(e);
+   // Either side of the watch leads to the other, and a watch has an entry
+   // on both lists: they are searched in step, and the search ends with the
+   // shorter list, so a set of many members and a member watched by many
+   // each cost what the shorter list holds (a watch already dropped too).
+   NotifyEntry* mine = mNotifyList;
+   NotifyEntry* theirs = watched->mNotifyList;
+   while (mine && theirs) {
+      if (mine) {
+         if (mine->type == NotifyEntry::ClearNotify && mine->ptr == watched) {
+            dropNotifyPair(mine);
+            return;
+         }
+         mine = mine->next;
+      }
+      if (theirs) {
+         if (theirs->type == NotifyEntry::DeleteNotify && theirs->ptr == this) {
+            dropNotifyPair(theirs);
+            return;
+         }
+         theirs = theirs->next;
+      }
+   }
 }
 
-void SimObject::registerReference(SimObject** cell)
+NotifyEntry* SimObject::registerReference(SimObject** cell)
 {
-   NotifyEntry* e = allocNotify();
-   e->type = NotifyEntry::ObjectRef;
-   e->ptr = cell;
-   e->next = mNotifyList;
-   mNotifyList = e;
+   return pushNotify(mNotifyList, NotifyEntry::ObjectRef, cell);
 }
 
 void SimObject::unregisterReference(SimObject** cell)
@@ -410,48 +459,54 @@ void SimObject::unregisterReference(SimObject** cell)
       freeNotify(e);
 }
 
+void SimObject::unregisterReference(NotifyEntry* entry)
+{
+   unlinkNotify(entry);
+   freeNotify(entry);
+}
+
 NotifyEntry* SimObject::removeNotify(void* ptr, S32 kind)
 {
-   for (NotifyEntry** link = &mNotifyList; *link; link = &(*link)->next) {
-      NotifyEntry* e = *link;
+   for (NotifyEntry* e = mNotifyList; e; e = e->next)
       if (e->ptr == ptr && e->type == kind) {
-         *link = e->next;
+         unlinkNotify(e);
+         // The other side of a watch goes with it.
+         if (NotifyEntry* partner = e->partner) {
+            unlinkNotify(partner);
+            freeNotify(partner);
+            e->partner = nullptr;
+         }
          return e;
       }
-   }
    return nullptr;
 }
 
 void SimObject::clearAllNotifications()
 {
-   for (NotifyEntry** link = &mNotifyList; *link;) {
-      NotifyEntry* e = *link;
-      if (e->type != NotifyEntry::ClearNotify) {
-         link = &e->next;
-         continue;
+   for (NotifyEntry* e = mNotifyList; e;) {
+      NotifyEntry* next = e->next;
+      if (e->type == NotifyEntry::ClearNotify) {
+         // The partner may be the next entry here (an object watching itself).
+         if (next == e->partner)
+            next = next->next;
+         dropNotifyPair(e);
       }
-      *link = e->next;
-      SimObject* watched = static_cast<SimObject*>(e->ptr);
-      if (NotifyEntry* other = watched->removeNotify(this, NotifyEntry::DeleteNotify))
-         freeNotify(other);
-      freeNotify(e);
+      e = next;
    }
 }
 
 void SimObject::processDeleteNotifies()
 {
    while (NotifyEntry* e = mNotifyList) {
-      mNotifyList = e->next;
       if (e->type == NotifyEntry::DeleteNotify) {
          SimObject* watcher = static_cast<SimObject*>(e->ptr);
-         if (NotifyEntry* other = watcher->removeNotify(this, NotifyEntry::ClearNotify))
-            freeNotify(other);
-         freeNotify(e);
+         dropNotifyPair(e);
          watcher->onDeleteNotify(this);
          continue;
       }
       if (e->type == NotifyEntry::ObjectRef)
          *static_cast<SimObject**>(e->ptr) = nullptr;
+      unlinkNotify(e);
       freeNotify(e);
    }
 }
@@ -658,8 +713,13 @@ bool SimObject::removeFromSet(const char* setName)
 // --------------------------------------------------------------------------
 void SimObject::writeTabs(Stream& stream, U32 count)
 {
-   for (U32 i = 0; i < count; i++)
-      stream.write(3, "   ");
+   static const char spaces[] = "                                                                ";
+   U32 left = 3 * (count < MaxTabStops ? count : U32(MaxTabStops));
+   while (left) {
+      const U32 chunk = left < sizeof(spaces) - 1 ? left : U32(sizeof(spaces) - 1);
+      stream.write(chunk, spaces);
+      left -= chunk;
+   }
 }
 
 bool SimObject::isIdentifier(const char* text)

@@ -25,6 +25,12 @@ struct NotifyEntry
    S32 type;
    void* ptr;
    NotifyEntry* next;
+   /// The link that points at this entry (the list head or the entry
+   /// before), so that an entry leaves its list without a search.
+   NotifyEntry** link;
+   /// The other side of a watch: a delete notification and its clear entry
+   /// lead to each other; null for references.
+   NotifyEntry* partner;
 };
 
 /// Name-value pairs that scripts attach to an object at run time.
@@ -134,8 +140,11 @@ public:
    // Notifications.
    void deleteNotify(SimObject* watched);
    void clearNotify(SimObject* watched);
-   void registerReference(SimObject** cell);
+   /// The entry returned leaves the list again through unregisterReference
+   /// (entry) without a search.
+   NotifyEntry* registerReference(SimObject** cell);
    void unregisterReference(SimObject** cell);
+   void unregisterReference(NotifyEntry* entry);
    NotifyEntry* removeNotify(void* ptr, S32 kind);
    void clearAllNotifications();
    void processDeleteNotifies();
@@ -185,8 +194,12 @@ public:
    virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
    virtual void writeFields(Stream& stream, U32 tabStop);
 
-   /// Three spaces per tab stop.
+   /// Three spaces per tab stop, up to MaxTabStops: a tree nested deeper is
+   /// written with its deeper levels at that stop, so that the file holds
+   /// what the tree holds rather than each level repeating the indentation
+   /// of all above it.
    static void writeTabs(Stream& stream, U32 count);
+   static constexpr U32 MaxTabStops = 64;
    /// True for a plain script identifier (letter or "_", then letters, digits, "_").
    static bool isIdentifier(const char* text);
 
@@ -241,10 +254,13 @@ private:
       if (mObj == object)
          return;
       if (mObj)
-         mObj->unregisterReference(&mObj);
+         mObj->unregisterReference(mEntry);
       mObj = object;
       if (mObj)
-         mObj->registerReference(&mObj);
+         mEntry = mObj->registerReference(&mObj);
    }
    SimObject* mObj = nullptr;
+   /// This pointer's entry on the object's notify list (valid while mObj is
+   /// set: the object clears mObj when it drops the entry).
+   NotifyEntry* mEntry = nullptr;
 };

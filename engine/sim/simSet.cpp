@@ -1,6 +1,7 @@
 #include "sim/simSet.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
@@ -116,6 +117,15 @@ bool SimSet::takeOut(SimObject* object)
    return false;
 }
 
+void SimSet::append(SimObject* object)
+{
+   // The list grows by half again rather than by the sixteen elements of a
+   // plain push, so that a set of n members is built by copying O(n) of them.
+   if (objectList.size() == objectList.capacity())
+      objectList.reserve(objectList.size() + objectList.size() / 2);
+   objectList.push_back(object);
+}
+
 void SimSet::snapshot(Vector<SimObject*>& out)
 {
    lock();
@@ -130,7 +140,7 @@ void SimSet::addObject(SimObject* object)
    if (!isMember(object)) {
       closeGapsIfMostly();
       mPositions[object] = objectList.size();
-      objectList.push_back(object);
+      append(object);
       deleteNotify(object);
    }
    unlock();
@@ -156,7 +166,7 @@ void SimSet::pushObject(SimObject* object)
          member = true;
          break;
       }
-   objectList.push_back(object);
+   append(object);
    reindex();
    if (!member)
       deleteNotify(object);
@@ -210,6 +220,28 @@ bool SimSet::reorderObject(SimObject* object, SimObject* target)
    if (locked)
       unlock();
    return result;
+}
+
+void SimSet::removeAll()
+{
+   lock();
+   // A group being removed unregisters its members itself and keeps them
+   // listed until it is freed: none of them is its to give up any more.
+   if (!isRemoved() || !dynamic_cast<SimGroup*>(this)) {
+      // Removal callbacks may put members back or keep some from leaving;
+      // a pass that takes nothing out ends the clearing.
+      Vector<SimObject*> members;
+      for (bool removedAny = true; removedAny && !empty();) {
+         removedAny = false;
+         snapshot(members);
+         for (SimObject* member : members)
+            if (isMember(member)) {
+               removeObject(member);
+               removedAny = removedAny || !isMember(member);
+            }
+      }
+   }
+   unlock();
 }
 
 void SimSet::onDeleteNotify(SimObject* object)
@@ -344,12 +376,13 @@ SimGroup::~SimGroup()
    // Groups nested in this one hand their members to this loop before they
    // go, so a tree of any depth is freed without recursing once per level;
    // the order is the same: each group's members, last first, then itself.
-   Vector<SimObject*> doomed = objectList;
+   // A standard vector: it grows by doubling, and a whole tree passes through it.
+   std::vector<SimObject*> doomed(objectList.begin(), objectList.end());
    objectList.clear();
    mPositions.clear();
    unlock();
-   while (doomed.size()) {
-      SimObject* member = doomed.last();
+   while (!doomed.empty()) {
+      SimObject* member = doomed.back();
       if (SimGroup* group = dynamic_cast<SimGroup*>(member); group && group->objectList.size()) {
          group->lock();
          group->settle();
@@ -371,17 +404,26 @@ SimGroup::~SimGroup()
 
 void SimGroup::addObject(SimObject* object)
 {
+   // Leaving the old group may run script (a control put to sleep) that
+   // deletes the object or this group, or places the object elsewhere: both
+   // stay allocated until this call ends, and the object is then taken only
+   // if it is still free to join and this group still stands.
+   Sim::DeleteGuard guard;
    lock();
    if (object == this) {
       Con::errorf("SimGroup::addObject - (%d) can't add self!", S32(getId()));
-   } else if (object->mGroup != this) {
+   } else if (object->mGroup != this && !object->isDeleted()) {
       if (object->mGroup)
          object->mGroup->removeObject(object);
+      if (object->isDeleted() || object->mGroup || isDeleted()) {
+         unlock();
+         return;
+      }
       nameDictionary.insert(object);
       object->mGroup = this;
       closeGapsIfMostly();
       object->mGroupIndex = objectList.size();
-      objectList.push_back(object);
+      append(object);
       object->onAddedToGroup();
    }
    unlock();
@@ -420,12 +462,14 @@ void SimGroup::removeDeepSubgroups()
       SimGroup* group;
       U32 depth;
    };
-   Vector<Visit> order;
-   Vector<Visit> pending;
+   // Standard vectors: they grow by doubling, and every group of the tree
+   // passes through them.
+   std::vector<Visit> order;
+   std::vector<Visit> pending;
    pending.push_back({this, 0});
    U32 deepest = 0;
-   while (pending.size()) {
-      Visit visit = pending.last();
+   while (!pending.empty()) {
+      Visit visit = pending.back();
       pending.pop_back();
       order.push_back(visit);
       deepest = visit.depth > deepest ? visit.depth : deepest;
@@ -596,10 +640,7 @@ ConsoleMethod(SimSet, remove, void, 3, 0, "set.remove(obj1,...)")
 
 ConsoleMethod(SimSet, clear, void, 2, 2, "set.clear()")
 {
-   object->lock();
-   while (object->size())
-      object->removeObject(object->first());
-   object->unlock();
+   object->removeAll();
 }
 
 ConsoleMethod(SimSet, reorderChild, void, 4, 4,

@@ -87,6 +87,9 @@ public:
    virtual void removeObject(SimObject* object);
    virtual void pushObject(SimObject* object);
    virtual void popObject();
+   /// Takes every member out (script clear()); a group being removed has
+   /// nothing left to give up.
+   void removeAll();
 
    /// The members in their order, taken under the lock: walk this when the
    /// walk may run script (which can delete members).
@@ -108,6 +111,8 @@ protected:
    /// Takes a member out of the list: a gap where its noted position holds,
    /// else a search. False when it is not listed.
    bool takeOut(SimObject* object);
+   /// Puts an object at the end of the list.
+   void append(SimObject* object);
    /// Closes the gaps once they are most of the list, so that a set only
    /// ever added to and removed from stays at most twice its size.
    void closeGapsIfMostly()

@@ -14,6 +14,19 @@ class GuiControlTest : public GuiTest
 {
 };
 
+/// A control that counts the questions for the first tabable control asked
+/// of it (each level of a search asks the level below).
+class TabCountingCtrl : public GuiControl
+{
+public:
+   static inline U32 asked = 0;
+   GuiControl* findFirstTabable() override
+   {
+      asked++;
+      return GuiControl::findFirstTabable();
+   }
+};
+
 struct SizingCase
 {
    const char* horiz;
@@ -225,4 +238,28 @@ TEST_F(GuiControlTest, NestingStopsAtItsLimitWithAnErrorAndTheDeepestChainDrawsA
    renderWithoutSwap();
    run("Screen.delete(); " + std::string(middle->getIdString()) + ".delete();");
    EXPECT_EQ(find("Screen"), nullptr);
+}
+
+// Waking a chain of controls asks each for its first tabable control a fixed
+// number of times: every control used to search its whole subtree again as
+// it woke, so a chain n deep cost n * n / 2 questions. The answer is still
+// the deepest control, and each level on the way remembers it.
+TEST_F(GuiControlTest, WakingADeepTreeCostsWhatTheTreeHolds)
+{
+   run("new GuiControlProfile(TabStopProfile) { tab = true; canKeyFocus = true; };");
+   const U32 depth = 3000;
+   std::vector<GuiControl*> chain;
+   for (U32 i = 0; i < depth; i++) {
+      GuiControl* control = new TabCountingCtrl;
+      ASSERT_TRUE(control->registerObject());
+      if (!chain.empty())
+         chain.back()->addObject(control);
+      chain.push_back(control);
+   }
+   chain.back()->setControlProfile(find<GuiControlProfile>("TabStopProfile"));
+   TabCountingCtrl::asked = 0;
+   canvas->setContentControl(chain.front());
+   EXPECT_LE(TabCountingCtrl::asked, 4 * depth);
+   for (U32 i : {0u, 1u, depth / 2, depth - 2})
+      EXPECT_EQ(chain[i]->getFirstResponder(), chain.back()) << i;
 }

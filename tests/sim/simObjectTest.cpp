@@ -179,6 +179,71 @@ TEST_F(SimTest, NotificationsAndReferences)
    watcher->deleteObject();
 }
 
+// Watches and references leave their lists without a search: each side of
+// a watch must still lead to the other, whatever the order entries come and
+// go in, and a dropped entry must never be met again.
+TEST_F(SimTest, WatchesAndReferencesLeaveInAnyOrder)
+{
+   SimObject* watched = make();
+   std::vector<SimObjectPtr<SimObject>> refs(6);
+   for (auto& ref : refs)
+      ref = watched;
+   Watcher* watchers[3] = {make<Watcher>(), make<Watcher>(), make<Watcher>()};
+   for (Watcher* w : watchers)
+      w->deleteNotify(watched);
+   // From the middle, the head and the tail of the list.
+   refs[3] = nullptr;
+   refs[5] = nullptr;
+   refs[0] = nullptr;
+   watchers[1]->clearNotify(watched);
+   watchers[2]->clearNotify(watched);
+   watchers[1]->clearNotify(watched); // no watch left: nothing happens
+   // An object watching itself holds both sides on one list.
+   watched->deleteNotify(watched);
+   Watcher* gone = make<Watcher>();
+   gone->deleteNotify(watched);
+   gone->deleteObject(); // its side of the watch goes with it
+   watched->deleteObject();
+   EXPECT_EQ(watchers[0]->told, std::vector<SimObject*>{watched});
+   EXPECT_TRUE(watchers[1]->told.empty() && watchers[2]->told.empty());
+   for (auto& ref : refs)
+      EXPECT_TRUE(ref.isNull());
+   for (Watcher* w : watchers)
+      w->deleteObject();
+}
+
+// The id table grows as objects are added: every object is still found by
+// its id, ids that once shared a bucket included, as objects come and go.
+TEST_F(SimTest, IdLookupsHoldAsTheTableGrows)
+{
+   std::vector<SimObject*> objects;
+   // Ids 4096 apart shared a bucket of the first table.
+   for (SimObjectId id : {200000u, 204096u, 208192u, 212288u}) {
+      SimObject* o = new SimObject;
+      ASSERT_TRUE(o->registerObject(id));
+      objects.push_back(o);
+   }
+   for (int i = 0; i < 20000; i++)
+      objects.push_back(make());
+   for (size_t i = 0; i < objects.size(); i += 2) {
+      objects[i]->deleteObject();
+      objects[i] = nullptr;
+   }
+   for (int i = 0; i < 20000; i++)
+      objects.push_back(make());
+   for (SimObject* o : objects)
+      if (o) {
+         EXPECT_EQ(Sim::findObject(o->getId()), o);
+         EXPECT_EQ(Sim::findObject(o->getIdString()), o);
+      }
+   EXPECT_EQ(Sim::findObject(SimObjectId(200000)), nullptr);
+   EXPECT_EQ(Sim::findObject(SimObjectId(204096)), objects[1]);
+   EXPECT_EQ(Sim::findObject(SimObjectId(212288)), objects[3]);
+   for (SimObject* o : objects)
+      if (o)
+         o->deleteObject();
+}
+
 TEST_F(SimTest, DumpListsFieldsAndMethods)
 {
    SimObject* o = make("Dumped");

@@ -177,6 +177,9 @@ void GuiCanvas::setContentControl(GuiControl* control)
       else
          removeObject(child);
    }
+   // The old content's "onSleep" may have deleted the new one.
+   if (!content)
+      return;
    if (GuiControl* responder = control->findFirstTabable())
       responder->takeFirstResponder();
    if (!size() || childAt(0) != control) {

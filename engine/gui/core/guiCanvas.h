@@ -9,6 +9,7 @@
 
 #include "gui/core/guiControl.h"
 #include "gui/core/guiCursor.h"
+#include "sim/simDictionary.h"
 
 class GuiCanvas : public GuiControl
 {
@@ -98,8 +99,10 @@ public:
    /// Deletes the control once no GUI pass is running (at once when none
    /// is). A control that holds the mouse capture releases it first.
    static void deleteWhenSafe(GuiControl* control);
-   /// A GUI pass (input dispatch, frame, wake walk): controls queued by
-   /// deleteWhenSafe while any pass runs are deleted when the outermost ends.
+   /// A GUI pass (input dispatch, frame, wake walk, content swap): controls
+   /// queued by deleteWhenSafe while any pass runs are deleted when the
+   /// outermost ends, and objects that script deletes meanwhile stay
+   /// allocated (unregistered) until then.
    class DeferDeletes
    {
    public:
@@ -107,6 +110,9 @@ public:
       ~DeferDeletes();
       DeferDeletes(const DeferDeletes&) = delete;
       DeferDeletes& operator=(const DeferDeletes&) = delete;
+
+   private:
+      Sim::DeleteGuard mScriptDeletes;
    };
 
 private:

@@ -1,6 +1,7 @@
 #include "gui/core/guiControl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfileRender.h"
@@ -229,8 +230,14 @@ void GuiControl::removeObject(SimObject* object)
       Parent::removeObject(object);
       return;
    }
+   // Going to sleep runs script that may delete the child or this control,
+   // or move the child: both stay allocated until the removal is done, and
+   // a child already gone needs nothing more.
+   Sim::DeleteGuard guard;
    if (mAwake)
       child->sleep();
+   if (child->getGroup() != this)
+      return;
    Parent::removeObject(object);
    // Containers that lay out or watch their children hear of the loss.
    if (child->getGroup() != this) {
@@ -253,10 +260,10 @@ U32 GuiControl::subtreeHeight(const GuiControl* look, bool& found)
 {
    U32 height = 0;
    found = this == look;
-   Vector<WalkLevel> walk;
+   std::vector<WalkLevel> walk;
    walk.push_back({this, 0});
    while (!walk.empty()) {
-      WalkLevel& level = walk.last();
+      WalkLevel& level = walk.back();
       if (level.next < level.control->size()) {
          GuiControl* child = level.control->childAt(level.next++);
          found = found || child == look;
@@ -271,11 +278,11 @@ U32 GuiControl::subtreeHeight(const GuiControl* look, bool& found)
 
 void GuiControl::setNesting(U32 nesting)
 {
-   Vector<GuiControl*> pending;
+   std::vector<GuiControl*> pending;
    mNesting = nesting;
    pending.push_back(this);
    while (!pending.empty()) {
-      GuiControl* control = pending.last();
+      GuiControl* control = pending.back();
       pending.pop_back();
       for (U32 i = 0; i < control->size(); i++) {
          GuiControl* child = control->childAt(i);
@@ -285,10 +292,22 @@ void GuiControl::setNesting(U32 nesting)
    }
 }
 
+namespace
+{
+/// The control whose children are being written: its chain is known to
+/// save, so a child asks only itself rather than walking every ancestor.
+GuiControl* sWritingChildrenOf = nullptr;
+}
+
 void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
 {
-   if (canSaveChain())
-      Parent::write(stream, tabStop, flags);
+   const bool saves = getParentControl() && getParentControl() == sWritingChildrenOf ? mCanSave : canSaveChain();
+   if (!saves)
+      return;
+   GuiControl* outer = sWritingChildrenOf;
+   sWritingChildrenOf = this;
+   Parent::write(stream, tabStop, flags);
+   sWritingChildrenOf = outer;
 }
 
 // ==========================================================================
@@ -303,10 +322,10 @@ namespace
 template <class Visit>
 void walkChildrenFirst(GuiControl* top, bool descendWhile, Visit visit)
 {
-   Vector<WalkLevel> walk;
+   std::vector<WalkLevel> walk;
    walk.push_back({top, 0});
    while (!walk.empty()) {
-      WalkLevel& level = walk.last();
+      WalkLevel& level = walk.back();
       GuiControl* control = level.control;
       if (level.next < control->childCount()) {
          GuiControl* child = control->childAt(level.next++);
@@ -320,17 +339,26 @@ void walkChildrenFirst(GuiControl* top, bool descendWhile, Visit visit)
 }
 }
 
+U32 GuiControl::sTabPass = 0;
+U32 GuiControl::sTabPassCount = 0;
+
 void GuiControl::awaken()
 {
    if (mAwake)
       return;
    GuiCanvas::DeferDeletes pass;
+   // A walk inside this one (script waking other controls) may change what
+   // answers were found before it: the rest of the outer walk takes a new
+   // pass as well.
+   const U32 outerTabPass = sTabPass;
+   sTabPass = ++sTabPassCount;
    walkChildrenFirst(this, false, [](GuiControl* control) {
       if (!control->mAwake && !control->onWake()) {
          Con::errorf("GuiControl::awaken: failed onWake for obj: %s", control->getName() ? control->getName() : "");
          GuiCanvas::deleteWhenSafe(control);
       }
    });
+   sTabPass = outerTabPass ? ++sTabPassCount : 0;
 }
 
 void GuiControl::sleep()
@@ -338,7 +366,7 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
    walkChildrenFirst(this, true, [](GuiControl* control) {
-      if (control->mAwake)
+      if (control->mAwake && !control->mFallingAsleep)
          control->onSleep();
    });
 }
@@ -367,8 +395,11 @@ bool GuiControl::onWake()
 
 void GuiControl::onSleep()
 {
-   if (!mAwake)
+   // A control whose "onSleep" deletes an ancestor is put to sleep again by
+   // that removal: once is enough.
+   if (!mAwake || mFallingAsleep)
       return;
+   mFallingAsleep = true;
    if (mWakeProfile)
       mWakeProfile->decRefCount();
    mWakeProfile = nullptr;
@@ -377,6 +408,7 @@ void GuiControl::onSleep()
       mouseUnlock();
    callIfDefined("onSleep");
    mAwake = false;
+   mFallingAsleep = false;
 }
 
 void GuiControl::preRender()

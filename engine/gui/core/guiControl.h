@@ -239,6 +239,18 @@ private:
    /// Set while a canvas holds the mouse for this control, so that going to
    /// sleep finds the canvas only when there is a capture to let go.
    bool mHoldsMouse = false;
+   /// Set while onSleep runs (its script may put the control to sleep again).
+   bool mFallingAsleep = false;
+   /// findFirstTabable's answer for this control, kept for the rest of the
+   /// wake walk it was found in (mTabPass): each control of a woken tree
+   /// asks once for its subtree, and the walk wakes children first, so a
+   /// parent's question is answered from its children's answers rather
+   /// than by walking the whole subtree again at every level.
+   U32 mTabPass = 0;
+   GuiControl* mTabFound = nullptr;
+   /// The wake walk running now (0 outside one); every walk takes a new one.
+   static U32 sTabPass;
+   static U32 sTabPassCount;
    /// How many controls this one is nested in, kept as children move, so
    /// that adding checks the nesting without walking the parents.
    U32 mNesting = 0;

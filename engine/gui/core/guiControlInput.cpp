@@ -203,14 +203,26 @@ bool GuiControl::isFirstResponder()
 // ==========================================================================
 GuiControl* GuiControl::findFirstTabable()
 {
-   for (U32 i = 0; i < size(); i++)
-      if (GuiControl* found = childAt(i)->findFirstTabable()) {
+   // Answered already in this wake walk: the controls on the way down to the
+   // answer took it as their responder then.
+   if (sTabPass && mTabPass == sTabPass && !(mTabFound && mTabFound->isRemoved())) {
+      if (mTabFound && mTabFound != this)
+         mFirstResponder = mTabFound;
+      return mTabFound;
+   }
+   GuiControl* found = nullptr;
+   for (U32 i = 0; i < size() && !found; i++)
+      if ((found = childAt(i)->findFirstTabable()))
          mFirstResponder = found;
-         return found;
-      }
-   if (canTab(this) && mAwake && mVisible)
-      return this;
-   return nullptr;
+   if (!found && canTab(this) && mAwake && mVisible)
+      found = this;
+   // Only an awake control keeps its answer: one still asleep would not
+   // count itself, and it wakes later in the same walk.
+   if (sTabPass && mAwake) {
+      mTabPass = sTabPass;
+      mTabFound = found;
+   }
+   return found;
 }
 
 GuiControl* GuiControl::findLastTabable(bool firstCall)
@@ -260,10 +272,12 @@ GuiControl* GuiControl::findPrevTabable(GuiControl* current, bool firstCall)
 // ==========================================================================
 void GuiControl::buildAcceleratorMap()
 {
-   GuiCanvas* root = getRoot();
-   if (!root)
-      return;
+   // Only a control with a key looks for the canvas: the walk up to it is
+   // as long as the tree is deep, and the whole tree is visited.
    if (mAcceleratorKey && mAcceleratorKey[0]) {
+      GuiCanvas* root = getRoot();
+      if (!root)
+         return;
       ActionMap::EventDescriptor descriptor;
       if (ActionMap::createEventDescriptor(mAcceleratorKey, &descriptor))
          root->addAcceleratorKey(this, 0, descriptor.eventCode, descriptor.flags);

@@ -67,12 +67,53 @@ function canvasTest()
    Canvas.repaint();
    checkEq("nothing lies under the cursor on an empty spot", Canvas.getMouseControl(), 0);
 
+   // A control put to sleep by a content swap may delete what holds it: the
+   // old content leaves the canvas whole and the new one takes its place.
+   // Once the freed content stayed listed in GuiGroup and the quit crashed.
+   new GuiControl(DoomedScreen) { new GuiControl(Saboteur) { class = DeletesParent; }; };
+   Canvas.setContent(DoomedScreen);
+   %fresh = new GuiControl();
+   %freeControls = GuiGroup.getCount();
+   Canvas.setContent(%fresh);
+   checkEq("a sleeping child deletes the old content",
+           isObject(DoomedScreen) SPC isObject(Saboteur) SPC $Canvas::sleeps, "0 0 1");
+   checkEq("the new content is shown", Canvas.getContent(), %fresh);
+   checkEq("nothing deleted joins the free controls", GuiGroup.getCount(), %freeControls - 1);
+   new GuiControl(Adopter);
+   %fresh.add(new GuiControl(Runaway) { class = DeletesAdopter; });
+   Adopter.add(Runaway);
+   checkEq("a group deleted while its new member falls asleep does not take it",
+           isObject(Adopter) SPC isObject(Runaway) SPC Runaway.getGroup() SPC Runaway.isAwake(), "0 1 -1 0");
+   Runaway.delete();
+   new GuiControl(SwapOut) { new GuiControl() { class = DeletesNext; }; };
+   Canvas.setContent(SwapOut);
+   $Canvas::next = new GuiControl();
+   Canvas.setContent($Canvas::next);
+   checkEq("a new content deleted by the old one's sleep is not shown",
+           isObject($Canvas::next) SPC Canvas.isMember(SwapOut) SPC SwapOut.isAwake(), "0 0 0");
+
    // Frames go on while the game runs: a control's pre-render pass is seen
    // through a bound text.
    $frameText = "drawn";
    Canvas.setContent(new GuiControl(Framed) { new GuiTextCtrl(FrameProbe) { variable = "$frameText"; }; });
    $frameText = "after a frame";
    checkWaitFor("a frame", "FrameProbe.getValue() $= \"after a frame\"", "framed();");
+}
+
+function DeletesParent::onSleep(%this)
+{
+   $Canvas::sleeps++;
+   %this.getGroup().delete();
+}
+
+function DeletesAdopter::onSleep(%this)
+{
+   Adopter.delete();
+}
+
+function DeletesNext::onSleep(%this)
+{
+   $Canvas::next.delete();
 }
 
 function framed()

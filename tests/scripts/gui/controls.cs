@@ -10,6 +10,39 @@ function Screen::onRemove(%this) { $events = $events SPC "remove"; }
 function Widget::describe(%this) { return "widget"; }
 function Special::describe(%this) { return "special " @ Parent::describe(%this); }
 
+// Saves a chain of `%depth` controls below DeepTop (the deepest DeepEnd)
+// and returns the file's size.
+function saveChain(%depth)
+{
+   if (isObject(DeepTop))
+      DeepTop.delete();
+   %control = new GuiControl(DeepTop);
+   for (%i = 1; %i < %depth; %i++) {
+      %child = new GuiControl();
+      %control.add(%child);
+      %control = %child;
+   }
+   %control.add(new GuiControl(DeepEnd));
+   DeepTop.save(checkPath("chain.gui"));
+   return fileSize(checkPath("chain.gui"));
+}
+
+// The most spaces any line of the file starts with.
+function deepestIndent(%path)
+{
+   %file = new FileObject();
+   %file.openForRead(%path);
+   %most = 0;
+   while (!%file.isEOF()) {
+      %line = %file.readLine();
+      %indent = strlen(%line) - strlen(ltrim(%line));
+      if (%indent > %most)
+         %most = %indent;
+   }
+   %file.delete();
+   return %most;
+}
+
 function controlsTest()
 {
    new GuiControlProfile(FieldProfile) { tab = true; canKeyFocus = true; };
@@ -85,6 +118,23 @@ function controlsTest()
    check("the screen is saved", strstr(%saved, "new GuiControl(Screen)") >= 0);
    check("without the unsaveable panel", strstr(%saved, "(Panel)") < 0);
    check("or its children", strstr(%saved, "(Field)") < 0);
+
+   // A deep tree saves to what it holds: indentation stops growing at 64
+   // stops, so every further level adds the same text (each level once
+   // repeated the indentation of all above it), and the file still builds
+   // the same tree.
+   %size300 = saveChain(300);
+   %size600 = saveChain(600);
+   %size900 = saveChain(900);
+   checkEq("each 300 levels more add the same bytes", %size900 - %size600, %size600 - %size300);
+   checkEq("indentation stops at 64 stops", deepestIndent(checkPath("chain.gui")), 192);
+   DeepTop.delete();
+   exec(checkPath("chain.gui"));
+   %depth = 0;
+   for (%c = DeepEnd; %c != DeepTop.getId(); %c = %c.getParent())
+      %depth++;
+   checkEq("the file builds the tree again", %depth, 900);
+   DeepTop.delete();
 
    Canvas.setContent(new GuiControl(Elsewhere));
    checkEq("sleeping is raised", trim($events), "add wake sleep");

@@ -89,6 +89,23 @@ new SimGroup(Holder) { new ScriptObject(Held); };
 Held.delete();
 checkEq("a deleted member leaves its group", Holder.getCount(), 0);
 
+// clear() from a member's removal callback while its group is deleted: the
+// group is already unregistering its members, so there is nothing to clear
+// (this spun forever once).
+function ClearsGroup::onRemove(%this)
+{
+   Clearing.clear();
+   $Sets::cleared = $Sets::cleared @ %this.tag;
+}
+new SimGroup(Clearing) {
+   new ScriptObject() { class = ClearsGroup; tag = "a"; };
+   new ScriptObject(Plain);
+   new ScriptObject() { class = ClearsGroup; tag = "b"; };
+};
+Clearing.delete();
+checkEq("a group deleted while members clear it", isObject(Clearing) SPC isObject(Plain) SPC $Sets::cleared,
+        "0 0 ba");
+
 %objects = "Letters Second La Lc GroupA GroupB Holder";
 for (%i = 0; %i < getWordCount(%objects); %i++)
    getWord(%objects, %i).delete();
