@@ -1,0 +1,10 @@
+-- A text built by appending to it, as a log or a saved list is (Lua's way
+-- to build one: the pieces gathered, then joined).
+local function build(n)
+   local parts = {}
+   for i = 0, n - 1 do
+      parts[#parts + 1] = i .. ","
+   end
+   return #table.concat(parts)
+end
+print(build(10000))
