@@ -330,14 +330,13 @@ bool Str::toShortDecimal(F64 value, ShortDecimal& out)
    // as 78913 / 2^18 (exact enough far beyond this range).
    S32 exponent = (S32(bits >> 52) - 1023) * 78913 >> 18;
    auto scale = [size](S32 power) { return power >= 0 ? size * kPowersOfTen[power] : size / kPowersOfTen[-power]; };
-   // The scaled values are off by at most half a unit of their last place
-   // (1e-9 here), so only a fraction that close to a half is in doubt.
-   auto nearTie = [](F64 scaled) { return std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6; };
    // Six digits before the point; with one digit too many, the estimate
-   // was one low (or the digits round up to the next power).
+   // was one low (or the digits round up to the next power). The scaled
+   // values are off by at most half a unit of their last place (1e-9 here),
+   // so only a value that close to a half is in doubt, here and below.
    F64 scaled = scale(5 - exponent);
    if (scaled >= 999999.0) {
-      if (nearTie(scaled))
+      if (std::fabs(scaled - 999999.5) < 1e-6)
          return false;
       if (scaled >= 999999.5) {
          exponent++;
@@ -346,7 +345,7 @@ bool Str::toShortDecimal(F64 value, ShortDecimal& out)
    }
    U32 digits = U32(scaled);
    const F64 fraction = scaled - F64(digits);
-   if (nearTie(scaled))
+   if (std::fabs(fraction - 0.5) < 1e-6)
       return false;
    if (fraction > 0.5)
       digits++;

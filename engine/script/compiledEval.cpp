@@ -775,10 +775,10 @@ inline void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
 {
    if (S.pending == TextValueStack::WholeTextPending)
       e->setIntText(S.pendingValue);
-   else if (S.pending)
+   else if (S.pending == TextValueStack::ExponentTextPending)
       e->setExponentText(S.pendingValue);
    else
-      e->setStringValue(S.buffer + S.start);
+      e->setStringValue(S.getStringValue());
 }
 
 /// Selects a local by name (with its warnings) and keeps its entry in its slot
@@ -827,64 +827,69 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
    return resolveLocal(ref, op->flags & createFlag, r);
 }
 
-/// Whether `site` still knows where the object's plain field text is.
-inline bool fieldSiteValid(const Op& site, SimObject* object, InternedString field)
+/// Makes the string stack's value a dynamic field's text: a number the
+/// field keeps stays a number, its text unwritten.
+inline void loadFieldText(TextValueStack& S, ObjectModel::FieldValue* value)
 {
-   return site.object == object && site.fieldName == field && site.objectGeneration == ObjectModel::fieldStamp() &&
-          !gFieldIndex[0];
+   if (value->state == ObjectModel::FieldValue::WholePending)
+      S.setIntValueLater(value->intReading);
+   else if (value->state == ObjectModel::FieldValue::DecimalPending)
+      S.setDecimalValueLater(value->decimal);
+   else
+      S.setStringValue(value->value);
 }
 
-/// Remembers in `site` where the object stores the field's text, when it is
-/// a plain one, or that it never is (the site then keeps no text); returns
-/// that text or null.
-__attribute__((noinline)) ObjectModel::FieldText* noteFieldSite(Op& site, SimObject* object, InternedString field)
+/// The text of the selected field the way the object reads it by name (an
+/// index, a field of the object's class); the empty text without one.
+__attribute__((noinline)) const char* readField(Run& r, Op* op)
 {
-   if (gFieldIndex[0])
-      return nullptr;
-   bool never = false;
-   ObjectModel::FieldText* text = ObjectModel::get()->findFieldText(object, field, never);
-   if (text || never) {
-      site.object = object;
-      site.fieldName = field;
-      site.fieldText = text;
-      site.objectGeneration = ObjectModel::fieldStamp();
-   }
-   return text;
-}
-
-/// The text of the selected field the general way (through the object);
-/// the empty text without one.
-__attribute__((noinline)) const char* readField(const Run& r)
-{
-   const char* text =
-      ObjectModel::get()->getDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr);
+   const char* text;
+   if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
+      text = ObjectModel::get()->getDeclaredField(r.curObject, op->field);
+   else
+      text = ObjectModel::get()->getDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr);
    return text ? text : "";
 }
 
-/// Writes the selected field from the string stack's value; an operation
-/// that knows where a plain field lives replaces its text in place.
-__attribute__((noinline)) void storeField(Run& r, Op* op, bool isNumber, S32 whole)
+/// Writes the selected field from the string stack's value the way the
+/// object writes it by name (an index, a field of its class, a dynamic
+/// field it does not have yet or one that goes).
+__attribute__((noinline)) void writeField(Run& r, Op* op)
 {
    TextValueStack& S = gTextValueStack;
-   const char* text = S.getStringValue();
-   const bool known = fieldSiteValid(*op, r.curObject, r.curField);
-   if (known && op->fieldText) {
-      // A text that fits replaces the stored one in place, as the object
-      // itself would; an empty one removes the field.
-      const U32 size = op->kind == OpStoreFieldString ? U32(std::strlen(text)) + 1 : S.len + 1;
-      ObjectModel::FieldText* stored = op->fieldText;
-      if (size > 1 && size <= stored->capacity) {
-         std::memmove(stored->value, text, size);
-         stored->number = whole;
-         stored->isNumber = isNumber;
+   if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
+      ObjectModel::get()->setDeclaredField(r.curObject, op->field, S.getStringValue());
+   else
+      ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr,
+                                       S.getStringValue());
+}
+
+/// Stores the string stack's value in the selected field: a dynamic field
+/// the object has takes it in place, a number not written yet as the number.
+inline void storeField(Run& r, Op* op)
+{
+   TextValueStack& S = gTextValueStack;
+   ObjectModel::FieldValue* value =
+      gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r.curObject, r.curField, op->field);
+   if (value) {
+      if (S.pending == TextValueStack::WholeTextPending) {
+         value->setWhole(S.pendingValue);
+         return;
+      }
+      if (S.pending == TextValueStack::DecimalTextPending) {
+         value->setDecimal(S.pendingDecimal);
+         return;
+      }
+      const char* text = S.getStringValue();
+      // (An empty text removes the field: the object does that.)
+      if (text[0]) {
+         value->setText(text, U32(std::strlen(text)) + 1);
          return;
       }
    }
-   const U32 ids = ObjectModel::idGeneration();
-   ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr, text);
-   // (A class field's hooks may have run script that deleted the object.)
-   if (!(known && !op->fieldText) && ids == ObjectModel::idGeneration())
-      noteFieldSite(*op, r.curObject, r.curField);
+   else if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Nowhere)
+      return;
+   writeField(r, op);
 }
 }
 
@@ -1123,7 +1128,7 @@ L_PushFrame:
    // ---------------------------------------------------------------------
 L_SelectObject:
    SYNC();
-   r->curObject = findObjectAt(*op, S.getStringValue());
+   r->curObject = findObjectAt(S.getStringValue());
    NEXT();
 L_SelectObjectVar: {
    Dictionary::Entry* e = VAR0();
@@ -1132,11 +1137,11 @@ L_SelectObjectVar: {
    if (e && e->getIntText(whole)) {
       // The variable holds an id: no need to read it back from a text.
       S.setIntValueLater(whole);
-      r->curObject = whole >= 0 ? findObjectById(*op, U32(whole)) : findObjectAt(*op, S.getStringValue());
+      r->curObject = whole >= 0 ? ObjectModel::findObjectByIdRemembered(U32(whole)) : findObjectAt(S.getStringValue());
    }
    else {
       S.setStringValue(e ? e->getStringValue() : "");
-      r->curObject = findObjectAt(*op, S.getStringValue());
+      r->curObject = findObjectAt(S.getStringValue());
    }
    NEXT();
 }
@@ -1156,22 +1161,20 @@ L_LoadFieldFloat:
 L_LoadFieldString: {
    const char* text = "";
    if (r->curObject) {
-      ObjectModel::FieldText* stored =
-         fieldSiteValid(*op, r->curObject, r->curField) ? op->fieldText : noteFieldSite(*op, r->curObject, r->curField);
-      if (stored && stored->isNumber) {
+      ObjectModel::FieldValue* value =
+         gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r->curObject, r->curField, op->field);
+      if (value) {
          if (op->kind == OpLoadFieldInt)
-            PUSH_I(S64(U32(stored->number)));
+            PUSH_I(S64(U32(value->intValue())));
          else if (op->kind == OpLoadFieldFloat)
-            PUSH_F(F64(stored->number));
+            PUSH_F(value->floatValue());
          else
-            S.setIntValueLater(stored->number);
+            loadFieldText(S, value);
          NEXT();
       }
-      if (stored)
-         text = stored->value;
-      else {
+      if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere) {
          SYNC();
-         text = readField(*r);
+         text = readField(*r, op);
       }
    }
    S32 whole;
@@ -1185,28 +1188,18 @@ L_LoadFieldString: {
 }
 L_StoreFieldInt:
 L_StoreFieldFloat:
-L_StoreFieldString: {
-   S32 whole = 0;
-   bool isNumber;
-   if (op->kind == OpStoreFieldInt) {
-      whole = S32(*ip);
-      isNumber = true;
-      S.setIntValue(whole);
-   }
-   else if (op->kind == OpStoreFieldFloat) {
-      isNumber = TextValueStack::floatIsIntText(*fp, whole);
-      S.setFloatValue(*fp);
-   }
-   else {
-      isNumber = S.pending == TextValueStack::WholeTextPending;
-      whole = S.pendingValue;
-   }
+L_StoreFieldString:
+   // The assignment's value is the text stored; a number's is written only
+   // if something reads it.
+   if (op->kind == OpStoreFieldInt)
+      S.setIntValueLater(S32(*ip));
+   else if (op->kind == OpStoreFieldFloat)
+      S.setFloatValueLater(*fp);
    if (r->curObject) {
       SYNC();
-      storeField(*r, op, isNumber, whole);
+      storeField(*r, op);
    }
    NEXT();
-}
 L_CreateObject:
    SYNC();
    if (!createObject(*r, op)) {
@@ -1249,11 +1242,10 @@ L_Call: {
    if (site.kind == MethodCall) {
       const U32 mark = S.frameMarks[S.frameCount - 1];
       const S64 number = S.valueCount > mark + 1 ? S.argNumbers[mark + 1] : -1;
-      if (number < 0 || op->objectId != U32(number) || op->objectGeneration != ObjectModel::idGeneration() ||
-          !op->object)
+      if (number < 0)
          goto slowCall;
-      object = op->object;
-      if (ObjectModel::get()->getNamespace(object) != site.lookedUpIn)
+      object = ObjectModel::findObjectByIdRemembered(U32(number));
+      if (!object || ObjectModel::get()->getNamespace(object) != site.lookedUpIn)
          goto slowCall;
    }
    else if (site.kind != FunctionCall)

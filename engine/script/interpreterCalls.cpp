@@ -108,7 +108,7 @@ inline Namespace::Entry* lookUpIn(CallSite& site, Namespace* ns)
 
 /// The object a method call is made on: its first argument, still open on
 /// the string stack.
-SimObject* methodObject(Op* op)
+SimObject* methodObject()
 {
    TextValueStack& S = gTextValueStack;
    const U32 mark = S.frameMarks[S.frameCount - 1];
@@ -117,9 +117,9 @@ SimObject* methodObject(Op* op)
       return nullptr;
    const S64 number = S.argNumbers[at];
    if (number >= 0)
-      return findObjectById(*op, U32(number));
+      return ObjectModel::findObjectByIdRemembered(U32(number));
    S.writeArgumentText(at);
-   return findObjectAt(*op, S.buffer + S.valueStarts[at]);
+   return findObjectAt(S.buffer + S.valueStarts[at]);
 }
 
 /// Closes the call's argument list for code that takes its arguments as
@@ -248,10 +248,11 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
    }
    if (next == OpStringToNone)
       return CallSkipConversion;
+   // (A number's text is written only if something reads it.)
    if (haveInt)
-      S.setIntValue(S32(intResult));
+      S.setIntValueLater(S32(intResult));
    else
-      S.setFloatValue(floatResult);
+      S.setFloatValueLater(floatResult);
    return CallOk;
 }
 }
@@ -281,7 +282,7 @@ CallOutcome call(Run& r, Op* op)
       }
    }
    else if (site.kind == MethodCall) {
-      object = methodObject(op);
+      object = methodObject();
       if (!object) {
          const U32 mark = S.frameMarks[S.frameCount - 1];
          const char* text = "";
@@ -348,16 +349,7 @@ CallOutcome call(Run& r, Op* op)
 // --------------------------------------------------------------------------
 // Objects named by calls and field accesses
 // --------------------------------------------------------------------------
-SimObject* lookUpObjectById(Op& site, U32 id)
-{
-   SimObject* object = ObjectModel::get()->findObjectById(id);
-   site.object = object;
-   site.objectId = id;
-   site.objectGeneration = ObjectModel::idGeneration();
-   return object;
-}
-
-SimObject* findObjectAt(Op& site, const char* text)
+SimObject* findObjectAt(const char* text)
 {
    ObjectModel* objects = ObjectModel::get();
    if (text[0] >= '0' && text[0] <= '9') {
@@ -372,7 +364,7 @@ SimObject* findObjectAt(Op& site, const char* text)
             return objects->findObject(text);
          id = U32(Str::toInt(text));
       }
-      return findObjectById(site, id);
+      return ObjectModel::findObjectByIdRemembered(id);
    }
    return objects->findObject(text);
 }

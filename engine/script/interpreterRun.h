@@ -151,16 +151,7 @@ void breakpoint(Run& run, Op* op);
 /// becomes a plain text push when the id fits in the text's room).
 void tagToString(Op* op);
 
-/// Finds the object a text names, remembering in `site` what an id text
-/// found (ids are looked up by their number, and found again only after the
-/// ids in use changed).
-SimObject* findObjectAt(Op& site, const char* text);
-/// The same for an id known as a number.
-SimObject* lookUpObjectById(Op& site, U32 id);
-inline SimObject* findObjectById(Op& site, U32 id)
-{
-   if (site.objectGeneration == ObjectModel::idGeneration() && site.objectId == id && site.object)
-      return site.object;
-   return lookUpObjectById(site, id);
-}
+/// Finds the object a text names; an id text is looked up by its number
+/// (see ObjectModel::findObjectByIdRemembered).
+SimObject* findObjectAt(const char* text);
 }

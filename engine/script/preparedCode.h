@@ -242,16 +242,9 @@ struct Op
       VarRef var[2];
       CallSite call;
    };
-   /// The object an id text found here last (SelectObject, method calls),
-   /// valid while objectGeneration equals ObjectModel::idGeneration(). Field
-   /// reads and writes keep here the object whose field `fieldName` they
-   /// found stored at `fieldText`, valid while objectGeneration equals
-   /// ObjectModel::fieldStamp().
-   SimObject* object;
-   U32 objectId;
-   U32 objectGeneration;
-   ObjectModel::FieldText* fieldText;
-   InternedString fieldName;
+   /// Field reads and writes: where objects of the class the site saw last
+   /// keep the field.
+   ObjectModel::FieldSite field;
 };
 
 struct FunctionInfo

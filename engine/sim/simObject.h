@@ -3,6 +3,7 @@
 // delete: id and name, namespace, dynamic fields, the notify list through
 // which watchers and references learn of its deletion, fields by name, and
 // writing itself out as a script declaration.
+#include "script/consoleInternal.h"
 #include "script/consoleObject.h"
 #include "script/objectModel.h"
 
@@ -35,9 +36,9 @@ public:
    {
       HashTableSize = 19,
    };
-   /// `value` is a copy of the text on the engine heap, in a block of
-   /// `capacity` bytes; the interpreter may rewrite it in place.
-   struct Entry : ObjectModel::FieldText
+   /// The value (see ObjectModel::FieldValue: read its text through text());
+   /// the interpreter rewrites it in place.
+   struct Entry : ObjectModel::FieldValue
    {
       InternedString slotName;
       Entry* next;
@@ -48,14 +49,20 @@ public:
 
    ~DynamicFieldTable();
    void setFieldValue(InternedString name, const char* value);
-   const char* getFieldValue(InternedString name) const;
-   Entry* findEntry(InternedString name) const;
+   const char* getFieldValue(InternedString name);
+   Entry* findEntry(InternedString name) const
+   {
+      for (Entry* e = mHashTable[bucketOf(name)]; e; e = e->next)
+         if (e->slotName == name)
+            return e;
+      return nullptr;
+   }
    void copyFrom(const DynamicFieldTable* other);
    U32 getCount() const;
    /// The entry at that position in table order, or null.
    Entry* getEntry(U32 index) const;
 
-   static U32 bucketOf(InternedString name);
+   static U32 bucketOf(InternedString name) { return hashPointer(name) % HashTableSize; }
 };
 
 class SimObject : public ConsoleObject
@@ -120,16 +127,8 @@ public:
    bool isExpanded() const { return (mFlags & Expanded) != 0; }
    void setExpanded(bool on) { mFlags = on ? (mFlags | Expanded) : (mFlags & ~U32(Expanded)); }
    U32 getFlags() const { return mFlags; }
-   void setModStaticFields(bool on)
-   {
-      mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields));
-      ObjectModel::fieldTextsChanged();
-   }
-   void setModDynamicFields(bool on)
-   {
-      mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields));
-      ObjectModel::fieldTextsChanged();
-   }
+   void setModStaticFields(bool on) { mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields)); }
+   void setModDynamicFields(bool on) { mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields)); }
 
    // Notifications.
    void deleteNotify(SimObject* watched);
@@ -143,9 +142,20 @@ public:
    // Fields by name.
    const char* getDataField(InternedString fieldName, const char* index);
    void setDataField(InternedString fieldName, const char* index, const char* value);
-   /// The stored entry of a dynamic field that no class field hides; null
-   /// when there is none (see ObjectModel::findFieldText).
-   DynamicFieldTable::Entry* findPlainFieldText(InternedString fieldName, bool& never);
+   /// A field of the object's class, element `index` (the same checks and
+   /// hooks as by name).
+   const char* getDeclaredField(const AbstractClassRep::Field& field, S32 index);
+   void setDeclaredField(const AbstractClassRep::Field& field, S32 index, const char* value);
+   /// The value of the dynamic field `fieldName` as a site finds it (see
+   /// ObjectModel::findField).
+   DynamicFieldTable::Entry* findField(InternedString fieldName, ObjectModel::FieldSite& site)
+   {
+      if (site.classRep != getClassRep() || site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)))
+         learnField(fieldName, site);
+      if (site.kind != ObjectModel::FieldSite::Dynamic || !mFieldDictionary)
+         return nullptr;
+      return mFieldDictionary->findEntry(fieldName);
+   }
    DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
    void assignFieldsFrom(SimObject* source);
    bool isLocked();
@@ -208,6 +218,9 @@ protected:
    InternedString mInternalName = nullptr;
 
    void writeDeclaration(Stream& stream, U32 tabStop);
+   /// Where objects of this class with this object's field permissions keep
+   /// the field, into the site.
+   void learnField(InternedString fieldName, ObjectModel::FieldSite& site);
 };
 
 /// A pointer to a Sim object that is cleared when the object is unregistered.
