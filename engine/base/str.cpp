@@ -177,6 +177,13 @@ char* Str::tokenize(char* text, const char* delimiters)
 
 S32 Str::toInt(const char* text)
 {
+   // Plain digits, the usual text, read at once: nine cannot overflow.
+   U32 quick = 0;
+   const char* p = text;
+   while (U32(*p - '0') < 10 && p - text < 9)
+      quick = quick * 10 + U32(*p++ - '0');
+   if (p != text && U32(*p - '0') >= 10)
+      return S32(quick);
    while (isSpace(*text))
       ++text;
    bool negative = false;

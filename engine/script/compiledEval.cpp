@@ -827,6 +827,20 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
    return resolveLocal(ref, op->flags & createFlag, r);
 }
 
+/// Selects the object a variable names; the string stack's value becomes
+/// the variable's text.
+inline SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
+{
+   S32 whole;
+   if (e && e->getIntText(whole)) {
+      // The variable holds an id: no need to read it back from a text.
+      S.setIntValueLater(whole);
+      return whole >= 0 ? ObjectModel::findObjectByIdRemembered(U32(whole)) : findObjectAt(S.getStringValue());
+   }
+   S.setStringValue(e ? e->getStringValue() : "");
+   return findObjectAt(S.getStringValue());
+}
+
 /// Makes the string stack's value a dynamic field's text: a number the
 /// field keeps stays a number, its text unwritten.
 inline void loadFieldText(TextValueStack& S, ObjectModel::FieldValue* value)
@@ -1130,21 +1144,19 @@ L_SelectObject:
    SYNC();
    r->curObject = findObjectAt(S.getStringValue());
    NEXT();
-L_SelectObjectVar: {
-   Dictionary::Entry* e = VAR0();
-   S32 whole;
-   SYNC();
-   if (e && e->getIntText(whole)) {
-      // The variable holds an id: no need to read it back from a text.
-      S.setIntValueLater(whole);
-      r->curObject = whole >= 0 ? ObjectModel::findObjectByIdRemembered(U32(whole)) : findObjectAt(S.getStringValue());
-   }
-   else {
-      S.setStringValue(e ? e->getStringValue() : "");
-      r->curObject = findObjectAt(S.getStringValue());
-   }
+L_SelectObjectVar:
+   r->curObject = selectObjectOf(S, VAR0());
    NEXT();
-}
+L_VarFieldLoad:
+   r->curObject = selectObjectOf(S, VAR0());
+   r->curField = reinterpret_cast<InternedString>(op->imm.w);
+   gFieldIndex[0] = 0;
+   goto loadField;
+L_VarFieldStore:
+   r->curObject = selectObjectOf(S, VAR0());
+   r->curField = reinterpret_cast<InternedString>(op->imm.w);
+   gFieldIndex[0] = 0;
+   goto storeField;
 L_SelectNewObject:
    r->curObject = r->newObject;
    NEXT();
@@ -1158,15 +1170,16 @@ L_SelectFieldIndex:
    NEXT();
 L_LoadFieldInt:
 L_LoadFieldFloat:
-L_LoadFieldString: {
+L_LoadFieldString:
+loadField: {
    const char* text = "";
    if (r->curObject) {
       ObjectModel::FieldValue* value =
          gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r->curObject, r->curField, op->field);
       if (value) {
-         if (op->kind == OpLoadFieldInt)
+         if (op->sub == FieldAsInt)
             PUSH_I(S64(U32(value->intValue())));
-         else if (op->kind == OpLoadFieldFloat)
+         else if (op->sub == FieldAsFloat)
             PUSH_F(value->floatValue());
          else
             loadFieldText(S, value);
@@ -1178,9 +1191,9 @@ L_LoadFieldString: {
       }
    }
    S32 whole;
-   if (op->kind == OpLoadFieldInt)
+   if (op->sub == FieldAsInt)
       PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::toInt(text))));
-   else if (op->kind == OpLoadFieldFloat)
+   else if (op->sub == FieldAsFloat)
       PUSH_F(TextValueStack::readWhole(text, whole) ? F64(whole) : Str::toDouble(text));
    else
       S.setStringValue(text);
@@ -1189,11 +1202,12 @@ L_LoadFieldString: {
 L_StoreFieldInt:
 L_StoreFieldFloat:
 L_StoreFieldString:
+storeField:
    // The assignment's value is the text stored; a number's is written only
    // if something reads it.
-   if (op->kind == OpStoreFieldInt)
+   if (op->sub == FieldAsInt)
       S.setIntValueLater(S32(*ip));
-   else if (op->kind == OpStoreFieldFloat)
+   else if (op->sub == FieldAsFloat)
       S.setFloatValueLater(*fp);
    if (r->curObject) {
       SYNC();

@@ -123,14 +123,21 @@ SimObject* methodObject()
 }
 
 /// Closes the call's argument list for code that takes its arguments as
-/// texts (argv holds MaxArgs + 1 pointers); returns argc.
-U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv)
+/// texts (argv holds MaxArgs + 1 pointers); returns argc, and in `end` the
+/// offset just past the last argument.
+U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv, U32& end)
 {
    TextValueStack& S = gTextValueStack;
    U32 argc;
-   S.closeFrame(entry->mFunctionName, argc, argv);
+   end = S.closeFrame(entry->mFunctionName, argc, argv);
    S.writeArgumentTexts(argc);
    return argc;
+}
+
+U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv)
+{
+   U32 end;
+   return closeArgumentTexts(entry, argv, end);
 }
 
 /// Runs a script function from a closed argument list, as native code
@@ -158,7 +165,8 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
-   const U32 argc = closeArgumentTexts(entry, argv);
+   U32 argsEnd;
+   const U32 argc = closeArgumentTexts(entry, argv, argsEnd);
    if (entry->mType < Namespace::Entry::StringCallbackType || entry->mType > Namespace::Entry::BoolCallbackType) {
       S.setStringValue("");
       return CallOk;
@@ -176,15 +184,8 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
    // script it runs.
    const U32 outerFloor = S.nativeFloor;
    const bool outerInNative = gInNative;
-   U32 argEnd = S.start + TextValueStack::FrameRoom;
-   for (U32 i = 1; i < argc; i++) {
-      if (argv[i] >= S.buffer && argv[i] < S.buffer + S.bufferSize) {
-         const U32 end = U32(argv[i] - S.buffer) + U32(std::strlen(argv[i])) + 1;
-         if (end > argEnd)
-            argEnd = end;
-      }
-   }
-   S.nativeFloor = argEnd;
+   const U32 resultEnd = S.start + TextValueStack::FrameRoom;
+   S.nativeFloor = argsEnd > resultEnd ? argsEnd : resultEnd;
    S.argUsed = 0;
    gInNative = true;
    SimObject* self = gInterpreterState.thisObject;

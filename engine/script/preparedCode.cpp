@@ -84,6 +84,26 @@ bool isIntJump(U32 op)
    return op == JumpIfIntZero || op == JumpIfIntNonzero;
 }
 
+bool isFieldLoad(U32 op)
+{
+   return op == LoadFieldInt || op == LoadFieldFloat || op == LoadFieldString;
+}
+
+bool isFieldStore(U32 op)
+{
+   return op == StoreFieldInt || op == StoreFieldFloat || op == StoreFieldString;
+}
+
+/// How a field load or store takes its value.
+FieldForm fieldForm(U32 op)
+{
+   if (op == LoadFieldInt || op == StoreFieldInt)
+      return FieldAsInt;
+   if (op == LoadFieldFloat || op == StoreFieldFloat)
+      return FieldAsFloat;
+   return FieldAsString;
+}
+
 /// The opcode a breakpoint at offset keeps; InstructionCount when unknown.
 U32 keptOpcode(const CodeBlock& block, U32 offset)
 {
@@ -466,8 +486,17 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
                return finish(OpPushArgVar, 3);
             if (o2 == Return)
                return finish(OpReturnVar, 3);
-            if (o2 == SelectObject)
+            if (o2 == SelectObject) {
+               // A field of the object a variable names, read or given a
+               // number (a text to store comes after the object's name).
+               const U32 o4 = opc(4);
+               if (opc(3) == SelectField && (isFieldLoad(o4) || (isFieldStore(o4) && o4 != StoreFieldString))) {
+                  op.imm.w = word(3, 0);
+                  op.sub = fieldForm(o4);
+                  return finish(isFieldLoad(o4) ? OpVarFieldLoad : OpVarFieldStore, 5);
+               }
                return finish(OpSelectObjectVar, 3);
+            }
             return finish(OpLoadVarString, 2);
          }
          if (o1 == StoreVariableInt)
@@ -539,6 +568,14 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case SelectField:
          op.imm.w = word(0, 0);
          return finish(OpSelectField, 1);
+      case LoadFieldInt:
+      case LoadFieldFloat:
+      case LoadFieldString:
+      case StoreFieldInt:
+      case StoreFieldFloat:
+      case StoreFieldString:
+         op.sub = fieldForm(o);
+         return finish(plainKind(o), 1);
 
       case CreateObject:
          // Operands: parent name, datablock flag; a failure goes on after

@@ -158,7 +158,9 @@ namespace Interpreter
    X(ReturnFloat)              /* float to text, return */                                                      \
    X(ReturnInt)                /* integer to text, return */                                                    \
    X(ReturnVar)                /* load var as text, return */                                                   \
-   X(SelectObjectVar)          /* load var as text, select the object it names */
+   X(SelectObjectVar)          /* load var as text, select the object it names */                              \
+   X(VarFieldLoad)             /* SelectObjectVar, select the field, load it (as sub) */                        \
+   X(VarFieldStore)            /* SelectObjectVar, select the field, store a number in it (as sub) */
 
 enum OpKind : U16
 {
@@ -166,6 +168,14 @@ enum OpKind : U16
    QUESSA_OP_KINDS(QUESSA_OP_ENUM)
 #undef QUESSA_OP_ENUM
       OpKindCount
+};
+
+/// How a field operation reads or writes the field (its `sub`).
+enum FieldForm : U8
+{
+   FieldAsInt,
+   FieldAsFloat,
+   FieldAsString,
 };
 
 enum OpFlags : U8
