@@ -31,6 +31,7 @@ S32 gIntTop = 0;
 U32 gCallDepth = 0;
 U32 gFramesWaitFrom = 0;
 bool gInNative = false;
+bool gAppendInPlace = false;
 char gFieldIndex[FieldIndexSize];
 PendingObjects gPending;
 }
@@ -1519,6 +1520,28 @@ L_PushArgVar: {
 }
 L_PushArgFloat:
    S.pushArgumentFloat(*fp--);
+   NEXT();
+L_AppendBegin: {
+   // A text variable keeps its text where it is: the statement builds only
+   // what it appends. Anything else (a number, a bound variable) takes the
+   // ordinary way, its text joined on the stack and stored whole.
+   Dictionary::Entry* e = VAR0();
+   gAppendInPlace = e && e->isPlainText();
+   if (gAppendInPlace)
+      S.setStringValue("", 0);
+   else
+      loadVariableText(S, e);
+   NEXT();
+}
+L_AppendEnd:
+   if (Dictionary::Entry* e = VAR0()) {
+      if (gAppendInPlace && e->isPlainText()) {
+         const char* text = S.getStringValue();
+         e->appendText(text, U32(std::strlen(text)));
+      }
+      else
+         storeVariableText(S, e);
+   }
    NEXT();
 L_PushArgInt:
    S.pushArgumentNumber(S32(*ip--));

@@ -70,6 +70,9 @@ extern U32 gCallDepth;
 /// Set while a native callback runs: script entered from there must work
 /// above what the callback holds on the string stack.
 extern bool gInNative;
+/// Whether the append under way (AppendBegin to AppendEnd, one statement
+/// that calls nothing) appends to its variable's own text.
+extern bool gAppendInPlace;
 /// The index text of the selected field (empty for none).
 extern char gFieldIndex[FieldIndexSize];
 

@@ -293,9 +293,198 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    end.kind = OpReturn;
    end.offset = size;
    prepared->store(U32(prepared->mInstructions.size()), end);
+   prepared->findAppends(block);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
       prepared->place(block, k);
    return prepared;
+}
+
+namespace
+{
+/// What an instruction does with the string stack's value.
+enum TextUse
+{
+   ReadsText,  ///< reads it (or may: anything not listed)
+   SetsText,   ///< replaces it without reading it
+   KeepsText,  ///< leaves it alone
+   JumpsOn,    ///< leaves it alone and may jump
+};
+
+TextUse textUse(U32 op)
+{
+   if (op >= FloatEqual && op <= FloatNegate)
+      return KeepsText;
+   switch (op) {
+      case PushStringImmediate:
+      case TagToString:
+      case PushIdentImmediate:
+      case LoadVariableString:
+      case LoadFieldString:
+      case IntToString:
+      case FloatToString:
+      case PushFrame:
+         return SetsText;
+      case PushIntImmediate:
+      case PushFloatImmediate:
+      case FloatToInt:
+      case IntToFloat:
+      case FloatToNone:
+      case IntToNone:
+      case StringToNone:
+      case SelectVariable:
+      case SelectOrCreateVariable:
+      case LoadVariableInt:
+      case LoadVariableFloat:
+      case StoreVariableInt:
+      case StoreVariableFloat:
+      case SelectField:
+         return KeepsText;
+      case Jump:
+      case JumpIfFloatZero:
+      case JumpIfIntZero:
+      case JumpIfFloatNonzero:
+      case JumpIfIntNonzero:
+      case JumpIfIntZeroKeep:
+      case JumpIfIntNonzeroKeep:
+         return JumpsOn;
+      default:
+         return ReadsText;
+   }
+}
+
+/// The string stack's depth change of an instruction the right side of an
+/// append may hold; false for one it may not (anything that calls, stores,
+/// creates or jumps).
+bool appendSideStep(U32 op, S32& depth)
+{
+   switch (op) {
+      case AdvanceString:
+      case AdvanceStringWithChar:
+      case AdvanceStringWithUnderscore:
+      case AdvanceStringNul:
+         depth++;
+         return true;
+      case RewindString:
+      case TerminateRewindString:
+      case CompareStrings:
+         depth--;
+         return true;
+      case SelectVariable:
+      case SelectVariableByString:
+      case LoadVariableInt:
+      case LoadVariableFloat:
+      case LoadVariableString:
+      case SelectObject:
+      case SelectField:
+      case SelectFieldIndex:
+      case LoadFieldInt:
+      case LoadFieldFloat:
+      case LoadFieldString:
+      case PushIntImmediate:
+      case PushFloatImmediate:
+      case PushStringImmediate:
+      case PushIdentImmediate:
+      case StringToInt:
+      case StringToFloat:
+      case FloatToInt:
+      case FloatToString:
+      case IntToFloat:
+      case IntToString:
+         return true;
+      default:
+         return op >= FloatEqual && op <= FloatNegate;
+   }
+}
+}
+
+bool PreparedCode::textDeadFrom(const CodeBlock& block, U32 k) const
+{
+   // Every way is followed until it sets the value (or comes back where it
+   // was: a loop that reads nothing); a long search gives up.
+   std::vector<U32> ways{k};
+   std::vector<bool> seen(mInstructions.size(), false);
+   const U32 region = mInstructions[k - 1].region;
+   U32 steps = 0;
+   while (!ways.empty()) {
+      U32 i = ways.back();
+      ways.pop_back();
+      for (;;) {
+         if (i >= mInstructions.size() || mInstructions[i].region != region || mInstructions[i].breakpoint ||
+             ++steps > 256)
+            return false;
+         if (seen[i])
+            break;
+         seen[i] = true;
+         const U32 op = mInstructions[i].opcode;
+         const TextUse use = textUse(op);
+         if (use == SetsText)
+            break;
+         if (use == ReadsText)
+            return false;
+         if (use == JumpsOn) {
+            const U32 target = U32(block.code[mInstructions[i].offset + 1]);
+            if (target >= opIndex.size() || opIndex[target] == NoOp || (opIndex[target] & FunctionMark))
+               return false;
+            if (op == Jump) {
+               i = opIndex[target];
+               continue;
+            }
+            ways.push_back(opIndex[target]);
+         }
+         i++;
+      }
+   }
+   return true;
+}
+
+void PreparedCode::findAppends(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   mAppendRoles.assign(count, NoAppend);
+   auto word = [&](U32 k) { return block.code[mInstructions[k].offset + 1]; };
+   for (U32 k = 0; k + 2 < count; k++) {
+      const Instruction& load = mInstructions[k];
+      if (!isSelect(load.opcode) || mInstructions[k + 1].opcode != LoadVariableString)
+         continue;
+      const CodeWord name = word(k);
+      if (!name)
+         continue;
+      // The whole assignment is one statement of one function. At depth 0
+      // the value is the text so far: each part appended to it starts there
+      // and comes back with the RewindString that joins it on.
+      S32 depth = 0;
+      U32 j = k + 1;
+      bool found = false;
+      while (++j + 2 < count) {
+         const Instruction& in = mInstructions[j];
+         if (in.statementStart || in.breakpoint || in.region != load.region)
+            break;
+         const U32 op = in.opcode;
+         if (depth == 0) {
+            if (op == SelectOrCreateVariable && word(j) == name && mInstructions[j + 1].opcode == StoreVariableString &&
+                mInstructions[j + 2].opcode == StringToNone && !mInstructions[j + 1].statementStart &&
+                !mInstructions[j + 2].statementStart) {
+               found = j > k + 2;
+               break;
+            }
+            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
+               break;
+            depth = 1;
+            continue;
+         }
+         if (op == RewindString && depth == 1) {
+            depth = 0;
+            continue;
+         }
+         if (!appendSideStep(op, depth) || depth == 0)
+            break;
+      }
+      if (!found || !textDeadFrom(block, j + 3))
+         continue;
+      mAppendRoles[k] = BeginsAppend;
+      mAppendRoles[j] = EndsAppend;
+      k = j + 2;
+   }
 }
 
 U32 PreparedCode::slotOf(U32 region, InternedString name) const
@@ -449,6 +638,9 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
 
       case SelectVariable:
       case SelectOrCreateVariable: {
+         if (mAppendRoles[k] != NoAppend && setVar(0, 0))
+            return mAppendRoles[k] == BeginsAppend ? finish(OpAppendBegin, 2) : finish(OpAppendEnd, 3);
+         forget();
          if (!setVar(0, 0)) {
             // A name no slot knows (no name at all in a corrupt file):
             // found by name every time.

@@ -160,7 +160,10 @@ namespace Interpreter
    X(ReturnVar)                /* load var as text, return */                                                   \
    X(SelectObjectVar)          /* load var as text, select the object it names */                              \
    X(VarFieldLoad)             /* SelectObjectVar, select the field, load it (as sub) */                        \
-   X(VarFieldStore)            /* SelectObjectVar, select the field, store a number in it (as sub) */
+   X(VarFieldStore)            /* SelectObjectVar, select the field, store a number in it (as sub) */          \
+   /* "%t = %t @ ...": the text is appended to the variable in place */                                        \
+   X(AppendBegin)              /* load var[0] as the left side: nothing when it is a text, else its text */     \
+   X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */
 
 enum OpKind : U16
 {
@@ -321,6 +324,23 @@ private:
    /// The operations kept under breakpoints, by instruction (node-based: an
    /// operation stays where it is while others come and go).
    std::unordered_map<U32, Op> mKept;
+   /// Instructions that begin and end an append to a variable (see
+   /// findAppends).
+   enum AppendRole : U8
+   {
+      NoAppend,
+      BeginsAppend,
+      EndsAppend,
+   };
+   std::vector<U8> mAppendRoles;
+
+   /// Marks the assignments "%t = %t @ ..." whose right side cannot change
+   /// %t (it reads variables, fields and constants, and calls nothing) and
+   /// whose value nobody reads: they append to %t in place.
+   void findAppends(const CodeBlock& block);
+   /// Whether every way on from instruction k sets the string stack's value
+   /// before anything reads it.
+   bool textDeadFrom(const CodeBlock& block, U32 k) const;
 
    /// The operation of instruction k as its words read (ignoring a
    /// breakpoint on it).
