@@ -387,6 +387,9 @@ S32 Str::shortDecimalInt(const ShortDecimal& number)
 
 U32 Str::formatShortDecimal(char* dest, const ShortDecimal& number)
 {
+   static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                   "8081828384858687888990919293949596979899";
    char* p = dest;
    if (number.negative)
       *p++ = '-';
@@ -395,21 +398,26 @@ U32 Str::formatShortDecimal(char* dest, const ShortDecimal& number)
       *p = 0;
       return U32(p - dest);
    }
-   char digits[6];
-   U32 rest = number.digits;
-   for (S32 i = 5; i >= 0; i--, rest /= 10)
-      digits[i] = char('0' + rest % 10);
-   // "%g" drops trailing zeros (the first digit is never one).
-   U32 kept = 6;
-   while (digits[kept - 1] == '0')
-      kept--;
+   // The six digits two at a time; "%g" drops trailing zeros (the first
+   // digit is never one). Runs of digits are copied eight bytes at once:
+   // what lands past the end is written over or lies past the NUL, within
+   // the 16 bytes dest has.
+   char digits[16] = {};
+   const U32 high = number.digits / 10000;
+   const U32 rest = number.digits - high * 10000;
+   const U32 middle = rest / 100;
+   const U32 low = rest - middle * 100;
+   std::memcpy(digits, pairs + high * 2, 2);
+   std::memcpy(digits + 2, pairs + middle * 2, 2);
+   std::memcpy(digits + 4, pairs + low * 2, 2);
+   const U32 kept = low ? (low % 10 ? 6 : 5) : middle ? (middle % 10 ? 4 : 3) : (high % 10 ? 2 : 1);
    const S32 exponent = number.exponent;
    if (exponent < -4 || exponent >= 6) {
       *p++ = digits[0];
       if (kept > 1) {
          *p++ = '.';
-         for (U32 i = 1; i < kept; i++)
-            *p++ = digits[i];
+         std::memcpy(p, digits + 1, 8);
+         p += kept - 1;
       }
       *p++ = 'e';
       *p++ = exponent < 0 ? '-' : '+';
@@ -418,26 +426,24 @@ U32 Str::formatShortDecimal(char* dest, const ShortDecimal& number)
          *p++ = char('0' + magnitude / 100);
          magnitude %= 100;
       }
-      *p++ = char('0' + magnitude / 10);
-      *p++ = char('0' + magnitude % 10);
+      std::memcpy(p, pairs + magnitude * 2, 2);
+      p += 2;
    }
    else if (exponent >= 0) {
       const U32 before = U32(exponent) + 1;
-      for (U32 i = 0; i < before; i++)
-         *p++ = digits[i];
+      std::memcpy(p, digits, 8);
+      p += before;
       if (kept > before) {
          *p++ = '.';
-         for (U32 i = before; i < kept; i++)
-            *p++ = digits[i];
+         std::memcpy(p, digits + before, 8);
+         p += kept - before;
       }
    }
    else {
-      *p++ = '0';
-      *p++ = '.';
-      for (S32 i = -1; i > exponent; i--)
-         *p++ = '0';
-      for (U32 i = 0; i < kept; i++)
-         *p++ = digits[i];
+      std::memcpy(p, "0.000000", 8);
+      p += 1 - exponent;
+      std::memcpy(p, digits, 8);
+      p += kept;
    }
    *p = 0;
    return U32(p - dest);

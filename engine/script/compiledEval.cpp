@@ -770,16 +770,22 @@ inline __attribute__((always_inline)) void loadVariableText(TextValueStack& S, c
       S.setStringValue(e->getStringValue());
 }
 
+/// storeVariableText of a number past a million, its text not written yet.
+__attribute__((noinline)) void storeExponentText(TextValueStack& S, Dictionary::Entry* e)
+{
+   e->setExponentText(S.pendingValue);
+}
+
 /// Stores the string stack's value in a variable: a number not written yet
 /// stays a number.
-inline void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
+inline __attribute__((always_inline)) void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
 {
    if (S.pending == TextValueStack::WholeTextPending)
       e->setIntText(S.pendingValue);
-   else if (S.pending == TextValueStack::ExponentTextPending)
-      e->setExponentText(S.pendingValue);
+   else if (__builtin_expect(S.pending, 0))
+      storeExponentText(S, e);
    else
-      e->setStringValue(S.getStringValue());
+      e->setStringValue(S.buffer + S.start);
 }
 
 /// Selects a local by name (with its warnings) and keeps its entry in its slot
@@ -830,7 +836,7 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
 
 /// Selects the object a variable names; the string stack's value becomes
 /// the variable's text.
-inline SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
+__attribute__((noinline)) SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
 {
    S32 whole;
    if (e && e->getIntText(whole)) {
@@ -842,16 +848,14 @@ inline SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
    return findObjectAt(S.getStringValue());
 }
 
-/// Makes the string stack's value a dynamic field's text: a number the
-/// field keeps stays a number, its text unwritten.
+/// Makes the string stack's value a dynamic field's text: a whole number
+/// the field keeps stays a number, its text unwritten.
 inline void loadFieldText(TextValueStack& S, ObjectModel::FieldValue* value)
 {
    if (value->state == ObjectModel::FieldValue::WholePending)
       S.setIntValueLater(value->intReading);
-   else if (value->state == ObjectModel::FieldValue::DecimalPending)
-      S.setDecimalValueLater(value->decimal);
    else
-      S.setStringValue(value->value);
+      S.setStringValue(value->text());
 }
 
 /// The text of the selected field the way the object reads it by name (an
@@ -866,48 +870,98 @@ __attribute__((noinline)) const char* readField(Run& r, Op* op)
    return text ? text : "";
 }
 
-/// Writes the selected field from the string stack's value the way the
-/// object writes it by name (an index, a field of its class, a dynamic
-/// field it does not have yet or one that goes).
-__attribute__((noinline)) void writeField(Run& r, Op* op)
+/// Writes the selected field from a text the way the object writes it by
+/// name (an index, a field of its class, a dynamic field it does not have
+/// yet or one that goes).
+__attribute__((noinline)) void writeField(Run& r, Op* op, const char* text)
 {
-   TextValueStack& S = gTextValueStack;
    if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
-      ObjectModel::get()->setDeclaredField(r.curObject, op->field, S.getStringValue());
+      ObjectModel::get()->setDeclaredField(r.curObject, op->field, text);
    else
-      ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr,
-                                       S.getStringValue());
+      ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr, text);
+}
+
+/// The selected field of the selected object as its site finds it (no
+/// index): the dynamic field's value, or null.
+inline ObjectModel::FieldValue* siteField(Run& r, Op* op)
+{
+   return gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r.curObject, r.curField, op->field);
 }
 
 /// Stores the string stack's value in the selected field: a dynamic field
-/// the object has takes it in place, a number not written yet as the number.
-inline void storeField(Run& r, Op* op)
+/// the object has takes it in place (a whole number not written yet as the
+/// number); an empty text removes it, which the object does.
+__attribute__((noinline)) void storeFieldText(Run& r, Op* op)
 {
    TextValueStack& S = gTextValueStack;
-   ObjectModel::FieldValue* value =
-      gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r.curObject, r.curField, op->field);
-   if (value) {
-      if (S.pending == TextValueStack::WholeTextPending) {
-         value->setWhole(S.pendingValue);
-         return;
-      }
-      if (S.pending == TextValueStack::DecimalTextPending) {
-         value->setDecimal(S.pendingDecimal);
-         return;
-      }
-      const char* text = S.getStringValue();
-      // (An empty text removes the field: the object does that.)
-      if (text[0]) {
-         value->setText(text, U32(std::strlen(text)) + 1);
-         return;
-      }
-   }
-   else if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Nowhere)
+   ObjectModel::FieldValue* value = siteField(r, op);
+   if (value && S.pending == TextValueStack::WholeTextPending) {
+      value->setWhole(S.pendingValue);
       return;
-   writeField(r, op);
-}
+   }
+   const char* text = S.getStringValue();
+   if (value && text[0]) {
+      value->setText(text, U32(std::strlen(text)) + 1);
+      return;
+   }
+   if (value || gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere)
+      writeField(r, op, text);
 }
 
+/// The store of a number that is no whole "%d" number: the assignment's
+/// value (unless nobody reads it) becomes its text, and a dynamic field the
+/// object has (value) keeps the number. False when the field was not
+/// written: none was given, or the number's text must be written at once.
+__attribute__((noinline)) bool storeFraction(Op* op, ObjectModel::FieldValue* value, F64 number)
+{
+   TextValueStack& S = gTextValueStack;
+   const bool read = !(op->flags & ValueUnread);
+   Str::ShortDecimal six;
+   if (!Str::toShortDecimal(number, six)) {
+      if (read)
+         S.setFloatValueLater(number);
+      return false;
+   }
+   if (read) {
+      // (The digits found serve both.)
+      S.validateBufferSize(S.start + 16);
+      S.pending = TextValueStack::TextWritten;
+      S.len = Str::formatShortDecimal(S.buffer + S.start, six);
+   }
+   if (!value)
+      return false;
+   value->setDecimal(six);
+   return true;
+}
+
+/// storeNumber the slow way: the number as text, into the field the way
+/// the object writes it by name, or into `value` when storeNumber could not.
+__attribute__((noinline)) void storeNumberText(Run& r, Op* op, ObjectModel::FieldValue* value, S64 whole, F64 number)
+{
+   char text[32];
+   if (op->sub == FieldAsInt)
+      Str::formatInt(text, S32(whole));
+   else
+      Str::formatDouble(text, number);
+   if (value)
+      value->setText(text, U32(std::strlen(text)) + 1);
+   else if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere)
+      writeField(r, op, text);
+}
+
+/// What the read of a field that a later store in its statement writes
+/// found: the object and the value (null when it found no dynamic field).
+SimObject* sKeptObject = nullptr;
+ObjectModel::FieldValue* sKeptValue = nullptr;
+/// The dynamic field a number store writes (null: it writes the general way).
+ObjectModel::FieldValue* sStoreValue = nullptr;
+}
+
+// Every operation keeps its own way back to the dispatch: tails merged into
+// one shared jump cost each operation a jump more (GCC's cross-jumping).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping")))
+#endif
 void Interpreter::runCode(Run* run, Op* op)
 {
    // Threaded dispatch: every operation ends in a jump of its own to the next.
@@ -1153,11 +1207,37 @@ L_VarFieldLoad:
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
    gFieldIndex[0] = 0;
    goto loadField;
+L_VarFieldLoadKept: {
+   SimObject* object = selectObjectOf(S, VAR0());
+   const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
+   r->curObject = sKeptObject = object;
+   r->curField = name;
+   gFieldIndex[0] = 0;
+   ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr;
+   sKeptValue = value;
+   if (!value)
+      goto loadField;
+   if (op->sub == FieldAsInt)
+      PUSH_I(S64(U32(value->intValue())));
+   else if (op->sub == FieldAsFloat)
+      PUSH_F(value->floatValue());
+   else
+      loadFieldText(S, value);
+   NEXT();
+}
 L_VarFieldStore:
    r->curObject = selectObjectOf(S, VAR0());
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
    gFieldIndex[0] = 0;
    goto storeField;
+L_VarFieldStoreKept:
+   // (The object's text, as selecting it would leave it, is replaced below.)
+   r->curObject = sKeptObject;
+   r->curField = reinterpret_cast<InternedString>(op->imm.w);
+   gFieldIndex[0] = 0;
+L_StoreFieldKept:
+   sStoreValue = sKeptValue;
+   goto storeNumberField;
 L_SelectNewObject:
    r->curObject = r->newObject;
    NEXT();
@@ -1200,21 +1280,39 @@ loadField: {
       S.setStringValue(text);
    NEXT();
 }
-L_StoreFieldInt:
-L_StoreFieldFloat:
 L_StoreFieldString:
-storeField:
-   // The assignment's value is the text stored; a number's is written only
-   // if something reads it.
-   if (op->sub == FieldAsInt)
-      S.setIntValueLater(S32(*ip));
-   else if (op->sub == FieldAsFloat)
-      S.setFloatValueLater(*fp);
    if (r->curObject) {
       SYNC();
-      storeField(*r, op);
+      storeFieldText(*r, op);
    }
    NEXT();
+L_StoreFieldInt:
+L_StoreFieldFloat:
+storeField:
+   sStoreValue = r->curObject ? siteField(*r, op) : nullptr;
+storeNumberField: {
+   // The assignment's value is the text of the number stored (a whole
+   // number's written only if something reads it), unless nobody reads it;
+   // a dynamic field the object has keeps the number.
+   S32 whole;
+   if (op->sub == FieldAsInt || TextValueStack::floatIsIntText(*fp, whole)) {
+      if (op->sub == FieldAsInt)
+         whole = S32(*ip);
+      if (!(op->flags & ValueUnread))
+         S.setIntValueLater(whole);
+      if (ObjectModel::FieldValue* value = sStoreValue) {
+         value->setWhole(whole);
+         NEXT();
+      }
+   }
+   else if (storeFraction(op, sStoreValue, *fp))
+      NEXT();
+   if (r->curObject) {
+      SYNC();
+      storeNumberText(*r, op, sStoreValue, *ip, *fp);
+   }
+   NEXT();
+}
 L_CreateObject:
    SYNC();
    if (!createObject(*r, op)) {

@@ -107,7 +107,9 @@ void ObjectModel::FieldValue::writeText()
 {
    if (state == WholePending)
       Str::formatInt(value, intReading);
-   else
+   else {
       Str::formatShortDecimal(value, decimal);
+      intReading = Str::shortDecimalInt(decimal);
+   }
    state = ReadText;
 }

@@ -70,8 +70,9 @@ public:
    /// bytes at `value` (a block from Memory::allocate, of 16 bytes at least),
    /// or a number the interpreter stored, whose text is written there only
    /// when something reads it (text()). Beside either stand the text's
-   /// readings as an integer (Str::toInt) and a float (Str::toDouble); a
-   /// text's are found on its first reading as a number.
+   /// readings as an integer (Str::toInt) and a float (Str::toDouble): a
+   /// text's are found on its first reading as a number, a fraction's
+   /// integer reading when it is read as one.
    struct FieldValue
    {
       enum : U8
@@ -98,6 +99,8 @@ public:
       {
          if (state == Text)
             readText();
+         else if (state == DecimalPending)
+            return Str::shortDecimalInt(decimal);
          return intReading;
       }
       F64 floatValue()
@@ -118,7 +121,6 @@ public:
       {
          decimal = number;
          floatReading = Str::shortDecimalValue(number);
-         intReading = Str::shortDecimalInt(number);
          state = DecimalPending;
       }
       /// The value becomes the text of `size` bytes (its NUL included) at
@@ -143,6 +145,8 @@ public:
       const AbstractClassRep* classRep;
       const AbstractClassRep::Field* field;
       U32 permissions;
+      /// What the model keeps to find a dynamic field sooner.
+      U32 hint;
       U8 kind;
    };
    /// The value of the dynamic field `name` (no index) of object, found the

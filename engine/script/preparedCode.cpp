@@ -293,7 +293,22 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    end.kind = OpReturn;
    end.offset = size;
    prepared->store(U32(prepared->mInstructions.size()), end);
+   prepared->mRoles.assign(prepared->mInstructions.size(), NoRole);
+   prepared->mLandings.assign(prepared->mInstructions.size(), false);
+   for (const Instruction& in : prepared->mInstructions) {
+      if (in.opcode >= Breakpoint)
+         continue;
+      const OperandKind* kinds;
+      const U32 operands = instructionOperands(in.opcode, &kinds);
+      for (U32 i = 0; i < operands && in.offset + 1 + i < size; i++) {
+         const U32 target = U32(block.code[in.offset + 1 + i]);
+         if (kinds[i] == OperandTarget && target < size && prepared->opIndex[target] != NoOp &&
+             !(prepared->opIndex[target] & FunctionMark))
+            prepared->mLandings[prepared->opIndex[target]] = true;
+      }
+   }
    prepared->findAppends(block);
+   prepared->findFieldReuses(block);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
       prepared->place(block, k);
    return prepared;
@@ -437,14 +452,112 @@ bool PreparedCode::textDeadFrom(const CodeBlock& block, U32 k) const
    return true;
 }
 
+namespace
+{
+/// Whether an instruction between a field's read and its write leaves every
+/// object and field as they are (and the object selected, unless it selects
+/// another).
+bool leavesFields(U32 op)
+{
+   if (op >= FloatEqual && op <= FloatNegate)
+      return true;
+   switch (op) {
+      case PushIntImmediate:
+      case PushFloatImmediate:
+      case PushStringImmediate:
+      case PushIdentImmediate:
+      case SelectVariable:
+      case SelectVariableByString:
+      case LoadVariableInt:
+      case LoadVariableFloat:
+      case LoadVariableString:
+      case SelectObject:
+      case SelectField:
+      case SelectFieldIndex:
+      case LoadFieldInt:
+      case LoadFieldFloat:
+      case LoadFieldString:
+      case StringToInt:
+      case StringToFloat:
+      case StringToNone:
+      case FloatToInt:
+      case FloatToString:
+      case FloatToNone:
+      case IntToFloat:
+      case IntToString:
+      case IntToNone:
+      case AdvanceString:
+      case AdvanceStringWithChar:
+      case AdvanceStringWithUnderscore:
+      case AdvanceStringNul:
+      case RewindString:
+      case TerminateRewindString:
+      case CompareStrings:
+         return true;
+      default:
+         return false;
+   }
+}
+}
+
+void PreparedCode::findFieldReuses(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   auto word = [&](U32 k) { return block.code[mInstructions[k].offset + 1]; };
+   auto inStatement = [&](U32 from, U32 to) {
+      for (U32 i = from; i <= to; i++)
+         if (i >= count || mInstructions[i].statementStart || mInstructions[i].breakpoint || mLandings[i] ||
+             mInstructions[i].region != mInstructions[from - 1].region)
+            return false;
+      return true;
+   };
+   // A field of the object a variable names, as one operation reads or
+   // writes it (the words the fused field operations are made from).
+   auto varField = [&](U32 k, bool load) {
+      if (k + 4 >= count || mInstructions[k].opcode != SelectVariable || !inStatement(k + 1, k + 4) ||
+          mInstructions[k + 1].opcode != LoadVariableString || mInstructions[k + 2].opcode != SelectObject ||
+          mInstructions[k + 3].opcode != SelectField)
+         return false;
+      const U32 o = mInstructions[k + 4].opcode;
+      InternedString name = reinterpret_cast<InternedString>(word(k));
+      if (!name || (name[0] != '$' && slotOf(mInstructions[k].region, name) == NoSlot))
+         return false;
+      return load ? isFieldLoad(o) : (o == StoreFieldInt || o == StoreFieldFloat);
+   };
+   for (U32 k = 0; k < count; k++) {
+      if (mRoles[k] != NoRole || !varField(k, true))
+         continue;
+      // The object stays selected up to the first instruction that selects
+      // another or a field: a store there writes to what the read found.
+      bool selected = true;
+      for (U32 j = k + 5; j < count && inStatement(j, j); j++) {
+         const U32 o = mInstructions[j].opcode;
+         if (selected && (o == StoreFieldInt || o == StoreFieldFloat)) {
+            mRoles[k] = KeepsField;
+            mRoles[j] = ReusesField;
+            break;
+         }
+         if (varField(j, false) && word(j) == word(k) && word(j + 3) == word(k + 3)) {
+            mRoles[k] = KeepsField;
+            mRoles[j] = ReusesField;
+            break;
+         }
+         if (!leavesFields(o))
+            break;
+         if (o == SelectObject || o == SelectField || o == SelectFieldIndex)
+            selected = false;
+      }
+   }
+}
+
 void PreparedCode::findAppends(const CodeBlock& block)
 {
    const U32 count = U32(mInstructions.size());
-   mAppendRoles.assign(count, NoAppend);
    auto word = [&](U32 k) { return block.code[mInstructions[k].offset + 1]; };
    for (U32 k = 0; k + 2 < count; k++) {
       const Instruction& load = mInstructions[k];
-      if (!isSelect(load.opcode) || mInstructions[k + 1].opcode != LoadVariableString)
+      if (!isSelect(load.opcode) || mInstructions[k + 1].opcode != LoadVariableString ||
+          mInstructions[k + 1].statementStart || mLandings[k + 1])
          continue;
       const CodeWord name = word(k);
       if (!name)
@@ -457,13 +570,13 @@ void PreparedCode::findAppends(const CodeBlock& block)
       bool found = false;
       while (++j + 2 < count) {
          const Instruction& in = mInstructions[j];
-         if (in.statementStart || in.breakpoint || in.region != load.region)
+         if (in.statementStart || in.breakpoint || mLandings[j] || in.region != load.region)
             break;
          const U32 op = in.opcode;
          if (depth == 0) {
             if (op == SelectOrCreateVariable && word(j) == name && mInstructions[j + 1].opcode == StoreVariableString &&
                 mInstructions[j + 2].opcode == StringToNone && !mInstructions[j + 1].statementStart &&
-                !mInstructions[j + 2].statementStart) {
+                !mInstructions[j + 2].statementStart && !mLandings[j + 1] && !mLandings[j + 2]) {
                found = j > k + 2;
                break;
             }
@@ -481,8 +594,8 @@ void PreparedCode::findAppends(const CodeBlock& block)
       }
       if (!found || !textDeadFrom(block, j + 3))
          continue;
-      mAppendRoles[k] = BeginsAppend;
-      mAppendRoles[j] = EndsAppend;
+      mRoles[k] = BeginsAppend;
+      mRoles[j] = EndsAppend;
       k = j + 2;
    }
 }
@@ -638,8 +751,8 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
 
       case SelectVariable:
       case SelectOrCreateVariable: {
-         if (mAppendRoles[k] != NoAppend && setVar(0, 0))
-            return mAppendRoles[k] == BeginsAppend ? finish(OpAppendBegin, 2) : finish(OpAppendEnd, 3);
+         if ((mRoles[k] == BeginsAppend || mRoles[k] == EndsAppend) && setVar(0, 0))
+            return mRoles[k] == BeginsAppend ? finish(OpAppendBegin, 2) : finish(OpAppendEnd, 3);
          forget();
          if (!setVar(0, 0)) {
             // A name no slot knows (no name at all in a corrupt file):
@@ -685,7 +798,11 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
                if (opc(3) == SelectField && (isFieldLoad(o4) || (isFieldStore(o4) && o4 != StoreFieldString))) {
                   op.imm.w = word(3, 0);
                   op.sub = fieldForm(o4);
-                  return finish(isFieldLoad(o4) ? OpVarFieldLoad : OpVarFieldStore, 5);
+                  if (isFieldLoad(o4))
+                     return finish(mRoles[k] == KeepsField ? OpVarFieldLoadKept : OpVarFieldLoad, 5);
+                  if (textDeadFrom(block, k + 5))
+                     op.flags |= ValueUnread;
+                  return finish(mRoles[k] == ReusesField ? OpVarFieldStoreKept : OpVarFieldStore, 5);
                }
                return finish(OpSelectObjectVar, 3);
             }
@@ -767,7 +884,9 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case StoreFieldFloat:
       case StoreFieldString:
          op.sub = fieldForm(o);
-         return finish(plainKind(o), 1);
+         if ((o == StoreFieldInt || o == StoreFieldFloat) && textDeadFrom(block, k + 1))
+            op.flags |= ValueUnread;
+         return finish(mRoles[k] == ReusesField ? OpStoreFieldKept : plainKind(o), 1);
 
       case CreateObject:
          // Operands: parent name, datablock flag; a failure goes on after

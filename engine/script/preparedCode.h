@@ -161,6 +161,10 @@ namespace Interpreter
    X(SelectObjectVar)          /* load var as text, select the object it names */                              \
    X(VarFieldLoad)             /* SelectObjectVar, select the field, load it (as sub) */                        \
    X(VarFieldStore)            /* SelectObjectVar, select the field, store a number in it (as sub) */          \
+   /* a field read and written again in one statement (see findFieldReuses) */                                  \
+   X(VarFieldLoadKept)         /* VarFieldLoad, keeping the object and the value it found */                    \
+   X(VarFieldStoreKept)        /* VarFieldStore to what the kept load found */                                  \
+   X(StoreFieldKept)           /* StoreField* (selected by the kept load) to what it found */                   \
    /* "%t = %t @ ...": the text is appended to the variable in place */                                        \
    X(AppendBegin)              /* load var[0] as the left side: nothing when it is a text, else its text */     \
    X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */
@@ -187,6 +191,9 @@ enum OpFlags : U8
    Var0Global = 2, ///< var[0] is a "$" name (its entry is cached in the operation)
    Var1Create = 4,
    Var1Global = 8,
+   /// A field store whose value (the text of the number stored) nobody
+   /// reads: the string stack is left alone.
+   ValueUnread = 16,
 };
 
 /// A variable an operation selects.
@@ -324,20 +331,29 @@ private:
    /// The operations kept under breakpoints, by instruction (node-based: an
    /// operation stays where it is while others come and go).
    std::unordered_map<U32, Op> mKept;
-   /// Instructions that begin and end an append to a variable (see
-   /// findAppends).
-   enum AppendRole : U8
+   /// The part an instruction plays in a run the passes below found.
+   enum Role : U8
    {
-      NoAppend,
-      BeginsAppend,
-      EndsAppend,
+      NoRole,
+      BeginsAppend, ///< selects the variable an append extends
+      EndsAppend,   ///< stores it
+      KeepsField,   ///< selects the object whose field a later store writes
+      ReusesField,  ///< selects that object again, or stores to the field
    };
-   std::vector<U8> mAppendRoles;
+   std::vector<U8> mRoles;
+   /// Instructions that a jump (or a failed object declaration) may go to:
+   /// a run of instructions one operation reads as one is entered at its
+   /// start only when none inside it is one.
+   std::vector<bool> mLandings;
 
    /// Marks the assignments "%t = %t @ ..." whose right side cannot change
    /// %t (it reads variables, fields and constants, and calls nothing) and
    /// whose value nobody reads: they append to %t in place.
    void findAppends(const CodeBlock& block);
+   /// Marks a field read and then written in one statement ("%o.x = %o.x +
+   /// ..."), with only reads and arithmetic between: the write goes to what
+   /// the read found.
+   void findFieldReuses(const CodeBlock& block);
    /// Whether every way on from instruction k sets the string stack's value
    /// before anything reads it.
    bool textDeadFrom(const CodeBlock& block, U32 k) const;

@@ -106,11 +106,8 @@ S32 TextValueStack::exponentTextInt(S32 value)
 void TextValueStack::setOtherFloatValueLater(F64 v)
 {
    S32 whole;
-   Str::ShortDecimal number;
    if (floatIsExponentText(v, whole))
       setExponentValueLater(whole);
-   else if (Str::toShortDecimal(v, number))
-      setDecimalValueLater(number);
    else
       setFloatValue(v);
 }

@@ -56,17 +56,16 @@ public:
    U32 argUsed = 0;
 
    /// What the current value's text is while it is not written yet (len is
-   /// not set either): every reader writes it first.
+   /// not set either): every reader writes it first. Both kinds read as the
+   /// float pendingValue.
    enum : U8
    {
       TextWritten = 0,
       WholeTextPending,    ///< the "%d" text of pendingValue
       ExponentTextPending, ///< the "%g" text of pendingValue (see floatIsExponentText)
-      DecimalTextPending,  ///< the "%g" text of pendingDecimal
    };
    U8 pending = TextWritten;
    S32 pendingValue = 0;
-   Str::ShortDecimal pendingDecimal = {};
 
    /// Room handed to native code ends here; script re-entered from a native
    /// callback works above it, so the callback's arguments and result room
@@ -94,9 +93,8 @@ public:
    void settle()
    {
       if (pending) {
-         len = pending == WholeTextPending      ? formatWhole(buffer + start, pendingValue)
-               : pending == ExponentTextPending ? Str::formatDouble(buffer + start, F64(pendingValue))
-                                                : Str::formatShortDecimal(buffer + start, pendingDecimal);
+         len = pending == WholeTextPending ? formatWhole(buffer + start, pendingValue)
+                                          : Str::formatDouble(buffer + start, F64(pendingValue));
          pending = TextWritten;
       }
    }
@@ -117,16 +115,7 @@ public:
       pending = ExponentTextPending;
       pendingValue = v;
    }
-   /// The current value becomes the "%g" text of number, written when it
-   /// is read (16 bytes hold it).
-   void setDecimalValueLater(const Str::ShortDecimal& number)
-   {
-      if (__builtin_expect(start + 16 > bufferSize, 0))
-         growBuffer(start + 16);
-      pending = DecimalTextPending;
-      pendingDecimal = number;
-   }
-   /// setFloatValue, with the text written only when read.
+   /// setFloatValue, with a whole number's text written only when read.
    void setFloatValueLater(F64 v)
    {
       S32 whole;
@@ -149,16 +138,14 @@ public:
    S32 getIntValue()
    {
       if (pending)
-         return pending == WholeTextPending      ? pendingValue
-                : pending == ExponentTextPending ? exponentTextInt(pendingValue)
-                                                 : Str::shortDecimalInt(pendingDecimal);
+         return pending == WholeTextPending ? pendingValue : exponentTextInt(pendingValue);
       S32 value;
       return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
    }
    F64 getFloatValue()
    {
       if (pending)
-         return pending == DecimalTextPending ? Str::shortDecimalValue(pendingDecimal) : F64(pendingValue);
+         return F64(pendingValue);
       S32 value;
       return readWhole(buffer + start, value) ? F64(value) : Str::toDouble(buffer + start);
    }

@@ -221,6 +221,7 @@ bool SimObject::registerObject()
    mFlags &= ~U32(Deleted | Removed);
    if (!mId)
       mId = Sim::getNextObjectId();
+   keepClassRep();
    Sim::insertIntoIdDictionary(this);
    ObjectModel::idEntered(mId);
    Sim::insertIntoNameDictionary(this);
@@ -507,12 +508,14 @@ void SimObject::learnField(InternedString fieldName, ObjectModel::FieldSite& sit
 {
    // The class's fields never change, so what one object of a class answers,
    // every object of the class with the same permissions does.
-   const AbstractClassRep* rep = getClassRep();
+   keepClassRep();
+   const AbstractClassRep* rep = mClassRep;
    const U32 permissions = mFlags & (ModStaticFields | ModDynamicFields);
    const AbstractClassRep::Field* field = (permissions & ModStaticFields) && rep ? rep->findField(fieldName) : nullptr;
    site.classRep = rep;
    site.permissions = permissions;
    site.field = field;
+   site.hint = DynamicFieldTable::bucketOf(fieldName);
    site.kind = field                               ? ObjectModel::FieldSite::Declared
                : (permissions & ModDynamicFields) ? ObjectModel::FieldSite::Dynamic
                                                   : ObjectModel::FieldSite::Nowhere;

@@ -50,9 +50,11 @@ public:
    ~DynamicFieldTable();
    void setFieldValue(InternedString name, const char* value);
    const char* getFieldValue(InternedString name);
-   Entry* findEntry(InternedString name) const
+   Entry* findEntry(InternedString name) const { return findEntry(name, bucketOf(name)); }
+   /// findEntry where the bucket of the name is known.
+   Entry* findEntry(InternedString name, U32 bucket) const
    {
-      for (Entry* e = mHashTable[bucketOf(name)]; e; e = e->next)
+      for (Entry* e = mHashTable[bucket]; e; e = e->next)
          if (e->slotName == name)
             return e;
       return nullptr;
@@ -150,11 +152,11 @@ public:
    /// ObjectModel::findField).
    DynamicFieldTable::Entry* findField(InternedString fieldName, ObjectModel::FieldSite& site)
    {
-      if (site.classRep != getClassRep() || site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)))
+      if (site.classRep != mClassRep || site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)))
          learnField(fieldName, site);
       if (site.kind != ObjectModel::FieldSite::Dynamic || !mFieldDictionary)
          return nullptr;
-      return mFieldDictionary->findEntry(fieldName);
+      return mFieldDictionary->findEntry(fieldName, site.hint);
    }
    DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
    void assignFieldsFrom(SimObject* source);
@@ -216,11 +218,18 @@ protected:
    DynamicFieldTable* mFieldDictionary = nullptr;
    bool mCanSaveFieldDictionary = true;
    InternedString mInternalName = nullptr;
+   /// getClassRep(), kept once the object is whole (it is declared or
+   /// registered, or a field site meets it): field sites compare it.
+   const AbstractClassRep* mClassRep = nullptr;
 
    void writeDeclaration(Stream& stream, U32 tabStop);
    /// Where objects of this class with this object's field permissions keep
    /// the field, into the site.
    void learnField(InternedString fieldName, ObjectModel::FieldSite& site);
+
+public:
+   /// Keeps getClassRep() for the field sites; only for a whole object.
+   void keepClassRep() { mClassRep = getClassRep(); }
 };
 
 /// A pointer to a Sim object that is cleared when the object is unregistered.

@@ -107,6 +107,7 @@ SimObject* SimObjectModel::prepareDeclared(ConsoleObject* instance, const Declar
       delete instance;
       return nullptr;
    }
+   object->keepClassRep();
    InternedString parentName = declaration.parentName;
    if (parentName && parentName[0]) {
       SimObject* parent = Sim::findObject(parentName);

@@ -132,6 +132,40 @@ checkEq("counted from nothing", %o.f, "0.75");
 checkEq("assignments by operator", %o.f, "3.5");
 %o.delete();
 
+// A field read and written again in one statement, by the statements
+// games write most ("%o.x = %o.x + ..."), whatever comes between the read
+// and the write and whichever way the statement is entered. Each row is the
+// body of a function of %o and %p (two objects: %o.x is 1, %p.x is 10, %o.y
+// is 100, %p has no y), which returns "%o.x %p.x %o.y" afterwards (the
+// right side of an assignment is worked out before the object it names).
+%sameStatement =
+   "%o.x = %o.x + 1; => 2 10 100" NL
+   "%o.x++; %o.x += 2; %p.x -= 3; => 4 7 100" NL
+   "%o.x = %o.y + %o.x * 2; => 102 10 100" NL
+   "%o.x = %p.x + %o.x; => 11 10 100" NL
+   "%o.x = %o.x + strlen(%o = %p); => 14 14 " NL
+   "%p.y = %p.y + 1; %o.y = %o.y / 8; => 1 10 12.5" NL
+   "%p.x = %p.x + 1; %o.x = (%o.y > 50 ? 5 : %o.x) + 1; => 6 11 100" NL
+   "%o.x = (%o.y > 50 ? 5 : %o.x) + 1; %p.x = (%p.y > 50 ? 5 : %p.x) + 1; => 6 11 100" NL
+   "for (%i = 0; %i < 4; %i++) { %t = %i % 2 ? %o : %p; %t.x = (%i < 2 ? %t.x : 0) + %t.x + 1; } => 4 22 100" NL
+   "%gone = new ScriptObject() { x = 5; }; %gone.delete(); %gone.x = %gone.x + 1; return %gone.x SPC %o.x; =>  1" NL
+   "%o.x = \"\"; %o.x = %o.x + 1; %o.x = %o.x + 1; => 2 10 100";
+function fvSameRun(%body)
+{
+   %o = new ScriptObject() { x = 1; y = 100; };
+   %p = new ScriptObject() { x = 10; };
+   eval("function fvSameStatement(%o, %p) {" @ %body @ " return %o.x SPC %p.x SPC %o.y; }");
+   %result = fvSameStatement(%o, %p);
+   %o.delete();
+   %p.delete();
+   return %result;
+}
+for (%i = 0; %i < getRecordCount(%sameStatement); %i++) {
+   %row = getRecord(%sameStatement, %i);
+   %at = strpos(%row, " => ");
+   checkEq(getSubStr(%row, 0, %at), fvSameRun(getSubStr(%row, 0, %at)), getSubStr(%row, %at + 4, 1000));
+}
+
 // Declared fields of the console types scripts use most: the object's own
 // member holds the value and its type writes the text.
 datablock AudioEnvironment(FvEnvironment) { decayTime = 1; };
