@@ -912,10 +912,9 @@ __attribute__((noinline)) void storeFieldText(Run& r, Op* op)
 /// value (unless nobody reads it) becomes its text, and a dynamic field the
 /// object has (value) keeps the number. False when the field was not
 /// written: none was given, or the number's text must be written at once.
-__attribute__((noinline)) bool storeFraction(Op* op, ObjectModel::FieldValue* value, F64 number)
+__attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue* value, F64 number)
 {
    TextValueStack& S = gTextValueStack;
-   const bool read = !(op->flags & ValueUnread);
    Str::ShortDecimal six;
    if (!Str::toShortDecimal(number, six)) {
       if (read)
@@ -1292,20 +1291,24 @@ storeField:
    sStoreValue = r->curObject ? siteField(*r, op) : nullptr;
 storeNumberField: {
    // The assignment's value is the text of the number stored (a whole
-   // number's written only if something reads it), unless nobody reads it;
-   // a dynamic field the object has keeps the number.
+   // number's written only if something reads it), unless nobody reads it:
+   // nothing after it, or only the function's end when its caller (a call
+   // this loop runs) drops the function's value. A dynamic field the object
+   // has keeps the number.
+   const bool read = !(op->flags & ValueUnread) &&
+                     !((op->flags & ValueOnlyReturned) && r != run && r->resume->kind == OpStringToNone);
    S32 whole;
    if (op->sub == FieldAsInt || TextValueStack::floatIsIntText(*fp, whole)) {
       if (op->sub == FieldAsInt)
          whole = S32(*ip);
-      if (!(op->flags & ValueUnread))
+      if (read)
          S.setIntValueLater(whole);
       if (ObjectModel::FieldValue* value = sStoreValue) {
          value->setWhole(whole);
          NEXT();
       }
    }
-   else if (storeFraction(op, sStoreValue, *fp))
+   else if (storeFraction(read, sStoreValue, *fp))
       NEXT();
    if (r->curObject) {
       SYNC();

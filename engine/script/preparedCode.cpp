@@ -412,7 +412,7 @@ bool appendSideStep(U32 op, S32& depth)
 }
 }
 
-bool PreparedCode::textDeadFrom(const CodeBlock& block, U32 k) const
+PreparedCode::TextFate PreparedCode::textFateFrom(const CodeBlock& block, U32 k) const
 {
    // Every way is followed until it sets the value (or comes back where it
    // was: a loop that reads nothing); a long search gives up.
@@ -420,13 +420,14 @@ bool PreparedCode::textDeadFrom(const CodeBlock& block, U32 k) const
    std::vector<bool> seen(mInstructions.size(), false);
    const U32 region = mInstructions[k - 1].region;
    U32 steps = 0;
+   bool returned = false;
    while (!ways.empty()) {
       U32 i = ways.back();
       ways.pop_back();
       for (;;) {
          if (i >= mInstructions.size() || mInstructions[i].region != region || mInstructions[i].breakpoint ||
              ++steps > 256)
-            return false;
+            return TextRead;
          if (seen[i])
             break;
          seen[i] = true;
@@ -434,12 +435,17 @@ bool PreparedCode::textDeadFrom(const CodeBlock& block, U32 k) const
          const TextUse use = textUse(op);
          if (use == SetsText)
             break;
-         if (use == ReadsText)
-            return false;
+         if (use == ReadsText) {
+            // A function's end hands the value to its caller.
+            if (op != Return || !region)
+               return TextRead;
+            returned = true;
+            break;
+         }
          if (use == JumpsOn) {
             const U32 target = U32(block.code[mInstructions[i].offset + 1]);
             if (target >= opIndex.size() || opIndex[target] == NoOp || (opIndex[target] & FunctionMark))
-               return false;
+               return TextRead;
             if (op == Jump) {
                i = opIndex[target];
                continue;
@@ -449,7 +455,16 @@ bool PreparedCode::textDeadFrom(const CodeBlock& block, U32 k) const
          i++;
       }
    }
-   return true;
+   return returned ? TextOnlyReturned : TextUnread;
+}
+
+U8 PreparedCode::storeValueFlags(const CodeBlock& block, U32 k) const
+{
+   switch (textFateFrom(block, k)) {
+      case TextUnread: return ValueUnread;
+      case TextOnlyReturned: return ValueOnlyReturned;
+      default: return 0;
+   }
 }
 
 namespace
@@ -800,8 +815,7 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
                   op.sub = fieldForm(o4);
                   if (isFieldLoad(o4))
                      return finish(mRoles[k] == KeepsField ? OpVarFieldLoadKept : OpVarFieldLoad, 5);
-                  if (textDeadFrom(block, k + 5))
-                     op.flags |= ValueUnread;
+                  op.flags |= storeValueFlags(block, k + 5);
                   return finish(mRoles[k] == ReusesField ? OpVarFieldStoreKept : OpVarFieldStore, 5);
                }
                return finish(OpSelectObjectVar, 3);
@@ -884,8 +898,8 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case StoreFieldFloat:
       case StoreFieldString:
          op.sub = fieldForm(o);
-         if ((o == StoreFieldInt || o == StoreFieldFloat) && textDeadFrom(block, k + 1))
-            op.flags |= ValueUnread;
+         if (o == StoreFieldInt || o == StoreFieldFloat)
+            op.flags |= storeValueFlags(block, k + 1);
          return finish(mRoles[k] == ReusesField ? OpStoreFieldKept : plainKind(o), 1);
 
       case CreateObject:

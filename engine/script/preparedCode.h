@@ -194,6 +194,9 @@ enum OpFlags : U8
    /// A field store whose value (the text of the number stored) nobody
    /// reads: the string stack is left alone.
    ValueUnread = 16,
+   /// A field store whose value only the function's end returns: left alone
+   /// when the caller drops the function's value.
+   ValueOnlyReturned = 32,
 };
 
 /// A variable an operation selects.
@@ -354,9 +357,20 @@ private:
    /// ..."), with only reads and arithmetic between: the write goes to what
    /// the read found.
    void findFieldReuses(const CodeBlock& block);
-   /// Whether every way on from instruction k sets the string stack's value
-   /// before anything reads it.
-   bool textDeadFrom(const CodeBlock& block, U32 k) const;
+   /// What becomes of the string stack's value on every way on from
+   /// instruction k: set again before anything reads it, or read only by
+   /// the end of the function (a Return), or maybe read.
+   enum TextFate
+   {
+      TextUnread,
+      TextOnlyReturned,
+      TextRead,
+   };
+   TextFate textFateFrom(const CodeBlock& block, U32 k) const;
+   bool textDeadFrom(const CodeBlock& block, U32 k) const { return textFateFrom(block, k) == TextUnread; }
+   /// The ValueUnread or ValueOnlyReturned flag of a field store whose
+   /// value is left on the string stack at instruction k.
+   U8 storeValueFlags(const CodeBlock& block, U32 k) const;
 
    /// The operation of instruction k as its words read (ignoring a
    /// breakpoint on it).

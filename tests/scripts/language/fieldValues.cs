@@ -166,6 +166,25 @@ for (%i = 0; %i < getRecordCount(%sameStatement); %i++) {
    checkEq(getSubStr(%row, 0, %at), fvSameRun(getSubStr(%row, 0, %at)), getSubStr(%row, %at + 4, 1000));
 }
 
+// A function that ends with a field's store returns the text stored, to a
+// caller that reads it; a caller that drops it finds the field stored all
+// the same.
+function fvEndsWithStore(%o, %n)
+{
+   for (%i = 0; %i < %n; %i++)
+      %o.x = %o.x + 1 / 3;
+}
+function fvCallsIt(%o)
+{
+   fvEndsWithStore(%o, 2);
+   %kept = fvEndsWithStore(%o, 1);
+   return %kept @ "|" @ %o.x;
+}
+%o = new ScriptObject() { x = 0; };
+checkEq("the text of a function's last store", fvEndsWithStore(%o, 1), "0.333333");
+checkEq("read and dropped by a caller", fvCallsIt(%o), "1.33333|1.33333");
+%o.delete();
+
 // Declared fields of the console types scripts use most: the object's own
 // member holds the value and its type writes the text.
 datablock AudioEnvironment(FvEnvironment) { decayTime = 1; };
