@@ -127,10 +127,8 @@ SimObject* methodObject()
 /// offset just past the last argument.
 U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv, U32& end)
 {
-   TextValueStack& S = gTextValueStack;
    U32 argc;
-   end = S.closeFrame(entry->mFunctionName, argc, argv);
-   S.writeArgumentTexts(argc);
+   end = gTextValueStack.closeFrameTexts(entry->mFunctionName, argc, argv);
    return argc;
 }
 

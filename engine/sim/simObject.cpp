@@ -504,7 +504,7 @@ void SimObject::setDeclaredField(const AbstractClassRep::Field& field, S32 index
    onFieldModified(field.pFieldname);
 }
 
-void SimObject::learnField(InternedString fieldName, ObjectModel::FieldSite& site)
+DynamicFieldTable::Entry* SimObject::findFieldAfresh(InternedString fieldName, ObjectModel::FieldSite& site)
 {
    // The class's fields never change, so what one object of a class answers,
    // every object of the class with the same permissions does.
@@ -519,6 +519,9 @@ void SimObject::learnField(InternedString fieldName, ObjectModel::FieldSite& sit
    site.kind = field                               ? ObjectModel::FieldSite::Declared
                : (permissions & ModDynamicFields) ? ObjectModel::FieldSite::Dynamic
                                                   : ObjectModel::FieldSite::Nowhere;
+   return site.kind == ObjectModel::FieldSite::Dynamic && mFieldDictionary
+             ? mFieldDictionary->findEntry(fieldName, site.hint)
+             : nullptr;
 }
 
 void SimObject::setDataField(InternedString fieldName, const char* index, const char* value)

@@ -152,8 +152,10 @@ public:
    /// ObjectModel::findField).
    DynamicFieldTable::Entry* findField(InternedString fieldName, ObjectModel::FieldSite& site)
    {
-      if (site.classRep != mClassRep || site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)))
-         learnField(fieldName, site);
+      if (__builtin_expect(site.classRep != mClassRep ||
+                              site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)),
+                           0))
+         return findFieldAfresh(fieldName, site);
       if (site.kind != ObjectModel::FieldSite::Dynamic || !mFieldDictionary)
          return nullptr;
       return mFieldDictionary->findEntry(fieldName, site.hint);
@@ -223,9 +225,10 @@ protected:
    const AbstractClassRep* mClassRep = nullptr;
 
    void writeDeclaration(Stream& stream, U32 tabStop);
-   /// Where objects of this class with this object's field permissions keep
-   /// the field, into the site.
-   void learnField(InternedString fieldName, ObjectModel::FieldSite& site);
+   /// findField for a site that knows another class or other permissions:
+   /// it learns where objects of this class with this object's permissions
+   /// keep the field.
+   DynamicFieldTable::Entry* findFieldAfresh(InternedString fieldName, ObjectModel::FieldSite& site);
 
 public:
    /// Keeps getClassRep() for the field sites; only for a whole object.
