@@ -1014,6 +1014,16 @@ void Interpreter::runCode(Run* run, Op* op)
       op = op->targetOp;                                                                                         \
       DISPATCH();                                                                                                \
    } while (0)
+// A dynamic field's value, in the form the operation reads the field.
+#define PUSH_FIELD(value)                                                                                        \
+   do {                                                                                                          \
+      if (op->sub == FieldAsInt)                                                                                 \
+         PUSH_I(S64(U32((value)->intValue())));                                                                  \
+      else if (op->sub == FieldAsFloat)                                                                          \
+         PUSH_F((value)->floatValue());                                                                          \
+      else                                                                                                       \
+         loadFieldText(S, (value));                                                                              \
+   } while (0)
 #define VAR0() varEntry<0>(op, r, slots)
 #define VAR1() varEntry<1>(op, r, slots)
 
@@ -1216,12 +1226,7 @@ L_VarFieldLoadKept: {
    sKeptValue = value;
    if (!value)
       goto loadField;
-   if (op->sub == FieldAsInt)
-      PUSH_I(S64(U32(value->intValue())));
-   else if (op->sub == FieldAsFloat)
-      PUSH_F(value->floatValue());
-   else
-      loadFieldText(S, value);
+   PUSH_FIELD(value);
    NEXT();
 }
 L_VarFieldStore:
@@ -1257,12 +1262,7 @@ loadField: {
       ObjectModel::FieldValue* value =
          gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r->curObject, r->curField, op->field);
       if (value) {
-         if (op->sub == FieldAsInt)
-            PUSH_I(S64(U32(value->intValue())));
-         else if (op->sub == FieldAsFloat)
-            PUSH_F(value->floatValue());
-         else
-            loadFieldText(S, value);
+         PUSH_FIELD(value);
          NEXT();
       }
       if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere) {
@@ -1700,6 +1700,7 @@ done:
 #undef DISPATCH
 #undef NEXT
 #undef JUMP
+#undef PUSH_FIELD
 #undef VAR0
 #undef VAR1
 #undef VAR_FLOAT

@@ -325,9 +325,30 @@ enum TextUse
    JumpsOn,    ///< leaves it alone and may jump
 };
 
-TextUse textUse(U32 op)
+/// Whether an instruction works only on the number stacks (and leaves the
+/// string stack alone): arithmetic, comparisons, number constants,
+/// conversions between numbers, and dropping a value.
+bool onlyNumbers(U32 op)
 {
    if (op >= FloatEqual && op <= FloatNegate)
+      return true;
+   switch (op) {
+      case PushIntImmediate:
+      case PushFloatImmediate:
+      case FloatToInt:
+      case IntToFloat:
+      case FloatToNone:
+      case IntToNone:
+      case StringToNone:
+         return true;
+      default:
+         return false;
+   }
+}
+
+TextUse textUse(U32 op)
+{
+   if (onlyNumbers(op))
       return KeepsText;
    switch (op) {
       case PushStringImmediate:
@@ -339,13 +360,6 @@ TextUse textUse(U32 op)
       case FloatToString:
       case PushFrame:
          return SetsText;
-      case PushIntImmediate:
-      case PushFloatImmediate:
-      case FloatToInt:
-      case IntToFloat:
-      case FloatToNone:
-      case IntToNone:
-      case StringToNone:
       case SelectVariable:
       case SelectOrCreateVariable:
       case LoadVariableInt:
@@ -367,23 +381,17 @@ TextUse textUse(U32 op)
    }
 }
 
-/// The string stack's depth change of an instruction the right side of an
-/// append may hold; false for one it may not (anything that calls, stores,
-/// creates or jumps).
-bool appendSideStep(U32 op, S32& depth)
+/// Whether an instruction only reads: variables, fields and constants,
+/// numbers worked out and converted, texts joined and compared. It calls,
+/// stores, creates and jumps nothing, so every variable, object and field
+/// stays as it is (a field read may write the text of a number it holds).
+bool onlyReads(U32 op)
 {
+   if (onlyNumbers(op))
+      return true;
    switch (op) {
-      case AdvanceString:
-      case AdvanceStringWithChar:
-      case AdvanceStringWithUnderscore:
-      case AdvanceStringNul:
-         depth++;
-         return true;
-      case RewindString:
-      case TerminateRewindString:
-      case CompareStrings:
-         depth--;
-         return true;
+      case PushStringImmediate:
+      case PushIdentImmediate:
       case SelectVariable:
       case SelectVariableByString:
       case LoadVariableInt:
@@ -395,19 +403,38 @@ bool appendSideStep(U32 op, S32& depth)
       case LoadFieldInt:
       case LoadFieldFloat:
       case LoadFieldString:
-      case PushIntImmediate:
-      case PushFloatImmediate:
-      case PushStringImmediate:
-      case PushIdentImmediate:
       case StringToInt:
       case StringToFloat:
-      case FloatToInt:
       case FloatToString:
-      case IntToFloat:
       case IntToString:
+      case AdvanceString:
+      case AdvanceStringWithChar:
+      case AdvanceStringWithUnderscore:
+      case AdvanceStringNul:
+      case RewindString:
+      case TerminateRewindString:
+      case CompareStrings:
          return true;
       default:
-         return op >= FloatEqual && op <= FloatNegate;
+         return false;
+   }
+}
+
+/// How an instruction changes the depth of the string stack's values.
+S32 textDepthChange(U32 op)
+{
+   switch (op) {
+      case AdvanceString:
+      case AdvanceStringWithChar:
+      case AdvanceStringWithUnderscore:
+      case AdvanceStringNul:
+         return 1;
+      case RewindString:
+      case TerminateRewindString:
+      case CompareStrings:
+         return -1;
+      default:
+         return 0;
    }
 }
 }
@@ -467,54 +494,6 @@ U8 PreparedCode::storeValueFlags(const CodeBlock& block, U32 k) const
    }
 }
 
-namespace
-{
-/// Whether an instruction between a field's read and its write leaves every
-/// object and field as they are (and the object selected, unless it selects
-/// another).
-bool leavesFields(U32 op)
-{
-   if (op >= FloatEqual && op <= FloatNegate)
-      return true;
-   switch (op) {
-      case PushIntImmediate:
-      case PushFloatImmediate:
-      case PushStringImmediate:
-      case PushIdentImmediate:
-      case SelectVariable:
-      case SelectVariableByString:
-      case LoadVariableInt:
-      case LoadVariableFloat:
-      case LoadVariableString:
-      case SelectObject:
-      case SelectField:
-      case SelectFieldIndex:
-      case LoadFieldInt:
-      case LoadFieldFloat:
-      case LoadFieldString:
-      case StringToInt:
-      case StringToFloat:
-      case StringToNone:
-      case FloatToInt:
-      case FloatToString:
-      case FloatToNone:
-      case IntToFloat:
-      case IntToString:
-      case IntToNone:
-      case AdvanceString:
-      case AdvanceStringWithChar:
-      case AdvanceStringWithUnderscore:
-      case AdvanceStringNul:
-      case RewindString:
-      case TerminateRewindString:
-      case CompareStrings:
-         return true;
-      default:
-         return false;
-   }
-}
-}
-
 void PreparedCode::findFieldReuses(const CodeBlock& block)
 {
    const U32 count = U32(mInstructions.size());
@@ -557,7 +536,7 @@ void PreparedCode::findFieldReuses(const CodeBlock& block)
             mRoles[j] = ReusesField;
             break;
          }
-         if (!leavesFields(o))
+         if (!onlyReads(o))
             break;
          if (o == SelectObject || o == SelectField || o == SelectFieldIndex)
             selected = false;
@@ -604,7 +583,8 @@ void PreparedCode::findAppends(const CodeBlock& block)
             depth = 0;
             continue;
          }
-         if (!appendSideStep(op, depth) || depth == 0)
+         depth += textDepthChange(op);
+         if (!onlyReads(op) || depth == 0)
             break;
       }
       if (!found || !textDeadFrom(block, j + 3))

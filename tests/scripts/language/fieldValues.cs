@@ -74,14 +74,22 @@ function fvReadings(%o)
    return %o.f @ "|" @ (%o.f | 0) @ "|" @ (%o.f == %o.getFieldValue("f")) @ "|" @ %o.getFieldValue("f");
 }
 
-for (%i = 0; %i < getRecordCount(%rows); %i++) {
+// Row %i of a table, "what => text | integer reading", as the three fields
+// of a tab-separated text.
+function fvRow(%rows, %i)
+{
    %row = getRecord(%rows, %i);
    %at = strpos(%row, " => ");
-   %expr = getSubStr(%row, 0, %at);
    %rest = getSubStr(%row, %at + 4, 1000);
    %bar = strpos(%rest, " | ");
-   %text = getSubStr(%rest, 0, %bar);
-   %int = getSubStr(%rest, %bar + 3, 1000);
+   return getSubStr(%row, 0, %at) TAB getSubStr(%rest, 0, %bar) TAB getSubStr(%rest, %bar + 3, 1000);
+}
+
+for (%i = 0; %i < getRecordCount(%rows); %i++) {
+   %row = fvRow(%rows, %i);
+   %expr = getField(%row, 0);
+   %text = getField(%row, 1);
+   %int = getField(%row, 2);
    // "inf" reads back as infinity; the float comparison holds for every row.
    %want = %text @ "|" @ %int @ "|1|" @ %text;
    fvStoreWays(%expr);
@@ -208,13 +216,10 @@ new GuiControlProfile(FvProfile) { };
    "FvProfile.textOffset = \"4 5\" => 4 5 | 4" NL
    "FvProfile.internalName = 1000000 * 1 => 1e+06 | 1";
 for (%i = 0; %i < getRecordCount(%declared); %i++) {
-   %row = getRecord(%declared, %i);
-   %at = strpos(%row, " => ");
-   %assign = getSubStr(%row, 0, %at);
-   %rest = getSubStr(%row, %at + 4, 1000);
-   %bar = strpos(%rest, " | ");
-   %text = getSubStr(%rest, 0, %bar);
-   %int = getSubStr(%rest, %bar + 3, 1000);
+   %row = fvRow(%declared, %i);
+   %assign = getField(%row, 0);
+   %text = getField(%row, 1);
+   %int = getField(%row, 2);
    %field = getSubStr(%assign, 0, strpos(%assign, " = "));
    eval("function fvDeclared() { " @ %assign @ "; return " @ %field @ " @ \"|\" @ (" @ %field @ " | 0); }");
    checkEq(%assign, fvDeclared(), %text @ "|" @ %int);
