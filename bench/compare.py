@@ -12,7 +12,9 @@ run each, the empty script's count subtracted): a count does not move with
 the machine's load, so it settles what a busy machine's times cannot.
 
 Both sides print their result; the table shows both and says where they
-differ, and why when the reason is known."""
+differ, and why when the reason is known. A program that takes its size as
+its argument runs once per size of SIZES, each a row of its own: its
+counts across the sizes show how its cost grows."""
 import argparse
 import os
 import re
@@ -36,6 +38,10 @@ NOTES = {
     "objects": "32-bit float sum, printed %g",
     "strcat": "printed %g",
     "variables": "printed %g",
+}
+# Programs that take their size as their argument, and the sizes they run at.
+SIZES = {
+    "append": ["10000", "100000", "1000000"],
 }
 # Where the counts mislead.
 COUNT_NOTES = {
@@ -82,7 +88,13 @@ def main():
     quessa = os.path.abspath(os.path.join(args.build, "quessa"))
     if not os.access(quessa, os.X_OK):
         sys.exit("missing %s: build first" % quessa)
-    names = args.names or sorted(f[:-3] for f in os.listdir(scripts) if f.endswith(".cs") and f != "empty.cs")
+    programs = args.names or sorted(f[:-3] for f in os.listdir(scripts) if f.endswith(".cs") and f != "empty.cs")
+    # Each row: its name, the script and the arguments it runs with.
+    rows = {}
+    for p in programs:
+        for size in SIZES.get(p, [None]):
+            rows[p if size is None else "%s %s" % (p, size)] = (p, [size] if size else [])
+    names = list(rows)
 
     env = dict(os.environ)
     runtime = tempfile.mkdtemp(prefix="quessa-bench-")
@@ -91,8 +103,8 @@ def main():
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
         env.pop(name, None)
     env.update({"QUESSA_RUNTIME_DIR": runtime, "QUESSA_HEADLESS_ALERTS": "1"})
-    engine = lambda name: [quessa, name + ".cs"]
-    lua = lambda name: ["lua5.4", name + ".lua"]
+    engine = lambda name: [quessa, rows.get(name, (name, []))[0] + ".cs"] + rows.get(name, (name, []))[1]
+    lua = lambda name: ["lua5.4", rows.get(name, (name, []))[0] + ".lua"] + rows.get(name, (name, []))[1]
 
     empty_e, empty_l = [], []
     results = {n: {"e": [], "l": [], "ratio": [], "out": ("", "")} for n in names}
@@ -123,7 +135,7 @@ def main():
           % (med(empty_e) * 1000, med(empty_l) * 1000, args.rounds))
     if counts:
         print("start-up instructions: quessa %d, lua5.4 %d" % counts["empty"])
-    print("%-10s %9s %9s %7s %7s   %13s %13s %7s   %s" % ("program", "quessa ms", "lua ms", "min x", "med x",
+    print("%-14s %9s %9s %7s %7s   %13s %13s %7s   %s" % ("program", "quessa ms", "lua ms", "min x", "med x",
                                                        "quessa instr", "lua instr", "instr x", "results (quessa | lua)"))
     for n in names:
         r = results[n]
@@ -133,13 +145,14 @@ def main():
         else:
             instr = "%13s %13s %7s" % ("-", "-", "-")
         same = r["out"][0] == r["out"][1]
-        verdict = "same" if same else "differ" + (" (%s)" % NOTES[n] if n in NOTES else "")
-        print("%-10s %9.1f %9.1f %7.2f %7.2f   %s   %s | %s: %s" % (n, med(r["e"]) * 1000, med(r["l"]) * 1000,
+        note = NOTES.get(rows[n][0])
+        verdict = "same" if same else "differ" + (" (%s)" % note if note else "")
+        print("%-14s %9.1f %9.1f %7.2f %7.2f   %s   %s | %s: %s" % (n, med(r["e"]) * 1000, med(r["l"]) * 1000,
                                                                  min(r["ratio"]), med(r["ratio"]), instr,
                                                                  r["out"][0], r["out"][1], verdict))
     for n in names:
-        if n in COUNT_NOTES and n in counts:
-            print("%s: instruction counts: %s" % (n, COUNT_NOTES[n]))
+        if rows[n][0] in COUNT_NOTES and n in counts:
+            print("%s: instruction counts: %s" % (n, COUNT_NOTES[rows[n][0]]))
 
 
 if __name__ == "__main__":

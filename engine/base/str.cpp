@@ -28,6 +28,10 @@ private:
    locale_t mPrevious;
 };
 
+/// The powers of ten a double holds exactly.
+const F64 kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 inline char asciiUpper(char c)
 {
    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
@@ -173,6 +177,13 @@ char* Str::tokenize(char* text, const char* delimiters)
 
 S32 Str::toInt(const char* text)
 {
+   // Plain digits, the usual text, read at once: nine cannot overflow.
+   U32 quick = 0;
+   const char* p = text;
+   while (U32(*p - '0') < 10 && p - text < 9)
+      quick = quick * 10 + U32(*p++ - '0');
+   if (p != text && U32(*p - '0') >= 10)
+      return S32(quick);
    while (isSpace(*text))
       ++text;
    bool negative = false;
@@ -200,8 +211,6 @@ F64 Str::toDouble(const char* text)
    // routine: a mantissa below 2^53 divided by an exact power of ten rounds
    // once, as the general routine does. Scripts turn text into numbers all the
    // time, so this path matters.
-   static const F64 powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
    const char* p = text;
    const bool negative = *p == '-';
    if (negative)
@@ -245,9 +254,9 @@ F64 Str::toDouble(const char* text)
       return strtod_l(text, nullptr, cLocale());
    F64 value = F64(mantissa);
    if (scale > 0)
-      value *= powers[scale];
+      value *= kPowersOfTen[scale];
    else if (scale < 0)
-      value /= powers[-scale];
+      value /= kPowersOfTen[-scale];
    return negative ? -value : value;
 }
 
@@ -309,6 +318,137 @@ U32 formatWholeG(char* dest, F64 value)
 }
 } // namespace
 
+bool Str::toShortDecimal(F64 value, ShortDecimal& out)
+{
+   out.negative = std::signbit(value);
+   const F64 size = std::fabs(value);
+   if (size == 0.0) {
+      out.digits = 0;
+      out.exponent = 0;
+      return true;
+   }
+   // (NaN fails here too.) Within these bounds every power of ten used
+   // below is exact.
+   if (!(size >= 1e-16 && size < 1e21))
+      return false;
+   U64 bits;
+   std::memcpy(&bits, &size, sizeof(bits));
+   // floor(log10(size)) or one less: the binary exponent times log10(2),
+   // as 78913 / 2^18 (exact enough far beyond this range).
+   S32 exponent = (S32(bits >> 52) - 1023) * 78913 >> 18;
+   auto scale = [size](S32 power) { return power >= 0 ? size * kPowersOfTen[power] : size / kPowersOfTen[-power]; };
+   // Six digits before the point; with one digit too many, the estimate
+   // was one low (or the digits round up to the next power). The scaled
+   // values are off by at most half a unit of their last place (1e-9 here),
+   // so only a value that close to a half is in doubt, here and below.
+   F64 scaled = scale(5 - exponent);
+   if (scaled >= 999999.0) {
+      if (std::fabs(scaled - 999999.5) < 1e-6)
+         return false;
+      if (scaled >= 999999.5) {
+         exponent++;
+         scaled = scale(5 - exponent);
+      }
+   }
+   U32 digits = U32(scaled);
+   const F64 fraction = scaled - F64(digits);
+   if (std::fabs(fraction - 0.5) < 1e-6)
+      return false;
+   if (fraction > 0.5)
+      digits++;
+   if (digits < 100000 || digits > 999999)
+      return false;
+   out.digits = digits;
+   out.exponent = exponent;
+   return true;
+}
+
+F64 Str::shortDecimalValue(const ShortDecimal& number)
+{
+   const S32 power = number.exponent - 5;
+   const F64 digits = F64(number.digits);
+   const F64 size = power >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[-power];
+   return number.negative ? -size : size;
+}
+
+S32 Str::shortDecimalInt(const ShortDecimal& number)
+{
+   static const U32 divisors[] = {100000, 10000, 1000, 100, 10, 1};
+   const S32 exponent = number.exponent;
+   S32 whole;
+   if (exponent < -4 || exponent >= 6)
+      whole = S32(number.digits / 100000);
+   else if (exponent < 0)
+      whole = 0;
+   else
+      whole = S32(number.digits / divisors[exponent]);
+   return number.negative ? -whole : whole;
+}
+
+U32 Str::formatShortDecimal(char* dest, const ShortDecimal& number)
+{
+   static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                   "8081828384858687888990919293949596979899";
+   char* p = dest;
+   if (number.negative)
+      *p++ = '-';
+   if (!number.digits) {
+      *p++ = '0';
+      *p = 0;
+      return U32(p - dest);
+   }
+   // The six digits two at a time; "%g" drops trailing zeros (the first
+   // digit is never one). Runs of digits are copied eight bytes at once:
+   // what lands past the end is written over or lies past the NUL, within
+   // the 16 bytes dest has.
+   char digits[16] = {};
+   const U32 high = number.digits / 10000;
+   const U32 rest = number.digits - high * 10000;
+   const U32 middle = rest / 100;
+   const U32 low = rest - middle * 100;
+   std::memcpy(digits, pairs + high * 2, 2);
+   std::memcpy(digits + 2, pairs + middle * 2, 2);
+   std::memcpy(digits + 4, pairs + low * 2, 2);
+   const U32 kept = low ? (low % 10 ? 6 : 5) : middle ? (middle % 10 ? 4 : 3) : (high % 10 ? 2 : 1);
+   const S32 exponent = number.exponent;
+   if (exponent < -4 || exponent >= 6) {
+      *p++ = digits[0];
+      if (kept > 1) {
+         *p++ = '.';
+         std::memcpy(p, digits + 1, 8);
+         p += kept - 1;
+      }
+      *p++ = 'e';
+      *p++ = exponent < 0 ? '-' : '+';
+      U32 magnitude = U32(exponent < 0 ? -exponent : exponent);
+      if (magnitude >= 100) {
+         *p++ = char('0' + magnitude / 100);
+         magnitude %= 100;
+      }
+      std::memcpy(p, pairs + magnitude * 2, 2);
+      p += 2;
+   }
+   else if (exponent >= 0) {
+      const U32 before = U32(exponent) + 1;
+      std::memcpy(p, digits, 8);
+      p += before;
+      if (kept > before) {
+         *p++ = '.';
+         std::memcpy(p, digits + before, 8);
+         p += kept - before;
+      }
+   }
+   else {
+      std::memcpy(p, "0.000000", 8);
+      p += 1 - exponent;
+      std::memcpy(p, digits, 8);
+      p += kept;
+   }
+   *p = 0;
+   return U32(p - dest);
+}
+
 U32 Str::formatDouble(char* dest, F64 value)
 {
    // Whole numbers below a million print the same under "%g" as under "%d";
@@ -323,6 +463,9 @@ U32 Str::formatDouble(char* dest, F64 value)
    const F64 size = std::fabs(value);
    if (size >= 1000000.0 && size <= 9007199254740992.0 && value == std::floor(value))
       return formatWholeG(dest, value);
+   ShortDecimal number;
+   if (toShortDecimal(value, number))
+      return formatShortDecimal(dest, number);
    format(dest, 32, "%g", value);
    return U32(length(dest));
 }

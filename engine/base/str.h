@@ -73,6 +73,28 @@ inline SixDigits roundToSixDigits(U64 magnitude)
       six.kept++;
    return six;
 }
+/// A number as its "%g" text holds it: the six significant digits `digits`
+/// (100000 .. 999999; 0 for zero) with `exponent` the power of ten of the
+/// first, so the text reads back as digits * 10^(exponent - 5).
+struct ShortDecimal
+{
+   U32 digits;
+   S32 exponent;
+   bool negative;
+};
+/// The digits "%g" keeps of value, found without the formatter. False when
+/// they cannot be found that way: a value that is not finite, lies outside
+/// 1e-17 .. 1e22, or lies too close to halfway between two six-digit
+/// numbers for the quick rounding to tell (formatDouble takes printf then).
+bool toShortDecimal(F64 value, ShortDecimal& out);
+/// The value of the text (as toDouble of it): one exact division or
+/// product, rounded once, as strtod rounds.
+F64 shortDecimalValue(const ShortDecimal& number);
+/// toInt of the text: its digits before the point, or the first digit of
+/// the exponent form ("1.5e-05" reads as 1).
+S32 shortDecimalInt(const ShortDecimal& number);
+/// The "%g" text into dest (16 bytes hold it); returns the length.
+U32 formatShortDecimal(char* dest, const ShortDecimal& number);
 /// "true" in any case, or any text that parses to a non-zero number.
 bool toBool(const char* text);
 

@@ -31,6 +31,7 @@ S32 gIntTop = 0;
 U32 gCallDepth = 0;
 U32 gFramesWaitFrom = 0;
 bool gInNative = false;
+bool gAppendInPlace = false;
 char gFieldIndex[FieldIndexSize];
 PendingObjects gPending;
 }
@@ -769,14 +770,20 @@ inline __attribute__((always_inline)) void loadVariableText(TextValueStack& S, c
       S.setStringValue(e->getStringValue());
 }
 
+/// storeVariableText of a number past a million, its text not written yet.
+__attribute__((noinline)) void storeExponentText(TextValueStack& S, Dictionary::Entry* e)
+{
+   e->setExponentText(S.pendingValue);
+}
+
 /// Stores the string stack's value in a variable: a number not written yet
 /// stays a number.
-inline void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
+inline __attribute__((always_inline)) void storeVariableText(TextValueStack& S, Dictionary::Entry* e)
 {
    if (S.pending == TextValueStack::WholeTextPending)
       e->setIntText(S.pendingValue);
-   else if (S.pending)
-      e->setExponentText(S.pendingValue);
+   else if (__builtin_expect(S.pending, 0))
+      storeExponentText(S, e);
    else
       e->setStringValue(S.buffer + S.start);
 }
@@ -827,67 +834,133 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
    return resolveLocal(ref, op->flags & createFlag, r);
 }
 
-/// Whether `site` still knows where the object's plain field text is.
-inline bool fieldSiteValid(const Op& site, SimObject* object, InternedString field)
+/// Selects the object a variable names; the string stack's value becomes
+/// the variable's text.
+__attribute__((noinline)) SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
 {
-   return site.object == object && site.fieldName == field && site.objectGeneration == ObjectModel::fieldStamp() &&
-          !gFieldIndex[0];
-}
-
-/// Remembers in `site` where the object stores the field's text, when it is
-/// a plain one, or that it never is (the site then keeps no text); returns
-/// that text or null.
-__attribute__((noinline)) ObjectModel::FieldText* noteFieldSite(Op& site, SimObject* object, InternedString field)
-{
-   if (gFieldIndex[0])
-      return nullptr;
-   bool never = false;
-   ObjectModel::FieldText* text = ObjectModel::get()->findFieldText(object, field, never);
-   if (text || never) {
-      site.object = object;
-      site.fieldName = field;
-      site.fieldText = text;
-      site.objectGeneration = ObjectModel::fieldStamp();
+   S32 whole;
+   if (e && e->getIntText(whole)) {
+      // The variable holds an id: no need to read it back from a text.
+      S.setIntValueLater(whole);
+      return whole >= 0 ? ObjectModel::findObjectByIdRemembered(U32(whole)) : findObjectAt(S.getStringValue());
    }
-   return text;
+   S.setStringValue(e ? e->getStringValue() : "");
+   return findObjectAt(S.getStringValue());
 }
 
-/// The text of the selected field the general way (through the object);
-/// the empty text without one.
-__attribute__((noinline)) const char* readField(const Run& r)
+/// Makes the string stack's value a dynamic field's text: a whole number
+/// the field keeps stays a number, its text unwritten.
+inline void loadFieldText(TextValueStack& S, ObjectModel::FieldValue* value)
 {
-   const char* text =
-      ObjectModel::get()->getDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr);
+   if (value->state == ObjectModel::FieldValue::WholePending)
+      S.setIntValueLater(value->intReading);
+   else
+      S.setStringValue(value->text());
+}
+
+/// The text of the selected field the way the object reads it by name (an
+/// index, a field of the object's class); the empty text without one.
+__attribute__((noinline)) const char* readField(Run& r, Op* op)
+{
+   const char* text;
+   if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
+      text = ObjectModel::get()->getDeclaredField(r.curObject, op->field);
+   else
+      text = ObjectModel::get()->getDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr);
    return text ? text : "";
 }
 
-/// Writes the selected field from the string stack's value; an operation
-/// that knows where a plain field lives replaces its text in place.
-__attribute__((noinline)) void storeField(Run& r, Op* op, bool isNumber, S32 whole)
+/// Writes the selected field from a text the way the object writes it by
+/// name (an index, a field of its class, a dynamic field it does not have
+/// yet or one that goes).
+__attribute__((noinline)) void writeField(Run& r, Op* op, const char* text)
 {
-   TextValueStack& S = gTextValueStack;
-   const char* text = S.getStringValue();
-   const bool known = fieldSiteValid(*op, r.curObject, r.curField);
-   if (known && op->fieldText) {
-      // A text that fits replaces the stored one in place, as the object
-      // itself would; an empty one removes the field.
-      const U32 size = op->kind == OpStoreFieldString ? U32(std::strlen(text)) + 1 : S.len + 1;
-      ObjectModel::FieldText* stored = op->fieldText;
-      if (size > 1 && size <= stored->capacity) {
-         std::memmove(stored->value, text, size);
-         stored->number = whole;
-         stored->isNumber = isNumber;
-         return;
-      }
-   }
-   const U32 ids = ObjectModel::idGeneration();
-   ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr, text);
-   // (A class field's hooks may have run script that deleted the object.)
-   if (!(known && !op->fieldText) && ids == ObjectModel::idGeneration())
-      noteFieldSite(*op, r.curObject, r.curField);
-}
+   if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
+      ObjectModel::get()->setDeclaredField(r.curObject, op->field, text);
+   else
+      ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr, text);
 }
 
+/// The selected field of the selected object as its site finds it (no
+/// index): the dynamic field's value, or null.
+inline ObjectModel::FieldValue* siteField(Run& r, Op* op)
+{
+   return gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r.curObject, r.curField, op->field);
+}
+
+/// Stores the string stack's value in the selected field: a dynamic field
+/// the object has takes it in place (a whole number not written yet as the
+/// number); an empty text removes it, which the object does.
+__attribute__((noinline)) void storeFieldText(Run& r, Op* op)
+{
+   TextValueStack& S = gTextValueStack;
+   ObjectModel::FieldValue* value = siteField(r, op);
+   if (value && S.pending == TextValueStack::WholeTextPending) {
+      value->setWhole(S.pendingValue);
+      return;
+   }
+   const char* text = S.getStringValue();
+   if (value && text[0]) {
+      value->setText(text, U32(std::strlen(text)) + 1);
+      return;
+   }
+   if (value || gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere)
+      writeField(r, op, text);
+}
+
+/// The store of a number that is no whole "%d" number: the assignment's
+/// value (unless nobody reads it) becomes its text, and a dynamic field the
+/// object has (value) keeps the number. False when the field was not
+/// written: none was given, or the number's text must be written at once.
+__attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue* value, F64 number)
+{
+   TextValueStack& S = gTextValueStack;
+   Str::ShortDecimal six;
+   if (!Str::toShortDecimal(number, six)) {
+      if (read)
+         S.setFloatValueLater(number);
+      return false;
+   }
+   if (read) {
+      // (The digits found serve both.)
+      S.validateBufferSize(S.start + 16);
+      S.pending = TextValueStack::TextWritten;
+      S.len = Str::formatShortDecimal(S.buffer + S.start, six);
+   }
+   if (!value)
+      return false;
+   value->setDecimal(six);
+   return true;
+}
+
+/// storeNumber the slow way: the number as text, into the field the way
+/// the object writes it by name, or into `value` when storeNumber could not.
+__attribute__((noinline)) void storeNumberText(Run& r, Op* op, ObjectModel::FieldValue* value, S64 whole, F64 number)
+{
+   char text[32];
+   if (op->sub == FieldAsInt)
+      Str::formatInt(text, S32(whole));
+   else
+      Str::formatDouble(text, number);
+   if (value)
+      value->setText(text, U32(std::strlen(text)) + 1);
+   else if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere)
+      writeField(r, op, text);
+}
+
+/// What the read of a field that a later store in its statement writes
+/// found: the object and the value (null when it found no dynamic field).
+SimObject* sKeptObject = nullptr;
+ObjectModel::FieldValue* sKeptValue = nullptr;
+/// The dynamic field a number store writes (null: it writes the general way).
+ObjectModel::FieldValue* sStoreValue = nullptr;
+}
+
+// Every operation keeps its own way back to the dispatch: tails merged into
+// one shared jump cost each operation a jump more (GCC's cross-jumping).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping")))
+#endif
 void Interpreter::runCode(Run* run, Op* op)
 {
    // Threaded dispatch: every operation ends in a jump of its own to the next.
@@ -940,6 +1013,16 @@ void Interpreter::runCode(Run* run, Op* op)
          goto abandoned;                                                                                         \
       op = op->targetOp;                                                                                         \
       DISPATCH();                                                                                                \
+   } while (0)
+// A dynamic field's value, in the form the operation reads the field.
+#define PUSH_FIELD(value)                                                                                        \
+   do {                                                                                                          \
+      if (op->sub == FieldAsInt)                                                                                 \
+         PUSH_I(S64(U32((value)->intValue())));                                                                  \
+      else if (op->sub == FieldAsFloat)                                                                          \
+         PUSH_F((value)->floatValue());                                                                          \
+      else                                                                                                       \
+         loadFieldText(S, (value));                                                                              \
    } while (0)
 #define VAR0() varEntry<0>(op, r, slots)
 #define VAR1() varEntry<1>(op, r, slots)
@@ -1123,23 +1206,42 @@ L_PushFrame:
    // ---------------------------------------------------------------------
 L_SelectObject:
    SYNC();
-   r->curObject = findObjectAt(*op, S.getStringValue());
+   r->curObject = findObjectAt(S.getStringValue());
    NEXT();
-L_SelectObjectVar: {
-   Dictionary::Entry* e = VAR0();
-   S32 whole;
-   SYNC();
-   if (e && e->getIntText(whole)) {
-      // The variable holds an id: no need to read it back from a text.
-      S.setIntValueLater(whole);
-      r->curObject = whole >= 0 ? findObjectById(*op, U32(whole)) : findObjectAt(*op, S.getStringValue());
-   }
-   else {
-      S.setStringValue(e ? e->getStringValue() : "");
-      r->curObject = findObjectAt(*op, S.getStringValue());
-   }
+L_SelectObjectVar:
+   r->curObject = selectObjectOf(S, VAR0());
+   NEXT();
+L_VarFieldLoad:
+   r->curObject = selectObjectOf(S, VAR0());
+   r->curField = reinterpret_cast<InternedString>(op->imm.w);
+   gFieldIndex[0] = 0;
+   goto loadField;
+L_VarFieldLoadKept: {
+   SimObject* object = selectObjectOf(S, VAR0());
+   const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
+   r->curObject = sKeptObject = object;
+   r->curField = name;
+   gFieldIndex[0] = 0;
+   ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr;
+   sKeptValue = value;
+   if (!value)
+      goto loadField;
+   PUSH_FIELD(value);
    NEXT();
 }
+L_VarFieldStore:
+   r->curObject = selectObjectOf(S, VAR0());
+   r->curField = reinterpret_cast<InternedString>(op->imm.w);
+   gFieldIndex[0] = 0;
+   goto storeField;
+L_VarFieldStoreKept:
+   // (The object's text, as selecting it would leave it, is replaced below.)
+   r->curObject = sKeptObject;
+   r->curField = reinterpret_cast<InternedString>(op->imm.w);
+   gFieldIndex[0] = 0;
+L_StoreFieldKept:
+   sStoreValue = sKeptValue;
+   goto storeNumberField;
 L_SelectNewObject:
    r->curObject = r->newObject;
    NEXT();
@@ -1153,57 +1255,64 @@ L_SelectFieldIndex:
    NEXT();
 L_LoadFieldInt:
 L_LoadFieldFloat:
-L_LoadFieldString: {
+L_LoadFieldString:
+loadField: {
    const char* text = "";
    if (r->curObject) {
-      ObjectModel::FieldText* stored =
-         fieldSiteValid(*op, r->curObject, r->curField) ? op->fieldText : noteFieldSite(*op, r->curObject, r->curField);
-      if (stored && stored->isNumber) {
-         if (op->kind == OpLoadFieldInt)
-            PUSH_I(S64(U32(stored->number)));
-         else if (op->kind == OpLoadFieldFloat)
-            PUSH_F(F64(stored->number));
-         else
-            S.setIntValueLater(stored->number);
+      ObjectModel::FieldValue* value =
+         gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r->curObject, r->curField, op->field);
+      if (value) {
+         PUSH_FIELD(value);
          NEXT();
       }
-      if (stored)
-         text = stored->value;
-      else {
+      if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere) {
          SYNC();
-         text = readField(*r);
+         text = readField(*r, op);
       }
    }
    S32 whole;
-   if (op->kind == OpLoadFieldInt)
+   if (op->sub == FieldAsInt)
       PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::toInt(text))));
-   else if (op->kind == OpLoadFieldFloat)
+   else if (op->sub == FieldAsFloat)
       PUSH_F(TextValueStack::readWhole(text, whole) ? F64(whole) : Str::toDouble(text));
    else
       S.setStringValue(text);
    NEXT();
 }
-L_StoreFieldInt:
-L_StoreFieldFloat:
-L_StoreFieldString: {
-   S32 whole = 0;
-   bool isNumber;
-   if (op->kind == OpStoreFieldInt) {
-      whole = S32(*ip);
-      isNumber = true;
-      S.setIntValue(whole);
-   }
-   else if (op->kind == OpStoreFieldFloat) {
-      isNumber = TextValueStack::floatIsIntText(*fp, whole);
-      S.setFloatValue(*fp);
-   }
-   else {
-      isNumber = S.pending == TextValueStack::WholeTextPending;
-      whole = S.pendingValue;
-   }
+L_StoreFieldString:
    if (r->curObject) {
       SYNC();
-      storeField(*r, op, isNumber, whole);
+      storeFieldText(*r, op);
+   }
+   NEXT();
+L_StoreFieldInt:
+L_StoreFieldFloat:
+storeField:
+   sStoreValue = r->curObject ? siteField(*r, op) : nullptr;
+storeNumberField: {
+   // The assignment's value is the text of the number stored (a whole
+   // number's written only if something reads it), unless nobody reads it:
+   // nothing after it, or only the function's end when its caller (a call
+   // this loop runs) drops the function's value. A dynamic field the object
+   // has keeps the number.
+   const bool read = !(op->flags & ValueUnread) &&
+                     !((op->flags & ValueOnlyReturned) && r != run && r->resume->kind == OpStringToNone);
+   S32 whole;
+   if (op->sub == FieldAsInt || TextValueStack::floatIsIntText(*fp, whole)) {
+      if (op->sub == FieldAsInt)
+         whole = S32(*ip);
+      if (read)
+         S.setIntValueLater(whole);
+      if (ObjectModel::FieldValue* value = sStoreValue) {
+         value->setWhole(whole);
+         NEXT();
+      }
+   }
+   else if (storeFraction(read, sStoreValue, *fp))
+      NEXT();
+   if (r->curObject) {
+      SYNC();
+      storeNumberText(*r, op, sStoreValue, *ip, *fp);
    }
    NEXT();
 }
@@ -1249,11 +1358,10 @@ L_Call: {
    if (site.kind == MethodCall) {
       const U32 mark = S.frameMarks[S.frameCount - 1];
       const S64 number = S.valueCount > mark + 1 ? S.argNumbers[mark + 1] : -1;
-      if (number < 0 || op->objectId != U32(number) || op->objectGeneration != ObjectModel::idGeneration() ||
-          !op->object)
+      if (number < 0)
          goto slowCall;
-      object = op->object;
-      if (ObjectModel::get()->getNamespace(object) != site.lookedUpIn)
+      object = ObjectModel::findObjectByIdRemembered(U32(number));
+      if (!object || ObjectModel::get()->getNamespace(object) != site.lookedUpIn)
          goto slowCall;
    }
    else if (site.kind != FunctionCall)
@@ -1514,6 +1622,28 @@ L_PushArgVar: {
 L_PushArgFloat:
    S.pushArgumentFloat(*fp--);
    NEXT();
+L_AppendBegin: {
+   // A text variable keeps its text where it is: the statement builds only
+   // what it appends. Anything else (a number, a bound variable) takes the
+   // ordinary way, its text joined on the stack and stored whole.
+   Dictionary::Entry* e = VAR0();
+   gAppendInPlace = e && e->isPlainText();
+   if (gAppendInPlace)
+      S.setStringValue("", 0);
+   else
+      loadVariableText(S, e);
+   NEXT();
+}
+L_AppendEnd:
+   if (Dictionary::Entry* e = VAR0()) {
+      if (gAppendInPlace && e->isPlainText()) {
+         const char* text = S.getStringValue();
+         e->appendText(text, U32(std::strlen(text)));
+      }
+      else
+         storeVariableText(S, e);
+   }
+   NEXT();
 L_PushArgInt:
    S.pushArgumentNumber(S32(*ip--));
    NEXT();
@@ -1570,6 +1700,7 @@ done:
 #undef DISPATCH
 #undef NEXT
 #undef JUMP
+#undef PUSH_FIELD
 #undef VAR0
 #undef VAR1
 #undef VAR_FLOAT

@@ -707,6 +707,7 @@ void Dictionary::Entry::freeText()
       delete[] sval;
    sval = sEmptyText;
    bufferLen = 0;
+   textLen = 0;
 }
 
 void Dictionary::Entry::parseNumbers() const
@@ -741,7 +742,7 @@ const char* Dictionary::Entry::getStringValueSlow() const
       // stored text of its length gets.
       Entry* self = const_cast<Entry*>(this);
       self->makeNumberTextRoom();
-      Str::formatInt(sval, ival);
+      textLen = Str::formatInt(sval, ival);
       textPending = false;
       return sval;
    }
@@ -749,7 +750,7 @@ const char* Dictionary::Entry::getStringValueSlow() const
       // As for a "%d" text (at most 12 bytes); the readings stay.
       Entry* self = const_cast<Entry*>(this);
       self->makeNumberTextRoom();
-      Str::formatDouble(sval, F64(textNumber));
+      textLen = Str::formatDouble(sval, F64(textNumber));
       self->type = TypeInternalString;
       return sval;
    }
@@ -832,10 +833,35 @@ void Dictionary::Entry::setStringValue(const char* value)
       freeText();
       sval = buffer;
       bufferLen = capacity;
+      textLen = len;
       return;
    }
    // The value may be this entry's own text.
    std::memmove(sval, value, len + 1);
+   textLen = len;
+}
+
+void Dictionary::Entry::appendText(const char* text, U32 n)
+{
+   const U32 len = textLen + n;
+   if (sval == sEmptyText || len + 1 > bufferLen) {
+      U32 capacity = (len + 16) & ~U32(15);
+      const U32 grown = bufferLen + bufferLen / 2;
+      if (grown > capacity)
+         capacity = (grown + 15) & ~U32(15);
+      char* buffer = new char[capacity];
+      std::memcpy(buffer, sval, textLen);
+      freeText();
+      sval = buffer;
+      bufferLen = capacity;
+   }
+   std::memcpy(sval + len - n, text, n);
+   sval[len] = 0;
+   textLen = len;
+   // The readings setStringValue gives the joined text.
+   ival = 0;
+   fval = 0.0f;
+   numbersPending = len <= 255;
 }
 
 // ==========================================================================
@@ -1028,10 +1054,7 @@ void Dictionary::addVariable(const char* name, S32 type, void* address)
    e->type = type;
    // Its numbers are read through its console type every time.
    e->numbersPending = true;
-   if (e->sval != sEmptyText)
-      delete[] e->sval;
-   e->sval = sEmptyText;
-   e->bufferLen = 0;
+   e->freeText();
    e->dataPtr = address;
 }
 

@@ -218,6 +218,9 @@ public:
       /// frame, never to the pool of free entries.
       bool inBlock = false;
       mutable U32 bufferLen = 0;
+      /// The length of the text in sval while the value is a written text
+      /// (isPlainText): appends need not measure it.
+      mutable U32 textLen = 0;
       void* dataPtr = nullptr;
 
       explicit Entry(InternedString name = nullptr);
@@ -233,6 +236,7 @@ public:
          type = TypeInternalString;
          if (bufferLen)
             sval[0] = 0;
+         textLen = 0;
          ival = 0;
          fval = 0.0f;
          numbersPending = false;
@@ -286,6 +290,13 @@ public:
          textPending = false;
       }
       void setStringValue(const char* value);
+      /// Whether the value is a text written in sval (not a number, nor a
+      /// bound variable).
+      bool isPlainText() const { return type == TypeInternalString && !textPending; }
+      /// Appends n bytes of text to a plain text value, as setStringValue of
+      /// the joined text would store it; the buffer grows by half again or
+      /// more, so a text built by appends is copied a bounded number of times.
+      void appendText(const char* text, U32 n);
       /// The same as setStringValue of the "%d" text of value, which is only
       /// written when the text is read.
       void setIntText(S32 value)

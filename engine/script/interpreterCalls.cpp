@@ -108,7 +108,7 @@ inline Namespace::Entry* lookUpIn(CallSite& site, Namespace* ns)
 
 /// The object a method call is made on: its first argument, still open on
 /// the string stack.
-SimObject* methodObject(Op* op)
+SimObject* methodObject()
 {
    TextValueStack& S = gTextValueStack;
    const U32 mark = S.frameMarks[S.frameCount - 1];
@@ -117,20 +117,25 @@ SimObject* methodObject(Op* op)
       return nullptr;
    const S64 number = S.argNumbers[at];
    if (number >= 0)
-      return findObjectById(*op, U32(number));
+      return ObjectModel::findObjectByIdRemembered(U32(number));
    S.writeArgumentText(at);
-   return findObjectAt(*op, S.buffer + S.valueStarts[at]);
+   return findObjectAt(S.buffer + S.valueStarts[at]);
 }
 
 /// Closes the call's argument list for code that takes its arguments as
-/// texts (argv holds MaxArgs + 1 pointers); returns argc.
+/// texts (argv holds MaxArgs + 1 pointers); returns argc, and in `end` the
+/// offset just past the last argument.
+U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv, U32& end)
+{
+   U32 argc;
+   end = gTextValueStack.closeFrameTexts(entry->mFunctionName, argc, argv);
+   return argc;
+}
+
 U32 closeArgumentTexts(Namespace::Entry* entry, const char** argv)
 {
-   TextValueStack& S = gTextValueStack;
-   U32 argc;
-   S.closeFrame(entry->mFunctionName, argc, argv);
-   S.writeArgumentTexts(argc);
-   return argc;
+   U32 end;
+   return closeArgumentTexts(entry, argv, end);
 }
 
 /// Runs a script function from a closed argument list, as native code
@@ -158,7 +163,8 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
-   const U32 argc = closeArgumentTexts(entry, argv);
+   U32 argsEnd;
+   const U32 argc = closeArgumentTexts(entry, argv, argsEnd);
    if (entry->mType < Namespace::Entry::StringCallbackType || entry->mType > Namespace::Entry::BoolCallbackType) {
       S.setStringValue("");
       return CallOk;
@@ -176,15 +182,8 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
    // script it runs.
    const U32 outerFloor = S.nativeFloor;
    const bool outerInNative = gInNative;
-   U32 argEnd = S.start + TextValueStack::FrameRoom;
-   for (U32 i = 1; i < argc; i++) {
-      if (argv[i] >= S.buffer && argv[i] < S.buffer + S.bufferSize) {
-         const U32 end = U32(argv[i] - S.buffer) + U32(std::strlen(argv[i])) + 1;
-         if (end > argEnd)
-            argEnd = end;
-      }
-   }
-   S.nativeFloor = argEnd;
+   const U32 resultEnd = S.start + TextValueStack::FrameRoom;
+   S.nativeFloor = argsEnd > resultEnd ? argsEnd : resultEnd;
    S.argUsed = 0;
    gInNative = true;
    SimObject* self = gInterpreterState.thisObject;
@@ -248,10 +247,11 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
    }
    if (next == OpStringToNone)
       return CallSkipConversion;
+   // (A number's text is written only if something reads it.)
    if (haveInt)
-      S.setIntValue(S32(intResult));
+      S.setIntValueLater(S32(intResult));
    else
-      S.setFloatValue(floatResult);
+      S.setFloatValueLater(floatResult);
    return CallOk;
 }
 }
@@ -281,7 +281,7 @@ CallOutcome call(Run& r, Op* op)
       }
    }
    else if (site.kind == MethodCall) {
-      object = methodObject(op);
+      object = methodObject();
       if (!object) {
          const U32 mark = S.frameMarks[S.frameCount - 1];
          const char* text = "";
@@ -348,16 +348,7 @@ CallOutcome call(Run& r, Op* op)
 // --------------------------------------------------------------------------
 // Objects named by calls and field accesses
 // --------------------------------------------------------------------------
-SimObject* lookUpObjectById(Op& site, U32 id)
-{
-   SimObject* object = ObjectModel::get()->findObjectById(id);
-   site.object = object;
-   site.objectId = id;
-   site.objectGeneration = ObjectModel::idGeneration();
-   return object;
-}
-
-SimObject* findObjectAt(Op& site, const char* text)
+SimObject* findObjectAt(const char* text)
 {
    ObjectModel* objects = ObjectModel::get();
    if (text[0] >= '0' && text[0] <= '9') {
@@ -372,7 +363,7 @@ SimObject* findObjectAt(Op& site, const char* text)
             return objects->findObject(text);
          id = U32(Str::toInt(text));
       }
-      return findObjectById(site, id);
+      return ObjectModel::findObjectByIdRemembered(id);
    }
    return objects->findObject(text);
 }

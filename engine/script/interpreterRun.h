@@ -70,6 +70,9 @@ extern U32 gCallDepth;
 /// Set while a native callback runs: script entered from there must work
 /// above what the callback holds on the string stack.
 extern bool gInNative;
+/// Whether the append under way (AppendBegin to AppendEnd, one statement
+/// that calls nothing) appends to its variable's own text.
+extern bool gAppendInPlace;
 /// The index text of the selected field (empty for none).
 extern char gFieldIndex[FieldIndexSize];
 
@@ -151,16 +154,7 @@ void breakpoint(Run& run, Op* op);
 /// becomes a plain text push when the id fits in the text's room).
 void tagToString(Op* op);
 
-/// Finds the object a text names, remembering in `site` what an id text
-/// found (ids are looked up by their number, and found again only after the
-/// ids in use changed).
-SimObject* findObjectAt(Op& site, const char* text);
-/// The same for an id known as a number.
-SimObject* lookUpObjectById(Op& site, U32 id);
-inline SimObject* findObjectById(Op& site, U32 id)
-{
-   if (site.objectGeneration == ObjectModel::idGeneration() && site.objectId == id && site.object)
-      return site.object;
-   return lookUpObjectById(site, id);
-}
+/// Finds the object a text names; an id text is looked up by its number
+/// (see ObjectModel::findObjectByIdRemembered).
+SimObject* findObjectAt(const char* text);
 }

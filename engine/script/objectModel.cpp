@@ -1,8 +1,12 @@
 #include "script/objectModel.h"
 
+#include <cstring>
+
 #include "script/codeBlock.h"
 #include "script/console.h"
 #include "script/consoleObject.h"
+#include "script/stringStack.h"
+#include "base/memory.h"
 
 namespace
 {
@@ -18,11 +22,13 @@ public:
    Namespace* getNamespace(SimObject*) override { return nullptr; }
    const char* getDataField(SimObject*, InternedString, const char*) override { return nullptr; }
    void setDataField(SimObject*, InternedString, const char*, const char*) override {}
-   FieldText* findFieldText(SimObject*, InternedString, bool& never) override
+   FieldValue* findField(SimObject*, InternedString, FieldSite& site) override
    {
-      never = false;
+      site.kind = FieldSite::Nowhere;
       return nullptr;
    }
+   const char* getDeclaredField(SimObject*, const FieldSite&) override { return ""; }
+   void setDeclaredField(SimObject*, const FieldSite&, const char*) override {}
    const char* callOnMainThread(SimObject*, S32, const char**) override { return ""; }
 
    SimObject* findRedeclaredDataBlock(const Declaration&, bool& refused) override
@@ -47,11 +53,63 @@ NoObjects sNoObjects;
 
 ObjectModel* ObjectModel::smInstalled = &sNoObjects;
 U32 ObjectModel::smIdGeneration = 1;
-U32 ObjectModel::smFieldStamp = 1;
+ObjectModel::RememberedId ObjectModel::smRememberedIds[RememberedIdCount];
 
 void ObjectModel::install(ObjectModel* model)
 {
    smInstalled = model ? model : &sNoObjects;
    idsChanged();
-   fieldTextsChanged();
+   for (RememberedId& known : smRememberedIds)
+      known = {};
+}
+
+SimObject* ObjectModel::rememberId(U32 id)
+{
+   SimObject* object = smInstalled->findObjectById(id);
+   if (object)
+      smRememberedIds[id & (RememberedIdCount - 1)] = {id, object};
+   return object;
+}
+
+// --------------------------------------------------------------------------
+// Field values
+// --------------------------------------------------------------------------
+void ObjectModel::FieldValue::setText(const char* text, U32 size)
+{
+   if (size > capacity) {
+      const U32 room = (size + 15) & ~U32(15);
+      char* block = static_cast<char*>(Memory::allocate(room));
+      std::memcpy(block, text, size);
+      Memory::release(value);
+      value = block;
+      capacity = room;
+   }
+   else
+      std::memmove(value, text, size);
+   state = Text;
+}
+
+void ObjectModel::FieldValue::readText()
+{
+   S32 whole;
+   if (TextValueStack::readWhole(value, whole)) {
+      intReading = whole;
+      floatReading = F64(whole);
+   }
+   else {
+      intReading = Str::toInt(value);
+      floatReading = Str::toDouble(value);
+   }
+   state = ReadText;
+}
+
+void ObjectModel::FieldValue::writeText()
+{
+   if (state == WholePending)
+      Str::formatInt(value, intReading);
+   else {
+      Str::formatShortDecimal(value, decimal);
+      intReading = Str::shortDecimalInt(decimal);
+   }
+   state = ReadText;
 }

@@ -6,13 +6,14 @@
 // Objects stay opaque here. The object model installs its one implementation
 // when it starts and takes it away when it stops; in between nothing is found
 // and nothing can be declared.
+#include "script/consoleObject.h"
+#include "base/str.h"
 #include "base/stringTable.h"
 #include "base/types.h"
 
 class SimObject;
 class Namespace;
 class CodeBlock;
-class ConsoleObject;
 
 class ObjectModel
 {
@@ -30,9 +31,23 @@ public:
    /// it, so callers may look such texts up by id themselves.
    virtual SimObject* findObject(const char* text) = 0;
    virtual SimObject* findObjectById(U32 id) = 0;
+   /// findObjectById, remembered: the interpreter looks the same few objects
+   /// up by id all the time. What it remembers of an id holds until an
+   /// object enters or leaves that id (idEntered, idLeft): script objects'
+   /// ids are never used again, but datablock ids and ids given by setId are.
+   static SimObject* findObjectByIdRemembered(U32 id)
+   {
+      const RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
+      if (known.id == id && known.object)
+         return known.object;
+      return rememberId(id);
+   }
+   /// The model calls these whenever an object enters or leaves the ids in
+   /// use.
+   static void idEntered(U32 id) { forgetId(id); }
+   static void idLeft(U32 id) { forgetId(id); }
    /// Changes whenever an object enters or leaves the ids in use (and when a
-   /// model is installed): what findObjectById answered stays true while it
-   /// does not change.
+   /// model is installed).
    static U32 idGeneration() { return smIdGeneration; }
    /// The model calls this on every change of the ids in use.
    static void idsChanged()
@@ -50,33 +65,99 @@ public:
    virtual const char* getDataField(SimObject* object, InternedString field, const char* index) = 0;
    virtual void setDataField(SimObject* object, InternedString field, const char* index, const char* value) = 0;
 
-   // --- Field texts kept by the interpreter's sites ---
-   /// A field's text as the object stores it: `capacity` bytes at `value`.
-   /// While `isNumber` is set the text is the "%d" text of `number` (the
-   /// interpreter sets both when it writes a whole number; every other
-   /// writer clears it), so a read needs no parsing.
-   struct FieldText
+   // --- Fields found by the interpreter's access sites ---
+   /// A dynamic field's value as the object keeps it: a text in `capacity`
+   /// bytes at `value` (a block from Memory::allocate, of 16 bytes at least),
+   /// or a number the interpreter stored, whose text is written there only
+   /// when something reads it (text()). Beside either stand the text's
+   /// readings as an integer (Str::toInt) and a float (Str::toDouble): a
+   /// text's are found on its first reading as a number, a fraction's
+   /// integer reading when it is read as one.
+   struct FieldValue
    {
+      enum : U8
+      {
+         Text,           ///< the text alone
+         ReadText,       ///< the text and its readings
+         WholePending,   ///< the "%d" text of intReading, not written yet
+         DecimalPending, ///< the "%g" text of decimal, not written yet
+      };
       char* value;
       U32 capacity;
-      S32 number;
-      bool isNumber;
+      U8 state;
+      S32 intReading;
+      F64 floatReading;
+      Str::ShortDecimal decimal;
+
+      const char* text()
+      {
+         if (state >= WholePending)
+            writeText();
+         return value;
+      }
+      S32 intValue()
+      {
+         if (state == Text)
+            readText();
+         else if (state == DecimalPending)
+            return Str::shortDecimalInt(decimal);
+         return intReading;
+      }
+      F64 floatValue()
+      {
+         if (state == Text)
+            readText();
+         return floatReading;
+      }
+      /// The value becomes the "%d" text of whole, written when read.
+      void setWhole(S32 whole)
+      {
+         intReading = whole;
+         floatReading = F64(whole);
+         state = WholePending;
+      }
+      /// The value becomes the "%g" text of number, written when read.
+      void setDecimal(const Str::ShortDecimal& number)
+      {
+         decimal = number;
+         floatReading = Str::shortDecimalValue(number);
+         state = DecimalPending;
+      }
+      /// The value becomes the text of `size` bytes (its NUL included) at
+      /// text, in a larger block when it does not fit.
+      void setText(const char* text, U32 size);
+
+   private:
+      void readText();
+      void writeText();
    };
-   /// The stored text of a plain field with no index, when reads and writes
-   /// of it do nothing but read and replace that text (no class field, no
-   /// hooks); null otherwise or when the object has no such field yet, with
-   /// `never` set when it cannot become one (a class field, or the object
-   /// keeps no dynamic fields). What it answers stays true while fieldStamp()
-   /// does not change.
-   virtual FieldText* findFieldText(SimObject* object, InternedString field, bool& never) = 0;
-   static U32 fieldStamp() { return smFieldStamp; }
-   /// The model calls this whenever a stored field text may go or stop being
-   /// plain (a field removed, an object's fields freed, field rules changed).
-   static void fieldTextsChanged()
+   /// What a field access site learnt of the class it saw last: where its
+   /// objects, with the same field permissions, keep the field it names.
+   struct FieldSite
    {
-      if (++smFieldStamp == 0)
-         smFieldStamp = 1;
-   }
+      enum : U8
+      {
+         Unknown,  ///< nothing learnt yet
+         Declared, ///< a field of the class (`field`)
+         Dynamic,  ///< a dynamic field, which an object may have or not
+         Nowhere,  ///< no field: reads are empty, writes do nothing
+      };
+      const AbstractClassRep* classRep;
+      const AbstractClassRep::Field* field;
+      U32 permissions;
+      /// What the model keeps to find a dynamic field sooner.
+      U32 hint;
+      U8 kind;
+   };
+   /// The value of the dynamic field `name` (no index) of object, found the
+   /// way the site learnt for the object's class; null when the object has
+   /// none, the site's kind then saying whether it is a declared field or
+   /// none the object can have.
+   virtual FieldValue* findField(SimObject* object, InternedString name, FieldSite& site) = 0;
+   /// A declared field a site found, read and written as getDataField and
+   /// setDataField would without an index.
+   virtual const char* getDeclaredField(SimObject* object, const FieldSite& site) = 0;
+   virtual void setDeclaredField(SimObject* object, const FieldSite& site, const char* value) = 0;
 
    // --- Calls from other threads ---
    /// Runs the function argv[0] (`object` null) or the method argv[0] of
@@ -120,7 +201,23 @@ public:
    virtual void discardDeclared(SimObject* object) = 0;
 
 private:
+   struct RememberedId
+   {
+      U32 id;
+      SimObject* object;
+   };
+   enum
+   {
+      RememberedIdCount = 4096,
+   };
+   static SimObject* rememberId(U32 id);
+   static void forgetId(U32 id)
+   {
+      RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
+      if (known.id == id)
+         known.object = nullptr;
+   }
    static ObjectModel* smInstalled;
    static U32 smIdGeneration;
-   static U32 smFieldStamp;
+   static RememberedId smRememberedIds[RememberedIdCount];
 };

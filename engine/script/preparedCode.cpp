@@ -84,6 +84,26 @@ bool isIntJump(U32 op)
    return op == JumpIfIntZero || op == JumpIfIntNonzero;
 }
 
+bool isFieldLoad(U32 op)
+{
+   return op == LoadFieldInt || op == LoadFieldFloat || op == LoadFieldString;
+}
+
+bool isFieldStore(U32 op)
+{
+   return op == StoreFieldInt || op == StoreFieldFloat || op == StoreFieldString;
+}
+
+/// How a field load or store takes its value.
+FieldForm fieldForm(U32 op)
+{
+   if (op == LoadFieldInt || op == StoreFieldInt)
+      return FieldAsInt;
+   if (op == LoadFieldFloat || op == StoreFieldFloat)
+      return FieldAsFloat;
+   return FieldAsString;
+}
+
 /// The opcode a breakpoint at offset keeps; InstructionCount when unknown.
 U32 keptOpcode(const CodeBlock& block, U32 offset)
 {
@@ -273,9 +293,306 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    end.kind = OpReturn;
    end.offset = size;
    prepared->store(U32(prepared->mInstructions.size()), end);
+   prepared->mRoles.assign(prepared->mInstructions.size(), NoRole);
+   prepared->mLandings.assign(prepared->mInstructions.size(), false);
+   for (const Instruction& in : prepared->mInstructions) {
+      if (in.opcode >= Breakpoint)
+         continue;
+      const OperandKind* kinds;
+      const U32 operands = instructionOperands(in.opcode, &kinds);
+      for (U32 i = 0; i < operands && in.offset + 1 + i < size; i++) {
+         const U32 target = U32(block.code[in.offset + 1 + i]);
+         if (kinds[i] == OperandTarget && target < size && prepared->opIndex[target] != NoOp &&
+             !(prepared->opIndex[target] & FunctionMark))
+            prepared->mLandings[prepared->opIndex[target]] = true;
+      }
+   }
+   prepared->findAppends(block);
+   prepared->findFieldReuses(block);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
       prepared->place(block, k);
    return prepared;
+}
+
+namespace
+{
+/// What an instruction does with the string stack's value.
+enum TextUse
+{
+   ReadsText,  ///< reads it (or may: anything not listed)
+   SetsText,   ///< replaces it without reading it
+   KeepsText,  ///< leaves it alone
+   JumpsOn,    ///< leaves it alone and may jump
+};
+
+/// Whether an instruction works only on the number stacks (and leaves the
+/// string stack alone): arithmetic, comparisons, number constants,
+/// conversions between numbers, and dropping a value.
+bool onlyNumbers(U32 op)
+{
+   if (op >= FloatEqual && op <= FloatNegate)
+      return true;
+   switch (op) {
+      case PushIntImmediate:
+      case PushFloatImmediate:
+      case FloatToInt:
+      case IntToFloat:
+      case FloatToNone:
+      case IntToNone:
+      case StringToNone:
+         return true;
+      default:
+         return false;
+   }
+}
+
+TextUse textUse(U32 op)
+{
+   if (onlyNumbers(op))
+      return KeepsText;
+   switch (op) {
+      case PushStringImmediate:
+      case TagToString:
+      case PushIdentImmediate:
+      case LoadVariableString:
+      case LoadFieldString:
+      case IntToString:
+      case FloatToString:
+      case PushFrame:
+         return SetsText;
+      case SelectVariable:
+      case SelectOrCreateVariable:
+      case LoadVariableInt:
+      case LoadVariableFloat:
+      case StoreVariableInt:
+      case StoreVariableFloat:
+      case SelectField:
+         return KeepsText;
+      case Jump:
+      case JumpIfFloatZero:
+      case JumpIfIntZero:
+      case JumpIfFloatNonzero:
+      case JumpIfIntNonzero:
+      case JumpIfIntZeroKeep:
+      case JumpIfIntNonzeroKeep:
+         return JumpsOn;
+      default:
+         return ReadsText;
+   }
+}
+
+/// Whether an instruction only reads: variables, fields and constants,
+/// numbers worked out and converted, texts joined and compared. It calls,
+/// stores, creates and jumps nothing, so every variable, object and field
+/// stays as it is (a field read may write the text of a number it holds).
+bool onlyReads(U32 op)
+{
+   if (onlyNumbers(op))
+      return true;
+   switch (op) {
+      case PushStringImmediate:
+      case PushIdentImmediate:
+      case SelectVariable:
+      case SelectVariableByString:
+      case LoadVariableInt:
+      case LoadVariableFloat:
+      case LoadVariableString:
+      case SelectObject:
+      case SelectField:
+      case SelectFieldIndex:
+      case LoadFieldInt:
+      case LoadFieldFloat:
+      case LoadFieldString:
+      case StringToInt:
+      case StringToFloat:
+      case FloatToString:
+      case IntToString:
+      case AdvanceString:
+      case AdvanceStringWithChar:
+      case AdvanceStringWithUnderscore:
+      case AdvanceStringNul:
+      case RewindString:
+      case TerminateRewindString:
+      case CompareStrings:
+         return true;
+      default:
+         return false;
+   }
+}
+
+/// How an instruction changes the depth of the string stack's values.
+S32 textDepthChange(U32 op)
+{
+   switch (op) {
+      case AdvanceString:
+      case AdvanceStringWithChar:
+      case AdvanceStringWithUnderscore:
+      case AdvanceStringNul:
+         return 1;
+      case RewindString:
+      case TerminateRewindString:
+      case CompareStrings:
+         return -1;
+      default:
+         return 0;
+   }
+}
+}
+
+PreparedCode::TextFate PreparedCode::textFateFrom(const CodeBlock& block, U32 k) const
+{
+   // Every way is followed until it sets the value (or comes back where it
+   // was: a loop that reads nothing); a long search gives up.
+   std::vector<U32> ways{k};
+   std::vector<bool> seen(mInstructions.size(), false);
+   const U32 region = mInstructions[k - 1].region;
+   U32 steps = 0;
+   bool returned = false;
+   while (!ways.empty()) {
+      U32 i = ways.back();
+      ways.pop_back();
+      for (;;) {
+         if (i >= mInstructions.size() || mInstructions[i].region != region || mInstructions[i].breakpoint ||
+             ++steps > 256)
+            return TextRead;
+         if (seen[i])
+            break;
+         seen[i] = true;
+         const U32 op = mInstructions[i].opcode;
+         const TextUse use = textUse(op);
+         if (use == SetsText)
+            break;
+         if (use == ReadsText) {
+            // A function's end hands the value to its caller.
+            if (op != Return || !region)
+               return TextRead;
+            returned = true;
+            break;
+         }
+         if (use == JumpsOn) {
+            const U32 target = U32(block.code[mInstructions[i].offset + 1]);
+            if (target >= opIndex.size() || opIndex[target] == NoOp || (opIndex[target] & FunctionMark))
+               return TextRead;
+            if (op == Jump) {
+               i = opIndex[target];
+               continue;
+            }
+            ways.push_back(opIndex[target]);
+         }
+         i++;
+      }
+   }
+   return returned ? TextOnlyReturned : TextUnread;
+}
+
+U8 PreparedCode::storeValueFlags(const CodeBlock& block, U32 k) const
+{
+   switch (textFateFrom(block, k)) {
+      case TextUnread: return ValueUnread;
+      case TextOnlyReturned: return ValueOnlyReturned;
+      default: return 0;
+   }
+}
+
+void PreparedCode::findFieldReuses(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   auto word = [&](U32 k) { return block.code[mInstructions[k].offset + 1]; };
+   auto inStatement = [&](U32 from, U32 to) {
+      for (U32 i = from; i <= to; i++)
+         if (i >= count || mInstructions[i].statementStart || mInstructions[i].breakpoint || mLandings[i] ||
+             mInstructions[i].region != mInstructions[from - 1].region)
+            return false;
+      return true;
+   };
+   // A field of the object a variable names, as one operation reads or
+   // writes it (the words the fused field operations are made from).
+   auto varField = [&](U32 k, bool load) {
+      if (k + 4 >= count || mInstructions[k].opcode != SelectVariable || !inStatement(k + 1, k + 4) ||
+          mInstructions[k + 1].opcode != LoadVariableString || mInstructions[k + 2].opcode != SelectObject ||
+          mInstructions[k + 3].opcode != SelectField)
+         return false;
+      const U32 o = mInstructions[k + 4].opcode;
+      InternedString name = reinterpret_cast<InternedString>(word(k));
+      if (!name || (name[0] != '$' && slotOf(mInstructions[k].region, name) == NoSlot))
+         return false;
+      return load ? isFieldLoad(o) : (o == StoreFieldInt || o == StoreFieldFloat);
+   };
+   for (U32 k = 0; k < count; k++) {
+      if (mRoles[k] != NoRole || !varField(k, true))
+         continue;
+      // The object stays selected up to the first instruction that selects
+      // another or a field: a store there writes to what the read found.
+      bool selected = true;
+      for (U32 j = k + 5; j < count && inStatement(j, j); j++) {
+         const U32 o = mInstructions[j].opcode;
+         if (selected && (o == StoreFieldInt || o == StoreFieldFloat)) {
+            mRoles[k] = KeepsField;
+            mRoles[j] = ReusesField;
+            break;
+         }
+         if (varField(j, false) && word(j) == word(k) && word(j + 3) == word(k + 3)) {
+            mRoles[k] = KeepsField;
+            mRoles[j] = ReusesField;
+            break;
+         }
+         if (!onlyReads(o))
+            break;
+         if (o == SelectObject || o == SelectField || o == SelectFieldIndex)
+            selected = false;
+      }
+   }
+}
+
+void PreparedCode::findAppends(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   auto word = [&](U32 k) { return block.code[mInstructions[k].offset + 1]; };
+   for (U32 k = 0; k + 2 < count; k++) {
+      const Instruction& load = mInstructions[k];
+      if (!isSelect(load.opcode) || mInstructions[k + 1].opcode != LoadVariableString ||
+          mInstructions[k + 1].statementStart || mLandings[k + 1])
+         continue;
+      const CodeWord name = word(k);
+      if (!name)
+         continue;
+      // The whole assignment is one statement of one function. At depth 0
+      // the value is the text so far: each part appended to it starts there
+      // and comes back with the RewindString that joins it on.
+      S32 depth = 0;
+      U32 j = k + 1;
+      bool found = false;
+      while (++j + 2 < count) {
+         const Instruction& in = mInstructions[j];
+         if (in.statementStart || in.breakpoint || mLandings[j] || in.region != load.region)
+            break;
+         const U32 op = in.opcode;
+         if (depth == 0) {
+            if (op == SelectOrCreateVariable && word(j) == name && mInstructions[j + 1].opcode == StoreVariableString &&
+                mInstructions[j + 2].opcode == StringToNone && !mInstructions[j + 1].statementStart &&
+                !mInstructions[j + 2].statementStart && !mLandings[j + 1] && !mLandings[j + 2]) {
+               found = j > k + 2;
+               break;
+            }
+            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
+               break;
+            depth = 1;
+            continue;
+         }
+         if (op == RewindString && depth == 1) {
+            depth = 0;
+            continue;
+         }
+         depth += textDepthChange(op);
+         if (!onlyReads(op) || depth == 0)
+            break;
+      }
+      if (!found || !textDeadFrom(block, j + 3))
+         continue;
+      mRoles[k] = BeginsAppend;
+      mRoles[j] = EndsAppend;
+      k = j + 2;
+   }
 }
 
 U32 PreparedCode::slotOf(U32 region, InternedString name) const
@@ -429,6 +746,9 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
 
       case SelectVariable:
       case SelectOrCreateVariable: {
+         if ((mRoles[k] == BeginsAppend || mRoles[k] == EndsAppend) && setVar(0, 0))
+            return mRoles[k] == BeginsAppend ? finish(OpAppendBegin, 2) : finish(OpAppendEnd, 3);
+         forget();
          if (!setVar(0, 0)) {
             // A name no slot knows (no name at all in a corrupt file):
             // found by name every time.
@@ -466,8 +786,20 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
                return finish(OpPushArgVar, 3);
             if (o2 == Return)
                return finish(OpReturnVar, 3);
-            if (o2 == SelectObject)
+            if (o2 == SelectObject) {
+               // A field of the object a variable names, read or given a
+               // number (a text to store comes after the object's name).
+               const U32 o4 = opc(4);
+               if (opc(3) == SelectField && (isFieldLoad(o4) || (isFieldStore(o4) && o4 != StoreFieldString))) {
+                  op.imm.w = word(3, 0);
+                  op.sub = fieldForm(o4);
+                  if (isFieldLoad(o4))
+                     return finish(mRoles[k] == KeepsField ? OpVarFieldLoadKept : OpVarFieldLoad, 5);
+                  op.flags |= storeValueFlags(block, k + 5);
+                  return finish(mRoles[k] == ReusesField ? OpVarFieldStoreKept : OpVarFieldStore, 5);
+               }
                return finish(OpSelectObjectVar, 3);
+            }
             return finish(OpLoadVarString, 2);
          }
          if (o1 == StoreVariableInt)
@@ -539,6 +871,16 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case SelectField:
          op.imm.w = word(0, 0);
          return finish(OpSelectField, 1);
+      case LoadFieldInt:
+      case LoadFieldFloat:
+      case LoadFieldString:
+      case StoreFieldInt:
+      case StoreFieldFloat:
+      case StoreFieldString:
+         op.sub = fieldForm(o);
+         if (o == StoreFieldInt || o == StoreFieldFloat)
+            op.flags |= storeValueFlags(block, k + 1);
+         return finish(mRoles[k] == ReusesField ? OpStoreFieldKept : plainKind(o), 1);
 
       case CreateObject:
          // Operands: parent name, datablock flag; a failure goes on after

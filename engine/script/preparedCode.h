@@ -158,7 +158,16 @@ namespace Interpreter
    X(ReturnFloat)              /* float to text, return */                                                      \
    X(ReturnInt)                /* integer to text, return */                                                    \
    X(ReturnVar)                /* load var as text, return */                                                   \
-   X(SelectObjectVar)          /* load var as text, select the object it names */
+   X(SelectObjectVar)          /* load var as text, select the object it names */                              \
+   X(VarFieldLoad)             /* SelectObjectVar, select the field, load it (as sub) */                        \
+   X(VarFieldStore)            /* SelectObjectVar, select the field, store a number in it (as sub) */          \
+   /* a field read and written again in one statement (see findFieldReuses) */                                  \
+   X(VarFieldLoadKept)         /* VarFieldLoad, keeping the object and the value it found */                    \
+   X(VarFieldStoreKept)        /* VarFieldStore to what the kept load found */                                  \
+   X(StoreFieldKept)           /* StoreField* (selected by the kept load) to what it found */                   \
+   /* "%t = %t @ ...": the text is appended to the variable in place */                                        \
+   X(AppendBegin)              /* load var[0] as the left side: nothing when it is a text, else its text */     \
+   X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */
 
 enum OpKind : U16
 {
@@ -168,12 +177,26 @@ enum OpKind : U16
       OpKindCount
 };
 
+/// How a field operation reads or writes the field (its `sub`).
+enum FieldForm : U8
+{
+   FieldAsInt,
+   FieldAsFloat,
+   FieldAsString,
+};
+
 enum OpFlags : U8
 {
    Var0Create = 1, ///< var[0] is selected with create
    Var0Global = 2, ///< var[0] is a "$" name (its entry is cached in the operation)
    Var1Create = 4,
    Var1Global = 8,
+   /// A field store whose value (the text of the number stored) nobody
+   /// reads: the string stack is left alone.
+   ValueUnread = 16,
+   /// A field store whose value only the function's end returns: left alone
+   /// when the caller drops the function's value.
+   ValueOnlyReturned = 32,
 };
 
 /// A variable an operation selects.
@@ -242,16 +265,9 @@ struct Op
       VarRef var[2];
       CallSite call;
    };
-   /// The object an id text found here last (SelectObject, method calls),
-   /// valid while objectGeneration equals ObjectModel::idGeneration(). Field
-   /// reads and writes keep here the object whose field `fieldName` they
-   /// found stored at `fieldText`, valid while objectGeneration equals
-   /// ObjectModel::fieldStamp().
-   SimObject* object;
-   U32 objectId;
-   U32 objectGeneration;
-   ObjectModel::FieldText* fieldText;
-   InternedString fieldName;
+   /// Field reads and writes: where objects of the class the site saw last
+   /// keep the field.
+   ObjectModel::FieldSite field;
 };
 
 struct FunctionInfo
@@ -318,6 +334,43 @@ private:
    /// The operations kept under breakpoints, by instruction (node-based: an
    /// operation stays where it is while others come and go).
    std::unordered_map<U32, Op> mKept;
+   /// The part an instruction plays in a run the passes below found.
+   enum Role : U8
+   {
+      NoRole,
+      BeginsAppend, ///< selects the variable an append extends
+      EndsAppend,   ///< stores it
+      KeepsField,   ///< selects the object whose field a later store writes
+      ReusesField,  ///< selects that object again, or stores to the field
+   };
+   std::vector<U8> mRoles;
+   /// Instructions that a jump (or a failed object declaration) may go to:
+   /// a run of instructions one operation reads as one is entered at its
+   /// start only when none inside it is one.
+   std::vector<bool> mLandings;
+
+   /// Marks the assignments "%t = %t @ ..." whose right side cannot change
+   /// %t (it reads variables, fields and constants, and calls nothing) and
+   /// whose value nobody reads: they append to %t in place.
+   void findAppends(const CodeBlock& block);
+   /// Marks a field read and then written in one statement ("%o.x = %o.x +
+   /// ..."), with only reads and arithmetic between: the write goes to what
+   /// the read found.
+   void findFieldReuses(const CodeBlock& block);
+   /// What becomes of the string stack's value on every way on from
+   /// instruction k: set again before anything reads it, or read only by
+   /// the end of the function (a Return), or maybe read.
+   enum TextFate
+   {
+      TextUnread,
+      TextOnlyReturned,
+      TextRead,
+   };
+   TextFate textFateFrom(const CodeBlock& block, U32 k) const;
+   bool textDeadFrom(const CodeBlock& block, U32 k) const { return textFateFrom(block, k) == TextUnread; }
+   /// The ValueUnread or ValueOnlyReturned flag of a field store whose
+   /// value is left on the string stack at instruction k.
+   U8 storeValueFlags(const CodeBlock& block, U32 k) const;
 
    /// The operation of instruction k as its words read (ignoring a
    /// breakpoint on it).

@@ -424,6 +424,34 @@ public:
       argUsed = 0;
       return count;
    }
+   /// closeFrame for code that reads the arguments as texts: a number's text
+   /// is written as its argument is handed out (writeArgumentTexts in the
+   /// same pass).
+   U32 closeFrameTexts(InternedString name, U32& argc, const char** argv)
+   {
+      pending = TextWritten;
+      const U32 mark = frameMarks[--frameCount];
+      const U32 first = mark + 1;
+      U32 count = valueCount - first;
+      if (count > MaxArgs)
+         count = MaxArgs;
+      argv[0] = name;
+      for (U32 i = 0; i < count; i++) {
+         const U32 index = first + i;
+         char* text = buffer + valueStarts[index];
+         if (argTextPending[index]) {
+            argTextPending[index] = false;
+            formatNumber(text, argNumbers[index]);
+         }
+         argv[i + 1] = text;
+      }
+      argc = count + 1;
+      const U32 end = start + 1;
+      start = valueStarts[mark];
+      valueCount = mark;
+      len = 0;
+      return end;
+   }
    /// Closes the innermost frame: argv[0] = name, argv[1..] the values pushed
    /// since it opened (at most MaxArgs). argv holds MaxArgs + 1 pointers.
    /// Returns the offset just past the last argument.

@@ -108,7 +108,7 @@ DynamicFieldTable::Entry* allocField()
 }
 
 /// A heap copy of a value of `size` bytes (its NUL included), in a block with
-/// a little room to grow.
+/// a little room to grow (and room for a number's text).
 char* copyValue(const char* value, U32 size, U32& capacity)
 {
    capacity = (size + 15) & ~U32(15);
@@ -119,8 +119,6 @@ char* copyValue(const char* value, U32 size, U32& capacity)
 
 void freeField(DynamicFieldTable::Entry* e)
 {
-   // Interpreter sites may hold the entry.
-   ObjectModel::fieldTextsChanged();
    Memory::release(e->value);
    e->value = nullptr;
    e->capacity = 0;
@@ -155,11 +153,6 @@ void writeText(Stream& stream, const std::string& text)
 // --------------------------------------------------------------------------
 // Dynamic fields
 // --------------------------------------------------------------------------
-U32 DynamicFieldTable::bucketOf(InternedString name)
-{
-   return hashPointer(name) % HashTableSize;
-}
-
 DynamicFieldTable::~DynamicFieldTable()
 {
    for (Entry*& head : mHashTable)
@@ -185,39 +178,24 @@ void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
    }
    U32 size = U32(Str::length(value)) + 1;
    if (e) {
-      e->isNumber = false;
       // Scripts write the same fields over and over: a value that fits
       // takes the place of the old one.
-      if (size <= e->capacity) {
-         std::memmove(e->value, value, size);
-         return;
-      }
-      char* copy = copyValue(value, size, e->capacity);
-      Memory::release(e->value);
-      e->value = copy;
+      e->setText(value, size);
       return;
    }
    mVersion++;
    e = allocField();
    e->slotName = name;
    e->value = copyValue(value, size, e->capacity);
-   e->isNumber = false;
+   e->state = Entry::Text;
    e->next = nullptr;
    *link = e;
 }
 
-DynamicFieldTable::Entry* DynamicFieldTable::findEntry(InternedString name) const
+const char* DynamicFieldTable::getFieldValue(InternedString name)
 {
-   for (Entry* e = mHashTable[bucketOf(name)]; e; e = e->next)
-      if (e->slotName == name)
-         return e;
-   return nullptr;
-}
-
-const char* DynamicFieldTable::getFieldValue(InternedString name) const
-{
-   const Entry* e = findEntry(name);
-   return e ? e->value : nullptr;
+   Entry* e = findEntry(name);
+   return e ? e->text() : nullptr;
 }
 
 void DynamicFieldTable::copyFrom(const DynamicFieldTable* other)
@@ -225,7 +203,7 @@ void DynamicFieldTable::copyFrom(const DynamicFieldTable* other)
    mVersion++;
    for (Entry* head : other->mHashTable)
       for (Entry* e = head; e; e = e->next)
-         setFieldValue(e->slotName, e->value);
+         setFieldValue(e->slotName, e->text());
 }
 
 U32 DynamicFieldTable::getCount() const
@@ -285,7 +263,9 @@ bool SimObject::registerObject()
    mFlags &= ~U32(Deleted | Removed);
    if (!mId)
       mId = Sim::getNextObjectId();
+   keepClassRep();
    Sim::insertIntoIdDictionary(this);
+   ObjectModel::idEntered(mId);
    Sim::insertIntoNameDictionary(this);
    // A script callback of onAdd may delete the object; it is not freed under
    // us but handed back to the creator as a failed registration.
@@ -337,6 +317,7 @@ void SimObject::unregisterObject()
    processDeleteNotifies();
    Sim::removeFromNameDictionary(this);
    Sim::removeFromIdDictionary(this);
+   ObjectModel::idLeft(mId);
    Sim::cancelPendingEvents(this);
 }
 
@@ -369,8 +350,10 @@ void SimObject::setId(SimObjectId id)
       return;
    }
    Sim::removeFromIdDictionary(this);
+   ObjectModel::idLeft(mId);
    mId = id ? id : Sim::getNextObjectId();
    Sim::insertIntoIdDictionary(this);
+   ObjectModel::idEntered(mId);
 }
 
 void SimObject::assignName(const char* name)
@@ -518,19 +501,8 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
 {
    AbstractClassRep* rep = getClassRep();
    if ((mFlags & ModStaticFields) && rep) {
-      if (const AbstractClassRep::Field* f = rep->findField(fieldName)) {
-         S32 i = index ? Str::toInt(index) : -1;
-         if (i == -1) {
-            if (f->elementCount != 1)
-               return "";
-            i = 0;
-         } else if (i < 0 || i >= f->elementCount)
-            return "";
-         if (f->type < 0)
-            return "";
-         const char* text = Con::getData(f->type, reinterpret_cast<U8*>(this) + f->offset, i, f->table, f->flag);
-         return f->getDataFn(this, text);
-      }
+      if (const AbstractClassRep::Field* f = rep->findField(fieldName))
+         return getDeclaredField(*f, index ? Str::toInt(index) : -1);
    }
    if ((mFlags & ModDynamicFields) && mFieldDictionary) {
       InternedString name = fieldName;
@@ -547,13 +519,64 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
    return "";
 }
 
-DynamicFieldTable::Entry* SimObject::findPlainFieldText(InternedString fieldName, bool& never)
+const char* SimObject::getDeclaredField(const AbstractClassRep::Field& field, S32 index)
 {
-   AbstractClassRep* rep = getClassRep();
-   never = !(mFlags & ModDynamicFields) || ((mFlags & ModStaticFields) && rep && rep->findField(fieldName));
-   if (never || !mFieldDictionary)
-      return nullptr;
-   return mFieldDictionary->findEntry(fieldName);
+   // No index reads the one element of a single field.
+   if (index == -1) {
+      if (field.elementCount != 1)
+         return "";
+      index = 0;
+   }
+   else if (index < 0 || index >= field.elementCount)
+      return "";
+   if (field.type < 0)
+      return "";
+   const char* text = Con::getData(field.type, reinterpret_cast<U8*>(this) + field.offset, index, field.table, field.flag);
+   return field.getDataFn(this, text);
+}
+
+void SimObject::setDeclaredField(const AbstractClassRep::Field& field, S32 index, const char* value)
+{
+   if (field.type < 0)
+      return;
+   if (index >= 0 && index < field.elementCount) {
+      ConsoleBaseType* cbt = ConsoleBaseType::getType(field.type);
+      char prep[2048];
+      const char* prepared = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
+      char copy[2048] = {};
+      Str::copyN(copy, prepared, sizeof(copy) - 1);
+      // A misspelt value would otherwise pass unseen as another one.
+      if (field.table && field.type == TypeEnum)
+         Con::checkEnumText(*field.table, copy, "%s%s%s, field %s", getClassName(), getName() ? " " : "",
+                            getName() ? getName() : "", field.pFieldname);
+      if (field.setDataFn(this, copy)) {
+         const char* argv[1] = {copy};
+         Con::setData(field.type, reinterpret_cast<U8*>(this) + field.offset, index, 1, argv, field.table, 0);
+      }
+   }
+   if (field.validator)
+      field.validator->validateType(this, reinterpret_cast<U8*>(this) + field.offset);
+   onFieldModified(field.pFieldname);
+}
+
+DynamicFieldTable::Entry* SimObject::findFieldAfresh(InternedString fieldName, ObjectModel::FieldSite& site)
+{
+   // The class's fields never change, so what one object of a class answers,
+   // every object of the class with the same permissions does.
+   keepClassRep();
+   const AbstractClassRep* rep = mClassRep;
+   const U32 permissions = mFlags & (ModStaticFields | ModDynamicFields);
+   const AbstractClassRep::Field* field = (permissions & ModStaticFields) && rep ? rep->findField(fieldName) : nullptr;
+   site.classRep = rep;
+   site.permissions = permissions;
+   site.field = field;
+   site.hint = DynamicFieldTable::bucketOf(fieldName);
+   site.kind = field                               ? ObjectModel::FieldSite::Declared
+               : (permissions & ModDynamicFields) ? ObjectModel::FieldSite::Dynamic
+                                                  : ObjectModel::FieldSite::Nowhere;
+   return site.kind == ObjectModel::FieldSite::Dynamic && mFieldDictionary
+             ? mFieldDictionary->findEntry(fieldName, site.hint)
+             : nullptr;
 }
 
 void SimObject::setDataField(InternedString fieldName, const char* index, const char* value)
@@ -561,27 +584,7 @@ void SimObject::setDataField(InternedString fieldName, const char* index, const 
    AbstractClassRep* rep = getClassRep();
    if ((mFlags & ModStaticFields) && rep) {
       if (const AbstractClassRep::Field* f = rep->findField(fieldName)) {
-         if (f->type < 0)
-            return;
-         S32 i = index ? Str::toInt(index) : 0;
-         if (i >= 0 && i < f->elementCount) {
-            ConsoleBaseType* cbt = ConsoleBaseType::getType(f->type);
-            char prep[2048];
-            const char* prepared = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
-            char copy[2048] = {};
-            Str::copyN(copy, prepared, sizeof(copy) - 1);
-            // A misspelt value would otherwise pass unseen as another one.
-            if (f->table && f->type == TypeEnum)
-               Con::checkEnumText(*f->table, copy, "%s%s%s, field %s", getClassName(), getName() ? " " : "",
-                                  getName() ? getName() : "", fieldName);
-            if (f->setDataFn(this, copy)) {
-               const char* argv[1] = {copy};
-               Con::setData(f->type, reinterpret_cast<U8*>(this) + f->offset, i, 1, argv, f->table, 0);
-            }
-         }
-         if (f->validator)
-            f->validator->validateType(this, reinterpret_cast<U8*>(this) + f->offset);
-         onFieldModified(fieldName);
+         setDeclaredField(*f, index ? Str::toInt(index) : 0, value);
          return;
       }
    }
@@ -822,7 +825,7 @@ void sortedDynamicFields(SimObject* object, Vector<DynamicFieldTable::Entry*>& o
          if (rep && rep->findField(e->slotName))
             continue;
          if (forWriting) {
-            if (!object->shouldWriteField(e->slotName, e->value))
+            if (!object->shouldWriteField(e->slotName, e->text()))
                continue;
             if (!SimObject::isIdentifier(e->slotName)) {
                Con::warnf("SimObject::writeDynamicFields - skipping field \"%s\" of object %d: not a valid field name",
@@ -847,7 +850,7 @@ void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
       writeTabs(stream, tabStop + 1);
       std::string line = e->slotName;
       line += " = \"";
-      line += escaped(e->value);
+      line += escaped(e->text());
       line += "\";\r\n";
       writeText(stream, line);
    }
@@ -995,7 +998,7 @@ void SimObject::dumpDynamicFields()
    Vector<DynamicFieldTable::Entry*> list;
    sortedDynamicFields(this, list, false);
    for (DynamicFieldTable::Entry* e : list) {
-      std::string line = std::string("  ") + e->slotName + " = \"" + escaped(e->value);
+      std::string line = std::string("  ") + e->slotName + " = \"" + escaped(e->text());
       Con::printf("%s\"", line.c_str());
    }
 }
@@ -1091,7 +1094,7 @@ ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicFiel
       Con::warnf("Invalid dynamic field index passed to SimObject::getDynamicField!");
       return "";
    }
-   return Con::formatReturnBuffer(256, "%s\t%s", e->slotName, e->value);
+   return Con::formatReturnBuffer(256, "%s\t%s", e->slotName, e->text());
 }
 
 ConsoleMethod(SimObject, dump, void, 2, 2, "obj.dump()")

@@ -3,6 +3,7 @@
 // delete: id and name, namespace, dynamic fields, the notify list through
 // which watchers and references learn of its deletion, fields by name, and
 // writing itself out as a script declaration.
+#include "script/consoleInternal.h"
 #include "script/consoleObject.h"
 #include "script/objectModel.h"
 
@@ -41,9 +42,9 @@ public:
    {
       HashTableSize = 19,
    };
-   /// `value` is a copy of the text on the engine heap, in a block of
-   /// `capacity` bytes; the interpreter may rewrite it in place.
-   struct Entry : ObjectModel::FieldText
+   /// The value (see ObjectModel::FieldValue: read its text through text());
+   /// the interpreter rewrites it in place.
+   struct Entry : ObjectModel::FieldValue
    {
       InternedString slotName;
       Entry* next;
@@ -54,14 +55,22 @@ public:
 
    ~DynamicFieldTable();
    void setFieldValue(InternedString name, const char* value);
-   const char* getFieldValue(InternedString name) const;
-   Entry* findEntry(InternedString name) const;
+   const char* getFieldValue(InternedString name);
+   Entry* findEntry(InternedString name) const { return findEntry(name, bucketOf(name)); }
+   /// findEntry where the bucket of the name is known.
+   Entry* findEntry(InternedString name, U32 bucket) const
+   {
+      for (Entry* e = mHashTable[bucket]; e; e = e->next)
+         if (e->slotName == name)
+            return e;
+      return nullptr;
+   }
    void copyFrom(const DynamicFieldTable* other);
    U32 getCount() const;
    /// The entry at that position in table order, or null.
    Entry* getEntry(U32 index) const;
 
-   static U32 bucketOf(InternedString name);
+   static U32 bucketOf(InternedString name) { return hashPointer(name) % HashTableSize; }
 };
 
 class SimObject : public ConsoleObject
@@ -126,16 +135,8 @@ public:
    bool isExpanded() const { return (mFlags & Expanded) != 0; }
    void setExpanded(bool on) { mFlags = on ? (mFlags | Expanded) : (mFlags & ~U32(Expanded)); }
    U32 getFlags() const { return mFlags; }
-   void setModStaticFields(bool on)
-   {
-      mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields));
-      ObjectModel::fieldTextsChanged();
-   }
-   void setModDynamicFields(bool on)
-   {
-      mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields));
-      ObjectModel::fieldTextsChanged();
-   }
+   void setModStaticFields(bool on) { mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields)); }
+   void setModDynamicFields(bool on) { mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields)); }
 
    // Notifications.
    void deleteNotify(SimObject* watched);
@@ -152,9 +153,22 @@ public:
    // Fields by name.
    const char* getDataField(InternedString fieldName, const char* index);
    void setDataField(InternedString fieldName, const char* index, const char* value);
-   /// The stored entry of a dynamic field that no class field hides; null
-   /// when there is none (see ObjectModel::findFieldText).
-   DynamicFieldTable::Entry* findPlainFieldText(InternedString fieldName, bool& never);
+   /// A field of the object's class, element `index` (the same checks and
+   /// hooks as by name).
+   const char* getDeclaredField(const AbstractClassRep::Field& field, S32 index);
+   void setDeclaredField(const AbstractClassRep::Field& field, S32 index, const char* value);
+   /// The value of the dynamic field `fieldName` as a site finds it (see
+   /// ObjectModel::findField).
+   DynamicFieldTable::Entry* findField(InternedString fieldName, ObjectModel::FieldSite& site)
+   {
+      if (__builtin_expect(site.classRep != mClassRep ||
+                              site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)),
+                           0))
+         return findFieldAfresh(fieldName, site);
+      if (site.kind != ObjectModel::FieldSite::Dynamic || !mFieldDictionary)
+         return nullptr;
+      return mFieldDictionary->findEntry(fieldName, site.hint);
+   }
    DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
    void assignFieldsFrom(SimObject* source);
    bool isLocked();
@@ -219,8 +233,19 @@ protected:
    DynamicFieldTable* mFieldDictionary = nullptr;
    bool mCanSaveFieldDictionary = true;
    InternedString mInternalName = nullptr;
+   /// getClassRep(), kept once the object is whole (it is declared or
+   /// registered, or a field site meets it): field sites compare it.
+   const AbstractClassRep* mClassRep = nullptr;
 
    void writeDeclaration(Stream& stream, U32 tabStop);
+   /// findField for a site that knows another class or other permissions:
+   /// it learns where objects of this class with this object's permissions
+   /// keep the field.
+   DynamicFieldTable::Entry* findFieldAfresh(InternedString fieldName, ObjectModel::FieldSite& site);
+
+public:
+   /// Keeps getClassRep() for the field sites; only for a whole object.
+   void keepClassRep() { mClassRep = getClassRep(); }
 };
 
 /// A pointer to a Sim object that is cleared when the object is unregistered.

@@ -40,9 +40,19 @@ const char* SimObjectModel::getDataField(SimObject* object, InternedString field
    return object->getDataField(field, index);
 }
 
-ObjectModel::FieldText* SimObjectModel::findFieldText(SimObject* object, InternedString field, bool& never)
+ObjectModel::FieldValue* SimObjectModel::findField(SimObject* object, InternedString name, FieldSite& site)
 {
-   return object->findPlainFieldText(field, never);
+   return object->findField(name, site);
+}
+
+const char* SimObjectModel::getDeclaredField(SimObject* object, const FieldSite& site)
+{
+   return object->getDeclaredField(*site.field, -1);
+}
+
+void SimObjectModel::setDeclaredField(SimObject* object, const FieldSite& site, const char* value)
+{
+   object->setDeclaredField(*site.field, 0, value);
 }
 
 void SimObjectModel::setDataField(SimObject* object, InternedString field, const char* index, const char* value)
@@ -97,6 +107,7 @@ SimObject* SimObjectModel::prepareDeclared(ConsoleObject* instance, const Declar
       delete instance;
       return nullptr;
    }
+   object->keepClassRep();
    InternedString parentName = declaration.parentName;
    if (parentName && parentName[0]) {
       SimObject* parent = Sim::findObject(parentName);

@@ -14,7 +14,9 @@ public:
    const char* getName(SimObject* object) override;
    Namespace* getNamespace(SimObject* object) override;
    const char* getDataField(SimObject* object, InternedString field, const char* index) override;
-   FieldText* findFieldText(SimObject* object, InternedString field, bool& never) override;
+   FieldValue* findField(SimObject* object, InternedString name, FieldSite& site) override;
+   const char* getDeclaredField(SimObject* object, const FieldSite& site) override;
+   void setDeclaredField(SimObject* object, const FieldSite& site, const char* value) override;
    void setDataField(SimObject* object, InternedString field, const char* index, const char* value) override;
    const char* callOnMainThread(SimObject* object, S32 argc, const char** argv) override;
 

@@ -206,6 +206,71 @@ TEST(Str, WholeNumbersPastAMillionPrintAsPrintfDoes)
    }
 }
 
+TEST(Str, FractionsPrintAndReadBackAsPrintfAndStrtodDo)
+{
+   // Values of every size around the bounds of the quick rounding, the
+   // powers of ten and their neighbours, the limits of the fixed form, exact
+   // ties (to even) and values a hair either side of a tie.
+   std::vector<F64> values = {0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 99999.95, 999999.5, 999999.4999999, 100000.5,
+                              100001.5, 0.0001, 0.00009999995, 0.000099999, 1e-5, 1.0000005, 12.34565, 2000.005,
+                              1e-16, 9.9999e-17, 1e21, 9.99999e20, 5e-324, 1e300, 123456.75};
+   for (S32 power = -18; power <= 23; power++) {
+      const F64 p = std::pow(10.0, power);
+      values.push_back(p);
+      values.push_back(std::nextafter(p, 0.0));
+      values.push_back(std::nextafter(p, 1e300));
+   }
+   U64 seed = 987654321;
+   auto next = [&seed]() {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return seed >> 11;
+   };
+   for (int i = 0; i < 20000; i++) {
+      // Seven digits ending in 5 at a random scale: a tie in decimal, which
+      // the binary value misses by a hair one way or the other.
+      const F64 tie = F64(1000005 + 10 * (next() % 900000)) * std::pow(10.0, S32(next() % 30) - 20);
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0));
+      // Any bit pattern with an exponent from 1e-20 to 1e25.
+      U64 bits = (next() & 0x000FFFFFFFFFFFFFull) | (U64(1023 - 67 + next() % 150) << 52);
+      F64 any;
+      std::memcpy(&any, &bits, sizeof(any));
+      values.push_back(any);
+   }
+   char got[32];
+   char expected[32];
+   U32 quick = 0;
+   for (F64 v : values) {
+      for (F64 value : {v, -v}) {
+         Str::formatDouble(got, value);
+         std::snprintf(expected, sizeof(expected), "%g", value);
+         ASSERT_STREQ(got, expected) << std::hexfloat << value;
+         Str::ShortDecimal number;
+         if (!Str::toShortDecimal(value, number))
+            continue;
+         quick++;
+         char text[16];
+         Str::formatShortDecimal(text, number);
+         ASSERT_STREQ(text, expected) << std::hexfloat << value;
+         const F64 readBack = std::strtod(expected, nullptr);
+         const F64 value2 = Str::shortDecimalValue(number);
+         ASSERT_EQ(std::memcmp(&readBack, &value2, sizeof(F64)), 0) << expected;
+         ASSERT_EQ(Str::shortDecimalInt(number), Str::toInt(expected)) << expected;
+      }
+   }
+   // The quick way takes all but the values within a hair of a tie: of
+   // the values in its range that are not made to lie there, nearly all.
+   U32 inRange = 0;
+   U32 taken = 0;
+   for (F64 v = 1e-16; v < 1e21; v *= 1.0137) {
+      Str::ShortDecimal number;
+      inRange++;
+      taken += Str::toShortDecimal(v, number);
+   }
+   EXPECT_GT(quick, 0u);
+   EXPECT_GE(taken, inRange - inRange / 1000);
+}
+
 TEST(Str, NumberTextsMatchPrintfForms)
 {
    struct

@@ -71,11 +71,13 @@ public:
       of(object)->fields[field] = value;
    }
    // Fields here are read and written only through the calls above.
-   FieldText* findFieldText(SimObject*, InternedString, bool& never) override
+   FieldValue* findField(SimObject*, InternedString, FieldSite& site) override
    {
-      never = true;
+      site.kind = FieldSite::Dynamic;
       return nullptr;
    }
+   const char* getDeclaredField(SimObject*, const FieldSite&) override { return ""; }
+   void setDeclaredField(SimObject*, const FieldSite&, const char*) override {}
    const char* callOnMainThread(SimObject*, S32, const char**) override { return ""; }
 
    SimObject* findRedeclaredDataBlock(const Declaration&, bool& refused) override

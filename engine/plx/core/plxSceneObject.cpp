@@ -664,7 +664,7 @@ void plxSceneObject::applyConfigDatablock(const char* name)
       return;
    if (DynamicFieldTable* fields = datablock->getFieldDictionary())
       for (U32 i = 0; DynamicFieldTable::Entry* entry = fields->getEntry(i); i++)
-         setDataField(entry->slotName, nullptr, entry->value);
+         setDataField(entry->slotName, nullptr, entry->text());
    datablock->addMember(this);
    configDatablock = datablock;
 }
