@@ -23,7 +23,7 @@ Processor::Probe Processor::probeHardware()
       probe.signature = a & 0xFF0;
       probe.features = d;
    }
-   if (__get_cpuid_max(0x80000000, nullptr) > 0x80000000 && __get_cpuid(0x80000001, &a, &b, &c, &d))
+   if (unsigned(__get_cpuid_max(0x80000000, nullptr)) > 0x80000000u && __get_cpuid(0x80000001, &a, &b, &c, &d))
       probe.features |= d & 0x80000000u;
 #endif
    return probe;
