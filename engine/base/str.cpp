@@ -177,13 +177,21 @@ char* Str::tokenize(char* text, const char* delimiters)
 
 S32 Str::toInt(const char* text)
 {
-   // Plain digits, the usual text, read at once: nine cannot overflow.
-   U32 quick = 0;
-   const char* p = text;
-   while (U32(*p - '0') < 10 && p - text < 9)
-      quick = quick * 10 + U32(*p++ - '0');
-   if (p != text && U32(*p - '0') >= 10)
-      return S32(quick);
+   // Plain digits, the usual text, read at once: nine cannot overflow. The
+   // steps are written out, since most such texts are short.
+   U32 quick = U32(U8(text[0]) - '0');
+   if (quick < 10) {
+      U32 i = 1;
+#pragma GCC unroll 8
+      for (; i < 9; i++) {
+         const U32 digit = U32(U8(text[i]) - '0');
+         if (digit >= 10)
+            return S32(quick);
+         quick = quick * 10 + digit;
+      }
+      if (U32(U8(text[i]) - '0') >= 10)
+         return S32(quick);
+   }
    while (isSpace(*text))
       ++text;
    bool negative = false;
@@ -318,13 +326,19 @@ U32 formatWholeG(char* dest, F64 value)
 }
 } // namespace
 
-bool Str::toShortDecimal(F64 value, ShortDecimal& out)
+namespace
+{
+/// toShortDecimal, and with `reading` also shortDecimalValue of what it
+/// found, from the power of ten it scaled by.
+inline __attribute__((always_inline)) bool shortDecimalOf(F64 value, Str::ShortDecimal& out, F64* reading)
 {
    out.negative = std::signbit(value);
    const F64 size = std::fabs(value);
    if (size == 0.0) {
       out.digits = 0;
       out.exponent = 0;
+      if (reading)
+         *reading = value;
       return true;
    }
    // (NaN fails here too.) Within these bounds every power of ten used
@@ -360,7 +374,23 @@ bool Str::toShortDecimal(F64 value, ShortDecimal& out)
       return false;
    out.digits = digits;
    out.exponent = exponent;
+   if (reading) {
+      const S32 power = 5 - exponent;
+      const F64 size = power >= 0 ? F64(digits) / kPowersOfTen[power] : F64(digits) * kPowersOfTen[-power];
+      *reading = out.negative ? -size : size;
+   }
    return true;
+}
+} // namespace
+
+bool Str::toShortDecimal(F64 value, ShortDecimal& out)
+{
+   return shortDecimalOf(value, out, nullptr);
+}
+
+bool Str::toShortDecimal(F64 value, ShortDecimal& out, F64& reading)
+{
+   return shortDecimalOf(value, out, &reading);
 }
 
 F64 Str::shortDecimalValue(const ShortDecimal& number)

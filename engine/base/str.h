@@ -87,6 +87,9 @@ struct ShortDecimal
 /// 1e-17 .. 1e22, or lies too close to halfway between two six-digit
 /// numbers for the quick rounding to tell (formatDouble takes printf then).
 bool toShortDecimal(F64 value, ShortDecimal& out);
+/// toShortDecimal, with `reading` the value of the text (shortDecimalValue
+/// of what it found) in the same pass.
+bool toShortDecimal(F64 value, ShortDecimal& out, F64& reading);
 /// The value of the text (as toDouble of it): one exact division or
 /// product, rounded once, as strtod rounds.
 F64 shortDecimalValue(const ShortDecimal& number);

@@ -834,9 +834,9 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
    return resolveLocal(ref, op->flags & createFlag, r);
 }
 
-/// Selects the object a variable names; the string stack's value becomes
-/// the variable's text.
-__attribute__((noinline)) SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
+/// selectObjectOf for every variable but one that holds the id of an object
+/// looked up lately.
+__attribute__((noinline)) SimObject* selectObjectOfText(TextValueStack& S, const Dictionary::Entry* e)
 {
    S32 whole;
    if (e && e->getIntText(whole)) {
@@ -846,6 +846,20 @@ __attribute__((noinline)) SimObject* selectObjectOf(TextValueStack& S, const Dic
    }
    S.setStringValue(e ? e->getStringValue() : "");
    return findObjectAt(S.getStringValue());
+}
+
+/// Selects the object a variable names; the string stack's value becomes
+/// the variable's text. A field access through a variable holding an id,
+/// the usual one, stays in the loop.
+inline __attribute__((always_inline)) SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
+{
+   S32 id;
+   SimObject* object;
+   if (__builtin_expect(e && e->getWholeText(id) && id >= 0 && (object = ObjectModel::rememberedObject(U32(id))), 1)) {
+      S.setIntValueLater(id);
+      return object;
+   }
+   return selectObjectOfText(S, e);
 }
 
 /// Makes the string stack's value a dynamic field's text: a whole number
@@ -916,7 +930,8 @@ __attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue*
 {
    TextValueStack& S = gTextValueStack;
    Str::ShortDecimal six;
-   if (!Str::toShortDecimal(number, six)) {
+   F64 reading;
+   if (!Str::toShortDecimal(number, six, reading)) {
       if (read)
          S.setFloatValueLater(number);
       return false;
@@ -929,7 +944,7 @@ __attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue*
    }
    if (!value)
       return false;
-   value->setDecimal(six);
+   value->setDecimal(six, reading);
    return true;
 }
 
@@ -1348,12 +1363,12 @@ L_DefineFunction:
    defineFunction(*r, op);
    NEXT();
 L_Call: {
-   // The quick way: a script function (or a method of an object given by
-   // its id) this site called before, with nothing to print on the way in.
-   // It runs in this loop.
+   // The quick way: a function or method (of an object given by its id)
+   // this site found before, with nothing to print on the way in. A script
+   // function runs in this loop.
    const CallSite& site = op->call;
    SimObject* object = nullptr;
-   if (site.sequence != Namespace::cacheSequence() || !site.callee)
+   if (site.sequence != Namespace::cacheSequence())
       goto slowCall;
    if (site.kind == MethodCall) {
       const U32 mark = S.frameMarks[S.frameCount - 1];
@@ -1368,12 +1383,27 @@ L_Call: {
       goto slowCall;
    {
       Namespace::Entry* entry = site.entry;
-      if (r->noCalls || !entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
+      if (!entry || r->noCalls)
          goto slowCall;
       if (r->frame) {
          r->frame->code = r->block;
          r->frame->ip = op->offset;
       }
+      if (!site.callee) {
+         if (entry->mType == Namespace::Entry::ScriptFunctionType)
+            goto slowCall;
+         SYNC();
+         const CallOutcome outcome = callNative(*r, op, entry, object);
+         RELOAD();
+         if (__builtin_expect(outcome == CallOverflow, 0))
+            goto stackOverflow;
+         op = op->nextOp;
+         if (outcome == CallSkipConversion)
+            op = op->nextOp;
+         DISPATCH();
+      }
+      if (!entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
+         goto slowCall;
       U32 first;
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)

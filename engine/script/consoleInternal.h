@@ -350,6 +350,12 @@ public:
             return TextValueStack::floatIsIntText(F64(fval), value);
          return false;
       }
+      /// getIntText of a whole number's value (not a float's).
+      bool getWholeText(S32& value) const
+      {
+         value = ival;
+         return type == TypeInternalInt || (type == TypeInternalString && textPending);
+      }
       /// When the value's text is the "%g" text of a number
       /// TextValueStack::floatIsExponentText gives (whatever its type), that
       /// number; the text need not be written to find it.

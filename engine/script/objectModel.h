@@ -37,10 +37,16 @@ public:
    /// ids are never used again, but datablock ids and ids given by setId are.
    static SimObject* findObjectByIdRemembered(U32 id)
    {
-      const RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
-      if (known.id == id && known.object)
-         return known.object;
+      if (SimObject* object = rememberedObject(id))
+         return object;
       return rememberId(id);
+   }
+   /// The object of the id when it is remembered; else null (it may still
+   /// exist).
+   static SimObject* rememberedObject(U32 id)
+   {
+      const RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
+      return known.id == id ? known.object : nullptr;
    }
    /// The model calls these whenever an object enters or leaves the ids in
    /// use.
@@ -116,11 +122,12 @@ public:
          floatReading = F64(whole);
          state = WholePending;
       }
-      /// The value becomes the "%g" text of number, written when read.
-      void setDecimal(const Str::ShortDecimal& number)
+      /// The value becomes the "%g" text of number, written when read;
+      /// `reading` is the text's value (Str::shortDecimalValue of number).
+      void setDecimal(const Str::ShortDecimal& number, F64 reading)
       {
          decimal = number;
-         floatReading = Str::shortDecimalValue(number);
+         floatReading = reading;
          state = DecimalPending;
       }
       /// The value becomes the text of `size` bytes (its NUL included) at

@@ -243,12 +243,39 @@ public:
       static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                       "8081828384858687888990919293949596979899";
+      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+      // Most numbers scripts pass and print (ids, counts, indexes) have at
+      // most four digits: those are written in place.
+      if (magnitude < 10000) {
+         char* q = dest;
+         if (value < 0)
+            *q++ = '-';
+         if (magnitude >= 100) {
+            const U32 high = magnitude / 100;
+            magnitude -= high * 100;
+            if (high >= 10) {
+               std::memcpy(q, pairs + high * 2, 2);
+               q += 2;
+            }
+            else
+               *q++ = char('0' + high);
+            std::memcpy(q, pairs + magnitude * 2, 2);
+            q += 2;
+         }
+         else if (magnitude >= 10) {
+            std::memcpy(q, pairs + magnitude * 2, 2);
+            q += 2;
+         }
+         else
+            *q++ = char('0' + magnitude);
+         *q = 0;
+         return U32(q - dest);
+      }
       // The digits are made from the last, right-aligned in a block of which
       // 16 bytes are copied at once: dest always has that room.
       char block[32];
       char* end = block + 16;
       char* p = end;
-      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
       while (magnitude >= 100) {
          U32 pair = magnitude % 100;
          magnitude /= 100;
