@@ -855,7 +855,7 @@ inline __attribute__((always_inline)) SimObject* selectObjectOf(TextValueStack& 
 {
    S32 id;
    SimObject* object;
-   if (__builtin_expect(e && e->getWholeText(id) && id >= 0 && (object = ObjectModel::rememberedObject(U32(id))), 1)) {
+   if (__builtin_expect(e && e->getWholeText(id) && (object = ObjectModel::rememberedObject(U32(id))), 1)) {
       S.setIntValueLater(id);
       return object;
    }
@@ -931,7 +931,7 @@ __attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue*
    TextValueStack& S = gTextValueStack;
    Str::ShortDecimal six;
    F64 reading;
-   if (!Str::toShortDecimal(number, six, reading)) {
+   if (!Str::toShortDecimalIn(number, six, &reading)) {
       if (read)
          S.setFloatValueLater(number);
       return false;
@@ -1226,24 +1226,29 @@ L_SelectObject:
 L_SelectObjectVar:
    r->curObject = selectObjectOf(S, VAR0());
    NEXT();
-L_VarFieldLoad:
-   r->curObject = selectObjectOf(S, VAR0());
-   r->curField = reinterpret_cast<InternedString>(op->imm.w);
-   gFieldIndex[0] = 0;
-   goto loadField;
-L_VarFieldLoadKept: {
-   SimObject* object = selectObjectOf(S, VAR0());
-   const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
-   r->curObject = sKeptObject = object;
-   r->curField = name;
-   gFieldIndex[0] = 0;
-   ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr;
-   sKeptValue = value;
-   if (!value)
-      goto loadField;
-   PUSH_FIELD(value);
-   NEXT();
-}
+   // A field read through a variable, its object found first (a field the
+   // object has found in place, anything else the general way); the kept
+   // form remembers both for the store its statement makes later.
+#define VAR_FIELD_LOAD(kind, keep)                                                                               \
+   L_##kind : {                                                                                                  \
+      SimObject* object = selectObjectOf(S, VAR0());                                                            \
+      const InternedString name = reinterpret_cast<InternedString>(op->imm.w);                                 \
+      r->curObject = object;                                                                                     \
+      r->curField = name;                                                                                        \
+      gFieldIndex[0] = 0;                                                                                        \
+      ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr; \
+      if (keep) {                                                                                                \
+         sKeptObject = object;                                                                                   \
+         sKeptValue = value;                                                                                     \
+      }                                                                                                          \
+      if (!value)                                                                                                \
+         goto loadField;                                                                                         \
+      PUSH_FIELD(value);                                                                                         \
+      NEXT();                                                                                                    \
+   }
+   VAR_FIELD_LOAD(VarFieldLoad, false)
+   VAR_FIELD_LOAD(VarFieldLoadKept, true)
+#undef VAR_FIELD_LOAD
 L_VarFieldStore:
    r->curObject = selectObjectOf(S, VAR0());
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
@@ -1392,14 +1397,25 @@ L_Call: {
       if (!site.callee) {
          if (entry->mType == Namespace::Entry::ScriptFunctionType)
             goto slowCall;
+         if (object) {
+            // The object's argument is the text of the id it was found by,
+            // which is kept with the id.
+            const U32 at = S.frameMarks[S.frameCount - 1] + 1;
+            std::memcpy(S.buffer + S.valueStarts[at], ObjectModel::rememberedIdText(U32(S.argNumbers[at])),
+                        TextValueStack::ArgumentTextRoom);
+            S.argTextPending[at] = false;
+         }
          SYNC();
          const CallOutcome outcome = callNative(*r, op, entry, object);
-         RELOAD();
-         if (__builtin_expect(outcome == CallOverflow, 0))
-            goto stackOverflow;
+         // Script the callback ran left the number stacks as it found them:
+         // only a result pushed straight to one moves a top.
          op = op->nextOp;
-         if (outcome == CallSkipConversion)
+         if (outcome != CallOk) {
+            if (__builtin_expect(outcome == CallOverflow, 0))
+               goto stackOverflow;
+            RELOAD();
             op = op->nextOp;
+         }
          DISPATCH();
       }
       if (!entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)

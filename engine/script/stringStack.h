@@ -238,7 +238,7 @@ public:
    }
    /// "%d" of value into dest (12 bytes are enough); returns the length.
    /// Scripts print numbers all the time, so this takes two digits a step.
-   static U32 formatWhole(char* dest, S32 value)
+   static __attribute__((always_inline)) U32 formatWhole(char* dest, S32 value)
    {
       static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
