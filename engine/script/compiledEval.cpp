@@ -1388,15 +1388,13 @@ L_Call: {
       goto slowCall;
    {
       Namespace::Entry* entry = site.entry;
-      if (!entry || r->noCalls)
-         goto slowCall;
-      if (r->frame) {
-         r->frame->code = r->block;
-         r->frame->ip = op->offset;
-      }
-      if (!site.callee) {
-         if (entry->mType == Namespace::Entry::ScriptFunctionType)
+      if (__builtin_expect(!site.callee, 0)) {
+         if (!entry || r->noCalls || entry->mType == Namespace::Entry::ScriptFunctionType)
             goto slowCall;
+         if (r->frame) {
+            r->frame->code = r->block;
+            r->frame->ip = op->offset;
+         }
          if (object) {
             // The object's argument is the text of the id it was found by,
             // which is kept with the id.
@@ -1418,8 +1416,12 @@ L_Call: {
          }
          DISPATCH();
       }
-      if (!entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
+      if (r->noCalls || !entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
          goto slowCall;
+      if (r->frame) {
+         r->frame->code = r->block;
+         r->frame->ip = op->offset;
+      }
       U32 first;
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)

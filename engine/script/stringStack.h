@@ -232,13 +232,15 @@ public:
    static void formatNumber(char* dest, S64 number)
    {
       if (isWholeNumber(number))
-         formatWhole(dest, S32(number));
+         writeWhole(dest, S32(number));
       else
          Str::formatDouble(dest, F64(S32(number)));
    }
    /// "%d" of value into dest (12 bytes are enough); returns the length.
    /// Scripts print numbers all the time, so this takes two digits a step.
-   static __attribute__((always_inline)) U32 formatWhole(char* dest, S32 value)
+   static U32 formatWhole(char* dest, S32 value) { return writeWhole(dest, value); }
+   /// formatWhole in the caller's code (for the argument texts of calls).
+   static __attribute__((always_inline)) U32 writeWhole(char* dest, S32 value)
    {
       static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
