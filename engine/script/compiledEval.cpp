@@ -507,10 +507,10 @@ __attribute__((noinline)) void endLoopCall(Run* run)
 
 /// beginLoopCall for the usual call: a function of the running block whose
 /// parameters are plain locals, at a depth that has its frame, with nobody
-/// watching the frames. Written out so that it stays a short leaf: every
-/// other call takes the general way.
-__attribute__((noinline)) Run* beginQuickCall(const CallSite& site, Run* run, U32 first, U32 count, S32 floatTop,
-                                              S32 intTop)
+/// watching the frames. Written into the loop, where the caller's registers
+/// are at hand: every other call takes the general way.
+inline __attribute__((always_inline)) Run* beginQuickCall(const CallSite& site, Run* run, U32 first, U32 count,
+                                                          S32 floatTop, S32 intTop)
 {
    Namespace::Entry* const entry = site.entry;
    const FunctionInfo& info = *site.callee;
