@@ -8,6 +8,9 @@
 #include <cstring>
 #include <locale.h>
 
+const F64 Str::kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 namespace
 {
 // The "C" locale, made once; formatting switches the calling thread to it for
@@ -28,9 +31,6 @@ private:
    locale_t mPrevious;
 };
 
-/// The powers of ten a double holds exactly.
-const F64 kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 inline char asciiUpper(char c)
 {
@@ -177,13 +177,21 @@ char* Str::tokenize(char* text, const char* delimiters)
 
 S32 Str::toInt(const char* text)
 {
-   // Plain digits, the usual text, read at once: nine cannot overflow.
-   U32 quick = 0;
-   const char* p = text;
-   while (U32(*p - '0') < 10 && p - text < 9)
-      quick = quick * 10 + U32(*p++ - '0');
-   if (p != text && U32(*p - '0') >= 10)
-      return S32(quick);
+   // Plain digits, the usual text, read at once: nine cannot overflow. The
+   // steps are written out, since most such texts are short.
+   U32 quick = U32(U8(text[0]) - '0');
+   if (quick < 10) {
+      U32 i = 1;
+#pragma GCC unroll 8
+      for (; i < 9; i++) {
+         const U32 digit = U32(U8(text[i]) - '0');
+         if (digit >= 10)
+            return S32(quick);
+         quick = quick * 10 + digit;
+      }
+      if (U32(U8(text[i]) - '0') >= 10)
+         return S32(quick);
+   }
    while (isSpace(*text))
       ++text;
    bool negative = false;
@@ -254,9 +262,9 @@ F64 Str::toDouble(const char* text)
       return strtod_l(text, nullptr, cLocale());
    F64 value = F64(mantissa);
    if (scale > 0)
-      value *= kPowersOfTen[scale];
+      value *= Str::kPowersOfTen[scale];
    else if (scale < 0)
-      value /= kPowersOfTen[-scale];
+      value /= Str::kPowersOfTen[-scale];
    return negative ? -value : value;
 }
 
@@ -320,54 +328,14 @@ U32 formatWholeG(char* dest, F64 value)
 
 bool Str::toShortDecimal(F64 value, ShortDecimal& out)
 {
-   out.negative = std::signbit(value);
-   const F64 size = std::fabs(value);
-   if (size == 0.0) {
-      out.digits = 0;
-      out.exponent = 0;
-      return true;
-   }
-   // (NaN fails here too.) Within these bounds every power of ten used
-   // below is exact.
-   if (!(size >= 1e-16 && size < 1e21))
-      return false;
-   U64 bits;
-   std::memcpy(&bits, &size, sizeof(bits));
-   // floor(log10(size)) or one less: the binary exponent times log10(2),
-   // as 78913 / 2^18 (exact enough far beyond this range).
-   S32 exponent = (S32(bits >> 52) - 1023) * 78913 >> 18;
-   auto scale = [size](S32 power) { return power >= 0 ? size * kPowersOfTen[power] : size / kPowersOfTen[-power]; };
-   // Six digits before the point; with one digit too many, the estimate
-   // was one low (or the digits round up to the next power). The scaled
-   // values are off by at most half a unit of their last place (1e-9 here),
-   // so only a value that close to a half is in doubt, here and below.
-   F64 scaled = scale(5 - exponent);
-   if (scaled >= 999999.0) {
-      if (std::fabs(scaled - 999999.5) < 1e-6)
-         return false;
-      if (scaled >= 999999.5) {
-         exponent++;
-         scaled = scale(5 - exponent);
-      }
-   }
-   U32 digits = U32(scaled);
-   const F64 fraction = scaled - F64(digits);
-   if (std::fabs(fraction - 0.5) < 1e-6)
-      return false;
-   if (fraction > 0.5)
-      digits++;
-   if (digits < 100000 || digits > 999999)
-      return false;
-   out.digits = digits;
-   out.exponent = exponent;
-   return true;
+   return toShortDecimalIn(value, out, nullptr);
 }
 
 F64 Str::shortDecimalValue(const ShortDecimal& number)
 {
    const S32 power = number.exponent - 5;
    const F64 digits = F64(number.digits);
-   const F64 size = power >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[-power];
+   const F64 size = power >= 0 ? digits * Str::kPowersOfTen[power] : digits / Str::kPowersOfTen[-power];
    return number.negative ? -size : size;
 }
 

@@ -2,7 +2,9 @@
 // The one family through which engine code handles NUL-terminated 8-bit text.
 // Everything here runs in the "C" locale whatever the process locale is, so text
 // semantics (number parsing, printing, character classes) are fixed in one place.
+#include <cmath>
 #include <cstdarg>
+#include <cstring>
 
 #include "base/types.h"
 
@@ -87,6 +89,62 @@ struct ShortDecimal
 /// 1e-17 .. 1e22, or lies too close to halfway between two six-digit
 /// numbers for the quick rounding to tell (formatDouble takes printf then).
 bool toShortDecimal(F64 value, ShortDecimal& out);
+/// The powers of ten a double holds exactly (10^0 .. 10^22).
+extern const F64 kPowersOfTen[23];
+/// toShortDecimal in the caller's code, for the interpreter's stores of
+/// numbers into fields; with `reading`, also shortDecimalValue of what it
+/// found, from the power of ten it scaled by.
+inline __attribute__((always_inline)) bool toShortDecimalIn(F64 value, ShortDecimal& out, F64* reading)
+{
+   out.negative = std::signbit(value);
+   const F64 size = std::fabs(value);
+   if (size == 0.0) {
+      out.digits = 0;
+      out.exponent = 0;
+      if (reading)
+         *reading = value;
+      return true;
+   }
+   // (NaN fails here too.) Within these bounds every power of ten used
+   // below is exact.
+   if (!(size >= 1e-16 && size < 1e21))
+      return false;
+   U64 bits;
+   std::memcpy(&bits, &size, sizeof(bits));
+   // floor(log10(size)) or one less: the binary exponent times log10(2),
+   // as 78913 / 2^18 (exact enough far beyond this range).
+   S32 exponent = (S32(bits >> 52) - 1023) * 78913 >> 18;
+   auto scale = [size](S32 power) { return power >= 0 ? size * kPowersOfTen[power] : size / kPowersOfTen[-power]; };
+   // Six digits before the point; with one digit too many, the estimate
+   // was one low (or the digits round up to the next power). The scaled
+   // values are off by at most half a unit of their last place (1e-9 here),
+   // so only a value that close to a half is in doubt, here and below.
+   F64 scaled = scale(5 - exponent);
+   if (scaled >= 999999.0) {
+      if (std::fabs(scaled - 999999.5) < 1e-6)
+         return false;
+      if (scaled >= 999999.5) {
+         exponent++;
+         scaled = scale(5 - exponent);
+      }
+   }
+   U32 digits = U32(scaled);
+   const F64 fraction = scaled - F64(digits);
+   if (std::fabs(fraction - 0.5) < 1e-6)
+      return false;
+   if (fraction > 0.5)
+      digits++;
+   if (digits < 100000 || digits > 999999)
+      return false;
+   out.digits = digits;
+   out.exponent = exponent;
+   if (reading) {
+      const S32 power = 5 - exponent;
+      const F64 magnitude = power >= 0 ? F64(digits) / kPowersOfTen[power] : F64(digits) * kPowersOfTen[-power];
+      *reading = out.negative ? -magnitude : magnitude;
+   }
+   return true;
+}
 /// The value of the text (as toDouble of it): one exact division or
 /// product, rounded once, as strtod rounds.
 F64 shortDecimalValue(const ShortDecimal& number);

@@ -210,7 +210,11 @@ InternedString StringTable::lookup(const char* text, bool caseSensitive) const
    U32 length, fold;
    U32 hash = hashFoldAndLength(text, ~dsize_t(0), length, fold);
    const Node* node = find(text, length, hash, fold, caseSensitive, nullptr);
-   return node ? node->text() : nullptr;
+   if (!node)
+      return nullptr;
+   if (!caseSensitive)
+      remember(text, node->text());
+   return node->text();
 }
 
 InternedString StringTable::lookupn(const char* text, dsize_t n, bool caseSensitive) const

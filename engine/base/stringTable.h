@@ -79,10 +79,10 @@ private:
    };
    const Node* find(const char* text, U32 length, U32 hash, U32 fold, bool caseSensitive, Node*** tailOut) const;
 
-   // The same names are interned over and over from the same places (a
-   // literal class name, a name kept in an object): a small table remembers,
-   // by the text's address, the stored copy it gave last without case
-   // (the only answers it keeps). An entry answers
+   // The same names are interned and looked up over and over from the same
+   // places (a literal class or variable name, a name kept in an object): a
+   // small table remembers, by the text's address, the stored copy it gave
+   // last without case (the only answers it keeps). An entry answers
    // only while the text there still reads exactly as the stored copy, and
    // then in either case mode: only one stored text is equal to it exactly,
    // and without case it is the form interned first, which stays so.
@@ -100,8 +100,8 @@ private:
          return r.stored;
       return nullptr;
    }
-   void remember(const char* text, InternedString stored) { mRecent[recentIndex(text)] = {text, stored}; }
-   Recent mRecent[RecentSize] = {};
+   void remember(const char* text, InternedString stored) const { mRecent[recentIndex(text)] = {text, stored}; }
+   mutable Recent mRecent[RecentSize] = {};
    InternedString store(const char* text, U32 length, U32 hash, U32 fold, Node** tail);
    void grow();
 

@@ -507,10 +507,10 @@ __attribute__((noinline)) void endLoopCall(Run* run)
 
 /// beginLoopCall for the usual call: a function of the running block whose
 /// parameters are plain locals, at a depth that has its frame, with nobody
-/// watching the frames. Written out so that it stays a short leaf: every
-/// other call takes the general way.
-__attribute__((noinline)) Run* beginQuickCall(const CallSite& site, Run* run, U32 first, U32 count, S32 floatTop,
-                                              S32 intTop)
+/// watching the frames. Written into the loop, where the caller's registers
+/// are at hand: every other call takes the general way.
+inline __attribute__((always_inline)) Run* beginQuickCall(const CallSite& site, Run* run, U32 first, U32 count,
+                                                          S32 floatTop, S32 intTop)
 {
    Namespace::Entry* const entry = site.entry;
    const FunctionInfo& info = *site.callee;
@@ -834,9 +834,9 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
    return resolveLocal(ref, op->flags & createFlag, r);
 }
 
-/// Selects the object a variable names; the string stack's value becomes
-/// the variable's text.
-__attribute__((noinline)) SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
+/// selectObjectOf for every variable but one that holds the id of an object
+/// looked up lately.
+__attribute__((noinline)) SimObject* selectObjectOfText(TextValueStack& S, const Dictionary::Entry* e)
 {
    S32 whole;
    if (e && e->getIntText(whole)) {
@@ -846,6 +846,20 @@ __attribute__((noinline)) SimObject* selectObjectOf(TextValueStack& S, const Dic
    }
    S.setStringValue(e ? e->getStringValue() : "");
    return findObjectAt(S.getStringValue());
+}
+
+/// Selects the object a variable names; the string stack's value becomes
+/// the variable's text. A field access through a variable holding an id,
+/// the usual one, stays in the loop.
+inline __attribute__((always_inline)) SimObject* selectObjectOf(TextValueStack& S, const Dictionary::Entry* e)
+{
+   S32 id;
+   SimObject* object;
+   if (__builtin_expect(e && e->getWholeText(id) && (object = ObjectModel::rememberedObject(U32(id))), 1)) {
+      S.setIntValueLater(id);
+      return object;
+   }
+   return selectObjectOfText(S, e);
 }
 
 /// Makes the string stack's value a dynamic field's text: a whole number
@@ -916,7 +930,8 @@ __attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue*
 {
    TextValueStack& S = gTextValueStack;
    Str::ShortDecimal six;
-   if (!Str::toShortDecimal(number, six)) {
+   F64 reading;
+   if (!Str::toShortDecimalIn(number, six, &reading)) {
       if (read)
          S.setFloatValueLater(number);
       return false;
@@ -929,7 +944,7 @@ __attribute__((noinline)) bool storeFraction(bool read, ObjectModel::FieldValue*
    }
    if (!value)
       return false;
-   value->setDecimal(six);
+   value->setDecimal(six, reading);
    return true;
 }
 
@@ -1211,24 +1226,29 @@ L_SelectObject:
 L_SelectObjectVar:
    r->curObject = selectObjectOf(S, VAR0());
    NEXT();
-L_VarFieldLoad:
-   r->curObject = selectObjectOf(S, VAR0());
-   r->curField = reinterpret_cast<InternedString>(op->imm.w);
-   gFieldIndex[0] = 0;
-   goto loadField;
-L_VarFieldLoadKept: {
-   SimObject* object = selectObjectOf(S, VAR0());
-   const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
-   r->curObject = sKeptObject = object;
-   r->curField = name;
-   gFieldIndex[0] = 0;
-   ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr;
-   sKeptValue = value;
-   if (!value)
-      goto loadField;
-   PUSH_FIELD(value);
-   NEXT();
-}
+   // A field read through a variable, its object found first (a field the
+   // object has found in place, anything else the general way); the kept
+   // form remembers both for the store its statement makes later.
+#define VAR_FIELD_LOAD(kind, keep)                                                                               \
+   L_##kind : {                                                                                                  \
+      SimObject* object = selectObjectOf(S, VAR0());                                                            \
+      const InternedString name = reinterpret_cast<InternedString>(op->imm.w);                                 \
+      r->curObject = object;                                                                                     \
+      r->curField = name;                                                                                        \
+      gFieldIndex[0] = 0;                                                                                        \
+      ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr; \
+      if (keep) {                                                                                                \
+         sKeptObject = object;                                                                                   \
+         sKeptValue = value;                                                                                     \
+      }                                                                                                          \
+      if (!value)                                                                                                \
+         goto loadField;                                                                                         \
+      PUSH_FIELD(value);                                                                                         \
+      NEXT();                                                                                                    \
+   }
+   VAR_FIELD_LOAD(VarFieldLoad, false)
+   VAR_FIELD_LOAD(VarFieldLoadKept, true)
+#undef VAR_FIELD_LOAD
 L_VarFieldStore:
    r->curObject = selectObjectOf(S, VAR0());
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
@@ -1348,12 +1368,12 @@ L_DefineFunction:
    defineFunction(*r, op);
    NEXT();
 L_Call: {
-   // The quick way: a script function (or a method of an object given by
-   // its id) this site called before, with nothing to print on the way in.
-   // It runs in this loop.
+   // The quick way: a function or method (of an object given by its id)
+   // this site found before, with nothing to print on the way in. A script
+   // function runs in this loop.
    const CallSite& site = op->call;
    SimObject* object = nullptr;
-   if (site.sequence != Namespace::cacheSequence() || !site.callee)
+   if (site.sequence != Namespace::cacheSequence())
       goto slowCall;
    if (site.kind == MethodCall) {
       const U32 mark = S.frameMarks[S.frameCount - 1];
@@ -1368,6 +1388,34 @@ L_Call: {
       goto slowCall;
    {
       Namespace::Entry* entry = site.entry;
+      if (__builtin_expect(!site.callee, 0)) {
+         if (!entry || r->noCalls || entry->mType == Namespace::Entry::ScriptFunctionType)
+            goto slowCall;
+         if (r->frame) {
+            r->frame->code = r->block;
+            r->frame->ip = op->offset;
+         }
+         if (object) {
+            // The object's argument is the text of the id it was found by,
+            // which is kept with the id.
+            const U32 at = S.frameMarks[S.frameCount - 1] + 1;
+            std::memcpy(S.buffer + S.valueStarts[at], ObjectModel::rememberedIdText(U32(S.argNumbers[at])),
+                        TextValueStack::ArgumentTextRoom);
+            S.argTextPending[at] = false;
+         }
+         SYNC();
+         const CallOutcome outcome = callNative(*r, op, entry, object);
+         // Script the callback ran left the number stacks as it found them:
+         // only a result pushed straight to one moves a top.
+         op = op->nextOp;
+         if (outcome != CallOk) {
+            if (__builtin_expect(outcome == CallOverflow, 0))
+               goto stackOverflow;
+            RELOAD();
+            op = op->nextOp;
+         }
+         DISPATCH();
+      }
       if (r->noCalls || !entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
          goto slowCall;
       if (r->frame) {

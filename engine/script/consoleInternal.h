@@ -350,6 +350,12 @@ public:
             return TextValueStack::floatIsIntText(F64(fval), value);
          return false;
       }
+      /// getIntText of a whole number's value (not a float's).
+      bool getWholeText(S32& value) const
+      {
+         value = ival;
+         return type == TypeInternalInt || (type == TypeInternalString && textPending);
+      }
       /// When the value's text is the "%g" text of a number
       /// TextValueStack::floatIsExponentText gives (whatever its type), that
       /// number; the text need not be written to find it.
@@ -454,7 +460,7 @@ public:
       return e;
    }
    /// addSlotEntry, with the "%d" text of value (not written until read).
-   Entry* addSlotEntryIntText(InternedString name, U32 slot, S32 value)
+   __attribute__((always_inline)) Entry* addSlotEntryIntText(InternedString name, U32 slot, S32 value)
    {
       Entry* e = claimSlotEntry(name, slot);
       e->type = Entry::TypeInternalString;
@@ -479,11 +485,19 @@ public:
    /// addSlotEntry, taking the call argument `index` of the stack as
    /// Entry::setArgument does; both number kinds the short way (a sum past a
    /// million is passed on every call of a loop).
-   Entry* addSlotEntryArgument(InternedString name, U32 slot, const TextValueStack& S, U32 index)
+   __attribute__((always_inline)) Entry* addSlotEntryArgument(InternedString name, U32 slot, const TextValueStack& S,
+                                                              U32 index)
    {
       const S64 number = S.argNumbers[index];
       if (__builtin_expect(TextValueStack::isWholeNumber(number), 1))
          return addSlotEntryIntText(name, slot, S32(number));
+      return addSlotEntryOtherArgument(name, slot, S, index);
+   }
+   /// addSlotEntryArgument's rarer half: a sum past a million, or a text.
+   __attribute__((noinline)) Entry* addSlotEntryOtherArgument(InternedString name, U32 slot, const TextValueStack& S,
+                                                              U32 index)
+   {
+      const S64 number = S.argNumbers[index];
       if (number != TextValueStack::NoNumber)
          return addSlotEntryExponentText(name, slot, S32(number));
       Entry* e = addSlotEntry(name, slot);
@@ -538,7 +552,7 @@ public:
 
 private:
    /// The entry of slot `slot` for a new local whose value the caller sets.
-   Entry* claimSlotEntry(InternedString name, U32 slot)
+   __attribute__((always_inline)) Entry* claimSlotEntry(InternedString name, U32 slot)
    {
       Entry* e = slotBlock + slot;
       e->name = name;

@@ -156,20 +156,23 @@ void runFromArguments(Run& r, Op* op, Namespace::Entry* entry)
    (void)op;
 }
 
-/// A native callback with the closed argument list. `next` is the
-/// operation after the call: a conversion from text lets number results skip
-/// the text form.
-CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
+}
+
+CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry, SimObject* object)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
-   U32 argsEnd;
-   const U32 argc = closeArgumentTexts(entry, argv, argsEnd);
-   if (entry->mType < Namespace::Entry::StringCallbackType || entry->mType > Namespace::Entry::BoolCallbackType) {
+   U32 argc;
+   const U32 argsEnd = S.closeFrameTexts(entry->mFunctionName, argc, argv);
+   const S32 nargc = S32(argc);
+   // (A record that is no callback, a group's, runs nothing.)
+   if (__builtin_expect(U32(entry->mType - Namespace::Entry::StringCallbackType) >
+                           U32(Namespace::Entry::BoolCallbackType - Namespace::Entry::StringCallbackType),
+                        0)) {
       S.setStringValue("");
       return CallOk;
    }
-   if ((entry->mMinArgs > 0 && S32(argc) < entry->mMinArgs) || (entry->mMaxArgs > 0 && S32(argc) > entry->mMaxArgs)) {
+   if (__builtin_expect((entry->mMinArgs > 0 && nargc < entry->mMinArgs) || (entry->mMaxArgs > 0 && nargc > entry->mMaxArgs), 0)) {
       const char* nsName = entry->mNamespace ? entry->mNamespace->getName() : "";
       Con::warnf("%s: %s::%s - wrong number of arguments.", r.block->positionText(op->offset), nsName,
                  entry->mFunctionName);
@@ -180,80 +183,83 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry)
 
    // The callback's arguments stay below anything it asks for and below any
    // script it runs.
+   InterpreterState& state = gInterpreterState;
    const U32 outerFloor = S.nativeFloor;
    const bool outerInNative = gInNative;
    const U32 resultEnd = S.start + TextValueStack::FrameRoom;
    S.nativeFloor = argsEnd > resultEnd ? argsEnd : resultEnd;
    S.argUsed = 0;
    gInNative = true;
-   SimObject* self = gInterpreterState.thisObject;
-   const S32 nargc = S32(argc);
+   SimObject* const savedThis = state.thisObject;
+   SimObject* const self = object ? object : savedThis;
+   state.thisObject = self;
    const U16 next = op->nextOp->kind;
-   S64 intResult = 0;
-   F64 floatResult = 0;
-   bool haveInt = false;
+   S64 intResult;
+   F64 floatResult;
+   bool haveInt = true;
 
    switch (entry->mType) {
       case Namespace::Entry::StringCallbackType: {
          const char* ret = entry->cb.mStringCallbackFunc(self, nargc, argv);
          gInNative = outerInNative;
          S.nativeFloor = outerFloor;
+         state.thisObject = savedThis;
          if (ret == S.buffer + S.start)
             S.len = U32(std::strlen(ret));
          else
             S.setStringValue(ret);
          return CallOk;
       }
+      case Namespace::Entry::IntCallbackType:
+         intResult = entry->cb.mIntCallbackFunc(self, nargc, argv);
+         break;
+      case Namespace::Entry::BoolCallbackType:
+         intResult = entry->cb.mBoolCallbackFunc(self, nargc, argv) ? 1 : 0;
+         break;
+      case Namespace::Entry::FloatCallbackType:
+         floatResult = entry->cb.mFloatCallbackFunc(self, nargc, argv);
+         haveInt = false;
+         break;
       case Namespace::Entry::VoidCallbackType:
          entry->cb.mVoidCallbackFunc(self, nargc, argv);
          gInNative = outerInNative;
          S.nativeFloor = outerFloor;
+         state.thisObject = savedThis;
          S.setStringValue("");
          if (next != OpStringToNone)
             Con::warnf("%s: Call to %s in %s uses result of void function call.", r.block->positionText(op->offset),
                        entry->mFunctionName, r.functionName ? r.functionName : "");
          return CallOk;
-      case Namespace::Entry::IntCallbackType:
-         intResult = entry->cb.mIntCallbackFunc(self, nargc, argv);
-         haveInt = true;
-         break;
-      case Namespace::Entry::FloatCallbackType:
-         floatResult = entry->cb.mFloatCallbackFunc(self, nargc, argv);
-         break;
       default:
-         intResult = entry->cb.mBoolCallbackFunc(self, nargc, argv) ? 1 : 0;
-         haveInt = true;
-         break;
+         __builtin_unreachable();
    }
    gInNative = outerInNative;
    S.nativeFloor = outerFloor;
+   state.thisObject = savedThis;
 
-   if (next == OpStringToInt) {
-      if (gIntTop >= IntStackSize - 1)
-         return CallOverflow;
-      F64 value = floatResult;
-      gIntStack[++gIntTop] = haveInt                                   ? intResult
-                             : !(value == value)                       ? 0
-                             : value >= 9223372036854775807.0          ? INT64_MAX
-                             : value <= -9223372036854775808.0         ? INT64_MIN
-                                                                       : S64(value);
+   if (__builtin_expect(next >= OpStringToInt && next <= OpStringToNone, 0)) {
+      if (next == OpStringToInt) {
+         if (gIntTop >= IntStackSize - 1)
+            return CallOverflow;
+         gIntStack[++gIntTop] = haveInt                                   ? intResult
+                                : !(floatResult == floatResult)           ? 0
+                                : floatResult >= 9223372036854775807.0    ? INT64_MAX
+                                : floatResult <= -9223372036854775808.0   ? INT64_MIN
+                                                                          : S64(floatResult);
+      }
+      else if (next == OpStringToFloat) {
+         if (gFloatTop >= FloatStackSize - 1)
+            return CallOverflow;
+         gFloatStack[++gFloatTop] = haveInt ? F64(intResult) : floatResult;
+      }
       return CallSkipConversion;
    }
-   if (next == OpStringToFloat) {
-      if (gFloatTop >= FloatStackSize - 1)
-         return CallOverflow;
-      gFloatStack[++gFloatTop] = haveInt ? F64(intResult) : floatResult;
-      return CallSkipConversion;
-   }
-   if (next == OpStringToNone)
-      return CallSkipConversion;
    // (A number's text is written only if something reads it.)
    if (haveInt)
       S.setIntValueLater(S32(intResult));
    else
       S.setFloatValueLater(floatResult);
    return CallOk;
-}
 }
 
 CallOutcome call(Run& r, Op* op)
@@ -313,13 +319,12 @@ CallOutcome call(Run& r, Op* op)
       return CallOk;
    }
 
+   if (entry->mType != Namespace::Entry::ScriptFunctionType)
+      return callNative(r, op, entry, object);
    SimObject* const savedThis = state.thisObject;
    if (object)
       state.thisObject = object;
-   CallOutcome outcome = CallOk;
-   if (entry->mType != Namespace::Entry::ScriptFunctionType)
-      outcome = callNative(r, op, entry);
-   else if (!entry->mFunctionOffset || !entry->mCode)
+   if (!entry->mFunctionOffset || !entry->mCode)
       dropCall();
    else if (gCallDepth >= MaxCallDepth) {
       Con::errorf("%s: Script call depth limit (%d) reached calling %s.", r.block->positionText(op->offset),
@@ -342,7 +347,7 @@ CallOutcome call(Run& r, Op* op)
       }
    }
    state.thisObject = savedThis;
-   return outcome;
+   return CallOk;
 }
 
 // --------------------------------------------------------------------------

@@ -130,6 +130,11 @@ enum CallOutcome
 /// The call at `op`, its arguments open on the string stack: finds what it
 /// calls and runs it; the result becomes the string stack's value.
 CallOutcome call(Run& run, Op* op);
+/// The call at `op` of a native callback already found (`object` for a
+/// method, else null): its arguments are closed into texts and the result
+/// becomes the string stack's value, or goes straight to a number stack when
+/// the operation after the call converts it (CallSkipConversion).
+CallOutcome callNative(Run& run, Op* op, Namespace::Entry* entry, SimObject* object);
 
 /// Runs a script function with the arguments of a call just closed: they
 /// are the values first .. first + count - 1, still on the string stack.

@@ -52,13 +52,11 @@ NoObjects sNoObjects;
 }
 
 ObjectModel* ObjectModel::smInstalled = &sNoObjects;
-U32 ObjectModel::smIdGeneration = 1;
 ObjectModel::RememberedId ObjectModel::smRememberedIds[RememberedIdCount];
 
 void ObjectModel::install(ObjectModel* model)
 {
    smInstalled = model ? model : &sNoObjects;
-   idsChanged();
    for (RememberedId& known : smRememberedIds)
       known = {};
 }
@@ -66,8 +64,12 @@ void ObjectModel::install(ObjectModel* model)
 SimObject* ObjectModel::rememberId(U32 id)
 {
    SimObject* object = smInstalled->findObjectById(id);
-   if (object)
-      smRememberedIds[id & (RememberedIdCount - 1)] = {id, object};
+   // Ids past S32_MAX are not kept: a variable's "-1" must never find them.
+   if (object && S32(id) >= 0) {
+      RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
+      known = {id, object, {}};
+      TextValueStack::formatWhole(known.text, S32(id));
+   }
    return object;
 }
 

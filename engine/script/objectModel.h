@@ -37,24 +37,26 @@ public:
    /// ids are never used again, but datablock ids and ids given by setId are.
    static SimObject* findObjectByIdRemembered(U32 id)
    {
-      const RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
-      if (known.id == id && known.object)
-         return known.object;
+      if (SimObject* object = rememberedObject(id))
+         return object;
       return rememberId(id);
    }
+   /// The object of the id when it is remembered; else null (it may still
+   /// exist). Ids past S32_MAX are never remembered, so the id of a whole
+   /// number below 0 finds nothing.
+   static SimObject* rememberedObject(U32 id)
+   {
+      const RememberedId& known = smRememberedIds[id & (RememberedIdCount - 1)];
+      return known.id == id ? known.object : nullptr;
+   }
+   /// The "%d" text of an id findObjectByIdRemembered has just found an
+   /// object by, in 16 bytes (NUL-padded): calls on the object need not
+   /// print the id again.
+   static const char* rememberedIdText(U32 id) { return smRememberedIds[id & (RememberedIdCount - 1)].text; }
    /// The model calls these whenever an object enters or leaves the ids in
    /// use.
    static void idEntered(U32 id) { forgetId(id); }
    static void idLeft(U32 id) { forgetId(id); }
-   /// Changes whenever an object enters or leaves the ids in use (and when a
-   /// model is installed).
-   static U32 idGeneration() { return smIdGeneration; }
-   /// The model calls this on every change of the ids in use.
-   static void idsChanged()
-   {
-      if (++smIdGeneration == 0)
-         smIdGeneration = 1;
-   }
    /// The object as the console object it is (its class and fields).
    virtual ConsoleObject* asConsoleObject(SimObject* object) = 0;
    virtual U32 getId(SimObject* object) = 0;
@@ -116,11 +118,12 @@ public:
          floatReading = F64(whole);
          state = WholePending;
       }
-      /// The value becomes the "%g" text of number, written when read.
-      void setDecimal(const Str::ShortDecimal& number)
+      /// The value becomes the "%g" text of number, written when read;
+      /// `reading` is the text's value (Str::shortDecimalValue of number).
+      void setDecimal(const Str::ShortDecimal& number, F64 reading)
       {
          decimal = number;
-         floatReading = Str::shortDecimalValue(number);
+         floatReading = reading;
          state = DecimalPending;
       }
       /// The value becomes the text of `size` bytes (its NUL included) at
@@ -205,6 +208,7 @@ private:
    {
       U32 id;
       SimObject* object;
+      char text[16];
    };
    enum
    {
@@ -218,6 +222,5 @@ private:
          known.object = nullptr;
    }
    static ObjectModel* smInstalled;
-   static U32 smIdGeneration;
    static RememberedId smRememberedIds[RememberedIdCount];
 };

@@ -227,37 +227,68 @@ public:
    /// Whether an argNumbers entry stands for a "%d" text (NoNumber and the
    /// exponent numbers lie below every S32).
    static bool isWholeNumber(S64 number) { return number >= S64(S32_MIN); }
+   static constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
    /// The text an argNumbers entry other than NoNumber stands for, into dest
    /// (16 bytes).
    static void formatNumber(char* dest, S64 number)
    {
       if (isWholeNumber(number))
-         formatWhole(dest, S32(number));
+         writeWhole(dest, S32(number));
       else
          Str::formatDouble(dest, F64(S32(number)));
+   }
+   /// formatWhole in the caller's code for the numbers calls pass most
+   /// (ids, counts, indexes): up to four digits are written in place.
+   static __attribute__((always_inline)) U32 writeWhole(char* dest, S32 value)
+   {
+      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+      if (magnitude >= 10000)
+         return formatWhole(dest, value);
+      char* q = dest;
+      if (value < 0)
+         *q++ = '-';
+      if (magnitude >= 100) {
+         const U32 high = magnitude / 100;
+         magnitude -= high * 100;
+         if (high >= 10) {
+            std::memcpy(q, kDigitPairs + high * 2, 2);
+            q += 2;
+         }
+         else
+            *q++ = char('0' + high);
+         std::memcpy(q, kDigitPairs + magnitude * 2, 2);
+         q += 2;
+      }
+      else if (magnitude >= 10) {
+         std::memcpy(q, kDigitPairs + magnitude * 2, 2);
+         q += 2;
+      }
+      else
+         *q++ = char('0' + magnitude);
+      *q = 0;
+      return U32(q - dest);
    }
    /// "%d" of value into dest (12 bytes are enough); returns the length.
    /// Scripts print numbers all the time, so this takes two digits a step.
    static U32 formatWhole(char* dest, S32 value)
    {
-      static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                      "8081828384858687888990919293949596979899";
+      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
       // The digits are made from the last, right-aligned in a block of which
       // 16 bytes are copied at once: dest always has that room.
       char block[32];
       char* end = block + 16;
       char* p = end;
-      U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
       while (magnitude >= 100) {
          U32 pair = magnitude % 100;
          magnitude /= 100;
          p -= 2;
-         std::memcpy(p, pairs + pair * 2, 2);
+         std::memcpy(p, kDigitPairs + pair * 2, 2);
       }
       if (magnitude >= 10) {
          p -= 2;
-         std::memcpy(p, pairs + magnitude * 2, 2);
+         std::memcpy(p, kDigitPairs + magnitude * 2, 2);
       }
       else
          *--p = char('0' + magnitude);

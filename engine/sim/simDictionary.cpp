@@ -83,7 +83,6 @@ void SimIdDictionary::insert(SimObject* object)
    U32 index = object->getId() & (mTableSize - 1);
    object->nextIdObject = mTable[index];
    mTable[index] = object;
-   ObjectModel::idsChanged();
    mutex.unlock();
 }
 
@@ -107,7 +106,6 @@ void SimIdDictionary::remove(SimObject* object)
          break;
       }
    object->nextIdObject = nullptr;
-   ObjectModel::idsChanged();
    mutex.unlock();
 }
 

@@ -4,6 +4,7 @@
 #include "script/console.h"
 #include "sim/simBase.h"
 #include "base/str.h"
+#include "base/stringTable.h"
 
 SimObject* SimObjectModel::findObject(const char* text)
 {
@@ -152,7 +153,9 @@ bool SimObjectModel::addDeclared(SimObject* object, bool topLevel, U32 container
    SimSet* set = nullptr;
    if (topLevel) {
       if (!object->getGroup()) {
-         Sim::findObject(Con::getVariable("$instantGroup"), group);
+         // Interned, so that both look-ups answer from the table's recent
+         // answers: a name no script has set yet was hashed for every object.
+         Sim::findObject(Con::getVariable(StringTable->insert("$instantGroup")), group);
          if (!group)
             group = Sim::getRootGroup();
       }

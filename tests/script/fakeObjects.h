@@ -39,7 +39,7 @@ public:
    SimObject* add(const char* name, U32 id, const char* nsName, Fields fields = {})
    {
       mObjects.push_back(std::make_unique<Object>(Object{name, id, nsName, std::move(fields)}));
-      idsChanged();
+      idEntered(id);
       return reinterpret_cast<SimObject*>(mObjects.back().get());
    }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/codeDump.h"
+#include "fakeObjects.h"
 #include "script/debugHook.h"
 #include "support/consoleFixture.h"
 #include "script/compiledEval.h"
@@ -173,6 +174,59 @@ TEST_F(InterpreterTest, CallsAndArguments)
    EXPECT_EQ(Interpreter::floatStackTop(), 0);
    EXPECT_EQ(Interpreter::intStackTop(), 0);
    EXPECT_EQ(Interpreter::callDepth(), 0u);
+   EXPECT_EQ(gTextValueStack.frameCount, 0u);
+   EXPECT_EQ(gTextValueStack.valueCount, 0u);
+}
+
+namespace
+{
+// A method that reads what a method's callback is handed: its object and
+// the text of the object's argument.
+const char* whoCmd(SimObject* object, S32, const char** argv)
+{
+   char* ret = Con::getReturnBuffer(64);
+   std::snprintf(ret, 64, "%s=%u", argv[1], ObjectModel::get()->getId(object));
+   return ret;
+}
+}
+
+// A call site runs its native from the loop once it has found it: the
+// callback sees the same object, arguments and counts, its result reaches
+// the expression around it in every form, and script it runs leaves that
+// expression's numbers alone.
+TEST_F(InterpreterTest, NativesCalledAgainFromOneSite)
+{
+   FakeObjects objects;
+   objects.add("First", 2051, "FakeThing");
+   objects.add("", 7, "FakeThing");
+   static bool registered = false;
+   if (!registered) {
+      Con::addCommand("FakeThing", "who", whoCmd, "obj.who()", 2, 2);
+      registered = true;
+   }
+   const ScriptCase cases[] = {
+      {"function w(%a, %b, %c) { for (%i = 0; %i < 2; %i++) %r = %r SPC %a.who() SPC %b.who() SPC %c.who();"
+       " return %r; } echo(w(2051, \"First\", 7));",
+       " 2051=2051 First=2051 7=7 2051=2051 First=2051 7=7\n"},
+      {"function n() { for (%i = 0; %i < 3; %i++) %s = %s + 10 * (%i + addInts(%i, %i) + half(4) + isBig(%i * 100));"
+       " return %s; } echo(n());",
+       "160\n"},
+      {"function e() { for (%i = 0; %i < 3; %i++) %s = %s + 2 * (1 + eval(\"return \" @ %i @ \" * 5;\")); return %s; }"
+       " echo(e());",
+       "36\n"},
+      {"function t() { for (%i = 0; %i < 2; %i++) %r = %r @ \"[\" @ reenter(%i) @ \"]\"; return %r; } echo(t());",
+       "[kept/0/30000][kept/1/30000]\n"},
+      {"function v() { for (%i = 0; %i < 2; %i++) %r = voidfn(); } v();",
+       "<input> (1): Call to voidfn in v uses result of void function call.\n"
+       "<input> (1): Call to voidfn in v uses result of void function call.\n"},
+      {"function a() { for (%i = 0; %i < 2; %i++) addInts(%i); } a();",
+       "<input> (1): ::addInts - wrong number of arguments.\n<input> (1): usage: addInts(a, b)\n"
+       "<input> (1): ::addInts - wrong number of arguments.\n<input> (1): usage: addInts(a, b)\n"},
+   };
+   for (const ScriptCase& c : cases)
+      EXPECT_EQ(run(c.script), c.expected) << c.script;
+   EXPECT_EQ(Interpreter::floatStackTop(), 0);
+   EXPECT_EQ(Interpreter::intStackTop(), 0);
    EXPECT_EQ(gTextValueStack.frameCount, 0u);
    EXPECT_EQ(gTextValueStack.valueCount, 0u);
 }
