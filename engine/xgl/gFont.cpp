@@ -503,9 +503,14 @@ bool GFont::read(Stream& stream)
       return fail();
 
    // The glyph records must lie inside their sheets, and the cursor inside its
-   // sheet, or drawing and packing would reach outside the bitmaps.
+   // sheet, or drawing and packing would reach outside the bitmaps. A glyph
+   // fits a sheet, so its pen offsets and advance stay within a few sheets:
+   // larger ones only overflow the sums that measure and draw a line.
+   const S32 metricLimit = 4 * S32(SheetSize);
+   auto metricFits = [metricLimit](S32 value) { return value >= -metricLimit && value <= metricLimit; };
    for (const CharInfo& glyph : glyphs) {
-      if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize)
+      if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize ||
+          !metricFits(glyph.originX) || !metricFits(glyph.originY) || !metricFits(glyph.advance))
          return fail();
       if (!glyph.width || !glyph.height) {
          if (glyph.sheetIndex > 0 && U32(glyph.sheetIndex) >= sheetCount)
