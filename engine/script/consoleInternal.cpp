@@ -843,8 +843,11 @@ void Dictionary::Entry::setStringValue(const char* value)
 
 void Dictionary::Entry::appendText(const char* text, U32 n)
 {
+   // (Both parts are below MaxTextBytes, so their sum does not wrap.)
    const U32 len = textLen + n;
    if (sval == sEmptyText || len + 1 > bufferLen) {
+      if (U64(len) + 16 > TextValueStack::MaxTextBytes)
+         TextValueStack::textTooLong();
       U32 capacity = (len + 16) & ~U32(15);
       const U32 grown = bufferLen + bufferLen / 2;
       if (grown > capacity)

@@ -30,9 +30,17 @@ TextValueStack::~TextValueStack()
    std::free(argTextPending);
 }
 
+void TextValueStack::textTooLong()
+{
+   AssertISV(false, "A script text grew past 2147483647 bytes");
+   std::abort();
+}
+
 void TextValueStack::growBuffer(U32 size)
 {
-   U32 newSize = size + GrowSlack;
+   if (U64(size) + GrowSlack > MaxTextBytes)
+      textTooLong();
+   const U32 newSize = U32(size + GrowSlack);
    char* fresh = static_cast<char*>(std::malloc(newSize));
    AssertISV(fresh, "Out of memory growing the script string stack");
    if (buffer) {
@@ -59,7 +67,9 @@ void TextValueStack::validateLargeBufferSize(U32 size)
 {
    if (size <= largeBufferSize)
       return;
-   U32 newSize = size + GrowSlack;
+   if (U64(size) + GrowSlack > MaxTextBytes)
+      textTooLong();
+   const U32 newSize = U32(size + GrowSlack);
    char* fresh = static_cast<char*>(std::malloc(newSize));
    AssertISV(fresh, "Out of memory growing the script return buffer");
    if (largeBuffer)

@@ -24,6 +24,12 @@ public:
       GrowSlack = 2048,
       InitialLargeSize = 2048,
    };
+   /// The most bytes a script text may hold (its terminating 0 too). Texts
+   /// and places on the stack are counted in 32 bits: holding every text
+   /// below half that range keeps any sum of a place and a length exact.
+   static constexpr U64 MaxTextBytes = 0x7FFFFFFF;
+   /// Ends the game: a script made a text longer than MaxTextBytes.
+   [[noreturn]] static void textTooLong();
    static constexpr S64 NoNumber = INT64_MIN;
    /// A whole number of a million or more stands in argNumbers as itself
    /// less this: below every S32, and with the number in its low 32 bits.

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -168,4 +170,23 @@ TEST_F(ConsoleTest, ExportToAFileWritesWholeLinesAndAppends)
 
    dict.exportVariables("$file::*", "/nonexistent-dir/x.cs", false);
    EXPECT_TRUE(wasPrinted("Unable to open file '/nonexistent-dir/x.cs for writing."));
+}
+
+TEST_F(ConsoleTest, ATextPastTwoGigabytesEndsTheGameRatherThanWrapping)
+{
+   // Texts and their places are counted in 32 bits: a script that doubles a
+   // text 31 times would wrap the count and write outside the buffer.
+   Dictionary dict(&gInterpreterState);
+   Dictionary::Entry* e = dict.add(name("$long"));
+   e->setStringValue("ab");
+   // (The fatal line is printed on standard output: the dying child sends it,
+   // unbuffered, where a death test reads.)
+   const auto toStderr = [] {
+      dup2(2, 1);
+      setvbuf(stdout, nullptr, _IONBF, 0);
+   };
+   const char* line = "A script text grew past 2147483647 bytes";
+   EXPECT_DEATH({ toStderr(); e->appendText("cd", 0x7FFFFFF0u); }, line);
+   EXPECT_DEATH({ toStderr(); gTextValueStack.validateBufferSize(0x7FFFFFF8u); }, line);
+   EXPECT_DEATH({ toStderr(); gTextValueStack.validateLargeBufferSize(0xFFFFFFF0u); }, line);
 }
