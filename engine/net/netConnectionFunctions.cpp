@@ -52,7 +52,7 @@ ConsoleMethod(NetConnection, connectLocal, const char*, 2, 2,
 {
    const char* reason = object->connectLocal();
    const dsize_t length = Str::length(reason);
-   char* buffer = Con::getReturnBuffer(U32(length + 1));
+   char* buffer = Con::getReturnBuffer(length + 1);
    Str::copy(buffer, reason);
    return buffer;
 }

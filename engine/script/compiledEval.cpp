@@ -124,9 +124,11 @@ U32 Interpreter::callDepth()
 // --------------------------------------------------------------------------
 // Buffers for native callbacks
 // --------------------------------------------------------------------------
-char* Con::getReturnBuffer(U32 size)
+char* Con::getReturnBuffer(dsize_t size)
 {
-   return gTextValueStack.returnRoom(size);
+   if (__builtin_expect(size > TextValueStack::MaxTextBytes, 0))
+      TextValueStack::textTooLong();
+   return gTextValueStack.returnRoom(U32(size));
 }
 
 char* Con::formatReturnBuffer(U32 size, const char* format, ...)

@@ -77,8 +77,10 @@ const char* execute(SimObject* object, S32 argc, const char** argv);
 const char* executef(S32 argc, ...);
 const char* executefObject(SimObject* object, S32 argc, ...);
 
-// Buffers of the interpreter's string stack offered to native callbacks.
-char* getReturnBuffer(U32 size);
+// Buffers of the interpreter's string stack offered to native callbacks. A
+// result may hold at most TextValueStack::MaxTextBytes (the size is taken
+// whole, so a result measured in 64 bits is not cut to fit).
+char* getReturnBuffer(dsize_t size);
 /// A return buffer of `size` bytes holding the formatted text.
 char* formatReturnBuffer(U32 size, const char* format, ...) __attribute__((format(printf, 2, 3)));
 char* getArgBuffer(U32 size);

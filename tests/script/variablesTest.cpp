@@ -189,4 +189,7 @@ TEST_F(ConsoleTest, ATextPastTwoGigabytesEndsTheGameRatherThanWrapping)
    EXPECT_DEATH({ toStderr(); e->appendText("cd", 0x7FFFFFF0u); }, line);
    EXPECT_DEATH({ toStderr(); gTextValueStack.validateBufferSize(0x7FFFFFF8u); }, line);
    EXPECT_DEATH({ toStderr(); gTextValueStack.validateLargeBufferSize(0xFFFFFFF0u); }, line);
+   // A native's result measured in 64 bits (strreplace can make 5 GB of a
+   // 1 GB text) is taken whole, not cut to 32 bits and then overrun.
+   EXPECT_DEATH({ toStderr(); Con::getReturnBuffer(dsize_t(5) << 30); }, line);
 }

@@ -16,7 +16,7 @@ ConsoleMethod(DbgFileView, getCurrentLine, const char*, 2, 2,
               "and then the line number. Use getField() with this.")
 {
    const std::string line = object->getCurrentLine();
-   char* buffer = Con::getReturnBuffer(U32(line.size() + 1));
+   char* buffer = Con::getReturnBuffer(line.size() + 1);
    Str::copy(buffer, line.c_str());
    return buffer;
 }

@@ -9,7 +9,7 @@ DefineConsoleLibrary(guiFilterCtrlFunctions)
 ConsoleMethod(GuiFilterCtrl, getValue, const char*, 2, 2, "Return a tuple containing all the values in the filter.")
 {
    const std::string text = object->getValueText();
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
+   char* buffer = Con::getReturnBuffer(text.size() + 1);
    Str::copy(buffer, text.c_str());
    return buffer;
 }

@@ -117,7 +117,7 @@ ConsoleMethod(GuiEditCtrl, getSelected, const char*, 2, 2,
 {
    // Sized to the list: a long selection is never cut short.
    const std::string text = object->getSelectedText();
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
+   char* buffer = Con::getReturnBuffer(text.size() + 1);
    std::memcpy(buffer, text.c_str(), text.size() + 1);
    return buffer;
 }

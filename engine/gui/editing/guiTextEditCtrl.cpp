@@ -104,7 +104,7 @@ const char* GuiTextEditCtrl::getScriptValue()
    if (mPassword) {
       // A password is handed over in a transient buffer, never interned for
       // the rest of the run.
-      char* out = Con::getReturnBuffer(U32(text.size()) + 1);
+      char* out = Con::getReturnBuffer(text.size() + 1);
       Str::copyN(out, text.c_str(), U32(text.size()));
       out[text.size()] = 0;
       return out;

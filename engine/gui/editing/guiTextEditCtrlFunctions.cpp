@@ -10,7 +10,7 @@ DefineConsoleLibrary(guiTextEditCtrlFunctions)
 ConsoleMethod(GuiTextEditCtrl, getText, const char*, 2, 2, "textEditCtrl.getText()")
 {
    const std::string text = object->getTextUTF8();
-   char* out = Con::getReturnBuffer(U32(text.size()) + 1);
+   char* out = Con::getReturnBuffer(text.size() + 1);
    Str::copyN(out, text.c_str(), text.size());
    out[text.size()] = 0;
    return out;

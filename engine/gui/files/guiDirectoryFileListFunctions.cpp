@@ -24,7 +24,7 @@ ConsoleMethod(GuiDirectoryFileListCtrl, getSelectedFiles, const char*, 2, 2,
    (void)argc;
    (void)argv;
    const std::string names = object->getSelectedFiles();
-   char* buffer = Con::getReturnBuffer(U32(names.size()) + 1);
+   char* buffer = Con::getReturnBuffer(names.size() + 1);
    std::memcpy(buffer, names.c_str(), names.size() + 1);
    return buffer;
 }

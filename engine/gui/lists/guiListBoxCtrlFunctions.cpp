@@ -97,7 +97,7 @@ ConsoleMethod(GuiListBoxCtrl, getSelectedItems, const char*, 2, 2,
    std::string list;
    for (S32 index : indexes)
       list += std::to_string(index) + " ";
-   char* buffer = Con::getReturnBuffer(U32(list.size()) + 1);
+   char* buffer = Con::getReturnBuffer(list.size() + 1);
    std::memcpy(buffer, list.c_str(), list.size() + 1);
    return buffer;
 }

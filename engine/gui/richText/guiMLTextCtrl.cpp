@@ -301,7 +301,7 @@ std::string GuiMLTextCtrl::getTextUTF8() const
 const char* GuiMLTextCtrl::getScriptValue()
 {
    const std::string text = getTextUTF8();
-   char* out = Con::getReturnBuffer(U32(text.size()) + 1);
+   char* out = Con::getReturnBuffer(text.size() + 1);
    Str::copy(out, text.c_str());
    return out;
 }

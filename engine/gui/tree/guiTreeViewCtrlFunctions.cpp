@@ -15,7 +15,7 @@ namespace
 /// The tree may change before the caller reads the text.
 const char* returnCopy(const std::string& text)
 {
-   char* buffer = Con::getReturnBuffer(U32(text.size()) + 1);
+   char* buffer = Con::getReturnBuffer(text.size() + 1);
    std::memcpy(buffer, text.c_str(), text.size() + 1);
    return buffer;
 }

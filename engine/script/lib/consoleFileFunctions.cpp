@@ -31,7 +31,7 @@ const char* expandName(const char* name)
 
 const char* returnText(const std::string& text)
 {
-   char* ret = Con::getReturnBuffer(U32(text.size() + 1));
+   char* ret = Con::getReturnBuffer(text.size() + 1);
    Str::copy(ret, text.c_str());
    return ret;
 }

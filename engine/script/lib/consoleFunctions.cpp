@@ -18,7 +18,7 @@ namespace
 {
 char* returnCopy(const char* text, dsize_t len)
 {
-   char* ret = Con::getReturnBuffer(U32(len + 1));
+   char* ret = Con::getReturnBuffer(len + 1);
    std::memcpy(ret, text, len);
    ret[len] = 0;
    return ret;

@@ -149,7 +149,7 @@ ConsoleFunction(enumerateFonts, const char*, 1, 1,
          joined += '\t';
       joined += fonts[i];
    }
-   char* ret = Con::getReturnBuffer(U32(joined.size() + 1));
+   char* ret = Con::getReturnBuffer(joined.size() + 1);
    Str::copy(ret, joined.c_str());
    return ret;
 }

@@ -62,7 +62,7 @@ ConsoleMethod(LevelBuilderPolyTool, getScript, const char*, 2, 2, "tool.getScrip
       Str::format(pair, sizeof(pair), "%0.3f %0.3f ", F64(v.x), F64(v.y));
       text += pair;
    }
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
+   char* buffer = Con::getReturnBuffer(text.size() + 1);
    if (!buffer) {
       Con::printf("LevelBuilderPolyTool::getCollisionPolyScript() - Unable to allocate buffer!");
       return "";
