@@ -1393,10 +1393,7 @@ L_Call: {
       if (__builtin_expect(!site.callee, 0)) {
          if (!entry || r->noCalls || entry->mType == Namespace::Entry::ScriptFunctionType)
             goto slowCall;
-         if (r->frame) {
-            r->frame->code = r->block;
-            r->frame->ip = op->offset;
-         }
+         r->noteCallPlace(op->offset);
          if (object) {
             // The object's argument is the text of the id it was found by,
             // which is kept with the id.
@@ -1420,10 +1417,7 @@ L_Call: {
       }
       if (r->noCalls || !entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
          goto slowCall;
-      if (r->frame) {
-         r->frame->code = r->block;
-         r->frame->ip = op->offset;
-      }
+      r->noteCallPlace(op->offset);
       U32 first;
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)

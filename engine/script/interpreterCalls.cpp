@@ -267,12 +267,8 @@ CallOutcome call(Run& r, Op* op)
    TextValueStack& S = gTextValueStack;
    InterpreterState& state = gInterpreterState;
    CallSite& site = op->call;
-   // The debugger shows each frame where it made its call (the run's frame
-   // is the innermost one while its code runs).
-   if (r.frame) {
-      r.frame->code = r.block;
-      r.frame->ip = op->offset;
-   }
+   // (The run's frame is the innermost one while its code runs.)
+   r.noteCallPlace(op->offset);
 
    Namespace::Entry* entry;
    SimObject* object = nullptr;

@@ -57,6 +57,16 @@ struct Run
    /// object of the method call around it.
    Op* resume;
    SimObject* savedThis;
+
+   /// Records in the run's frame the call being made at `offset`: the
+   /// debugger shows each frame where it made its call.
+   void noteCallPlace(U32 offset)
+   {
+      if (frame) {
+         frame->code = block;
+         frame->ip = offset;
+      }
+   }
 };
 
 /// The number stacks (element 0 is never used) and their tops; the loop
