@@ -13,6 +13,29 @@ namespace
 /// bytes: it starts within this many bytes of the end.
 constexpr U32 EndRecordReach = ZipEOCDRecord::FixedSize + 0xFFFF;
 
+/// Removes the "." segments of an entry name in place: tools that archive
+/// the folder they stand in (bsdtar) name every entry "./text/lines.txt",
+/// which other readers take as "text/lines.txt".
+void dropDotSegments(char* name)
+{
+   char* out = name;
+   for (const char* part = name; *part;)
+   {
+      const char* slash = std::strchr(part, '/');
+      const dsize_t length = slash ? dsize_t(slash - part) : std::strlen(part);
+      const bool dot = length == 1 && part[0] == '.';
+      if (!dot)
+      {
+         std::memmove(out, part, length + (slash ? 1 : 0));
+         out += length + (slash ? 1 : 0);
+      }
+      if (!slash)
+         break;
+      part = slash + 1;
+   }
+   *out = '\0';
+}
+
 /// Names that could reach outside the archive's own folder when the entry is
 /// later written out or joined to another path.
 bool isUnsafeName(const char* name)
@@ -202,7 +225,8 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    for (char* c = name; *c; c++)
       if (*c == '\\')
          *c = '/';
-   if (isUnsafeName(name))
+   dropDotSegments(name);
+   if (!name[0] || isUnsafeName(name))
       return leaveOut(record, LeftBadName);
 
    const U64 limit = 0xFFFFFFFF;
