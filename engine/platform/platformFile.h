@@ -48,7 +48,9 @@ public:
 
    /// Every mode that writes reaches only files inside the file roots (see
    /// addFileRoot), by a walk that follows no link it has not checked; with
-   /// readInsideRoots a read does too. Refused paths give IllegalCall.
+   /// readInsideRoots a read does too. Only ordinary files open: a FIFO, a
+   /// device or a socket is refused with a line, never waited on. Refused
+   /// paths give IllegalCall.
    Status open(const char* path, AccessMode mode, bool readInsideRoots = false);
    Status close();
    /// Hands the open file over as a C stdio stream that writes at its end
