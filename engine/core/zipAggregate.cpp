@@ -57,13 +57,6 @@ bool isUnsafeName(const char* name)
    return false;
 }
 
-/// Stream positions are 32-bit: an archive reaching 4 GB cannot be read.
-/// The file is asked directly, as a stream would report its size cut short.
-bool reaches4GB(const char* path)
-{
-   File file;
-   return file.open(path, File::Read) == File::Ok && file.setPosition(S64(0xFFFFFFFF), true) == File::Ok;
-}
 }
 
 ZipAggregate::~ZipAggregate()
@@ -75,6 +68,7 @@ void ZipAggregate::closeAggregate()
 {
    delete[] mZipFileName;
    mZipFileName = nullptr;
+   mIdentity = File::Identity();
    mZipFileList.clear();
    mLeftOutCount = 0;
    mLeftOutKinds = 0;
@@ -97,11 +91,15 @@ bool ZipAggregate::openAggregate(const char* path)
    mZipFileName = new char[std::strlen(path) + 1];
    std::strcpy(mZipFileName, path);
 
+   // Through the gate like any file of the game: an archive that is a link
+   // leading out of the game's folders is not read. Stream positions are
+   // 32-bit, so an archive reaching 4 GB cannot be read either.
    FileStream* stream = new FileStream;
    bool ok;
-   if (!stream->open(path, File::Read))
-      ok = failWith("it cannot be opened");
-   else if (reaches4GB(path))
+   if (!stream->open(path, File::Read, true))
+      ok = failWith(stream->getStatus() == Stream::IllegalCall ? "it leads outside the game's folders or is no ordinary file"
+                                                               : "it cannot be opened");
+   else if (!stream->getFileIdentity(mIdentity) || mIdentity.length > 0xFFFFFFFF)
       ok = failWith("it is 4 GB or larger, and archives that big are not read");
    else
       ok = createZipDirectory(*stream);

@@ -70,6 +70,18 @@ public:
    /// 0 unless the status is Ok or EOS.
    U32 getSize() const;
 
+   /// Which file is open, the same whatever name reached it, and its whole
+   /// length (past 4 GB too).
+   struct Identity
+   {
+      U64 device = 0;
+      U64 inode = 0;
+      U64 length = 0;
+      bool sameFile(const Identity& other) const { return device == other.device && inode == other.inode; }
+   };
+   /// False when nothing is open.
+   bool getIdentity(Identity& out) const;
+
    Status getStatus() const { return mStatus; }
    bool hasCapability(Capability cap) const { return (mCapability & U32(cap)) != 0; }
 

@@ -256,6 +256,17 @@ File::Status File::setPosition(S64 position, bool absolute)
    return mStatus;
 }
 
+bool File::getIdentity(Identity& out) const
+{
+   struct stat st;
+   if (mHandle == kInvalidHandle || ::fstat(mHandle, &st) != 0)
+      return false;
+   out.device = U64(st.st_dev);
+   out.inode = U64(st.st_ino);
+   out.length = U64(st.st_size);
+   return true;
+}
+
 U32 File::getPosition() const
 {
    if (mHandle == kInvalidHandle)

@@ -12,9 +12,11 @@ or folder for a link, or moves a folder out of the game, at the moment the
 engine writes it."""
 import os
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import gameProcess
 
@@ -94,6 +96,34 @@ def moves(game, outside):
     return {"QUESSA_MOVES": records(game, outside, MOVES)}
 
 
+def archive(path, text):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("note.txt", text)
+
+
+def archives_and_journals(game, outside):
+    """data.zip and box/j.jnl of the game lead to an archive and a journal
+    outside; pak.zip and pak2.zip are the game's own archives, which
+    swap.now has swapped for links to another archive outside and to
+    another one of the game."""
+    archive(os.path.join(outside, "data.zip"), "secret archive\n")
+    archive(os.path.join(outside, "pak.zip"), "secret archive\n")
+    archive(os.path.join(game, "pak.zip"), "own\n")
+    archive(os.path.join(game, "pak2.zip"), "own\n")
+    archive(os.path.join(game, "other.zip"), "another archive\n")
+    os.symlink(os.path.join(outside, "data.zip"), os.path.join(game, "data.zip"))
+    # One console record, as a journal holds it: type 5, size, the text.
+    line = b'echo("gate: the journal outside ran");\0'
+    with open(os.path.join(outside, "j.jnl"), "wb") as f:
+        f.write(struct.pack("<HH", 5, 4 + len(line)) + line)
+    os.symlink(os.path.join(outside, "j.jnl"), os.path.join(game, "box/j.jnl"))
+
+
+def archive_swap(game, outside):
+    return {"QUESSA_SWAPS": records(game, outside, (("swap.now", "pak.zip", "pak.zip"),
+                                                    ("swap.now", "pak2.zip", os.path.join(game, "other.zip"))))}
+
+
 def special_files(game, outside):
     """A FIFO for every write and for the log, and a device node (/dev/null's
     numbers; a FIFO where the system refuses to make one)."""
@@ -146,6 +176,20 @@ CASES = [
      "setModPaths(\"list\");\nshow(\"count\", getFileCount(\"list/*\"));\n"
      "show(\"first\", findFirstFile(\"list/*\"));\nshow(\"next\", findNextFile(\"list/*\"));\n",
      ["gate: count = 1", "gate: first = list/a_own.txt", "gate: next = "], None),
+    ("archives and journals leading out, and an archive swapped after it was mounted",
+     {"main.cs": "", "box/.keep": ""}, archives_and_journals,
+     "setModPaths(\"data;pak;pak2\");\n"
+     "show(\"linked archive\", readAll(\"data/note.txt\"));\n"
+     "show(\"own archive\", readAll(\"pak/note.txt\"));\n"
+     "writeOne(\"box/swap.now\", \"x\");\n"
+     "show(\"swapped archive\", readAll(\"pak/note.txt\"));\n"
+     "show(\"another archive\", readAll(\"pak2/note.txt\"));\n"
+     "playJournal(\"box/j.jnl\");\nschedule(500, 0, \"quit\");\n",
+     ["Error opening zip (data.zip), need to handle this better... it leads outside the game's folders or is no "
+      "ordinary file.", "gate: linked archive = ", "gate: own archive = own|", "gate: swapped archive = ",
+      "gate: another archive = ", "ResourceManager::loadStream: 'note.txt' is not read: pak2.zip is no longer the "
+      "archive mounted.",
+      "!gate: the journal outside ran"], archive_swap),
     ("FIFOs and a device in the game's folder", {"main.cs": "", "box/src.txt": "source\n"}, special_files,
      "show(\"write\", writeOne(\"box/fifo\", \"x\"));\n"
      "show(\"append\", writeOne(\"box/fifo\", \"x\", true));\n"
