@@ -414,8 +414,8 @@ Walk::Step Walk::toParent(bool createFolders)
             continue;
          }
          // Made where the folder is now: when a rename carried it out of
-         // the game meanwhile, the new folder is taken back.
-         // (Only an empty folder is removed, whatever took its name since.)
+         // the game meanwhile, the new folder is taken back (only while it
+         // is empty, whatever took its name since).
          if (!liesInside(folder())) {
             ::unlinkat(folder(), part.c_str(), AT_REMOVEDIR);
             errno = kOutside;
