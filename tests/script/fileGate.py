@@ -135,14 +135,25 @@ def special_files(game, outside):
         os.mkfifo(os.path.join(game, "box/null"))
 
 
+def linked_profiles(game, outside):
+    """The card profiles the engine runs when it opens its window lead to a
+    script outside."""
+    os.symlink(os.path.join(outside, "secret.cs"), os.path.join(game, "CardProfiles.cs"))
+
+
+def offscreen(game, outside):
+    return {"SDL_VIDEODRIVER": "offscreen"}
+
+
 def files_in_the_way(game, outside):
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "d/away"))
 
 
 # (what the case shows, files of the game, set-up, the game's statements,
-# the lines its output must hold (or, starting with "!", must not), and the
-# swap library's records when it is preloaded). A game quits at the end of
-# its statements unless they schedule the quit themselves.
+# the lines its output must hold (or, starting with "!", must not), and what
+# the game's environment gets besides: the swap library is preloaded for
+# its records). A game quits at the end of its statements unless they
+# schedule the quit themselves.
 CASES = [
     ("a link whose real path passes 4,096 characters", {"main.cs": ""}, make_long_link,
      "show(\"write\", writeOne(\"long/%s/written.txt\", \"x\"));\n"
@@ -215,6 +226,10 @@ CASES = [
      "show(\"through a link to a file\", createPath(\"d/away/sub/\"));\n"
      "show(\"below a file\", createPath(\"mid/x.txt/mk/\"));\n",
      ["gate: through a file = 0", "gate: through a link to a file = 0", "gate: below a file = 0"], None),
+    ("card profiles leading out", {"main.cs": ""}, linked_profiles,
+     "$pref::Video::fullScreen = false;\n$pref::Video::windowedRes = \"640 480 32\";\n"
+     "$pref::Video::displayDevice = \"OpenGL\";\nshow(\"canvas\", createCanvas(\"gate\"));\n",
+     ["gate: canvas = 1", "!gate: outside script ran"], offscreen),
 ]
 
 
@@ -259,8 +274,9 @@ def main():
             setup(game, outside)
         env = gameProcess.environment(game)
         if changes:
-            env["LD_PRELOAD"] = swap_library
             env.update(changes(game, outside))
+            if "QUESSA_SWAPS" in env or "QUESSA_MOVES" in env:
+                env["LD_PRELOAD"] = swap_library
         before = snapshot(outside)
         before.update(moved_in(game, env))
         process = gameProcess.start(quessa, game, env)
