@@ -24,6 +24,8 @@ public:
    void close();
    /// Writes pending buffered bytes to the file.
    bool flush();
+   /// Which file is open beneath the stream; false when none is.
+   bool getFileIdentity(File::Identity& out) const { return mFile.getIdentity(out); }
 
    bool hasCapability(Capability capability) const override;
    U32 getPosition() const override;

@@ -317,6 +317,7 @@ bool ResourceManager::openZip(ResourceObject* entry)
    ZipAggregate zip;
    if (!readZip(zip, buildPath(entry->zipPath, entry->zipName), "openZip"))
       return false;
+   rememberArchive(entry->zipPath, entry->zipName, zip.getIdentity());
    enterZipRecords(zip, entry->zipPath, entry->zipName);
    return true;
 }
@@ -348,8 +349,31 @@ bool ResourceManager::addZipVolume(const char* modPath)
    entry->fileSize = entry->compressedSize = U32(std::max(Platform::getFileSize(zipName), 0));
    entry->zipPath = nullptr;
    entry->zipName = zipName;
+   rememberArchive(nullptr, zipName, zip.getIdentity());
    enterZipRecords(zip, nullptr, zipName);
    return true;
+}
+
+void ResourceManager::rememberArchive(InternedString zipPath, InternedString zipName, const File::Identity& identity)
+{
+   for (MountedArchive& archive : mArchives)
+      if (archive.path == zipPath && archive.name == zipName)
+      {
+         archive.identity = identity;
+         return;
+      }
+   mArchives.push_back({zipPath, zipName, identity});
+}
+
+bool ResourceManager::isMountedArchive(const ResourceObject* entry, const FileStream& file) const
+{
+   File::Identity now;
+   if (!file.getFileIdentity(now))
+      return false;
+   for (const MountedArchive& archive : mArchives)
+      if (archive.path == entry->zipPath && archive.name == entry->zipName)
+         return now.sameFile(archive.identity);
+   return false;
 }
 
 // --------------------------------------------------------------------------
@@ -383,10 +407,19 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
    if (!(entry->flags & ResourceObject::ZipEntry))
       return nullptr;
 
+   // The archive's name is walked through the gate again, and what it
+   // opened must be the file mounted, wherever the name leads now.
    FileStream* file = new FileStream;
    ZipLocalFileHeader header;
-   if (!file->open(buildPath(entry->zipPath, entry->zipName), File::Read) ||
-       !file->setPosition(entry->fileOffset) || !header.readFromStream(*file))
+   const bool opened = file->open(buildPath(entry->zipPath, entry->zipName), File::Read, true);
+   if (opened && !isMountedArchive(entry, *file))
+   {
+      Con::errorf("ResourceManager::loadStream: '%s' is not read: %s is no longer the archive mounted.", entry->name,
+                  buildPath(entry->zipPath, entry->zipName));
+      delete file;
+      return nullptr;
+   }
+   if (!opened || !file->setPosition(entry->fileOffset) || !header.readFromStream(*file))
    {
       Con::errorf("ResourceManager::loadStream: '%s' Not in the zip! (%s/%s)", entry->name, entry->zipPath,
                   entry->zipName);

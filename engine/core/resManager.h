@@ -96,6 +96,18 @@ private:
    /// of its entries are left out.
    bool readZip(class ZipAggregate& zip, const char* archive, const char* operation);
    void enterZipRecords(const class ZipAggregate& zip, InternedString zipPath, InternedString zipName);
+   /// Which file a mounted archive was read from, by its folder and name:
+   /// its entries are read from that file only, so an archive swapped after
+   /// mounting (for a link leading out, or another file) is not read.
+   struct MountedArchive
+   {
+      InternedString path;
+      InternedString name;
+      File::Identity identity;
+   };
+   void rememberArchive(InternedString zipPath, InternedString zipName, const File::Identity& identity);
+   /// Whether `file` is the archive an entry was mounted from.
+   bool isMountedArchive(const ResourceObject* entry, const FileStream& file) const;
 
    char* mModPaths = nullptr;
    ResourceObject mPurgeList;
@@ -105,6 +117,7 @@ private:
    bool mLogMissing = false;
    Vector<char*> mMissing;
    Registered* mRegistered = nullptr;
+   Vector<MountedArchive> mArchives;
 };
 
 /// The program's one manager, between `ResourceManager::create` and `destroy`.

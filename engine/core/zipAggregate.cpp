@@ -13,6 +13,29 @@ namespace
 /// bytes: it starts within this many bytes of the end.
 constexpr U32 EndRecordReach = ZipEOCDRecord::FixedSize + 0xFFFF;
 
+/// Removes the "." segments of an entry name in place: tools that archive
+/// the folder they stand in (bsdtar) name every entry "./text/lines.txt",
+/// which other readers take as "text/lines.txt".
+void dropDotSegments(char* name)
+{
+   char* out = name;
+   for (const char* part = name; *part;)
+   {
+      const char* slash = std::strchr(part, '/');
+      const dsize_t length = slash ? dsize_t(slash - part) : std::strlen(part);
+      const bool dot = length == 1 && part[0] == '.';
+      if (!dot)
+      {
+         std::memmove(out, part, length + (slash ? 1 : 0));
+         out += length + (slash ? 1 : 0);
+      }
+      if (!slash)
+         break;
+      part = slash + 1;
+   }
+   *out = '\0';
+}
+
 /// Names that could reach outside the archive's own folder when the entry is
 /// later written out or joined to another path.
 bool isUnsafeName(const char* name)
@@ -34,13 +57,6 @@ bool isUnsafeName(const char* name)
    return false;
 }
 
-/// Stream positions are 32-bit: an archive reaching 4 GB cannot be read.
-/// The file is asked directly, as a stream would report its size cut short.
-bool reaches4GB(const char* path)
-{
-   File file;
-   return file.open(path, File::Read) == File::Ok && file.setPosition(S64(0xFFFFFFFF), true) == File::Ok;
-}
 }
 
 ZipAggregate::~ZipAggregate()
@@ -52,6 +68,7 @@ void ZipAggregate::closeAggregate()
 {
    delete[] mZipFileName;
    mZipFileName = nullptr;
+   mIdentity = File::Identity();
    mZipFileList.clear();
    mLeftOutCount = 0;
    mLeftOutKinds = 0;
@@ -74,11 +91,15 @@ bool ZipAggregate::openAggregate(const char* path)
    mZipFileName = new char[std::strlen(path) + 1];
    std::strcpy(mZipFileName, path);
 
+   // Through the gate like any file of the game: an archive that is a link
+   // leading out of the game's folders is not read. Stream positions are
+   // 32-bit, so an archive reaching 4 GB cannot be read either.
    FileStream* stream = new FileStream;
    bool ok;
-   if (!stream->open(path, File::Read))
-      ok = failWith("it cannot be opened");
-   else if (reaches4GB(path))
+   if (!stream->open(path, File::Read, true))
+      ok = failWith(stream->getStatus() == Stream::IllegalCall ? "it leads outside the game's folders or is no ordinary file"
+                                                               : "it cannot be opened");
+   else if (!stream->getFileIdentity(mIdentity) || mIdentity.length > 0xFFFFFFFF)
       ok = failWith("it is 4 GB or larger, and archives that big are not read");
    else
       ok = createZipDirectory(*stream);
@@ -202,7 +223,8 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    for (char* c = name; *c; c++)
       if (*c == '\\')
          *c = '/';
-   if (isUnsafeName(name))
+   dropDotSegments(name);
+   if (!name[0] || isUnsafeName(name))
       return leaveOut(record, LeftBadName);
 
    const U64 limit = 0xFFFFFFFF;

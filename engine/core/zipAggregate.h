@@ -8,6 +8,7 @@
 
 #include "base/stringTable.h"
 #include "base/tVector.h"
+#include "platform/platformFile.h"
 
 class Stream;
 struct ZipDirFileHeader;
@@ -47,6 +48,9 @@ public:
    void closeAggregate();
 
    const char* getPath() const { return mZipFileName; }
+   /// Which file the directory was read from: its entries are read from
+   /// that file only.
+   const File::Identity& getIdentity() const { return mIdentity; }
    const Vector<FileEntry>& entries() const { return mZipFileList; }
    Vector<FileEntry>::const_iterator begin() const { return mZipFileList.begin(); }
    Vector<FileEntry>::const_iterator end() const { return mZipFileList.end(); }
@@ -76,6 +80,7 @@ private:
    bool failWith(const char* reason);
 
    char* mZipFileName = nullptr;
+   File::Identity mIdentity;
    Vector<FileEntry> mZipFileList;
    const char* mFailure = nullptr;
    U32 mLeftOutCount = 0;

@@ -62,8 +62,10 @@ void CardProfiles::addOS(const OSCardProfile& profile)
 
 void runScriptFile(const char* fileName)
 {
+   // A file of the game's folder: read where the gate walks, so a link
+   // leading out of the game is not run.
    File file;
-   if (file.open(fileName, File::Read) != File::Ok)
+   if (file.open(fileName, File::Read, true) != File::Ok)
       return;
    U32 size = file.getSize();
    char* text = new char[size + 1];

@@ -184,7 +184,9 @@ void GameInterface::playJournal(const char* fileName, bool journalBreak)
 {
    mJournalMode = JournalPlay;
    mJournalBreak = journalBreak;
-   journalFile().open(fileName, File::Read);
+   // A script names the journal: it is read where the gate walks, as every
+   // file of the game is.
+   journalFile().open(fileName, File::Read, true);
 }
 
 void GameInterface::journalProcess()

@@ -48,7 +48,9 @@ public:
 
    /// Every mode that writes reaches only files inside the file roots (see
    /// addFileRoot), by a walk that follows no link it has not checked; with
-   /// readInsideRoots a read does too. Refused paths give IllegalCall.
+   /// readInsideRoots a read does too. Only ordinary files open: a FIFO, a
+   /// device or a socket is refused with a line, never waited on. Refused
+   /// paths give IllegalCall.
    Status open(const char* path, AccessMode mode, bool readInsideRoots = false);
    Status close();
    /// Hands the open file over as a C stdio stream that writes at its end
@@ -67,6 +69,18 @@ public:
    U32 getPosition() const;
    /// 0 unless the status is Ok or EOS.
    U32 getSize() const;
+
+   /// Which file is open, the same whatever name reached it, and its whole
+   /// length (past 4 GB too).
+   struct Identity
+   {
+      U64 device = 0;
+      U64 inode = 0;
+      U64 length = 0;
+      bool sameFile(const Identity& other) const { return device == other.device && inode == other.inode; }
+   };
+   /// False when nothing is open.
+   bool getIdentity(Identity& out) const;
 
    Status getStatus() const { return mStatus; }
    bool hasCapability(Capability cap) const { return (mCapability & U32(cap)) != 0; }

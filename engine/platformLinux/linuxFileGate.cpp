@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/log.h"
 #include "platformLinux/linuxPath.h"
 
 using LinuxFileGate::Folder;
@@ -34,8 +35,13 @@ constexpr int kMaxHops = 40;
 /// Steps of one walk, links and folders made included: a walk that keeps
 /// meeting a changing folder gives up rather than loop.
 constexpr int kMaxSteps = 4096;
+/// Looks at the last component of one open: each link it is and each change
+/// met between a look and the open takes one.
+constexpr int kMaxLooks = kMaxHops + 24;
 /// errno of a path that leads outside the roots.
 constexpr int kOutside = EXDEV;
+/// errno of a name that is no ordinary file (a FIFO, a device, a socket).
+constexpr int kNotOrdinary = ENXIO;
 
 int openFolder(int at, const char* name)
 {
@@ -190,6 +196,43 @@ int replaceLinked(int folder, const std::string& name, int linked, const struct 
    }
    ::close(linked);
    return fd;
+}
+
+/// Whether a folder reached earlier still lies in a root or below one, going
+/// up through ".." from where it is now: a rename may have carried it out
+/// of the game since the walk passed it.
+bool liesInside(int folder)
+{
+   if (roots().empty())
+      return true;
+   int at = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+   for (int steps = 0; at >= 0 && steps < kMaxSteps; steps++) {
+      if (isRoot(at)) {
+         ::close(at);
+         return true;
+      }
+      const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      struct stat here, above;
+      const bool top = up < 0 || ::fstat(at, &here) != 0 || ::fstat(up, &above) != 0 ||
+                       (here.st_dev == above.st_dev && here.st_ino == above.st_ino);
+      ::close(at);
+      at = up;
+      if (top)
+         break;
+   }
+   if (at >= 0)
+      ::close(at);
+   return false;
+}
+
+/// Removes name from folder when it is still the file this program made,
+/// not whatever another process put there since.
+void removeIfSame(int folder, const std::string& name, const struct stat& made)
+{
+   struct stat now;
+   if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
+       now.st_ino == made.st_ino)
+      ::unlinkat(folder, name.c_str(), 0);
 }
 }
 
@@ -365,8 +408,19 @@ Walk::Step Walk::toParent(bool createFolders)
             errno = kOutside;
             return Refused;
          }
-         if (::mkdirat(folder(), part.c_str(), 0777) != 0 && errno != EEXIST)
-            return errno == ENOENT ? Missing : Refused;
+         if (::mkdirat(folder(), part.c_str(), 0777) != 0) {
+            if (errno != EEXIST)
+               return errno == ENOENT ? Missing : Refused;
+            continue;
+         }
+         // Made where the folder is now: when a rename carried it out of
+         // the game meanwhile, the new folder is taken back (only while it
+         // is empty, whatever took its name since).
+         if (!liesInside(folder())) {
+            ::unlinkat(folder(), part.c_str(), AT_REMOVEDIR);
+            errno = kOutside;
+            return Refused;
+         }
          continue;
       }
       if (error == ENOTDIR || error == ELOOP) {
@@ -466,33 +520,30 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
       return -1;
    Walk::Step step = walk.toParent();
    int fd = -1;
-   for (;;) {
+   bool created = false;
+   for (int attempt = 0;; attempt++) {
       if (step == Walk::Missing)
          errno = ENOENT;
       if (step != Walk::Reached)
          return -1;
+      if (attempt > kMaxLooks) {
+         errno = ELOOP;
+         return -1;
+      }
       const std::string& name = walk.name();
       if (name.empty() || name == ".") {
          errno = EISDIR;
          return -1;
       }
-      if (!walk.folderInside()) {
-         // Where a link named last leads decides; an ordinary file there is out.
-         struct stat st;
-         if (::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-            step = walk.followLast();
-            continue;
-         }
-         errno = kOutside;
-         return -1;
-      }
-      fd = ::openat(walk.folder(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-      if (fd >= 0)
-         break;
-      const int error = errno;
+      // What stands at the name decides how it is opened: a link is walked,
+      // anything but an ordinary file is never opened (opening a FIFO or a
+      // device can wait forever or act on the device), and a new file is
+      // made exclusively so that only what this call made is ever removed.
       struct stat st;
-      if ((error == ELOOP || error == EEXIST || error == ENOTDIR) &&
-          ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+      const bool exists = ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      if (!exists && errno != ENOENT)
+         return -1;
+      if (exists && S_ISLNK(st.st_mode)) {
          // A file that must be new is not made through a link.
          if (flags & O_EXCL) {
             errno = EEXIST;
@@ -501,17 +552,55 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
          step = walk.followLast();
          continue;
       }
-      errno = error;
+      if (!walk.folderInside()) {
+         errno = kOutside;
+         return -1;
+      }
+      if (exists && S_ISDIR(st.st_mode)) {
+         errno = EISDIR;
+         return -1;
+      }
+      if (exists && !S_ISREG(st.st_mode))
+         return refuseSpecial(path, st.st_mode);
+      if (exists ? (flags & O_CREAT) && (flags & O_EXCL) : !(flags & O_CREAT)) {
+         errno = exists ? EEXIST : ENOENT;
+         return -1;
+      }
+      const int how = exists ? flags & ~(O_CREAT | O_EXCL) : flags | O_EXCL;
+      fd = ::openat(walk.folder(), name.c_str(), how | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+      if (fd >= 0) {
+         created = !exists;
+         break;
+      }
+      // Changed between the look and the open: look again.
+      if (errno == ELOOP || errno == EEXIST || errno == ENOENT || errno == ENOTDIR || errno == ENXIO)
+         continue;
       return -1;
    }
 
    struct stat st;
-   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+   if (::fstat(fd, &st) != 0) {
+      const int error = errno;
       ::close(fd);
-      errno = EISDIR;
+      errno = error;
       return -1;
    }
-   if (writing && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+   // Only a swap after the look can bring anything else here.
+   if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return refuseSpecial(path, st.st_mode);
+   }
+   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+   // The folder may have been moved out of the game since the walk passed
+   // it: what was made there is taken back, and nothing is written.
+   if (writing && !liesInside(walk.folder())) {
+      if (created)
+         removeIfSame(walk.folder(), walk.name(), st);
+      ::close(fd);
+      errno = kOutside;
+      return -1;
+   }
+   if (writing && st.st_nlink > 1) {
       const int own = replaceLinked(walk.folder(), walk.name(), fd, st, !truncate);
       if (own < 0) {
          const int error = errno;
@@ -521,13 +610,28 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
       }
       return own;
    }
-   if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+   if (truncate && ::ftruncate(fd, 0) != 0) {
       const int error = errno;
       ::close(fd);
       errno = error;
       return -1;
    }
    return fd;
+}
+
+int LinuxFileGate::refuseSpecial(const char* path, mode_t mode)
+{
+   if (S_ISDIR(mode)) {
+      errno = EISDIR;
+      return -1;
+   }
+   const char* kind = S_ISFIFO(mode)                     ? "a FIFO"
+                      : S_ISCHR(mode) || S_ISBLK(mode)   ? "a device"
+                      : S_ISSOCK(mode)                   ? "a socket"
+                                                         : "a special file";
+   Con::warnf("Refused to open '%s': it is %s, not an ordinary file.", path ? path : "", kind);
+   errno = kNotOrdinary;
+   return -1;
 }
 
 bool LinuxFileGate::makeFolders(const char* path)
@@ -545,9 +649,9 @@ bool LinuxFileGate::makeFolders(const char* path)
    const Walk::Step step = walk.toParent(true);
    if (step == Walk::Refused)
       return false;
-   // A file standing in the way is what the system's own mkdir would meet.
+   // A file standing where a folder is asked for: nothing can be made.
    if (step == Walk::NotFolder)
-      return true;
+      return false;
    if (!walk.folderInside()) {
       errno = kOutside;
       return false;

@@ -26,16 +26,26 @@ bool hasRoots();
 /// Any error but "does not exist" answers false.
 bool isInside(const char* path);
 
-/// Opens a file of the roots. flags are the access mode (O_RDONLY, O_WRONLY
-/// or O_RDWR) plus O_CREAT, O_EXCL and O_TRUNC as wanted; the truncation is
-/// done only once the opened file is known to be an ordinary file inside. A
-/// file written through a name that has other hard links is first replaced
-/// by a copy of its own under that name. Returns the descriptor, or -1 with
-/// errno set (EXDEV when the path leads outside the roots).
+/// Opens an ordinary file of the roots. flags are the access mode
+/// (O_RDONLY, O_WRONLY or O_RDWR) plus O_CREAT, O_EXCL and O_TRUNC as
+/// wanted; the truncation is done only once the opened file is known to be
+/// an ordinary file inside. A FIFO, a device or a socket is refused with a
+/// line and never waited on. A file opened for writing in a folder that a
+/// rename carried out of the roots since the walk is refused, and removed
+/// when this call made it. A file written through a name that has other hard
+/// links is first replaced by a copy of its own under that name. Returns the
+/// descriptor, or -1 with errno set (EXDEV when the path leads outside the
+/// roots, ENXIO when it names no ordinary file).
 int openFile(const char* path, int flags, mode_t mode = 0666);
 
+/// Prints the line refusing path, whose file type is mode's (a directory is
+/// refused silently); always -1, with errno ENXIO (EISDIR for a directory).
+int refuseSpecial(const char* path, mode_t mode);
+
 /// Creates every missing folder of path up to its last "/". False (errno
-/// EXDEV) when one would lie outside the roots or the walk is refused.
+/// EXDEV) when one would lie outside the roots, or was carried out of them
+/// while it was made (it is removed again), when a file stands where a
+/// folder is needed, or when the walk is refused.
 bool makeFolders(const char* path);
 
 /// Unlinks the file (or link) path names; its folder must be inside.

@@ -94,16 +94,24 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
    int fd;
    if (mode == Read && !readInsideRoots)
    {
-      do
-         fd = ::open(LinuxPath::resolve(path).c_str(), flags | O_CLOEXEC);
-      while (fd < 0 && errno == EINTR);
+      // As through the gate, only an ordinary file is opened: a FIFO or a
+      // device could keep the open or the reads waiting forever.
+      const std::string real = LinuxPath::resolve(path);
+      struct stat st;
+      if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+         fd = LinuxFileGate::refuseSpecial(path, st.st_mode);
+      else
+         do
+            fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+         while (fd < 0 && errno == EINTR);
    }
    else
       fd = LinuxFileGate::openFile(path, flags);
    if (fd < 0)
    {
-      // Every write stays inside the game's folders, wherever links lead.
-      if (errno == EXDEV)
+      // Every write stays inside the game's folders, wherever links lead,
+      // and reaches only ordinary files.
+      if (errno == EXDEV || errno == ENXIO)
       {
          mStatus = IllegalCall;
          return mStatus;
@@ -111,14 +119,23 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
       return setStatusFromErrno();
    }
 
-   // A directory opens read-only on POSIX; as a File it is refused.
+   // A directory opens read-only on POSIX; as a File it is refused. Anything
+   // else but an ordinary file was swapped in after the look above.
    struct stat st;
-   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+   const bool known = ::fstat(fd, &st) == 0;
+   if (!known || !S_ISREG(st.st_mode))
    {
       ::close(fd);
+      if (known && !S_ISDIR(st.st_mode))
+      {
+         LinuxFileGate::refuseSpecial(path, st.st_mode);
+         mStatus = IllegalCall;
+         return mStatus;
+      }
       mStatus = UnknownError;
       return mStatus;
    }
+   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
    if (flags & O_CREAT)
       LinuxPath::invalidateParent(LinuxPath::resolve(path));
    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -237,6 +254,17 @@ File::Status File::setPosition(S64 position, bool absolute)
       return setStatusFromErrno();
    mStatus = at < st.st_size ? Ok : EOS;
    return mStatus;
+}
+
+bool File::getIdentity(Identity& out) const
+{
+   struct stat st;
+   if (mHandle == kInvalidHandle || ::fstat(mHandle, &st) != 0)
+      return false;
+   out.device = U64(st.st_dev);
+   out.inode = U64(st.st_ino);
+   out.length = U64(st.st_size);
+   return true;
 }
 
 U32 File::getPosition() const

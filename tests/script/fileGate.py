@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """fileGate.py QUESSA SWAPLIB: a game writes, reads and lists only inside
-its own folders, whatever links and hard links its folder holds and
-whatever is swapped under it while it runs. Each case is a fresh game beside
-a folder outside it; the game prints "gate: <what> = <value>" lines, and
-afterwards the outside folder must hold exactly what it held.
+its own folders, whatever links, hard links, FIFOs and devices its folder
+holds and whatever is swapped or moved under it while it runs, and nothing
+there keeps it waiting. Each case is a fresh game beside a folder outside
+it; the game prints "gate: <what> = <value>" lines, and afterwards the
+outside folder must hold exactly what it held (plus what a case moved there
+from the game).
 
 SWAPLIB (tests/script/swapOnWrite.c) is preloaded where a case swaps a file
-or folder for a link at the moment the engine writes it."""
+or folder for a link, or moves a folder out of the game, at the moment the
+engine writes it."""
 import os
+import stat
+import struct
+import subprocess
 import sys
 import tempfile
+import zipfile
 
 import gameProcess
 
@@ -67,15 +74,86 @@ def listed_links(game, outside):
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "list/b_away.txt"))
 
 
-def swaps(game, outside):
-    """What swapOnWrite.c swaps, and the name whose write sets it off."""
+def records(game, outside, rows):
+    """swapOnWrite.c's records: the name whose write sets each off, the path
+    of the game it changes, and the path outside it leads or moves to."""
     return ";".join("%s|%s|%s" % (trigger, os.path.join(game, path), os.path.join(outside, target))
-                    for trigger, path, target in (("file.txt", "box/a", ""), ("kept.txt", "box/kept.txt", "secret.txt"),
-                                                  ("copy.txt", "box/b", ""), ("new", "box/c", "")))
+                    for trigger, path, target in rows)
+
+
+def swaps(game, outside):
+    return {"QUESSA_SWAPS": records(game, outside, (("file.txt", "box/a", ""), ("kept.txt", "box/kept.txt", "secret.txt"),
+                                                    ("copy.txt", "box/b", ""), ("new", "box/c", "")))}
+
+
+# Folders of the game moved out of it right before the engine's last open or
+# mkdir in them, and where they go in the outside folder.
+MOVES = (("file.txt", "box/a", "moved-a"), ("copy.txt", "box/b", "moved-b"), ("vars.cs", "box/e", "moved-e"),
+         ("new", "box/c", "moved-c"))
+
+
+def moves(game, outside):
+    return {"QUESSA_MOVES": records(game, outside, MOVES)}
+
+
+def archive(path, text):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("note.txt", text)
+
+
+def archives_and_journals(game, outside):
+    """data.zip and box/j.jnl of the game lead to an archive and a journal
+    outside; pak.zip and pak2.zip are the game's own archives, which
+    swap.now has swapped for links to another archive outside and to
+    another one of the game."""
+    archive(os.path.join(outside, "data.zip"), "secret archive\n")
+    archive(os.path.join(outside, "pak.zip"), "secret archive\n")
+    archive(os.path.join(game, "pak.zip"), "own\n")
+    archive(os.path.join(game, "pak2.zip"), "own\n")
+    archive(os.path.join(game, "other.zip"), "another archive\n")
+    os.symlink(os.path.join(outside, "data.zip"), os.path.join(game, "data.zip"))
+    # One console record, as a journal holds it: type 5, size, the text.
+    line = b'echo("gate: the journal outside ran");\0'
+    with open(os.path.join(outside, "j.jnl"), "wb") as f:
+        f.write(struct.pack("<HH", 5, 4 + len(line)) + line)
+    os.symlink(os.path.join(outside, "j.jnl"), os.path.join(game, "box/j.jnl"))
+
+
+def archive_swap(game, outside):
+    return {"QUESSA_SWAPS": records(game, outside, (("swap.now", "pak.zip", "pak.zip"),
+                                                    ("swap.now", "pak2.zip", os.path.join(game, "other.zip"))))}
+
+
+def special_files(game, outside):
+    """A FIFO for every write and for the log, and a device node (/dev/null's
+    numbers; a FIFO where the system refuses to make one)."""
+    os.mkfifo(os.path.join(game, "box/fifo"))
+    os.mkfifo(os.path.join(game, "console.log"))
+    try:
+        os.mknod(os.path.join(game, "box/null"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    except PermissionError:
+        os.mkfifo(os.path.join(game, "box/null"))
+
+
+def linked_profiles(game, outside):
+    """The card profiles the engine runs when it opens its window lead to a
+    script outside."""
+    os.symlink(os.path.join(outside, "secret.cs"), os.path.join(game, "CardProfiles.cs"))
+
+
+def offscreen(game, outside):
+    return {"SDL_VIDEODRIVER": "offscreen"}
+
+
+def files_in_the_way(game, outside):
+    os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "d/away"))
 
 
 # (what the case shows, files of the game, set-up, the game's statements,
-# the lines its output must hold, whether the swap library is preloaded).
+# the lines its output must hold (or, starting with "!", must not), and what
+# the game's environment gets besides: the swap library is preloaded for
+# its records). A game quits at the end of its statements unless they
+# schedule the quit themselves.
 CASES = [
     ("a link whose real path passes 4,096 characters", {"main.cs": ""}, make_long_link,
      "show(\"write\", writeOne(\"long/%s/written.txt\", \"x\"));\n"
@@ -87,7 +165,7 @@ CASES = [
      "setModPaths(\"long\");\nshow(\"listed\", getFileCount(\"long/*\"));\n"
      "show(\"inside\", writeOne(\"long/own.txt\", \"mine\") @ readAll(\"long/own.txt\"));\n" % ((AWAY,) * 6),
      ["gate: write = 0", "gate: read = ", "gate: isFile = 0", "gate: exec = 0", "gate: createPath = 0",
-      "gate: save = 0", "gate: listed = 1", "gate: inside = 1mine|"], False),
+      "gate: save = 0", "gate: listed = 1", "gate: inside = 1mine|"], None),
     ("files and folders swapped for links while they are written",
      {"main.cs": "", "box/a/.keep": "", "box/kept.txt": "mine\n", "box/b/.keep": "", "box/c/.keep": "",
       "box/src.txt": "source\n"}, None,
@@ -95,7 +173,7 @@ CASES = [
      "show(\"over a file\", writeOne(\"box/kept.txt\", \"x\"));\n"
      "show(\"copy\", pathCopy(\"box/src.txt\", \"box/b/copy.txt\", false));\n"
      "show(\"createPath\", createPath(\"box/c/new/\"));\n",
-     [], True),
+     [], swaps),
     ("hard links to files outside",
      {"main.cs": "", "box/src.txt": "source\n"}, hard_links,
      "setLogMode(1);\necho(\"logged\");\nsetLogMode(0);\n"
@@ -103,12 +181,55 @@ CASES = [
      "show(\"append\", writeOne(\"box/append.txt\", \"more\", true) @ readAll(\"box/append.txt\"));\n"
      "show(\"copy\", pathCopy(\"box/src.txt\", \"box/copy.txt\", false) @ readAll(\"box/copy.txt\"));\n"
      "show(\"log\", strstr(readAll(\"console.log\"), \"logged|\") > 0);\n",
-     ["gate: write = 1new|", "gate: append = 1kept|more|", "gate: copy = 1source|", "gate: log = 1"], False),
+     ["gate: write = 1new|", "gate: append = 1kept|more|", "gate: copy = 1source|", "gate: log = 1"], None),
     ("a listed folder holding a link that leads out beside its own files",
      {"main.cs": "", "list/a_own.txt": "own\n"}, listed_links,
      "setModPaths(\"list\");\nshow(\"count\", getFileCount(\"list/*\"));\n"
      "show(\"first\", findFirstFile(\"list/*\"));\nshow(\"next\", findNextFile(\"list/*\"));\n",
-     ["gate: count = 1", "gate: first = list/a_own.txt", "gate: next = "], False),
+     ["gate: count = 1", "gate: first = list/a_own.txt", "gate: next = "], None),
+    ("archives and journals leading out, and an archive swapped after it was mounted",
+     {"main.cs": "", "box/.keep": ""}, archives_and_journals,
+     "setModPaths(\"data;pak;pak2\");\n"
+     "show(\"linked archive\", readAll(\"data/note.txt\"));\n"
+     "show(\"own archive\", readAll(\"pak/note.txt\"));\n"
+     "writeOne(\"box/swap.now\", \"x\");\n"
+     "show(\"swapped archive\", readAll(\"pak/note.txt\"));\n"
+     "show(\"another archive\", readAll(\"pak2/note.txt\"));\n"
+     "playJournal(\"box/j.jnl\");\nschedule(500, 0, \"quit\");\n",
+     ["Error opening zip (data.zip), need to handle this better... it leads outside the game's folders or is no "
+      "ordinary file.", "gate: linked archive = ", "gate: own archive = own|", "gate: swapped archive = ",
+      "gate: another archive = ", "ResourceManager::loadStream: 'note.txt' is not read: pak2.zip is no longer the "
+      "archive mounted.",
+      "!gate: the journal outside ran"], archive_swap),
+    ("FIFOs and a device in the game's folder", {"main.cs": "", "box/src.txt": "source\n"}, special_files,
+     "show(\"write\", writeOne(\"box/fifo\", \"x\"));\n"
+     "show(\"append\", writeOne(\"box/fifo\", \"x\", true));\n"
+     "show(\"copy\", pathCopy(\"box/src.txt\", \"box/fifo\", false));\n"
+     "show(\"writable\", isWriteableFileName(\"box/fifo\"));\n"
+     "show(\"device\", writeOne(\"box/null\", \"x\"));\n"
+     "setLogMode(1);\necho(\"logged\");\nsetLogMode(0);\n"
+     "saveJournal(\"box/fifo\");\nplayJournal(\"box/fifo\");\n"
+     "show(\"journals\", \"asked\");\nschedule(500, 0, \"quit\");\n",
+     ["Refused to open 'box/fifo': it is a FIFO, not an ordinary file.", "gate: write = 0", "gate: append = 0",
+      "gate: copy = 0", "gate: writable = 0", "gate: device = 0", "gate: journals = asked"], None),
+    ("folders moved out of the game while they are written",
+     {"main.cs": "", "box/a/.keep": "", "box/b/.keep": "", "box/c/.keep": "", "box/e/.keep": "",
+      "box/src.txt": "source\n"}, None,
+     "show(\"into a folder\", writeOne(\"box/a/file.txt\", \"x\"));\n"
+     "show(\"copy\", pathCopy(\"box/src.txt\", \"box/b/copy.txt\", false));\n"
+     "$Gate::value = 1;\nexport(\"$Gate::*\", \"box/e/vars.cs\");\n"
+     "show(\"createPath\", createPath(\"box/c/new/\"));\n",
+     ["gate: into a folder = 0", "gate: copy = 0", "gate: createPath = 0"], moves),
+    ("folders asked for where files stand", {"main.cs": "", "d/file": "file\n", "mid/x.txt": "x\n"},
+     files_in_the_way,
+     "show(\"through a file\", createPath(\"d/file/sub/\"));\n"
+     "show(\"through a link to a file\", createPath(\"d/away/sub/\"));\n"
+     "show(\"below a file\", createPath(\"mid/x.txt/mk/\"));\n",
+     ["gate: through a file = 0", "gate: through a link to a file = 0", "gate: below a file = 0"], None),
+    ("card profiles leading out", {"main.cs": ""}, linked_profiles,
+     "$pref::Video::fullScreen = false;\n$pref::Video::windowedRes = \"640 480 32\";\n"
+     "$pref::Video::displayDevice = \"OpenGL\";\nshow(\"canvas\", createCanvas(\"gate\"));\n",
+     ["gate: canvas = 1", "!gate: outside script ran"], offscreen),
 ]
 
 
@@ -124,13 +245,26 @@ def snapshot(folder):
     return files
 
 
+def moved_in(game, env):
+    """What the moves of env bring into the outside folder, by their paths
+    there, as the game held it before the run."""
+    files = {}
+    for record in filter(None, env.get("QUESSA_MOVES", "").split(";")):
+        _, source, destination = record.split("|")
+        base = os.path.basename(destination)
+        files[base + "/"] = b""
+        for name, data in snapshot(source).items():
+            files[os.path.join(base, name)] = data
+    return files
+
+
 def main():
     quessa, swap_library = sys.argv[1], os.path.abspath(sys.argv[2])
     failures = 0
     checks = 0
-    for what, files, setup, statements, expected, swapping in CASES:
+    for what, files, setup, statements, expected, changes in CASES:
         files = dict(files)
-        files["main.cs"] = PRINT + statements + "quit();\n"
+        files["main.cs"] = PRINT + statements + ("" if "quit" in statements else "quit();\n")
         game = gameProcess.make_game(files)
         outside = tempfile.mkdtemp(prefix="quessa-outside-")
         for name, text in OUTSIDE.items():
@@ -138,19 +272,30 @@ def main():
                 f.write(text)
         if setup:
             setup(game, outside)
-        before = snapshot(outside)
         env = gameProcess.environment(game)
-        if swapping:
-            env["LD_PRELOAD"] = swap_library
-            env["QUESSA_SWAPS"] = swaps(game, outside)
+        if changes:
+            env.update(changes(game, outside))
+            if "QUESSA_SWAPS" in env or "QUESSA_MOVES" in env:
+                env["LD_PRELOAD"] = swap_library
+        before = snapshot(outside)
+        before.update(moved_in(game, env))
         process = gameProcess.start(quessa, game, env)
-        output, _ = process.communicate(timeout=60)
+        checks += 1
+        try:
+            output, _ = process.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            output, _ = process.communicate()
+            failures += 1
+            print("FAIL: %s: the game still waited after 60 s:\n%s" % (what, output))
         lines = output.splitlines()
         for line in expected:
             checks += 1
-            if line not in lines:
+            absent = line.startswith("!")
+            if (line[1:] in lines) if absent else (line not in lines):
                 failures += 1
-                print("FAIL: %s: expected %r in:\n%s" % (what, line, output))
+                print("FAIL: %s: expected %r %s:\n%s" % (what, line[1:] if absent else line,
+                                                        "not in" if absent else "in", output))
         checks += 1
         after = snapshot(outside)
         if after != before:

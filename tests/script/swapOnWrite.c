@@ -1,12 +1,13 @@
 /* Preloaded into a game by fileGate.py to make a race happen every time: the
    first call that would write a name (an open for writing or creating, a
-   mkdir) whose last component is a trigger first swaps a file or folder of
-   the game for a symbolic link, as another process could between the
-   engine's look at a path and its use of it. The program's own call then
-   runs on what the swap left.
+   mkdir) whose last component is a trigger first changes a file or folder
+   of the game, as another process could between the engine's look at a path
+   and its use of it. The program's own call then runs on what was left.
 
-   QUESSA_SWAPS holds "trigger|path|link target" records separated by ";";
+   QUESSA_SWAPS holds "trigger|path|link target" records separated by ";":
    the path is renamed to path + ".moved" and a link to the target takes its
+   place. QUESSA_MOVES holds "trigger|path|destination" records: the path is
+   renamed to the destination (out of the game), and nothing takes its
    place. Each record fires once. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -24,14 +25,13 @@ static struct {
    char trigger[256];
    char path[1024];
    char target[1024];
+   int move;
    int fired;
 } sSwaps[kMaxSwaps];
 static int sSwapCount = -1;
 
-static void loadSwaps(void)
+static void loadList(const char* list, int move)
 {
-   sSwapCount = 0;
-   const char* list = getenv("QUESSA_SWAPS");
    while (list && *list && sSwapCount < kMaxSwaps) {
       const char* end = strchr(list, ';');
       const size_t length = end ? (size_t)(end - list) : strlen(list);
@@ -46,11 +46,19 @@ static void loadSwaps(void)
             snprintf(sSwaps[sSwapCount].trigger, sizeof(sSwaps[0].trigger), "%s", record);
             snprintf(sSwaps[sSwapCount].path, sizeof(sSwaps[0].path), "%s", first + 1);
             snprintf(sSwaps[sSwapCount].target, sizeof(sSwaps[0].target), "%s", second + 1);
+            sSwaps[sSwapCount].move = move;
             sSwaps[sSwapCount++].fired = 0;
          }
       }
       list = end ? end + 1 : NULL;
    }
+}
+
+static void loadSwaps(void)
+{
+   sSwapCount = 0;
+   loadList(getenv("QUESSA_SWAPS"), 0);
+   loadList(getenv("QUESSA_MOVES"), 1);
 }
 
 static void swapBefore(const char* path)
@@ -65,6 +73,11 @@ static void swapBefore(const char* path)
       if (sSwaps[i].fired || strcmp(sSwaps[i].trigger, name) != 0)
          continue;
       sSwaps[i].fired = 1;
+      if (sSwaps[i].move) {
+         if (rename(sSwaps[i].path, sSwaps[i].target) != 0)
+            fprintf(stderr, "swapOnWrite: could not move %s\n", sSwaps[i].path);
+         continue;
+      }
       char moved[1100];
       snprintf(moved, sizeof(moved), "%s.moved", sSwaps[i].path);
       if (rename(sSwaps[i].path, moved) != 0 || symlink(sSwaps[i].target, sSwaps[i].path) != 0)

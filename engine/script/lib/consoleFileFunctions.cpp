@@ -166,8 +166,13 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)"
    char path[1024];
    if (!ScriptFiles::isWritable(argv[1]) || !ScriptFiles::writablePath(path, sizeof(path), argv[1]))
       return false;
+   // Read through the gate: a name leading out, a FIFO or a device is
+   // refused, never opened or waited on, and is no writable file.
    File file;
-   if (file.open(path, File::Read) != File::Ok)
+   const File::Status read = file.open(path, File::Read, true);
+   if (read == File::IllegalCall)
+      return false;
+   if (read != File::Ok)
       return true;
    file.close();
    return file.open(path, File::ReadWrite) == File::Ok;

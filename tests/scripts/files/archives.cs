@@ -16,6 +16,7 @@ checkEq("the folder is a mod path", getModPaths(), "files");
         "git" TAB "git archive of a commit (its id is the comment)" TAB "" NL
         "zip64" TAB "Zip64 end records and extra fields" TAB "" NL
         "descriptor" TAB "stored entries with data descriptors" TAB "" NL
+        "bsdtar" TAB "entries named ./note.txt by bsdtar" TAB "" NL
         "bzip2" TAB "a BZip2 entry beside a deflated one" TAB
            "1 entry is not read (compressed with BZip2), such as other.txt." NL
         "methods7z" TAB "LZMA and Deflate64 entries from 7z" TAB
@@ -50,8 +51,9 @@ $Archives::ran = 0;
 $Scripts::ignoreDSOs = true;
 check("exec from a git archive", exec("files/archives/git/scripts/run.cs"));
 check("exec from a Zip64 archive", exec("files/archives/zip64/scripts/run.cs"));
+check("exec from a bsdtar archive", exec("files/archives/bsdtar/scripts/run.cs"));
 $Scripts::ignoreDSOs = false;
-checkEq("both ran", $Archives::ran, 2);
+checkEq("all ran", $Archives::ran, 3);
 
 // A 17 MB script deflated into 17 KB: refused before a byte of it is read.
 checkEq("a big entry's size", fileSize("files/archives/big/big.cs"), 17825816);

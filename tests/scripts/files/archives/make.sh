@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the archives of files/archives.cs with the tools players and modders
-# use (Debian: zip, python3, git, p7zip-full). The archives are checked in;
+# use (Debian: zip, python3, git, p7zip-full, libarchive-tools). The archives are checked in;
 # run this again only to change them:  tests/scripts/files/archives/make.sh
 set -euo pipefail
 out=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +38,11 @@ cp -r note.txt scripts "$work/repo/"
    GIT_AUTHOR_DATE="$stamp" GIT_COMMITTER_DATE="$stamp" git -c user.name=Tests -c user.email=tests@localhost \
       commit -q -m "Archive fixture" &&
    git archive --format=zip -o "$out/git.zip" HEAD)
+# bsdtar packing the folder it stands in: every entry is named "./...".
+mkdir "$work/bsd"
+cp -rp note.txt scripts "$work/bsd/"
+touch -d "$stamp" "$work/bsd"
+(cd "$work/bsd" && bsdtar --format zip -cf "$out/bsdtar.zip" .)
 # Zip64 end records and extra fields, forced on small files.
 zip -q -X -fz "$out/zip64.zip" "${files[@]}"
 # Stored entries written to a pipe: the sizes follow each entry's data in a
