@@ -160,10 +160,10 @@ char* Con::getIntArg(S32 value)
    return buffer;
 }
 
-const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame)
+const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError)
 {
    CodeBlock* block = new CodeBlock;
-   return block->compileAndRun(text, fileName, false, setFrame);
+   return block->compileAndRun(text, fileName, false, setFrame, syntaxError, true);
 }
 
 DebugHook* DebugHook::smInstalled = nullptr;

@@ -31,7 +31,7 @@ void setStepLimit(U64 steps);
 /// Compiles `text` and runs it at once. `setFrame` -1 runs it in a frame of
 /// its own; 0 and up in that frame counted from the innermost one (the
 /// debugger evaluates in the frame the client selects).
-const char* evaluate(const char* text, InternedString fileName, S32 setFrame);
+const char* evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError = nullptr);
 
 /// Enters a tagged text in the network string table and returns its id (> 0).
 /// The networking layer replaces the default, which numbers texts in a table

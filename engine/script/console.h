@@ -67,7 +67,9 @@ void setData(S32 type, void* address, S32 index, S32 argc, const char** argv, co
 const char* getData(S32 type, void* address, S32 index, const EnumTable* table = nullptr, U32 flag = 0);
 
 // Running script text and calling functions by name.
-const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr);
+/// What compiled before a syntax error runs; `syntaxError`, when given, says
+/// whether there was one.
+const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr, bool* syntaxError = nullptr);
 /// As evaluate with no file name (the text sees the locals of the script
 /// running, if any), but its messages name `source` in place of "<input>".
 const char* evaluateNamed(const char* text, const char* source);

@@ -3,7 +3,10 @@
 game's top-level statements (where a first game's code lives) as in function
 bodies, whether the script runs from its text or from its compiled file. A
 syntax error names the line where the statement stopped, not the line of the
-token found after it, and says what was expected where that is known."""
+token found after it, and says what was expected where that is known. An
+entry script that does not compile runs as far as it compiled, then ends the
+game with status 1 and a line saying so."""
+import subprocess
 import sys
 
 import gameProcess
@@ -33,6 +36,41 @@ CASES = [
     ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "$a = 1;\n\n}\n"}, "b.cs Line: 3 - parse error"),
 ]
 
+# Entry scripts that do not compile: (main.cs, the lines its output must hold
+# in this order, a line it must not hold: the error report quotes the text
+# around the error, so only a whole line counts). The game ends with status 1.
+ENTRY_FAILURES = [
+    ("echo(\"before\");\nfunction broken( {\necho(\"after\");\n",
+     ["main.cs Line: 2 - parse error: expected ')'", "before", "Error: The entry script \"main.cs\" did not compile.",
+      "Error: Failed to initialize game, shutting down."], "after"),
+    # What runs before the error may load other scripts, open the window and
+    # schedule what comes next; the game still ends before its main loop.
+    ("exec(\"good.cs\");\ncreateCanvas(\"Broken\");\nschedule(100, 0, \"echo\", \"the main loop ran\");\n$a = ;\n",
+     ["main.cs Line: 4 - parse error", "good", "Error: The entry script \"main.cs\" did not compile."],
+     "the main loop ran"),
+]
+# Before the fix the game idled for ever: give up long before the runner does.
+ENTRY_WAIT = 20
+
+
+def check_entry_failure(quessa, script, expected, absent):
+    folder = gameProcess.make_game({"main.cs": script, "good.cs": "echo(\"good\");\n"})
+    process = gameProcess.start(quessa, folder)
+    try:
+        output, _ = process.communicate(timeout=ENTRY_WAIT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        output, _ = process.communicate()
+        print("FAIL: %r still ran after %d seconds:\n%s" % (script, ENTRY_WAIT, output))
+        return False
+    lines = output.splitlines()
+    found = [lines.index(line) if line in lines else -1 for line in expected]
+    if process.returncode != 1 or -1 in found or found != sorted(found) or absent in lines:
+        print("FAIL: %r ended with status %d; expected status 1 and %r in order, without %r, in:\n%s"
+              % (script, process.returncode, expected, absent, output))
+        return False
+    return True
+
 
 def main():
     quessa = sys.argv[1]
@@ -52,6 +90,10 @@ def main():
             if expected not in lines or any(" (0): " in line for line in lines):
                 failures += 1
                 print("FAIL: run %d of %r: expected %r in:\n%s" % (run + 1, files, expected, output))
+    for script, expected, absent in ENTRY_FAILURES:
+        checks += 1
+        if not check_entry_failure(quessa, script, expected, absent):
+            failures += 1
     return gameProcess.verdict(failures, checks)
 
 
