@@ -21,6 +21,10 @@ enum Limits
 S32 floatStackTop();
 S32 intStackTop();
 U32 callDepth();
+/// "file (line)" of the call the innermost script run is making now (a
+/// native function or method, or a field's setter); null when no script
+/// runs or the run has made no call.
+const char* callPositionText();
 
 /// Bounds the work of the runs that follow (each run entered and each jump
 /// taken is a step), for running code nobody vouches for, as the fuzz target

@@ -245,6 +245,11 @@ const char* Con::evaluate(const char* text, bool echo, const char* fileName, boo
    return Interpreter::evaluate(text, file, fileName ? -1 : 0, syntaxError);
 }
 
+const char* Con::scriptPositionText()
+{
+   return Interpreter::callPositionText();
+}
+
 const char* Con::evaluateNamed(const char* text, const char* source)
 {
    return Interpreter::evaluate(text, source ? intern(source) : nullptr, 0);

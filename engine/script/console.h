@@ -78,6 +78,10 @@ const char* executeFunction(S32 argc, const char** argv);
 const char* execute(SimObject* object, S32 argc, const char** argv);
 const char* executef(S32 argc, ...);
 const char* executefObject(SimObject* object, S32 argc, ...);
+/// "file (line)" of the script statement that called the native code running
+/// now (a function, a method, a field's setter), as the interpreter's own
+/// messages name it; null when no script called it.
+const char* scriptPositionText();
 
 // Buffers of the interpreter's string stack offered to native callbacks. A
 // result may hold at most TextValueStack::MaxTextBytes (the size is taken
