@@ -18,7 +18,7 @@ new GuiControlProfile(ScoreProfile) { fontSize = 24; fontColor = "255 220 120"; 
 // A button's profile is modal: the canvas gives the mouse's clicks only to
 // controls whose profile is, and lets them through the others.
 new GuiControlProfile(ButtonProfile) { opaque = true; border = 1; fillColor = "40 60 110";
-   fillColorHL = "70 100 170"; justify = "center"; modal = true; };
+   fontColorHL = "255 220 120"; fillColorHL = "70 100 170"; justify = "center"; modal = true; };
 new GuiControl(GameScreen) {
    profile = BackdropProfile;
    extent = "800 600";

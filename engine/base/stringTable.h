@@ -57,6 +57,12 @@ public:
    InternedString lookup(const char* text, bool caseSensitive = false) const;
    InternedString lookupn(const char* text, dsize_t n, bool caseSensitive = false) const;
 
+   /// The hash kept with a stored copy (one of `insert`'s results, never
+   /// another pointer), the same for texts equal but for ASCII case. Unlike
+   /// the copy's address it is the same on every run, so a table ordered by
+   /// it walks in the same order every time; reading it costs one load.
+   static U32 storedHash(InternedString stored) { return (reinterpret_cast<const Node*>(stored) - 1)->fold; }
+
    U32 getCount() const { return mCount; }
    U32 getBucketCount() const { return mSize; }
 

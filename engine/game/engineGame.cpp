@@ -257,8 +257,17 @@ bool runEntryScript(S32 argc, const char** argv)
    const bool read = stream.read(size, script);
    script[read ? size : 0] = '\0';
    stream.close();
-   Con::evaluate(script, false, fileName);
+   // The statements before a syntax error have run, but the game they were
+   // to set up is missing the rest: it ends rather than idle with no window.
+   bool syntaxError = false;
+   Con::evaluate(script, false, fileName, &syntaxError);
    delete[] script;
+   if (syntaxError) {
+      char message[1024];
+      Str::format(message, sizeof(message), "The entry script \"%s\" did not compile.", fileName);
+      Platform::alertOK("Error", message);
+      return false;
+   }
    return true;
 }
 

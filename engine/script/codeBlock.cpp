@@ -559,7 +559,7 @@ bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const
 }
 
 const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,
-                                     bool* syntaxError)
+                                     bool* syntaxError, bool runUpToError)
 {
    name = fileName;
    if (name)
@@ -567,7 +567,7 @@ const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, 
    GenerateResult result = generate(fileName, text, false);
    if (syntaxError) {
       *syntaxError = gSyntaxError;
-      if (gSyntaxError && result == GenerateOk)
+      if (gSyntaxError && result == GenerateOk && !runUpToError)
          result = GenerateEmpty;
    }
    if (result == GenerateEmpty) {

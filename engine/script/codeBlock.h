@@ -117,10 +117,12 @@ public:
    /// error, a compiler fault or when the file cannot be written.
    bool compile(const char* codeFileName, InternedString fileName, const char* script);
    /// Compiles text and runs it at once; destroys itself when nothing remains
-   /// alive in it. Given `syntaxError`, text with a syntax error is not run
-   /// and the flag says so (a script file either loads whole or not at all).
+   /// alive in it. Given `syntaxError`, the flag says whether the text had a
+   /// syntax error, and such text is not run (a script file either loads
+   /// whole or not at all) unless `runUpToError`. Without the flag, what
+   /// compiled before a syntax error runs.
    const char* compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,
-                             bool* syntaxError = nullptr);
+                             bool* syntaxError = nullptr, bool runUpToError = false);
    /// Loads a compiled file from the word after its version; a corrupt file is
    /// rejected with a message and leaves the block empty.
    bool read(InternedString fileName, Stream& stream);

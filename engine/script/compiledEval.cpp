@@ -160,10 +160,10 @@ char* Con::getIntArg(S32 value)
    return buffer;
 }
 
-const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame)
+const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError)
 {
    CodeBlock* block = new CodeBlock;
-   return block->compileAndRun(text, fileName, false, setFrame);
+   return block->compileAndRun(text, fileName, false, setFrame, syntaxError, true);
 }
 
 DebugHook* DebugHook::smInstalled = nullptr;
@@ -537,6 +537,17 @@ inline __attribute__((always_inline)) Run* beginQuickCall(const CallSite& site, 
 }
 }
 
+const char* Interpreter::callPositionText()
+{
+   if (!gCallDepth)
+      return nullptr;
+   const Run& run = sRuns[gCallDepth - 1];
+   // A frame the run shares with its caller holds the caller's place until
+   // the run makes a call of its own.
+   const Dictionary* frame = run.frame;
+   return frame && frame->code == run.block ? run.block->positionText(frame->ip) : nullptr;
+}
+
 void Interpreter::pushWaitingFrames()
 {
    const U32 from = gFramesWaitFrom;
@@ -891,6 +902,8 @@ __attribute__((noinline)) const char* readField(Run& r, Op* op)
 /// yet or one that goes).
 __attribute__((noinline)) void writeField(Run& r, Op* op, const char* text)
 {
+   // A field's setter is native code called from here.
+   r.noteCallPlace(op->offset);
    if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
       ObjectModel::get()->setDeclaredField(r.curObject, op->field, text);
    else

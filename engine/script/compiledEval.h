@@ -21,6 +21,10 @@ enum Limits
 S32 floatStackTop();
 S32 intStackTop();
 U32 callDepth();
+/// "file (line)" of the call the innermost script run is making now (a
+/// native function or method, or a field's setter); null when no script
+/// runs or the run has made no call.
+const char* callPositionText();
 
 /// Bounds the work of the runs that follow (each run entered and each jump
 /// taken is a step), for running code nobody vouches for, as the fuzz target
@@ -31,7 +35,7 @@ void setStepLimit(U64 steps);
 /// Compiles `text` and runs it at once. `setFrame` -1 runs it in a frame of
 /// its own; 0 and up in that frame counted from the innermost one (the
 /// debugger evaluates in the frame the client selects).
-const char* evaluate(const char* text, InternedString fileName, S32 setFrame);
+const char* evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError = nullptr);
 
 /// Enters a tagged text in the network string table and returns its id (> 0).
 /// The networking layer replaces the default, which numbers texts in a table

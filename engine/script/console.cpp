@@ -237,12 +237,17 @@ bool Con::isFunction(const char* name)
 // ==========================================================================
 // Running script text and calling functions
 // ==========================================================================
-const char* Con::evaluate(const char* text, bool echo, const char* fileName)
+const char* Con::evaluate(const char* text, bool echo, const char* fileName, bool* syntaxError)
 {
    if (echo)
       printf("%s%s", getVariable("$Con::Prompt"), text);
    InternedString file = fileName ? intern(fileName) : nullptr;
-   return Interpreter::evaluate(text, file, fileName ? -1 : 0);
+   return Interpreter::evaluate(text, file, fileName ? -1 : 0, syntaxError);
+}
+
+const char* Con::scriptPositionText()
+{
+   return Interpreter::callPositionText();
 }
 
 const char* Con::evaluateNamed(const char* text, const char* source)

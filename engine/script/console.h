@@ -67,7 +67,9 @@ void setData(S32 type, void* address, S32 index, S32 argc, const char** argv, co
 const char* getData(S32 type, void* address, S32 index, const EnumTable* table = nullptr, U32 flag = 0);
 
 // Running script text and calling functions by name.
-const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr);
+/// What compiled before a syntax error runs; `syntaxError`, when given, says
+/// whether there was one.
+const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr, bool* syntaxError = nullptr);
 /// As evaluate with no file name (the text sees the locals of the script
 /// running, if any), but its messages name `source` in place of "<input>".
 const char* evaluateNamed(const char* text, const char* source);
@@ -76,6 +78,10 @@ const char* executeFunction(S32 argc, const char** argv);
 const char* execute(SimObject* object, S32 argc, const char** argv);
 const char* executef(S32 argc, ...);
 const char* executefObject(SimObject* object, S32 argc, ...);
+/// "file (line)" of the script statement that called the native code running
+/// now (a function, a method, a field's setter), as the interpreter's own
+/// messages name it; null when no script called it.
+const char* scriptPositionText();
 
 // Buffers of the interpreter's string stack offered to native callbacks. A
 // result may hold at most TextValueStack::MaxTextBytes (the size is taken

@@ -70,7 +70,10 @@ public:
    /// The entry at that position in table order, or null.
    Entry* getEntry(U32 index) const;
 
-   static U32 bucketOf(InternedString name) { return hashPointer(name) % HashTableSize; }
+   /// By the name's text, not its address: the fields of an object are
+   /// walked (by index, when written, when copied) in the same order on
+   /// every run of the same script.
+   static U32 bucketOf(InternedString name) { return StringTable::storedHash(name) % HashTableSize; }
 };
 
 class SimObject : public ConsoleObject

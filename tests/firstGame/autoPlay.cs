@@ -10,8 +10,12 @@
 // says where to click ("Auto-play: clicks Play at 400 300.") and waits
 // with game time stopped, so that the game is the same however long the
 // click takes; whoever plays clicks there: you, in the window, or
-// tests/firstGame/clickInWindow.py on an X server of its own. After the
-// seconds of game time asked for it prints what it saw and quits.
+// tests/firstGame/clickInWindow.py on an X server of its own. When the
+// pointer comes onto the waiting button, the window is read back into
+// hover.png and the run says where the button is in it ("Auto-play: Play
+// under the pointer, in hover.png at 325 280 150 40."), so that the
+// clicker can look at the button as the player sees it. After the seconds of
+// game time asked for it prints what it saw and quits.
 
 // The settings the run relies on:
 // - the window never has the focus when it is offscreen or clicked by a
@@ -68,6 +72,21 @@ function autoClick()
    $timeAdvance = 0;
    $timeScale = 0;
    echo("Auto-play: clicks " @ PlayButton.getText() @ " at " @ %x SPC %y @ ".");
+}
+
+// Raised by the button when the pointer comes onto it: the window as drawn
+// now, with the button under the pointer, is read back.
+function PlayButton::onMouseEnter(%this)
+{
+   if (!$Auto::waiting)
+      return;
+   // (Drawn to the front buffer, which the picture is read from.)
+   Canvas.renderFront(true);
+   Canvas.repaint();
+   screenShot("hover.png", "PNG");
+   Canvas.renderFront(false);
+   echo("Auto-play: " @ %this.getText() @ " under the pointer, in hover.png at " @ %this.getGlobalPosition() SPC
+        %this.getExtent() @ ".");
 }
 
 // Raised by the button itself, before its command runs: the click got there.

@@ -3,16 +3,21 @@
 as a player does. The game (quessa ARGS, in the current folder) runs in a
 window on an X server of its own (Xvfb), its output passed on as it comes.
 Whenever it prints "Auto-play: clicks <what> at X Y." (tests/firstGame/
-autoPlay.cs does, and then waits), the pointer moves to window point X Y and
-the left button is pressed there with xdotool: the click reaches the game
-through the X server, the window layer and the canvas, which decides what it
-lands on, as a player's click does. A click the game does not take within a
+autoPlay.cs does, and then waits), the pointer moves off and then onto window
+point X Y and the left button is pressed there with xdotool: the click
+reaches the game through the X server, the window layer and the canvas,
+which decides what it lands on, as a player's click does. Before the click,
+the button under the pointer is looked at in the picture the game reads back
+("Auto-play: <what> under the pointer, in <file> at X Y W H."): its text
+must stand out from its fill (a contrast of 4.5 to 1 or more, as text needs
+to be read), since under the pointer a button draws its text in the
+profile's fontColorHL. A click the game does not take within a
 few seconds ("Auto-play: presses ...") is made again; one it has not taken
 after 30 seconds ends the game (the game waits for it with its time stopped).
 
 Ends with the game's status, after a "FAIL:" line when that is not 0, when
-a click was not taken, or when the X server, the window or xdotool cannot
-be had."""
+a click was not taken, when a hovered button's text cannot be read, or when
+the X server, the window or xdotool cannot be had."""
 import os
 import re
 import shutil
@@ -24,7 +29,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "script"))
 import gameProcess  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "support"))
+from pngRows import read_png  # noqa: E402
+
 ASK = re.compile(r"^Auto-play: clicks .* at (\d+) (\d+)\.$")
+HOVER = re.compile(r"^Auto-play: (.*) under the pointer, in (\S+) at (\d+) (\d+) (\d+) (\d+)\.$")
+# The contrast text needs against its background to be read.
+READABLE = 4.5
 TAKEN = "Auto-play: presses "
 # A click is made again when the game has not taken it after this long, and
 # given up after the longest wait.
@@ -36,6 +47,38 @@ def xdotool(display, *args):
     done = subprocess.run(["timeout", "30", "xdotool"] + list(args), env=dict(os.environ, DISPLAY=display),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return done.stdout.strip()
+
+
+def luminance(colour):
+    """The relative luminance of an sRGB colour, 0 to 1."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    light, dark = sorted((luminance(a), luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+def hovered_text_problem(hover):
+    """None when the hovered button's text stands out from its fill; else
+    what is wrong. The fill is the commonest colour inside the border, the
+    text the pixel there farthest from it (the core of a glyph)."""
+    caption, path = hover[0], hover[1]
+    x, y, w, h = (int(v) for v in hover[2:])
+    rows = read_png(path)
+    inside = [rows[row][col] for row in range(y + 2, y + h - 2) for col in range(x + 2, x + w - 2)]
+    fill = max(set(inside), key=inside.count)
+    text = max(inside, key=lambda p: sum((a - b) ** 2 for a, b in zip(p, fill)))
+    ratio = contrast(text, fill)
+    print("Hovered %s: text %d %d %d on %d %d %d, contrast %.1f to 1" % ((caption,) + text + fill + (ratio,)))
+    if ratio < READABLE:
+        return "the hovered %s button's text (%d %d %d) hardly stands out from its fill (%d %d %d)" % (
+            (caption,) + text + fill)
+    return None
 
 
 def main():
@@ -50,7 +93,9 @@ def main():
     game = subprocess.Popen([os.path.abspath(sys.argv[1])] + sys.argv[2:], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     asks = []
+    hovers = []
     taken = threading.Event()
+    hovered = threading.Event()
     wake = threading.Condition()
 
     def read():
@@ -59,9 +104,13 @@ def main():
             sys.stdout.flush()
             asked = ASK.match(line.strip())
             with wake:
+                hover = HOVER.match(line.strip())
                 if asked:
                     taken.clear()
                     asks.append((asked.group(1), asked.group(2)))
+                elif hover:
+                    hovers.append(hover.groups())
+                    hovered.set()
                 elif line.startswith(TAKEN):
                     taken.set()
                 wake.notify()
@@ -72,6 +121,7 @@ def main():
     reader = threading.Thread(target=read)
     reader.start()
     window = None
+    problem = None
     try:
         while True:
             with wake:
@@ -87,11 +137,22 @@ def main():
                     game.kill()
                     break
             given_up = time.monotonic() + LONGEST
+            looked = False
             while game.poll() is None and not asks:
                 if time.monotonic() > given_up:
                     print("FAIL: the game did not take the click at %s %s within %d seconds" % (ask + (LONGEST,)))
                     game.kill()
                     break
+                if not looked:
+                    # Off the button and onto it: it shows what it shows
+                    # under the pointer, and the game reads the window back.
+                    hovered.clear()
+                    xdotool(display, "mousemove", "--window", window, "0", "0")
+                    xdotool(display, "mousemove", "--window", window, ask[0], ask[1])
+                    if not hovered.wait(AGAIN):
+                        continue
+                    looked = True
+                    problem = problem or hovered_text_problem(hovers.pop())
                 xdotool(display, "mousemove", "--window", window, ask[0], ask[1])
                 xdotool(display, "click", "1")
                 if taken.wait(AGAIN):
@@ -106,6 +167,9 @@ def main():
         server.wait()
     if status != 0:
         print("FAIL: the game ended with status %d" % status)
+    if problem:
+        print("FAIL: " + problem)
+        return status or 1
     return status
 
 

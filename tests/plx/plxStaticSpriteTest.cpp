@@ -89,7 +89,8 @@ TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)
    EXPECT_TRUE(wasPrinted(
       "plxStaticSprite::setFrame() - Cannot set Frame without existing plxImageMapDatablock Datablock!"));
    EXPECT_FALSE(sprite->setImageMap("NoSuchMap", 0));
-   EXPECT_TRUE(wasPrinted("plxStaticSprite::setImageMap() - plxImageMapDatablock Datablock is invalid! (NoSuchMap)"));
+   EXPECT_TRUE(wasPrinted("plxStaticSprite::setImageMap() - plxImageMapDatablock Datablock is invalid! (NoSuchMap); "
+                          "later uses of this name are not reported."));
 
    ASSERT_TRUE(sprite->setImageMap("FourCells", 2));
    EXPECT_FALSE(sprite->setImageMap("FourCells", 4));

@@ -3,7 +3,11 @@
 game's top-level statements (where a first game's code lives) as in function
 bodies, whether the script runs from its text or from its compiled file. A
 syntax error names the line where the statement stopped, not the line of the
-token found after it, and says what was expected where that is known."""
+token found after it, and says what was expected where that is known. An
+entry script that does not compile runs as far as it compiled, then ends the
+game with status 1 and a line saying so. A missing image map that many
+objects use is reported once, at the line of its first use."""
+import subprocess
 import sys
 
 import gameProcess
@@ -33,6 +37,59 @@ CASES = [
     ({"main.cs": "exec(\"b.cs\");\n", "b.cs": "$a = 1;\n\n}\n"}, "b.cs Line: 3 - parse error"),
 ]
 
+# Entry scripts that do not compile: (main.cs, the lines its output must hold
+# in this order, a line it must not hold: the error report quotes the text
+# around the error, so only a whole line counts). The game ends with status 1.
+ENTRY_FAILURES = [
+    ("echo(\"before\");\nfunction broken( {\necho(\"after\");\n",
+     ["main.cs Line: 2 - parse error: expected ')'", "before", "Error: The entry script \"main.cs\" did not compile.",
+      "Error: Failed to initialize game, shutting down."], "after"),
+    # What runs before the error may load other scripts, open the window and
+    # schedule what comes next; the game still ends before its main loop.
+    ("exec(\"good.cs\");\ncreateCanvas(\"Broken\");\nschedule(100, 0, \"echo\", \"the main loop ran\");\n$a = ;\n",
+     ["main.cs Line: 4 - parse error", "good", "Error: The entry script \"main.cs\" did not compile."],
+     "the main loop ran"),
+]
+# Image maps that do not exist, used over and over: the game says so once
+# for each name, at its first use, and in no other line.
+MISSING_IMAGE = ("new plxSceneGraph(Scene);\n"
+                 "datablock plxImageMapDatablock(WallImage) { imageName = \"images/wall\"; imageMode = FULL; };\n"
+                 "for (%i = 0; %i < 20; %i++)\n"
+                 "   new plxStaticSprite() { scenegraph = Scene; imageMap = WallImage; };\n"
+                 "%layer = Scene.getGlobalTileMap().createTileLayer(\"4 4\", \"2 2\");\n"
+                 "for (%i = 0; %i < 16; %i++)\n"
+                 "   %layer.setStaticTile(%i % 4, mFloor(%i / 4), FloorImage, 0);\n"
+                 "function later(%name)\n{\n   %s = new plxStaticSprite();\n   %s.setImageMap(%name);\n}\n"
+                 "later(WallImage);\nlater(Other);\n")
+INVALID = "- plxImageMapDatablock Datablock is invalid! (%s); later uses of this name are not reported."
+MISSING_IMAGE_LINES = [
+    "main.cs (4): plxStaticSprite::setImageMap() " + INVALID % "WallImage",
+    "main.cs (7): plxTileLayer::setStaticTile() " + INVALID % "FloorImage",
+    "main.cs (11): plxStaticSprite::setImageMap() " + INVALID % "Other",
+]
+
+# Before the fix the game idled for ever: give up long before the runner does.
+ENTRY_WAIT = 20
+
+
+def check_entry_failure(quessa, script, expected, absent):
+    folder = gameProcess.make_game({"main.cs": script, "good.cs": "echo(\"good\");\n"})
+    process = gameProcess.start(quessa, folder)
+    try:
+        output, _ = process.communicate(timeout=ENTRY_WAIT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        output, _ = process.communicate()
+        print("FAIL: %r still ran after %d seconds:\n%s" % (script, ENTRY_WAIT, output))
+        return False
+    lines = output.splitlines()
+    found = [lines.index(line) if line in lines else -1 for line in expected]
+    if process.returncode != 1 or -1 in found or found != sorted(found) or absent in lines:
+        print("FAIL: %r ended with status %d; expected status 1 and %r in order, without %r, in:\n%s"
+              % (script, process.returncode, expected, absent, output))
+        return False
+    return True
+
 
 def main():
     quessa = sys.argv[1]
@@ -52,6 +109,17 @@ def main():
             if expected not in lines or any(" (0): " in line for line in lines):
                 failures += 1
                 print("FAIL: run %d of %r: expected %r in:\n%s" % (run + 1, files, expected, output))
+    checks += 1
+    status, output = gameProcess.run(quessa, gameProcess.make_game({"main.cs": MISSING_IMAGE + "quit();\n"}))
+    invalid = [line for line in output.splitlines() if "Datablock is invalid" in line]
+    if invalid != MISSING_IMAGE_LINES:
+        failures += 1
+        print("FAIL: a missing image map used many times printed %d lines about it:\n%s\nexpected:\n%s"
+              % (len(invalid), "\n".join(invalid), "\n".join(MISSING_IMAGE_LINES)))
+    for script, expected, absent in ENTRY_FAILURES:
+        checks += 1
+        if not check_entry_failure(quessa, script, expected, absent):
+            failures += 1
     return gameProcess.verdict(failures, checks)
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <unordered_set>
 
 #include "base/platformAssert.h"
 #include "base/str.h"
@@ -238,6 +239,32 @@ bool plxImageMapDatablock::fail(S32 code)
    return false;
 }
 
+namespace
+{
+/// The names findValid reported, without case.
+std::unordered_set<std::string> sReportedInvalid;
+
+std::string foldedName(const char* name)
+{
+   std::string folded(name);
+   Str::toLower(folded.data());
+   return folded;
+}
+}
+
+plxImageMapDatablock* plxImageMapDatablock::findValid(const char* name, const char* user)
+{
+   plxImageMapDatablock* map = dynamic_cast<plxImageMapDatablock*>(Sim::findObject(name));
+   if (isValid(map))
+      return map;
+   if (!sReportedInvalid.insert(foldedName(name)).second)
+      return nullptr;
+   const char* at = Con::scriptPositionText();
+   Con::warnf("%s%s%s - plxImageMapDatablock Datablock is invalid! (%s); later uses of this name are not reported.",
+              at ? at : "", at ? ": " : "", user, name);
+   return nullptr;
+}
+
 bool plxImageMapDatablock::compile()
 {
    // The callbacks run script, which may delete this image map.
@@ -251,6 +278,8 @@ bool plxImageMapDatablock::compile()
 
    if (error == ErrorNone && !isRemoved()) {
       added = true;
+      if (!sReportedInvalid.empty() && getName())
+         sReportedInvalid.erase(foldedName(getName()));
       return true;
    }
    clearImageMap();

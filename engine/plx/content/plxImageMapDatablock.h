@@ -112,6 +112,12 @@ public:
    bool getIsValid() const { return added; }
    /// True when the datablock is set and valid.
    static bool isValid(const plxImageMapDatablock* imageMap) { return imageMap && imageMap->added; }
+   /// The valid image map that `name` names; otherwise null, after the
+   /// warning "<user> - plxImageMapDatablock Datablock is invalid! (<name>)"
+   /// with the script line that asked. A name is reported once until an
+   /// image map of that name compiles: a missing picture that many objects
+   /// use says so in one line, not one per object.
+   static plxImageMapDatablock* findValid(const char* name, const char* user);
 
    /// NONE (nearest) or SMOOTH (linear) on every loaded page.
    void applyFilterMode(S32 mode);

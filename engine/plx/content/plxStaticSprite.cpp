@@ -40,11 +40,9 @@ bool plxStaticSprite::setImageMap(const char* name, U32 newFrame)
 {
    if (!name || !*name)
       return false;
-   plxImageMapDatablock* map = dynamic_cast<plxImageMapDatablock*>(Sim::findObject(name));
-   if (!plxImageMapDatablock::isValid(map)) {
-      Con::warnf("plxStaticSprite::setImageMap() - plxImageMapDatablock Datablock is invalid! (%s)", name);
+   plxImageMapDatablock* map = plxImageMapDatablock::findValid(name, "plxStaticSprite::setImageMap()");
+   if (!map)
       return false;
-   }
    if (newFrame >= map->getImageMapFrameCount()) {
       Con::warnf("plxStaticSprite::setImageMap() - Invalid Frame #%d for plxImageMapDatablock Datablock! (%s)",
                  S32(newFrame), name);

@@ -133,11 +133,9 @@ bool plxParticleEmitter::setImageMap(const char* name, U32 frame)
 {
    if (!name || !*name)
       return false;
-   plxImageMapDatablock* map = dynamic_cast<plxImageMapDatablock*>(Sim::findObject(name));
-   if (!plxImageMapDatablock::isValid(map)) {
-      Con::warnf("plxParticleEmitter::setImageMap() - plxImageMapDatablock Datablock is invalid! (%s)", name);
+   plxImageMapDatablock* map = plxImageMapDatablock::findValid(name, "plxParticleEmitter::setImageMap()");
+   if (!map)
       return false;
-   }
    if (frame >= map->getImageMapFrameCount()) {
       Con::warnf("plxParticleEmitter::setImageMap() - Invalid Frame #%d for plxImageMapDatablock Datablock! (%s)",
                  S32(frame), name);

@@ -10,11 +10,9 @@ bool plxGunTurret::setImageMap(const char* name, U32 newFrame)
 {
    if (!name || !*name)
       return false;
-   plxImageMapDatablock* map = dynamic_cast<plxImageMapDatablock*>(Sim::findObject(name));
-   if (!plxImageMapDatablock::isValid(map)) {
-      Con::warnf("plxGunTurret::setImageMap() - plxImageMapDatablock Datablock is invalid! (%s)", name);
+   plxImageMapDatablock* map = plxImageMapDatablock::findValid(name, "plxGunTurret::setImageMap()");
+   if (!map)
       return false;
-   }
    if (newFrame >= map->getImageMapFrameCount()) {
       Con::warnf("plxGunTurret::setImageMap() - Invalid Frame #%d for plxImageMapDatablock Datablock! (%s)",
                  S32(newFrame), name);

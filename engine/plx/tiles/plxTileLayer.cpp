@@ -250,10 +250,9 @@ bool plxTileLayer::setStaticTile(S32 x, S32 y, const char* name, U32 frame)
       return node;
    };
    if (validPosition(x, y) && owningMap) {
-      plxImageMapDatablock* map = dynamic_cast<plxImageMapDatablock*>(Sim::findObject(name));
-      if (!plxImageMapDatablock::isValid(map)) {
+      plxImageMapDatablock* map = plxImageMapDatablock::findValid(name, "plxTileLayer::setStaticTile()");
+      if (!map) {
          clearTile(x, y);
-         Con::warnf("plxTileLayer::setStaticTile() - plxImageMapDatablock Datablock is invalid! (%s)", name);
          return false;
       }
       if (frame >= map->getImageMapFrameCount()) {

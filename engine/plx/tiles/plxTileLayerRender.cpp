@@ -99,11 +99,9 @@ plxImageMapDatablock* plxTileLayer::getTileIcons() const
 
 bool plxTileLayer::setTileIcons(const char* name)
 {
-   plxImageMapDatablock* map = dynamic_cast<plxImageMapDatablock*>(Sim::findObject(name));
-   if (!plxImageMapDatablock::isValid(map)) {
-      Con::warnf("plxTileLayer::setTileIcons() - plxImageMapDatablock Datablock is invalid! (%s)", name);
+   plxImageMapDatablock* map = plxImageMapDatablock::findValid(name, "plxTileLayer::setTileIcons()");
+   if (!map)
       return false;
-   }
    if (map->getImageMapFrameCount() < 2) {
       Con::warnf("plxTileLayer::setTileIcons() - Invalid Number of Frames available %d; require at least %d! (%s)",
                  S32(map->getImageMapFrameCount()), 2, name);

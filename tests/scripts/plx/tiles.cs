@@ -54,7 +54,8 @@ checkEq("picked cell", $layer.pickTile("5 3"), "2 1");
 checkEq("picked in two arguments", $layer.pickTile(7.9, 5.9), "3 2");
 checkEq("outside is a miss", $layer.pickTile("9 3"), "");
 checkPrints("editor icons need two frames", "$layer.setTileIcons(NoIcons);",
-            "plxTileLayer::setTileIcons() - plxImageMapDatablock Datablock is invalid! (NoIcons)");
+            "<input> (1): plxTileLayer::setTileIcons() - plxImageMapDatablock Datablock is invalid! (NoIcons); " @
+            "later uses of this name are not reported.");
 $layer.setCursorIconActive(true);
 $layer.setCursorPosition("1 1");
 $layer.setGridActive(true);
