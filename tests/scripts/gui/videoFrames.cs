@@ -2,7 +2,8 @@
 // gui/videos/make.sh): a clip of three frames at one frame a second, then
 // one of a single frame, played in a control as large as the picture. The
 // screen is shot a few times in every second of playback, each shot with
-// the playback clock read before and after it; videoFrames.py then finds
+// the playback clock read before and after it (a clip plays again when a
+// second went by without one); videoFrames.py then finds
 // each shot's frame among ffmpeg's own (frame 0 from 0 to 1 s, frame 1 from
 // 1 to 2 s, ...). A clip is done only once its last frame has had its time.
 
@@ -21,9 +22,20 @@ function playClip(%file, %frames)
 {
    $Frames::clip = %file;
    $Frames::frames = %frames;
+   $Frames::plays = 0;
+   for (%k = 0; %k < %frames; %k++)
+      $Frames::shown[%k] = false;
+   playAgain();
+}
+
+// A busy machine may keep the game from looking during a whole second:
+// the clip plays again, up to three times, until each second had its shot.
+function playAgain()
+{
+   $Frames::plays++;
    $Frames::lastSlot = -1;
-   Video.setFile("gui/videos/" @ %file);
-   checkEq(%file @ " plays", Video.done, 0);
+   Video.setFile("gui/videos/" @ $Frames::clip);
+   checkEq($Frames::clip @ " plays", Video.done, 0);
    schedule(0, 0, "watchClip");
 }
 
@@ -47,13 +59,21 @@ function watchClip()
       Canvas.repaint();
       screenShot($Frames::dir @ %shot, "PNG");
       Canvas.renderFront(false);
-      $Frames::list = $Frames::list @ $Frames::clip TAB $Frames::frames TAB %shot TAB %clock TAB Video.getCurrentTime() @ "\n";
+      %after = Video.getCurrentTime();
+      $Frames::list = $Frames::list @ $Frames::clip TAB $Frames::frames TAB %shot TAB %clock TAB %after @ "\n";
+      if (mFloor(%after) == mFloor(%clock))
+         $Frames::shown[mFloor(%clock)] = true;
    }
    schedule(10, 0, "watchClip");
 }
 
 function clipDone()
 {
+   for (%k = 0; %k < $Frames::frames; %k++)
+      if (!$Frames::shown[%k] && $Frames::plays < 3) {
+         playAgain();
+         return;
+      }
    if ($Frames::clip $= "three.ogg") {
       playClip("one.ogg", 1);
       return;
@@ -70,7 +90,8 @@ if (guiOpenCanvas("Video frames")) {
       new GuiTheoraCtrl(Video) { extent = "160 120"; backgroundColor = "255 0 255 255"; };
    };
    Canvas.setContent(Screen);
-   playClip("three.ogg", 3);
+   // The first frame drawn (with all it sets up) is not counted against the clip.
+   guiAfterFrame("playClip(\"three.ogg\", 3);");
 } else {
    check("the canvas opens", false);
    checkDone();
