@@ -52,7 +52,20 @@ new TCPObject(Raw);
 Page.get($Web::address, "/longLine");
 Endless.get($Web::address, "/endless");
 Raw.connect($Web::address);
-checkWaitFor("every fetch to end", "$Web::endedPage && $Web::endedEndless && $Web::endedRaw", "fetched();");
+
+// 16 MB arrive in packets of 1,500 bytes: on a busy machine that may take
+// longer than the ten seconds checkWaitFor gives.
+function waitForFetches(%waited)
+{
+   if ($Web::endedPage && $Web::endedEndless && $Web::endedRaw)
+      fetched();
+   else if (%waited >= 45000) {
+      check("every fetch ends", false);
+      checkDone();
+   } else
+      schedule(50, 0, "waitForFetches", %waited + 50);
+}
+schedule(0, 0, "waitForFetches", 0);
 
 function fetched()
 {
