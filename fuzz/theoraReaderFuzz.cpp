@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size)
        video.frameHeight > TheoraDecoder::MaxFrameSide)
       __builtin_trap();
    std::vector<U8> rgb(size_t(video.pictureWidth) * video.pictureHeight * 3);
-   F64 time = 0;
-   for (int frame = 0; frame < 8 && decoder.decodeFrame(&time); frame++)
+   F64 start = 0, end = 0;
+   for (int frame = 0; frame < 8 && decoder.decodeFrame(&start, &end); frame++)
       decoder.convertFrame(rgb.data(), video.pictureWidth * 3);
    if (decoder.hasSound()) {
       static S16 samples[8192];

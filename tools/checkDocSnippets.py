@@ -9,8 +9,10 @@ after it holds the lines it prints. Each example runs alone, as the whole of
 a game's script, in a fresh folder; what it prints until a second of game
 time has passed (so that its schedules run) is its output. The files an
 example names (shown in a fenced block marked `file NAME` before it) are
-written into its folder first. An example marked `cs window` runs with the
-game's window already open (an offscreen one), so that it can draw.
+written into its folder first; a file that is no text (an archive) is named
+in a line "<!-- example file: NAME = PATH -->" before it instead, PATH
+relative to the page, and copied there. An example marked `cs window` runs
+with the game's window already open (an offscreen one), so that it can draw.
 
 A block marked `cs from PATH` is an excerpt of a script that runs elsewhere
 (PATH is relative to the page): its lines of code must stand in that file
@@ -36,6 +38,7 @@ every excerpt is found.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -98,11 +101,24 @@ def excerpts(path):
             if kind == "cs" and arg and arg.startswith("from ")]
 
 
+COPY = re.compile(r"^<!-- example file: (\S+) = (\S+) -->$")
+
+
+def copies(path):
+    """(line, name, source) for every file the page's examples copy."""
+    folder = os.path.dirname(os.path.abspath(path))
+    return [(n + 1, m.group(1), os.path.join(folder, m.group(2)))
+            for n, text in enumerate(open(path, encoding="utf-8").read().split("\n")) for m in [COPY.match(text)] if m]
+
+
 def examples(path):
     found, files = [], {}
-    listed = blocks(path)
+    listed = blocks(path) + [("copy", name, source, line) for line, name, source in copies(path)]
+    listed.sort(key=lambda block: block[3])
     for n, (kind, arg, text, line) in enumerate(listed):
-        if kind == "file":
+        if kind == "copy":
+            files[arg] = Copy(text)
+        elif kind == "file":
             files[arg] = text
         elif kind == "cs" and arg and arg.startswith("from "):
             continue
@@ -113,6 +129,12 @@ def examples(path):
                 raise SystemExit("%s:%d: a cs example without an output block" % (path, line))
             found.append((line, text, after[2], dict(files), window))
     return found
+
+
+class Copy:
+    """A file an example's folder gets as a copy of another."""
+    def __init__(self, source):
+        self.source = source
 
 
 ENUM_ROW = re.compile(r"^\| `(\w+)\.(\w+)` \| (`[^|]*`) \|")
@@ -148,10 +170,12 @@ def enumCheck(path):
 def run(engine, script, files, window):
     with tempfile.TemporaryDirectory() as work:
         if window:
-            import shutil
             shutil.copy(PICTURE, os.path.join(work, "ball.png"))
         for name, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(work, name)) or work, exist_ok=True)
+            if isinstance(text, Copy):
+                shutil.copy(text.source, os.path.join(work, name))
+                continue
             with open(os.path.join(work, name), "w") as f:
                 f.write(text + "\n")
         with open(os.path.join(work, "main.cs"), "w") as f:
@@ -179,7 +203,6 @@ def gameCheck(engine, page):
     m = GAME.search(open(page, encoding="utf-8").read())
     if not m:
         return None
-    import shutil
     folder = os.path.join(os.path.dirname(os.path.abspath(page)), m.group(1))
     failures, expected = [], None
     for kind, arg, text, line in blocks(page):

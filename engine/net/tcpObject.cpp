@@ -158,7 +158,10 @@ void TCPObject::send(const U8* buffer, U32 size)
 // ==========================================================================
 void TCPObject::receive(U8* buffer, U32 size)
 {
-   while (size && !isDeleted()) {
+   // Once the connection is closed (by a handler, or for a line too long),
+   // the rest of what it sent is dropped.
+   const NetSocket from = mTag;
+   while (size && !isDeleted() && mTag == from) {
       U32 used = onReceive(buffer, size);
       if (!used)
          break;
@@ -184,15 +187,12 @@ U32 TCPObject::parseLine(U8* buffer, U32 size)
    const bool reachedEnd = end == size;
 
    if (reachedEnd || !mLine.empty()) {
-      // The pending line never reaches MaxLineLength, so there is room.
-      const U32 room = U32(MaxLineLength - mLine.size());
-      if (end >= room) {
-         // Full: what is kept so far goes out as a line of its own.
-         mLine.append(reinterpret_cast<const char*>(buffer), room);
-         std::string piece;
-         piece.swap(mLine);
-         onLine(piece.c_str());
-         return room;
+      // A CR that ends the line is no part of it, but may still wait here.
+      const size_t length = mLine.size() + end;
+      const bool crLast = end ? buffer[end - 1] == '\r' : !mLine.empty() && mLine.back() == '\r';
+      if (length > MaxLineLength + (crLast ? 1 : 0)) {
+         refuseLongLine();
+         return size;
       }
       mLine.append(reinterpret_cast<const char*>(buffer), end);
       if (reachedEnd)
@@ -211,6 +211,16 @@ U32 TCPObject::parseLine(U8* buffer, U32 size)
       buffer[end - 1] = 0;
    onLine(reinterpret_cast<const char*>(buffer));
    return end + 1;
+}
+
+void TCPObject::refuseLongLine()
+{
+   const char* name = getName();
+   Con::errorf("%s %s: a line longer than %u bytes arrived; the connection is closed.", getClassName(),
+               name && *name ? name : getIdString(), U32(MaxLineLength));
+   mLine.clear();
+   disconnect();
+   onDisconnect();
 }
 
 // ==========================================================================

@@ -27,9 +27,10 @@ public:
    enum
    {
       TableSize = 256,
-      /// Longest line kept while waiting for its end; a peer that never ends
-      /// its line gets it delivered in pieces of this size.
-      MaxLineLength = 16384,
+      /// Longest line (without its end) delivered whole, however many
+      /// receives it spans: 16 MB, as one whole read of a file. A peer that
+      /// sends a longer one has its connection closed, with a line saying so.
+      MaxLineLength = 16 * 1024 * 1024,
    };
 
    TCPObject();
@@ -74,6 +75,9 @@ public:
 protected:
    /// Cuts one line from the data as onReceive does.
    U32 parseLine(U8* buffer, U32 size);
+   /// A line has grown past MaxLineLength: says so, drops it and closes the
+   /// connection, which the script hears as "onDisconnect".
+   void refuseLongLine();
    /// Takes a socket into the table (dropping the one held before).
    void addToTable(NetSocket tag);
    void removeFromTable();

@@ -226,9 +226,12 @@ public:
          mFamily = generic;
       }
       mSize = size;
-      mFace = openFace(file, index);
-      if (!mFace)
+      std::string why;
+      mFace = openFace(file, index, &why);
+      if (!mFace) {
+         Con::errorf("Font family '%s' cannot be used: %s.", name, why.c_str());
          return false;
+      }
       const FT_Size_Metrics& metrics = mFace->size->metrics;
       const S32 ascent = pixels(metrics.ascender);
       const S32 descent = -pixels(metrics.descender);
@@ -267,16 +270,40 @@ private:
       return UTF16(value);
    }
 
-   FT_Face openFace(const std::string& file, int index) const
+   /// The face at this font's line height; null, with the reason in `why`
+   /// when given, when it cannot be had.
+   FT_Face openFace(const std::string& file, int index, std::string* why = nullptr) const
    {
       FT_Face face = nullptr;
-      if (FT_New_Face(library(), file.c_str(), index, &face) != 0)
+      if (FT_New_Face(library(), file.c_str(), index, &face) != 0) {
+         if (why)
+            *why = "its file '" + file + "' cannot be read";
          return nullptr;
+      }
       if (!setLineHeight(face, mSize)) {
+         if (why)
+            *why = whyNotSized(face);
          FT_Done_Face(face);
          return nullptr;
       }
       return face;
+   }
+
+   std::string whyNotSized(FT_Face face) const
+   {
+      if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+         return "it has no Unicode character map";
+      if (FT_IS_SCALABLE(face) || face->num_fixed_sizes <= 0)
+         return "it cannot be sized to " + std::to_string(mSize) + " pixels";
+      // Colour emoji faces are like this: pictures of a few sizes, no outlines.
+      std::string sizes;
+      for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
+         if (i)
+            sizes += i + 1 == face->num_fixed_sizes ? " and " : ", ";
+         sizes += std::to_string(pixels(face->available_sizes[i].y_ppem));
+      }
+      return "it has no outlines, only bitmaps of " + sizes + " pixels, so it cannot be drawn at " +
+             std::to_string(mSize) + " pixels";
    }
 
    /// The face that draws the character: this font's own when it has it,

@@ -23,7 +23,7 @@ QUESSA_THEORA_FORWARD(int, th_decode_headerin, (th_info * info, th_comment* comm
 QUESSA_THEORA_FORWARD(int, th_decode_packetin, (th_dec_ctx * decoder, const ogg_packet* packet, ogg_int64_t* granule),
                       (decoder, packet, granule))
 QUESSA_THEORA_FORWARD(int, th_decode_ycbcr_out, (th_dec_ctx * decoder, th_ycbcr_buffer planes), (decoder, planes))
-QUESSA_THEORA_FORWARD(double, th_granule_time, (void* decoder, ogg_int64_t granule), (decoder, granule))
+QUESSA_THEORA_FORWARD(ogg_int64_t, th_granule_frame, (void* decoder, ogg_int64_t granule), (decoder, granule))
 QUESSA_THEORA_FORWARD(void, th_info_clear, (th_info * info), (info))
 QUESSA_THEORA_FORWARD(void, th_info_init, (th_info * info), (info))
 QUESSA_THEORA_FORWARD(void, th_setup_free, (th_setup_info * setup), (setup))

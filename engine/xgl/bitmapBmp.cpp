@@ -1,5 +1,5 @@
-// Uncompressed BMP files of 8 or 24 bits, and the engine's ".bm8" form of a
-// palettized bitmap with its mip levels.
+// Uncompressed BMP files of 8 or 24 bits (Windows or OS/2 headers), and the
+// engine's ".bm8" form of a palettized bitmap with its mip levels.
 #include <cstring>
 
 #include "core/stream.h"
@@ -8,6 +8,7 @@
 namespace
 {
 constexpr U32 kInfoHeaderSize = 40;
+constexpr U32 kCoreHeaderSize = 12;
 
 void skipBytes(Stream& stream, U32 count)
 {
@@ -32,16 +33,30 @@ bool GBitmap::readBMP(Stream& stream)
    stream.read(&reserved2);
    stream.read(&pixelOffset);
    stream.read(&headerSize);
-   stream.read(&w);
-   stream.read(&h);
-   stream.read(&planes);
-   stream.read(&bitCount);
-   stream.read(&compression);
-   stream.read(&imageSize);
-   stream.read(&xResolution);
-   stream.read(&yResolution);
-   stream.read(&colorsUsed);
-   stream.read(&colorsImportant);
+   // The OS/2 header (still written by ImageMagick's BMP2 and netpbm's
+   // ppmtobmp -os2) has 16-bit sides, rows always bottom-up, no compression
+   // or colour count, and 3-byte palette entries.
+   const bool os2 = headerSize == kCoreHeaderSize;
+   if (os2) {
+      U16 coreWidth = 0, coreHeight = 0;
+      stream.read(&coreWidth);
+      stream.read(&coreHeight);
+      stream.read(&planes);
+      stream.read(&bitCount);
+      w = coreWidth;
+      h = coreHeight;
+   } else {
+      stream.read(&w);
+      stream.read(&h);
+      stream.read(&planes);
+      stream.read(&bitCount);
+      stream.read(&compression);
+      stream.read(&imageSize);
+      stream.read(&xResolution);
+      stream.read(&yResolution);
+      stream.read(&colorsUsed);
+      stream.read(&colorsImportant);
+   }
 
    // Only what this reader lays out correctly is accepted: 8 or 24 bits,
    // uncompressed, a sane size, at most 256 palette entries and rows that
@@ -49,7 +64,7 @@ bool GBitmap::readBMP(Stream& stream)
    const bool topDown = h < 0;
    const U64 absH = topDown ? U64(-S64(h)) : U64(h);
    const BitmapFormat fileFormat = bitCount == 8 ? Palettized : RGB;
-   if (stream.getStatus() != Stream::Ok || headerSize < kInfoHeaderSize || headerSize > 4096)
+   if (stream.getStatus() != Stream::Ok || (!os2 && (headerSize < kInfoHeaderSize || headerSize > 4096)))
       return refuse("damaged BMP header");
    if (bitCount != 8 && bitCount != 24)
       return refuse("%u-bit BMP", U32(bitCount));
@@ -59,7 +74,8 @@ bool GBitmap::readBMP(Stream& stream)
       return refuse("BMP palette of %u colours", colorsUsed);
    if (w <= 0 || !isReadableSize(U64(w), absH, bytesPerPixelOf(fileFormat)))
       return refuse("BMP of %d x %d pixels", w, h);
-   skipBytes(stream, headerSize - kInfoHeaderSize);
+   if (!os2)
+      skipBytes(stream, headerSize - kInfoHeaderSize);
 
    deleteImage();
    GPalette* filePalette = nullptr;
@@ -70,7 +86,7 @@ bool GBitmap::readBMP(Stream& stream)
       const U32 count = colorsUsed ? colorsUsed : 256;
       for (U32 i = 0; i < count; i++) {
          U8 bgrx[4] = {};
-         stream.read(4, bgrx);
+         stream.read(os2 ? 3 : 4, bgrx);
          filePalette->colors[i].set(bgrx[2], bgrx[1], bgrx[0], 255);
       }
    }

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr png_uint_32 MaxPngSide = 65536;
 constexpr U64 MaxPngPixels = U64(1) << 26;
 constexpr png_uint_32 MaxPngAncillaryChunks = 128;
 constexpr png_alloc_size_t MaxPngChunkBytes = 8u * 1024 * 1024;
@@ -106,9 +105,10 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
       return false;
    png_set_read_fn(png, &stream, pngRead);
    // A file's own claims never decide how much is allocated: a chunk that
-   // says it holds gigabytes, a picture wider than any texture, or endless
-   // ancillary chunks are refused at once.
-   png_set_user_limits(png, MaxPngSide, MaxPngSide);
+   // says it holds gigabytes, or endless ancillary chunks are refused at
+   // once. The picture's size is checked here below, before any row is
+   // allocated, so that a picture too large is named as such.
+   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
    png_set_chunk_cache_max(png, MaxPngAncillaryChunks);
    png_set_chunk_malloc_max(png, MaxPngChunkBytes);
    png_set_sig_bytes(png, 8);
@@ -119,7 +119,8 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
    int depth = 0, colorType = 0;
    png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
    if (U64(w) * h > MaxPngPixels)
-      png_error(png, "image too large");
+      return GBitmap::refuse("PNG of %u x %u pixels, over the limit of %llu pixels", U32(w), U32(h),
+                             static_cast<unsigned long long>(MaxPngPixels));
 
    if (depth == 16)
       png_set_strip_16(png);

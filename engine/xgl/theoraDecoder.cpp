@@ -390,7 +390,7 @@ bool TheoraDecoder::parseHeaders()
    }
 }
 
-bool TheoraDecoder::decodeFrame(F64* frameTime)
+bool TheoraDecoder::decodeFrame(F64* start, F64* end)
 {
    State& s = *mState;
    if (!s.open)
@@ -404,7 +404,12 @@ bool TheoraDecoder::decodeFrame(F64* frameTime)
          // A packet that does not decode is skipped like a lost one.
          if (decoded == 0 || decoded == TH_DUPFRAME) {
             s.frameDecoded = true;
-            *frameTime = th_granule_time(s.decoder, granule);
+            // The granule's time is when the frame ends; it is shown from
+            // its own start, found from its index.
+            const F64 duration =
+               s.video.fpsNumerator ? F64(s.video.fpsDenominator) / F64(s.video.fpsNumerator) : 0.0;
+            *start = F64(std::max<ogg_int64_t>(th_granule_frame(s.decoder, granule), 0)) * duration;
+            *end = *start + duration;
             return true;
          }
          continue;

@@ -63,9 +63,11 @@ public:
    const VideoInfo& getVideoInfo() const;
    const SoundInfo& getSoundInfo() const;
 
-   /// Decodes the next video packet; its display time in seconds goes to
-   /// frameTime. False once the file holds no more video.
-   bool decodeFrame(F64* frameTime);
+   /// Decodes the next video packet. Its frame is on screen from `start`
+   /// to `end`, in seconds of playback (frame n of a clip at f frames a
+   /// second from n / f to (n + 1) / f). False once the file holds no more
+   /// video.
+   bool decodeFrame(F64* start, F64* end);
    /// Writes the picture rectangle of the last decoded frame as RGB bytes,
    /// `pitch` bytes per row, top row first. Nothing before the first frame.
    void convertFrame(U8* rgb, U32 pitch);

@@ -288,9 +288,9 @@ S32 TheoraTexture::threadEntry(void* texture)
    return 0;
 }
 
-bool TheoraTexture::shouldShowFrame(F64 frameTime, F64 clock, F64 lastShownTime)
+bool TheoraTexture::shouldShowFrame(F64 frameEnd, F64 clock, F64 lastShownTime)
 {
-   return frameTime >= clock || clock - lastShownTime >= 1.0;
+   return frameEnd > clock || clock - lastShownTime >= 1.0;
 }
 
 void TheoraTexture::playbackLoop()
@@ -298,15 +298,17 @@ void TheoraTexture::playbackLoop()
    bool videoReady = true;
    bool audioReady = mHasVorbis;
    F64 lastShownTime = 0.0;
+   F64 shownUntil = 0.0;
    bool soundStarted = false;
 
    while (mPlaying) {
       if (mHasVorbis && audioReady)
          audioReady = readyAudio();
-      F64 frameTime = 0.0;
+      F64 frameStart = 0.0;
+      F64 frameEnd = 0.0;
       bool newFrame = false;
       if (videoReady)
-         newFrame = videoReady = readyVideo(lastShownTime, &frameTime);
+         newFrame = videoReady = readyVideo(lastShownTime, &frameStart, &frameEnd);
       if (!audioReady && !videoReady)
          break;
       if (mHasVorbis && !soundStarted) {
@@ -321,12 +323,17 @@ void TheoraTexture::playbackLoop()
          Platform::sleep(2);
          continue;
       }
-      for (U32 i = 0; i < 500 && mPlaying && frameTime - getCurrentTime() >= 0.0; i++)
+      for (U32 i = 0; i < 500 && mPlaying && frameStart - getCurrentTime() >= 0.0; i++)
          Platform::sleep(2);
       publishFrame();
       lastShownTime = getCurrentTime();
+      shownUntil = frameEnd;
    }
 
+   // The last frame stays up for its whole time: the clip is not over
+   // before it is. (With sound, the sound's own end decides, below.)
+   while (mPlaying && !mHasVorbis && getCurrentTime() < shownUntil)
+      Platform::sleep(2);
    if (mHasVorbis) {
       // The sound is decoded well ahead of what is heard: let the source
       // play what it holds before taking it away.
@@ -338,13 +345,13 @@ void TheoraTexture::playbackLoop()
    mPlaying = false;
 }
 
-bool TheoraTexture::readyVideo(F64 lastShownTime, F64* frameTime)
+bool TheoraTexture::readyVideo(F64 lastShownTime, F64* frameStart, F64* frameEnd)
 {
    PROFILE_SCOPE(TheoraTexture_readyVideo);
    while (mPlaying) {
-      if (!mDecoder->decodeFrame(frameTime))
+      if (!mDecoder->decodeFrame(frameStart, frameEnd))
          return false;
-      if (shouldShowFrame(*frameTime, getCurrentTime(), lastShownTime))
+      if (shouldShowFrame(*frameEnd, getCurrentTime(), lastShownTime))
          return true;
    }
    return false;

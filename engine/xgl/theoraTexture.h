@@ -119,9 +119,9 @@ public:
    U32 getWidth() const { return mPictureWidth; }
    U32 getHeight() const { return mPictureHeight; }
 
-   /// Whether a decoded frame is shown: when its time has not passed, or,
+   /// Whether a decoded frame is shown: when its time is not over, or,
    /// late, when no frame has been shown for a second.
-   static bool shouldShowFrame(F64 frameTime, F64 clock, F64 lastShownTime);
+   static bool shouldShowFrame(F64 frameEnd, F64 clock, F64 lastShownTime);
 
    /// Sample values per sound buffer: 8,192 mono or 4,096 stereo frames.
    static constexpr U32 SoundBufferSamples = 8192;
@@ -129,7 +129,7 @@ public:
 private:
    static S32 threadEntry(void* texture);
    void playbackLoop();
-   bool readyVideo(F64 lastShownTime, F64* frameTime);
+   bool readyVideo(F64 lastShownTime, F64* frameStart, F64* frameEnd);
    bool readyAudio();
    /// Converts the last decoded frame and hands it to the main thread.
    void publishFrame();

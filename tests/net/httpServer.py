@@ -12,6 +12,9 @@ Pages:
               spanning two chunks
   /overLong   declares a short body and then sends a megabyte more
   /echo       the request's Host and Connection headers, as the body
+  /longLine   a body of declared length whose middle line is 70,000 bytes
+  /endless    a body without length or line end, 20 MB of it unless the
+              client closes first
   /chunkedOpen, /shortOpen
               a chunked body with a trailer, and an 18-byte body of declared
               length: the connection stays open even though the request asks
@@ -26,6 +29,7 @@ import threading
 KEEP_ALIVE_BODY = b"first line\nlast line without end"
 SHORT_BODY = b"Hello from Python!"
 DECLARED_BODY = b"12345\nabc"
+LONG_LINE = b"0123456789" * 7000
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -75,6 +79,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/shortOpen":
             self.declared(SHORT_BODY)
             self.close_connection = False
+        elif self.path == "/longLine":
+            self.declared(b"short\n" + LONG_LINE + b"\r\nend\n")
+        elif self.path == "/endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                for _ in range(20 * 16):
+                    self.wfile.write(b"y" * 65536)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
         elif self.path == "/echo":
             self.declared(("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode())
         else:

@@ -16,7 +16,9 @@ class LineRecorder : public TCPObject
 {
 public:
    std::vector<std::string> lines;
+   bool disconnected = false;
    void onLine(const char* line) override { lines.push_back(line); }
+   void onDisconnect() override { disconnected = true; }
 };
 
 std::string bytes(const char* text, size_t size)
@@ -53,21 +55,29 @@ TEST(TCPObjectLines, EventsAreCutIntoLines)
    }
 }
 
-TEST(TCPObjectLines, ALineWithoutEndIsDeliveredInBoundedPieces)
+TEST(TCPObjectLines, ALongLineArrivesWholeUpToTheBound)
 {
-   LineRecorder tcp;
-   const U32 total = TCPObject::MaxLineLength + 10;
-   std::string chunk(1500, 'x');
-   for (U32 sent = 0; sent < total; sent += 1500) {
-      std::string event = chunk.substr(0, std::min<U32>(1500, total - sent));
-      tcp.receive(reinterpret_cast<U8*>(event.data()), U32(event.size()));
-      ASSERT_LT(tcp.pendingLine().size(), size_t(TCPObject::MaxLineLength));
+   // A line fed in receives of a packet's size, then its end (a CR before
+   // the line feed is no part of the line); one byte past the bound is
+   // refused whole, and the connection ends.
+   const U32 bound = TCPObject::MaxLineLength;
+   for (const char* end : {"\n", "\r\n"}) {
+      for (U32 length : {70000u, bound, bound + 1}) {
+         // Without a socket nothing stops the bytes after a refusal: the
+         // feed stops there, as a closed connection's would.
+         LineRecorder tcp;
+         std::string data = std::string(length, 'x') + end;
+         for (U32 sent = 0; sent < data.size() && !tcp.disconnected; sent += 1500)
+            tcp.receive(reinterpret_cast<U8*>(&data[sent]), std::min<U32>(1500, U32(data.size()) - sent));
+         const bool whole = length <= bound;
+         EXPECT_EQ(tcp.disconnected, !whole) << length;
+         ASSERT_EQ(tcp.lines.size(), whole ? 1u : 0u) << length;
+         if (whole) {
+            EXPECT_EQ(tcp.lines[0].size(), length);
+         }
+         EXPECT_TRUE(tcp.pendingLine().empty());
+      }
    }
-   std::string end = "\n";
-   tcp.receive(reinterpret_cast<U8*>(end.data()), 1);
-   ASSERT_EQ(tcp.lines.size(), 2u);
-   EXPECT_EQ(tcp.lines[0], std::string(TCPObject::MaxLineLength, 'x'));
-   EXPECT_EQ(tcp.lines[1], std::string(10, 'x'));
 }
 
 class TCPObjectTest : public TcpTest

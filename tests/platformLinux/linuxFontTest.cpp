@@ -75,6 +75,8 @@ TEST(LinuxFont, FacesFoundByNameOrAliasOnly)
       {"DejaVu Sans", true},      {"dejavu sans mono", true}, {"Arial", true},
       {"Lucida Console", true},   {"Monaco", true},           {"Courier", true},
       {"Helvetica", true},        {"No Such Face Here", false}, {"", false},
+      // Installed, but pictures of 16 pixels only: no 14-pixel font.
+      {"Color Bitmap Sample", false},
    };
    for (const auto& c : cases)
       EXPECT_EQ(open(c.face, 14) != nullptr, c.found) << c.face;
@@ -133,7 +135,7 @@ TEST(LinuxFont, EnumeratesFamiliesAndTheFacesOfOne)
       EXPECT_EQ(std::string(faces[i]).rfind("DejaVu Sans Mono", 0), 0u) << faces[i];
 }
 
-// The test fonts (tests/support/fonts) add one face to the DejaVu ones: a
+// The test fonts (tests/support/fonts) add to the DejaVu ones a face with a
 // tall bar for U+4E2D advancing 1.5 em, a wide bar for U+D55C advancing
 // 1.2 em. A character no face has draws the font's own box, hollow inside.
 TEST(LinuxFont, TakesACharacterItsFaceLacksFromAFaceThatHasIt)

@@ -97,15 +97,18 @@ TEST_F(TheoraDecoderTest, ConvertsOnlyThePictureRectangleInEveryPixelFormat)
       // A guard band after the picture's bytes shows any write past them.
       const U32 bytes = 50 * 30 * 3;
       std::vector<U8> rgb(bytes + 64, 0xA5);
-      std::vector<F64> times;
-      F64 t = 0;
-      while (file.decoder.decodeFrame(&t)) {
-         times.push_back(t);
+      std::vector<std::pair<F64, F64>> times;
+      F64 start = 0, end = 0;
+      while (file.decoder.decodeFrame(&start, &end)) {
+         times.emplace_back(start, end);
          file.decoder.convertFrame(rgb.data(), 50 * 3);
       }
+      // Each frame is up from its own start until the next one's.
       ASSERT_EQ(times.size(), 4u);
-      for (size_t i = 0; i < times.size(); i++)
-         EXPECT_NEAR(times[i], (i + 1) / 10.0, 1e-9);
+      for (size_t i = 0; i < times.size(); i++) {
+         EXPECT_NEAR(times[i].first, i / 10.0, 1e-9);
+         EXPECT_NEAR(times[i].second, (i + 1) / 10.0, 1e-9);
+      }
       for (U32 i = bytes; i < rgb.size(); i++)
          ASSERT_EQ(rgb[i], 0xA5) << "written past the picture at " << i;
 
@@ -232,20 +235,23 @@ TEST_F(TheoraDecoderTest, SoundClockCollectsBuffersUpToTheOnePlaying)
 
 TEST_F(TheoraDecoderTest, FramesAreShownOnTimeOrAfterASecondWithoutOne)
 {
+   // The frame's end time: a frame whose time has begun but is not over is
+   // still the one to show.
    struct Case
    {
-      F64 frame, clock, lastShown;
+      F64 frameEnd, clock, lastShown;
       bool shown;
    } cases[] = {
-      {2.0, 1.5, 1.4, true},   // not yet due: shown (after the wait)
-      {2.0, 2.0, 1.9, true},   // due now
-      {2.0, 2.5, 2.4, false},  // late, a frame shown recently: dropped
+      {2.0, 1.5, 1.4, true},   // not yet over (or not yet due): shown
+      {0.04, 0.0, 0.0, true},  // the first frame at the start
+      {2.0, 2.0, 1.9, false},  // over just now, a frame shown recently: dropped
+      {2.0, 2.5, 2.4, false},  // late
       {2.0, 3.5, 2.4, true},   // late, but over a second since the last one
       {0.1, 1.0, 0.0, true},   // exactly a second
    };
    for (const Case& c : cases)
-      EXPECT_EQ(TheoraTexture::shouldShowFrame(c.frame, c.clock, c.lastShown), c.shown)
-         << c.frame << " " << c.clock << " " << c.lastShown;
+      EXPECT_EQ(TheoraTexture::shouldShowFrame(c.frameEnd, c.clock, c.lastShown), c.shown)
+         << c.frameEnd << " " << c.clock << " " << c.lastShown;
 }
 
 // ---------------------------------------------------------------- loading failures

@@ -209,7 +209,7 @@ TEST_F(TheoraTextureTest, VideoAndSoundPlayInStepIntoTheTextureAndTheSpeakers)
    EXPECT_TRUE(upright) << "never saw red above a frame's grey";
    // The clock is the sound played: no frame is up before its time on it.
    for (const auto& [frame, clock] : firstSeenAt)
-      EXPECT_GE(clock, F32(frame + 1) / kFps - 0.01f) << "frame " << frame;
+      EXPECT_GE(clock, F32(frame) / kFps - 0.01f) << "frame " << frame;
    // Frames go by up to the end (a late one may be dropped on a busy machine).
    EXPECT_GE(firstSeenAt.size(), 2u);
    EXPECT_GE(firstSeenAt.rbegin()->first, 8);
@@ -244,7 +244,7 @@ TEST_F(TheoraTextureTest, MuteVideoFollowsTheTickClockAndStops)
    }
    EXPECT_FALSE(video.isPlaying());
    for (const auto& [frame, after] : firstSeenAfter)
-      EXPECT_GE(after, double(frame + 1) / kFps - 0.005) << "frame " << frame;
+      EXPECT_GE(after, double(frame) / kFps - 0.005) << "frame " << frame;
    // The last frame shown stays in the texture after the end.
    ColorI top, bottom;
    drawAndRead(video, top, bottom);

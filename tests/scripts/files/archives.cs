@@ -55,6 +55,12 @@ check("exec from a bsdtar archive", exec("files/archives/bsdtar/scripts/run.cs")
 $Scripts::ignoreDSOs = false;
 checkEq("all ran", $Archives::ran, 3);
 
+// zip records each entry's CRC-32 (`unzip -v` shows 148c619f, 344744351,
+// for plain.zip's note.txt); getFileCRC gives its complement, as the
+// reference says: -1 minus the CRC-32.
+checkEq("getFileCRC is the complement of an entry's CRC-32", getFileCRC("files/archives/plain/note.txt"),
+        "-344744352");
+
 // A 17 MB script deflated into 17 KB: refused before a byte of it is read.
 checkEq("a big entry's size", fileSize("files/archives/big/big.cs"), 17825816);
 $Scripts::ignoreDSOs = true;

@@ -34,6 +34,12 @@ check("including files in sub-folders", strstr(%found, checkPath("sub/deeper/fou
 checkEq("a search that finds nothing", "[" @ findFirstFile(checkPath("*.none")) @ "]", "[]");
 checkEq("getFileCount", getFileCount(checkPath("*.TXT")) SPC getFileCount(checkPath("sub/*")), "3 2");
 checkEq("getFileCountMultiExpr", getFileCountMultiExpr(checkPath("o*.txt") SPC checkPath("*.cs")), 2);
+
+// An empty file gives -1, as a missing one does; isFile tells the two apart.
+writeTextFile(checkPath("empty.txt"), "");
+checkEq("an empty file: getFileCRC, isFile, fileSize",
+        getFileCRC(checkPath("empty.txt")) SPC isFile(checkPath("empty.txt")) SPC fileSize(checkPath("empty.txt")),
+        "-1 1 0");
 %multi = findFirstFileMultiExpr(checkPath("t*.txt") SPC checkPath("*.cs"));
 %multi = %multi SPC findNextFileMultiExpr(checkPath("t*.txt") SPC checkPath("*.cs"));
 check("findFirstFileMultiExpr and findNextFileMultiExpr",

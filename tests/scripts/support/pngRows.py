@@ -1,11 +1,11 @@
 """Reads the PNG files the engine's screen shots write (8-bit RGB or RGBA,
 not interlaced) into rows of (red, green, blue) tuples, without any library
-beyond Python's own."""
+beyond Python's own; only the top max_rows rows when a caller needs no more."""
 import struct
 import zlib
 
 
-def read_png(path):
+def read_png(path, max_rows=None):
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -25,7 +25,7 @@ def read_png(path):
     raw = zlib.decompress(idat)
     stride = width * bpp
     rows, prev = [], bytearray(stride)
-    for y in range(height):
+    for y in range(height if max_rows is None else min(height, max_rows)):
         line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
         kind, cur = line[0], bytearray(line[1:])
         for i in range(stride):

@@ -1,8 +1,8 @@
 // Characters the chosen face lacks, through the real program: they are drawn
 // from a face that has them (the test fonts hold a bar 1.5 em wide for 中 and
 // one 1.2 em wide for 한, where a face's box is narrower), the font cache file
-// keeps those glyphs rather than boxes, and a family that is not installed is
-// named.
+// keeps those glyphs rather than boxes, and a family that is not installed,
+// or one that cannot be drawn at the size asked, is named.
 exec("gui/support/guiCheck.cs");
 guiOpenCanvas("Fallback faces");
 
@@ -30,5 +30,14 @@ checkEq("the cache file holds the faces' glyphs, not boxes", getWord(FromCache.g
 new GuiControlProfile(MissingProfile) { fontType = "No Such Family"; fontSize = 20; };
 %out = captureOutput("Screen.add(new GuiTextCtrl(Missing) { profile = MissingProfile; text = \"x\"; });");
 check("a family that is not installed is named", strstr(%out, "Font family 'No Such Family' is not installed.") >= 0);
+
+// A face with no outlines, only pictures of one size (as colour emoji faces
+// are; tools/makeTestBitmapFont.py made this one), cannot be drawn at
+// another: the face and the reason are named.
+new GuiControlProfile(BitmapOnlyProfile) { fontType = "Color Bitmap Sample"; fontSize = 20; };
+%out = captureOutput("Screen.add(new GuiTextCtrl(BitmapOnly) { profile = BitmapOnlyProfile; text = \"x\"; });");
+check("a face of bitmaps only is named, with the reason: " @ expandEscape(%out),
+      strstr(%out, "Font family 'Color Bitmap Sample' cannot be used: it has no outlines, only bitmaps of " @
+                   "16 pixels, so it cannot be drawn at 20 pixels.\nLoading platform font failed") >= 0);
 
 checkDone();

@@ -37,6 +37,9 @@ $Images::table =
    "palette.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
    // Its rows start where the file says, not where its palette ends.
    "gap.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   // OS/2 headers, as ImageMagick's BMP2 and netpbm's ppmtobmp -os2 write them.
+   "os2.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   "os2Palette.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
    "gce.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::backdrop @ "\t2\n" @
    "background.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::green @ "\t2";
 
@@ -131,6 +134,7 @@ function refusals()
             "alpha32.bmp\tnot supported (32-bit BMP)\n" @
             "offsetInHeaders.bmp\tnot supported (damaged BMP: its rows would start at byte 20, inside its headers)\n" @
             "offsetPastEnd.bmp\tnot supported (damaged BMP: its rows would start at byte 2590, past its end)\n" @
+            "overLimit.png\tnot supported (PNG of 8200 x 8200 pixels, over the limit of 67108864 pixels)\n" @
             "nothing.png\tCould not locate texture";
    for (%i = 0; %i < getRecordCount(%table); %i++) {
       %path = $Images::dir @ getField(getRecord(%table, %i), 0);
@@ -138,6 +142,7 @@ function refusals()
                            "Refused" @ %i @ ".setBitmap(\"" @ %path @ "\");");
       %lines = linesNaming(%out, %path);
       checkEq(%path @ " is named on one line: " @ expandEscape(%lines), getRecordCount(%lines), 1);
+      checkEq("and nothing else is said of it: " @ expandEscape(%out), getRecordCount(%out), 1);
       check(%path @ " gives its reason: " @ expandEscape(%lines),
             strstr(%lines, getField(getRecord(%table, %i), 1)) >= 0);
       Screen.remove("Refused" @ %i);
