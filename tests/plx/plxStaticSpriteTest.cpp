@@ -2,6 +2,7 @@
 // setters' refusals, the "2DSS" record and a deleted image map.
 #include <gtest/gtest.h>
 
+#include "platform/platformGL.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plxSpriteFixture.h"
 
@@ -44,8 +45,8 @@ TEST_F(SpriteTest, SpritesDrawnByTheSceneKeepTheirOrderThroughTheBatch)
    // A second picture on a page of its own: switching to it ends a batch.
    writeImage("otherCells", pattern(8, 8, 200));
    ASSERT_NE(makeImageMap("OtherCell", {{"imageName", "otherCells"}, {"cellWidth", "8"}, {"cellHeight", "8"}, {"filterMode", "NONE"}}), nullptr);
-   // Back to front along y in one layer: plain, tinted (drawn at once, not
-   // batched), plain of another page, plain again of the first page.
+   // Back to front along y in one layer: plain, tinted, plain of another
+   // page, plain again of the first page.
    struct Row
    {
       const char* map;
@@ -75,6 +76,56 @@ TEST_F(SpriteTest, SpritesDrawnByTheSceneKeepTheirOrderThroughTheBatch)
    EXPECT_EQ(pixelAt(2.5f, 9.5f), colourAt(2, 1, 200)) << "the other page's sprite over the tinted one";
    EXPECT_EQ(pixelAt(2.5f, 13.5f), colourAt(16 + 2, 1)) << "the last sprite over the other page's";
    EXPECT_EQ(pixelAt(2.5f, 17.5f), colourAt(16 + 2, 5)) << "the last sprite's lower half";
+}
+
+TEST_F(SpriteTest, TintedSpritesShareTheBatchOfPlainOnesInDrawOrder)
+{
+   // Back to front along y in one layer, each covering the lower half of the
+   // one before: plain and tinted in turn, one of them half transparent.
+   const ColorF tints[] = {ColorF(1, 1, 1, 1), ColorF(0, 1, 0, 1), ColorF(1, 1, 1, 1),
+                           ColorF(1, 0.5f, 0.25f, 1), ColorF(1, 1, 1, 1), ColorF(0.5f, 1, 1, 0.5f)};
+   const U32 count = sizeof(tints) / sizeof(tints[0]);
+   for (U32 i = 0; i < count; i++) {
+      plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+      ASSERT_TRUE(sprite->setImageMap("FourCells", i % 4));
+      sprite->setBlendColour(tints[i]);
+      sprite->setSizeVector(plxVector(8, 8));
+      sprite->setPositionVector(plxVector(4, 4 + F32(i) * 4));
+      sprite->updateSpatialConfig(true);
+   }
+   scene->setLayerSortMode(0, 1);
+   scene->updateScene(0.01f);
+   worldView(-10, -10, 0.1f);
+   GLBinding::enableMetrics(true);
+   gGLState.primitiveCounts[0] = 0;
+   plxDebugStats stats;
+   EXPECT_EQ(scene->renderView(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, stats), count);
+   const S32 draws = gGLState.primitiveCounts[0];
+   GLBinding::enableMetrics(false);
+   plxSceneObject::resetBlendOptions();
+   EXPECT_EQ(draws, 1) << "one page, one layer: one call draws all of them";
+
+   // Each sprite's texel (2, 1) shows in its upper half, over the sprite
+   // before it (black behind the first), as one drawn alone would show it.
+   ColorF behind(0, 0, 0, 1);
+   for (U32 i = 0; i < count; i++) {
+      const ColorF texel = colourAt(8 * (i % 4) + 2, 1).toColorF();
+      const ColorF& tint = tints[i];
+      if (i > 0) {
+         // What the sprite before left at the same place of its lower half.
+         const ColorF before = colourAt(8 * ((i - 1) % 4) + 2, 5).toColorF();
+         const ColorF& t = tints[i - 1];
+         behind = ColorF(before.red * t.red, before.green * t.green, before.blue * t.blue, 1);
+      }
+      const ColorF want(texel.red * tint.red * tint.alpha + behind.red * (1 - tint.alpha),
+                        texel.green * tint.green * tint.alpha + behind.green * (1 - tint.alpha),
+                        texel.blue * tint.blue * tint.alpha + behind.blue * (1 - tint.alpha), 1);
+      const ColorI got = pixelAt(2.5f, 1.5f + F32(i) * 4);
+      const ColorI wanted = want.toColorI();
+      EXPECT_NEAR(got.red, wanted.red, 1) << "sprite " << i;
+      EXPECT_NEAR(got.green, wanted.green, 1) << "sprite " << i;
+      EXPECT_NEAR(got.blue, wanted.blue, 1) << "sprite " << i;
+   }
 }
 
 TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)
