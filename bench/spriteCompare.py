@@ -97,9 +97,9 @@ class Side:
 
 
 def run(cmd, cwd, env, timeout, core, counting, result):
-    """Runs one game. Returns its result line, the CPU seconds the process
-    used between its counting and result lines, and its peak resident
-    memory in KiB."""
+    """Runs one game. Returns its result line with the lines after it, the
+    CPU seconds the process used between its counting and result lines, and
+    its peak resident memory in KiB."""
     pin = (lambda: os.sched_setaffinity(0, {core})) if core is not None else None
     proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             preexec_fn=pin)
@@ -116,6 +116,9 @@ def run(cmd, cwd, env, timeout, core, counting, result):
         elif found is None and result.match(line):
             end_cpu = process_cpu(proc.pid)
             found = line
+        elif found is not None:
+            # What the game prints after its result belongs to the result.
+            found += "\n" + line
     # Reaped here rather than by Popen, for the child's resource usage.
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
@@ -215,7 +218,7 @@ def sprites(args, quessa, love):
         per_frame = {}
         for name in names:
             runs = results[count][name]
-            ms = [float(line.split(":")[1].split()[0]) for line, _, _ in runs]
+            ms = [float(line.splitlines()[0].split(":")[1].split()[0]) for line, _, _ in runs]
             # The CPU of the counted seconds, spread over the frames they held.
             per_frame[name] = [cpu * 1000.0 / (args.seconds * 1000.0 / m) if cpu is not None else None
                                for (_, cpu, _), m in zip(runs, ms)]
@@ -262,7 +265,7 @@ def bounce(args, quessa, love):
             runs = results[case][name]
             per_frame[name] = [cpu * 1000.0 / args.frames if cpu is not None else None for _, cpu, _ in runs]
             line = runs[-1][0]
-            counted = re.search(r"([\d.e+-]+) callbacks/frame, ([\d.e+-]+) walls/frame, most hits (\d+)", line)
+            counted = re.search(r"([\d.e+-]+) callbacks/frame, ([\d.e+-]+) walls/frame.*most hits (\d+)", line, re.S)
             print("%-7s %-6s %s %14s %12s %10s" % (case, name, median_or_dash(per_frame[name], 12),
                                                    counted.group(1), counted.group(2), counted.group(3)))
         if love:

@@ -5,8 +5,8 @@
 // and "tinted" cases, off each other (collisions sent and received, BOUNCE
 // response, "onCollision" adds one to a field and a global). Game time moves
 // 16 ms a frame. After WARMUP frames the game says "bounce CASE: counting",
-// after FRAMES more "bounce CASE: FRAMES frames, ..." with what it counted;
-// a few frames later it quits. love/main.lua is the same game in LOVE;
+// after FRAMES more "bounce CASE: FRAMES frames, ..." with what it counted,
+// then the most hits one sprite took; a few frames later it quits. love/main.lua is the same game in LOVE;
 // bench/spriteCompare.py runs both.
 //    quessa bounce.cs [game|tinted|move] [FRAMES] [WARMUP]
 $Bench::case = $Game::argc > 2 ? $Game::argv[2] : "game";
@@ -88,7 +88,9 @@ function BenchScene::onUpdateScene(%this)
       %ms = getRealTime() - $Bench::startTime;
       echo("bounce " @ $Bench::case @ ": " @ $Bench::frames @ " frames, " @ %ms / $Bench::frames @ " ms/frame, " @
            ($Bench::hits - $Bench::startHits) / $Bench::frames @ " callbacks/frame, " @
-           ($Bench::walls - $Bench::startWalls) / $Bench::frames @ " walls/frame, most hits " @ mostHits());
+           ($Bench::walls - $Bench::startWalls) / $Bench::frames @ " walls/frame");
+      // After the line the runner times the frames by.
+      echo("bounce " @ $Bench::case @ ": most hits " @ mostHits());
    } else if ($Bench::frame == $Bench::warmup + $Bench::frames + 20)
       quit();
 }

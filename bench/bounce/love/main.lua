@@ -159,8 +159,11 @@ function love.draw()
       io.flush()
    elseif frame == warmup + frames then
       local ms = (love.timer.getTime() - startTime) * 1000 / frames
-      io.write(string.format("bounce %s: %d frames, %g ms/frame, %g callbacks/frame, %g walls/frame, most hits %d\n",
-                             case, frames, ms, (hits - startHits) / frames, (walls - startWalls) / frames, mostHits()))
+      io.write(string.format("bounce %s: %d frames, %g ms/frame, %g callbacks/frame, %g walls/frame\n",
+                             case, frames, ms, (hits - startHits) / frames, (walls - startWalls) / frames))
+      io.flush()
+      -- After the line the runner times the frames by.
+      io.write(string.format("bounce %s: most hits %d\n", case, mostHits()))
       io.flush()
    elseif frame == warmup + frames + 20 then
       love.event.quit()
