@@ -96,6 +96,32 @@ class Side:
         self.result = result
 
 
+class Game:
+    """A game both sides play: bench/FOLDER/SCRIPT run by `quessa` in a work
+    folder and bench/FOLDER/love run by `love`, both shown a SIZE x SIZE
+    picture named PICTURE; each prints a line matching `counting` when it
+    starts counting its frames and one matching `result` when it stops."""
+
+    def __init__(self, folder, script, picture, size, counting, result):
+        self.folder = folder
+        self.script = script
+        self.picture = picture
+        self.size = size
+        self.counting = re.compile(counting)
+        self.result = re.compile(result)
+
+    def prepare(self, work):
+        write_png(os.path.join(work, self.picture), self.size, ball_pixel(self.size))
+        shutil.copy(os.path.join(here, self.folder, self.script), work)
+
+    def sides(self, quessa, love, work, tail):
+        sides = [Side("engine", [quessa, self.script] + tail, self.counting, self.result)]
+        if love:
+            sides.append(Side("love", [love, os.path.join(here, self.folder, "love"), os.path.join(work, self.picture)] +
+                              tail, self.counting, self.result))
+        return sides
+
+
 def run(cmd, cwd, env, timeout, core, counting, result):
     """Runs one game. Returns its result line with the lines after it, the
     CPU seconds the process used between its counting and result lines, and
@@ -153,20 +179,21 @@ def environment(display, runtime):
     return env
 
 
-def compare(args, items, prepare, sides_of, timeout):
-    """Runs every item's sides once a round, interleaved; returns, per item
-    and side, the list of (result line, CPU seconds, peak RSS) of the rounds."""
+def compare(args, game, items, tail_of, timeout, quessa, love):
+    """Runs the game's sides once a round for every item (the words after the
+    game's own are tail_of(item)), interleaved; returns, per item and side,
+    the list of (result lines, CPU seconds, peak RSS) of the rounds."""
     work = tempfile.mkdtemp(prefix="quessa-compare-")
     runtime = tempfile.mkdtemp(prefix="quessa-runtime-")
     os.chmod(runtime, 0o700)
-    prepare(work)
+    game.prepare(work)
     server, display = start_display(args.core)
     env = environment(display, runtime)
     results = {item: {} for item in items}
     try:
         for round_number in range(args.rounds):
             for item in items:
-                sides = sides_of(item, work)
+                sides = game.sides(quessa, love, work, tail_of(item))
                 if round_number % 2:
                     sides.reverse()
                 for side in sides:
@@ -196,21 +223,9 @@ def sprites(args, quessa, love):
     counts = args.items or [1000, 10000]
     counts = [int(c) for c in counts]
 
-    def prepare(work):
-        write_png(os.path.join(work, "sprite.png"), 32, ball_pixel(32))
-        shutil.copy(os.path.join(here, "sprites", "sprites.cs"), work)
-
-    def sides_of(count, work):
-        tail = [str(count), str(args.seconds), str(args.warmup)]
-        counting = re.compile(r"sprites \d+: counting$")
-        result = re.compile(r"sprites \d+: .* ms/frame")
-        sides = [Side("engine", [quessa, "sprites.cs"] + tail, counting, result)]
-        if love:
-            sides.append(Side("love", [love, os.path.join(here, "sprites", "love"), os.path.join(work, "sprite.png")] +
-                              tail, counting, result))
-        return sides
-
-    results = compare(args, counts, prepare, sides_of, args.seconds + args.warmup + 120)
+    game = Game("sprites", "sprites.cs", "sprite.png", 32, r"sprites \d+: counting$", r"sprites \d+: .* ms/frame")
+    results = compare(args, game, counts, lambda count: [str(count), str(args.seconds), str(args.warmup)],
+                      args.seconds + args.warmup + 120, quessa, love)
     names = ["engine", "love"] if love else ["engine"]
     print("%8s  %-6s  %10s  %12s  %12s" % ("sprites", "side", "ms/frame", "CPU ms/frame", "peak RSS KiB"))
     peaks = {}
@@ -241,21 +256,8 @@ def bounce(args, quessa, love):
         if case not in ("game", "tinted", "move"):
             sys.exit("unknown case %s: game, tinted or move" % case)
 
-    def prepare(work):
-        write_png(os.path.join(work, "ball.png"), 8, ball_pixel(8))
-        shutil.copy(os.path.join(here, "bounce", "bounce.cs"), work)
-
-    def sides_of(case, work):
-        tail = [case, str(args.frames), str(args.warmup)]
-        counting = re.compile(r"bounce \w+: counting$")
-        result = re.compile(r"bounce \w+: \d+ frames,")
-        sides = [Side("engine", [quessa, "bounce.cs"] + tail, counting, result)]
-        if love:
-            sides.append(Side("love", [love, os.path.join(here, "bounce", "love"), os.path.join(work, "ball.png")] +
-                              tail, counting, result))
-        return sides
-
-    results = compare(args, cases, prepare, sides_of, 600)
+    game = Game("bounce", "bounce.cs", "ball.png", 8, r"bounce \w+: counting$", r"bounce \w+: \d+ frames,")
+    results = compare(args, game, cases, lambda case: [case, str(args.frames), str(args.warmup)], 600, quessa, love)
     names = ["engine", "love"] if love else ["engine"]
     print("%-7s %-6s %12s %14s %12s %10s" % ("case", "side", "CPU ms/frame", "callbacks/frame", "walls/frame",
                                               "most hits"))

@@ -40,12 +40,6 @@
 #ifndef GL_LIGHTING
 #define GL_LIGHTING 0x0B50
 #endif
-#ifndef GL_BLEND_DST
-#define GL_BLEND_DST 0x0BE0
-#endif
-#ifndef GL_BLEND_SRC
-#define GL_BLEND_SRC 0x0BE1
-#endif
 #ifndef GL_MODELVIEW_STACK_DEPTH
 #define GL_MODELVIEW_STACK_DEPTH 0x0BA3
 #endif

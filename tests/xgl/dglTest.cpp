@@ -21,13 +21,6 @@
 #include "support/offscreenGL.h"
 #include "support/testColours.h"
 
-#ifndef GL_BLEND_DST
-#define GL_BLEND_DST 0x0BE0
-#endif
-#ifndef GL_BLEND_SRC
-#define GL_BLEND_SRC 0x0BE1
-#endif
-
 namespace
 {
 
