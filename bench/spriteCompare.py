@@ -1,21 +1,36 @@
 #!/usr/bin/env python3
-"""bench/spriteCompare.py [--rounds N] [--seconds S] [--warmup W] [--build DIR] [COUNT ...]
+"""bench/spriteCompare.py [--rounds N] [--build DIR] [--core C] [--seconds S] [--warmup W] [COUNT ...]
+bench/spriteCompare.py --bounce [--rounds N] [--build DIR] [--core C] [--frames F] [--warmup W] [CASE ...]
 
-The sprite benchmark against LOVE: bench/sprites/sprites.cs run by `quessa`
-and bench/sprites/love run by `love`, each as a whole process drawing the same
-scene (COUNT rotating 32 x 32 sprites in an 800 x 600 window, vertical sync
-off) on one Xvfb display. Each round runs both sides once per count,
-interleaved, so that both see the same machine; each process counts its
-frames over S seconds after W seconds of warm-up and prints its ms/frame.
-Prints per count the median ms/frame of both sides and their ratio
-(engine / LOVE), the CPU time a frame takes in each side's main thread
-(read from /proc over the counted frames), the peak resident memory of
-both, and the memory each
-sprite adds (the growth of peak RSS from the smallest count to the largest,
-divided by the sprites added). Without `love` only the engine's side runs.
-Counts default to 1,000 and 10,000."""
+The engine against LOVE, whole process against whole process, each game run
+by `quessa` and the same game run by `love` on one Xvfb display. Both
+processes and the X server are pinned to one core (C, by default the last
+one this runner may use) and Mesa's llvmpipe draws in the calling thread
+(LP_NUM_THREADS=0), so that each side's CPU time is the work it asks for.
+Each round runs both sides once per count or case, interleaved (the side
+that starts alternates), so that both see the same machine. Each game says
+when it starts counting and prints its result line when it stops; the
+runner reads the CPU time of all of the process's threads from /proc at
+both lines. Ratios are engine / LOVE, per round; their median is reported.
+
+Sprites (the default): bench/sprites/sprites.cs and bench/sprites/love, COUNT
+rotating 32 x 32 sprites (default 1,000 and 10,000), counted over S seconds
+after W seconds of warm-up. Prints per count both sides' median ms/frame,
+CPU ms a frame, peak resident memory, the ratios, and the memory each sprite
+adds (the growth of peak RSS from the smallest count to the largest).
+
+Bounce (--bounce): bench/bounce/bounce.cs and bench/bounce/love, 2,000 8 x 8
+sprites bouncing off the walls and off each other, 16 ms of game time a
+frame, F frames (default 600) counted after W frames (default 120). CASE is
+"game" (as described), "tinted" (every sprite tinted from the start) or
+"move" (moving and drawing without collisions); by default all three.
+Prints per case both sides' median CPU ms a frame, the ratio, and what each
+game counted (callbacks and wall hits a frame, the most hits of one sprite).
+
+Without `love` only the engine's side runs."""
 import argparse
 import os
+import re
 import shutil
 import statistics
 import struct
@@ -29,78 +44,124 @@ import zlib
 here = os.path.dirname(os.path.abspath(__file__))
 
 
-def write_png(path):
-    """A 32 x 32 ball with transparent corners, so both sides blend."""
+def write_png(path, size, pixel):
+    """A size x size RGBA picture whose pixel (x, y) is pixel(x, y)."""
     rows = b""
-    for y in range(32):
+    for y in range(size):
         rows += b"\0"
-        for x in range(32):
-            dx, dy = x - 15.5, y - 15.5
-            inside = dx * dx + dy * dy <= 16 * 16
-            rows += bytes((255 - x * 6, 64 + y * 5, (x * y) & 255, 255 if inside else 0))
+        for x in range(size):
+            rows += bytes(pixel(x, y))
+
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 32, 32, 8, 6, 0, 0, 0)) +
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def main_thread_cpu(pid):
-    """CPU seconds the process's main thread has used, or None once it is gone."""
+def ball_pixel(size):
+    """A ball with transparent corners, so that both sides blend."""
+    def pixel(x, y):
+        centre = size / 2 - 0.5
+        dx, dy = x - centre, y - centre
+        inside = dx * dx + dy * dy <= (size / 2) ** 2
+        step = 192 // size
+        return (255 - x * step, 64 + y * step, (x * y) & 255, 255 if inside else 0)
+    return pixel
+
+
+def process_cpu(pid):
+    """CPU seconds all live threads of the process have used, or None once it is gone."""
+    total = 0
     try:
-        with open("/proc/%d/task/%d/stat" % (pid, pid)) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    except (OSError, IndexError, ValueError):
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[0])
+            except (OSError, IndexError, ValueError):
+                pass
+    except OSError:
         return None
+    return total / 1e9
 
 
-def run(cmd, cwd, env, timeout, seconds):
-    """The process's ms/frame, the CPU milliseconds its main thread used per
-    frame inside its counted frames, and its peak resident memory in KiB."""
-    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+class Side:
+    """One side of a comparison: the command that runs a game and what its lines mean."""
+
+    def __init__(self, name, command, counting, result):
+        self.name = name
+        self.command = command
+        self.counting = counting
+        self.result = result
+
+
+class Game:
+    """A game both sides play: bench/FOLDER/SCRIPT run by `quessa` in a work
+    folder and bench/FOLDER/love run by `love`, both shown a SIZE x SIZE
+    picture named PICTURE; each prints a line matching `counting` when it
+    starts counting its frames and one matching `result` when it stops."""
+
+    def __init__(self, folder, script, picture, size, counting, result):
+        self.folder = folder
+        self.script = script
+        self.picture = picture
+        self.size = size
+        self.counting = re.compile(counting)
+        self.result = re.compile(result)
+
+    def prepare(self, work):
+        write_png(os.path.join(work, self.picture), self.size, ball_pixel(self.size))
+        shutil.copy(os.path.join(here, self.folder, self.script), work)
+
+    def sides(self, quessa, love, work, tail):
+        sides = [Side("engine", [quessa, self.script] + tail, self.counting, self.result)]
+        if love:
+            sides.append(Side("love", [love, os.path.join(here, self.folder, "love"), os.path.join(work, self.picture)] +
+                              tail, self.counting, self.result))
+        return sides
+
+
+def run(cmd, cwd, env, timeout, core, counting, result):
+    """Runs one game. Returns its result line with the lines after it, the
+    CPU seconds the process used between its counting and result lines, and
+    its peak resident memory in KiB."""
+    pin = (lambda: os.sched_setaffinity(0, {core})) if core is not None else None
+    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            preexec_fn=pin)
     timer = threading.Timer(timeout, proc.kill)
     timer.start()
-    samples = []
-
-    def sample():
-        # From just after the counting starts to just before it ends.
-        begin = time.monotonic()
-        for at in (0.3, seconds - 0.3):
-            time.sleep(max(0.0, begin + at - time.monotonic()))
-            samples.append((time.monotonic(), main_thread_cpu(proc.pid)))
-
-    sampler = None
     lines = []
+    start_cpu = end_cpu = None
+    found = None
     for raw in proc.stdout:
         line = raw.decode(errors="replace").rstrip("\n")
         lines.append(line)
-        if line.startswith("sprites ") and line.endswith(": counting") and sampler is None:
-            sampler = threading.Thread(target=sample)
-            sampler.start()
-    if sampler:
-        sampler.join()
+        if found is None and start_cpu is None and counting.match(line):
+            start_cpu = process_cpu(proc.pid)
+        elif found is None and result.match(line):
+            end_cpu = process_cpu(proc.pid)
+            found = line
+        elif found is not None:
+            # What the game prints after its result belongs to the result.
+            found += "\n" + line
     # Reaped here rather than by Popen, for the child's resource usage.
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
     timer.cancel()
-    for line in lines:
-        if line.startswith("sprites ") and "ms/frame" in line:
-            ms = float(line.split(":")[1].split()[0])
-            cpu = None
-            if len(samples) == 2 and None not in (samples[0][1], samples[1][1]):
-                frames = (samples[1][0] - samples[0][0]) * 1000.0 / ms
-                cpu = (samples[1][1] - samples[0][1]) * 1000.0 / frames
-            return ms, usage.ru_maxrss, cpu
-    sys.exit("%s printed no result:\n%s" % (" ".join(cmd), "\n".join(lines[-40:])))
+    if found is None:
+        sys.exit("%s printed no result:\n%s" % (" ".join(cmd), "\n".join(lines[-40:])))
+    cpu = end_cpu - start_cpu if None not in (start_cpu, end_cpu) else None
+    return found, cpu, usage.ru_maxrss
 
 
-def start_display():
+def start_display(core):
     for number in range(90, 120):
         if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
             server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if core is not None:
+                os.sched_setaffinity(server.pid, {core})
             for _ in range(100):
                 if os.path.exists("/tmp/.X11-unix/X%d" % number):
                     return server, ":%d" % number
@@ -109,15 +170,128 @@ def start_display():
     sys.exit("no Xvfb display could be started")
 
 
+def environment(display, runtime):
+    env = dict(os.environ)
+    for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    env.update({"DISPLAY": display, "XDG_RUNTIME_DIR": runtime, "QUESSA_RUNTIME_DIR": runtime,
+                "QUESSA_HEADLESS_ALERTS": "1", "LP_NUM_THREADS": "0"})
+    return env
+
+
+def compare(args, game, items, tail_of, timeout, quessa, love):
+    """Runs the game's sides once a round for every item (the words after the
+    game's own are tail_of(item)), interleaved; returns, per item and side,
+    the list of (result lines, CPU seconds, peak RSS) of the rounds."""
+    work = tempfile.mkdtemp(prefix="quessa-compare-")
+    runtime = tempfile.mkdtemp(prefix="quessa-runtime-")
+    os.chmod(runtime, 0o700)
+    game.prepare(work)
+    server, display = start_display(args.core)
+    env = environment(display, runtime)
+    results = {item: {} for item in items}
+    try:
+        for round_number in range(args.rounds):
+            for item in items:
+                sides = game.sides(quessa, love, work, tail_of(item))
+                if round_number % 2:
+                    sides.reverse()
+                for side in sides:
+                    results[item].setdefault(side.name, []).append(
+                        run(side.command, work, env, timeout, args.core, side.counting, side.result))
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(runtime, ignore_errors=True)
+    return results
+
+
+def ratio_line(label, engine, love):
+    ratios = [e / l for e, l in zip(engine, love) if e is not None and l]
+    if not ratios:
+        return "%s: no ratio" % label
+    return "%s: median %.3f (rounds: %s)" % (label, statistics.median(ratios), " ".join("%.3f" % r for r in ratios))
+
+
+def median_or_dash(values, width, scale=1.0):
+    values = [v * scale for v in values if v is not None]
+    return "%*.3f" % (width, statistics.median(values)) if values else "%*s" % (width, "-")
+
+
+def sprites(args, quessa, love):
+    counts = args.items or [1000, 10000]
+    counts = [int(c) for c in counts]
+
+    game = Game("sprites", "sprites.cs", "sprite.png", 32, r"sprites \d+: counting$", r"sprites \d+: .* ms/frame")
+    results = compare(args, game, counts, lambda count: [str(count), str(args.seconds), str(args.warmup)],
+                      args.seconds + args.warmup + 120, quessa, love)
+    names = ["engine", "love"] if love else ["engine"]
+    print("%8s  %-6s  %10s  %12s  %12s" % ("sprites", "side", "ms/frame", "CPU ms/frame", "peak RSS KiB"))
+    peaks = {}
+    for count in counts:
+        per_frame = {}
+        for name in names:
+            runs = results[count][name]
+            ms = [float(line.splitlines()[0].split(":")[1].split()[0]) for line, _, _ in runs]
+            # The CPU of the counted seconds, spread over the frames they held.
+            per_frame[name] = [cpu * 1000.0 / (args.seconds * 1000.0 / m) if cpu is not None else None
+                               for (_, cpu, _), m in zip(runs, ms)]
+            rss = max(r[2] for r in runs)
+            peaks[(name, count)] = rss
+            print("%8d  %-6s  %10.3f  %s  %12d" % (count, name, statistics.median(ms),
+                                                   median_or_dash(per_frame[name], 12), rss))
+        if love:
+            print("%8d  %s" % (count, ratio_line("CPU ratio engine/LOVE", per_frame["engine"], per_frame["love"])))
+    if len(counts) > 1:
+        low, high = min(counts), max(counts)
+        for name in names:
+            per = (peaks[(name, high)] - peaks[(name, low)]) * 1024.0 / (high - low)
+            print("memory per sprite, %-6s: %.2f KiB (%d bytes)" % (name, per / 1024.0, per))
+
+
+def bounce(args, quessa, love):
+    cases = args.items or ["game", "tinted", "move"]
+    for case in cases:
+        if case not in ("game", "tinted", "move"):
+            sys.exit("unknown case %s: game, tinted or move" % case)
+
+    game = Game("bounce", "bounce.cs", "ball.png", 8, r"bounce \w+: counting$", r"bounce \w+: \d+ frames,")
+    results = compare(args, game, cases, lambda case: [case, str(args.frames), str(args.warmup)], 600, quessa, love)
+    names = ["engine", "love"] if love else ["engine"]
+    print("%-7s %-6s %12s %14s %12s %10s" % ("case", "side", "CPU ms/frame", "callbacks/frame", "walls/frame",
+                                              "most hits"))
+    for case in cases:
+        per_frame = {}
+        for name in names:
+            runs = results[case][name]
+            per_frame[name] = [cpu * 1000.0 / args.frames if cpu is not None else None for _, cpu, _ in runs]
+            line = runs[-1][0]
+            counted = re.search(r"([\d.e+-]+) callbacks/frame, ([\d.e+-]+) walls/frame.*most hits (\d+)", line, re.S)
+            print("%-7s %-6s %s %14s %12s %10s" % (case, name, median_or_dash(per_frame[name], 12),
+                                                   counted.group(1), counted.group(2), counted.group(3)))
+        if love:
+            print("%-7s %s" % (case, ratio_line("CPU ratio engine/LOVE", per_frame["engine"], per_frame["love"])))
+
+
 def main():
-    parser = argparse.ArgumentParser()
+    parser = argparse.ArgumentParser(usage=__doc__.splitlines()[0])
+    parser.add_argument("--bounce", action="store_true", help="the bounce game instead of the sprites")
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--seconds", type=float, default=5)
-    parser.add_argument("--warmup", type=float, default=2)
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
-    parser.add_argument("counts", nargs="*", type=int)
+    parser.add_argument("--core", type=int, default=max(os.sched_getaffinity(0)),
+                        help="the core both sides and the X server run on; -1 leaves them free")
+    parser.add_argument("--seconds", type=float, default=5, help="sprites: seconds counted")
+    parser.add_argument("--frames", type=int, default=600, help="bounce: frames counted")
+    parser.add_argument("--warmup", type=float, help="seconds (sprites, default 2) or frames (bounce, default 120)")
+    parser.add_argument("items", nargs="*", help="sprite counts, or bounce cases")
     args = parser.parse_args()
-    counts = args.counts or [1000, 10000]
+    if args.core < 0:
+        args.core = None
+    if args.warmup is None:
+        args.warmup = 120 if args.bounce else 2
+    if args.bounce:
+        args.warmup = int(args.warmup)
 
     quessa = os.path.abspath(os.path.join(args.build, "quessa"))
     if not os.access(quessa, os.X_OK):
@@ -125,56 +299,7 @@ def main():
     love = shutil.which("love")
     if not love:
         print("love is not installed: only the engine's side runs")
-
-    work = tempfile.mkdtemp(prefix="quessa-sprites-")
-    write_png(os.path.join(work, "sprite.png"))
-    shutil.copy(os.path.join(here, "sprites", "sprites.cs"), work)
-    server, display = start_display()
-    env = dict(os.environ)
-    for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"):
-        env.pop(name, None)
-    runtime = tempfile.mkdtemp(prefix="quessa-runtime-")
-    os.chmod(runtime, 0o700)
-    env.update({"DISPLAY": display, "XDG_RUNTIME_DIR": runtime, "QUESSA_RUNTIME_DIR": runtime,
-                "QUESSA_HEADLESS_ALERTS": "1"})
-    timeout = args.seconds + args.warmup + 120
-    results = {count: {"engine": [], "love": []} for count in counts}
-    try:
-        for _ in range(args.rounds):
-            for count in counts:
-                tail = [str(count), str(args.seconds), str(args.warmup)]
-                results[count]["engine"].append(run([quessa, "sprites.cs"] + tail, work, env, timeout, args.seconds))
-                if love:
-                    results[count]["love"].append(
-                        run([love, os.path.join(here, "sprites", "love"), os.path.join(work, "sprite.png")] + tail,
-                            work, env, timeout, args.seconds))
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(work, ignore_errors=True)
-        shutil.rmtree(runtime, ignore_errors=True)
-
-    sides = ["engine", "love"] if love else ["engine"]
-    print("%8s  %-6s  %10s  %18s  %12s" % ("sprites", "side", "ms/frame", "main thread CPU ms", "peak RSS KiB"))
-    peaks = {}
-    for count in counts:
-        for side in sides:
-            runs = results[count][side]
-            ms = statistics.median(r[0] for r in runs)
-            cpus = [r[2] for r in runs if r[2] is not None]
-            cpu = "%18.3f" % statistics.median(cpus) if cpus else "%18s" % "-"
-            rss = max(r[1] for r in runs)
-            peaks[(side, count)] = rss
-            print("%8d  %-6s  %10.3f  %s  %12d" % (count, side, ms, cpu, rss))
-        if love:
-            ratios = [e[0] / l[0] for e, l in zip(results[count]["engine"], results[count]["love"])]
-            print("%8d  ratio engine/LOVE: median %.3f (rounds: %s)" %
-                  (count, statistics.median(ratios), " ".join("%.3f" % r for r in ratios)))
-    if len(counts) > 1:
-        low, high = min(counts), max(counts)
-        for side in sides:
-            per = (peaks[(side, high)] - peaks[(side, low)]) * 1024.0 / (high - low)
-            print("memory per sprite, %-6s: %.2f KiB (%d bytes)" % (side, per / 1024.0, per))
+    (bounce if args.bounce else sprites)(args, quessa, love)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // image in an 800 x 600 window, world units equal to pixels. After WARMUP
 // seconds the frames of the next SECONDS seconds are counted (the game says
 // "sprites COUNT: counting" as it starts); then it prints
-// "sprites COUNT: MS ms/frame over FRAMES frames" and quits.
+// "sprites COUNT: MS ms/frame over FRAMES frames" and quits a little later.
 // love/main.lua is the same scene in LOVE; bench/spriteCompare.py runs both.
 //    quessa sprites.cs COUNT [SECONDS] [WARMUP]
 $Bench::count = $Game::argc > 2 ? $Game::argv[2] : 1000;
@@ -57,7 +57,8 @@ function benchEnd()
    %frames = $Bench::frames - $Bench::startFrames;
    %ms = getRealTime() - $Bench::startTime;
    echo("sprites " @ $Bench::count @ ": " @ %ms / %frames @ " ms/frame over " @ %frames @ " frames");
-   quit();
+   // Still drawing while the runner reads the process's CPU time.
+   schedule(300, 0, quit);
 }
 
 schedule($Bench::warmup * 1000, 0, benchStart);

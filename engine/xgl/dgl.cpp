@@ -40,12 +40,6 @@
 #ifndef GL_LIGHTING
 #define GL_LIGHTING 0x0B50
 #endif
-#ifndef GL_BLEND_DST
-#define GL_BLEND_DST 0x0BE0
-#endif
-#ifndef GL_BLEND_SRC
-#define GL_BLEND_SRC 0x0BE1
-#endif
 #ifndef GL_MODELVIEW_STACK_DEPTH
 #define GL_MODELVIEW_STACK_DEPTH 0x0BA3
 #endif
@@ -87,6 +81,27 @@
 #endif
 #ifndef GL_TEXTURE1_ARB
 #define GL_TEXTURE1_ARB 0x84C1
+#endif
+#ifndef GL_POLYGON_MODE
+#define GL_POLYGON_MODE 0x0B40
+#endif
+#ifndef GL_POLYGON_STIPPLE
+#define GL_POLYGON_STIPPLE 0x0B42
+#endif
+#ifndef GL_FOG
+#define GL_FOG 0x0B60
+#endif
+#ifndef GL_STENCIL_TEST
+#define GL_STENCIL_TEST 0x0B90
+#endif
+#ifndef GL_COLOR_LOGIC_OP
+#define GL_COLOR_LOGIC_OP 0x0BF2
+#endif
+#ifndef GL_SCISSOR_BOX
+#define GL_SCISSOR_BOX 0x0C10
+#endif
+#ifndef GL_TEXTURE_1D
+#define GL_TEXTURE_1D 0x0DE0
 #endif
 
 namespace
@@ -261,10 +276,116 @@ void xglDrawRect(const RectI& rect, const ColorI& color)
    xglDrawRectCorners(rect.point, lr, color);
 }
 
+namespace
+{
+/// From this many pixels on, an opaque fill is worth the checks and state
+/// changes that make it cheaper; below, they cost more than they save.
+constexpr S64 kLargeFillPixels = 64 * 64;
+
+/// The window pixels, counted from the bottom left, that the rectangle from
+/// (x1, y1) to (x2, y2) covers under the current matrices, viewport and
+/// scissor box, when they place it on whole pixels without turning it:
+/// false otherwise.
+bool windowPixelsOf(S32 x1, S32 y1, S32 x2, S32 y2, RectI& pixels)
+{
+   GLfloat p[16], m[16];
+   GLint viewport[4];
+   glGetFloatv(GL_PROJECTION_MATRIX, p);
+   glGetFloatv(GL_MODELVIEW_MATRIX, m);
+   glGetIntegerv(GL_VIEWPORT, viewport);
+   // projection x modelview, column-major like GL's.
+   F64 c[16];
+   for (U32 col = 0; col < 4; col++)
+      for (U32 row = 0; row < 4; row++) {
+         F64 sum = 0;
+         for (U32 k = 0; k < 4; k++)
+            sum += F64(p[k * 4 + row]) * F64(m[col * 4 + k]);
+         c[col * 4 + row] = sum;
+      }
+   // No turn, no shear and no perspective: x depends on x alone, y on y.
+   if (c[4] != 0 || c[1] != 0 || c[3] != 0 || c[7] != 0 || c[15] != 1)
+      return false;
+   const S32 xs[2] = {x1, x2}, ys[2] = {y1, y2};
+   F64 wx[2], wy[2];
+   for (U32 i = 0; i < 2; i++) {
+      wx[i] = viewport[0] + (c[0] * xs[i] + c[12] + 1.0) * 0.5 * viewport[2];
+      wy[i] = viewport[1] + (c[5] * ys[i] + c[13] + 1.0) * 0.5 * viewport[3];
+      // The flat rectangle's depth must lie inside the clip volume.
+      for (U32 j = 0; j < 2; j++) {
+         const F64 z = c[2] * xs[i] + c[6] * ys[j] + c[14];
+         if (!(z >= -1.0 && z <= 1.0))
+            return false;
+      }
+   }
+   // Edges on whole pixels cover exactly the pixels between them.
+   const F64 left = std::min(wx[0], wx[1]), right = std::max(wx[0], wx[1]);
+   const F64 bottom = std::min(wy[0], wy[1]), top = std::max(wy[0], wy[1]);
+   for (F64 edge : {left, right, bottom, top})
+      if (!(std::fabs(edge) < 1e6 && std::fabs(edge - std::round(edge)) < 1e-4))
+         return false;
+   pixels = RectI(S32(std::lround(left)), S32(std::lround(bottom)), S32(std::lround(right - left)),
+                  S32(std::lround(top - bottom)));
+   // A draw is clipped to the viewport and the scissor box; a clear only to
+   // the scissor box.
+   if (!pixels.intersect(RectI(viewport[0], viewport[1], viewport[2], viewport[3])))
+      return false;
+   if (glIsEnabled(GL_SCISSOR_TEST)) {
+      GLint box[4];
+      glGetIntegerv(GL_SCISSOR_BOX, box);
+      if (!pixels.intersect(RectI(box[0], box[1], box[2], box[3])))
+         return false;
+   }
+   return true;
+}
+
+/// Fills an opaque rectangle that covers the whole window by clearing the
+/// window, when nothing in the state would make drawing it give other
+/// pixels; false when it must be drawn. A software renderer clears a window
+/// at a fraction of what drawing over it costs (a clear of part of the
+/// window is no cheaper there than the draw).
+bool clearWholeWindow(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
+{
+   // What colours, tests or drops the fragments of a draw but not a clear.
+   static const GLenum drawOnly[] = {GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST,
+                                     GL_CULL_FACE, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE, GL_TEXTURE_1D,
+                                     GL_TEXTURE_2D};
+   for (GLenum cap : drawOnly)
+      if (glIsEnabled(cap))
+         return false;
+   GLint polygonMode[2] = {0, 0};
+   glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+   if (polygonMode[0] != GL_FILL || polygonMode[1] != GL_FILL)
+      return false;
+   U32 width = 0, height = 0;
+   Platform::getWindowSize(width, height);
+   RectI pixels;
+   if (!windowPixelsOf(x1, y1, x2, y2, pixels) || pixels != RectI(0, 0, S32(width), S32(height)))
+      return false;
+   GLfloat clearColour[4];
+   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+   glClearColor(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+   return true;
+}
+} // namespace
+
 void xglDrawRectFillCorners(const Point2I& ul, const Point2I& lr, const ColorI& color)
 {
+   // The state a drawn fill leaves, however the pixels are set.
    beginUntextured(color);
+   const S64 area = S64(std::abs(lr.x - ul.x)) * S64(std::abs(lr.y - ul.y));
+   if (color.alpha != 255 || area < kLargeFillPixels) {
+      glRecti(ul.x, ul.y, lr.x, lr.y);
+      return;
+   }
+   // Opaque, blending gives the colour itself; without it the renderer
+   // need not read the pixels it covers.
+   if (clearWholeWindow(ul.x, ul.y, lr.x, lr.y, color))
+      return;
+   glDisable(GL_BLEND);
    glRecti(ul.x, ul.y, lr.x, lr.y);
+   glEnable(GL_BLEND);
 }
 
 void xglDrawRectFill(const RectI& rect, const ColorI& color)

@@ -115,6 +115,19 @@ TEST_F(PlxTest, BounceClampAndStickyChangeVelocitiesAlongTheNormal)
    plxPhysics::resolveForwardCollision(status);
    EXPECT_VEC_NEAR(a.getLinearVelocity(), 3, 4);
    status.contactCount = 1;
+   // A velocity that already leaves the other is kept, on either side: each
+   // side of one contact finds it in its own step, and a second reflection
+   // would send the pair back into each other.
+   status.applyDestination = true;
+   b.setLinearVelocity(plxVector(2, -5));
+   plxPhysics::resolveForwardCollision(status);
+   EXPECT_VEC_NEAR(a.getLinearVelocity(), 3, 4);
+   EXPECT_VEC_NEAR(b.getLinearVelocity(), 2, -5);
+   // The destination moving into the source bounces.
+   b.setLinearVelocity(plxVector(2, 5));
+   plxPhysics::resolveForwardCollision(status);
+   EXPECT_VEC_NEAR(b.getLinearVelocity(), 2, -5);
+   status.applyDestination = false;
 
    // CLAMP: a source leaving keeps its velocity; the destination loses its
    // normal part whichever way it points.

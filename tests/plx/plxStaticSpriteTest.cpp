@@ -2,6 +2,7 @@
 // setters' refusals, the "2DSS" record and a deleted image map.
 #include <gtest/gtest.h>
 
+#include "platform/platformGL.h"
 #include "plx/content/plxStaticSprite.h"
 #include "plxSpriteFixture.h"
 
@@ -39,42 +40,97 @@ TEST_F(SpriteTest, AStaticSpriteDrawsItsFrameTexelForTexelOverItsCorners)
    EXPECT_EQ(pixelAt(2.5f, 5.5f), ColorI(0, tinted.green, 0, 255));
 }
 
-TEST_F(SpriteTest, SpritesDrawnByTheSceneKeepTheirOrderThroughTheBatch)
+namespace
+{
+/// A column of 8 x 8 sprites in one layer, sorted along y so that each is
+/// drawn over the one before and covers its lower half.
+class SpriteColumnTest : public SpriteTest
+{
+protected:
+   /// Adds the next sprite of the column; false when its frame is refused.
+   bool stack(const char* map, U32 frame, const ColorF& tint)
+   {
+      plxStaticSprite* sprite = makeKind<plxStaticSprite>();
+      if (!sprite->setImageMap(map, frame))
+         return false;
+      sprite->setBlendColour(tint);
+      sprite->setSizeVector(plxVector(8, 8));
+      sprite->setPositionVector(plxVector(4, 4 + F32(stacked++) * 4));
+      sprite->updateSpatialConfig(true);
+      return true;
+   }
+   /// Draws the scene as its view would; the number of objects drawn.
+   U32 drawColumn()
+   {
+      scene->setLayerSortMode(0, 1);
+      scene->updateScene(0.01f);
+      worldView(-10, -10, 0.1f);
+      plxDebugStats stats;
+      const U32 drawn = scene->renderView(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, stats);
+      plxSceneObject::resetBlendOptions();
+      return drawn;
+   }
+
+   U32 stacked = 0;
+};
+}
+
+TEST_F(SpriteColumnTest, SpritesDrawnByTheSceneKeepTheirOrderThroughTheBatch)
 {
    // A second picture on a page of its own: switching to it ends a batch.
    writeImage("otherCells", pattern(8, 8, 200));
    ASSERT_NE(makeImageMap("OtherCell", {{"imageName", "otherCells"}, {"cellWidth", "8"}, {"cellHeight", "8"}, {"filterMode", "NONE"}}), nullptr);
-   // Back to front along y in one layer: plain, tinted (drawn at once, not
-   // batched), plain of another page, plain again of the first page.
-   struct Row
-   {
-      const char* map;
-      U32 frame;
-      bool tinted;
-   };
-   const Row rows[] = {{"FourCells", 0, false}, {"FourCells", 1, true}, {"OtherCell", 0, false}, {"FourCells", 2, false}};
-   for (U32 i = 0; i < 4; i++) {
-      plxStaticSprite* sprite = makeKind<plxStaticSprite>();
-      ASSERT_TRUE(sprite->setImageMap(rows[i].map, rows[i].frame));
-      if (rows[i].tinted)
-         sprite->setBlendColour(ColorF(0, 1, 0, 1));
-      sprite->setSizeVector(plxVector(8, 8));
-      // Each covers the lower half of the one before.
-      sprite->setPositionVector(plxVector(4, 4 + F32(i) * 4));
-      sprite->updateSpatialConfig(true);
-   }
-   scene->setLayerSortMode(0, 1);
-   scene->updateScene(0.01f);
-   worldView(-10, -10, 0.1f);
-   plxDebugStats stats;
-   EXPECT_EQ(scene->renderView(RectF(-1000, -1000, 2000, 2000), ~0u, ~0u, stats), 4u);
-   plxSceneObject::resetBlendOptions();
+   // Plain, tinted, plain of another page, plain again of the first page.
+   const ColorF white(1, 1, 1, 1);
+   ASSERT_TRUE(stack("FourCells", 0, white));
+   ASSERT_TRUE(stack("FourCells", 1, ColorF(0, 1, 0, 1)));
+   ASSERT_TRUE(stack("OtherCell", 0, white));
+   ASSERT_TRUE(stack("FourCells", 2, white));
+   EXPECT_EQ(drawColumn(), 4u);
    EXPECT_EQ(pixelAt(2.5f, 1.5f), colourAt(2, 1)) << "the first sprite's top half";
    const ColorI tinted = colourAt(8 + 2, 1);
    EXPECT_EQ(pixelAt(2.5f, 5.5f), ColorI(0, tinted.green, 0, 255)) << "the tinted sprite over the first";
    EXPECT_EQ(pixelAt(2.5f, 9.5f), colourAt(2, 1, 200)) << "the other page's sprite over the tinted one";
    EXPECT_EQ(pixelAt(2.5f, 13.5f), colourAt(16 + 2, 1)) << "the last sprite over the other page's";
    EXPECT_EQ(pixelAt(2.5f, 17.5f), colourAt(16 + 2, 5)) << "the last sprite's lower half";
+}
+
+TEST_F(SpriteColumnTest, TintedSpritesShareTheBatchOfPlainOnesInDrawOrder)
+{
+   // Plain and tinted in turn, one of them half transparent.
+   const ColorF tints[] = {ColorF(1, 1, 1, 1), ColorF(0, 1, 0, 1), ColorF(1, 1, 1, 1),
+                           ColorF(1, 0.5f, 0.25f, 1), ColorF(1, 1, 1, 1), ColorF(0.5f, 1, 1, 0.5f)};
+   const U32 count = sizeof(tints) / sizeof(tints[0]);
+   for (U32 i = 0; i < count; i++)
+      ASSERT_TRUE(stack("FourCells", i % 4, tints[i]));
+   GLBinding::enableMetrics(true);
+   gGLState.primitiveCounts[0] = 0;
+   EXPECT_EQ(drawColumn(), count);
+   const S32 draws = gGLState.primitiveCounts[0];
+   GLBinding::enableMetrics(false);
+   EXPECT_EQ(draws, 1) << "one page, one layer: one call draws all of them";
+
+   // Each sprite's texel (2, 1) shows in its upper half, over the sprite
+   // before it (black behind the first), as one drawn alone would show it.
+   ColorF behind(0, 0, 0, 1);
+   for (U32 i = 0; i < count; i++) {
+      const ColorF texel = colourAt(8 * (i % 4) + 2, 1).toColorF();
+      const ColorF& tint = tints[i];
+      if (i > 0) {
+         // What the sprite before left at the same place of its lower half.
+         const ColorF before = colourAt(8 * ((i - 1) % 4) + 2, 5).toColorF();
+         const ColorF& t = tints[i - 1];
+         behind = ColorF(before.red * t.red, before.green * t.green, before.blue * t.blue, 1);
+      }
+      const ColorF want(texel.red * tint.red * tint.alpha + behind.red * (1 - tint.alpha),
+                        texel.green * tint.green * tint.alpha + behind.green * (1 - tint.alpha),
+                        texel.blue * tint.blue * tint.alpha + behind.blue * (1 - tint.alpha), 1);
+      const ColorI got = pixelAt(2.5f, 1.5f + F32(i) * 4);
+      const ColorI wanted = want.toColorI();
+      EXPECT_NEAR(got.red, wanted.red, 1) << "sprite " << i;
+      EXPECT_NEAR(got.green, wanted.green, 1) << "sprite " << i;
+      EXPECT_NEAR(got.blue, wanted.blue, 1) << "sprite " << i;
+   }
 }
 
 TEST_F(SpriteTest, AStaticSpriteRefusesWhatItCannotShowAndKeepsWhatItHad)

@@ -89,6 +89,105 @@ TEST_F(DglTest, RectanglesAndLinesCoverTheNamedPixelsWithYDown)
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(DglTest, OpaqueFillsGiveExactlyThePixelsOfABlendedFill)
+{
+   // Each case fills over a picture of stripes and a half-transparent box,
+   // once through the drawing layer and once as a plain blended rectangle;
+   // the two frames must match pixel for pixel, whatever covers the fill.
+   struct Case
+   {
+      const char* what;
+      RectI fill;
+      U8 alpha;
+      std::function<void()> setUp;
+   };
+   const RectI window(0, 0, kScreenWidth, kScreenHeight);
+   const Case cases[] = {
+      {"the whole window", window, 255, [] {}},
+      {"more than the window", RectI(-20, -10, kScreenWidth + 40, kScreenHeight + 20), 255, [] {}},
+      {"a panel", RectI(101, 47, 203, 151), 255, [] {}},
+      {"a small box", RectI(5, 5, 6, 6), 255, [] {}},
+      {"the whole window, translucent", window, 100, [] {}},
+      {"the whole window inside a clip rectangle", window, 255,
+       [] { xglSetClipRect(RectI(100, 50, 300, 200)); }},
+      {"the whole window under a scissor box", window, 255,
+       [] {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(10, 20, 300, 200);
+       }},
+      {"the whole window moved half a pixel", window, 255,
+       [] {
+          glMatrixMode(GL_MODELVIEW);
+          glTranslatef(0.5f, 0, 0);
+       }},
+      {"the whole window turned", window, 255,
+       [] {
+          glMatrixMode(GL_MODELVIEW);
+          glTranslatef(400, 300, 0);
+          glRotatef(10, 0, 0, 1);
+          glTranslatef(-400, -300, 0);
+       }},
+   };
+   const ColorI colour(40, 60, 110, 255);
+   auto frame = [&](const Case& c, bool throughLayer) {
+      xglSetCanonicalState();
+      xglSetClipRect(window);
+      glClearColor(0.25f, 0.5f, 0.75f, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      for (S32 x = 0; x < kScreenWidth; x += 40)
+         xglDrawRectFill(RectI(x, 0, 20, kScreenHeight), ColorI(U8(x / 4), 200, 30, 255));
+      xglDrawRectFill(RectI(200, 100, 300, 300), ColorI(255, 255, 255, 128));
+      glDisable(GL_BLEND);
+      c.setUp();
+      const ColorI fill(colour.red, colour.green, colour.blue, c.alpha);
+      if (throughLayer)
+         xglDrawRectFill(c.fill, fill);
+      else {
+         glEnable(GL_BLEND);
+         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+         glDisable(GL_TEXTURE_2D);
+         glColor4ub(fill.red, fill.green, fill.blue, fill.alpha);
+         glRecti(c.fill.point.x, c.fill.point.y, c.fill.point.x + c.fill.extent.x, c.fill.point.y + c.fill.extent.y);
+      }
+      std::vector<U8> pixels(size_t(kScreenWidth) * kScreenHeight * 4);
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      glDisable(GL_SCISSOR_TEST);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      return pixels;
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::vector<U8> drawn = frame(c, false);
+      const std::vector<U8> filled = frame(c, true);
+      size_t differing = 0;
+      for (size_t i = 0; i < drawn.size(); i++)
+         differing += drawn[i] != filled[i];
+      EXPECT_EQ(differing, 0u);
+   }
+
+   // The state left behind is a drawn fill's, and the clear colour and the
+   // scissor test are the caller's.
+   glClearColor(0.25f, 0.5f, 0.75f, 1);
+   glDisable(GL_BLEND);
+   xglDrawRectFill(window, colour);
+   EXPECT_TRUE(glIsEnabled(GL_BLEND));
+   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+   GLfloat clear[4] = {}, current[4] = {};
+   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+   glGetFloatv(GL_CURRENT_COLOR, current);
+   EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0.25f, 0.5f, 0.75f, 1}));
+   EXPECT_NEAR(current[2], 110 / 255.0f, 1e-6);
+   GLint blend[2] = {};
+   glGetIntegerv(GL_BLEND_SRC, &blend[0]);
+   glGetIntegerv(GL_BLEND_DST, &blend[1]);
+   EXPECT_EQ(blend[0], GL_SRC_ALPHA);
+   EXPECT_EQ(blend[1], GL_ONE_MINUS_SRC_ALPHA);
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(DglTest, OnePixelLinesAndOutlinesLightExactlyThePixelsTheyName)
 {
    // Each shape alone on a black screen; every pixel of the box around it

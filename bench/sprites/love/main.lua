@@ -4,7 +4,7 @@
 --    love love IMAGE COUNT [SECONDS] [WARMUP]
 local image, count, seconds, warmup
 local sprites = {}
-local frames, startFrames, startTime, loadTime = 0, nil, nil, nil
+local frames, startFrames, startTime, loadTime, endTime = 0, nil, nil, nil, nil
 
 function love.load(args)
    image = love.graphics.newImage(love.filesystem.newFileData(assert(io.open(args[1], "rb")):read("*a"), "sprite.png"))
@@ -37,10 +37,13 @@ function love.draw()
          io.write(string.format("sprites %d: counting\n", count))
          io.flush()
       end
-   elseif now - startTime >= seconds then
+   elseif not endTime and now - startTime >= seconds then
       local n = frames - startFrames
       io.write(string.format("sprites %d: %g ms/frame over %d frames\n", count, (now - startTime) * 1000 / n, n))
       io.flush()
+      endTime = now
+   elseif endTime and now - endTime >= 0.3 then
+      -- Still drawing while the runner read the process's CPU time.
       love.event.quit()
    end
 end

@@ -86,19 +86,26 @@ void resolveRigid(Targets acts, plxCollisionStatus& status, U32 index)
    }
 }
 
-void bounce(plxPhysics* p, const plxVector& normal)
+/// Reflects the velocity of `p` about the normal when it carries `p` into
+/// the other object (`towards` is the normal pointing from `p` to it). A
+/// velocity that already leaves the other is kept: reflecting it would send
+/// a bounced pair back into each other, so that both sides of one contact
+/// (each finds it in its own step) or a pair still touching a step later
+/// would bounce again and again and never part.
+void bounce(plxPhysics* p, const plxVector& towards)
 {
    if (!p)
       return;
    const plxVector& v = p->getLinearVelocity();
-   const F32 along = v.dot(normal);
-   if (!plxMath::isNearZero(along))
-      p->setLinearVelocity((v - normal * (2.0f * along)) * p->getRestitution());
+   const F32 along = v.dot(towards);
+   if (along > 0.0f && !plxMath::isNearZero(along))
+      p->setLinearVelocity((v - towards * (2.0f * along)) * p->getRestitution());
 }
 
 void resolveBounce(Targets acts, plxCollisionStatus& status)
 {
-   bounce(movable(status.sourcePhysics, acts.source), status.normal);
+   // The normal points from the destination towards the source.
+   bounce(movable(status.sourcePhysics, acts.source), -status.normal);
    bounce(movable(status.destinationPhysics, acts.destination), status.normal);
 }
 

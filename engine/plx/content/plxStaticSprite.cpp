@@ -96,7 +96,7 @@ void plxStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
 {
    plxImageMapDatablock* map = imageMap.getValid();
    if (map && drawsThroughQuadBatch()) {
-      staticSpriteBatch().addQuadOfTexture(getWorldCorners(), map, S32(frame));
+      staticSpriteBatch().addQuadOfTexture(getWorldCorners(), map, S32(frame), getBlendColour());
       Parent::renderObject(viewPort, viewIntersection);
       return;
    }

@@ -5,7 +5,6 @@
 #include "plx/content/plxImageMapDatablock.h"
 #include "platform/platformGL.h"
 
-static_assert(sizeof(float) * 4 == 16, "a batch vertex is four floats");
 
 std::vector<plxQuadBatch*>& plxQuadBatch::registry()
 {
@@ -52,7 +51,8 @@ U32 plxQuadBatch::textureOf(const plxImageMapDatablock* imageMap, S32 frame)
    return lastTexture;
 }
 
-bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame)
+bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame,
+                           const ColorF& colour)
 {
    if (quads.size() >= MaxQuads)
       return false;
@@ -60,6 +60,7 @@ bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatabloc
    std::copy(corners, corners + 4, quad.corners);
    quad.imageMap = imageMap;
    quad.frame = frame;
+   quad.colour = colour;
    if (quads.empty())
       headTexture = textureOf(imageMap, frame);
    quads.push_back(quad);
@@ -67,11 +68,12 @@ bool plxQuadBatch::addQuad(const plxVector corners[4], const plxImageMapDatabloc
    return true;
 }
 
-void plxQuadBatch::addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame)
+void plxQuadBatch::addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame,
+                                    const ColorF& colour)
 {
    if (!quads.empty() && (textureOf(imageMap, frame) != headTexture || quads.size() >= MaxQuads))
       flush(true);
-   addQuad(corners, imageMap, frame);
+   addQuad(corners, imageMap, frame, colour);
 }
 
 void plxQuadBatch::flush(bool clear)
@@ -90,10 +92,11 @@ void plxQuadBatch::flush(bool clear)
          coordsFrame = quad.frame;
          t = coordsMap ? coordsMap->getFrameTexCoords(coordsFrame) : ImageMapTexCoords();
       }
-      vertices.push_back({quad.corners[0].x, quad.corners[0].y, t.left, t.top});
-      vertices.push_back({quad.corners[3].x, quad.corners[3].y, t.left, t.bottom});
-      vertices.push_back({quad.corners[1].x, quad.corners[1].y, t.right, t.top});
-      vertices.push_back({quad.corners[2].x, quad.corners[2].y, t.right, t.bottom});
+      const ColorF& c = quad.colour;
+      vertices.push_back({quad.corners[0].x, quad.corners[0].y, t.left, t.top, c.red, c.green, c.blue, c.alpha});
+      vertices.push_back({quad.corners[3].x, quad.corners[3].y, t.left, t.bottom, c.red, c.green, c.blue, c.alpha});
+      vertices.push_back({quad.corners[1].x, quad.corners[1].y, t.right, t.top, c.red, c.green, c.blue, c.alpha});
+      vertices.push_back({quad.corners[2].x, quad.corners[2].y, t.right, t.bottom, c.red, c.green, c.blue, c.alpha});
       segment.triangleCount += 2;
    }
    segments.push_back(segment);
@@ -101,11 +104,12 @@ void plxQuadBatch::flush(bool clear)
    glEnable(GL_TEXTURE_2D);
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glColor4f(1, 1, 1, 1);
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+   glColorPointer(4, GL_FLOAT, sizeof(Vertex), &vertices[0].red);
    for (const Segment& s : segments) {
       glBindTexture(GL_TEXTURE_2D, s.texture.getGLTextureName());
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -113,6 +117,9 @@ void plxQuadBatch::flush(bool clear)
    }
    glDisableClientState(GL_VERTEX_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   // A colour array leaves the current colour undefined.
+   glColor4f(1, 1, 1, 1);
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
 

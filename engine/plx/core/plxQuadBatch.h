@@ -2,9 +2,11 @@
 // Textured quads collected between two flushes and drawn with one indexed
 // call per texture segment. Every batch a drawing kind creates registers in
 // one list, which the scene flushes after each layer; all batches share one
-// index table (two triangles per quad).
+// index table (two triangles per quad). Each quad carries the colour its
+// texture is multiplied by, so tinted quads batch with untinted ones.
 #include <vector>
 
+#include "math/mColor.h"
 #include "plx/util/plxMath.h"
 #include "xgl/textureManager.h"
 
@@ -22,11 +24,14 @@ public:
    plxQuadBatch& operator=(const plxQuadBatch&) = delete;
 
    /// Appends a quad with the corners in the order of an object's world
-   /// corners; false (nothing added) when the batch is full.
-   bool addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame);
+   /// corners, its texture multiplied by `colour`; false (nothing added)
+   /// when the batch is full.
+   bool addQuad(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame,
+                const ColorF& colour = ColorF(1, 1, 1, 1));
    /// Appends a quad, first drawing what the batch holds when it is full or
    /// holds quads of another texture, so that one call never mixes textures.
-   void addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame);
+   void addQuadOfTexture(const plxVector corners[4], const plxImageMapDatablock* imageMap, S32 frame,
+                         const ColorF& colour = ColorF(1, 1, 1, 1));
    /// Draws the quads with the first quad's texture; `clear` empties the batch.
    void flush(bool clear);
    U32 getQuadCount() const { return U32(quads.size()); }
@@ -62,10 +67,14 @@ private:
       plxVector corners[4];
       const plxImageMapDatablock* imageMap;
       S32 frame;
+      ColorF colour;
    };
+   /// The colour in floats, as a quad drawn alone hands it to GL: the same
+   /// pixels either way.
    struct Vertex
    {
       F32 x, y, u, v;
+      F32 red, green, blue, alpha;
    };
    struct Segment
    {

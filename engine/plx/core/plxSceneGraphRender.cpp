@@ -70,12 +70,14 @@ void plxSceneGraph::sortLayerList(Vector<plxSceneObject*>& list, U32 layer, bool
    sortScratch.setSize(list.size());
    for (U32 i = 0; i < list.size(); i++)
       sortScratch[i] = {F64(sortKey(list[i], mode)), list[i]};
-   if (descending)
-      std::sort(sortScratch.begin(), sortScratch.end(),
-                [](const SortEntry& a, const SortEntry& b) { return a.key > b.key; });
-   else
-      std::sort(sortScratch.begin(), sortScratch.end(),
-                [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+   const auto before = [descending](const SortEntry& a, const SortEntry& b) {
+      return descending ? a.key > b.key : a.key < b.key;
+   };
+   // Most frames find a layer in the order the last one left it (creation
+   // order above all): a look over the keys is all it then takes.
+   if (std::is_sorted(sortScratch.begin(), sortScratch.end(), before))
+      return;
+   std::sort(sortScratch.begin(), sortScratch.end(), before);
    for (U32 i = 0; i < list.size(); i++)
       list[i] = sortScratch[i].object;
 }

@@ -246,8 +246,8 @@ public:
    S32 getSrcBlendFactor() const { return srcBlendFactor; }
    S32 getDstBlendFactor() const { return dstBlendFactor; }
    const ColorF& getBlendColour() const { return blendColor; }
-   /// True when the blending is the one a quad batch draws with (alpha over,
-   /// opaque white), so the object's quads may join a batch unchanged.
+   /// True when the blending is the one a quad batch draws with (alpha
+   /// over, in any blend colour), so the object's quads may join a batch.
    bool hasBatchBlending() const;
    /// True when the object's next draw only adds quads to a batch, so the
    /// scene need not draw the batches before it.

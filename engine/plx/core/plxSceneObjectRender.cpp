@@ -112,8 +112,7 @@ void plxSceneObject::setBlendOptions() const
 
 bool plxSceneObject::hasBatchBlending() const
 {
-   return blendingEnabled && srcBlendFactor == GL_SRC_ALPHA && dstBlendFactor == GL_ONE_MINUS_SRC_ALPHA &&
-          blendColor.red == 1.0f && blendColor.green == 1.0f && blendColor.blue == 1.0f && blendColor.alpha == 1.0f;
+   return blendingEnabled && srcBlendFactor == GL_SRC_ALPHA && dstBlendFactor == GL_ONE_MINUS_SRC_ALPHA;
 }
 
 void plxSceneObject::resetBlendOptions()

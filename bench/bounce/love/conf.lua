@@ -1,0 +1,12 @@
+-- The window of the bounce benchmark: 800 x 600, no vertical sync, so that
+-- frames run as fast as the machine draws them (as the engine's do).
+function love.conf(t)
+   t.window.title = "Bounce benchmark"
+   t.window.width = 800
+   t.window.height = 600
+   t.window.vsync = 0
+   t.modules.audio = false
+   t.modules.sound = false
+   t.modules.joystick = false
+   t.modules.physics = false
+end
