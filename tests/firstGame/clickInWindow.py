@@ -3,20 +3,20 @@
 as a player does. The game (quessa ARGS, in the current folder) runs in a
 window on an X server of its own (Xvfb), its output passed on as it comes.
 Whenever it prints "Auto-play: clicks <what> at X Y." (tests/firstGame/
-autoPlay.cs does, and then waits), the pointer moves off and then onto window
-point X Y and the left button is pressed there with xdotool: the click
-reaches the game through the X server, the window layer and the canvas,
-which decides what it lands on, as a player's click does. Before the click,
-the button under the pointer is looked at in the picture the game reads back
-("Auto-play: <what> under the pointer, in <file> at X Y W H."): its text
-must stand out from its fill (a contrast of 4.5 to 1 or more, as text needs
-to be read), since under the pointer a button draws its text in the
-profile's fontColorHL. A click the game does not take within a
-few seconds ("Auto-play: presses ...") is made again; one it has not taken
-after 30 seconds ends the game (the game waits for it with its time stopped).
+autoPlay.cs and tests/demo/hoverInWindow.cs do, and then wait), the pointer
+moves off and then onto window point X Y and the left button is pressed
+there with xdotool: the click reaches the game through the X server, the
+window layer and the canvas, which decides what it lands on, as a player's
+click does. Before the click, what is under the pointer is looked at in the
+picture the game reads back ("Auto-play: <what> under the pointer, in
+<file> at X Y W H."): its text must stand out from its fill (a contrast of
+4.5 to 1 or more, as text needs to be read), since under the pointer a
+button or a list row draws its text in the profile's fontColorHL. A click
+the game does not take within a few seconds ("Auto-play: presses ...") is
+made again; one it has not taken after 30 seconds ends the game.
 
 Ends with the game's status, after a "FAIL:" line when that is not 0, when
-a click was not taken, when a hovered button's text cannot be read, or when
+a click was not taken, for each hovered text that cannot be read, or when
 the X server, the window or xdotool cannot be had."""
 import os
 import re
@@ -64,8 +64,8 @@ def contrast(a, b):
 
 
 def hovered_text_problem(hover):
-    """None when the hovered button's text stands out from its fill; else
-    what is wrong. The fill is the commonest colour inside the border, the
+    """None when the hovered text stands out from its fill; else what is
+    wrong. The fill is the commonest colour inside the border, the
     text the pixel there farthest from it (the core of a glyph)."""
     caption, path = hover[0], hover[1]
     x, y, w, h = (int(v) for v in hover[2:])
@@ -76,7 +76,7 @@ def hovered_text_problem(hover):
     ratio = contrast(text, fill)
     print("Hovered %s: text %d %d %d on %d %d %d, contrast %.1f to 1" % ((caption,) + text + fill + (ratio,)))
     if ratio < READABLE:
-        return "the hovered %s button's text (%d %d %d) hardly stands out from its fill (%d %d %d)" % (
+        return "the text of %s under the pointer (%d %d %d) hardly stands out from its fill (%d %d %d)" % (
             (caption,) + text + fill)
     return None
 
@@ -106,7 +106,6 @@ def main():
             with wake:
                 hover = HOVER.match(line.strip())
                 if asked:
-                    taken.clear()
                     asks.append((asked.group(1), asked.group(2)))
                 elif hover:
                     hovers.append(hover.groups())
@@ -114,6 +113,8 @@ def main():
                 elif line.startswith(TAKEN):
                     taken.set()
                 wake.notify()
+        # A game that has ended takes no more clicks: stop waiting for one.
+        taken.set()
         with wake:
             asks.append(None)
             wake.notify()
@@ -121,13 +122,17 @@ def main():
     reader = threading.Thread(target=read)
     reader.start()
     window = None
-    problem = None
+    problems = []
     try:
         while True:
             with wake:
                 while not asks:
                     wake.wait()
                 ask = asks.pop(0)
+                # Cleared here, not when the next ask is read: a game that
+                # takes the click and asks again at once would otherwise
+                # clear it before xdotool is back, and the take go unseen.
+                taken.clear()
             if ask is None:
                 break
             if window is None:
@@ -152,7 +157,7 @@ def main():
                     if not hovered.wait(AGAIN):
                         continue
                     looked = True
-                    problem = problem or hovered_text_problem(hovers.pop())
+                    problems.append(hovered_text_problem(hovers.pop()))
                 xdotool(display, "mousemove", "--window", window, ask[0], ask[1])
                 xdotool(display, "click", "1")
                 if taken.wait(AGAIN):
@@ -167,8 +172,10 @@ def main():
         server.wait()
     if status != 0:
         print("FAIL: the game ended with status %d" % status)
-    if problem:
+    problems = [problem for problem in problems if problem]
+    for problem in problems:
         print("FAIL: " + problem)
+    if problems:
         return status or 1
     return status
 
