@@ -350,7 +350,7 @@ void plxSceneObjectGroup::removeObject(SimObject* object)
    Parent::removeObject(object);
 }
 
-void plxSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 flags)
+SimObject::WriteShape plxSceneObjectGroup::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent)
 {
    Vector<plxSceneObject*> objects;
    collectSceneObjects(objects);
@@ -363,5 +363,5 @@ void plxSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 flags)
       Str::format(number, sizeof(number), "%d", S32(i + 1));
       objects[i]->setDataField(mountId, nullptr, number);
    }
-   Parent::write(stream, tabStop, flags);
+   return Parent::writeOpen(stream, tabStop, flags, parent);
 }

@@ -72,7 +72,7 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
-   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   WriteShape writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent) override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
 
