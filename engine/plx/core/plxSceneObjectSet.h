@@ -55,9 +55,6 @@ protected:
    bool flipY = false;
    S32 graphGroup = 0;
    S32 layer = 0;
-
-private:
-   void collectInto(Vector<plxSceneObject*>& out, Vector<SimSet*>& visiting);
 };
 
 class plxSceneObjectGroup : public plxSceneObjectSet
