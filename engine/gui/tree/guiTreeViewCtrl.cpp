@@ -303,11 +303,19 @@ void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
    markRebuild();
 }
 
-void GuiTreeViewCtrl::destroyDescendants(Item* item, bool deleteObjects)
+void GuiTreeViewCtrl::destroyDescendants(Item* top, bool deleteObjects)
 {
-   while (Item* child = item->firstChild) {
-      destroyDescendants(child, deleteObjects);
-      destroyItem(child, deleteObjects);
+   // Each item's children before it, first children first: down the first
+   // children to an item without any, which goes, then on from its parent.
+   // No native stack per level, and the tree is read afresh at every step.
+   for (Item* at = top;;) {
+      while (at->firstChild)
+         at = at->firstChild;
+      if (at == top)
+         return;
+      Item* parent = at->parent;
+      destroyItem(at, deleteObjects);
+      at = parent;
    }
 }
 

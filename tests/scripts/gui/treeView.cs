@@ -226,7 +226,7 @@ function rootGroupSurvivesTest()
 }
 
 // A chain of items far deeper than the native stack could follow one level
-// per call is built whole, each item a row.
+// per call is built whole, each item a row, and removed whole.
 function deepChainTest()
 {
    Tree.clear();
@@ -236,6 +236,11 @@ function deepChainTest()
    Tree.buildVisibleTree(true);
    checkEq("a full build of a chain 200,000 deep lists every item", rows(), 200000);
    Tree.clear();
+   %first = Tree.insertItem(0, "step");
+   for (%item = %first; %i-- > 1;)
+      %item = Tree.insertItem(%item, "step");
+   check("removing the top of such a chain", Tree.removeItem(%first));
+   checkEq("removes all of it", Tree.getItemCount(), 0);
 }
 
 if (guiOpenCanvas("GUI tree views")) {
