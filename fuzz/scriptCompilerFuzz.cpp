@@ -3,6 +3,11 @@
 // bug and aborts); anything else is fed to the compiled-file reader, and
 // what the reader accepts is run: accepted code must never take the
 // interpreter outside its stacks.
+//
+// Seeds (fuzz/corpus/scriptCompilerFuzz/): longFlatExpression is one
+// assignment of 12,001 terms (after the byte "s" that selects script text),
+// a tree taller than code generation may walk, made by
+//   python3 -c "import sys; sys.stdout.write('s%x = 1' + '+1' * 12000 + ';\n')"
 #include <cstdlib>
 #include <string>
 

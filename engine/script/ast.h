@@ -25,7 +25,19 @@ public:
    void addBreakLine(U32 ip);
    /// Links tail at the end of this node's chain.
    void append(StmtNode* tail);
+
+   /// The most children a node has.
+   static constexpr U32 MaxChildren = 5;
+   /// Puts the nodes code generation descends into from this one in `out`
+   /// (each the head of a chain it walks, such as a statement block or an
+   /// argument list; none are left out) and returns how many.
+   virtual U32 getChildren(StmtNode** /*out*/) { return 0; }
 };
+
+/// Whether no node of the chain `items` stands deeper than `limit` levels
+/// (a chain is one level; its nodes' children one more). Code generation
+/// descends one native call per level; this walk keeps a stack of its own.
+bool treeFitsDepth(StmtNode* items, U32 limit);
 
 class BreakStmtNode : public StmtNode
 {
@@ -69,6 +81,11 @@ public:
    static ReturnStmtNode* alloc(ExprNode* expr);
    U32 precompileStmt(U32 loopCount) override;
    U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = expr;
+      return 1;
+   }
 };
 
 class IfStmtNode : public StmtNode
@@ -89,6 +106,13 @@ public:
 
    U32 precompileStmt(U32 loopCount) override;
    U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = testExpr;
+      out[1] = ifBlock;
+      out[2] = elseBlock;
+      return 3;
+   }
 };
 
 class LoopStmtNode : public StmtNode
@@ -108,6 +132,14 @@ public:
                               StmtNode* loopBlock, bool isDoLoop);
    U32 precompileStmt(U32 loopCount) override;
    U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = testExpr;
+      out[1] = initExpr;
+      out[2] = endLoopExpr;
+      out[3] = loopBlock;
+      return 4;
+   }
 };
 
 class VarNode;
@@ -127,6 +159,12 @@ public:
    U32 precompileStmt(U32 loopCount) override;
    U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
    void setPackage(InternedString packageName) override;
+   U32 getChildren(StmtNode** out) override
+   {
+      // The parameters are plain variables: nothing below them.
+      out[0] = stmts;
+      return 1;
+   }
 };
 
 /// Kept for completeness of the node set; no syntax builds it.
@@ -139,6 +177,12 @@ public:
    static TTagSetStmtNode* alloc(InternedString tag, ExprNode* valueExpr, ExprNode* stringExpr);
    U32 precompileStmt(U32 loopCount) override;
    U32 compileStmt(CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = valueExpr;
+      out[1] = stringExpr;
+      return 2;
+   }
 };
 
 class BinaryExprNode : public ExprNode
@@ -147,6 +191,12 @@ public:
    S32 op;
    ExprNode* left;
    ExprNode* right;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = left;
+      out[1] = right;
+      return 2;
+   }
 };
 
 class FloatBinaryExprNode : public BinaryExprNode
@@ -212,6 +262,13 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = testExpr;
+      out[1] = trueExpr;
+      out[2] = falseExpr;
+      return 3;
+   }
 };
 
 class IntUnaryExprNode : public ExprNode
@@ -225,6 +282,11 @@ public:
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
    bool computesNumber() override { return true; }
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = expr;
+      return 1;
+   }
 };
 
 class FloatUnaryExprNode : public ExprNode
@@ -237,6 +299,11 @@ public:
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
    bool computesNumber() override { return true; }
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = expr;
+      return 1;
+   }
 };
 
 class VarNode : public ExprNode
@@ -248,6 +315,11 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = arrayIndex;
+      return 1;
+   }
 };
 
 class IntNode : public ExprNode
@@ -308,6 +380,12 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = expr;
+      out[1] = arrayIndex;
+      return 2;
+   }
 };
 
 /// The operand type and opcode of a compound assignment operator.
@@ -326,6 +404,12 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = expr;
+      out[1] = arrayIndex;
+      return 2;
+   }
 };
 
 class TTagDerefNode : public ExprNode
@@ -336,6 +420,11 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = expr;
+      return 1;
+   }
 };
 
 /// Kept for completeness of the node set; no syntax builds it.
@@ -366,6 +455,11 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = args;
+      return 1;
+   }
 };
 
 class SlotAccessNode : public ExprNode
@@ -378,6 +472,12 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = objectExpr;
+      out[1] = arrayExpr;
+      return 2;
+   }
 };
 
 class SlotAssignNode : public ExprNode
@@ -393,6 +493,13 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = objectExpr;
+      out[1] = arrayExpr;
+      out[2] = valueExpr;
+      return 3;
+   }
 };
 
 class SlotAssignOpNode : public ExprNode
@@ -410,6 +517,13 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = objectExpr;
+      out[1] = arrayExpr;
+      out[2] = valueExpr;
+      return 3;
+   }
 };
 
 class ObjectDeclNode : public ExprNode
@@ -431,6 +545,15 @@ public:
    Compiler::TypeReq getPreferredType() override;
    U32 precompileSubObject(bool root);
    U32 compileSubObject(CodeWord* code, U32 ip, bool root);
+   U32 getChildren(StmtNode** out) override
+   {
+      out[0] = classNameExpr;
+      out[1] = objectNameExpr;
+      out[2] = argList;
+      out[3] = slotDecls;
+      out[4] = subObjects;
+      return 5;
+   }
 };
 
 /// Size and emit a statement list (records line breaks inside functions).

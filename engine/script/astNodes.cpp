@@ -1,6 +1,7 @@
 // Builders of the syntax-tree nodes and the list operations the parser uses.
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "script/ast.h"
 #include "script/scriptTokens.h"
@@ -24,6 +25,30 @@ StmtNode::StmtNode() : next(nullptr), fileName(nullptr), lineNumber(0)
 
 void StmtNode::setPackage(InternedString)
 {
+}
+
+bool treeFitsDepth(StmtNode* items, U32 limit)
+{
+   struct Level
+   {
+      StmtNode* chain;
+      U32 depth;
+   };
+   std::vector<Level> pending{{items, 1}};
+   StmtNode* children[StmtNode::MaxChildren];
+   while (!pending.empty()) {
+      const Level level = pending.back();
+      pending.pop_back();
+      if (level.depth > limit)
+         return false;
+      for (StmtNode* node = level.chain; node; node = node->next) {
+         const U32 count = node->getChildren(children);
+         for (U32 i = 0; i < count; i++)
+            if (children[i])
+               pending.push_back({children[i], level.depth + 1});
+      }
+   }
+   return true;
 }
 
 void StmtNode::append(StmtNode* tail)
@@ -77,15 +102,27 @@ IfStmtNode* IfStmtNode::alloc(S32 lineNumber, ExprNode* testExpr, StmtNode* ifBl
 // shared, so it is evaluated again for every label that is tested.
 ExprNode* IfStmtNode::getSwitchOR(ExprNode* left, ExprNode* list, bool string)
 {
-   ExprNode* nextExpr = static_cast<ExprNode*>(list->next);
-   ExprNode* test;
-   if (string)
-      test = StreqExprNode::alloc(left, list, true);
-   else
-      test = IntBinaryExprNode::alloc(ScriptToken::Equal, left, list);
-   if (!nextExpr)
-      return test;
-   return IntBinaryExprNode::alloc(ScriptToken::LogicalOr, test, getSwitchOR(left, nextExpr, string));
+   // The first label's test, "||" the tests of the rest, built from the last
+   // label back: a long list of labels must not recurse per label. Each
+   // label leaves the list as its test takes it, so that no test reaches the
+   // labels after its own.
+   std::vector<ExprNode*> labels;
+   for (ExprNode* label = list; label;) {
+      ExprNode* following = static_cast<ExprNode*>(label->next);
+      label->next = nullptr;
+      labels.push_back(label);
+      label = following;
+   }
+   ExprNode* tests = nullptr;
+   for (size_t i = labels.size(); i-- > 0;) {
+      ExprNode* test;
+      if (string)
+         test = StreqExprNode::alloc(left, labels[i], true);
+      else
+         test = IntBinaryExprNode::alloc(ScriptToken::Equal, left, labels[i]);
+      tests = tests ? IntBinaryExprNode::alloc(ScriptToken::LogicalOr, test, tests) : test;
+   }
+   return tests;
 }
 
 void IfStmtNode::propagateSwitchExpr(ExprNode* left, bool string)

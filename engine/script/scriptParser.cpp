@@ -18,6 +18,12 @@ namespace
 // The grammar's parser stack holds at most this many entries; the descent
 // charges each nesting construct with what it would push there.
 const U32 StackLimit = 10000;
+// Code generation descends one native call per level of the tree. A flat
+// chain (of operators, field reads, index parts, switch cases) costs the
+// parser no stack but makes the tree one level deeper per link: an item
+// whose tree stands deeper than this is refused as the stack overflow it
+// would be.
+const U32 TreeDepthLimit = StackLimit;
 
 struct ParseAbort
 {
@@ -117,6 +123,24 @@ struct StackCharge
       }
    }
    ~StackCharge() { sStackUse -= amount; }
+};
+
+// A list built one item at a time: each item is linked at the kept tail, so
+// a long list costs what it holds rather than a walk to its end per item.
+template <class T>
+struct NodeList
+{
+   T* head = nullptr;
+   StmtNode* tail = nullptr;
+   void add(T* node)
+   {
+      if (tail)
+         tail->next = node;
+      else
+         head = node;
+      for (tail = node; tail->next;)
+         tail = tail->next;
+   }
 };
 
 ExprNode* parseExpr(U32 minPrec, bool* sideEffect = nullptr);
@@ -239,16 +263,16 @@ ExprNode* parseIndexList()
 // "(" [ expression { "," expression } ] ")" with the "(" already read.
 ExprNode* parseArguments()
 {
-   ExprNode* head = nullptr;
+   NodeList<ExprNode> args;
    if (sTok != ')') {
-      head = parseExpr(1);
+      args.add(parseExpr(1));
       while (sTok == ',') {
          next();
-         head->append(parseExpr(1));
+         args.add(parseExpr(1));
       }
    }
    expect(')');
-   return head;
+   return args.head;
 }
 
 ExprNode* parsePrimary(bool& sideEffect)
@@ -365,13 +389,14 @@ ExprNode* parsePostfixFrom(ExprNode* node, bool& sideEffect)
          if (sTok == '{') {
             // Only the first expression of the list is ever compiled.
             next();
-            ExprNode* list = parseExpr(1);
+            NodeList<ExprNode> list;
+            list.add(parseExpr(1));
             while (sTok == ',') {
                next();
-               list->append(parseExpr(1));
+               list.add(parseExpr(1));
             }
             expect('}');
-            node = SlotAssignNode::alloc(node, index, name, list);
+            node = SlotAssignNode::alloc(node, index, name, list.head);
          }
          else
             node = SlotAssignNode::alloc(node, index, name, parseExpr(1));
@@ -455,7 +480,7 @@ ExprNode* parseExpr(U32 minPrec, bool* sideEffect)
 // or "datablock" "=" expr ";".
 SlotAssignNode* parseFieldInitializers()
 {
-   SlotAssignNode* head = nullptr;
+   NodeList<SlotAssignNode> slots;
    for (;;) {
       InternedString name;
       ExprNode* index = nullptr;
@@ -473,15 +498,11 @@ SlotAssignNode* parseFieldInitializers()
          next();
       }
       else
-         return head;
+         return slots.head;
       expect('=');
       ExprNode* value = parseExpr(1);
       expect(';');
-      SlotAssignNode* slot = SlotAssignNode::alloc(nullptr, index, name, value);
-      if (head)
-         head->append(slot);
-      else
-         head = slot;
+      slots.add(SlotAssignNode::alloc(nullptr, index, name, value));
    }
 }
 
@@ -504,7 +525,7 @@ ObjectDeclNode* parseObjectCreation()
    expect('(');
    ExprNode* objectName = nullptr;
    InternedString parent = nullptr;
-   ExprNode* args = nullptr;
+   NodeList<ExprNode> args;
    if (sTok != ':' && sTok != ',' && sTok != ')')
       objectName = parseExpr(1);
    if (sTok == ':') {
@@ -513,10 +534,10 @@ ObjectDeclNode* parseObjectCreation()
    }
    if (sTok == ',') {
       next();
-      args = parseExpr(1);
+      args.add(parseExpr(1));
       while (sTok == ',') {
          next();
-         args->append(parseExpr(1));
+         args.add(parseExpr(1));
       }
    }
    expect(')');
@@ -524,22 +545,18 @@ ObjectDeclNode* parseObjectCreation()
       objectName = StrConstNode::alloc("", false);
 
    SlotAssignNode* slots = nullptr;
-   ObjectDeclNode* children = nullptr;
+   NodeList<ObjectDeclNode> children;
    if (sTok == '{') {
       next();
       slots = parseFieldInitializers();
       while (sTok == KwNew) {
          next();
-         ObjectDeclNode* child = parseObjectCreation();
+         children.add(parseObjectCreation());
          expect(';');
-         if (children)
-            children->append(child);
-         else
-            children = child;
       }
       expect('}');
    }
-   return ObjectDeclNode::alloc(className, objectName, args, parent, slots, children, false);
+   return ObjectDeclNode::alloc(className, objectName, args.head, parent, slots, children.head, false);
 }
 
 // "{" statements "}" or one statement.
@@ -590,14 +607,15 @@ StmtNode* parseSwitch()
    while (sTok == KwCase) {
       S32 line = sTokLine;
       next();
-      ExprNode* labels = parseExpr(1);
+      NodeList<ExprNode> labels;
+      labels.add(parseExpr(1));
       while (sTok == KwOr) {
          next();
-         labels->append(parseExpr(1));
+         labels.add(parseExpr(1));
       }
       expect(':');
       StmtNode* stmts = parseStatementsUntil(KwCase, KwDefault, '}');
-      IfStmtNode* node = IfStmtNode::alloc(line, labels, stmts, nullptr, false);
+      IfStmtNode* node = IfStmtNode::alloc(line, labels.head, stmts, nullptr, false);
       if (last) {
          last->elseBlock = node;
          last->propagate = true;
@@ -751,15 +769,15 @@ FunctionDeclStmtNode* parseFunction()
       name = expectIdent();
    }
    expect('(');
-   VarNode* params = nullptr;
+   NodeList<VarNode> params;
    if (sTok == Variable) {
-      params = VarNode::alloc(sVal.s, nullptr);
+      params.add(VarNode::alloc(sVal.s, nullptr));
       next();
       while (sTok == ',') {
          next();
          if (sTok != Variable)
             fail(Variable);
-         params->append(VarNode::alloc(sVal.s, nullptr));
+         params.add(VarNode::alloc(sVal.s, nullptr));
          next();
       }
    }
@@ -767,7 +785,7 @@ FunctionDeclStmtNode* parseFunction()
    expect('{');
    StmtNode* body = parseStatementsUntil('}');
    expect('}');
-   return FunctionDeclStmtNode::alloc(name, nameSpace, params, body);
+   return FunctionDeclStmtNode::alloc(name, nameSpace, params.head, body);
 }
 
 StmtNode* parsePackage()
@@ -778,18 +796,15 @@ StmtNode* parsePackage()
    expect('{');
    if (sTok != KwFunction)
       fail(KwFunction);
-   StmtNode* head = nullptr;
+   NodeList<StmtNode> functions;
    while (sTok == KwFunction) {
       FunctionDeclStmtNode* fn = parseFunction();
       fn->setPackage(name);
-      if (head)
-         head->append(fn);
-      else
-         head = fn;
+      functions.add(fn);
    }
    expect('}');
    expect(';');
-   return head;
+   return functions.head;
 }
 
 S32 parseAll()
@@ -807,6 +822,10 @@ S32 parseAll()
             item = parsePackage();
          else
             item = parseStatement();
+         if (!treeFitsDepth(item, TreeDepthLimit)) {
+            scriptSyntaxError("parser stack overflow", sLastLine);
+            return 2;
+         }
          Compiler::appendStatement(item);
       }
       return 0;

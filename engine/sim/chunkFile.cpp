@@ -1,6 +1,7 @@
 #include "sim/chunkFile.h"
 
 #include <cstring>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleTypes.h"
@@ -316,29 +317,44 @@ bool ChunkFile::save(const char* path)
    return ok && flushed;
 }
 
-bool ChunkFile::saveInner(Stream& stream, SimChunk* chunk)
+bool ChunkFile::saveInner(Stream& stream, SimChunk* root)
 {
+   // A chunk's record, then the records of each member in order, each
+   // followed by its own members': taken from a stack of our own, so a nest
+   // of any depth costs no native stack per level. Each chunk's members are
+   // listed when its record is written, as they are at that moment.
    InfiniteBitStream& data = dataStream();
-   data.setPosition(0);
-   chunk->writeChunk(data);
-   const U32 dataLength = data.getPosition();
-   UnknownChunk* unknown = dynamic_cast<UnknownChunk*>(chunk);
-   const U32 crc = unknown && unknown->wasRead() ? unknown->getCRC() : calculateCRC(data.getBuffer(), dataLength);
-   writeRecord(stream, chunk->getChunkVersion(), data.getBuffer(), dataLength, chunk->getChunkFourCCString(),
-               chunk->size(), crc);
-   data.setPosition(0);
-
-   bool ok = stream.getStatus() == Stream::Ok;
+   bool ok = true;
+   struct Pending
+   {
+      SimObject* object;
+      SimChunk* parent;
+   };
+   std::vector<Pending> pending{{root, nullptr}};
    Vector<SimObject*> members;
-   chunk->snapshot(members);
-   for (SimObject* member : members) {
-      if (SimChunk* child = dynamic_cast<SimChunk*>(member)) {
-         ok = saveInner(stream, child) && ok;
-      } else {
+   while (!pending.empty()) {
+      const Pending next = pending.back();
+      pending.pop_back();
+      SimChunk* chunk = dynamic_cast<SimChunk*>(next.object);
+      if (!chunk) {
          Con::errorf("ChunkFile::saveInner - got unexpected class '%s' as child of object %d!",
-                     member->getClassName(), chunk->getId());
+                     next.object->getClassName(), S32(next.parent->getId()));
          writeRecord(stream, 0, nullptr, 0, "", 0, 0);
+         continue;
       }
+      data.setPosition(0);
+      chunk->writeChunk(data);
+      const U32 dataLength = data.getPosition();
+      UnknownChunk* unknown = dynamic_cast<UnknownChunk*>(chunk);
+      const U32 crc =
+         unknown && unknown->wasRead() ? unknown->getCRC() : calculateCRC(data.getBuffer(), dataLength);
+      writeRecord(stream, chunk->getChunkVersion(), data.getBuffer(), dataLength, chunk->getChunkFourCCString(),
+                  chunk->size(), crc);
+      data.setPosition(0);
+      ok = ok && stream.getStatus() == Stream::Ok;
+      chunk->snapshot(members);
+      for (S32 i = S32(members.size()) - 1; i >= 0; i--)
+         pending.push_back({members[U32(i)], chunk});
    }
    return ok && stream.getStatus() == Stream::Ok;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
@@ -755,14 +757,63 @@ void SimObject::writeDeclaration(Stream& stream, U32 tabStop)
    stream.write(U32(Str::length(buffer)), buffer);
 }
 
-void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
+SimObject::WriteShape SimObject::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject*)
 {
    if ((flags & SelectedOnly) && !isSelected())
-      return;
+      return WriteShape::Skipped;
    writeDeclaration(stream, tabStop);
    writeFields(stream, tabStop + 1);
+   return WriteShape::Alone;
+}
+
+void SimObject::writeClose(Stream& stream, U32 tabStop, WriteShape)
+{
    writeTabs(stream, tabStop);
    stream.write(4, "};\r\n");
+}
+
+void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   struct Open
+   {
+      SimObject* object;
+      U32 tabStop;
+      WriteShape shape;
+      U32 next;
+   };
+   // Standard containers: they grow by doubling, and a whole tree may pass
+   // through them.
+   std::vector<Open> open;
+   // Sets may hold each other: one met again inside itself is written once.
+   std::unordered_set<SimObject*> opened;
+   auto enter = [&](SimObject* object, U32 at, SimObject* parent) {
+      if (opened.count(object)) {
+         Con::warnf("SimObject::write - set (%d) is inside itself; it is written once", S32(object->getId()));
+         return;
+      }
+      const WriteShape shape = object->writeOpen(stream, at, flags, parent);
+      if (shape == WriteShape::Skipped)
+         return;
+      open.push_back({object, at, shape, 0});
+      if (shape != WriteShape::Alone)
+         opened.insert(object);
+   };
+   enter(this, tabStop, nullptr);
+   while (!open.empty()) {
+      Open& top = open.back();
+      if (top.shape != WriteShape::Alone) {
+         SimSet* set = static_cast<SimSet*>(top.object);
+         if (top.next < set->size()) {
+            SimObject* member = (*set)[top.next++];
+            enter(member, top.shape == WriteShape::Nested ? top.tabStop + 1 : top.tabStop, set);
+            continue;
+         }
+      }
+      const Open done = top;
+      open.pop_back();
+      opened.erase(done.object);
+      done.object->writeClose(stream, done.tabStop, done.shape);
+   }
 }
 
 void SimObject::writeFields(Stream& stream, U32 tabStop)

@@ -208,8 +208,27 @@ public:
    virtual void onDeleteNotify(SimObject* /*object*/) {}
    virtual SimObject* findObject(const char* /*path*/) { return nullptr; }
    virtual bool shouldWriteField(const char* fieldName, const char* value);
-   virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
+   /// Writes the object as a script declaration, a set with its members
+   /// nested inside. One walk with a stack of its own goes over the whole
+   /// tree, so a nest of any depth costs no native stack per level; each
+   /// object takes part through writeOpen and writeClose.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0);
    virtual void writeFields(Stream& stream, U32 tabStop);
+
+   /// What an object's opening leaves for the walk to do.
+   enum class WriteShape
+   {
+      Skipped,     ///< nothing written, nothing to close, no members
+      Alone,       ///< opened; no members follow
+      Nested,      ///< opened; the members follow one tab stop deeper
+      MembersOnly, ///< not written itself; the members follow at its tab stop
+   };
+   /// Writes what stands before the members (declaration and fields).
+   /// `parent` is the object whose members are being written (none for the
+   /// object the write started at).
+   virtual WriteShape writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent);
+   /// Writes what follows the members; runs for every shape but Skipped.
+   virtual void writeClose(Stream& stream, U32 tabStop, WriteShape shape);
 
    /// Three spaces per tab stop, up to MaxTabStops: a tree nested deeper is
    /// written with its deeper levels at that stop, so that the file holds

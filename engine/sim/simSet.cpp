@@ -260,12 +260,8 @@ void SimSet::onRemove()
    Parent::onRemove();
 }
 
-SimObject* SimSet::findObject(const char* path)
+SimObject* SimSet::findMember(InternedString name)
 {
-   const char* rest;
-   InternedString name = firstStep(path, &rest);
-   if (!name)
-      return nullptr;
    lock();
    settle();
    SimObject* match = nullptr;
@@ -275,31 +271,52 @@ SimObject* SimSet::findObject(const char* path)
          break;
       }
    unlock();
-   if (match && rest)
-      return match->findObject(rest);
    return match;
 }
 
-void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
+SimObject* SimSet::findObject(const char* path)
 {
-   bool locked = tryLock();
-   settle();
-   if ((flags & SelectedOnly) && !isSelected()) {
-      for (SimObject* member : objectList)
-         member->write(stream, tabStop, flags);
-   } else {
-      writeDeclaration(stream, tabStop);
-      writeFields(stream, tabStop + 1);
-      if (objectList.size()) {
-         stream.write(2, "\r\n");
-         for (SimObject* member : objectList)
-            member->write(stream, tabStop + 1, flags);
-      }
-      writeTabs(stream, tabStop);
-      stream.write(4, "};\r\n");
+   // One step per name, in a loop: a path through sets and groups of any
+   // length costs no native stack per step.
+   SimSet* set = this;
+   for (;;) {
+      const char* rest;
+      InternedString name = firstStep(path, &rest);
+      if (!name)
+         return nullptr;
+      SimObject* match = set->findMember(name);
+      if (!match || !rest)
+         return match;
+      SimSet* inner = dynamic_cast<SimSet*>(match);
+      if (!inner)
+         return match->findObject(rest);
+      set = inner;
+      path = rest;
    }
-   if (locked)
+}
+
+SimObject::WriteShape SimSet::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject*)
+{
+   mWriteLocked = tryLock();
+   settle();
+   if ((flags & SelectedOnly) && !isSelected())
+      return WriteShape::MembersOnly;
+   writeDeclaration(stream, tabStop);
+   writeFields(stream, tabStop + 1);
+   if (objectList.empty())
+      return WriteShape::Alone;
+   stream.write(2, "\r\n");
+   return WriteShape::Nested;
+}
+
+void SimSet::writeClose(Stream& stream, U32 tabStop, WriteShape shape)
+{
+   if (shape != WriteShape::MembersOnly)
+      Parent::writeClose(stream, tabStop, shape);
+   if (mWriteLocked) {
+      mWriteLocked = false;
       unlock();
+   }
 }
 
 // ==========================================================================
@@ -412,6 +429,11 @@ void SimGroup::addObject(SimObject* object)
    lock();
    if (object == this) {
       Con::errorf("SimGroup::addObject - (%d) can't add self!", S32(getId()));
+   } else if (containsThis(object)) {
+      // The tree would close into a loop that every walk of it, and its
+      // deletion, would go round.
+      Con::errorf("SimGroup::addObject - (%d) can't add group (%d) that contains it!", S32(getId()),
+                  S32(object->getId()));
    } else if (object->mGroup != this && !object->isDeleted()) {
       if (object->mGroup)
          object->mGroup->removeObject(object);
@@ -427,6 +449,19 @@ void SimGroup::addObject(SimObject* object)
       object->onAddedToGroup();
    }
    unlock();
+}
+
+bool SimGroup::containsThis(SimObject* object) const
+{
+   // Only a group with members can hold this one; a new, empty group is the
+   // usual member, and it is answered without walking up.
+   const SimGroup* group = dynamic_cast<const SimGroup*>(object);
+   if (!group || group->empty())
+      return false;
+   for (const SimGroup* outer = mGroup; outer; outer = outer->mGroup)
+      if (outer == group)
+         return true;
+   return false;
 }
 
 void SimGroup::addObject(SimObject* object, const char* name)
@@ -534,27 +569,36 @@ void SimGroup::onRemove()
    sRemovalDepth--;
 }
 
-SimObject* SimGroup::findObject(const char* path)
+SimObject* SimGroup::findMember(InternedString name)
 {
-   const char* rest;
-   InternedString name = firstStep(path, &rest);
-   if (!name)
-      return nullptr;
-   SimObject* match = nameDictionary.find(name);
-   if (match && rest)
-      return match->findObject(rest);
-   return match;
+   return nameDictionary.find(name);
 }
 
 SimObject* SimGroup::findObjectByInternalName(InternedString name, bool searchChildren)
 {
-   for (SimObject* member : *this) {
+   // Each member is tested, then (searching children) the inside of a member
+   // group before the next member; the walk keeps a stack of its own, so a
+   // nest of any depth costs no native stack per level.
+   struct Level
+   {
+      SimGroup* group;
+      SimSet::iterator at;
+   };
+   std::vector<Level> walk;
+   walk.push_back({this, begin()});
+   while (!walk.empty()) {
+      Level& level = walk.back();
+      if (level.at == level.group->end()) {
+         walk.pop_back();
+         continue;
+      }
+      SimObject* member = *level.at;
+      ++level.at;
       if (member->getInternalName() == name)
          return member;
       if (searchChildren)
          if (SimGroup* group = dynamic_cast<SimGroup*>(member))
-            if (SimObject* found = group->findObjectByInternalName(name, true))
-               return found;
+            walk.push_back({group, group->begin()});
    }
    return nullptr;
 }

@@ -80,7 +80,8 @@ public:
    void onRemove() override;
    void onDeleteNotify(SimObject* object) override;
    SimObject* findObject(const char* path) override;
-   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   WriteShape writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent) override;
+   void writeClose(Stream& stream, U32 tabStop, WriteShape shape) override;
 
    virtual bool reorderObject(SimObject* object, SimObject* target = nullptr);
    virtual void addObject(SimObject* object);
@@ -96,6 +97,9 @@ public:
    void snapshot(Vector<SimObject*>& out);
 
 protected:
+   /// The member a path step names: a set searches its list, a group its
+   /// name dictionary.
+   virtual SimObject* findMember(InternedString name);
    void sortById();
    /// Closes the gaps removals left; whatever reads the list by position or
    /// reorders it does this first.
@@ -127,6 +131,8 @@ protected:
    std::unordered_map<SimObject*, U32> mPositions;
    U32 mGaps = 0;
    void* mMutex;
+   /// Whether writing took the lock (held from the opening to the close).
+   bool mWriteLocked = false;
 };
 
 /// The name dictionary of a group's members.
@@ -158,13 +164,17 @@ public:
 
    bool processArguments(S32, const char**) override { return true; }
    void onRemove() override;
-   SimObject* findObject(const char* path) override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
    void addObject(SimObject* object, const char* name);
    SimObject* findObjectByInternalName(InternedString name, bool searchChildren = false);
 
+protected:
+   SimObject* findMember(InternedString name) override;
+
 private:
+   /// Whether `object` is a group this one stands inside.
+   bool containsThis(SimObject* object) const;
    /// Removes the groups nested in this one ahead of its own removal when
    /// they nest too deep to remove one level per call.
    void removeDeepSubgroups();

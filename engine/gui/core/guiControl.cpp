@@ -292,22 +292,14 @@ void GuiControl::setNesting(U32 nesting)
    }
 }
 
-namespace
+SimObject::WriteShape GuiControl::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent)
 {
-/// The control whose children are being written: its chain is known to
-/// save, so a child asks only itself rather than walking every ancestor.
-GuiControl* sWritingChildrenOf = nullptr;
-}
-
-void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
-{
-   const bool saves = getParentControl() && getParentControl() == sWritingChildrenOf ? mCanSave : canSaveChain();
+   // A control whose parent is being written knows that chain saves, so it
+   // asks only itself rather than walking every ancestor.
+   const bool saves = getParentControl() && getParentControl() == parent ? mCanSave : canSaveChain();
    if (!saves)
-      return;
-   GuiControl* outer = sWritingChildrenOf;
-   sWritingChildrenOf = this;
-   Parent::write(stream, tabStop, flags);
-   sWritingChildrenOf = outer;
+      return WriteShape::Skipped;
+   return Parent::writeOpen(stream, tabStop, flags, parent);
 }
 
 // ==========================================================================

@@ -48,7 +48,7 @@ public:
    void onRemove() override;
    void beforeFieldsApplied() override;
    void afterFieldsApplied() override;
-   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   WriteShape writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent) override;
    /// Drawing, hit testing and the input walks descend one call per level on
    /// the main thread's stack: a control is not added where it, or its
    /// deepest descendant, would be nested deeper than this below the top.

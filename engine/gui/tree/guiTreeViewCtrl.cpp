@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "base/log.h"
 #include "base/str.h"
@@ -302,11 +303,19 @@ void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
    markRebuild();
 }
 
-void GuiTreeViewCtrl::destroyDescendants(Item* item, bool deleteObjects)
+void GuiTreeViewCtrl::destroyDescendants(Item* top, bool deleteObjects)
 {
-   while (Item* child = item->firstChild) {
-      destroyDescendants(child, deleteObjects);
-      destroyItem(child, deleteObjects);
+   // Each item's children before it, first children first: down the first
+   // children to an item without any, which goes, then on from its parent.
+   // No native stack per level, and the tree is read afresh at every step.
+   for (Item* at = top;;) {
+      while (at->firstChild)
+         at = at->firstChild;
+      if (at == top)
+         return;
+      Item* parent = at->parent;
+      destroyItem(at, deleteObjects);
+      at = parent;
    }
 }
 
@@ -812,34 +821,50 @@ void GuiTreeViewCtrl::buildVisibleTree(bool forceFull)
    syncSelection();
 }
 
-void GuiTreeViewCtrl::buildItem(Item* item, U32 level, bool forceFull)
+void GuiTreeViewCtrl::buildItem(Item* top, U32 topLevel, bool forceFull)
 {
    GuiControlProfile* profile = mProfile;
    if (!mActive || !mVisible || !profile)
       return;
-   if (item->isInspector() && !item->object) {
-      // Its object was deleted: the item goes, and with it the items below,
-      // whose objects may still live elsewhere.
-      removeItemImpl(item->id, false);
-      return;
-   }
-   if (item->is(Item::VirtualParent) && !onVirtualParentBuild(item, forceFull))
-      return;
-   item->level = U16(std::min<U32>(level, 0xFFFF));
-   mVisibleItems.push_back(item);
-   if (GFont* f = mAwake ? profile->getFont() : nullptr) {
-      (void)f;
-      const Vector<RectI>& rects = profile->getBitmapArrayRects();
-      const S32 width = measureText(item) + S32(level + 1) * mTabSize + (rects.size() ? rects[0].extent.x : 0) +
-                        S32(level + 1) * mItemHeight;
-      mMaxWidth = std::max(mMaxWidth, width);
-   }
-   if (isExpanded(item) || forceFull) {
-      for (Item* child = item->firstChild; child;) {
-         Item* next = child->next;
-         buildItem(child, level + 1, forceFull);
-         child = next;
+   // Depth first, each item before its children, with a stack of our own: a
+   // tree of any depth costs no native stack per level. Each entry is the
+   // next item to build among one item's children (the top stands alone).
+   struct Cursor
+   {
+      Item* item;
+      U32 level;
+      bool siblings;
+   };
+   std::vector<Cursor> walk{{top, topLevel, false}};
+   while (!walk.empty()) {
+      Cursor& at = walk.back();
+      Item* item = at.item;
+      if (!item) {
+         walk.pop_back();
+         continue;
       }
+      const U32 level = at.level;
+      // Building may remove the item (its object is gone): step on first.
+      at.item = at.siblings ? item->next : nullptr;
+      if (item->isInspector() && !item->object) {
+         // Its object was deleted: the item goes, and with it the items below,
+         // whose objects may still live elsewhere.
+         removeItemImpl(item->id, false);
+         continue;
+      }
+      if (item->is(Item::VirtualParent) && !onVirtualParentBuild(item, forceFull))
+         continue;
+      item->level = U16(std::min<U32>(level, 0xFFFF));
+      mVisibleItems.push_back(item);
+      if (GFont* f = mAwake ? profile->getFont() : nullptr) {
+         (void)f;
+         const Vector<RectI>& rects = profile->getBitmapArrayRects();
+         const S32 width = measureText(item) + S32(level + 1) * mTabSize + (rects.size() ? rects[0].extent.x : 0) +
+                           S32(level + 1) * mItemHeight;
+         mMaxWidth = std::max(mMaxWidth, width);
+      }
+      if ((isExpanded(item) || forceFull) && item->firstChild)
+         walk.push_back({item->firstChild, level + 1, true});
    }
 }
 

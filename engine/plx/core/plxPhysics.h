@@ -67,6 +67,9 @@ public:
 
    virtual bool loadStream(Stream& stream, const plxLoadContext& context);
    virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
+   /// The key of the save pass that last wrote the record.
+   U32 getSerialiseKey() const { return serialiseKey; }
+   void setSerialiseKey(U32 key) { serialiseKey = key; }
 
    // Transform.
    void setPosition(const plxVector& position);

@@ -1,6 +1,7 @@
 #include "plx/core/plxSceneGraph.h"
 
 #include <cmath>
+#include <vector>
 
 #include "plx/core/plxBaseDatablock.h"
 #include "plx/core/plxSceneGraphDatablock.h"
@@ -325,40 +326,87 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
       group->removeObject(object);
 }
 
-void plxSceneGraph::addGroupToScene(plxSceneObjectGroup* group)
+void plxSceneGraph::addGroupToScene(plxSceneObjectGroup* top)
 {
-   if (plxSceneGraph* other = group->getSceneGraph(); other && other != this)
-      other->removeGroupFromScene(group);
-   group->setSceneGraph(this);
-   if (!isContained(group))
-      Parent::addObject(group);
+   // Each group, then its members in order, each member group before the
+   // next member: a stack of our own, so a nest of any depth costs no native
+   // stack per level. A group's members are listed when it joins.
+   struct Pending
+   {
+      SimObject* object;
+      /// The group whose members these are (none for the top).
+      plxSceneObjectGroup* from;
+   };
+   std::vector<Pending> pending{{top, nullptr}};
    Vector<SimObject*> members;
-   group->snapshot(members);
-   for (SimObject* member : members)
-      addSceneMember(member);
+   while (!pending.empty()) {
+      const Pending next = pending.back();
+      pending.pop_back();
+      plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(next.object);
+      if (!group) {
+         if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(next.object))
+            addToScene(object);
+         continue;
+      }
+      if (plxSceneGraph* other = group->getSceneGraph(); other && other != this)
+         other->removeGroupFromScene(group);
+      group->setSceneGraph(this);
+      // A member group of a group that just joined is held through it; the
+      // walk up from it is only needed when it names another parent.
+      const bool held = next.from && group->getParentGroup() == next.from;
+      if (!held && !isContained(group))
+         Parent::addObject(group);
+      group->snapshot(members);
+      for (S32 i = S32(members.size()) - 1; i >= 0; i--)
+         pending.push_back({members[U32(i)], group});
+   }
 }
 
-void plxSceneGraph::removeGroupFromScene(plxSceneObjectGroup* group)
+void plxSceneGraph::removeGroupFromScene(plxSceneObjectGroup* top)
 {
-   plxSceneGraph* scene = group->getSceneGraph();
-   if (!scene) {
-      Con::warnf("plxSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdString());
-      return;
+   // Each group leaves first, so that its members keep their membership;
+   // then its members in order, each member group whole before the next
+   // member; then the group leaves the scene's membership. A stack of our
+   // own, so a nest of any depth costs no native stack per level.
+   struct Level
+   {
+      plxSceneObjectGroup* group;
+      Vector<SimObject*> members;
+      U32 next;
+   };
+   std::vector<Level> walk;
+   auto enter = [&](plxSceneObjectGroup* group) {
+      plxSceneGraph* scene = group->getSceneGraph();
+      if (!scene) {
+         Con::warnf("plxSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdString());
+         return;
+      }
+      if (scene != this) {
+         scene->removeGroupFromScene(group);
+         return;
+      }
+      group->setSceneGraph(nullptr);
+      walk.push_back({group, {}, 0});
+      group->snapshot(walk.back().members);
+   };
+   enter(top);
+   while (!walk.empty()) {
+      Level& level = walk.back();
+      if (level.next < level.members.size()) {
+         SimObject* member = level.members[level.next++];
+         if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(member))
+            removeFromScene(object);
+         else if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(member))
+            enter(group);
+         continue;
+      }
+      plxSceneObjectGroup* group = level.group;
+      walk.pop_back();
+      if (isMember(group))
+         Parent::removeObject(group);
+      else if (plxSceneObjectGroup* parent = group->getParentGroup(); parent && parent->getSceneGraph() == this)
+         parent->removeObject(group);
    }
-   if (scene != this) {
-      scene->removeGroupFromScene(group);
-      return;
-   }
-   // The group leaves first, so that its members keep their membership.
-   group->setSceneGraph(nullptr);
-   Vector<SimObject*> members;
-   group->snapshot(members);
-   for (SimObject* member : members)
-      removeSceneMember(member);
-   if (isMember(group))
-      Parent::removeObject(group);
-   else if (plxSceneObjectGroup* parent = group->getParentGroup(); parent && parent->getSceneGraph() == this)
-      parent->removeObject(group);
 }
 
 void plxSceneGraph::addSceneMember(SimObject* object)

@@ -30,8 +30,10 @@ public:
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
    /// The script-text save of the set, with the mount links numbered in the
-   /// "mountID" and "mountToID" dynamic fields for performPostInit.
-   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   /// "mountID" and "mountToID" dynamic fields for performPostInit while it
+   /// is written.
+   WriteShape writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent) override;
+   void writeClose(Stream& stream, U32 tabStop, WriteShape shape) override;
 
    // Scene files: the "2DSG" record with every object's record.
    virtual bool loadStream(Stream& stream, const plxLoadContext& context);
@@ -241,6 +243,8 @@ private:
    plxSceneListNode listHead;
    U32 stepCount = 1;
    SimObjectPtr<SimObject> tileMap;
+   /// The tile map is out of the membership while the scene is written.
+   bool tileMapOutForWrite = false;
    S32 sceneOrderCounter = 0;
    bool useLayerSorting = true;
    bool lastInFrontSorting = true;

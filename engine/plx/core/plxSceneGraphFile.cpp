@@ -253,30 +253,41 @@ bool plxSceneGraph::loadScene(const char* fileName)
 // ==========================================================================
 // Scenes as script text
 // ==========================================================================
-void plxSceneGraph::write(Stream& stream, U32 tabStop, U32 flags)
+SimObject::WriteShape plxSceneGraph::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent)
 {
    // The scene's own tile map is made by the scene itself, never by script.
-   SimObjectPtr<SimObject> map = tileMap.getObject();
-   const bool mapWasMember = map && isMember(map);
-   if (mapWasMember)
+   SimObject* map = tileMap.getObject();
+   tileMapOutForWrite = map && isMember(map);
+   if (tileMapOutForWrite)
       Parent::removeObject(map);
 
    Vector<plxSceneObject*> objects;
    getSceneObjects(objects);
    const InternedString mountId = StringTable->insert("mountID");
-   const InternedString mountToId = StringTable->insert("mountToID");
    for (U32 i = 0; i < objects.size(); i++) {
       char number[16];
       Str::format(number, sizeof(number), "%d", S32(i + 1));
       objects[i]->setDataField(mountId, nullptr, number);
    }
-   Parent::write(stream, tabStop, flags);
+   return Parent::writeOpen(stream, tabStop, flags, parent);
+}
+
+void plxSceneGraph::writeClose(Stream& stream, U32 tabStop, WriteShape shape)
+{
+   Parent::writeClose(stream, tabStop, shape);
+   Vector<plxSceneObject*> objects;
+   getSceneObjects(objects);
+   const InternedString mountId = StringTable->insert("mountID");
+   const InternedString mountToId = StringTable->insert("mountToID");
    for (plxSceneObject* object : objects) {
       object->setDataField(mountId, nullptr, "");
       object->setDataField(mountToId, nullptr, "");
    }
-   if (mapWasMember && map)
-      Parent::addObject(map);
+   if (tileMapOutForWrite) {
+      tileMapOutForWrite = false;
+      if (SimObject* map = tileMap.getObject())
+         Parent::addObject(map);
+   }
 }
 
 void plxSceneGraph::performPostInit()

@@ -4,6 +4,7 @@
 // limit, collision settings, blending settings, mount links to a parent and
 // link points for children, and an optional configuration datablock.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "plx/core/plxCollisionStatus.h"
@@ -402,6 +403,11 @@ public:
    const plxVector& getLineHitNormal() const { return lineHitNormal; }
 
 protected:
+   /// Loads this object's "2DSO" record, then what `rest` reads after it (a
+   /// kind's own record, which `rest` leaves as it was when it refuses).
+   /// Refused anywhere, the object reads back its own record as it stood
+   /// before, kept aside first, so that it keeps its place and settings.
+   bool loadStreamOrKeep(Stream& stream, const plxLoadContext& context, const std::function<bool()>& rest);
    /// Leaves the parent without releasing its link point (which is going away).
    void detachFromMount(bool releaseNode);
    /// Dismounts every child that follows link point `id`.

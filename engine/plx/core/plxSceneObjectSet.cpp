@@ -1,6 +1,8 @@
 #include "plx/core/plxSceneObjectSet.h"
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "plx/core/plxSceneGraph.h"
 #include "plx/core/plxSceneObject.h"
@@ -43,25 +45,29 @@ void plxSceneObjectSet::removeObject(SimObject* object)
 
 void plxSceneObjectSet::collectSceneObjects(Vector<plxSceneObject*>& out)
 {
-   Vector<SimSet*> visiting;
-   collectInto(out, visiting);
-}
-
-void plxSceneObjectSet::collectInto(Vector<plxSceneObject*>& out, Vector<SimSet*>& visiting)
-{
-   // Sets may hold each other; a set met again on the way down is not
-   // entered a second time.
-   for (SimSet* open : visiting)
-      if (open == this)
-         return;
-   visiting.push_back(this);
-   for (SimObject* member : objectList) {
+   // Depth first with a stack of our own, so a nest of any depth costs no
+   // native stack per level. Sets may hold each other: a set met again on
+   // the way down is not entered a second time.
+   struct Level
+   {
+      plxSceneObjectSet* set;
+      U32 next;
+   };
+   std::vector<Level> walk{{this, 0}};
+   std::unordered_set<plxSceneObjectSet*> open{this};
+   while (!walk.empty()) {
+      Level& level = walk.back();
+      if (level.next == level.set->objectList.size()) {
+         open.erase(level.set);
+         walk.pop_back();
+         continue;
+      }
+      SimObject* member = level.set->objectList[level.next++];
       if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(member))
          out.push_back(object);
-      else if (plxSceneObjectSet* set = dynamic_cast<plxSceneObjectSet*>(member))
-         set->collectInto(out, visiting);
+      else if (plxSceneObjectSet* set = dynamic_cast<plxSceneObjectSet*>(member); set && open.insert(set).second)
+         walk.push_back({set, 0});
    }
-   visiting.pop_back();
 }
 
 void plxSceneObjectSet::calculateBounds()
@@ -323,7 +329,11 @@ void plxSceneObjectGroup::addObject(SimObject* object)
       Con::errorf("plxSceneObjectGroup::addObject - (%d) can't add self!", S32(getId()));
       return;
    }
-   for (plxSceneObjectGroup* outer = getParentGroup(); outer; outer = outer->getParentGroup())
+   // Only a group with members can stand above this one: adding a new, empty
+   // group to the bottom of a deep nest does not walk up it.
+   plxSceneObjectGroup* inner = dynamic_cast<plxSceneObjectGroup*>(object);
+   for (plxSceneObjectGroup* outer = inner && !inner->empty() ? getParentGroup() : nullptr; outer;
+        outer = outer->getParentGroup())
       if (outer == object) {
          Con::errorf("plxSceneObjectGroup::addObject - (%d) can't add parent!", S32(object->getId()));
          return;
@@ -350,7 +360,7 @@ void plxSceneObjectGroup::removeObject(SimObject* object)
    Parent::removeObject(object);
 }
 
-void plxSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 flags)
+SimObject::WriteShape plxSceneObjectGroup::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent)
 {
    Vector<plxSceneObject*> objects;
    collectSceneObjects(objects);
@@ -363,5 +373,5 @@ void plxSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 flags)
       Str::format(number, sizeof(number), "%d", S32(i + 1));
       objects[i]->setDataField(mountId, nullptr, number);
    }
-   Parent::write(stream, tabStop, flags);
+   return Parent::writeOpen(stream, tabStop, flags, parent);
 }

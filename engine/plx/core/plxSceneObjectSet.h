@@ -55,9 +55,6 @@ protected:
    bool flipY = false;
    S32 graphGroup = 0;
    S32 layer = 0;
-
-private:
-   void collectInto(Vector<plxSceneObject*>& out, Vector<SimSet*>& visiting);
 };
 
 class plxSceneObjectGroup : public plxSceneObjectSet
@@ -72,7 +69,7 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
-   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   WriteShape writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject* parent) override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
 

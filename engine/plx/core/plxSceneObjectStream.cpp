@@ -292,6 +292,29 @@ bool plxSceneObject::loadStream(Stream& stream, const plxLoadContext& context)
    return streamVersionTable().load(*this, stream, context);
 }
 
+bool plxSceneObject::loadStreamOrKeep(Stream& stream, const plxLoadContext& context,
+                                      const std::function<bool()>& rest)
+{
+   // Kept under a key that neither the object nor its physics last wrote
+   // with, and their keys put back after: the keeping is no save pass.
+   const U32 objectKey = lastSerialiseKey;
+   const U32 physicsKey = physics.getSerialiseKey();
+   U32 key = 0;
+   while (key == objectKey || key == physicsKey)
+      key++;
+   GrowingStream kept(1500);
+   const bool haveKept = plxSceneObject::saveStream(kept, key, serialiseID);
+   lastSerialiseKey = objectKey;
+   physics.setSerialiseKey(physicsKey);
+   if (plxSceneObject::loadStream(stream, context) && rest())
+      return true;
+   // Read back without the loaded objects: a refused scene load, the one
+   // that mounts, drops its objects whole.
+   if (haveKept && kept.setPosition(0))
+      plxSceneObject::loadStream(kept, plxLoadContext{context.sceneGraph, nullptr, false});
+   return false;
+}
+
 // ==========================================================================
 // Copies
 // ==========================================================================

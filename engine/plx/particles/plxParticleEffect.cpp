@@ -278,19 +278,25 @@ S32 plxParticleEffect::addEmitter(plxParticleEmitter* emitter)
    }
    if (mPlaying)
       stopEffect(false, false);
-   if (!emitter) {
-      emitter = new plxParticleEmitter;
-      emitter->registerObject();
-      char name[32];
-      Str::format(name, sizeof(name), "Emitter_%d", mNextEmitterNumber++);
-      emitter->attach(this);
-      emitter->setEmitterName(name);
-   } else {
+   if (!emitter)
+      emitter = makeEmitter();
+   else {
       // An emitter made by script has no parent and no bounded graphs yet.
       emitter->attach(this);
    }
    mEmitters.push_back(EmitterEntry{S32(emitter->getId()), emitter});
    return S32(emitter->getId());
+}
+
+plxParticleEmitter* plxParticleEffect::makeEmitter()
+{
+   plxParticleEmitter* emitter = new plxParticleEmitter;
+   emitter->registerObject();
+   char name[32];
+   Str::format(name, sizeof(name), "Emitter_%d", mNextEmitterNumber++);
+   emitter->attach(this);
+   emitter->setEmitterName(name);
+   return emitter;
 }
 
 void plxParticleEffect::removeEmitter(S32 emitterId, bool deleteEmitter)
@@ -507,7 +513,7 @@ bool plxParticleEffect::saveStream(Stream& stream, U32 key, S32 id)
 
 bool plxParticleEffect::loadStream(Stream& stream, const plxLoadContext& context)
 {
-   return Parent::loadStream(stream, context) && streamVersionTable().load(*this, stream, context);
+   return loadStreamOrKeep(stream, context, [&] { return streamVersionTable().load(*this, stream, context); });
 }
 
 bool plxParticleEffect::saveVersion2(plxParticleEffect& o, Stream& s, U32 key, S32)
@@ -530,34 +536,60 @@ bool plxParticleEffect::saveVersion2(plxParticleEffect& o, Stream& s, U32 key, S
 
 bool plxParticleEffect::loadVersion(plxParticleEffect& o, Stream& s, bool hasCollisions)
 {
-   o.clearEmitters();
-   if (!o.mGraphTable.read(s))
+   // The whole record is read aside before the effect takes any of it: its
+   // emitters are made and read beside the effect's own, so a record refused
+   // part-way leaves the emitters, the graphs and the settings as they were.
+   plxGraphField graphs[GraphCount];
+   plxGraphTable table(o.mGraphTable, graphs);
+   if (!table.read(s))
       return false;
-   if (hasCollisions && !s.read(&o.mUseEffectCollisions))
+   bool useCollisions = o.mUseEffectCollisions;
+   if (hasCollisions && !s.read(&useCollisions))
       return false;
    U32 count = 0;
    if (!s.read(&count) || count > kMaxStreamEmitters || !s.canHold(count, plxParticleEmitter::kLeastStreamRecord))
       return false;
-   for (U32 i = 0; i < count; i++) {
-      const S32 id = o.addEmitter(nullptr);
-      plxParticleEmitter* emitter = dynamic_cast<plxParticleEmitter*>(Sim::findObject(id));
-      if (!emitter) {
+   const S32 firstNumber = o.mNextEmitterNumber;
+   Vector<plxParticleEmitter*> made;
+   bool ok = true;
+   for (U32 i = 0; ok && i < count; i++) {
+      plxParticleEmitter* emitter = o.makeEmitter();
+      made.push_back(emitter);
+      if (!emitter->isProperlyAdded()) {
          Con::warnf("plxParticleEmitter::loadStream - Unable to properly add emitter from disk");
-         return false;
-      }
-      if (!emitter->loadStream(s, plxLoadContext{}))
-         return false;
-      if (!*emitter->getEmitterName()) {
+         ok = false;
+      } else if (!emitter->loadStream(s, plxLoadContext{}))
+         ok = false;
+      else if (!*emitter->getEmitterName()) {
          char name[32];
          Str::format(name, sizeof(name), "Emitter_%d", S32(i));
          emitter->setEmitterName(name);
       }
    }
+   bool playing = false, waiting = false, killWhenStopped = false;
+   F32 age = 0.0f, effectTime = 0.0f;
    S32 mode = 0;
-   if (!s.read(&o.mPlaying) || !s.read(&o.mEffectAge) || !s.read(&o.mWaiting) || !s.read(&o.mKillWhenStopped) ||
-       !s.read(&mode) || !s.read(&o.mEffectTime))
+   ok = ok && s.read(&playing) && s.read(&age) && s.read(&waiting) && s.read(&killWhenStopped) && s.read(&mode) &&
+        s.read(&effectTime);
+   if (!ok) {
+      for (plxParticleEmitter* emitter : made)
+         emitter->deleteObject();
+      o.mNextEmitterNumber = firstNumber;
       return false;
+   }
+
+   // All of it was read: the effect takes it.
+   o.clearEmitters();
+   for (plxParticleEmitter* emitter : made)
+      o.mEmitters.push_back(EmitterEntry{S32(emitter->getId()), emitter});
+   o.mGraphTable.assign(table);
+   o.mUseEffectCollisions = useCollisions;
+   o.mPlaying = playing;
+   o.mEffectAge = age;
+   o.mWaiting = waiting;
+   o.mKillWhenStopped = killWhenStopped;
    o.mLifeMode = (mode >= INFINITE && mode <= STOP) ? LifeMode(mode) : INFINITE;
+   o.mEffectTime = effectTime;
    o.setSafeDeleteReady(!o.mPlaying);
    return true;
 }

@@ -76,6 +76,9 @@ private:
       plxParticleEmitter* emitter;
    };
    plxParticleEmitter* lookUp(const EmitterEntry& entry) const;
+   /// A new emitter of this effect, named with the next emitter number, not
+   /// yet in its list.
+   plxParticleEmitter* makeEmitter();
    void finishStop(bool killEffect);
    bool fastForward(const char* method, const char* timeName, F32 time, F32 timeStep, bool limited,
                     U32 peakLimit, U32& peakCount, F32& peakTime);

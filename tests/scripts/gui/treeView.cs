@@ -1,9 +1,9 @@
 // Tree views as scripts drive them: plain items with reused ids, nesting,
 // the visible rows, texts to the root, selection with its callbacks and its
 // single and multiple forms; the inspector mode over RootGroup and over a
-// group of our own, which follows objects that come and go; the messages
-// and usage texts. Clicks and drags are fed as recorded input in
-// gui/treeInput.cs.
+// group of our own, which follows objects that come and go; a chain of items
+// far deeper than the native stack; the messages and usage texts. Clicks and
+// drags are fed as recorded input in gui/treeInput.cs.
 
 exec("gui/support/guiCheck.cs");
 
@@ -221,7 +221,26 @@ function rootGroupSurvivesTest()
    Tree.buildVisibleTree(false);
    check("the tree survived deleting an object it showed", isObject(Tree) && Tree.getItemCount() > 1);
    checkEq("and shows it no more", Tree.findItemByObjectId($Tree::pear), -1);
+   deepChainTest();
    checkDone();
+}
+
+// A chain of items far deeper than the native stack could follow one level
+// per call is built whole, each item a row, and removed whole.
+function deepChainTest()
+{
+   Tree.clear();
+   %item = 0;
+   for (%i = 0; %i < 200000; %i++)
+      %item = Tree.insertItem(%item, "step");
+   Tree.buildVisibleTree(true);
+   checkEq("a full build of a chain 200,000 deep lists every item", rows(), 200000);
+   Tree.clear();
+   %first = Tree.insertItem(0, "step");
+   for (%item = %first; %i-- > 1;)
+      %item = Tree.insertItem(%item, "step");
+   check("removing the top of such a chain", Tree.removeItem(%first));
+   checkEq("removes all of it", Tree.getItemCount(), 0);
 }
 
 if (guiOpenCanvas("GUI tree views")) {
