@@ -434,8 +434,7 @@ U32 Str::formatDouble(char* dest, F64 value)
    ShortDecimal number;
    if (toShortDecimal(value, number))
       return formatShortDecimal(dest, number);
-   format(dest, 32, "%g", value);
-   return U32(length(dest));
+   return formatGeneral(dest, 32, value);
 }
 
 F32 Str::toFloat(const char* text)
@@ -461,6 +460,13 @@ char* Str::format(char* buffer, dsize_t size, const char* fmt, ...)
 char* Str::formatV(char* buffer, dsize_t size, const char* fmt, va_list args)
 {
    if (size == 0)
+      return buffer;
+   // The usual formats (numbers and texts) need no printf, nor a locale.
+   va_list copy;
+   va_copy(copy, args);
+   const bool plain = formatPlain(buffer, size, fmt, copy);
+   va_end(copy);
+   if (plain)
       return buffer;
    CLocaleScope scope;
    std::vsnprintf(buffer, size, fmt, args);

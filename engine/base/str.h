@@ -51,6 +51,23 @@ F64 toDouble(const char* text);
 U32 formatInt(char* dest, S32 value);
 /// "%g" of the value into dest (32 bytes); returns the length written.
 U32 formatDouble(char* dest, F64 value);
+/// The largest precision the writers below take (a larger one is cut to it).
+constexpr U32 MaxNumberPrecision = 40;
+/// Room for any text of writeFixed and writeGeneral.
+constexpr U32 NumberTextRoom = 360;
+/// printf's "%.<precision>f" and "%.<precision>g" of any double, byte for
+/// byte as glibc writes them in the "C" locale, without printf; dest holds
+/// NumberTextRoom bytes. Return the length.
+U32 writeFixed(char* dest, F64 value, U32 precision = 6);
+U32 writeGeneral(char* dest, F64 value, U32 precision = 6);
+/// The same into dest of `size` bytes, cut as snprintf cuts; return the
+/// length written.
+U32 formatFixed(char* dest, dsize_t size, F64 value, U32 precision = 6);
+U32 formatGeneral(char* dest, dsize_t size, F64 value, U32 precision = 6);
+/// formatV of a format whose conversions are all plain ("%d", "%i", "%u",
+/// "%c", "%s", "%%", and "%f" and "%g" with an optional precision), without
+/// printf; false, with nothing read from args, for any other format.
+bool formatPlain(char* buffer, dsize_t size, const char* format, va_list args);
 /// A whole magnitude of a million or more (below 2^53) cut to the six
 /// significant digits "%g" prints: `kept` (100000 .. 1000000) times `scale`
 /// (10 to the power `dropped`) is the value the text reads back as.
