@@ -54,11 +54,16 @@ U32 bitLength(U128 x)
    return low ? 64 - U32(__builtin_clzll(low)) : 0;
 }
 
-/// The decimal digits of v (at least one) at p; returns their end.
+/// The decimal digits of v (at least one) at p, which has room for 20
+/// bytes; returns their end.
 char* writeDigits(char* p, U64 v)
 {
-   char block[20];
-   char* q = block + sizeof(block);
+   // Right-aligned in the middle of the block, then copied 20 bytes at
+   // once: what lands past the digits lies past the end of the text or is
+   // written over.
+   char block[40];
+   char* const end = block + 20;
+   char* q = end;
    while (v >= 100) {
       const U64 pair = v % 100;
       v /= 100;
@@ -71,18 +76,20 @@ char* writeDigits(char* p, U64 v)
    }
    else
       *--q = char('0' + v);
-   const U32 n = U32(block + sizeof(block) - q);
-   std::memcpy(p, q, n);
-   return p + n;
+   std::memcpy(p, q, 20);
+   return p + (end - q);
 }
 
 /// Exactly `width` digits of v (below 10^width), zeros in front.
 char* writePadded(char* p, U64 v, U32 width)
 {
-   for (U32 i = width; i > 0; i--) {
-      p[i - 1] = char('0' + v % 10);
-      v /= 10;
+   U32 i = width;
+   for (; i >= 2; i -= 2) {
+      std::memcpy(p + i - 2, kDigitPairs + (v % 100) * 2, 2);
+      v /= 100;
    }
+   if (i)
+      p[0] = char('0' + v);
    return p + width;
 }
 
