@@ -323,6 +323,25 @@ public:
       value = negative ? -v : v;
       return true;
    }
+   /// readWhole of a text that is exactly the "%d" text of its value (no
+   /// leading zeros, no "-0").
+   static bool readWholeText(const char* text, S32& value)
+   {
+      const char* digits = text[0] == '-' ? text + 1 : text;
+      if (digits[0] == '0')
+         return digits == text && !digits[1] && (value = 0, true);
+      return readWhole(text, value);
+   }
+   /// The current value as the index of an array element: true when it is
+   /// the "%d" text of `index` (written or not).
+   bool wholeIndex(S32& index) const
+   {
+      if (pending == WholeTextPending) {
+         index = pendingValue;
+         return true;
+      }
+      return !pending && readWholeText(buffer + start, index);
+   }
    void advance()
    {
       settle();
