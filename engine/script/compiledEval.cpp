@@ -609,9 +609,16 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                           gIntTop);
       beginOwnFrame(run, run->functionName, run->thisNamespace);
       const U32 bound = argc > 0 && argc - 1 < function->paramCount ? argc - 1 : function->paramCount;
+      // An argument that is a whole number's text (an object's id, most
+      // often) is taken as that number, its text written only if read.
       for (U32 i = 0; i < bound; i++)
-         if (Dictionary::Entry* e = parameterEntry(*function, i, run))
-            e->setStringValue(argv[i + 1]);
+         if (Dictionary::Entry* e = parameterEntry(*function, i, run)) {
+            S32 whole;
+            if (TextValueStack::readWholeText(argv[i + 1], whole))
+               e->setIntText(whole);
+            else
+               e->setStringValue(argv[i + 1]);
+         }
       if (DebugHook* debugger = DebugHook::watchingFrames())
          debugger->enterFrame();
       enterRun(run);

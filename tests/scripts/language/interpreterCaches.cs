@@ -96,6 +96,14 @@ function twiceAsFloat(%x)
 checkEq("a number argument used as a number", twiceAsFloat(21), "42");
 checkEq("a text argument used as a number", twiceAsFloat("1.5e1"), "30");
 
+// Texts handed over by native code (call, callbacks) read as themselves.
+%handed = "";
+%texts = "007 -0 0 12 -12 123456789 1234567890 1e3 12abc";
+for (%i = 0; %i < getWordCount(%texts); %i++)
+   %handed = %handed SPC call("asText", getWord(%texts, %i));
+checkEq("texts from native code", trim(%handed), "007|3 -0|2 0|1 12|2 -12|3 123456789|9 1234567890|10 1e3|3 12abc|5");
+checkEq("a whole text from native code is a number", call("twiceAsFloat", "21"), "42");
+
 // A function without a return gives the last text made.
 function copyOnly(%a)
 {
