@@ -36,10 +36,6 @@ const U64 kPow10[20] = {1ull,
                         1000000000000000000ull,
                         10000000000000000000ull};
 
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
 U128 pow10Wide(U32 k)
 {
    return k < 20 ? U128(kPow10[k]) : U128(kPow10[19]) * kPow10[k - 19];
@@ -58,24 +54,11 @@ U32 bitLength(U128 x)
 /// bytes; returns their end.
 char* writeDigits(char* p, U64 v)
 {
-   // Right-aligned in the middle of the block, then copied 20 bytes at
-   // once: what lands past the digits lies past the end of the text or is
-   // written over.
+   // Made in the middle of a block, then copied 20 bytes at once: what
+   // lands past the digits lies past the end of the text or is written over.
    char block[40];
    char* const end = block + 20;
-   char* q = end;
-   while (v >= 100) {
-      const U64 pair = v % 100;
-      v /= 100;
-      q -= 2;
-      std::memcpy(q, kDigitPairs + pair * 2, 2);
-   }
-   if (v >= 10) {
-      q -= 2;
-      std::memcpy(q, kDigitPairs + v * 2, 2);
-   }
-   else
-      *--q = char('0' + v);
+   const char* q = Str::writeDigitsBefore(end, v);
    std::memcpy(p, q, 20);
    return p + (end - q);
 }
@@ -85,7 +68,7 @@ char* writePadded(char* p, U64 v, U32 width)
 {
    U32 i = width;
    for (; i >= 2; i -= 2) {
-      std::memcpy(p + i - 2, kDigitPairs + (v % 100) * 2, 2);
+      std::memcpy(p + i - 2, Str::kDigitPairs + (v % 100) * 2, 2);
       v /= 100;
    }
    if (i)
@@ -485,14 +468,26 @@ char* writeSignificant(char* p, const char* digits, U32 precision, S32 exponent)
    return p + significant;
 }
 
-/// What printf writes for a value that is not finite; null for a finite one.
-const char* notFinite(F64 value)
+/// The start of a number's text: the whole text of a value that is not
+/// finite (then null, with its length), else the sign of a finite one
+/// (then where the digits go). The precision is cut to the most allowed.
+char* startNumber(char* dest, F64 value, U32& precision, U32& length)
 {
+   if (precision > Str::MaxNumberPrecision)
+      precision = Str::MaxNumberPrecision;
+   const char* special = nullptr;
    if (std::isinf(value))
-      return std::signbit(value) ? "-inf" : "inf";
-   if (std::isnan(value))
-      return std::signbit(value) ? "-nan" : "nan";
-   return nullptr;
+      special = std::signbit(value) ? "-inf" : "inf";
+   else if (std::isnan(value))
+      special = std::signbit(value) ? "-nan" : "nan";
+   if (special) {
+      length = U32(std::strlen(special));
+      std::memcpy(dest, special, length + 1);
+      return nullptr;
+   }
+   if (std::signbit(value))
+      *dest++ = '-';
+   return dest;
 }
 
 /// Copies a text into dest of `size` bytes, cut as snprintf cuts it;
@@ -511,16 +506,10 @@ U32 deliver(char* dest, dsize_t size, const char* text, U32 length)
 
 U32 Str::writeFixed(char* dest, F64 value, U32 precision)
 {
-   if (precision > MaxNumberPrecision)
-      precision = MaxNumberPrecision;
-   if (const char* special = notFinite(value)) {
-      const U32 n = U32(std::strlen(special));
-      std::memcpy(dest, special, n + 1);
-      return n;
-   }
-   char* p = dest;
-   if (std::signbit(value))
-      *p++ = '-';
+   U32 length;
+   char* p = startNumber(dest, value, precision, length);
+   if (!p)
+      return length;
    const Binary b = split(value);
    char* end = fixedQuick(p, b, precision);
    if (!end)
@@ -531,18 +520,12 @@ U32 Str::writeFixed(char* dest, F64 value, U32 precision)
 
 U32 Str::writeGeneral(char* dest, F64 value, U32 precision)
 {
-   if (precision > MaxNumberPrecision)
-      precision = MaxNumberPrecision;
+   U32 length;
+   char* p = startNumber(dest, value, precision, length);
+   if (!p)
+      return length;
    if (!precision)
       precision = 1;
-   if (const char* special = notFinite(value)) {
-      const U32 n = U32(std::strlen(special));
-      std::memcpy(dest, special, n + 1);
-      return n;
-   }
-   char* p = dest;
-   if (std::signbit(value))
-      *p++ = '-';
    if (value == 0.0) {
       *p++ = '0';
       *p = 0;

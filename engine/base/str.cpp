@@ -355,9 +355,7 @@ S32 Str::shortDecimalInt(const ShortDecimal& number)
 
 U32 Str::formatShortDecimal(char* dest, const ShortDecimal& number)
 {
-   static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                   "8081828384858687888990919293949596979899";
+   const char* const pairs = kDigitPairs;
    char* p = dest;
    if (number.negative)
       *p++ = '-';

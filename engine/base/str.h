@@ -47,6 +47,30 @@ S32 toInt(const char* text);
 F32 toFloat(const char* text);
 /// As strtod in the "C" locale.
 F64 toDouble(const char* text);
+/// The pairs of decimal digits "00" to "99", for the number writers.
+inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
+/// The decimal digits of a whole magnitude, made two at a time from the
+/// last, so that they end just before `end`; returns where they start.
+template <typename Whole>
+inline __attribute__((always_inline)) char* writeDigitsBefore(char* end, Whole magnitude)
+{
+   char* p = end;
+   while (magnitude >= 100) {
+      const Whole pair = magnitude % 100;
+      magnitude /= 100;
+      p -= 2;
+      std::memcpy(p, kDigitPairs + pair * 2, 2);
+   }
+   if (magnitude >= 10) {
+      p -= 2;
+      std::memcpy(p, kDigitPairs + magnitude * 2, 2);
+   }
+   else
+      *--p = char('0' + magnitude);
+   return p;
+}
 /// "%d" of the value into dest (12 bytes); returns the length written.
 U32 formatInt(char* dest, S32 value);
 /// "%g" of the value into dest (32 bytes); returns the length written.

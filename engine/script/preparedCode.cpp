@@ -219,6 +219,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    // The instructions in order, and the function each belongs to.
    U32 region = 0;
    U32 functionEnd = 0;
+   bool selectsByName = false;
    for (U32 ip = 0; ip < size;) {
       if (functionEnd && ip >= functionEnd) {
          region = 0;
@@ -229,6 +230,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
       U32 opcode = breakpoint ? keptOpcode(block, ip) : word;
       prepared->opIndex[ip] = U32(prepared->mInstructions.size());
       prepared->mInstructions.push_back({ip, opcode, region, statementStart[ip], breakpoint});
+      selectsByName |= opcode == SelectVariableByString || opcode == SelectOrCreateVariableByString;
       if (opcode >= Breakpoint) {
          ip++;
          continue;
@@ -311,7 +313,8 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    }
    prepared->findAppends(block);
    prepared->findFieldReuses(block);
-   prepared->findElementNames(block);
+   if (selectsByName)
+      prepared->findElementNames(block);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
       prepared->place(block, k);
    return prepared;
