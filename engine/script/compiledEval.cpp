@@ -1758,8 +1758,9 @@ L_AppendBegin: {
 L_AppendEnd:
    if (Dictionary::Entry* e = VAR0()) {
       if (gAppendInPlace && e->isPlainText()) {
+         // (The join that ends the right side measured it.)
          const char* text = S.getStringValue();
-         e->appendText(text, U32(std::strlen(text)));
+         e->appendText(text, S.len);
       }
       else
          storeVariableText(S, e);

@@ -903,6 +903,8 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
          op.imm.w = word(0, 0);
          return finish(OpPushIdent, 1);
       case RewindString: {
+         if (mElementBases.empty())
+            return finish(OpRewindString, 1);
          auto element = mElementBases.find(k);
          const U32 select = opc(1);
          if (element == mElementBases.end() ||
