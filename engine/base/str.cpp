@@ -355,9 +355,7 @@ S32 Str::shortDecimalInt(const ShortDecimal& number)
 
 U32 Str::formatShortDecimal(char* dest, const ShortDecimal& number)
 {
-   static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                   "8081828384858687888990919293949596979899";
+   const char* const pairs = kDigitPairs;
    char* p = dest;
    if (number.negative)
       *p++ = '-';
@@ -434,8 +432,7 @@ U32 Str::formatDouble(char* dest, F64 value)
    ShortDecimal number;
    if (toShortDecimal(value, number))
       return formatShortDecimal(dest, number);
-   format(dest, 32, "%g", value);
-   return U32(length(dest));
+   return formatGeneral(dest, 32, value);
 }
 
 F32 Str::toFloat(const char* text)
@@ -461,6 +458,13 @@ char* Str::format(char* buffer, dsize_t size, const char* fmt, ...)
 char* Str::formatV(char* buffer, dsize_t size, const char* fmt, va_list args)
 {
    if (size == 0)
+      return buffer;
+   // The usual formats (numbers and texts) need no printf, nor a locale.
+   va_list copy;
+   va_copy(copy, args);
+   const bool plain = formatPlain(buffer, size, fmt, copy);
+   va_end(copy);
+   if (plain)
       return buffer;
    CLocaleScope scope;
    std::vsnprintf(buffer, size, fmt, args);

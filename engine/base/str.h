@@ -47,10 +47,51 @@ S32 toInt(const char* text);
 F32 toFloat(const char* text);
 /// As strtod in the "C" locale.
 F64 toDouble(const char* text);
+/// The pairs of decimal digits "00" to "99", for the number writers.
+inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
+/// The decimal digits of a whole magnitude, made two at a time from the
+/// last, so that they end just before `end`; returns where they start.
+template <typename Whole>
+inline __attribute__((always_inline)) char* writeDigitsBefore(char* end, Whole magnitude)
+{
+   char* p = end;
+   while (magnitude >= 100) {
+      const Whole pair = magnitude % 100;
+      magnitude /= 100;
+      p -= 2;
+      std::memcpy(p, kDigitPairs + pair * 2, 2);
+   }
+   if (magnitude >= 10) {
+      p -= 2;
+      std::memcpy(p, kDigitPairs + magnitude * 2, 2);
+   }
+   else
+      *--p = char('0' + magnitude);
+   return p;
+}
 /// "%d" of the value into dest (12 bytes); returns the length written.
 U32 formatInt(char* dest, S32 value);
 /// "%g" of the value into dest (32 bytes); returns the length written.
 U32 formatDouble(char* dest, F64 value);
+/// The largest precision the writers below take (a larger one is cut to it).
+constexpr U32 MaxNumberPrecision = 40;
+/// Room for any text of writeFixed and writeGeneral.
+constexpr U32 NumberTextRoom = 360;
+/// printf's "%.<precision>f" and "%.<precision>g" of any double, byte for
+/// byte as glibc writes them in the "C" locale, without printf; dest holds
+/// NumberTextRoom bytes. Return the length.
+U32 writeFixed(char* dest, F64 value, U32 precision = 6);
+U32 writeGeneral(char* dest, F64 value, U32 precision = 6);
+/// The same into dest of `size` bytes, cut as snprintf cuts; return the
+/// length written.
+U32 formatFixed(char* dest, dsize_t size, F64 value, U32 precision = 6);
+U32 formatGeneral(char* dest, dsize_t size, F64 value, U32 precision = 6);
+/// formatV of a format whose conversions are all plain ("%d", "%i", "%u",
+/// "%c", "%s", "%%", and "%f" and "%g" with an optional precision), without
+/// printf; false, with nothing read from args, for any other format.
+bool formatPlain(char* buffer, dsize_t size, const char* format, va_list args);
 /// A whole magnitude of a million or more (below 2^53) cut to the six
 /// significant digits "%g" prints: `kept` (100000 .. 1000000) times `scale`
 /// (10 to the power `dropped`) is the value the text reads back as.

@@ -620,9 +620,16 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
                           gIntTop);
       beginOwnFrame(run, run->functionName, run->thisNamespace);
       const U32 bound = argc > 0 && argc - 1 < function->paramCount ? argc - 1 : function->paramCount;
+      // An argument that is a whole number's text (an object's id, most
+      // often) is taken as that number, its text written only if read.
       for (U32 i = 0; i < bound; i++)
-         if (Dictionary::Entry* e = parameterEntry(*function, i, run))
-            e->setStringValue(argv[i + 1]);
+         if (Dictionary::Entry* e = parameterEntry(*function, i, run)) {
+            S32 whole;
+            if (TextValueStack::readWholeText(argv[i + 1], whole))
+               e->setIntText(whole);
+            else
+               e->setStringValue(argv[i + 1]);
+         }
       if (DebugHook* debugger = DebugHook::watchingFrames())
          debugger->enterFrame();
       enterRun(run);
@@ -845,6 +852,72 @@ inline __attribute__((always_inline)) Dictionary::Entry* varEntry(Op* op, Run* r
    if (Dictionary::Entry* e = slots[ref.slot])
       return e;
    return resolveLocal(ref, op->flags & createFlag, r);
+}
+
+/// The dictionary a variable of that name lives in: the globals for a "$"
+/// name, else the innermost frame (none without one).
+inline Dictionary* dictionaryOf(InternedString name)
+{
+   InterpreterState& state = gInterpreterState;
+   if (name[0] == '$')
+      return &state.globalVars;
+   return state.stack.size() ? state.stack.last() : nullptr;
+}
+
+/// SelectElement the way of the instructions it stands for: the element's
+/// name joined on the string stack and selected by name. An element of a
+/// whole index is remembered for the next time.
+__attribute__((noinline)) void selectElementByName(TextValueStack& S, const Op* op, bool whole, S32 index)
+{
+   InterpreterState& state = gInterpreterState;
+   S.rewind();
+   const InternedString name = S.getInternedValue();
+   if (op->flags & Var0Create)
+      state.selectVariableCreate(name);
+   else
+      state.selectVariable(name);
+   if (whole && state.currentVariable)
+      if (Dictionary* dictionary = dictionaryOf(name))
+         dictionary->rememberElement(op->var[0].name, index, state.currentVariable);
+}
+
+/// SelectElement: the RewindString that joins an array element's name (the
+/// array's name, then the index) and the Select(OrCreate)VariableByString
+/// after it. An element of a whole index found before is found again by
+/// the array and the number, without its name; the string stack is left as
+/// the join leaves it (the element's name is the value), or, when nothing
+/// reads that, holding the array's name.
+__attribute__((noinline)) void selectElement(TextValueStack& S, const Op* op)
+{
+   const VarRef& ref = op->var[0];
+   const U32 base = S.valueStarts[S.valueCount - 1];
+   S32 index;
+   const bool whole = S.start - base == ref.slot && S.wholeIndex(index);
+   const Dictionary* dictionary = whole ? dictionaryOf(ref.name) : nullptr;
+   Dictionary::Entry* e = dictionary ? dictionary->findElement(ref.name, index) : nullptr;
+   if (!e)
+      return selectElementByName(S, op, whole, index);
+   char* const at = S.buffer + S.start;
+   U32 digits = 0;
+   if (op->flags & ValueUnread)
+      at[0] = 0;
+   else
+      digits = S.pending ? TextValueStack::writeWhole(at, index) : U32(std::strlen(at));
+   S.pending = TextValueStack::TextWritten;
+   S.valueCount--;
+   S.start = base;
+   S.len = ref.slot + digits;
+   gInterpreterState.currentVariable = e;
+}
+
+/// SelectObject: the object the string stack's value names. An id not
+/// written yet (an object kept in an array element) is looked up as the
+/// number its text reads as.
+__attribute__((noinline)) SimObject* selectObjectOfValue(TextValueStack& S)
+{
+   if (S.pending == TextValueStack::WholeTextPending && S.pendingValue >= 0)
+      return ObjectModel::findObjectByIdRemembered(U32(S.pendingValue));
+   return findObjectAt(S.getStringValue());
 }
 
 /// selectObjectOf for every variable but one that holds the id of an object
@@ -1168,7 +1241,8 @@ L_FloatToInt:
       goto stackOverflow;
    NEXT();
 L_FloatToString:
-   S.setFloatValue(*fp--);
+   // (A whole number's text is written when read: an array index is not.)
+   S.setFloatValueLater(*fp--);
    NEXT();
 L_FloatToNone:
    fp--;
@@ -1179,7 +1253,7 @@ L_IntToFloat:
       goto stackOverflow;
    NEXT();
 L_IntToString:
-   S.setIntValue(S32(*ip--));
+   S.setIntValueLater(S32(*ip--));
    NEXT();
 L_IntToNone:
    ip--;
@@ -1236,7 +1310,7 @@ L_PushFrame:
    // ---------------------------------------------------------------------
 L_SelectObject:
    SYNC();
-   r->curObject = findObjectAt(S.getStringValue());
+   r->curObject = selectObjectOfValue(S);
    NEXT();
 L_SelectObjectVar:
    r->curObject = selectObjectOf(S, VAR0());
@@ -1482,6 +1556,9 @@ L_SelectOrCreateVariable:
 L_SelectVariableByString:
    state.selectVariable(S.getInternedValue());
    NEXT();
+L_SelectElement:
+   selectElement(S, op);
+   NEXT();
 L_SelectOrCreateVariableByString:
    state.selectVariableCreate(S.getInternedValue());
    NEXT();
@@ -1694,8 +1771,9 @@ L_AppendBegin: {
 L_AppendEnd:
    if (Dictionary::Entry* e = VAR0()) {
       if (gAppendInPlace && e->isPlainText()) {
+         // (The join that ends the right side measured it.)
          const char* text = S.getStringValue();
-         e->appendText(text, U32(std::strlen(text)));
+         e->appendText(text, S.len);
       }
       else
          storeVariableText(S, e);

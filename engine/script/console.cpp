@@ -179,6 +179,11 @@ const char* Con::getVariable(const char* name)
    return gInterpreterState.globalVars.getVariable(interned);
 }
 
+const char* Con::getGlobalVariable(const char* internedName)
+{
+   return gInterpreterState.globalVars.getVariable(internedName);
+}
+
 bool Con::getBoolVariable(const char* name, bool def)
 {
    const char* value = getVariable(name);
@@ -300,7 +305,7 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv)
    }
 
    char idText[16];
-   Str::format(idText, sizeof(idText), "%d", S32(id));
+   Str::formatInt(idText, S32(id));
    const char* savedArg = argv[1];
    argv[1] = idText;
    SimObject* savedThis = gInterpreterState.thisObject;
@@ -309,6 +314,30 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv)
    gInterpreterState.thisObject = savedThis;
    argv[1] = savedArg;
    return result;
+}
+
+U32 Con::argumentsRead(SimObject* object, const char* method)
+{
+   const U32 all = U32_MAX;
+   if (!isMainThread() || gInterpreterState.traceOn)
+      return all;
+   if (!object)
+      return 0;
+   Namespace* ns = ObjectModel::get()->getNamespace(object);
+   if (!ns)
+      return all;
+   const Namespace::Entry* entry = ns->lookup(intern(method));
+   if (!entry)
+      return 0;
+   if (entry->mType != Namespace::Entry::ScriptFunctionType)
+      return all;
+   const CodeBlock* code = entry->mCode;
+   if (!entry->mFunctionOffset || !code)
+      return 0;
+   // The parameter count is the fifth word after the function's name; the
+   // parameters take argv[1] on.
+   const U32 countAt = entry->mFunctionOffset + 5;
+   return countAt < code->codeSize ? 1 + U32(code->code[countAt]) : all;
 }
 
 const char* Con::executef(S32 argc, ...)

@@ -53,6 +53,10 @@ void setBoolVariable(const char* name, bool value);
 void setIntVariable(const char* name, S32 value);
 void setFloatVariable(const char* name, F32 value);
 const char* getVariable(const char* name);
+/// getVariable of a global variable by its interned name ("$" included):
+/// the same text, found without measuring or hashing the name. Engine code
+/// that reads a preference at every step keeps its name interned.
+const char* getGlobalVariable(const char* internedName);
 bool getBoolVariable(const char* name, bool def = false);
 S32 getIntVariable(const char* name, S32 def = 0);
 F32 getFloatVariable(const char* name, F32 def = 0.0f);
@@ -82,6 +86,14 @@ const char* executefObject(SimObject* object, S32 argc, ...);
 /// now (a function, a method, a field's setter), as the interpreter's own
 /// messages name it; null when no script called it.
 const char* scriptPositionText();
+
+/// How many of the texts of a call of `method` on the object (argv as
+/// execute takes it: the name, the object's id, then the arguments) the
+/// call reads: every one for a native method, while calls are traced or
+/// off the main thread; for a script method, the name and its parameters;
+/// 0 when nothing would run. Code that makes costly argument texts (numbers
+/// written by the engine for script callbacks) makes only these.
+U32 argumentsRead(SimObject* object, const char* method);
 
 // Buffers of the interpreter's string stack offered to native callbacks. A
 // result may hold at most TextValueStack::MaxTextBytes (the size is taken

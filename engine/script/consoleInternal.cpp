@@ -898,6 +898,9 @@ Dictionary::~Dictionary()
    if (hashTable->owner == this) {
       freeEntries();
       delete[] hashTable->data;
+      if (hashTable->elements)
+         delete[] hashTable->elements->places;
+      delete hashTable->elements;
       delete hashTable;
    }
    for (U32 i = 0; i < slotCapacity; i++)
@@ -928,6 +931,7 @@ void Dictionary::freeEntries()
    // The slots hold the frame's own entries and entries of the table.
    slotCount = 0;
    slotsPending = false;
+   forgetElements();
    if (!hashTable->count)
       return;
    for (S32 i = 0; i < hashTable->size; i++) {
@@ -1008,6 +1012,51 @@ void Dictionary::insertEntry(Entry* e)
    hashTable->data[bucket] = e;
 }
 
+void Dictionary::rememberElement(InternedString base, S32 index, Entry* entry)
+{
+   ElementTable* table = hashTable->elements;
+   if (!table)
+      table = hashTable->elements = new ElementTable{nullptr, 0, 0};
+   // At most half full: grown (doubled, from 64 places) before that.
+   if ((table->count + 1) * 2 > (table->places ? table->mask + 1 : 0)) {
+      const U32 oldPlaces = table->places ? table->mask + 1 : 0;
+      Element* old = table->places;
+      const U32 places = oldPlaces ? oldPlaces * 2 : 64;
+      table->places = new Element[places]();
+      table->mask = places - 1;
+      table->count = 0;
+      for (U32 i = 0; i < oldPlaces; i++)
+         if (old[i].base)
+            rememberElement(old[i].base, old[i].index, old[i].entry);
+      delete[] old;
+   }
+   U32 i = elementHash(base, index) & table->mask;
+   while (table->places[i].base) {
+      if (table->places[i].base == base && table->places[i].index == index) {
+         table->places[i].entry = entry;
+         return;
+      }
+      i = (i + 1) & table->mask;
+   }
+   table->places[i] = {base, index, entry};
+   table->count++;
+}
+
+void Dictionary::clearElements()
+{
+   ElementTable* table = hashTable->elements;
+   table->count = 0;
+   // A frame empties its table at every return: a large table is given
+   // back rather than cleared each time.
+   if (table->mask >= 1024) {
+      delete[] table->places;
+      table->places = nullptr;
+      table->mask = 0;
+      return;
+   }
+   std::memset(static_cast<void*>(table->places), 0, sizeof(Element) * (table->mask + 1));
+}
+
 void Dictionary::remove(Entry* entry)
 {
    Entry** walk = &hashTable->data[hashPointer(entry->name) % U32(hashTable->size)];
@@ -1017,6 +1066,7 @@ void Dictionary::remove(Entry* entry)
       return;
    *walk = entry->nextEntry;
    sRemovals++;
+   forgetElements();
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
    recycleEntry(entry);

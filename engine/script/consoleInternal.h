@@ -398,12 +398,30 @@ public:
       void setBoundExponentText(S32 value);
    };
 
+   /// An array element found before: the entry the name of `base` followed
+   /// by the "%d" text of `index` names.
+   struct Element
+   {
+      InternedString base;
+      S32 index;
+      Entry* entry;
+   };
+   /// The elements found before, by (base, index): open addressing, at
+   /// most half full. Emptied whenever an entry leaves its table.
+   struct ElementTable
+   {
+      Element* places;
+      U32 mask;
+      U32 count;
+   };
    struct HashTableData
    {
       Dictionary* owner;
       S32 size;
       S32 count;
       Entry** data;
+      /// Made when the first element is found.
+      ElementTable* elements = nullptr;
    };
 
    HashTableData* hashTable;
@@ -443,6 +461,24 @@ public:
       return nullptr;
    }
    Entry* add(InternedString name);
+   /// The element of the array `base` at a whole index (the variable named
+   /// by base and the "%d" text of index) when it was found before: array
+   /// elements are found without making and interning their names.
+   Entry* findElement(InternedString base, S32 index) const
+   {
+      const ElementTable* table = hashTable->elements;
+      if (!table || !table->count)
+         return nullptr;
+      for (U32 i = elementHash(base, index) & table->mask;; i = (i + 1) & table->mask) {
+         const Element& element = table->places[i];
+         if (element.base == base && element.index == index)
+            return element.entry;
+         if (!element.base)
+            return nullptr;
+      }
+   }
+   /// Remembers the entry an element's name found in this dictionary.
+   void rememberElement(InternedString base, S32 index, Entry* entry);
    void remove(Entry* entry);
    void reset();
    /// Puts every local made through a slot into the table.
@@ -551,6 +587,18 @@ public:
    S32 getBucketCount() const { return hashTable->size; }
 
 private:
+   static U32 elementHash(InternedString base, S32 index)
+   {
+      const U32 h = U32(uintptr_t(base) >> 3) * 0x9E3779B1u ^ U32(index) * 0x85EBCA6Bu;
+      return h ^ (h >> 15);
+   }
+   /// Forgets every element found before (an entry left the table).
+   void forgetElements()
+   {
+      if (hashTable->elements && hashTable->elements->count)
+         clearElements();
+   }
+   void clearElements();
    /// The entry of slot `slot` for a new local whose value the caller sets.
    __attribute__((always_inline)) Entry* claimSlotEntry(InternedString name, U32 slot)
    {

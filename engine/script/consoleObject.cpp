@@ -70,9 +70,14 @@ bool AbstractClassRep::isClass(const char* name) const
 
 AbstractClassRep* AbstractClassRep::findClassRep(const char* className)
 {
+   // Scripts make objects of the same class over and over: the class found
+   // last is tried first.
+   static AbstractClassRep* last = nullptr;
+   if (last && !std::strcmp(last->mClassName, className))
+      return last;
    for (AbstractClassRep* rep = classLinkList; rep; rep = rep->nextClass)
       if (!std::strcmp(rep->mClassName, className))
-         return rep;
+         return last = rep;
    return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "script/preparedCode.h"
 
+#include <cstring>
+
 #include "script/codeBlock.h"
 
 using namespace Compiler;
@@ -217,6 +219,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    // The instructions in order, and the function each belongs to.
    U32 region = 0;
    U32 functionEnd = 0;
+   bool selectsByName = false;
    for (U32 ip = 0; ip < size;) {
       if (functionEnd && ip >= functionEnd) {
          region = 0;
@@ -227,6 +230,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
       U32 opcode = breakpoint ? keptOpcode(block, ip) : word;
       prepared->opIndex[ip] = U32(prepared->mInstructions.size());
       prepared->mInstructions.push_back({ip, opcode, region, statementStart[ip], breakpoint});
+      selectsByName |= opcode == SelectVariableByString || opcode == SelectOrCreateVariableByString;
       if (opcode >= Breakpoint) {
          ip++;
          continue;
@@ -309,6 +313,8 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    }
    prepared->findAppends(block);
    prepared->findFieldReuses(block);
+   if (selectsByName)
+      prepared->findElementNames(block);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
       prepared->place(block, k);
    return prepared;
@@ -540,6 +546,37 @@ void PreparedCode::findFieldReuses(const CodeBlock& block)
             break;
          if (o == SelectObject || o == SelectField || o == SelectFieldIndex)
             selected = false;
+      }
+   }
+}
+
+void PreparedCode::findElementNames(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   for (U32 k = 0; k + 3 < count; k++) {
+      const Instruction& push = mInstructions[k];
+      if (push.opcode != PushIdentImmediate || mInstructions[k + 1].opcode != AdvanceString)
+         continue;
+      const InternedString base = reinterpret_cast<InternedString>(block.code[push.offset + 1]);
+      if (!base || (base[0] != '$' && base[0] != '%'))
+         continue;
+      // The index leaves the stack as deep as it found it: its own joins
+      // (nested elements, word lists) come back before the end.
+      S32 depth = 0;
+      for (U32 j = k + 2; j + 1 < count && j < k + 512; j++) {
+         const Instruction& in = mInstructions[j];
+         if (in.region != push.region || in.breakpoint)
+            break;
+         if (in.opcode == RewindString && depth == 0) {
+            const U32 select = mInstructions[j + 1].opcode;
+            if ((select == SelectVariableByString || select == SelectOrCreateVariableByString) &&
+                mInstructions[j + 1].region == push.region && !mInstructions[j + 1].breakpoint && !mLandings[j + 1])
+               mElementBases[j] = base;
+            break;
+         }
+         depth += textDepthChange(in.opcode);
+         if (depth < 0)
+            break;
       }
    }
 }
@@ -865,6 +902,23 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case PushIdentImmediate:
          op.imm.w = word(0, 0);
          return finish(OpPushIdent, 1);
+      case RewindString: {
+         if (mElementBases.empty())
+            return finish(OpRewindString, 1);
+         auto element = mElementBases.find(k);
+         const U32 select = opc(1);
+         if (element == mElementBases.end() ||
+             (select != SelectVariableByString && select != SelectOrCreateVariableByString))
+            return finish(OpRewindString, 1);
+         VarRef& ref = op.var[0];
+         ref.name = element->second;
+         ref.slot = U32(std::strlen(ref.name));
+         if (select == SelectOrCreateVariableByString)
+            op.flags |= Var0Create;
+         if (textDeadFrom(block, k + 2))
+            op.flags |= ValueUnread;
+         return finish(OpSelectElement, 2);
+      }
       case AdvanceStringWithChar:
          op.imm.w = word(0, 0);
          return finish(OpAdvanceStringWithChar, 1);

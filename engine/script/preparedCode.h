@@ -165,6 +165,8 @@ namespace Interpreter
    X(VarFieldLoadKept)         /* VarFieldLoad, keeping the object and the value it found */                    \
    X(VarFieldStoreKept)        /* VarFieldStore to what the kept load found */                                  \
    X(StoreFieldKept)           /* StoreField* (selected by the kept load) to what it found */                   \
+   /* an array element's name joined and found: var[0] names the array, its slot is the name's length */      \
+   X(SelectElement)            /* RewindString, Select(OrCreate)VariableByString */                             \
    /* "%t = %t @ ...": the text is appended to the variable in place */                                        \
    X(AppendBegin)              /* load var[0] as the left side: nothing when it is a text, else its text */     \
    X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */
@@ -192,7 +194,8 @@ enum OpFlags : U8
    Var1Create = 4,
    Var1Global = 8,
    /// A field store whose value (the text of the number stored) nobody
-   /// reads: the string stack is left alone.
+   /// reads: the string stack is left alone. An element's select whose
+   /// value (the element's name) nobody reads: the name is not written.
    ValueUnread = 16,
    /// A field store whose value only the function's end returns: left alone
    /// when the caller drops the function's value.
@@ -344,6 +347,9 @@ private:
       ReusesField,  ///< selects that object again, or stores to the field
    };
    std::vector<U8> mRoles;
+   /// The array whose element's name a RewindString joins (by instruction):
+   /// the name pushed by the PushIdentImmediate that began the join.
+   std::unordered_map<U32, InternedString> mElementBases;
    /// Instructions that a jump (or a failed object declaration) may go to:
    /// a run of instructions one operation reads as one is entered at its
    /// start only when none inside it is one.
@@ -357,6 +363,10 @@ private:
    /// ..."), with only reads and arithmetic between: the write goes to what
    /// the read found.
    void findFieldReuses(const CodeBlock& block);
+   /// Finds the array elements' names: an identifier pushed and advanced
+   /// past, the index worked out above it, joined by a RewindString that a
+   /// Select(OrCreate)VariableByString follows.
+   void findElementNames(const CodeBlock& block);
    /// What becomes of the string stack's value on every way on from
    /// instruction k: set again before anything reads it, or read only by
    /// the end of the function (a Return), or maybe read.

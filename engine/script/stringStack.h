@@ -233,9 +233,6 @@ public:
    /// Whether an argNumbers entry stands for a "%d" text (NoNumber and the
    /// exponent numbers lie below every S32).
    static bool isWholeNumber(S64 number) { return number >= S64(S32_MIN); }
-   static constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                         "8081828384858687888990919293949596979899";
    /// The text an argNumbers entry other than NoNumber stands for, into dest
    /// (16 bytes).
    static void formatNumber(char* dest, S64 number)
@@ -259,16 +256,16 @@ public:
          const U32 high = magnitude / 100;
          magnitude -= high * 100;
          if (high >= 10) {
-            std::memcpy(q, kDigitPairs + high * 2, 2);
+            std::memcpy(q, Str::kDigitPairs + high * 2, 2);
             q += 2;
          }
          else
             *q++ = char('0' + high);
-         std::memcpy(q, kDigitPairs + magnitude * 2, 2);
+         std::memcpy(q, Str::kDigitPairs + magnitude * 2, 2);
          q += 2;
       }
       else if (magnitude >= 10) {
-         std::memcpy(q, kDigitPairs + magnitude * 2, 2);
+         std::memcpy(q, Str::kDigitPairs + magnitude * 2, 2);
          q += 2;
       }
       else
@@ -290,11 +287,11 @@ public:
          U32 pair = magnitude % 100;
          magnitude /= 100;
          p -= 2;
-         std::memcpy(p, kDigitPairs + pair * 2, 2);
+         std::memcpy(p, Str::kDigitPairs + pair * 2, 2);
       }
       if (magnitude >= 10) {
          p -= 2;
-         std::memcpy(p, kDigitPairs + magnitude * 2, 2);
+         std::memcpy(p, Str::kDigitPairs + magnitude * 2, 2);
       }
       else
          *--p = char('0' + magnitude);
@@ -322,6 +319,25 @@ public:
          return false;
       value = negative ? -v : v;
       return true;
+   }
+   /// readWhole of a text that is exactly the "%d" text of its value (no
+   /// leading zeros, no "-0").
+   static bool readWholeText(const char* text, S32& value)
+   {
+      const char* digits = text[0] == '-' ? text + 1 : text;
+      if (digits[0] == '0')
+         return digits == text && !digits[1] && (value = 0, true);
+      return readWhole(text, value);
+   }
+   /// The current value as the index of an array element: true when it is
+   /// the "%d" text of `index` (written or not).
+   bool wholeIndex(S32& index) const
+   {
+      if (pending == WholeTextPending) {
+         index = pendingValue;
+         return true;
+      }
+      return !pending && readWholeText(buffer + start, index);
    }
    void advance()
    {

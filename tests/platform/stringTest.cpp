@@ -200,7 +200,7 @@ TEST(Str, WholeNumbersPastAMillionPrintAsPrintfDoes)
    for (F64 v : values) {
       for (F64 signed_ : {v, -v}) {
          Str::formatDouble(got, signed_);
-         Str::format(expected, sizeof(expected), "%g", signed_);
+         std::snprintf(expected, sizeof(expected), "%g", signed_);
          ASSERT_STREQ(got, expected) << std::fixed << signed_;
       }
    }
@@ -295,4 +295,122 @@ TEST(Str, NumberTextsMatchPrintfForms)
       Str::formatInt(buf, v);
       EXPECT_EQ(std::string(buf), std::to_string(v));
    }
+}
+
+namespace
+{
+/// Doubles that test a printf-equivalent writer: the specials, the edges of
+/// every range (denormals, the float limits, 2^53, 2^64, the largest
+/// double), powers of ten and their neighbours, exact ties at several
+/// places, and random bit patterns of every exponent and random floats.
+std::vector<F64> numberCases()
+{
+   std::vector<F64> values = {0.0, 5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
+                              1.401298464324817e-45, 1.1754943508222875e-38, 3.4028234663852886e38,
+                              9007199254740992.0, 9007199254740993.0, 18446744073709551616.0,
+                              18446744073709549568.0, 0.5, 1.5, 2.5, 0.125, 0.375, 0.0625, 1e-7, 5e-7, 999999.5,
+                              9.9999995, 0.1, 0.2 + 0.1, 1.0 / 3.0, 123456.789, 1e22, 1e23, 4.35, 2.675,
+                              1e-5, 0.0001, 99999.95, 1e15 + 0.5, 8.5, 0.000049999999};
+   for (S32 power = -324; power <= 308; power++) {
+      const F64 p = std::pow(10.0, power);
+      values.push_back(p);
+      values.push_back(std::nextafter(p, 0.0));
+      values.push_back(std::nextafter(p, 1e308));
+      values.push_back(p * 5);
+   }
+   U64 seed = 20240611;
+   auto next = [&seed]() {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return seed >> 11;
+   };
+   for (int i = 0; i < 6000; i++) {
+      U64 bits = (U64(next()) << 11) ^ next();
+      bits &= 0x7FFFFFFFFFFFFFFFull;
+      F64 any;
+      std::memcpy(&any, &bits, sizeof(any));
+      if (std::isfinite(any))
+         values.push_back(any);
+      U32 floatBits = U32(next()) & 0x7F7FFFFFu;
+      F32 f;
+      std::memcpy(&f, &floatBits, sizeof(f));
+      values.push_back(F64(f));
+      // Game-sized values: positions, times and normals.
+      values.push_back(F64(F32(F64(next() % 2000000) / 1000.0 - 1000.0)));
+   }
+   return values;
+}
+}
+
+TEST(Str, FixedAndGeneralTextsMatchPrintfForEveryDouble)
+{
+   std::vector<F64> values = numberCases();
+   const F64 specials[] = {INFINITY, NAN};
+   char got[Str::NumberTextRoom];
+   char expected[Str::NumberTextRoom];
+   for (U32 precision : {6u, 0u, 1u, 2u, 3u, 9u, 17u, 19u, 20u, 40u}) {
+      // Every value at the usual precision; a spread of them at the others.
+      const size_t step = precision == 6 ? 1 : 7;
+      for (size_t i = 0; i < values.size() + 2 * step; i += step) {
+         const F64 v = i < values.size() ? values[i] : specials[(i - values.size()) / step];
+         for (F64 value : {v, -v}) {
+            Str::writeFixed(got, value, precision);
+            std::snprintf(expected, sizeof(expected), "%.*f", int(precision), value);
+            ASSERT_STREQ(got, expected) << std::hexfloat << value << " %." << precision << "f";
+            Str::writeGeneral(got, value, precision);
+            std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
+            ASSERT_STREQ(got, expected) << std::hexfloat << value << " %." << precision << "g";
+         }
+      }
+   }
+   // The engine's own "%g" writer takes the same way past its quick ones.
+   for (F64 v : values) {
+      Str::formatDouble(got, v);
+      std::snprintf(expected, sizeof(expected), "%g", v);
+      ASSERT_STREQ(got, expected) << std::hexfloat << v;
+   }
+}
+
+namespace
+{
+/// Writes with both writers at every buffer size and compares the bytes.
+template <typename Ours, typename Theirs>
+void expectSameTexts(const char* label, Ours ours, Theirs theirs)
+{
+   char got[512];
+   char expected[512];
+   for (dsize_t size : {dsize_t(1), dsize_t(2), dsize_t(5), dsize_t(9), dsize_t(16), dsize_t(40), sizeof(got) - 1}) {
+      std::memset(got, 'x', sizeof(got));
+      std::memset(expected, 'x', sizeof(expected));
+      ours(got, size);
+      theirs(expected, size);
+      EXPECT_EQ(0, std::memcmp(got, expected, size)) << label << " in " << size << " bytes: " << got;
+      EXPECT_EQ('x', got[size]) << label << " wrote past " << size << " bytes";
+   }
+}
+}
+// Str::format and snprintf of the same arguments (the format stays a literal).
+#define EXPECT_FORMATS_AS_PRINTF(...)                                                                           \
+   expectSameTexts(                                                                                              \
+      #__VA_ARGS__, [&](char* b, dsize_t n) { Str::format(b, n, __VA_ARGS__); },                                 \
+      [&](char* b, dsize_t n) { std::snprintf(b, n, __VA_ARGS__); })
+
+TEST(Str, PlainFormatsWriteWhatPrintfWritesCutAsItCuts)
+{
+   // Plain conversions take the way without printf, the others printf's.
+   EXPECT_FORMATS_AS_PRINTF("%d %s %f", -42, "ab", 0.5);
+   EXPECT_FORMATS_AS_PRINTF("%i|%u|%s|%g", S32_MIN, 4294967295u, "", -0.0);
+   EXPECT_FORMATS_AS_PRINTF("%g %f %s %d", 1e-300, 1e300, "text with spaces", 7);
+   EXPECT_FORMATS_AS_PRINTF("%.3f/%d/%.0g/%%/%s", 2.0005, 12, 2.5, "x");
+   EXPECT_FORMATS_AS_PRINTF("%s=%.f;%u", "count", 2.5, 17u);
+   EXPECT_FORMATS_AS_PRINTF("%.17g %d%%", 0.1, 1);
+   EXPECT_FORMATS_AS_PRINTF("%c%c%d%s", 'A', 0, 5, "after a NUL");
+   EXPECT_FORMATS_AS_PRINTF("%f %f %f %f", 12.5, -0.25, 3.75, 1e-9);
+   EXPECT_FORMATS_AS_PRINTF("no conversions");
+   EXPECT_FORMATS_AS_PRINTF("%5d %x %ld %s %f", 33, 255u, 9L, "left", 7.25);
+   EXPECT_FORMATS_AS_PRINTF("%.45f %d %s", 1.0 / 3.0, 1, "over");
+   // A null text prints as printf prints it.
+   char got[16];
+   const char* volatile none = nullptr;
+   Str::format(got, sizeof(got), "[%s]", none);
+   EXPECT_STREQ("[(null)]", got);
 }

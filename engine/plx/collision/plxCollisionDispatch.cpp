@@ -15,6 +15,7 @@
 #include "platform/profiler.h"
 #include "script/console.h"
 #include "base/str.h"
+#include "base/stringTable.h"
 
 namespace
 {
@@ -27,6 +28,15 @@ void collectCandidate(plxSceneObject* object, void* list)
 bool isInScene(const plxSceneObject* object, const plxSceneGraph* scene)
 {
    return object && !object->isRemoved() && object->getSceneGraph() == scene;
+}
+
+/// $pref::PLX::dualCollisionCallbacks (true while unset): read at every
+/// collision, by its interned name.
+bool dualCallbacks()
+{
+   static const InternedString name = StringTable->insert("$pref::PLX::dualCollisionCallbacks");
+   const char* value = Con::getGlobalVariable(name);
+   return *value ? Str::toBool(value) : true;
 }
 
 /// The earliest record of the list (the later one on equal times), leaving
@@ -126,8 +136,7 @@ void plxSceneObject::processCollisionStatus(plxCollisionStatus& status, plxDebug
 
    if (source->collisionCallback)
       source->onScriptCollision(status);
-   if (destination->collisionCallback && isInScene(destination, scene) &&
-       Con::getBoolVariable("$pref::PLX::dualCollisionCallbacks", true)) {
+   if (destination->collisionCallback && isInScene(destination, scene) && dualCallbacks()) {
       // The destination sees the collision from its side: objects, physics
       // and contacts exchanged, the normal as it is.
       plxCollisionStatus mirror;
@@ -164,24 +173,36 @@ void plxSceneObject::processCollisionStatus(plxCollisionStatus& status, plxDebug
 void plxSceneObject::onScriptCollision(const plxCollisionStatus& status)
 {
    PROFILE_SCOPE(PLX_plxSceneObject_onScriptCollision);
-   // Each text in a buffer of 64 characters.
+   // Each text in a buffer of 64 characters. A callback usually names only
+   // the object it hit: texts its parameters do not take are not written.
    char owner[64], sourceName[64], destinationName[64], time[64], normal[64], count[64], contacts[64];
-   SimObject* destinationOwner = status.destinationPhysics ? status.destinationPhysics->getOwner() : nullptr;
-   Str::format(owner, sizeof(owner), "%d", destinationOwner ? S32(destinationOwner->getId()) : 0);
+   owner[0] = sourceName[0] = destinationName[0] = time[0] = normal[0] = count[0] = contacts[0] = 0;
+   const U32 read = Con::argumentsRead(this, "onCollision");
+   // argv: the name, this object's id, then the seven texts from index 2.
+   auto wanted = [read](U32 index) { return read > index; };
+   if (wanted(2)) {
+      SimObject* destinationOwner = status.destinationPhysics ? status.destinationPhysics->getOwner() : nullptr;
+      Str::formatInt(owner, destinationOwner ? S32(destinationOwner->getId()) : 0);
+   }
    const InternedString sourceRef = status.sourcePhysics ? status.sourcePhysics->getReferenceName() : nullptr;
    const InternedString destinationRef = status.destinationPhysics ? status.destinationPhysics->getReferenceName() : nullptr;
-   Str::format(sourceName, sizeof(sourceName), "%s", sourceRef ? sourceRef : "");
-   Str::format(destinationName, sizeof(destinationName), "%s", destinationRef ? destinationRef : "");
-   Str::format(time, sizeof(time), "%f", F64(status.collisionTime));
-   Str::format(normal, sizeof(normal), "%f %f", F64(status.normal.x), F64(status.normal.y));
-   Str::format(count, sizeof(count), "%d", S32(status.contactCount));
+   if (wanted(3))
+      Str::format(sourceName, sizeof(sourceName), "%s", sourceRef ? sourceRef : "");
+   if (wanted(4))
+      Str::format(destinationName, sizeof(destinationName), "%s", destinationRef ? destinationRef : "");
+   if (wanted(5))
+      Str::format(time, sizeof(time), "%f", F64(status.collisionTime));
+   if (wanted(6))
+      Str::format(normal, sizeof(normal), "%f %f", F64(status.normal.x), F64(status.normal.y));
+   if (wanted(7))
+      Str::formatInt(count, S32(status.contactCount));
    const plxVector* c = status.sourceContacts;
-   if (status.contactCount == 1)
+   if (!wanted(8))
+      ;
+   else if (status.contactCount == 1)
       Str::format(contacts, sizeof(contacts), "%f %f", F64(c[0].x), F64(c[0].y));
    else if (status.contactCount == 2)
       Str::format(contacts, sizeof(contacts), "%f %f %f %f", F64(c[0].x), F64(c[0].y), F64(c[1].x), F64(c[1].y));
-   else
-      contacts[0] = 0;
    Con::executefObject(this, 8, "onCollision", owner, sourceName, destinationName, time, normal, count, contacts);
 }
 

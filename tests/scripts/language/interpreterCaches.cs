@@ -96,6 +96,14 @@ function twiceAsFloat(%x)
 checkEq("a number argument used as a number", twiceAsFloat(21), "42");
 checkEq("a text argument used as a number", twiceAsFloat("1.5e1"), "30");
 
+// Texts handed over by native code (call, callbacks) read as themselves.
+%handed = "";
+%texts = "007 -0 0 12 -12 123456789 1234567890 1e3 12abc";
+for (%i = 0; %i < getWordCount(%texts); %i++)
+   %handed = %handed SPC call("asText", getWord(%texts, %i));
+checkEq("texts from native code", trim(%handed), "007|3 -0|2 0|1 12|2 -12|3 123456789|9 1234567890|10 1e3|3 12abc|5");
+checkEq("a whole text from native code is a number", call("twiceAsFloat", "21"), "42");
+
 // A function without a return gives the last text made.
 function copyOnly(%a)
 {
@@ -393,6 +401,56 @@ function InterpCacheNamed::who(%this)
 }
 checkEq("a method of the object's name", whoOf(%named), "namedpong1");
 %named.delete();
+
+// --- array elements found by their array and index ---
+// An element is the variable its joined name names, however it is reached:
+// by a plain name, by other splits of the same name, in another case, from
+// eval; after the variable goes it is gone; a frame's elements are its own.
+// (Each site runs twice: the second time it finds the element it found.)
+function elementRead(%i) { return $arrTest[%i]; }
+function elementWrite(%i, %v) { $arrTest[%i] = %v; }
+function elementBump(%i) { $arrTest[%i] += 1; }
+for (%round = 0; %round < 2; %round++) {
+   deleteVariables("$arrTest*");
+   elementWrite(5, "five");
+   $arrTest12 = "plain";
+   $ARRTEST7 = "upper";
+   %seen = elementRead(5) SPC $arrTest5 SPC elementRead(12) SPC $arrTest1[2] SPC elementRead(7) SPC
+           elementRead(0 - 3) @ "|" @ elementRead(4 % 3 + 1) @ "|" @ elementRead(10 / 2) SPC elementRead("05") @ "|";
+   checkEq("elements by number and by name, round " @ %round, %seen, "five five plain plain upper ||five |");
+   elementWrite(0 - 3, "minus");
+   checkEq("a negative index, round " @ %round, $arrTest["-3"], "minus");
+   checkEq("a fraction index, round " @ %round, elementRead(1.5), "");
+   elementWrite(1.5, "half");
+   checkEq("a fraction index names its text, round " @ %round, $arrTest["1.5"] SPC elementRead(1.5), "half half");
+   checkEq("a word list index, round " @ %round, eval("$arrTest[1, 2] = 12; return $arrTest1_2;"), "12");
+   checkEq("an element of an element, round " @ %round, $arrTest[$arrTest[1, 2]], "plain");
+   // The element's name is the text an assignment to it leaves.
+   checkEq("a function ending in an element's assignment, round " @ %round,
+           elementBump(9) SPC elementBump(9) SPC elementBump(3 * 3) SPC $arrTest9, "$arrTest9 $arrTest9 $arrTest9 3");
+   deleteVariables("$arrTest5");
+   checkEq("a deleted element reads empty, round " @ %round, elementRead(5), "");
+   $arrTest5 = "again";
+   checkEq("an element made again by name, round " @ %round, elementRead(5), "again");
+   // A missing element is not made by reading it.
+   elementRead(6);
+   checkEq("reading makes nothing, round " @ %round, captureOutput("export(\"$arrTest6\");"), "");
+}
+
+function localElements(%set, %n)
+{
+   for (%i = 0; %i < %n; %i++) {
+      if (%set)
+         %cell[%i] = %i * %i;
+      %seen = %seen @ "[" @ %cell[%i] @ "]";
+   }
+   if (%set)
+      %seen = %seen SPC localElements(0, %n) SPC eval("return %cell[2];");
+   return %seen;
+}
+for (%round = 0; %round < 2; %round++)
+   checkEq("a frame's elements are its own, round " @ %round, localElements(1, 3) @ "/" @ localElements(0, 3),
+           "[0][1][4] [][][] 4/[][][]");
 
 // --- frames looked at from inside calls ---
 // A backtrace, an eval or a trace turned on deep in the calls sees every
