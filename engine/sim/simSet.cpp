@@ -453,8 +453,10 @@ void SimGroup::addObject(SimObject* object)
 
 bool SimGroup::containsThis(SimObject* object) const
 {
-   // Only a group with members can hold this one; a new, empty group is the
-   // usual member, and it is answered without walking up.
+   // Most objects join the root, which nothing holds, and most groups join
+   // new and empty: both are answered before a cast or a walk up.
+   if (!mGroup)
+      return false;
    const SimGroup* group = dynamic_cast<const SimGroup*>(object);
    if (!group || group->empty())
       return false;
