@@ -282,19 +282,7 @@ public:
       // 16 bytes are copied at once: dest always has that room.
       char block[32];
       char* end = block + 16;
-      char* p = end;
-      while (magnitude >= 100) {
-         U32 pair = magnitude % 100;
-         magnitude /= 100;
-         p -= 2;
-         std::memcpy(p, Str::kDigitPairs + pair * 2, 2);
-      }
-      if (magnitude >= 10) {
-         p -= 2;
-         std::memcpy(p, Str::kDigitPairs + magnitude * 2, 2);
-      }
-      else
-         *--p = char('0' + magnitude);
+      char* p = Str::writeDigitsBefore(end, magnitude);
       if (value < 0)
          *--p = '-';
       U32 n = U32(end - p);
