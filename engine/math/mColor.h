@@ -64,6 +64,11 @@ public:
 
 inline ColorI ColorF::toColorI() const
 {
-   auto ch = [](F32 v) { return U8(U32(S64(v * 255.0f + 0.5f)) & 0xFF); };
+   // A channel that is no number, or too large for 64 bits, gives 0: its
+   // conversion would be undefined (damaged records bring such values).
+   auto ch = [](F32 v) {
+      const F32 scaled = v * 255.0f + 0.5f;
+      return scaled > -9.2e18f && scaled < 9.2e18f ? U8(U32(S64(scaled)) & 0xFF) : U8(0);
+   };
    return ColorI(ch(red), ch(green), ch(blue), ch(alpha));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "math/mColor.h"
 #include "math/mPoint3.h"
@@ -62,6 +63,10 @@ TEST(MathTypes, ColorConversions)
    ColorF over(1.5f, -0.5f, 0.25f, 1.0f);
    over.clamp();
    EXPECT_EQ(over, ColorF(1.0f, 0.0f, 0.25f, 1.0f));
+   // Channels from damaged records: no number and past any range give 0.
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   EXPECT_TRUE(ColorF(nan, inf, -inf, 1e30f).toColorI().equals(ColorI(0, 0, 0, 0)));
 }
 
 TEST(MathTypes, RectIntersectOverlapAndContainment)
