@@ -1,5 +1,7 @@
 #include "net/httpObject.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <string>
 
@@ -67,6 +69,31 @@ bool parseLength(const std::string& text, U64& length)
       length = length * 10 + U64(c - '0');
    }
    return true;
+}
+
+// "HTTP/1.1 103 Early Hints": an interim answer, which a final one follows.
+bool isInterimStatus(const char* line)
+{
+   const char* space = std::strchr(line, ' ');
+   return Str::compareNoCaseN(line, "HTTP/", 5) == 0 && space && space[1] == '1' && Str::isDigit(space[2]) &&
+          Str::isDigit(space[3]) && (space[4] == 0 || space[4] == ' ');
+}
+
+// The content codings of a Content-Encoding list, without "identity".
+std::string appliedCodings(const std::string& list)
+{
+   std::string applied;
+   size_t start = 0;
+   while (start <= list.size()) {
+      size_t comma = list.find(',', start);
+      if (comma == std::string::npos)
+         comma = list.size();
+      const std::string coding = trimmed(list.c_str() + start, list.c_str() + comma);
+      if (!coding.empty() && Str::compareNoCase(coding.c_str(), "identity") != 0)
+         applied += (applied.empty() ? "" : ", ") + coding;
+      start = comma + 1;
+   }
+   return applied;
 }
 
 // The leading hexadecimal digits; sizes past 32 bits stay at the largest.
@@ -178,11 +205,14 @@ void HTTPObject::onConnected()
    send(reinterpret_cast<const U8*>(request.data()), U32(request.size()));
 
    mParseState = ParsingStatusLine;
+   mInterim = false;
    mChunked = false;
    mChunkLeft = 0;
    mHasLength = false;
    mBodyLeft = 0;
    mSavedLine.clear();
+   mCoding.clear();
+   mInflater.reset();
 }
 
 std::string HTTPObject::hostHeader(const char* address)
@@ -207,6 +237,7 @@ void HTTPObject::onConnectFailed()
 void HTTPObject::onDisconnect()
 {
    forgetRequest();
+   mInflater.reset();
    // Between chunks the body's unended line waits aside: it is the last
    // line now that no more comes, and what was read of a size or trailer
    // line is dropped.
@@ -221,9 +252,16 @@ void HTTPObject::onDisconnect()
 // ==========================================================================
 // The answer
 // ==========================================================================
+void HTTPObject::InflaterEnd::operator()(z_stream_s* stream) const
+{
+   inflateEnd(stream);
+   delete stream;
+}
+
 void HTTPObject::finishBody()
 {
    mParseState = ProcessingDone;
+   mInflater.reset();
    if (!mLine.empty()) {
       std::string last;
       last.swap(mLine);
@@ -249,6 +287,82 @@ void HTTPObject::readHeader(const char* line)
       mChunked = endsChunked(value);
    else if (Str::compareNoCase(name.c_str(), "content-length") == 0)
       mHasLength = parseLength(value, mBodyLeft);
+   else if (Str::compareNoCase(name.c_str(), "content-encoding") == 0)
+      mCoding += (mCoding.empty() ? "" : ", ") + value;
+}
+
+bool HTTPObject::startDecoding()
+{
+   // No coding was asked for, yet servers compress all the same; the text
+   // inside is what the script wants, and compressed bytes are never lines.
+   const std::string coding = appliedCodings(mCoding);
+   if (coding.empty())
+      return true;
+   const char* name = coding.c_str();
+   if (Str::compareNoCase(name, "gzip") != 0 && Str::compareNoCase(name, "x-gzip") != 0 &&
+       Str::compareNoCase(name, "deflate") != 0) {
+      refuseBody("the answer's body is in the content coding \"" + coding + "\", which is not read here");
+      return false;
+   }
+   mCoding = coding;
+   mInflater.reset(new z_stream_s());
+   mInflated = false;
+   // 32 more than the window: gzip's framing or zlib's, whichever it is.
+   if (inflateInit2(mInflater.get(), 15 + 32) != Z_OK) {
+      refuseBody("the answer's " + coding + " body cannot be undone: no memory");
+      return false;
+   }
+   return true;
+}
+
+void HTTPObject::refuseBody(const std::string& why)
+{
+   const char* name = getName();
+   Con::errorf("%s %s: %s; the connection is closed.", getClassName(), name && *name ? name : getIdString(),
+               why.c_str());
+   mParseState = ProcessingDone;
+   mInflater.reset();
+   mLine.clear();
+   mSavedLine.clear();
+   disconnect();
+   onDisconnect();
+}
+
+U32 HTTPObject::takeBody(U8* buffer, U32 size)
+{
+   if (!mInflater)
+      return parseLine(buffer, size);
+   if (mInflated || !size)
+      return size;
+   z_stream_s& z = *mInflater;
+   z.next_in = buffer;
+   z.avail_in = size;
+   // Text comes out many times larger than it went in: a piece at a time,
+   // each cut into lines before the next.
+   U8 text[16384];
+   const NetSocket from = mTag;
+   for (;;) {
+      z.next_out = text;
+      z.avail_out = sizeof(text);
+      const int status = inflate(&z, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+         refuseBody("the answer's " + mCoding + " body is damaged (" + (z.msg ? z.msg : "no reason given") + ")");
+         return size;
+      }
+      const U32 made = U32(sizeof(text) - z.avail_out);
+      for (U32 used = 0; used < made;) {
+         used += parseLine(text + used, made - used);
+         if (isDeleted() || mTag != from)
+            return size;
+      }
+      // What follows the compressed data's own end is no part of the text.
+      if (status == Z_STREAM_END) {
+         mInflated = true;
+         return size;
+      }
+      if (z.avail_out || status == Z_BUF_ERROR)
+         return size;
+   }
 }
 
 U32 HTTPObject::onReceive(U8* buffer, U32 size)
@@ -258,7 +372,7 @@ U32 HTTPObject::onReceive(U8* buffer, U32 size)
    if (mParseState == ProcessingBody && !mChunked && mHasLength) {
       // Only the declared bytes are the body's; what follows is not cut.
       const U32 body = mBodyLeft < size ? U32(mBodyLeft) : size;
-      const U32 used = parseLine(buffer, body);
+      const U32 used = takeBody(buffer, body);
       mBodyLeft -= used;
       if (!mBodyLeft && !isDeleted())
          finishBody();
@@ -270,19 +384,23 @@ U32 HTTPObject::onReceive(U8* buffer, U32 size)
          return parseLine(buffer, size);
       }
       if (size < mChunkLeft) {
-         const U32 used = parseLine(buffer, size);
+         const U32 used = takeBody(buffer, size);
          mChunkLeft -= used;
          return used;
       }
       // The rest of the chunk is here: only its bytes are cut into lines.
       const U32 chunkEnd = mChunkLeft;
+      const NetSocket from = mTag;
       U32 used = 0;
       while (used < chunkEnd && !isDeleted()) {
-         const U32 step = parseLine(buffer + used, chunkEnd - used);
+         const U32 step = takeBody(buffer + used, chunkEnd - used);
          if (!step)
             break;
          used += step;
       }
+      // A handler or a refused body may have closed the connection.
+      if (isDeleted() || mTag != from || mParseState == ProcessingDone)
+         return chunkEnd;
       // An unfinished line waits aside, so the next size line does not join it.
       mSavedLine.swap(mLine);
       mLine.clear();
@@ -290,24 +408,27 @@ U32 HTTPObject::onReceive(U8* buffer, U32 size)
       mParseState = ParsingChunkHeader;
       return chunkEnd;
    }
-   return parseLine(buffer, size);
+   return mParseState == ProcessingBody ? takeBody(buffer, size) : parseLine(buffer, size);
 }
 
 void HTTPObject::onLine(const char* line)
 {
    switch (mParseState) {
    case ParsingStatusLine:
+      mInterim = isInterimStatus(line);
       mParseState = ParsingHeader;
       break;
    case ParsingHeader:
-      if (*line)
-         readHeader(line);
-      else if (mChunked)
-         mParseState = ParsingChunkHeader;
-      else if (mHasLength && !mBodyLeft)
+      if (*line) {
+         if (!mInterim)
+            readHeader(line);
+      }
+      else if (mInterim)
+         mParseState = ParsingStatusLine;
+      else if (!mChunked && mHasLength && !mBodyLeft)
          finishBody();
-      else
-         mParseState = ProcessingBody;
+      else if (startDecoding())
+         mParseState = mChunked ? ParsingChunkHeader : ProcessingBody;
       break;
    case ParsingChunkHeader: {
       if (!*line)

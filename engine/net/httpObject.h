@@ -1,9 +1,14 @@
 #pragma once
 // An HTTP request over a TCPObject: the request goes out when the connection
-// opens; the status line of the answer is skipped, its headers say how the
-// body is framed (chunks, a declared length, or up to the close), and the
-// body arrives as lines through "onLine".
+// opens; interim (1xx) answers are dropped, the final answer's status line is
+// skipped, its headers say how the body is framed (chunks, a declared length,
+// or up to the close) and whether it is compressed, and the body arrives as
+// lines of text through "onLine".
+#include <memory>
+
 #include "net/tcpObject.h"
+
+struct z_stream_s;
 
 class HTTPObject : public TCPObject
 {
@@ -55,11 +60,27 @@ private:
    void keep(const char* address, const char* path, const char* query, const char* data);
    void forgetRequest();
    void readHeader(const char* line);
+   /// The headers are read: sets up the undoing of the body's content
+   /// coding, or refuses a coding the engine does not read (false).
+   bool startDecoding();
+   /// Body bytes as they arrive, after any chunk framing: cut into lines, or
+   /// first decompressed; returns the bytes consumed, as parseLine does.
+   U32 takeBody(U8* buffer, U32 size);
+   /// Says why the body cannot be handed on, drops it and closes.
+   void refuseBody(const std::string& why);
    /// The answer is whole: its unfinished last line goes out, nothing after
    /// it reaches the script, and the connection closes with "onDisconnect".
    void finishBody();
 
+   struct InflaterEnd
+   {
+      void operator()(z_stream_s* stream) const;
+   };
+
    S32 mParseState = ParsingStatusLine;
+   /// The head being read is an interim (1xx) one, which says nothing of
+   /// the answer that follows it.
+   bool mInterim = false;
    bool mChunked = false;
    U32 mChunkLeft = 0;
    /// A body of declared length ends after that many bytes, whether or not
@@ -75,4 +96,9 @@ private:
    /// The unfinished line of a chunk, kept aside while the next chunk's size
    /// line (or the trailer after the last chunk) is read.
    std::string mSavedLine;
+   /// The Content-Encoding of the answer, as its headers list it.
+   std::string mCoding;
+   /// Undoes gzip or deflate while the body arrives; null for plain text.
+   std::unique_ptr<z_stream_s, InflaterEnd> mInflater;
+   bool mInflated = false;
 };

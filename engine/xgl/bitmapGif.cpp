@@ -2,6 +2,8 @@
 // screen.
 #include <gif_lib.h>
 
+#include <cstring>
+
 #include "core/stream.h"
 #include "xgl/gBitmap.h"
 
@@ -62,11 +64,16 @@ bool decodeGif(GBitmap& bitmap, GifFileType* gif)
       return damaged(gif->Error);
 
    const U32 screenW = U32(gif->SWidth), screenH = U32(gif->SHeight);
-   const bool transparent = transparentIndex >= 0;
-   const GBitmap::BitmapFormat format = transparent ? GBitmap::RGBA : GBitmap::RGB;
    const GifImageDesc& desc = gif->Image;
    const U32 imageW = desc.Width > 0 ? U32(desc.Width) : screenW;
    const U32 imageH = desc.Height > 0 ? U32(desc.Height) : screenH;
+   const U32 left = U32(desc.Left), top = U32(desc.Top);
+   // Tools that save a transparent picture store only its opaque part and
+   // place it on the screen; the screen around an image is clear, as other
+   // readers show it, whatever its background colour says.
+   const bool covers = left == 0 && top == 0 && imageW >= screenW && imageH >= screenH;
+   const bool transparent = transparentIndex >= 0;
+   const GBitmap::BitmapFormat format = transparent || !covers ? GBitmap::RGBA : GBitmap::RGB;
    if (!GBitmap::isReadableSize(screenW, screenH, GBitmap::bytesPerPixelOf(format)) ||
        !GBitmap::isReadableSize(imageW, imageH, 1))
       return GBitmap::refuse("GIF of %u x %u pixels", screenW, screenH);
@@ -84,7 +91,8 @@ bool decodeGif(GBitmap& bitmap, GifFileType* gif)
    }
 
    bitmap.allocateBitmap(screenW, screenH, false, format);
-   const U32 left = U32(desc.Left), top = U32(desc.Top);
+   if (!covers)
+      std::memset(bitmap.getBits(), 0, bitmap.byteSize);
    const U32 bpp = bitmap.getBytesPerPixel();
    // The image is clipped to the screen; indices beyond the colour map read
    // as black rather than past its end.

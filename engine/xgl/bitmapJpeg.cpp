@@ -21,12 +21,30 @@ struct ErrorManager
    jmp_buf jump;
 };
 
+/// The kind of a sound JPEG that libjpeg stops at for want of the coding
+/// process or sample size, or null when the error is a damaged file's.
+const char* unsupportedKind(const jpeg_error_mgr& err)
+{
+   if (err.msg_code == JERR_BAD_PRECISION && err.msg_parm.i[0] == 12)
+      return "12-bit JPEG";
+   // Start-of-frame markers 0xC3 and 0xCB begin the lossless process.
+   if (err.msg_code == JERR_SOF_UNSUPPORTED && (err.msg_parm.i[0] == 0xC3 || err.msg_parm.i[0] == 0xCB))
+      return "lossless JPEG";
+   return nullptr;
+}
+
 [[noreturn]] void errorExit(j_common_ptr cinfo)
 {
-   (*cinfo->err->output_message)(cinfo);
-   char text[JMSG_LENGTH_MAX];
-   (*cinfo->err->format_message)(cinfo, text);
-   GBitmap::refuse("damaged JPEG: %s", text);
+   // A file of a kind the engine does not read is no damaged file, and its
+   // refusal says all there is to say of it.
+   if (const char* kind = unsupportedKind(*cinfo->err))
+      GBitmap::refuse("%s", kind);
+   else {
+      (*cinfo->err->output_message)(cinfo);
+      char text[JMSG_LENGTH_MAX];
+      (*cinfo->err->format_message)(cinfo, text);
+      GBitmap::refuse("damaged JPEG: %s", text);
+   }
    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 

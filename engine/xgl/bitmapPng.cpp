@@ -163,10 +163,9 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
    png_set_interlace_handling(png);
    png_read_update_info(png, info);
 
-   if (h > GBitmap::MaxPngRows) {
-      Con::errorf("Error, cannot load pngs taller than 2048 pixels!");
+   // Said once, by whoever asked for the file, not at every attempt to read it.
+   if (h > GBitmap::MaxPngRows)
       return GBitmap::refuse("PNG taller than 2048 pixels");
-   }
    const U32 bpp = GBitmap::bytesPerPixelOf(format);
    const png_size_t rowBytes = png_get_rowbytes(png, info);
    if (!GBitmap::isReadableSize(w, h, bpp) || rowBytes != png_size_t(w) * bpp)

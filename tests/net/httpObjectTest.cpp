@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -156,6 +157,99 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
       EXPECT_EQ(events(), "Web.onLine(ab)\n");
       EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingBody);
       http->deleteObject();
+   }
+}
+
+namespace
+{
+/// `text` deflated in gzip's framing (window bits 31) or zlib's (15).
+std::string compressed(const std::string& text, int windowBits)
+{
+   z_stream z{};
+   deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+   std::string out(deflateBound(&z, uLong(text.size())), '\0');
+   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+   z.avail_in = uInt(text.size());
+   z.next_out = reinterpret_cast<Bytef*>(out.data());
+   z.avail_out = uInt(out.size());
+   deflate(&z, Z_FINISH);
+   out.resize(z.total_out);
+   deflateEnd(&z);
+   return out;
+}
+
+/// `body` in chunks of `size` bytes, then the last chunk.
+std::string inChunks(const std::string& body, size_t size)
+{
+   std::string out;
+   for (size_t at = 0; at < body.size(); at += size) {
+      const std::string piece = body.substr(at, size);
+      char head[16];
+      std::snprintf(head, sizeof(head), "%zx\r\n", piece.size());
+      out += head + piece + "\r\n";
+   }
+   return out + "0\r\n\r\n";
+}
+} // namespace
+
+// Interim answers before the final one are dropped, their headers with them;
+// a compressed body arrives as its text, however it is split; a body in a
+// coding not read here, or damaged, never reaches "onLine": a line says why
+// and the connection closes.
+TEST_F(HTTPObjectTest, InterimAnswersAndContentCodings)
+{
+   const std::string text = "ab\ncd\n" + std::string(40000, 'x') + "\nend";
+   const std::string lines =
+      "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(" + std::string(40000, 'x') + ")\nWeb.onLine(end)\n";
+   const std::string gzip = compressed(text, 31);
+   const std::string length = "Content-Length: " + std::to_string(gzip.size()) + "\r\n\r\n";
+   struct Case
+   {
+      const char* what;
+      std::string answer;
+      std::string events;
+      const char* printed;
+   };
+   const Case cases[] = {
+      {"interim heads", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nContent-Length: 0\r\n\r\n"
+                        "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nab\ncd\nmore",
+       "Web.onLine(ab)\nWeb.onLine(cd)\n", nullptr},
+      {"gzip of declared length", "HTTP/1.1 200 OK\r\nContent-Encoding: X-Gzip\r\n" + length + gzip + "more", lines,
+       nullptr},
+      {"deflate in chunks", "HTTP/1.1 200 OK\r\nContent-Encoding: Deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                               inChunks(compressed(text, 15), 7), lines, nullptr},
+      {"identity", "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Length: 3\r\n\r\nab\n",
+       "Web.onLine(ab)\n", nullptr},
+      {"brotli", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\n" + length + gzip, "Web.onDisconnect()\n",
+       "HTTPObject Web: the answer's body is in the content coding \"br\", which is not read here;"
+       " the connection is closed."},
+      {"two codings", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Encoding: identity, br\r\n" + length + gzip,
+       "Web.onDisconnect()\n", "in the content coding \"gzip, br\""},
+      {"damaged gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 6\r\n\r\nab\ncd\n",
+       "Web.onDisconnect()\n", "HTTPObject Web: the answer's gzip body is damaged ("},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      // Whole, and byte by byte.
+      for (bool bytewise : {false, true}) {
+         Con::setVariable("$events", "");
+         printed().clear();
+         HTTPObject* http = web();
+         if (bytewise)
+            for (char ch : c.answer)
+               feed(http, std::string(1, ch));
+         else
+            feed(http, c.answer);
+         EXPECT_EQ(events(), c.events) << (bytewise ? "byte by byte" : "whole");
+         EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingDone);
+         if (c.printed) {
+            bool said = false;
+            for (const PrintedLine& line : printed())
+               said = said || line.text.find(c.printed) != std::string::npos;
+            EXPECT_TRUE(said) << c.printed;
+         }
+         http->deleteObject();
+      }
    }
 }
 

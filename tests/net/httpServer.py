@@ -19,17 +19,28 @@ Pages:
               a chunked body with a trailer, and an 18-byte body of declared
               length: the connection stays open even though the request asks
               to close, as some servers keep it
+  /interim    a 100 Continue and a 103 Early Hints head before the final
+              answer, a body of declared length on a connection kept open
+  /gzip, /gzipChunked, /deflate
+              CODED_BODY sent compressed though the request never asked for
+              it: gzip of declared length, gzip in 100-byte chunks, zlib's
+              deflate of declared length; the connection stays open
+  /brotli, /badGzip
+              a body in a coding the engine does not read, and a body that
+              claims gzip but is plain text
 """
 import http.server
 import os
 import subprocess
 import sys
 import threading
+import zlib
 
 KEEP_ALIVE_BODY = b"first line\nlast line without end"
 SHORT_BODY = b"Hello from Python!"
 DECLARED_BODY = b"12345\nabc"
 LONG_LINE = b"0123456789" * 7000
+CODED_BODY = b"short\n" + LONG_LINE + b"\r\nend, unended"
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -50,6 +61,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.end_headers()
         self.wfile.write(body)
+
+    def coded(self, coding, body):
+        """An answer of declared length in a content coding, on a connection
+        kept open."""
+        self.declared(body, ("Content-Encoding", coding))
+        self.close_connection = False
 
     def chunked(self, head, pieces, trailer=""):
         """A chunked answer: the status line and headers as given, one chunk
@@ -91,10 +108,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 pass
             self.close_connection = True
+        elif self.path == "/interim":
+            self.raw("HTTP/1.1 100 Continue\r\n\r\n"
+                     "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n")
+            self.wfile.flush()
+            self.declared(b"after the hints\nlast line")
+            self.close_connection = False
+        elif self.path == "/gzip":
+            self.coded("gzip", gzipped(CODED_BODY))
+        elif self.path == "/gzipChunked":
+            body = gzipped(CODED_BODY)
+            self.chunked("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+                         [body[i:i + 100] for i in range(0, len(body), 100)])
+            self.close_connection = False
+        elif self.path == "/deflate":
+            self.coded("deflate", zlib.compress(CODED_BODY))
+        elif self.path == "/brotli":
+            self.coded("br", b"\x1b\x0b\x00\xf8\xa5\x40\xc2\xa2")
+        elif self.path == "/badGzip":
+            self.coded("gzip", b"plain text, not gzip\n")
         elif self.path == "/echo":
             self.declared(("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode())
         else:
             self.send_error(404)
+
+
+def gzipped(data):
+    """gzip's framing around deflate, as a web server writes it."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, 16 + zlib.MAX_WBITS)
+    return packer.compress(data) + packer.flush()
 
 
 def main():

@@ -300,7 +300,9 @@ TEST_F(BitmapFileTest, PngRowLimitAndDamage)
       GBitmap b;
       EXPECT_EQ(readWith(b, &GBitmap::readPNG, makePng(s)), rows == 2048) << rows;
    }
-   EXPECT_TRUE(wasPrinted("Error, cannot load pngs taller than 2048 pixels!"));
+   // The reader only says why; whoever asked for the file prints it, once.
+   EXPECT_STREQ(GBitmap::getReadRefusal(), "PNG taller than 2048 pixels");
+   EXPECT_FALSE(wasPrinted("taller than 2048"));
 
    // Using the frame allocator when it exists, and giving all of it back.
    if (!FrameAllocator::getSize())
@@ -463,7 +465,7 @@ TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
    EXPECT_EQ(c, ColorI(90, 103, 252));
 
    // Transparent index 5 in the graphic control block: RGBA, index 5 clear;
-   // a smaller image leaves the rest of the screen at the fill value.
+   // the screen around a smaller image is clear.
    GifSpec keyed{4, 3, 0, 1, 1, 2, 2, {5, 1, 2, 5}};
    keyed.transparent = 5;
    GBitmap b;
@@ -474,9 +476,9 @@ TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
    b.getColor(2, 1, c);
    EXPECT_EQ(c, ColorI(30, 101, 254, 255));
    b.getColor(0, 0, c);
-   EXPECT_EQ(c, ColorI(255, 255, 255, 255));
+   EXPECT_EQ(c, ColorI(0, 0, 0, 0));
    b.getColor(3, 2, c);
-   EXPECT_EQ(c, ColorI(255, 255, 255, 255));
+   EXPECT_EQ(c, ColorI(0, 0, 0, 0));
 
    // The screen's background index is only a colour: its pixels are drawn.
    GifSpec background{2, 1, 5, 0, 0, 2, 1, {5, 1}};
@@ -495,7 +497,8 @@ TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
       EXPECT_EQ(c.green, 100 + y) << y;
    }
 
-   // An image placed past the screen's edge is clipped to it.
+   // An image placed past the screen's edge is clipped to it; without a
+   // transparent colour the screen around it is clear all the same.
    Bytes file = makeGif(GifSpec{3, 3, 0, 0, 0, 3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}});
    const size_t desc = 13 + 8 * 3; // header, global map
    size_t at = desc;
@@ -506,10 +509,11 @@ TEST_F(BitmapFileTest, GifFirstImageOnItsScreen)
    file[at + 3] = 2; // top
    GBitmap clipped;
    ASSERT_TRUE(readWith(clipped, &GBitmap::readGIF, file));
+   EXPECT_EQ(clipped.getFormat(), GBitmap::RGBA);
    clipped.getColor(2, 2, c);
-   EXPECT_EQ(c, ColorI(30, 101, 254));
+   EXPECT_EQ(c, ColorI(30, 101, 254, 255));
    clipped.getColor(1, 1, c);
-   EXPECT_EQ(c, ColorI(255, 255, 255));
+   EXPECT_EQ(c, ColorI(0, 0, 0, 0));
 
    Bytes good = makeGif(opaque);
    for (const Bytes& damaged : {Bytes(good.begin(), good.begin() + 30), Bytes{'G', 'I', 'F', '8', '9', 'a'}, Bytes()}) {

@@ -41,7 +41,13 @@ $Images::table =
    "os2.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
    "os2Palette.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
    "gce.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::backdrop @ "\t2\n" @
-   "background.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::green @ "\t2";
+   "background.gif\t32 16\t" @ $Images::red @ "\t" @ $Images::green @ "\t2\n" @
+   // Images smaller than their screen, with and without a transparent
+   // colour: the screen outside them is clear.
+   "offset.gif\t32 16\t" @ $Images::backdrop @ "\t" @ $Images::red @ "\t2\n" @
+   "positioned.gif\t32 16\t" @ $Images::blue @ "\t" @ $Images::backdrop @ "\t2\n" @
+   // Past the rows a PNG may have, as a JPEG it loads (drawn squeezed).
+   "tall.jpeg\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8";
 
 function expectPixel(%what, %x, %y, %colour, %tolerance)
 {
@@ -68,8 +74,8 @@ function showPictures()
    for (%i = 0; %i < %count; %i++) {
       %row = getRecord($Images::table, %i);
       %file = getField(%row, 0);
-      %x = 20 + (%i % 5) * 60;
-      %y = 20 + mFloor(%i / 5) * 60;
+      %x = 20 + (%i % 6) * 60;
+      %y = 20 + mFloor(%i / 6) * 60;
       %out = captureOutput("Screen.add(new GuiBitmapCtrl() { profile = PictureProfile; bitmap = \"" @
                            $Images::dir @ %file @ "\"; position = \"" @ %x SPC %y @ "\"; extent = \"" @
                            getField(%row, 1) @ "\"; });");
@@ -135,6 +141,9 @@ function refusals()
             "offsetInHeaders.bmp\tnot supported (damaged BMP: its rows would start at byte 20, inside its headers)\n" @
             "offsetPastEnd.bmp\tnot supported (damaged BMP: its rows would start at byte 2590, past its end)\n" @
             "overLimit.png\tnot supported (PNG of 8200 x 8200 pixels, over the limit of 67108864 pixels)\n" @
+            "tall.png\tnot supported (PNG taller than 2048 pixels)\n" @
+            "lossless.jpg\tnot supported (lossless JPEG)\n" @
+            "twelveBit.jpg\tnot supported (12-bit JPEG)\n" @
             "nothing.png\tCould not locate texture";
    for (%i = 0; %i < getRecordCount(%table); %i++) {
       %path = $Images::dir @ getField(getRecord(%table, %i), 0);
