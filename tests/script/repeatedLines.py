@@ -5,6 +5,7 @@ three times in a row; the further copies are counted, and one line gives
 the count when a different line comes or the game ends. Lines printed a few
 times stay as they are."""
 import os
+import shutil
 import sys
 
 import gameProcess
@@ -64,6 +65,7 @@ def main():
         failures += 1
         print("FAIL: console.log is %d bytes (at most %d expected) and holds:\n%s\nexpected:\n%s"
               % (size, MAX_LOG_SIZE, "\n".join(logged[:40]), "\n".join(EXPECTED)))
+    shutil.rmtree(folder, ignore_errors=True)
     return gameProcess.verdict(failures, checks)
 
 
