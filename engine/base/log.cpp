@@ -13,7 +13,18 @@ namespace
 bool sMainThreadKnown = false;
 std::thread::id sMainThread;
 bool sTerminalEcho = true;
+Con::TerminalWriter sTerminalWriter = nullptr;
 U32 sPrintIndent = 0;
+
+// A line printed over and over (a script error inside a runaway loop) would
+// fill the disk and scroll everything else away: the terminal and the log
+// file get its first copies, then only a count, written once another line
+// comes or the output ends. Consumers and the log buffer see every copy.
+const U32 WrittenCopies = 3;
+char sLastMessage[Con::MaxLineLength];
+bool sHaveLastMessage = false;
+U32 sCopies = 0;
+U32 sUnwrittenCopies = 0;
 
 Vector<Con::ConsumerCallback>& consumers()
 {
@@ -131,6 +142,11 @@ void Con::setTerminalEcho(bool enabled)
    sTerminalEcho = enabled;
 }
 
+void Con::setTerminalWriter(TerminalWriter writer)
+{
+   sTerminalWriter = writer;
+}
+
 void Con::setPrintIndent(U32 spaces)
 {
    sPrintIndent = spaces;
@@ -141,6 +157,50 @@ bool& Con::logBufferEnabled()
    return sLogBufferEnabled;
 }
 
+namespace
+{
+void writeToTerminal(const char* text)
+{
+   if (sTerminalWriter)
+      sTerminalWriter(text);
+   else if (sTerminalEcho) {
+      // Flushed per line so a piped or killed game never loses its last words.
+      Str::print("%s\n", text);
+      std::fflush(stdout);
+   }
+}
+
+// Whether the terminal and the log file get this message: false for a copy
+// of the message before it beyond the first few.
+bool countCopies(const char* message)
+{
+   if (sHaveLastMessage && !Str::compare(message, sLastMessage)) {
+      if (++sCopies < WrittenCopies)
+         return true;
+      sUnwrittenCopies++;
+      return false;
+   }
+   Con::endRepeatedLine();
+   Str::copyN(sLastMessage, message, sizeof(sLastMessage) - 1);
+   sLastMessage[sizeof(sLastMessage) - 1] = 0;
+   sHaveLastMessage = true;
+   return true;
+}
+}
+
+void Con::endRepeatedLine()
+{
+   sHaveLastMessage = false;
+   sCopies = 0;
+   if (!sUnwrittenCopies)
+      return;
+   char count[96];
+   Str::format(count, sizeof(count), "(the line above was repeated %u more times)", sUnwrittenCopies);
+   sUnwrittenCopies = 0;
+   writeToTerminal(count);
+   log(count);
+}
+
 void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format, va_list args)
 {
    char buffer[MaxLineLength];
@@ -149,14 +209,12 @@ void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type,
       buffer[i] = ' ';
    Str::formatV(buffer + offset, sizeof(buffer) - offset, format, args);
 
+   const bool written = countCopies(buffer);
    Vector<ConsumerCallback>& list = consumers();
    for (U32 i = 0; i < list.size(); i++)
       list[i](level, buffer);
-   if (sTerminalEcho) {
-      // Flushed per line so a piped or killed game never loses its last words.
-      Str::print("%s\n", buffer);
-      std::fflush(stdout);
-   }
+   if (written)
+      writeToTerminal(buffer);
 
    if (!sLogBufferEnabled && !sLogMode)
       return;
@@ -173,7 +231,8 @@ void Con::printMessage(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type,
       bool more = *end == '\n';
       *end = 0;
 
-      log(line);
+      if (written)
+         log(line);
       if (sLogBufferEnabled && !sLogBufferLocked) {
          if (logBuffer().size() >= MaxLogLines)
             dropOldestLogLines();
@@ -287,6 +346,8 @@ void Con::setLogMode(S32 mode)
 {
    if ((mode & 3) == (sLogMode & 3))
       return;
+   // A count still open belongs to the log being left.
+   endRepeatedLine();
    sLogFileRefused = false;
    if (mode && !sLogMode)
       sNewLogFile = true;

@@ -49,9 +49,18 @@ void errorfType(ConsoleLogEntry::Type type, const char* format, ...) __attribute
 void addConsumer(ConsumerCallback consumer);
 void removeConsumer(ConsumerCallback consumer);
 
-/// Echo of every printed line to the terminal (standard output). On by default;
-/// the console window takes this over once it exists.
+/// Echo of every printed line to the terminal (standard output). On by default.
 void setTerminalEcho(bool enabled);
+/// Where the terminal's lines go instead of standard output (the console
+/// window, while it is shown); null for standard output again.
+typedef void (*TerminalWriter)(const char* line);
+void setTerminalWriter(TerminalWriter writer);
+
+/// A message printed again and again reaches the terminal and the log file
+/// only its first three times in a row; the further copies are counted, and
+/// "(the line above was repeated N more times)" is written there once a
+/// different message comes or this is called (when the output ends).
+void endRepeatedLine();
 
 /// Spaces put in front of every printed line (the script trace's call depth).
 void setPrintIndent(U32 spaces);

@@ -6,6 +6,7 @@
 
 #include "audio/audio.h"
 #include "script/console.h"
+#include "script/scriptScanner.h"
 #include "sim/simBase.h"
 #include "remote/telnetConsole.h"
 #include "remote/telnetDebugger.h"
@@ -259,10 +260,15 @@ bool runEntryScript(S32 argc, const char** argv)
    stream.close();
    // The statements before a syntax error have run, but the game they were
    // to set up is missing the rest: it ends rather than idle with no window.
-   bool syntaxError = false;
-   Con::evaluate(script, false, fileName, &syntaxError);
+   // A script holding a NUL byte is refused before any of it runs.
+   bool compiled = !ScriptScanner::holdsNulByte(fileName, script, read ? size : 0);
+   if (compiled) {
+      bool syntaxError = false;
+      Con::evaluate(script, false, fileName, &syntaxError);
+      compiled = !syntaxError;
+   }
    delete[] script;
-   if (syntaxError) {
+   if (!compiled) {
       char message[1024];
       Str::format(message, sizeof(message), "The entry script \"%s\" did not compile.", fileName);
       Platform::alertOK("Error", message);

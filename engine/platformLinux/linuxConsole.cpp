@@ -23,13 +23,13 @@ TerminalConsole* gTerminalConsole = nullptr;
 
 namespace
 {
-TerminalConsole* sConsumerTarget = nullptr;
+TerminalConsole* sShownConsole = nullptr;
 Platform::ConsoleCompleter sCompleter = nullptr;
 
-void consumeLine(U32, const char* line)
+void writeLine(const char* line)
 {
-   if (sConsumerTarget)
-      sConsumerTarget->printLine(line);
+   if (sShownConsole)
+      sShownConsole->printLine(line);
 }
 
 const char* prompt()
@@ -41,16 +41,14 @@ const char* prompt()
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd) : mInputFd(inputFd), mOutputFd(outputFd)
 {
-   sConsumerTarget = this;
-   Con::addConsumer(&consumeLine);
+   sShownConsole = this;
 }
 
 TerminalConsole::~TerminalConsole()
 {
    enable(false);
-   Con::removeConsumer(&consumeLine);
-   if (sConsumerTarget == this)
-      sConsumerTarget = nullptr;
+   if (sShownConsole == this)
+      sShownConsole = nullptr;
    delete mSavedTerminal;
 }
 
@@ -59,8 +57,8 @@ void TerminalConsole::enable(bool enabled)
    if (enabled == mEnabled)
       return;
    mEnabled = enabled;
-   // The console window shows every line itself, so the plain echo stops.
-   Con::setTerminalEcho(!enabled);
+   // The console window shows the terminal's lines itself, above its prompt.
+   Con::setTerminalWriter(enabled ? &writeLine : nullptr);
    if (!enabled) {
       setRawMode(false);
       return;

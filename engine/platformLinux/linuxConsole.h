@@ -36,7 +36,8 @@ public:
 
    void enable(bool enabled);
    bool isEnabled() const { return mEnabled; }
-   /// The console consumer: the line above a redrawn prompt and partial input.
+   /// A console line while the console is shown: above a redrawn prompt and
+   /// partial input.
    void printLine(const char* text);
    /// Handles whatever input is waiting; never blocks.
    void process();

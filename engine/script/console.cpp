@@ -93,6 +93,7 @@ void Con::shutdown()
 {
    sActive = false;
    Settings::setStore(nullptr);
+   endRepeatedLine();
    closeLogFile();
    Namespace::shutdown();
 }

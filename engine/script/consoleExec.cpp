@@ -6,6 +6,7 @@
 #include "script/consoleConstructor.h"
 #include "script/consoleInternal.h"
 #include "script/scriptFiles.h"
+#include "script/scriptScanner.h"
 #include "core/stream.h"
 #include "platform/gameInterface.h"
 #include "base/str.h"
@@ -106,7 +107,7 @@ ConsoleFunction(compile, bool, 2, 2, "compile(fileName)")
       Con::errorfType(ConsoleLogEntry::Script, "compile: invalid script file %s.", expanded);
       return false;
    }
-   if (!mayWriteCompiled(compiledName))
+   if (ScriptScanner::holdsNulByte(expanded, text.data(), U32(text.size())) || !mayWriteCompiled(compiledName))
       return false;
    Con::printf("Compiling %s...", expanded);
    CodeBlock* block = new CodeBlock;
@@ -166,6 +167,8 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       std::string text(size, '\0');
       if (size)
          Game->journalRead(size, text.data());
+      if (ScriptScanner::holdsNulByte(expanded, text.data(), size))
+         return false;
       Con::printf("Executing (journal-read) %s.", expanded);
       bool syntaxError = false;
       (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0, &syntaxError);
@@ -213,6 +216,8 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
          Game->journalWrite(U32(text.size()));
          Game->journalWrite(U32(text.size()), text.data());
       }
+      if (ScriptScanner::holdsNulByte(expanded, text.data(), U32(text.size())))
+         return false;
       if (useCompiled) {
          Con::printf("Compiling %s...", expanded);
          CodeBlock* block = new CodeBlock;

@@ -7,6 +7,7 @@
 
 #include "script/compiler.h"
 #include "script/scriptTokens.h"
+#include "base/log.h"
 #include "base/str.h"
 
 namespace
@@ -88,20 +89,29 @@ InternedString internRange(U32 start, U32 end)
    return StringTable->insert(buffer, false);
 }
 
+// Lines end with a line feed, a carriage return and a line feed, or a
+// carriage return alone (as editors set to classic Mac endings save them):
+// true for the character that ends a line, counted once per line end.
+inline bool endsLine(U32 i)
+{
+   const char c = at(i);
+   return c == '\n' || (c == '\r' && at(i + 1) != '\n');
+}
+
 void skipBlanksAndComments()
 {
    for (;;) {
       char c = at(sPos);
-      if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
-         sPos++;
-      }
-      else if (c == '\n') {
+      if (endsLine(sPos)) {
          sPos++;
          sLine++;
       }
+      else if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
+         sPos++;
+      }
       else if (c == '/' && at(sPos + 1) == '/') {
          sPos += 2;
-         while (sPos < sLength && at(sPos) != '\n')
+         while (sPos < sLength && at(sPos) != '\n' && at(sPos) != '\r')
             sPos++;
       }
       else if (c == '/' && at(sPos + 1) == '*') {
@@ -112,10 +122,10 @@ void skipBlanksAndComments()
                scriptSyntaxError("unexpected end of file found in comment");
                break;
             }
-            sPos++;
-            if (d == '\n')
+            if (endsLine(sPos))
                sLine++;
-            else if (d == '*' && at(sPos) == '/') {
+            sPos++;
+            if (d == '*' && at(sPos) == '/') {
                sPos++;
                break;
             }
@@ -136,8 +146,9 @@ U32 matchQuoted(char quote)
       if (c == quote)
          return i + 1;
       if (c == '\\') {
+         // A backslash does not carry a literal over a line end.
          char d = at(i + 1);
-         if (d == '\n' || (d == 0 && i + 1 >= sLength))
+         if (d == '\n' || d == '\r' || (d == 0 && i + 1 >= sLength))
             return 0;
          i += 2;
          continue;
@@ -216,6 +227,10 @@ S32 op(U32 length, S32 token, ScriptScanner::Value& value)
 void ScriptScanner::installText(const char* text, InternedString fileName)
 {
    sText = text ? text : "";
+   // Editors that save UTF-8 "with signature" put a byte-order mark first:
+   // it marks the encoding and is no part of the script.
+   if (sText[0] == '\xEF' && sText[1] == '\xBB' && sText[2] == '\xBF')
+      sText += 3;
    sLength = U32(std::strlen(sText));
    sPos = 0;
    sReadPos = 0;
@@ -247,6 +262,20 @@ const char* ScriptScanner::text()
 U32 ScriptScanner::readPosition()
 {
    return sReadPos;
+}
+
+bool ScriptScanner::holdsNulByte(const char* fileName, const char* text, U32 length)
+{
+   const char* nul = static_cast<const char*>(std::memchr(text, 0, length));
+   if (!nul)
+      return false;
+   S32 line = 1;
+   for (const char* p = text; p < nul; p++)
+      if (*p == '\n' || (*p == '\r' && p[1] != '\n'))
+         line++;
+   Con::errorfType(ConsoleLogEntry::Script, "%s Line: %d - NUL byte in the script text: the file is refused.",
+                   fileName, line);
+   return true;
 }
 
 S32 ScriptScanner::lex(Value& value)

@@ -24,6 +24,12 @@ InternedString currentFileName();
 /// The installed text and how far into it the scanner has read.
 const char* text();
 U32 readPosition();
+
+/// Text read from a script file reaches the compiler as a terminated string,
+/// so a NUL byte in it would silently end the script there. True, after an
+/// error line naming the file and the byte's line, when the `length` bytes
+/// of `text` hold one.
+bool holdsNulByte(const char* fileName, const char* text, U32 length);
 }
 
 /// Resolves the escapes of a literal's text in place; false when invalid.

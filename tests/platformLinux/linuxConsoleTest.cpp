@@ -100,6 +100,16 @@ TEST_F(ConsoleWindowTest, LinesStandAboveThePromptAndTheTypedText)
    EXPECT_EQ(shown(), "\rone^two\n% ab");
 }
 
+TEST_F(ConsoleWindowTest, ARepeatedLineIsShownThreeTimesThenCounted)
+{
+   console->enable(true);
+   shown();
+   for (int i = 0; i < 6; i++)
+      Con::printf("again");
+   Con::printf("done");
+   EXPECT_EQ(shown(), "\ragain\n% \ragain\n% \ragain\n% \r(the line above was repeated 3 more times)\n% \rdone\n% ");
+}
+
 TEST_F(ConsoleWindowTest, FinishedLinesBecomeConsoleEvents)
 {
    console->enable(true);

@@ -229,6 +229,28 @@ TEST_F(ConsoleLogFileTest, ModeFiveDumpsTheLogBufferFirst)
    EXPECT_EQ(lines[11], "now");
 }
 
+TEST_F(ConsoleLogFileTest, RepeatedLinesAreCountedInTheFileButReachEveryConsumer)
+{
+   const U32 start = logCount();
+   Con::setLogMode(2);
+   for (int i = 0; i < 10; i++)
+      Con::printf("same");
+   Con::printf("other");
+   for (int i = 0; i < 5; i++)
+      Con::printf("again");
+   // The count of a line still repeating goes into the log being closed.
+   Con::setLogMode(0);
+
+   std::vector<std::string> lines = splitCrLf(readLog());
+   if (!lines.empty() && lines[0].rfind("//---", 0) == 0)
+      lines.erase(lines.begin());
+   EXPECT_EQ(lines, (std::vector<std::string>{"same", "same", "same", "(the line above was repeated 7 more times)",
+                                              "other", "again", "again", "again",
+                                              "(the line above was repeated 2 more times)"}));
+   EXPECT_EQ(printed().size(), 16u);
+   EXPECT_EQ(logLinesSince(start).size(), 16u);
+}
+
 TEST_F(ConsoleTest, TheInMemoryLogKeepsOnlyItsNewestLines)
 {
    for (U32 i = 0; i < 50000; i++)

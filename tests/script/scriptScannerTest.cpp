@@ -88,6 +88,11 @@ TEST(ScriptScanner, TokensByLongestMatch)
       {"# ` \\ $ $1", "ILLEGAL ILLEGAL ILLEGAL ILLEGAL ILLEGAL i1"},
       {"\"open 'x", "ILLEGAL open ILLEGAL x"},
       {"a // comment\n /* block\n */ b", "a b"},
+      // A comment, and a literal, end at a carriage return alone too; a
+      // byte-order mark is skipped only where the text starts.
+      {"a // comment\rb // c\r\nc", "a b c"},
+      {"\xEF\xBB\xBF" "a \xEF\xBB\xBF", "a ILLEGAL ILLEGAL ILLEGAL"},
+      {"\"a\\\rb\"", "ILLEGAL a ILLEGAL b ILLEGAL"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(lexAll(c.text), c.tokens) << c.text;
@@ -156,4 +161,15 @@ TEST(ScriptScanner, CountsLinesInBlanksAndBlockComments)
    EXPECT_EQ(ScriptScanner::currentLine(), 1);
    ScriptScanner::lex(v);
    EXPECT_EQ(ScriptScanner::currentLine(), 5);
+
+   // Every style of line end counts once: line feed, carriage return and
+   // line feed, carriage return alone (classic Mac), in blanks and comments.
+   const char* texts[] = {"a\n// c\n/* d\n */\nb", "a\r\n// c\r\n/* d\r\n */\r\nb", "a\r// c\r/* d\r */\rb",
+                          "a\r\r\n// c\n/* d */\rb"};
+   for (const char* text : texts) {
+      ScriptScanner::installText(text, nullptr);
+      ScriptScanner::lex(v);
+      EXPECT_EQ(ScriptScanner::lex(v), ScriptToken::Identifier) << text;
+      EXPECT_EQ(ScriptScanner::currentLine(), 5) << text;
+   }
 }

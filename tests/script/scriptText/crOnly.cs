@@ -1,0 +1,1 @@
+// Saved with carriage returns alone between lines./* A block comment   over two lines. */echo("crOnly.cs ran to its end");unknownOnLineFive();quit();

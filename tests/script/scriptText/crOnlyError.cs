@@ -1,0 +1,1 @@
+// Saved with carriage returns alone between lines.echo("crOnlyError.cs ran");$a = ;
