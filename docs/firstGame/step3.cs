@@ -9,7 +9,14 @@ function resetCanvas()
 }
 
 // The window, and what it shows: a scene seen through a scene window.
-createCanvas("Bounce");
+// createCanvas gives no window when another copy of the game has it open, or
+// when there is no display: the game then closes before it makes anything
+// that needs the window.
+if (!createCanvas("Bounce")) {
+   echo("No window (another copy is running, or there is no display): Bounce closes.");
+   quit();
+   return;
+}
 // Profiles give controls their look; every profile starts from GuiDefaultProfile.
 // The screen behind the scene is opaque: each frame starts from a clean background.
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 20; fontColor = "255 255 255"; };

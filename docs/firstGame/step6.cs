@@ -9,7 +9,14 @@ function resetCanvas()
 }
 
 // The window, and what it shows: a scene seen through a scene window.
-createCanvas("Bounce");
+// createCanvas gives no window when another copy of the game has it open, or
+// when there is no display: the game then closes before it makes anything
+// that needs the window.
+if (!createCanvas("Bounce")) {
+   echo("No window (another copy is running, or there is no display): Bounce closes.");
+   quit();
+   return;
+}
 // Profiles give controls their look; every profile starts from GuiDefaultProfile.
 // The screen behind the scene is opaque: each frame starts from a clean background.
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 20; fontColor = "255 255 255"; };
@@ -64,13 +71,26 @@ new plxStaticSprite(Ball) {
 };
 Ball.setWorldLimit(BOUNCE, -50, -37.5, 50, 37.5, true);
 
+// onCollision is raised in every step of the scene while the ball touches
+// the paddle: a touch is one hit, scored in the step it begins.
 function Ball::onCollision(%this, %other)
 {
    if (%other != Paddle.getId())
       return;
+   %this.touching = true;
+   if (%this.touched)
+      return;
    $score++;
    alxPlay(HitSound);
    showScore();
+}
+
+// Raised after each step of the scene: the ball keeps whether it touched the
+// paddle in the step just over.
+function Scene::onUpdateScene(%this)
+{
+   Ball.touched = Ball.touching;
+   Ball.touching = false;
 }
 
 function Ball::onWorldLimit(%this, %mode, %wall)

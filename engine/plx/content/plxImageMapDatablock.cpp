@@ -289,8 +289,15 @@ bool plxImageMapDatablock::compile()
    char code[16];
    Str::format(code, sizeof(code), "%d", error);
    raiseCallback("onImageMapError", 4, getNameText(), code, text);
-   if (Con::getBoolVariable("$pref::PLX::imageMapEchoErrors", true))
+   if (Con::getBoolVariable("$pref::PLX::imageMapEchoErrors", true)) {
       Con::printf("ImageMap(%s) Error: '%s' (%d)", getNameText(), text, error);
+      // The texture size is the window's: a script that declares its image
+      // maps first, as datablocks often are, learns why and what to do.
+      if (error == ErrorInvalidHardwareSize && getHardwareMaxTextureSize() == 0)
+         Con::warnf("ImageMap(%s): there is no game window yet; make image maps after createCanvas() has opened "
+                    "it.",
+                    getNameText());
+   }
    return false;
 }
 

@@ -1,5 +1,7 @@
 #include "plx/particles/plxGraphTable.h"
 
+#include <string>
+
 #include "base/log.h"
 #include "base/str.h"
 #include "plx/content/plxContentStream.h"
@@ -49,6 +51,12 @@ void plxGraphTable::selectGraph(const char* name)
    if (!mSelected) {
       mSelectedName = nullptr;
       Con::warnf("%s::selectGraph() - Invalid Graph Selected! (%s)", mClassName, name);
+      // The names are the only way in to a graph, and no page of the game
+      // lists them.
+      std::string names;
+      for (U32 i = 0; i < mCount; i++)
+         (names += ' ') += mBounds[i].name;
+      Con::warnf("%s::selectGraph() - Graphs are:%s", mClassName, names.c_str());
       return;
    }
    mSelectedName = StringTable->insert(name);

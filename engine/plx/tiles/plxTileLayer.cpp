@@ -126,8 +126,10 @@ void plxTileLayer::clearLayer()
 
 bool plxTileLayer::setTileSize(F32 sizeX, F32 sizeY)
 {
-   if (!isValidGrid(1, 1, sizeX, sizeY))
+   if (!isValidGrid(1, 1, sizeX, sizeY)) {
+      Con::warnf("plxTileLayer::setTileSize() - Invalid tile size (%f, %f) ignored!", F64(sizeX), F64(sizeY));
       return false;
+   }
    tileSizeX = sizeX;
    tileSizeY = sizeY;
    const U64 count = U64(tileCountX) * tileCountY;
@@ -439,11 +441,32 @@ const char* plxTileLayer::getTileCustomData(S32 x, S32 y) const
 // ==========================================================================
 // Layer settings and tick
 // ==========================================================================
-void plxTileLayer::setAutoPanPolar(F32 angleDegrees, F32 speed)
+bool plxTileLayer::setPanPosition(F32 x, F32 y)
+{
+   if (!std::isfinite(x) || !std::isfinite(y)) {
+      Con::warnf("plxTileLayer::setPanPosition() - Invalid pan position (%f, %f) ignored!", F64(x), F64(y));
+      return false;
+   }
+   panX = x;
+   panY = y;
+   return true;
+}
+
+bool plxTileLayer::setAutoPan(F32 x, F32 y)
+{
+   if (!std::isfinite(x) || !std::isfinite(y)) {
+      Con::warnf("plxTileLayer::setAutoPan() - Invalid auto-pan speed (%f, %f) ignored!", F64(x), F64(y));
+      return false;
+   }
+   autoPanX = x;
+   autoPanY = y;
+   return true;
+}
+
+bool plxTileLayer::setAutoPanPolar(F32 angleDegrees, F32 speed)
 {
    const F32 angle = angleDegrees * F32(M_PI / 180.0);
-   autoPanX = std::sin(angle) * speed;
-   autoPanY = -std::cos(angle) * speed;
+   return setAutoPan(std::sin(angle) * speed, -std::cos(angle) * speed);
 }
 
 void plxTileLayer::resetLayer()
@@ -562,8 +585,8 @@ bool plxTileLayer::loadBody(plxTileLayer& o, Stream& s, const plxLoadContext& co
    if (!s.canHold(U64(countX) * countY, 1) || !o.createLayer(countX, countY, sizeX, sizeY))
       return false;
    o.setWrap(wrapX, wrapY);
-   o.setPanPosition(panX, panY);
-   o.setAutoPan(autoX, autoY);
+   if (!o.setPanPosition(panX, panY) || !o.setAutoPan(autoX, autoY))
+      return false;
    for (U32 x = 0; x < countX; x++)
       for (U32 y = 0; y < countY; y++) {
          bool present = false;

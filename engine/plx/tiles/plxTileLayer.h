@@ -102,9 +102,12 @@ public:
    const char* getTileCustomData(S32 x, S32 y) const;
 
    void setWrap(bool x, bool y) { wrapX = x; wrapY = y; }
-   void setPanPosition(F32 x, F32 y) { panX = x; panY = y; }
-   void setAutoPan(F32 x, F32 y) { autoPanX = x; autoPanY = y; }
-   void setAutoPanPolar(F32 angleDegrees, F32 speed);
+   /// A pan position or an auto-pan speed that is not a number (NaN or
+   /// infinite) is refused with a warning and false: the pan becomes a cell
+   /// index when the layer is drawn, picked or collided.
+   bool setPanPosition(F32 x, F32 y);
+   bool setAutoPan(F32 x, F32 y);
+   bool setAutoPanPolar(F32 angleDegrees, F32 speed);
    void resetLayer();
 
    // Editor display.

@@ -30,8 +30,10 @@ bool isSet(InternedString text)
 
 PanSplit plxTileLayer::panSplitFor(F64 g, U32 count)
 {
-   // Far beyond any grid the position is pinned, so the index stays an integer.
-   g = std::clamp(g, -1.0e12, 1.0e12);
+   // Far beyond any grid the position is pinned, so the index stays an
+   // integer; no number at all (an infinite pan plus an infinite step) counts
+   // as the start of the grid.
+   g = std::isnan(g) ? 0.0 : std::clamp(g, -1.0e12, 1.0e12);
    PanSplit split;
    if (g >= 0.0) {
       split.first = S64(std::floor(g));

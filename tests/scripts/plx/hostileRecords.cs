@@ -2,6 +2,7 @@
 // anything is made or read for those counts: an emitter file of 1.2 KB whose
 // graph claims 4,096 keys, and a tile layer file of 340 bytes that claims
 // 4,096 by 4,096 cells. Both were saved by the engine and their counts raised.
+// Tile layer records whose pan is no number are refused.
 // Emitter records asking for floods of particles change nothing when refused
 // and are held to the engine's ranges when read.
 exec("plx/support/plxCheck.cs");
@@ -48,4 +49,15 @@ $map = HostileScene.getGlobalTileMap();
 $layer = $map.createTileLayer("4 3", "2 2");
 check("the tile layer file is refused", !$layer.loadTileLayer("plx/records/manyCells.lyr"));
 check("without a grid of its size", $layer.getTileCount() !$= "4096 4096");
+
+// A layer record whose pan or pan speed is no number (4 bytes of a layer the
+// engine saved, made by makeTileLayers.sh) is refused; the whole record loads.
+check("the whole layer loads", $layer.loadTileLayer("plx/records/wholeLayer.lyr"));
+checkEq("with its pan and speed", $layer.getPanPositionX() SPC $layer.getPanPositionY() SPC $layer.getAutoPanX() SPC
+        $layer.getAutoPanY(), "1.25 2.5 0.5 0.75");
+checkPrints("a pan that is no number is refused", "$layer.loadTileLayer(\"plx/records/nanPan.lyr\");",
+            "plxTileLayer::setPanPosition() - Invalid pan position (nan, 2.500000) ignored!");
+checkPrints("so is a pan speed", "$layer.loadTileLayer(\"plx/records/infAutoPan.lyr\");",
+            "plxTileLayer::setAutoPan() - Invalid auto-pan speed (0.500000, inf) ignored!");
+checkEq("and the layer keeps the pan it had", $layer.getPanPositionX() SPC $layer.getPanPositionY(), "1.25 2.5");
 checkDone();

@@ -12,7 +12,8 @@ function has(%text, %line) { return strstr(%text, %line @ "\n") >= 0; }
 // Without a display there is no texture size to measure frames against.
 checkEq("no texture size yet", getPLXMaxTextureSize(), 0);
 %out = captureOutput("datablock plxImageMapDatablock(Headless) { imageName = \"plx/images/square\"; imageMode = FULL; };");
-check("refused without a display", has(%out, "ImageMap(Headless) Error: 'Reported Maximum Hardware Texture Size is invalid!' (11)"));
+check("refused without a display", has(%out, "ImageMap(Headless) Error: 'Reported Maximum Hardware Texture Size is invalid!' (11)\n" @
+      "ImageMap(Headless): there is no game window yet; make image maps after createCanvas() has opened it."));
 check("and not added", !isObject(Headless));
 
 check("createCanvas", createCanvas("Image maps"));

@@ -24,8 +24,20 @@ $second.setBlending(true, "SRC_ALPHA", "ONE");
 checkEq("blending", $second.getBlending(), "1 SRC_ALPHA ONE");
 
 checkPrints("no graph selected", "$fx.addDataKey(1, 2);", "plxParticleEffect::addDataKey() - No Graph Selected!");
+// An unknown graph name is followed by the names there are.
 checkPrints("unknown graph", "$fx.selectGraph(\"nothing\");",
             "plxParticleEffect::selectGraph() - Invalid Graph Selected! (nothing)");
+checkPrints("the effect's graphs listed", "$fx.selectGraph(\"nothing\");",
+            "plxParticleEffect::selectGraph() - Graphs are: particlelife_scale quantity_scale sizex_scale " @
+            "sizey_scale speed_scale spin_scale fixedforce_scale randommotion_scale visibility_scale " @
+            "emissionforce_base emissionforce_var emissionangle_base emissionangle_var emissionarc_base emissionarc_var");
+checkPrints("the emitter's graphs listed", "$first.selectGraph(\"Quantity_base\");",
+            "plxParticleEmitter::selectGraph() - Graphs are: particlelife_base particlelife_var quantity_base " @
+            "quantity_var sizex_base sizex_var sizex_life sizey_base sizey_var sizey_life speed_base speed_var " @
+            "speed_life spin_base spin_var spin_life fixedforce_base fixedforce_var fixedforce_life " @
+            "randommotion_base randommotion_var randommotion_life emissionforce_base emissionforce_var " @
+            "emissionangle_base emissionangle_var emissionarc_base emissionarc_var red_life green_life blue_life " @
+            "visibility_life");
 $fx.selectGraph("speed_scale");
 checkEq("key added", $fx.addDataKey(500, 3), 1);
 checkNear("key read", $fx.getDataKey(1), "500 3");

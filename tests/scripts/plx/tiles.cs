@@ -53,6 +53,30 @@ $layer.setArea("0 0 8 6");
 checkEq("picked cell", $layer.pickTile("5 3"), "2 1");
 checkEq("picked in two arguments", $layer.pickTile(7.9, 5.9), "3 2");
 checkEq("outside is a miss", $layer.pickTile("9 3"), "");
+
+// A pan, a pan speed or a tile size that is no number is refused: the pan
+// becomes a cell index whenever the layer is picked, drawn or collided.
+$layer.setPanPosition("2 0");
+$layer.setAutoPan("0.5 0");
+%refused = "setPanPosition(\"nan nan\")\tsetPanPosition() - Invalid pan position\tpan" NL
+           "setPanPositionX(\"inf\")\tsetPanPosition() - Invalid pan position\tpan" NL
+           "setAutoPan(\"0 -inf\")\tsetAutoPan() - Invalid auto-pan speed\tspeed" NL
+           "setAutoPanY(\"nan\")\tsetAutoPan() - Invalid auto-pan speed\tspeed" NL
+           "setAutoPanPolar(\"inf\", 2)\tsetAutoPan() - Invalid auto-pan speed\tspeed" NL
+           "setAutoPanPolar(90, \"nan\")\tsetAutoPan() - Invalid auto-pan speed\tspeed" NL
+           "setTileSize(\"nan\")\tsetTileSize() - Invalid tile size\tsize" NL
+           "setTileSizeX(\"-inf\")\tsetTileSize() - Invalid tile size\tsize";
+for (%i = 0; %i < getRecordCount(%refused); %i++) {
+   %case = getRecord(%refused, %i);
+   %out = captureOutput("$layer." @ getField(%case, 0) @ ";");
+   check(getField(%case, 0) @ " is refused", strstr(%out, "plxTileLayer::" @ getField(%case, 1) @ " (") == 0);
+   checkEq(getField(%case, 0) @ " keeps the pan, speed and size",
+           $layer.getPanPositionX() SPC $layer.getPanPositionY() SPC $layer.getAutoPanX() SPC $layer.getAutoPanY()
+           SPC $layer.getTileSize(), "2 0 0.5 0 2.000000 2.000000");
+}
+checkEq("and picks as before", $layer.pickTile("5 3"), "3 1");
+$layer.setPanPosition("0 0");
+$layer.setAutoPan("0 0");
 checkPrints("editor icons need two frames", "$layer.setTileIcons(NoIcons);",
             "<input> (1): plxTileLayer::setTileIcons() - plxImageMapDatablock Datablock is invalid! (NoIcons); " @
             "later uses of this name are not reported.");
