@@ -19,11 +19,14 @@ function growthBestOf(%measure, %size)
 
 // Checks that %measure at twice some size costs at most three times what it
 // costs at that size (and 10 ms more, as the clock counts milliseconds). The
-// size doubles from %size while a run takes under 30 ms and twice the size
-// stays within %largest.
-function checkGrowth(%what, %measure, %size, %largest)
+// size doubles from %size while a run takes under %enough milliseconds (30
+// when not given; more where a fixed cost, such as drawing a frame, hides the
+// growth in short runs) and twice the size stays within %largest.
+function checkGrowth(%what, %measure, %size, %largest, %enough)
 {
-   while (%size * 4 <= %largest && call(%measure, %size) < 30)
+   if (%enough $= "")
+      %enough = 30;
+   while (%size * 4 <= %largest && call(%measure, %size) < %enough)
       %size *= 2;
    %once = growthBestOf(%measure, %size);
    %twice = growthBestOf(%measure, %size * 2);
