@@ -158,8 +158,8 @@ function nestsTest()
 {
    mixedLayouts();
    chainLayouts();
-   checkGrowth("a chain of stacks", "stackChainCost", 32, 16000);
-   checkGrowth("a chain of rollouts", "rolloutChainCost", 32, 16000);
+   checkGrowth("a chain of stacks", "stackChainCost", 32, 4000);
+   checkGrowth("a chain of rollouts", "rolloutChainCost", 32, 4000);
    checkGrowth("a chain of inspectors", "inspectorChainCost", 32, 2000);
    checkDone();
 }
