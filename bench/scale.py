@@ -10,6 +10,10 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   guiDepth    n controls nested under an awake screen, drawn once and deleted:
               in one chain (n = 10,000) and in chains of 10,000
               (n = 100,000 and 200,000)
+  guiStacks   n stacks nested in one chain under an awake screen, woken,
+              widened and drawn once (n = 1,000 to 16,000)
+  tiled       ten frames of a 16-pixel picture tiled over n by n pixels
+              (n = 1,000 to 100,000)
   records     the hostile emitter and tile layer records refused, 100 times
   objects     n objects made into a set and a group, found by id, taken out
               of the set and deleted one by one, and n more deleted with
@@ -32,6 +36,8 @@ here = os.path.dirname(os.path.abspath(__file__))
 CASES = {
     "schedules": [(10000, 0), (100000, 0), (1000000, 0)],
     "guiDepth": [(10000, 0), (100000, 10000), (200000, 10000)],
+    "guiStacks": [(1000, 0), (4000, 0), (16000, 0)],
+    "tiled": [(1000, 0), (10000, 0), (100000, 0)],
     "records": [(100, 0)],
     "objects": [(1000, 0), (10000, 0), (100000, 0), (1000000, 0)],
 }
@@ -68,6 +74,7 @@ def main():
     try:
         for name in os.listdir(os.path.join(here, "scale")):
             shutil.copy(os.path.join(here, "scale", name), folder)
+        shutil.copy(os.path.join(here, "..", "tests", "scripts", "gui", "images", "quadrants.png"), folder)
         os.makedirs(os.path.join(folder, "records"))
         records = os.path.join(here, "..", "tests", "scripts", "plx", "records")
         for name in os.listdir(records):

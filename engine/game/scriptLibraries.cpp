@@ -35,7 +35,6 @@
    X(dglFunctions) \
    X(gFontFunctions) \
    X(materialPropertyMapFunctions) \
-   X(screenShotFunctions) \
    X(textureManagerFunctions) \
    X(audioFunctions) \
    X(tcpObjectFunctions) \
@@ -50,6 +49,7 @@
    /* gui */ \
    X(guiControlFunctions) \
    X(guiCanvasFunctions) \
+   X(screenShotFunctions) \
    X(langTableFunctions) \
    X(guiTextCtrlFunctions) \
    X(guiBitmapCtrlFunctions) \

@@ -9,7 +9,7 @@
 #include "script/scriptFiles.h"
 #include "xgl/gBitmap.h"
 
-void xglScreenShot(const char* fileName, const char* format)
+void xglScreenShot(const char* fileName, const char* format, bool backBuffer)
 {
    // A script names the file: it stays inside the game's folders.
    char path[1024];
@@ -31,7 +31,7 @@ void xglScreenShot(const char* fileName, const char* format)
    GLint alignment = 4;
    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-   glReadBuffer(GL_FRONT);
+   glReadBuffer(backBuffer ? GL_BACK : GL_FRONT);
    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGB, GL_UNSIGNED_BYTE, buffer);
    glPixelStorei(GL_PACK_ALIGNMENT, alignment ? alignment : 4);
 

@@ -95,22 +95,63 @@ void GuiStackControl::childResized(GuiControl* child)
 
 void GuiStackControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
 {
+   if (takeBounds(newPosition, newExtent))
+      restack();
+}
+
+bool GuiStackControl::takeBounds(const Point2I& newPosition, const Point2I& newExtent)
+{
    // The children are placed by the stack, not by their sizing rules.
+   const Point2I extent(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
+   // A resize to the bounds a stack has, while its children stand where its
+   // last layout put them, changes nothing and is skipped: laying it out
+   // again laid out every stack nested in it again, so a nest woke in cubic
+   // time. A stack whose last layout was cut short (another was asked for
+   // while it ran) lays out again, which finishes it.
+   if (extent == mExtent && newPosition == mPosition && mSettled)
+      return false;
    setUpdate();
    mPosition = newPosition;
-   mExtent.set(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
+   mExtent = extent;
    if (GuiControl* parent = getParentControl())
       parent->childResized(this);
    setUpdate();
-   restack();
+   return true;
+}
+
+void GuiStackControl::fitTo(const Point2I& extent)
+{
+   // The layout running now has placed the children for the new extent too,
+   // unless the stack could not take it as asked (it keeps its minimum
+   // extent) or its new shape turns a dynamic stack the other way: only the
+   // parent hears of it.
+   takeBounds(mPosition, extent);
+   if (mExtent != extent || mStackingType == stackingTypeDyn)
+      mLayoutMissed = true;
 }
 
 void GuiStackControl::restack()
 {
    // A stack on its way out has nothing left to place.
-   if (mStackBusy || isRemoved())
+   if (isRemoved())
       return;
-   BusyScope busy(mStackBusy);
+   // A layout asked for while one runs (the stack's own resizes, and a
+   // parent placing it anew) is not run; until a whole layout runs again
+   // the children may not stand where a layout would put them.
+   if (mStackBusy) {
+      mLayoutMissed = true;
+      return;
+   }
+   {
+      BusyScope busy(mStackBusy);
+      mLayoutMissed = false;
+      layOut();
+   }
+   mSettled = !mLayoutMissed;
+}
+
+void GuiStackControl::layOut()
+{
    bool horizontal;
    switch (mStackingType) {
    case stackingTypeHoriz: horizontal = true; break;
@@ -140,7 +181,7 @@ void GuiStackControl::stackHorizontal(bool rightToLeft)
          pen += child->getExtent().x + mPadding;
    }
    if (rightToLeft && pen > mExtent.x)
-      resizeControl(mPosition, Point2I(pen, mExtent.y));
+      fitTo(Point2I(pen, mExtent.y));
 
    S32 x = rightToLeft ? mExtent.x : 0;
    for (SimObject* object : children) {
@@ -159,7 +200,7 @@ void GuiStackControl::stackHorizontal(bool rightToLeft)
    }
    // Never narrower than before.
    if (!rightToLeft && x > mExtent.x)
-      resizeControl(mPosition, Point2I(x, mExtent.y));
+      fitTo(Point2I(x, mExtent.y));
 }
 
 void GuiStackControl::stackVertical(bool bottomToTop)
@@ -176,7 +217,7 @@ void GuiStackControl::stackVertical(bool bottomToTop)
             total += child->getExtent().y + mPadding;
       }
       if (total != mExtent.y)
-         resizeControl(mPosition, Point2I(mExtent.x, std::max(total, mMinExtent.y)));
+         fitTo(Point2I(mExtent.x, std::max(total, mMinExtent.y)));
       S32 y = mExtent.y;
       for (SimObject* object : children) {
          GuiControl* child = dynamic_cast<GuiControl*>(object);
@@ -199,7 +240,7 @@ void GuiStackControl::stackVertical(bool bottomToTop)
       pen += height + mPadding;
    }
    if (pen > mExtent.y)
-      resizeControl(mPosition, Point2I(mExtent.x, pen));
+      fitTo(Point2I(mExtent.x, pen));
    else if (pen < mExtent.y)
-      resizeControl(mPosition, Point2I(mExtent.x, std::max(pen, mMinExtent.y)));
+      fitTo(Point2I(mExtent.x, std::max(pen, mMinExtent.y)));
 }

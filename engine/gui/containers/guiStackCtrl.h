@@ -44,8 +44,14 @@ public:
    void restack();
 
 protected:
+   void layOut();
    void stackHorizontal(bool rightToLeft);
    void stackVertical(bool bottomToTop);
+   /// Stores a new position and extent and tells the parent of a new
+   /// extent; false when nothing needs laying out.
+   bool takeBounds(const Point2I& newPosition, const Point2I& newExtent);
+   /// The stack's own resize to fit its children.
+   void fitTo(const Point2I& extent);
 
    S32 mStackingType = stackingTypeVert;
    S32 mStackHorizSizing = horizStackLeft;
@@ -53,4 +59,8 @@ protected:
    S32 mPadding = 0;
    /// Set while a layout runs: the stack's own resizes come back here.
    bool mStackBusy = false;
+   /// A layout was asked for while one ran.
+   bool mLayoutMissed = false;
+   /// The last layout ran whole, with no layout asked for meanwhile.
+   bool mSettled = false;
 };

@@ -1,11 +1,22 @@
 #include "gui/controls/guiBitmapCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "script/consoleTypes.h"
 #include "xgl/dgl.h"
 
 IMPLEMENT_CONOBJECT(GuiBitmapCtrl);
+
+namespace
+{
+/// The quotient rounded toward minus infinity.
+S64 floorDivide(S64 value, S64 divisor)
+{
+   const S64 quotient = value / divisor;
+   return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+}
 
 GuiBitmapCtrl::GuiBitmapCtrl()
 {
@@ -120,11 +131,18 @@ void GuiBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
          const S32 tw = S32(texture.bitmapWidth), th = S32(texture.bitmapHeight);
          if (tw > 0 && th > 0) {
             const S32 sx = mStartPoint.x % tw, sy = mStartPoint.y % th;
-            const S32 columns = S32(std::ceil(F32(mExtent.x) / F32(tw) + 1.0f));
-            const S32 rows = S32(std::ceil(F32(mExtent.y) / F32(th) + 1.0f));
-            for (S32 c = 0; c < columns; c++)
-               for (S32 r = 0; r < rows; r++)
-                  xglDrawBitmap(texture, Point2I(offset.x + tw * c - sx, offset.y + th * r - sy));
+            const S64 columns = S64(std::ceil(F64(mExtent.x) / F64(tw) + 1.0));
+            const S64 rows = S64(std::ceil(F64(mExtent.y) / F64(th) + 1.0));
+            // Only the tiles the clip rectangle shows are drawn: a picture
+            // tiled far past the window costs what the window shows.
+            const S64 left = S64(offset.x) - sx, top = S64(offset.y) - sy;
+            const S64 firstColumn = std::max<S64>(0, floorDivide(updateRect.point.x - left, tw));
+            const S64 lastColumn = std::min(columns - 1, floorDivide(updateRect.point.x + updateRect.extent.x - 1 - left, tw));
+            const S64 firstRow = std::max<S64>(0, floorDivide(updateRect.point.y - top, th));
+            const S64 lastRow = std::min(rows - 1, floorDivide(updateRect.point.y + updateRect.extent.y - 1 - top, th));
+            for (S64 c = firstColumn; c <= lastColumn; c++)
+               for (S64 r = firstRow; r <= lastRow; r++)
+                  xglDrawBitmap(texture, Point2I(S32(left + tw * c), S32(top + th * r)));
          }
       }
    }

@@ -309,8 +309,20 @@ RectI GuiCanvas::buildUpdateUnion()
 void GuiCanvas::swapBuffers()
 {
    PROFILE_SCOPE(SwapBuffers);
-   if (!mRenderFront)
+   if (!mRenderFront && !mHoldSwap)
       Video::swapBuffers();
+}
+
+bool GuiCanvas::drawUnshownFrame()
+{
+   if (mRenderFront)
+      return false;
+   if (TextureManager::isActive()) {
+      mHoldSwap = true;
+      renderFrame(false, false);
+      mHoldSwap = false;
+   }
+   return true;
 }
 
 void GuiCanvas::paint()

@@ -54,6 +54,12 @@ public:
    virtual void popDialogLayer(S32 layer = 0);
    virtual void setRenderFront(bool front) { mRenderFront = front; }
    virtual void setDefaultCursor(GuiCursor* cursor) { mDefaultCursor = cursor; }
+   /// Draws the frame once more into the back buffer without showing it, for
+   /// a screen shot to read there what the window shows: a double-buffered
+   /// window need not keep its picture in the front buffer after the swap (a
+   /// compositor or a software renderer drops it). False, with nothing
+   /// drawn, while the canvas draws to the front buffer itself.
+   bool drawUnshownFrame();
    GuiCursor* getDefaultCursor() const { return mDefaultCursor; }
 
    // ---- Input ----
@@ -129,6 +135,8 @@ private:
    bool mCursorEnabled = true;
    bool mShowCursor = true;
    bool mRenderFront = false;
+   /// Set while a frame is drawn for a screen shot: it is not shown.
+   bool mHoldSwap = false;
    Point2F mCursorPt = Point2F(0.0f, 0.0f);
    Point2I mLastCursorPt = Point2I(0, 0);
    SimObjectPtr<GuiCursor> mDefaultCursor;

@@ -465,10 +465,12 @@ Point2I GuiControl::globalToLocalCoord(const Point2I& point) const
    return result;
 }
 
-void GuiControl::setUpdateRegion(Point2I point, Point2I extent)
+void GuiControl::setUpdateRegion(Point2I, Point2I)
 {
-   if (GuiCanvas* root = getRoot())
-      root->addUpdateRegion(localToGlobalCoord(point), extent);
+   // The canvas draws its whole window every frame and drops the regions
+   // asked for between frames, so the request is always granted already.
+   // Finding the canvas and the control's place on it walked every ancestor,
+   // which made each resize in a deep nest cost the nest's depth.
 }
 
 void GuiControl::setUpdate()

@@ -113,7 +113,12 @@ void GuiRolloutCtrl::resizeControl(const Point2I& newPosition, const Point2I& ne
    measureRollout();
    // The content keeps its own height: a child that is not a self-sizing
    // stack would otherwise shrink by the margins at every resize.
-   if (GuiControl* child = content()) {
+   // Content already in place is left alone: a rollout's resize lays out its
+   // own content, so laying out what had not moved would lay out every
+   // rollout nested below it again.
+   GuiControl* child = content();
+   if (child && (child->getPosition() != mContentRect.point ||
+                 child->getExtent().x != std::max(mContentRect.extent.x, child->getMinExtent().x))) {
       mLayingOut = true;
       child->resizeControl(mContentRect.point, Point2I(mContentRect.extent.x, child->getExtent().y));
       mLayingOut = false;

@@ -1,4 +1,5 @@
-// The script face of screen shots.
+// The script face of screen shots: what the canvas shows, written to a file.
+#include "gui/core/guiCanvas.h"
 #include "script/consoleConstructor.h"
 #include "xgl/screenShot.h"
 
@@ -8,7 +9,8 @@ ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 
 ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
 {
-   xglScreenShot(argv[1], argv[2]);
+   const bool backBuffer = Canvas && Canvas->drawUnshownFrame();
+   xglScreenShot(argv[1], argv[2], backBuffer);
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);
