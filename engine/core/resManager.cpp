@@ -575,6 +575,7 @@ void ResourceManager::freeResource(ResourceObject* entry)
    entry->unlinkResource();
    mDictionary.remove(entry);
    delete entry;
+   mFreedCount++;
 }
 
 // --------------------------------------------------------------------------

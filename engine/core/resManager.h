@@ -78,6 +78,9 @@ public:
    ResourceObject* createZipResource(InternedString path, InternedString name, InternedString zipPath,
                                      InternedString zipName);
    ResourceObject* firstResource() const { return mResourceList.nextResource; }
+   /// How many entries have been freed so far: an entry kept between calls
+   /// is still one while this has not changed.
+   U64 freedCount() const { return mFreedCount; }
    /// The constructor registered for the extension of `name` (compared
    /// without case), or null.
    RESOURCE_CREATE_FN findCreateFunction(const char* name) const;
@@ -118,6 +121,7 @@ private:
    Vector<char*> mMissing;
    Registered* mRegistered = nullptr;
    Vector<MountedArchive> mArchives;
+   U64 mFreedCount = 0;
 };
 
 /// The program's one manager, between `ResourceManager::create` and `destroy`.

@@ -96,13 +96,17 @@ ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, Resource
                 : ResourceManager->findMatch(pattern, path, after);
 }
 
-bool ScriptFiles::isKnown(const ResourceObject* entry)
+bool ScriptFiles::isKnown(const ResourceObject* entry, U64& freedSeen)
 {
    if (!ResourceManager || !entry)
       return false;
+   if (ResourceManager->freedCount() == freedSeen)
+      return true;
    for (const ResourceObject* e = ResourceManager->firstResource(); e; e = e->nextResource)
-      if (e == entry)
+      if (e == entry) {
+         freedSeen = ResourceManager->freedCount();
          return true;
+      }
    return false;
 }
 

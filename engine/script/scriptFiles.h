@@ -43,7 +43,10 @@ bool modifyTime(const char* path, FileTime& time);
 ResourceObject* findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path);
 /// True while `entry` is still one of the resource manager's entries; an
 /// entry kept between calls may have been freed by a rescan or a purge.
-bool isKnown(const ResourceObject* entry);
+/// `freedSeen` is the manager's count of freed entries when the entry was
+/// last known (updated here): while none has been freed since, the answer
+/// takes no walk over the entries.
+bool isKnown(const ResourceObject* entry, U64& freedSeen);
 
 /// True when a segment of `path` is "..", with "/" or "\\" between segments.
 bool hasParentStep(const char* path);
