@@ -101,7 +101,8 @@ private:
    void enterZipRecords(const class ZipAggregate& zip, InternedString zipPath, InternedString zipName);
    /// Which file a mounted archive was read from, by its folder and name:
    /// its entries are read from that file only, so an archive swapped after
-   /// mounting (for a link leading out, or another file) is not read.
+   /// mounting (for a link leading out, or another file) is not read, nor
+   /// one rewritten in place, whose entries no longer lie where they did.
    struct MountedArchive
    {
       InternedString path;
@@ -109,8 +110,9 @@ private:
       File::Identity identity;
    };
    void rememberArchive(InternedString zipPath, InternedString zipName, const File::Identity& identity);
-   /// Whether `file` is the archive an entry was mounted from.
-   bool isMountedArchive(const ResourceObject* entry, const FileStream& file) const;
+   /// Why `file` cannot be read as the archive an entry was mounted from, or
+   /// null when it is that archive, unchanged since it was mounted.
+   const char* whyNotMounted(const ResourceObject* entry, const FileStream& file) const;
 
    char* mModPaths = nullptr;
    ResourceObject mPurgeList;

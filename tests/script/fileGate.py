@@ -124,6 +124,17 @@ def archive_swap(game, outside):
                                                     ("swap.now", "pak2.zip", os.path.join(game, "other.zip"))))}
 
 
+def rewritten_archive(game, outside):
+    """data.zip holds a.txt and then pad.bin, box/other.zip the same entries
+    the other way round: an archive of the same size whose a.txt lies
+    elsewhere, and whose pad.bin starts where data.zip's a.txt did."""
+    for path, names in (("data.zip", ("a.txt", "pad.bin")), ("box/other.zip", ("pad.bin", "a.txt"))):
+        with zipfile.ZipFile(os.path.join(game, path), "w", zipfile.ZIP_STORED) as z:
+            for name in names:
+                info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+                z.writestr(info, "a text\n" if name == "a.txt" else "pad bytes, not a text\n" * 8)
+
+
 def special_files(game, outside):
     """A FIFO for every write and for the log, and a device node (/dev/null's
     numbers; a FIFO where the system refuses to make one)."""
@@ -201,6 +212,14 @@ CASES = [
       "gate: another archive = ", "ResourceManager::loadStream: 'note.txt' is not read: pak2.zip is no longer the "
       "archive mounted.",
       "!gate: the journal outside ran"], archive_swap),
+    ("an archive rewritten in place while it is mounted", {"main.cs": "", "box/.keep": ""}, rewritten_archive,
+     "setModPaths(\"data\");\nshow(\"mounted\", readAll(\"data/a.txt\"));\n"
+     "show(\"copied over\", pathCopy(\"box/other.zip\", \"data.zip\", false));\n"
+     "show(\"rewritten\", readAll(\"data/a.txt\"));\n"
+     "setModPaths(\"data\");\nshow(\"mounted again\", readAll(\"data/a.txt\"));\n",
+     ["gate: mounted = a text|", "gate: copied over = 1", "ResourceManager::loadStream: 'a.txt' is not read: "
+      "data.zip was changed after it was mounted (setModPaths mounts it again).", "gate: rewritten = ",
+      "gate: mounted again = a text|"], None),
     ("FIFOs and a device in the game's folder", {"main.cs": "", "box/src.txt": "source\n"}, special_files,
      "show(\"write\", writeOne(\"box/fifo\", \"x\"));\n"
      "show(\"append\", writeOne(\"box/fifo\", \"x\", true));\n"
