@@ -96,6 +96,17 @@ def moves(game, outside):
     return {"QUESSA_MOVES": records(game, outside, MOVES)}
 
 
+# The same at the last steps of a write: a save's rename of its finished
+# file onto the name (a new one, and one holding a file that must come back
+# whole), and a write's truncation of the file it opened.
+LATE_MOVES = (("rename:new.cs", "box/s", "moved-s"), ("rename:old.cs", "box/r", "moved-r"),
+              ("truncate:new.txt", "box/t", "moved-t"))
+
+
+def late_moves(game, outside):
+    return {"QUESSA_MOVES": records(game, outside, LATE_MOVES)}
+
+
 def archive(path, text):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("note.txt", text)
@@ -239,6 +250,12 @@ CASES = [
      "$Gate::value = 1;\nexport(\"$Gate::*\", \"box/e/vars.cs\");\n"
      "show(\"createPath\", createPath(\"box/c/new/\"));\n",
      ["gate: into a folder = 0", "gate: copy = 0", "gate: createPath = 0"], moves),
+    ("folders moved out of the game at the last steps of a write",
+     {"main.cs": "", "box/s/.keep": "", "box/r/old.cs": "kept\n", "box/t/.keep": ""}, None,
+     "new ScriptObject(Saved);\nshow(\"save\", Saved.save(\"box/s/new.cs\"));\n"
+     "show(\"save over a file\", Saved.save(\"box/r/old.cs\"));\n"
+     "show(\"truncated\", writeOne(\"box/t/new.txt\", \"x\"));\n",
+     ["gate: save = 0", "gate: save over a file = 0", "gate: truncated = 0"], late_moves),
     ("folders asked for where files stand", {"main.cs": "", "d/file": "file\n", "mid/x.txt": "x\n"},
      files_in_the_way,
      "show(\"through a file\", createPath(\"d/file/sub/\"));\n"
