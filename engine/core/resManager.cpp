@@ -592,7 +592,7 @@ bool ResourceManager::isWritablePath(const char* path, bool warn)
 {
    const char* reason = nullptr;
    if (!path || !std::strchr(path, '/'))
-      reason = "a bare file name; files are written inside a folder of the game";
+      reason = TopFolderReason;
    else if (!Platform::isInsideFileRoots(path))
       reason = "it leads outside the game's folders";
    if (reason && warn)

@@ -63,6 +63,11 @@ public:
    /// Whether a write to `path` would be let through; `warn` prints the one
    /// warning naming the path and why it is refused.
    bool isWritablePath(const char* path, bool warn = false);
+   /// Why nothing is written at the top of the game's folder (a bare file
+   /// name), and where to write instead.
+   static constexpr const char* TopFolderReason =
+      "it would lie at the top of the game's folder; files are written inside a folder of the game, or in the data "
+      "folder \"!/\"";
    /// Whether a loose file at `path` may be read: inside the game's folder
    /// tree or the per-user data folder, links followed.
    bool isReadablePath(const char* path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/codeBlock.h"
 #include "script/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
@@ -156,11 +157,36 @@ bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
    return true;
 }
 
-bool ScriptFiles::confinedPathOrWarn(char* out, U32 size, const char* path, const char* function)
+namespace
+{
+/// Whether `path` is a file name after "./" or "~/" said by a script lying
+/// at the top of the game's folder: the prefixes stand for the script's
+/// folder, which is then the top, so the file would lie there.
+bool atTopBesideScript(const char* path)
+{
+   if (!path || (path[0] != '.' && path[0] != '~') || path[1] != '/')
+      return false;
+   const char* name = path + 2;
+   InternedString current = CodeBlock::getCurrentFileName();
+   return current && !Str::findChar(current, '/') && !Str::findChar(name, '/') && !Str::findChar(name, '\\') &&
+          !ScriptFiles::hasParentStep(name);
+}
+
+/// A file at the top of the game's folder is refused for the reason the
+/// resource manager gives for a bare name, however it was named.
+void warnRefused(const char* path, const char* function, bool writing)
+{
+   const char* reason = writing && atTopBesideScript(path) ? ResourceManager::TopFolderReason
+                                                           : "files stay inside the game's folders";
+   Con::warnf("%s - refused '%s': %s", function, path ? path : "", reason);
+}
+}
+
+bool ScriptFiles::confinedPathOrWarn(char* out, U32 size, const char* path, const char* function, bool writing)
 {
    if (confinedPath(out, size, path))
       return true;
-   Con::warnf("%s - refused '%s': files stay inside the game's folders", function, path ? path : "");
+   warnRefused(path, function, writing);
    return false;
 }
 
@@ -168,7 +194,7 @@ bool ScriptFiles::writablePathOrWarn(char* out, U32 size, const char* path, cons
 {
    if (writablePath(out, size, path))
       return true;
-   Con::warnf("%s - refused '%s': files stay inside the game's folders", function, path ? path : "");
+   warnRefused(path, function, true);
    return false;
 }
 

@@ -171,6 +171,10 @@ def files_in_the_way(game, outside):
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "d/away"))
 
 
+# Why a file at the top of the game's folder is not written.
+TOP = "it would lie at the top of the game's folder; files are written inside a folder of the game, or in the " \
+      "data folder \"!/\""
+
 # (what the case shows, files of the game, set-up, the game's statements,
 # the lines its output must hold (or, starting with "!", must not), and what
 # the game's environment gets besides: the swap library is preloaded for
@@ -256,6 +260,16 @@ CASES = [
      "show(\"save over a file\", Saved.save(\"box/r/old.cs\"));\n"
      "show(\"truncated\", writeOne(\"box/t/new.txt\", \"x\"));\n",
      ["gate: save = 0", "gate: save over a file = 0", "gate: truncated = 0"], late_moves),
+    ("writes at the top of the game's folder, named bare and with \"./\" from main.cs",
+     {"main.cs": "", "box/.keep": ""}, None,
+     "show(\"bare\", writeOne(\"best.txt\", \"x\"));\n"
+     "show(\"dot\", writeOne(\"./best2.txt\", \"x\"));\n"
+     "$Gate::value = 1;\nexport(\"$Gate::*\", \"./vars.cs\");\n"
+     "show(\"in a folder\", writeOne(\"box/best.txt\", \"x\"));\n",
+     ["Refused to write 'best.txt': " + TOP + ".", "gate: bare = 0",
+      "Illegal CodeBlock path detected (no mod directory): main.cs",
+      "FileObject::openForWrite - refused './best2.txt': " + TOP, "gate: dot = 0",
+      "export - refused './vars.cs': " + TOP, "gate: in a folder = 1"], None),
     ("folders asked for where files stand", {"main.cs": "", "d/file": "file\n", "mid/x.txt": "x\n"},
      files_in_the_way,
      "show(\"through a file\", createPath(\"d/file/sub/\"));\n"
