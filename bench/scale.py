@@ -18,6 +18,10 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   objects     n objects made into a set and a group, found by id, taken out
               of the set and deleted one by one, and n more deleted with
               their group (n = 1,000 to 1,000,000)
+  listing     n files of a mod folder listed with findFirstFile and
+              findNextFile, and counted (n = 17,500, 35,000 and 70,000)
+  wildcards   1,000 deleteVariables and exports with a pattern of n stars
+              against a 40-letter name (n = 10, 20 and 40)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -40,6 +44,8 @@ CASES = {
     "tiled": [(1000, 0), (10000, 0), (100000, 0)],
     "records": [(100, 0)],
     "objects": [(1000, 0), (10000, 0), (100000, 0), (1000000, 0)],
+    "listing": [(17500, 0), (35000, 0), (70000, 0)],
+    "wildcards": [(10, 0), (20, 0), (40, 0)],
 }
 
 
@@ -53,6 +59,14 @@ def run(quessa, folder, args, env):
         sys.exit("%s failed (%d):\n%s" % (" ".join(map(str, args)), done.returncode, done.stdout[-2000:]))
     words = results[-1].split()[1:]
     return elapsed, {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+
+
+def make_listing(folder, n):
+    """The mod folder listingN holding n empty files."""
+    where = os.path.join(folder, "listing%d" % n)
+    os.makedirs(where, exist_ok=True)
+    for i in range(n):
+        open(os.path.join(where, "f%d.txt" % i), "a").close()
 
 
 def main():
@@ -89,6 +103,8 @@ def main():
             if args.sizes:
                 sizes = [(int(n), args.chain) for n in args.sizes.split(",")]
             for n, chain in sizes:
+                if case == "listing":
+                    make_listing(folder, n)
                 rounds = [run(quessa, folder, [case, n, chain], env) for _ in range(args.rounds)]
                 total = statistics.median(r[0] for r in rounds) - empty
                 phases = {k: statistics.median(r[1][k] for r in rounds) for k in rounds[0][1]}

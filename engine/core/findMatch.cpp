@@ -1,5 +1,7 @@
 #include "core/findMatch.h"
 
+#include <utility>
+
 #include "base/memory.h"
 
 #include "base/str.h"
@@ -10,37 +12,100 @@ inline char upper(char c)
 {
    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
+
+/// A pattern character other than a star against a text character.
+inline bool accepts(char p, char c, bool caseSensitive)
+{
+   return p == '?' || (caseSensitive ? p == c : upper(p) == upper(c));
+}
 }
 
 bool FindMatch::isMatch(const char* pattern, const char* text, bool caseSensitive)
 {
-   for (;;)
+   // Up to the first star there is one way to match: walked directly.
+   for (; *pattern != '*'; ++pattern, ++text)
    {
       if (*pattern == '\0')
          return *text == '\0';
-      if (*text == '\0')
+      if (*text == '\0' || !accepts(*pattern, *text, caseSensitive))
          return false;
+   }
 
-      if (*pattern == '*')
-      {
-         const char next = pattern[1];
-         if (next == '\0')
-            return true;
-         for (const char* at = Str::findChar(text, next); at; at = Str::findChar(at + 1, next))
-            if (isMatch(pattern + 1, at, caseSensitive))
-               return true;
-         return false;
-      }
+   // From there the pattern positions still alive are carried along the text
+   // together, each looked at once per text character: time grows with the
+   // text's length times the pattern's, however many stars there are (trying
+   // each star's choices in turn grows exponentially with their number). A
+   // star at `i` stays alive over any character and, where the text holds
+   // the pattern character after it exactly, also lets `i + 1` start there.
 
-      if (*pattern != '?')
+   const dsize_t length = Str::length(pattern);
+   const dsize_t count = length + 1;
+   // Per position: where it was last put in the current and the next list.
+   // Short patterns keep everything on the stack.
+   U32 local[4 * 64];
+   U32* work = count <= 64 ? local : new U32[4 * count];
+   U32* now = work;
+   U32* next = work + count;
+   U32* nowStamp = work + 2 * count;
+   U32* nextStamp = work + 3 * count;
+   for (dsize_t i = 0; i < count; ++i)
+      nowStamp[i] = nextStamp[i] = 0;
+
+   dsize_t nowCount = 0;
+   now[nowCount++] = 0;
+   nowStamp[0] = 1;
+   bool matched = false;
+   for (U32 step = 1;; ++step)
+   {
+      const char c = *text;
+      dsize_t nextCount = 0;
+      for (dsize_t k = 0; k < nowCount && !matched; ++k)
       {
-         const bool same = caseSensitive ? *pattern == *text : upper(*pattern) == upper(*text);
-         if (!same)
-            return false;
+         const U32 i = now[k];
+         const char p = pattern[i];
+         if (p == '\0')
+         {
+            matched = c == '\0';
+            continue;
+         }
+         if (c == '\0')
+            continue;
+         U32 advance = 0;
+         if (p == '*')
+         {
+            const char after = pattern[i + 1];
+            if (after == '\0')
+            {
+               matched = true;
+               continue;
+            }
+            if (c == after && nowStamp[i + 1] != step)
+            {
+               nowStamp[i + 1] = step;
+               now[nowCount++] = i + 1;
+            }
+            advance = i;
+         }
+         else if (accepts(p, c, caseSensitive))
+            advance = i + 1;
+         else
+            continue;
+         if (nextStamp[advance] != step + 1)
+         {
+            nextStamp[advance] = step + 1;
+            next[nextCount++] = advance;
+         }
       }
-      ++pattern;
+      if (matched || c == '\0' || !nextCount)
+         break;
+      std::swap(now, next);
+      std::swap(nowStamp, nextStamp);
+      nowCount = nextCount;
       ++text;
    }
+   if (work != local)
+      delete[] work;
+   return matched;
 }
 
 bool FindMatch::isMatchMultiExprs(const char* patterns, const char* text, bool caseSensitive)

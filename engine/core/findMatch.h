@@ -9,7 +9,8 @@ class FindMatch
 public:
    /// Walks both texts. A trailing "*" needs at least one more character, so
    /// "A*" does not match "A". After a "*" the next pattern character is looked
-   /// for exactly, then matching resumes from each place it occurs.
+   /// for exactly, then matching resumes from each place it occurs. Takes time
+   /// in proportion to the text's length times the pattern's.
    static bool isMatch(const char* pattern, const char* text, bool caseSensitive = false);
    /// Patterns separated by spaces or tabs; true when any of them matches.
    static bool isMatchMultiExprs(const char* patterns, const char* text, bool caseSensitive = false);

@@ -365,15 +365,21 @@ void ResourceManager::rememberArchive(InternedString zipPath, InternedString zip
    mArchives.push_back({zipPath, zipName, identity});
 }
 
-bool ResourceManager::isMountedArchive(const ResourceObject* entry, const FileStream& file) const
+const char* ResourceManager::whyNotMounted(const ResourceObject* entry, const FileStream& file) const
 {
+   const char* const other = "is no longer the archive mounted";
    File::Identity now;
    if (!file.getFileIdentity(now))
-      return false;
+      return other;
    for (const MountedArchive& archive : mArchives)
-      if (archive.path == entry->zipPath && archive.name == entry->zipName)
-         return now.sameFile(archive.identity);
-   return false;
+      if (archive.path == entry->zipPath && archive.name == entry->zipName) {
+         if (!now.sameFile(archive.identity))
+            return other;
+         if (!now.sameContent(archive.identity))
+            return "was changed after it was mounted (setModPaths mounts it again)";
+         return nullptr;
+      }
+   return other;
 }
 
 // --------------------------------------------------------------------------
@@ -412,10 +418,11 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
    FileStream* file = new FileStream;
    ZipLocalFileHeader header;
    const bool opened = file->open(buildPath(entry->zipPath, entry->zipName), File::Read, true);
-   if (opened && !isMountedArchive(entry, *file))
+   const char* notMounted = opened ? whyNotMounted(entry, *file) : nullptr;
+   if (notMounted)
    {
-      Con::errorf("ResourceManager::loadStream: '%s' is not read: %s is no longer the archive mounted.", entry->name,
-                  buildPath(entry->zipPath, entry->zipName));
+      Con::errorf("ResourceManager::loadStream: '%s' is not read: %s %s.", entry->name,
+                  buildPath(entry->zipPath, entry->zipName), notMounted);
       delete file;
       return nullptr;
    }
@@ -575,6 +582,7 @@ void ResourceManager::freeResource(ResourceObject* entry)
    entry->unlinkResource();
    mDictionary.remove(entry);
    delete entry;
+   mFreedCount++;
 }
 
 // --------------------------------------------------------------------------
@@ -584,7 +592,7 @@ bool ResourceManager::isWritablePath(const char* path, bool warn)
 {
    const char* reason = nullptr;
    if (!path || !std::strchr(path, '/'))
-      reason = "a bare file name; files are written inside a folder of the game";
+      reason = TopFolderReason;
    else if (!Platform::isInsideFileRoots(path))
       reason = "it leads outside the game's folders";
    if (reason && warn)

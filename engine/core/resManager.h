@@ -63,6 +63,11 @@ public:
    /// Whether a write to `path` would be let through; `warn` prints the one
    /// warning naming the path and why it is refused.
    bool isWritablePath(const char* path, bool warn = false);
+   /// Why nothing is written at the top of the game's folder (a bare file
+   /// name), and where to write instead.
+   static constexpr const char* TopFolderReason =
+      "it would lie at the top of the game's folder; files are written inside a folder of the game, or in the data "
+      "folder \"!/\"";
    /// Whether a loose file at `path` may be read: inside the game's folder
    /// tree or the per-user data folder, links followed.
    bool isReadablePath(const char* path);
@@ -78,6 +83,9 @@ public:
    ResourceObject* createZipResource(InternedString path, InternedString name, InternedString zipPath,
                                      InternedString zipName);
    ResourceObject* firstResource() const { return mResourceList.nextResource; }
+   /// How many entries have been freed so far: an entry kept between calls
+   /// is still one while this has not changed.
+   U64 freedCount() const { return mFreedCount; }
    /// The constructor registered for the extension of `name` (compared
    /// without case), or null.
    RESOURCE_CREATE_FN findCreateFunction(const char* name) const;
@@ -98,7 +106,8 @@ private:
    void enterZipRecords(const class ZipAggregate& zip, InternedString zipPath, InternedString zipName);
    /// Which file a mounted archive was read from, by its folder and name:
    /// its entries are read from that file only, so an archive swapped after
-   /// mounting (for a link leading out, or another file) is not read.
+   /// mounting (for a link leading out, or another file) is not read, nor
+   /// one rewritten in place, whose entries no longer lie where they did.
    struct MountedArchive
    {
       InternedString path;
@@ -106,8 +115,9 @@ private:
       File::Identity identity;
    };
    void rememberArchive(InternedString zipPath, InternedString zipName, const File::Identity& identity);
-   /// Whether `file` is the archive an entry was mounted from.
-   bool isMountedArchive(const ResourceObject* entry, const FileStream& file) const;
+   /// Why `file` cannot be read as the archive an entry was mounted from, or
+   /// null when it is that archive, unchanged since it was mounted.
+   const char* whyNotMounted(const ResourceObject* entry, const FileStream& file) const;
 
    char* mModPaths = nullptr;
    ResourceObject mPurgeList;
@@ -118,6 +128,7 @@ private:
    Vector<char*> mMissing;
    Registered* mRegistered = nullptr;
    Vector<MountedArchive> mArchives;
+   U64 mFreedCount = 0;
 };
 
 /// The program's one manager, between `ResourceManager::create` and `destroy`.

@@ -46,7 +46,7 @@ ConsoleFunction(playJournal, void, 2, 3,
 {
    const bool journalBreak = argc > 2 && Str::toBool(argv[2]);
    char path[1024];
-   if (Game && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "playJournal"))
+   if (Game && ScriptFiles::confinedPathOrWarn(path, sizeof(path), argv[1], "playJournal", false))
       Game->playJournal(path, journalBreak);
 }
 

@@ -70,14 +70,23 @@ public:
    /// 0 unless the status is Ok or EOS.
    U32 getSize() const;
 
-   /// Which file is open, the same whatever name reached it, and its whole
-   /// length (past 4 GB too).
+   /// Which file is open, the same whatever name reached it, its whole
+   /// length (past 4 GB too), and when its content and its state last
+   /// changed (nanoseconds).
    struct Identity
    {
       U64 device = 0;
       U64 inode = 0;
       U64 length = 0;
+      S64 modified = 0;
+      S64 changed = 0;
       bool sameFile(const Identity& other) const { return device == other.device && inode == other.inode; }
+      /// The same file, and nothing written to it in between: rewritten in
+      /// place, it keeps its inode but not its times.
+      bool sameContent(const Identity& other) const
+      {
+         return sameFile(other) && length == other.length && modified == other.modified && changed == other.changed;
+      }
    };
    /// False when nothing is open.
    bool getIdentity(Identity& out) const;

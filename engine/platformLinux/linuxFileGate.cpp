@@ -608,12 +608,21 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
          errno = error;
          return -1;
       }
-      return own;
+      fd = own;
    }
-   if (truncate && ::ftruncate(fd, 0) != 0) {
+   else if (truncate && ::ftruncate(fd, 0) != 0) {
       const int error = errno;
       ::close(fd);
       errno = error;
+      return -1;
+   }
+   // And again once those steps are done: a move meanwhile must not leave
+   // the caller writing outside.
+   if (writing && !liesInside(walk.folder())) {
+      if (created)
+         removeIfSame(walk.folder(), walk.name(), st);
+      ::close(fd);
+      errno = kOutside;
       return -1;
    }
    return fd;
@@ -680,5 +689,31 @@ bool LinuxFileGate::renameFile(const char* from, const char* to)
       return false;
    if (source.name().empty() || source.name() == "." || target.name().empty() || target.name() == ".")
       return false;
-   return ::renameat(source.folder(), source.name().c_str(), target.folder(), target.name().c_str()) == 0;
+   const int fromFolder = source.folder(), toFolder = target.folder();
+   const char* fromName = source.name().c_str();
+   const char* toName = target.name().c_str();
+   struct stat moving, replaced;
+   if (::fstatat(fromFolder, fromName, &moving, AT_SYMLINK_NOFOLLOW) != 0)
+      return false;
+   // A file standing at the name is exchanged rather than replaced, so that
+   // it can be put back whole should its folder turn out to have left the
+   // game; where the file system cannot exchange, it is replaced.
+   const bool exchanged = ::fstatat(toFolder, toName, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(replaced.st_mode) && S_ISREG(moving.st_mode) &&
+                          ::renameat2(fromFolder, fromName, toFolder, toName, RENAME_EXCHANGE) == 0;
+   if (!exchanged && ::renameat(fromFolder, fromName, toFolder, toName) != 0)
+      return false;
+   // A folder moved out of the game since the walk got the file there: it
+   // gets back what it held, and keeps nothing of this call.
+   if (!liesInside(toFolder)) {
+      if (exchanged && ::renameat2(toFolder, toName, fromFolder, fromName, RENAME_EXCHANGE) == 0)
+         removeIfSame(fromFolder, fromName, moving);
+      else if (!exchanged)
+         removeIfSame(toFolder, toName, moving);
+      errno = kOutside;
+      return false;
+   }
+   if (exchanged)
+      removeIfSame(fromFolder, fromName, replaced);
+   return true;
 }

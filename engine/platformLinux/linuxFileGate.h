@@ -31,8 +31,8 @@ bool isInside(const char* path);
 /// wanted; the truncation is done only once the opened file is known to be
 /// an ordinary file inside. A FIFO, a device or a socket is refused with a
 /// line and never waited on. A file opened for writing in a folder that a
-/// rename carried out of the roots since the walk is refused, and removed
-/// when this call made it. A file written through a name that has other hard
+/// rename carried out of the roots since the walk (looked at before and
+/// after the truncation) is refused, and removed when this call made it. A file written through a name that has other hard
 /// links is first replaced by a copy of its own under that name. Returns the
 /// descriptor, or -1 with errno set (EXDEV when the path leads outside the
 /// roots, ENXIO when it names no ordinary file).
@@ -51,7 +51,10 @@ bool makeFolders(const char* path);
 /// Unlinks the file (or link) path names; its folder must be inside.
 bool removeFile(const char* path);
 
-/// Renames a file inside the roots over another name inside them.
+/// Renames a file inside the roots over another name inside them. False
+/// (errno EXDEV) when the target's folder was carried out of the roots
+/// while the file was renamed there: the folder is given back the file it
+/// held at that name (or none), and the renamed file is removed.
 bool renameFile(const char* from, const char* to);
 
 /// A step of a walk: a folder reached and whether it lies inside.

@@ -264,6 +264,8 @@ bool File::getIdentity(Identity& out) const
    out.device = U64(st.st_dev);
    out.inode = U64(st.st_ino);
    out.length = U64(st.st_size);
+   out.modified = S64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+   out.changed = S64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
    return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/codeBlock.h"
 #include "script/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
@@ -96,13 +97,17 @@ ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, Resource
                 : ResourceManager->findMatch(pattern, path, after);
 }
 
-bool ScriptFiles::isKnown(const ResourceObject* entry)
+bool ScriptFiles::isKnown(const ResourceObject* entry, U64& freedSeen)
 {
    if (!ResourceManager || !entry)
       return false;
+   if (ResourceManager->freedCount() == freedSeen)
+      return true;
    for (const ResourceObject* e = ResourceManager->firstResource(); e; e = e->nextResource)
-      if (e == entry)
+      if (e == entry) {
+         freedSeen = ResourceManager->freedCount();
          return true;
+      }
    return false;
 }
 
@@ -152,11 +157,36 @@ bool ScriptFiles::writablePath(char* out, U32 size, const char* path)
    return true;
 }
 
-bool ScriptFiles::confinedPathOrWarn(char* out, U32 size, const char* path, const char* function)
+namespace
+{
+/// Whether `path` is a file name after "./" or "~/" said by a script lying
+/// at the top of the game's folder: the prefixes stand for the script's
+/// folder, which is then the top, so the file would lie there.
+bool atTopBesideScript(const char* path)
+{
+   if (!path || (path[0] != '.' && path[0] != '~') || path[1] != '/')
+      return false;
+   const char* name = path + 2;
+   InternedString current = CodeBlock::getCurrentFileName();
+   return current && !Str::findChar(current, '/') && !Str::findChar(name, '/') && !Str::findChar(name, '\\') &&
+          !ScriptFiles::hasParentStep(name);
+}
+
+/// A file at the top of the game's folder is refused for the reason the
+/// resource manager gives for a bare name, however it was named.
+void warnRefused(const char* path, const char* function, bool writing)
+{
+   const char* reason = writing && atTopBesideScript(path) ? ResourceManager::TopFolderReason
+                                                           : "files stay inside the game's folders";
+   Con::warnf("%s - refused '%s': %s", function, path ? path : "", reason);
+}
+}
+
+bool ScriptFiles::confinedPathOrWarn(char* out, U32 size, const char* path, const char* function, bool writing)
 {
    if (confinedPath(out, size, path))
       return true;
-   Con::warnf("%s - refused '%s': files stay inside the game's folders", function, path ? path : "");
+   warnRefused(path, function, writing);
    return false;
 }
 
@@ -164,7 +194,7 @@ bool ScriptFiles::writablePathOrWarn(char* out, U32 size, const char* path, cons
 {
    if (writablePath(out, size, path))
       return true;
-   Con::warnf("%s - refused '%s': files stay inside the game's folders", function, path ? path : "");
+   warnRefused(path, function, true);
    return false;
 }
 

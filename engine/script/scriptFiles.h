@@ -43,7 +43,10 @@ bool modifyTime(const char* path, FileTime& time);
 ResourceObject* findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path);
 /// True while `entry` is still one of the resource manager's entries; an
 /// entry kept between calls may have been freed by a rescan or a purge.
-bool isKnown(const ResourceObject* entry);
+/// `freedSeen` is the manager's count of freed entries when the entry was
+/// last known (updated here): while none has been freed since, the answer
+/// takes no walk over the entries.
+bool isKnown(const ResourceObject* entry, U64& freedSeen);
 
 /// True when a segment of `path` is "..", with "/" or "\\" between segments.
 bool hasParentStep(const char* path);
@@ -59,8 +62,10 @@ bool confinedPath(char* out, U32 size, const char* path);
 /// the working directory in front. False when refused.
 bool writablePath(char* out, U32 size, const char* path);
 /// As confinedPath, for a function that has no failure message of its own:
-/// a refused name is reported with one warning naming `function`.
-bool confinedPathOrWarn(char* out, U32 size, const char* path, const char* function);
+/// a refused name is reported with one warning naming `function` and why
+/// (`writing` when the name is to be written, which may not lie at the top
+/// of the game's folder).
+bool confinedPathOrWarn(char* out, U32 size, const char* path, const char* function, bool writing = true);
 /// As writablePath, warning as confinedPathOrWarn does.
 bool writablePathOrWarn(char* out, U32 size, const char* path, const char* function);
 /// Whether a write to the script's file name would be let through, both

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/findMatch.h"
 
@@ -23,10 +25,92 @@ TEST(FindMatch, PatternTable)
       {"*", "", false, false},
       {"*", "anything", false, true},
       {"*A", "xa", false, false}, // the character after a star is searched exactly
+      {"*a", "xA", false, false},
+      {"x*a", "XA", false, false},
+      {"X*a", "xa", false, true}, // but the characters without a star before them are not
+      {"*?", "ab", false, false}, // "?" after a star is searched for as itself
+      {"*?", "a?", false, true},
+      {"a*?c", "a?c", false, true},
+      {"**", "ab", false, false}, // and so is a second star
+      {"**", "a*", false, true},
+      {"**b", "x*yb", false, true},
+      {"a*", "a*", false, true},
+      {"?*", "a", false, false},
+      {"?*", "ab", false, true},
    };
    for (const Case& c : cases)
       EXPECT_EQ(c.match, FindMatch::isMatch(c.pattern, c.text, c.caseSensitive))
          << c.pattern << " / " << c.text << " cs=" << c.caseSensitive;
+}
+
+namespace
+{
+/// The matcher's meaning, written as its rules read: the pattern is walked
+/// with the text, and a star tries every place of the text where the pattern
+/// character after it stands exactly. Exponential, so for short texts only.
+bool byTheRules(const char* pattern, const char* text, bool caseSensitive)
+{
+   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+   for (;; ++pattern, ++text) {
+      if (!*pattern)
+         return !*text;
+      if (!*text)
+         return false;
+      if (*pattern == '*') {
+         if (!pattern[1])
+            return true;
+         for (const char* at = std::strchr(text, pattern[1]); at; at = std::strchr(at + 1, pattern[1]))
+            if (byTheRules(pattern + 1, at, caseSensitive))
+               return true;
+         return false;
+      }
+      if (*pattern != '?' && (caseSensitive ? *pattern != *text : upper(*pattern) != upper(*text)))
+         return false;
+   }
+}
+
+/// Every text of up to `length` characters from `letters`.
+std::vector<std::string> allTexts(const std::string& letters, size_t length)
+{
+   std::vector<std::string> texts{""};
+   for (size_t from = 0; texts.back().size() < length;) {
+      const size_t to = texts.size();
+      for (size_t i = from; i < to; i++)
+         for (char c : letters)
+            texts.push_back(texts[i] + c);
+      from = to;
+   }
+   return texts;
+}
+}
+
+TEST(FindMatch, EveryShortPatternMeansWhatTheRulesSay)
+{
+   // Stars, "?", letters in both cases, and texts holding "*" and "?" too.
+   const std::vector<std::string> patterns = allTexts("aAb?*", 5);
+   const std::vector<std::string> texts = allTexts("aAb?*", 4);
+   size_t differ = 0;
+   for (const std::string& pattern : patterns)
+      for (const std::string& text : texts)
+         for (bool caseSensitive : {false, true})
+            if (FindMatch::isMatch(pattern.c_str(), text.c_str(), caseSensitive) !=
+                byTheRules(pattern.c_str(), text.c_str(), caseSensitive)) {
+               if (++differ <= 10)
+                  ADD_FAILURE() << pattern << " / " << text << " cs=" << caseSensitive;
+            }
+   EXPECT_EQ(differ, 0u);
+}
+
+TEST(FindMatch, LongPatternsAndTexts)
+{
+   // Past the matcher's stack room, on both sides.
+   std::string pattern, text(3000, 'a');
+   for (int i = 0; i < 200; i++)
+      pattern += "*a";
+   EXPECT_TRUE(FindMatch::isMatch(pattern.c_str(), text.c_str(), false));
+   EXPECT_FALSE(FindMatch::isMatch((pattern + "*b").c_str(), text.c_str(), false));
+   EXPECT_TRUE(FindMatch::isMatch((pattern + "*b").c_str(), (text + "b").c_str(), false));
+   EXPECT_FALSE(FindMatch::isMatch(pattern.c_str(), std::string(199, 'a').c_str(), false));
 }
 
 TEST(FindMatch, MultipleExpressions)

@@ -96,6 +96,17 @@ def moves(game, outside):
     return {"QUESSA_MOVES": records(game, outside, MOVES)}
 
 
+# The same at the last steps of a write: a save's rename of its finished
+# file onto the name (a new one, and one holding a file that must come back
+# whole), and a write's truncation of the file it opened.
+LATE_MOVES = (("rename:new.cs", "box/s", "moved-s"), ("rename:old.cs", "box/r", "moved-r"),
+              ("truncate:new.txt", "box/t", "moved-t"))
+
+
+def late_moves(game, outside):
+    return {"QUESSA_MOVES": records(game, outside, LATE_MOVES)}
+
+
 def archive(path, text):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("note.txt", text)
@@ -124,6 +135,17 @@ def archive_swap(game, outside):
                                                     ("swap.now", "pak2.zip", os.path.join(game, "other.zip"))))}
 
 
+def rewritten_archive(game, outside):
+    """data.zip holds a.txt and then pad.bin, box/other.zip the same entries
+    the other way round: an archive of the same size whose a.txt lies
+    elsewhere, and whose pad.bin starts where data.zip's a.txt did."""
+    for path, names in (("data.zip", ("a.txt", "pad.bin")), ("box/other.zip", ("pad.bin", "a.txt"))):
+        with zipfile.ZipFile(os.path.join(game, path), "w", zipfile.ZIP_STORED) as z:
+            for name in names:
+                info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+                z.writestr(info, "a text\n" if name == "a.txt" else "pad bytes, not a text\n" * 8)
+
+
 def special_files(game, outside):
     """A FIFO for every write and for the log, and a device node (/dev/null's
     numbers; a FIFO where the system refuses to make one)."""
@@ -148,6 +170,10 @@ def offscreen(game, outside):
 def files_in_the_way(game, outside):
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "d/away"))
 
+
+# Why a file at the top of the game's folder is not written.
+TOP = "it would lie at the top of the game's folder; files are written inside a folder of the game, or in the " \
+      "data folder \"!/\""
 
 # (what the case shows, files of the game, set-up, the game's statements,
 # the lines its output must hold (or, starting with "!", must not), and what
@@ -201,6 +227,14 @@ CASES = [
       "gate: another archive = ", "ResourceManager::loadStream: 'note.txt' is not read: pak2.zip is no longer the "
       "archive mounted.",
       "!gate: the journal outside ran"], archive_swap),
+    ("an archive rewritten in place while it is mounted", {"main.cs": "", "box/.keep": ""}, rewritten_archive,
+     "setModPaths(\"data\");\nshow(\"mounted\", readAll(\"data/a.txt\"));\n"
+     "show(\"copied over\", pathCopy(\"box/other.zip\", \"data.zip\", false));\n"
+     "show(\"rewritten\", readAll(\"data/a.txt\"));\n"
+     "setModPaths(\"data\");\nshow(\"mounted again\", readAll(\"data/a.txt\"));\n",
+     ["gate: mounted = a text|", "gate: copied over = 1", "ResourceManager::loadStream: 'a.txt' is not read: "
+      "data.zip was changed after it was mounted (setModPaths mounts it again).", "gate: rewritten = ",
+      "gate: mounted again = a text|"], None),
     ("FIFOs and a device in the game's folder", {"main.cs": "", "box/src.txt": "source\n"}, special_files,
      "show(\"write\", writeOne(\"box/fifo\", \"x\"));\n"
      "show(\"append\", writeOne(\"box/fifo\", \"x\", true));\n"
@@ -220,6 +254,22 @@ CASES = [
      "$Gate::value = 1;\nexport(\"$Gate::*\", \"box/e/vars.cs\");\n"
      "show(\"createPath\", createPath(\"box/c/new/\"));\n",
      ["gate: into a folder = 0", "gate: copy = 0", "gate: createPath = 0"], moves),
+    ("folders moved out of the game at the last steps of a write",
+     {"main.cs": "", "box/s/.keep": "", "box/r/old.cs": "kept\n", "box/t/.keep": ""}, None,
+     "new ScriptObject(Saved);\nshow(\"save\", Saved.save(\"box/s/new.cs\"));\n"
+     "show(\"save over a file\", Saved.save(\"box/r/old.cs\"));\n"
+     "show(\"truncated\", writeOne(\"box/t/new.txt\", \"x\"));\n",
+     ["gate: save = 0", "gate: save over a file = 0", "gate: truncated = 0"], late_moves),
+    ("writes at the top of the game's folder, named bare and with \"./\" from main.cs",
+     {"main.cs": "", "box/.keep": ""}, None,
+     "show(\"bare\", writeOne(\"best.txt\", \"x\"));\n"
+     "show(\"dot\", writeOne(\"./best2.txt\", \"x\"));\n"
+     "$Gate::value = 1;\nexport(\"$Gate::*\", \"./vars.cs\");\n"
+     "show(\"in a folder\", writeOne(\"box/best.txt\", \"x\"));\n",
+     ["Refused to write 'best.txt': " + TOP + ".", "gate: bare = 0",
+      "Illegal CodeBlock path detected (no mod directory): main.cs",
+      "FileObject::openForWrite - refused './best2.txt': " + TOP, "gate: dot = 0",
+      "export - refused './vars.cs': " + TOP, "gate: in a folder = 1"], None),
     ("folders asked for where files stand", {"main.cs": "", "d/file": "file\n", "mid/x.txt": "x\n"},
      files_in_the_way,
      "show(\"through a file\", createPath(\"d/file/sub/\"));\n"

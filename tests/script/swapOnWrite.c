@@ -3,6 +3,8 @@
    mkdir) whose last component is a trigger first changes a file or folder
    of the game, as another process could between the engine's look at a path
    and its use of it. The program's own call then runs on what was left.
+   A trigger "rename:NAME" waits instead for a rename onto NAME, and
+   "truncate:NAME" for the truncation of an open file named NAME.
 
    QUESSA_SWAPS holds "trigger|path|link target" records separated by ";":
    the path is renamed to path + ".moved" and a link to the target takes its
@@ -61,7 +63,10 @@ static void loadSwaps(void)
    loadList(getenv("QUESSA_MOVES"), 1);
 }
 
-static void swapBefore(const char* path)
+#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+/* call is "" for the opens and mkdirs, else "rename" or "truncate". */
+static void swapOn(const char* call, const char* path)
 {
    if (sSwapCount < 0)
       loadSwaps();
@@ -69,28 +74,48 @@ static void swapBefore(const char* path)
       return;
    const char* slash = strrchr(path, '/');
    const char* name = slash ? slash + 1 : path;
+   const size_t callLength = strlen(call);
    for (int i = 0; i < sSwapCount; i++) {
-      if (sSwaps[i].fired || strcmp(sSwaps[i].trigger, name) != 0)
+      const char* trigger = sSwaps[i].trigger;
+      const char* colon = strchr(trigger, ':');
+      if (colon ? (size_t)(colon - trigger) != callLength || strncmp(trigger, call, callLength) != 0 : callLength != 0)
+         continue;
+      if (sSwaps[i].fired || strcmp(colon ? colon + 1 : trigger, name) != 0)
          continue;
       sSwaps[i].fired = 1;
       if (sSwaps[i].move) {
-         if (rename(sSwaps[i].path, sSwaps[i].target) != 0)
+         if (NEXT(rename)(sSwaps[i].path, sSwaps[i].target) != 0)
             fprintf(stderr, "swapOnWrite: could not move %s\n", sSwaps[i].path);
          continue;
       }
       char moved[1100];
       snprintf(moved, sizeof(moved), "%s.moved", sSwaps[i].path);
-      if (rename(sSwaps[i].path, moved) != 0 || symlink(sSwaps[i].target, sSwaps[i].path) != 0)
+      if (NEXT(rename)(sSwaps[i].path, moved) != 0 || symlink(sSwaps[i].target, sSwaps[i].path) != 0)
          fprintf(stderr, "swapOnWrite: could not swap %s\n", sSwaps[i].path);
    }
+}
+
+static void swapBefore(const char* path)
+{
+   swapOn("", path);
+}
+
+/* The name an open descriptor was opened by, as the system has it now. */
+static void swapBeforeTruncating(int fd)
+{
+   char link[64], path[4096];
+   snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+   const ssize_t length = readlink(link, path, sizeof(path) - 1);
+   if (length <= 0)
+      return;
+   path[length] = 0;
+   swapOn("truncate", path);
 }
 
 static int writes(int flags)
 {
    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
 }
-
-#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 /* The mode argument is there only with O_CREAT or O_TMPFILE. */
 #define MODE_ARGUMENT(flags)                                                                                      \
@@ -185,4 +210,34 @@ int mkdirat(int dir, const char* path, mode_t mode)
 {
    swapBefore(path);
    return NEXT(mkdirat)(dir, path, mode);
+}
+
+int rename(const char* from, const char* to)
+{
+   swapOn("rename", to);
+   return NEXT(rename)(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+   swapOn("rename", to);
+   return NEXT(renameat)(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+   swapOn("rename", to);
+   return NEXT(renameat2)(fromDir, from, toDir, to, flags);
+}
+
+int ftruncate(int fd, off_t length)
+{
+   swapBeforeTruncating(fd);
+   return NEXT(ftruncate)(fd, length);
+}
+
+int ftruncate64(int fd, off64_t length)
+{
+   swapBeforeTruncating(fd);
+   return NEXT(ftruncate64)(fd, length);
 }

@@ -21,6 +21,7 @@ namespace
 {
 char gNameBuffer[1024];
 ResourceObject* gSearchAt = nullptr; // the entry the last search returned; null when reset
+U64 gSearchFreed = 0;                 // the resource manager's count of freed entries when it was found
 
 const char* expandName(const char* name)
 {
@@ -36,25 +37,30 @@ const char* returnText(const std::string& text)
    return ret;
 }
 
+/// The next match after `after` (the first one when null), which the search
+/// then stands on.
+const char* searchOn(const char* pattern, bool multi, ResourceObject* after)
+{
+   const char* path = nullptr;
+   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, after, &path);
+   gSearchFreed = ResourceManager ? ResourceManager->freedCount() : 0;
+   return gSearchAt ? returnText(path) : "";
+}
+
 const char* findFirst(const char* pattern, bool multi)
 {
-   gSearchAt = nullptr;
-   const char* path = nullptr;
-   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, nullptr, &path);
-   return gSearchAt ? returnText(path) : "";
+   return searchOn(pattern, multi, nullptr);
 }
 
 const char* findNext(const char* pattern, bool multi)
 {
    // A rescan or purge since the last call may have freed the entry the
    // search stood on; the search is over then rather than walking freed memory.
-   if (gSearchAt && !ScriptFiles::isKnown(gSearchAt)) {
+   if (gSearchAt && !ScriptFiles::isKnown(gSearchAt, gSearchFreed)) {
       gSearchAt = nullptr;
       return "";
    }
-   const char* path = nullptr;
-   gSearchAt = ScriptFiles::findMatch(expandName(pattern), multi, gSearchAt, &path);
-   return gSearchAt ? returnText(path) : "";
+   return searchOn(pattern, multi, gSearchAt);
 }
 
 S32 countMatches(const char* pattern, bool multi)

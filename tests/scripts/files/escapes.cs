@@ -55,7 +55,8 @@ checkEq("getDirectoryList through a link", getDirectoryList(%out), "");
 checkEq("getDirectoryList leaves out links leading out", getDirectoryList("links", 2), "into");
 
 checkEq("a bare name", captureOutput("echo(" @ %file @ ".openForWrite(\"save.txt\"));"),
-        "Refused to write 'save.txt': a bare file name; files are written inside a folder of the game.\n0\n");
+        "Refused to write 'save.txt': it would lie at the top of the game's folder; files are written inside a " @
+        "folder of the game, or in the data folder \"!/\".\n0\n");
 checkEq("isWriteableFileName answers what the write does", isWriteableFileName("save.txt"), 0);
 checkEq("a name above the game folder",
         captureOutput("echo(" @ %file @ ".openForWrite(\"../save.txt\"));"),

@@ -31,6 +31,8 @@ for (%f = findFirstFile(checkPath("*.txt")); %f !$= ""; %f = findNextFile(checkP
    %found = %found SPC %f;
 checkEq("findFirstFile and findNextFile find each match once", getWordCount(trim(%found)), 3);
 check("including files in sub-folders", strstr(%found, checkPath("sub/deeper/four.txt")) >= 0);
+checkEq("the newest file first", trim(%found),
+        checkPath("sub/deeper/four.txt") SPC checkPath("two.txt") SPC checkPath("one.txt"));
 checkEq("a search that finds nothing", "[" @ findFirstFile(checkPath("*.none")) @ "]", "[]");
 checkEq("getFileCount", getFileCount(checkPath("*.TXT")) SPC getFileCount(checkPath("sub/*")), "3 2");
 checkEq("getFileCountMultiExpr", getFileCountMultiExpr(checkPath("o*.txt") SPC checkPath("*.cs")), 2);
