@@ -22,6 +22,7 @@ using namespace Compiler;
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
+bool CodeBlock::smTopLevelRunAbandoned = false;
 
 CodeBlock::CodeBlock()
    : name(nullptr), modFolder(StringTable->insert("", false)), globalStrings(nullptr), globalStringsSize(0),
@@ -564,6 +565,7 @@ const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, 
    name = fileName;
    if (name)
       enterList();
+   smTopLevelRunAbandoned = false;
    GenerateResult result = generate(fileName, text, false);
    if (syntaxError) {
       *syntaxError = gSyntaxError;
