@@ -151,6 +151,7 @@ private:
    /// its top-level lines from its script.
    bool mTopLevelLinesUnread = false;
    void computeFunctionRanges();
+   GenerateResult generateHere(InternedString fileName, const char* text, bool forFile);
 
    static CodeBlock* smCodeBlockList;
    static CodeBlock* smCurrentCodeBlock;
