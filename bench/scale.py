@@ -14,6 +14,11 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   objects     n objects made into a set and a group, found by id, taken out
               of the set and deleted one by one, and n more deleted with
               their group (n = 1,000 to 1,000,000)
+  savedNest   n groups nested one in the next, saved, saved again over the
+              file, and made again by exec of it (n = 1,000 to 20,000: the
+              deepest fills most of what one read takes)
+  constants   a script of n statements, each storing a number of its own
+              in a field, compiled, loaded and run (n = 10,000 to 160,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -34,6 +39,8 @@ CASES = {
     "guiDepth": [(10000, 0), (100000, 10000), (200000, 10000)],
     "records": [(100, 0)],
     "objects": [(1000, 0), (10000, 0), (100000, 0), (1000000, 0)],
+    "savedNest": [(1000, 0), (10000, 0), (20000, 0)],
+    "constants": [(10000, 0), (40000, 0), (160000, 0)],
 }
 
 
