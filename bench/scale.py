@@ -22,6 +22,11 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               findNextFile, and counted (n = 17,500, 35,000 and 70,000)
   wildcards   1,000 deleteVariables and exports with a pattern of n stars
               against a 40-letter name (n = 10, 20 and 40)
+  savedNest   n groups nested one in the next, saved, saved again over the
+              file, and made again by exec of it (n = 1,000 to 20,000: the
+              deepest fills most of what one read takes)
+  constants   a script of n statements, each storing a number of its own
+              in a field, compiled, loaded and run (n = 10,000 to 160,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -46,6 +51,8 @@ CASES = {
     "objects": [(1000, 0), (10000, 0), (100000, 0), (1000000, 0)],
     "listing": [(17500, 0), (35000, 0), (70000, 0)],
     "wildcards": [(10, 0), (20, 0), (40, 0)],
+    "savedNest": [(1000, 0), (10000, 0), (20000, 0)],
+    "constants": [(10000, 0), (40000, 0), (160000, 0)],
 }
 
 

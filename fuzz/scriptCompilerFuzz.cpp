@@ -6,7 +6,7 @@
 //
 // Seeds (fuzz/corpus/scriptCompilerFuzz/): longFlatExpression is one
 // assignment of 12,001 terms (after the byte "s" that selects script text),
-// a tree taller than code generation may walk, made by
+// a chain of operators longer than the parser takes, made by
 //   python3 -c "import sys; sys.stdout.write('s%x = 1' + '+1' * 12000 + ';\n')"
 #include <cstdlib>
 #include <string>

@@ -27,16 +27,21 @@ public:
    void append(StmtNode* tail);
 
    /// The most children a node has.
-   static constexpr U32 MaxChildren = 5;
+   static constexpr U32 MaxChildren = 4;
    /// Puts the nodes code generation descends into from this one in `out`
    /// (each the head of a chain it walks, such as a statement block or an
-   /// argument list; none are left out) and returns how many.
+   /// argument list) and returns how many. The rest it walks without
+   /// descending: see getSameLevelChildren.
    virtual U32 getChildren(StmtNode** /*out*/) { return 0; }
+   /// The chain of children code generation walks with a stack of its own,
+   /// so that they nest to any depth (an object declaration's children).
+   virtual StmtNode* getSameLevelChildren() { return nullptr; }
 };
 
 /// Whether no node of the chain `items` stands deeper than `limit` levels
-/// (a chain is one level; its nodes' children one more). Code generation
-/// descends one native call per level; this walk keeps a stack of its own.
+/// (a chain is one level; its nodes' children one more, those of
+/// getSameLevelChildren none). Code generation descends one native call per
+/// level; this walk keeps a stack of its own.
 bool treeFitsDepth(StmtNode* items, U32 limit);
 
 class BreakStmtNode : public StmtNode
@@ -72,6 +77,10 @@ public:
    /// preferred type (arithmetic and logic; not constants, whose text is
    /// their source), so a consumer of the text may take the number instead.
    virtual bool computesNumber() { return false; }
+   /// True when it has no effect and the same value wherever it is
+   /// evaluated (a literal, or a unary operator of one): it may be worked
+   /// out after the operand beside it instead of before.
+   virtual bool isConstant() { return false; }
 };
 
 class ReturnStmtNode : public StmtNode
@@ -202,6 +211,8 @@ public:
 class FloatBinaryExprNode : public BinaryExprNode
 {
 public:
+   /// The left operand is worked out before the right one (see precompile).
+   bool leftFirst;
    static FloatBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
@@ -214,6 +225,8 @@ class IntBinaryExprNode : public BinaryExprNode
 public:
    Compiler::TypeReq subType;
    U32 operand;
+   /// The left operand is worked out before the right one (see precompile).
+   bool leftFirst;
    static IntBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
    void getSubTypeOperand();
    U32 precompile(Compiler::TypeReq type) override;
@@ -282,6 +295,7 @@ public:
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
    bool computesNumber() override { return true; }
+   bool isConstant() override { return expr->isConstant(); }
    U32 getChildren(StmtNode** out) override
    {
       out[0] = expr;
@@ -299,6 +313,7 @@ public:
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
    bool computesNumber() override { return true; }
+   bool isConstant() override { return expr->isConstant(); }
    U32 getChildren(StmtNode** out) override
    {
       out[0] = expr;
@@ -331,6 +346,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool isConstant() override { return true; }
 };
 
 class FloatNode : public ExprNode
@@ -342,6 +358,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool isConstant() override { return true; }
 };
 
 class StrConstNode : public ExprNode
@@ -355,6 +372,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool isConstant() override { return true; }
 };
 
 class ConstantNode : public ExprNode
@@ -367,6 +385,7 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   bool isConstant() override { return true; }
 };
 
 class AssignExprNode : public ExprNode
@@ -543,17 +562,24 @@ public:
    U32 precompile(Compiler::TypeReq type) override;
    U32 compile(CodeWord* code, U32 ip, Compiler::TypeReq type) override;
    Compiler::TypeReq getPreferredType() override;
+   /// The whole nest of declarations from this one (`root` for the outermost).
    U32 precompileSubObject(bool root);
    U32 compileSubObject(CodeWord* code, U32 ip, bool root);
+   /// This declaration's own words, without its children's: the size, and
+   /// the words up to its AddObject (`failPatch` receives the place of its
+   /// failure offset) and from its EndObject on.
+   U32 precompileOwnWords();
+   U32 compileOpening(CodeWord* code, U32 ip, bool root, U32& failPatch);
+   U32 compileClosing(U32 ip, bool root, U32 failPatch);
    U32 getChildren(StmtNode** out) override
    {
       out[0] = classNameExpr;
       out[1] = objectNameExpr;
       out[2] = argList;
       out[3] = slotDecls;
-      out[4] = subObjects;
-      return 5;
+      return 4;
    }
+   StmtNode* getSameLevelChildren() override { return subObjects; }
 };
 
 /// Size and emit a statement list (records line breaks inside functions).

@@ -46,6 +46,8 @@ bool treeFitsDepth(StmtNode* items, U32 limit)
          for (U32 i = 0; i < count; i++)
             if (children[i])
                pending.push_back({children[i], level.depth + 1});
+         if (StmtNode* sameLevel = node->getSameLevelChildren())
+            pending.push_back({sameLevel, level.depth});
       }
    }
    return true;

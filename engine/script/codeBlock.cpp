@@ -16,12 +16,14 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "platform/platformStack.h"
 #include "base/platformAssert.h"
 
 using namespace Compiler;
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
+bool CodeBlock::smTopLevelRunAbandoned = false;
 
 CodeBlock::CodeBlock()
    : name(nullptr), modFolder(StringTable->insert("", false)), globalStrings(nullptr), globalStringsSize(0),
@@ -439,7 +441,39 @@ void CodeBlock::noteSecretArguments()
 
 // --- Compiling ------------------------------------------------------------------------------
 
+namespace
+{
+/// A text this long or longer is compiled on a stack of its own: parsing and
+/// both code-generation passes descend a native call (or a few) per level a
+/// statement nests, and a text nests at most one level per byte.
+const U32 DeepTextLength = 1024;
+/// Room for the deepest statement the parser takes, several times over.
+const std::size_t CompilerStackBytes = std::size_t(64) << 20;
+}
+
 CodeBlock::GenerateResult CodeBlock::generate(InternedString fileName, const char* text, bool forFile)
+{
+   if (std::strlen(text) < DeepTextLength)
+      return generateHere(fileName, text, forFile);
+   struct Job
+   {
+      CodeBlock* block;
+      InternedString fileName;
+      const char* text;
+      bool forFile;
+      GenerateResult result;
+   } job{this, fileName, text, forFile, GenerateEmpty};
+   Platform::runWithStack(
+      CompilerStackBytes,
+      [](void* data) {
+         Job& job = *static_cast<Job*>(data);
+         job.result = job.block->generateHere(job.fileName, job.text, job.forFile);
+      },
+      &job);
+   return job.result;
+}
+
+CodeBlock::GenerateResult CodeBlock::generateHere(InternedString fileName, const char* text, bool forFile)
 {
    name = fileName;
    if (forFile)
@@ -564,6 +598,7 @@ const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, 
    name = fileName;
    if (name)
       enterList();
+   smTopLevelRunAbandoned = false;
    GenerateResult result = generate(fileName, text, false);
    if (syntaxError) {
       *syntaxError = gSyntaxError;

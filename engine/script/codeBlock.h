@@ -134,6 +134,10 @@ public:
                     bool noCalls, InternedString packageName, S32 setFrame);
    /// Tells the running form that the code word at offset was rewritten.
    void codeWordChanged(U32 offset);
+   /// Whether the top-level code that exec ran last was abandoned (its
+   /// stack ran out, the game is stopping) or could not start; false after
+   /// a compileAndRun that found nothing to run.
+   static bool topLevelRunAbandoned() { return smTopLevelRunAbandoned; }
 
    static const U32 Version = 36;
    /// The opcode lineForOffset reports where no line is known.
@@ -147,7 +151,9 @@ private:
    /// its top-level lines from its script.
    bool mTopLevelLinesUnread = false;
    void computeFunctionRanges();
+   GenerateResult generateHere(InternedString fileName, const char* text, bool forFile);
 
    static CodeBlock* smCodeBlockList;
    static CodeBlock* smCurrentCodeBlock;
+   static bool smTopLevelRunAbandoned;
 };

@@ -2,7 +2,7 @@
 // index, count and opcode is checked before the code can run, so a corrupt or
 // planted file is refused instead of steering the interpreter out of bounds.
 #include <cstring>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "script/codeBlock.h"
@@ -236,6 +236,39 @@ const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>&
    }
    return nullptr;
 }
+// Stacks of words that share what they have in common: each stack is the
+// index of its top mark, made once for its (stack below, word) and never
+// changed, so two stacks hold the same words exactly when they are the same
+// index, and a stack costs one index wherever it is kept, however deep it
+// is.
+class SharedStacks
+{
+public:
+   static const U32 Empty = 0;
+   U32 push(U32 below, U32 word)
+   {
+      const U64 key = U64(below) << 32 | word;
+      auto found = mIndex.find(key);
+      if (found != mIndex.end())
+         return found->second;
+      mMarks.push_back({below, word});
+      const U32 stack = U32(mMarks.size() - 1);
+      mIndex.emplace(key, stack);
+      return stack;
+   }
+   U32 top(U32 stack) const { return mMarks[stack].word; }
+   U32 below(U32 stack) const { return mMarks[stack].below; }
+
+private:
+   struct Mark
+   {
+      U32 below;
+      U32 word;
+   };
+   std::vector<Mark> mMarks{{0, 0}};
+   std::unordered_map<U64, U32> mIndex;
+};
+
 // What the stacks hold before an instruction, relative to where the code
 // was entered: the interpreter reads the top values without looking, so no
 // path may take more than it put there.
@@ -246,42 +279,40 @@ struct StackShape
    /// Values of the text stack.
    U32 values = 0;
    /// The value depth at each open call frame, innermost last.
-   std::vector<U32> frames;
+   U32 frames = SharedStacks::Empty;
    /// The failure target of each object being declared, innermost last.
-   std::vector<U32> pending;
-
+   U32 pending = SharedStacks::Empty;
 };
-
-// Far above anything the compiler makes; keeps a planted file from growing
-// the shapes it is checked with.
-const U32 MaxShapeDepth = 4096;
 
 // Follows every path through the code (the top level from its start, each
 // function body from its first instruction) and checks what each instruction
 // takes from and gives to the stacks. Paths that meet must meet with the same
 // text stack and frames; of the number stacks the smaller depth counts, so
 // no path can take a number that is not there. (Pushing too much is caught
-// as the code runs.)
+// as the code runs.) No depth is refused: a depth grows only along a path
+// that meets no instruction twice, so it stays below the code's size.
 const char* checkStacks(const Image& img)
 {
    const U32 size = img.codeSize;
    const CodeWord* code = img.code;
-   std::vector<std::unique_ptr<StackShape>> shapes(size);
+   const U32 NoShape = 0xFFFFFFFF;
+   // The shape before each instruction reached, by its offset.
+   std::vector<U32> shapeAt(size, NoShape);
+   std::vector<StackShape> shapes;
+   SharedStacks stacks;
    std::vector<U32> work;
    const char* problem = nullptr;
 
    auto reach = [&](U32 at, const StackShape& shape) {
       if (problem)
          return;
-      if (shape.floats > MaxShapeDepth || shape.ints > MaxShapeDepth || shape.values > MaxShapeDepth ||
-          shape.frames.size() > MaxShapeDepth || shape.pending.size() > MaxShapeDepth)
-         problem = "stack deeper than any compiled code";
-      else if (!shapes[at]) {
-         shapes[at] = std::make_unique<StackShape>(shape);
+      if (shapeAt[at] == NoShape) {
+         shapeAt[at] = U32(shapes.size());
+         shapes.push_back(shape);
          work.push_back(at);
       }
       else {
-         StackShape& known = *shapes[at];
+         StackShape& known = shapes[shapeAt[at]];
          if (known.values != shape.values || known.frames != shape.frames || known.pending != shape.pending)
             problem = "paths meet with different text stack depths";
          // The number stacks may meet unevenly (a value left behind is only
@@ -310,7 +341,7 @@ const char* checkStacks(const Image& img)
    while (!work.empty() && !problem) {
       const U32 ip = work.back();
       work.pop_back();
-      StackShape s = *shapes[ip];
+      StackShape s = shapes[shapeAt[ip]];
       const U32 op = U32(code[ip]);
       const OperandKind* kinds;
       const U32 next = ip + 1 + instructionOperands(op, &kinds);
@@ -321,7 +352,7 @@ const char* checkStacks(const Image& img)
          return !problem;
       };
       // The text values of the innermost frame (or the code) above its start.
-      auto ownValues = [&]() { return s.values - (s.frames.empty() ? 0 : s.frames.back() + 1); };
+      auto ownValues = [&]() { return s.values - (s.frames == SharedStacks::Empty ? 0 : stacks.top(s.frames) + 1); };
 
       switch (op) {
          case DefineFunction:
@@ -329,20 +360,20 @@ const char* checkStacks(const Image& img)
             reach(U32(a[4]), s);
             continue;
          case CreateObject:
-            if (!need(U32(s.frames.size()), 1, "object created without its argument frame"))
+            if (!need(s.frames != SharedStacks::Empty, 1, "object created without its argument frame"))
                break;
-            s.values = s.frames.back();
-            s.frames.pop_back();
+            s.values = stacks.top(s.frames);
+            s.frames = stacks.below(s.frames);
             reach(U32(a[2]), s);
-            s.pending.push_back(U32(a[2]));
+            s.pending = stacks.push(s.pending, U32(a[2]));
             reach(next, s);
             continue;
          case AddObject: {
-            if (!need(U32(s.pending.size()), 1, "object added without being created") ||
+            if (!need(s.pending != SharedStacks::Empty, 1, "object added without being created") ||
                 !need(s.ints, 1, "integer stack underflow"))
                break;
-            const U32 failTarget = s.pending.back();
-            s.pending.pop_back();
+            const U32 failTarget = stacks.top(s.pending);
+            s.pending = stacks.below(s.pending);
             reach(failTarget, s);
             if (!a[0])
                s.ints++;
@@ -458,10 +489,10 @@ const char* checkStacks(const Image& img)
          case Call:
             // A call that hands its result over as a number does what the
             // conversion after it would: the next instruction accounts for it.
-            if (!need(U32(s.frames.size()), 1, "call without its argument frame"))
+            if (!need(s.frames != SharedStacks::Empty, 1, "call without its argument frame"))
                break;
-            s.values = s.frames.back();
-            s.frames.pop_back();
+            s.values = stacks.top(s.frames);
+            s.frames = stacks.below(s.frames);
             break;
          case AdvanceString:
          case AdvanceStringWithChar:
@@ -482,7 +513,7 @@ const char* checkStacks(const Image& img)
             }
             break;
          case PushFrame:
-            s.frames.push_back(s.values);
+            s.frames = stacks.push(s.frames, s.values);
             s.values++;
             break;
          default:

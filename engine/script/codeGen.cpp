@@ -1,6 +1,9 @@
 // Code generation: the size pass (precompile*) and the emit pass (compile*) of
 // every syntax-tree node. Each pair must produce the same number of words for
 // the same type request; the code block checks the totals.
+#include <algorithm>
+#include <vector>
+
 #include "script/ast.h"
 #include "script/codeBlock.h"
 #include "script/console.h"
@@ -614,13 +617,40 @@ TypeReq FloatBinaryExprNode::getPreferredType()
    return TypeReqFloat;
 }
 
+namespace
+{
+// The right operand of an operator is worked out first and waits on the
+// stack while the left one is: along a chain of operators ("1 + 2 + 3 ...",
+// whose left operand is the chain so far) every term would wait, one place
+// each. A constant right operand after a link of such a chain waits for
+// nothing: it is pushed after the left operand, and the operator turned
+// round to suit, so that the chain takes two places however long it is.
+bool continuesChain(ExprNode* left)
+{
+   return dynamic_cast<FloatBinaryExprNode*>(left) || dynamic_cast<IntBinaryExprNode*>(left);
+}
+}
+
+// Addition and multiplication are the same both ways round, a subtraction
+// adds the negated constant (a - c is a + -c, to the bit); a division keeps
+// its order.
 U32 FloatBinaryExprNode::precompile(TypeReq type)
 {
-   return right->precompile(TypeReqFloat) + left->precompile(TypeReqFloat) + 1 + conversionSize(TypeReqFloat, type);
+   leftFirst = op != '/' && right->isConstant() && continuesChain(left);
+   return right->precompile(TypeReqFloat) + left->precompile(TypeReqFloat) + 1 + (leftFirst && op == '-' ? 1 : 0) +
+          conversionSize(TypeReqFloat, type);
 }
 
 U32 FloatBinaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
 {
+   if (leftFirst) {
+      ip = left->compile(code, ip, TypeReqFloat);
+      ip = right->compile(code, ip, TypeReqFloat);
+      if (op == '-')
+         ip = put(ip, FloatNegate);
+      ip = put(ip, op == '*' ? FloatMultiply : FloatAdd);
+      return emitConversion(ip, TypeReqFloat, type);
+   }
    ip = right->compile(code, ip, TypeReqFloat);
    ip = left->compile(code, ip, TypeReqFloat);
    U32 operand = FloatAdd;
@@ -702,9 +732,39 @@ void IntBinaryExprNode::getSubTypeOperand()
    }
 }
 
+namespace
+{
+/// The operator that gives the same result with its operands the other way
+/// round, or NoConversion when there is none.
+U32 turnedRound(U32 operand)
+{
+   switch (operand) {
+   case FloatLess:
+      return FloatGreater;
+   case FloatGreater:
+      return FloatLess;
+   case FloatLessOrEqual:
+      return FloatGreaterOrEqual;
+   case FloatGreaterOrEqual:
+      return FloatLessOrEqual;
+   case FloatEqual:
+   case FloatNotEqual:
+   case IntXor:
+   case IntBitAnd:
+   case IntBitOr:
+      return operand;
+   default:
+      return NoConversion;
+   }
+}
+}
+
 U32 IntBinaryExprNode::precompile(TypeReq type)
 {
    getSubTypeOperand();
+   // As for FloatBinaryExprNode: a constant right operand after a link of a
+   // chain is pushed after the left operand, under the operator turned round.
+   leftFirst = turnedRound(operand) != NoConversion && right->isConstant() && continuesChain(left);
    U32 size;
    if (op == ScriptToken::LogicalAnd || op == ScriptToken::LogicalOr)
       size = left->precompile(TypeReqUInt) + 2 + right->precompile(TypeReqUInt);
@@ -721,6 +781,11 @@ U32 IntBinaryExprNode::compile(CodeWord* code, U32 ip, TypeReq type)
       U32 endPatch = ip++;
       ip = right->compile(code, ip, TypeReqUInt);
       emitWord(endPatch, ip);
+   }
+   else if (leftFirst) {
+      ip = left->compile(code, ip, subType);
+      ip = right->compile(code, ip, subType);
+      ip = put(ip, turnedRound(operand));
    }
    else {
       ip = right->compile(code, ip, subType);
@@ -1071,7 +1136,11 @@ TypeReq ObjectDeclNode::getPreferredType()
    return TypeReqUInt;
 }
 
-U32 ObjectDeclNode::precompileSubObject(bool)
+// Declarations nest their children to any depth: both passes walk the nest
+// with a stack of their own, each declaration's own words sized and emitted
+// by the steps below, children in order between its AddObject and EndObject.
+
+U32 ObjectDeclNode::precompileOwnWords()
 {
    U32 size = 1 + classNameExpr->precompile(TypeReqString) + 1 + objectNameExpr->precompile(TypeReqString) + 1;
    for (StmtNode* walk = argList; walk; walk = walk->next)
@@ -1080,13 +1149,10 @@ U32 ObjectDeclNode::precompileSubObject(bool)
    size += 4;
    for (StmtNode* walk = slotDecls; walk; walk = walk->next)
       size += static_cast<ExprNode*>(walk)->precompile(TypeReqNone);
-   size += 2;
-   for (StmtNode* walk = subObjects; walk; walk = walk->next)
-      size += static_cast<ObjectDeclNode*>(walk)->precompileSubObject(false);
-   return size + 2;
+   return size + 2 + 2;
 }
 
-U32 ObjectDeclNode::compileSubObject(CodeWord* code, U32 ip, bool root)
+U32 ObjectDeclNode::compileOpening(CodeWord* code, U32 ip, bool root, U32& failPatch)
 {
    ip = put(ip, PushFrame);
    ip = classNameExpr->compile(code, ip, TypeReqString);
@@ -1100,17 +1166,65 @@ U32 ObjectDeclNode::compileSubObject(CodeWord* code, U32 ip, bool root)
    ip = put(ip, CreateObject);
    ip = putIdent(ip, parentObject);
    ip = put(ip, structDecl ? 1 : 0);
-   U32 failPatch = ip++;
+   failPatch = ip++;
    for (StmtNode* walk = slotDecls; walk; walk = walk->next)
       ip = static_cast<ExprNode*>(walk)->compile(code, ip, TypeReqNone);
    ip = put(ip, AddObject);
-   ip = put(ip, root ? 1 : 0);
-   for (StmtNode* walk = subObjects; walk; walk = walk->next)
-      ip = static_cast<ObjectDeclNode*>(walk)->compileSubObject(code, ip, false);
+   return put(ip, root ? 1 : 0);
+}
+
+U32 ObjectDeclNode::compileClosing(U32 ip, bool root, U32 failPatch)
+{
    ip = put(ip, EndObject);
    ip = put(ip, (root || structDecl) ? 1 : 0);
    failOffset = ip;
    emitWord(failPatch, ip);
+   return ip;
+}
+
+U32 ObjectDeclNode::precompileSubObject(bool)
+{
+   // In the order of the emit pass (each declaration, then its children), so
+   // that the constant tables and the messages come out in source order.
+   U32 size = 0;
+   std::vector<ObjectDeclNode*> pending{this};
+   while (!pending.empty()) {
+      ObjectDeclNode* decl = pending.back();
+      pending.pop_back();
+      size += decl->precompileOwnWords();
+      const size_t firstChild = pending.size();
+      for (StmtNode* walk = decl->subObjects; walk; walk = walk->next)
+         pending.push_back(static_cast<ObjectDeclNode*>(walk));
+      std::reverse(pending.begin() + firstChild, pending.end());
+   }
+   return size;
+}
+
+U32 ObjectDeclNode::compileSubObject(CodeWord* code, U32 ip, bool root)
+{
+   struct Open
+   {
+      ObjectDeclNode* decl;
+      StmtNode* nextChild;
+      U32 failPatch;
+      bool root;
+   };
+   std::vector<Open> open;
+   U32 failPatch;
+   ip = compileOpening(code, ip, root, failPatch);
+   open.push_back({this, subObjects, failPatch, root});
+   while (!open.empty()) {
+      Open& top = open.back();
+      if (StmtNode* child = top.nextChild) {
+         top.nextChild = child->next;
+         ObjectDeclNode* decl = static_cast<ObjectDeclNode*>(child);
+         ip = decl->compileOpening(code, ip, false, failPatch);
+         open.push_back({decl, decl->subObjects, failPatch, false});
+         continue;
+      }
+      ip = top.decl->compileClosing(ip, top.root, top.failPatch);
+      open.pop_back();
+   }
    return ip;
 }
 

@@ -577,6 +577,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       // check before they come (and name the call site).
       Con::errorf("Script call depth limit (%d) reached running %s.", S32(MaxCallDepth),
                   functionName ? functionName : "script text");
+      if (!argv)
+         smTopLevelRunAbandoned = true;
       S.setStringValue("");
       return S.getStringValue();
    }
@@ -611,6 +613,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    }
    else if (mustStop(this, ip)) {
       // (A run entered is a step; a stop abandons it before it starts.)
+      if (!argv)
+         smTopLevelRunAbandoned = true;
       S.setStringValue("");
    }
    else if (argv) {
@@ -665,6 +669,7 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
       enterRun(run);
       runCode(run, code->opAt(ip));
       settleRun(run);
+      smTopLevelRunAbandoned = run->failed;
 
       if (setFrame < 0)
          if (DebugHook* debugger = DebugHook::watchingFrames())

@@ -9,7 +9,11 @@ namespace Interpreter
 enum Limits
 {
    FloatStackSize = 1024,
-   IntStackSize = 1024,
+   /// The integer stack also holds the id of every object declaration open
+   /// around the one being made, one per level of a nest: room for a nest
+   /// deeper than any saved file within the read limit holds (each level
+   /// costs such a file hundreds of bytes).
+   IntStackSize = 65536,
    /// Nested script runs (calls, and script entered from native callbacks).
    MaxCallDepth = 1000,
    FieldIndexSize = 1024,

@@ -2,6 +2,8 @@
 // Shared state of the script compiler: the node pool, the constant tables, the
 // identifier fixups, the script-parser registry and the compile-time number rule.
 // One compilation runs at a time, on the main thread.
+#include <unordered_map>
+
 #include "script/opcodes.h"
 #include "base/stringTable.h"
 #include "base/types.h"
@@ -74,6 +76,7 @@ private:
    F64* mValues;
    U32 mCount;
    U32 mCapacity;
+   std::unordered_map<F64, U32> mIndex;
 };
 
 /// Positions of identifier words in file-bound code, grouped by name.

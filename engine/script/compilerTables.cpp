@@ -245,9 +245,14 @@ ScriptFloatPool::~ScriptFloatPool()
 
 U32 ScriptFloatPool::add(F64 value)
 {
-   for (U32 i = 0; i < mCount; i++)
-      if (mValues[i] == value)
-         return i;
+   // Found by value as == compares (0 and -0 are one entry, the first; no
+   // NaN equals another), in a hash: a script may hold a great many numbers.
+   const bool comparable = value == value;
+   if (comparable) {
+      auto found = mIndex.find(value);
+      if (found != mIndex.end())
+         return found->second;
+   }
    if (mCount == mCapacity) {
       U32 capacity = mCapacity ? mCapacity * 2 : 16;
       F64* values = new F64[capacity];
@@ -258,6 +263,8 @@ U32 ScriptFloatPool::add(F64 value)
       mCapacity = capacity;
    }
    mValues[mCount++] = value;
+   if (comparable)
+      mIndex.emplace(value, mCount - 1);
    return mCount - 1;
 }
 
@@ -282,6 +289,7 @@ void ScriptFloatPool::reset()
    delete[] mValues;
    mValues = nullptr;
    mCount = mCapacity = 0;
+   mIndex.clear();
 }
 
 // --- Identifier fixups ---------------------------------------------------------------

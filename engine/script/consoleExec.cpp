@@ -172,7 +172,7 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       Con::printf("Executing (journal-read) %s.", expanded);
       bool syntaxError = false;
       (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0, &syntaxError);
-      return !syntaxError;
+      return !syntaxError && !CodeBlock::topLevelRunAbandoned();
    }
 
    bool compiledIsName = hasExtension(expanded, ".edso");
@@ -244,13 +244,13 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
          return false;
       }
       block->exec(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
-      return true;
+      return !CodeBlock::topLevelRunAbandoned();
    }
    if (haveSource) {
       Con::printf("Executing %s.", name);
       bool syntaxError = false;
       (new CodeBlock)->compileAndRun(text.c_str(), name, noCalls, 0, &syntaxError);
-      return !syntaxError;
+      return !syntaxError && !CodeBlock::topLevelRunAbandoned();
    }
    Con::warnfType(ConsoleLogEntry::Script, "Missing file: %s!", expanded);
    return false;

@@ -1,5 +1,6 @@
 #include "script/preparedCode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "script/codeBlock.h"
@@ -317,6 +318,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
       prepared->findElementNames(block);
    for (U32 k = 0; k < prepared->mInstructions.size(); k++)
       prepared->place(block, k);
+   prepared->mSeen = {};
    return prepared;
 }
 
@@ -450,7 +452,17 @@ PreparedCode::TextFate PreparedCode::textFateFrom(const CodeBlock& block, U32 k)
    // Every way is followed until it sets the value (or comes back where it
    // was: a loop that reads nothing); a long search gives up.
    std::vector<U32> ways{k};
-   std::vector<bool> seen(mInstructions.size(), false);
+   // Marks of this search, by instruction: a search costs the steps it
+   // takes, not the size of the code (a search is made for every store a
+   // script's top level makes).
+   if (mSeen.size() != mInstructions.size()) {
+      mSeen.assign(mInstructions.size(), 0);
+      mSearch = 0;
+   }
+   if (++mSearch == 0) {
+      std::fill(mSeen.begin(), mSeen.end(), 0);
+      mSearch = 1;
+   }
    const U32 region = mInstructions[k - 1].region;
    U32 steps = 0;
    bool returned = false;
@@ -461,9 +473,9 @@ PreparedCode::TextFate PreparedCode::textFateFrom(const CodeBlock& block, U32 k)
          if (i >= mInstructions.size() || mInstructions[i].region != region || mInstructions[i].breakpoint ||
              ++steps > 256)
             return TextRead;
-         if (seen[i])
+         if (mSeen[i] == mSearch)
             break;
-         seen[i] = true;
+         mSeen[i] = mSearch;
          const U32 op = mInstructions[i].opcode;
          const TextUse use = textUse(op);
          if (use == SetsText)

@@ -377,6 +377,9 @@ private:
       TextRead,
    };
    TextFate textFateFrom(const CodeBlock& block, U32 k) const;
+   /// The instructions textFateFrom's search has met, by the search's number.
+   mutable std::vector<U32> mSeen;
+   mutable U32 mSearch = 0;
    bool textDeadFrom(const CodeBlock& block, U32 k) const { return textFateFrom(block, k) == TextUnread; }
    /// The ValueUnread or ValueOnlyReturned flag of a field store whose
    /// value is left on the string stack at instruction k.

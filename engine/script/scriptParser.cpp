@@ -5,6 +5,7 @@
 // compiler's statement list at once.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "script/ast.h"
 #include "script/console.h"
@@ -15,15 +16,24 @@ using namespace ScriptToken;
 
 namespace
 {
-// The grammar's parser stack holds at most this many entries; the descent
-// charges each nesting construct with what it would push there.
-const U32 StackLimit = 10000;
-// Code generation descends one native call per level of the tree. A flat
-// chain (of operators, field reads, index parts, switch cases) costs the
-// parser no stack but makes the tree one level deeper per link: an item
-// whose tree stands deeper than this is refused as the stack overflow it
-// would be.
-const U32 TreeDepthLimit = StackLimit;
+// How deep a statement may nest. The statement stands at level 0 and its
+// parts at level 1; every construct holds its own parts one level below
+// itself (a bracket's content, a call's arguments, an index, an assigned
+// value, the operand of a unary operator, the test and the body of an if, a
+// loop or a switch case), and every link of a chain (of binary operators, of
+// field reads and method calls, of index parts, of switch cases or case
+// labels) stands one level below the link before it. A statement whose parts
+// reach more than 10,000 levels below their own is refused as the parser
+// stack overflow the grammar's 10,000 entries would be. The children of an
+// object declaration stand at its own level: they nest to any depth.
+const U32 MaxNesting = 10000;
+const U32 DeepestLevel = 1 + MaxNesting;
+// Code generation descends one native call per level of the tree, on a
+// stack made for that depth (see CodeBlock::generate). The tree may stand a
+// few times deeper than the levels counted above (a chain's later links lift
+// what came before them; a switch's value stands under every case); an item
+// whose tree stands deeper than this bound is refused in the same way.
+const U32 TreeDepthLimit = 4 * MaxNesting;
 
 struct ParseAbort
 {
@@ -34,7 +44,8 @@ S32 sTok = End;
 ScriptScanner::Value sVal;
 S32 sTokLine = 1;
 S32 sLastLine = 1;
-U32 sStackUse = 0;
+// The level of the part being parsed (see MaxNesting).
+U32 sLevel = 0;
 // Tokens read so far, and the count at which the innermost statement being
 // parsed began.
 U32 sTokCount = 0;
@@ -110,19 +121,35 @@ InternedString expectIdent()
    return name;
 }
 
-// Charges the parser stack for a nested construct; released when it closes.
-struct StackCharge
+[[noreturn]] void tooDeep()
 {
-   U32 amount;
-   explicit StackCharge(U32 n) : amount(n)
+   scriptSyntaxError("parser stack overflow");
+   throw ParseAbort{2};
+}
+
+// The parts of a construct, one level below it, while they are parsed.
+struct Deeper
+{
+   Deeper()
    {
-      sStackUse += n;
-      if (sStackUse > StackLimit) {
-         scriptSyntaxError("parser stack overflow");
-         throw ParseAbort{2};
-      }
+      if (++sLevel > DeepestLevel)
+         tooDeep();
    }
-   ~StackCharge() { sStackUse -= amount; }
+   ~Deeper() { sLevel--; }
+};
+
+// A chain being parsed: each link puts the parts after it one level deeper,
+// until the chain ends.
+struct Chain
+{
+   U32 links = 0;
+   void link()
+   {
+      links++;
+      if (++sLevel > DeepestLevel)
+         tooDeep();
+   }
+   ~Chain() { sLevel -= links; }
 };
 
 // A list built one item at a time: each item is linked at the kept tail, so
@@ -244,15 +271,16 @@ ExprNode* parseCompoundValue(S32 tok)
 {
    if (tok == PlusPlus || tok == MinusMinus)
       return FloatNode::alloc(1);
-   StackCharge charge(2);
    return parseExpr(1);
 }
 
 // expression { "," expression } joined for an array index.
 ExprNode* parseIndexList()
 {
+   Chain parts;
    ExprNode* index = parseExpr(1);
    while (sTok == ',') {
+      parts.link();
       next();
       ExprNode* more = parseExpr(1);
       index = CommaCatExprNode::alloc(index, more);
@@ -303,14 +331,14 @@ ExprNode* parsePrimary(bool& sideEffect)
       InternedString name = sVal.s;
       next();
       if (sTok == '(') {
-         StackCharge charge(3);
+         Deeper level;
          next();
          ExprNode* args = parseArguments();
          sideEffect = true;
          return FuncCallExprNode::alloc(name, nullptr, args, false);
       }
       if (sTok == ColonColon) {
-         StackCharge charge(5);
+         Deeper level;
          next();
          InternedString fn = expectIdent();
          expect('(');
@@ -325,13 +353,13 @@ ExprNode* parsePrimary(bool& sideEffect)
       next();
       ExprNode* index = nullptr;
       if (sTok == '[') {
-         StackCharge charge(3);
+         Deeper level;
          next();
          index = parseIndexList();
          expect(']');
       }
       if (sTok == '=') {
-         StackCharge charge(2);
+         Deeper level;
          next();
          ExprNode* value = parseExpr(1);
          sideEffect = true;
@@ -339,6 +367,7 @@ ExprNode* parsePrimary(bool& sideEffect)
       }
       if (S32 op = compoundOperator(sTok)) {
          S32 tok = sTok;
+         Deeper level;
          next();
          ExprNode* value = parseCompoundValue(tok);
          sideEffect = true;
@@ -347,7 +376,7 @@ ExprNode* parsePrimary(bool& sideEffect)
       return VarNode::alloc(name, index);
    }
    case '(': {
-      StackCharge charge(2);
+      Deeper level;
       next();
       ExprNode* inner = parseExpr(1);
       expect(')');
@@ -363,11 +392,14 @@ ExprNode* parsePrimary(bool& sideEffect)
    }
 }
 
-// Field accesses, method calls and field assignments after a primary.
+// Field accesses, method calls and field assignments after a primary. Each
+// link is a level below the one before; what a link holds (its arguments,
+// index or value) stands at the link's level.
 ExprNode* parsePostfixFrom(ExprNode* node, bool& sideEffect)
 {
+   Chain links;
    while (sTok == '.') {
-      StackCharge charge(2);
+      links.link();
       next();
       InternedString name = expectIdent();
       if (sTok == '(') {
@@ -427,7 +459,7 @@ ExprNode* parseUnary(bool& sideEffect)
 {
    S32 tok = sTok;
    if (tok == '-' || tok == '!' || tok == '~' || tok == '*') {
-      StackCharge charge(1);
+      Deeper level;
       next();
       bool inner;
       ExprNode* operand = parseUnary(inner);
@@ -444,13 +476,14 @@ ExprNode* parseUnary(bool& sideEffect)
 // Binary operators and conditionals after a first operand.
 ExprNode* parseExprFrom(ExprNode* left, bool se, U32 minPrec, bool* sideEffect)
 {
+   Chain links;
    for (;;) {
       S32 tok = sTok;
       U32 prec = binaryPrecedence(tok);
       if (!prec || prec < minPrec)
          break;
       S32 separator = sVal.i;
-      StackCharge charge(2);
+      links.link();
       next();
       if (tok == '?') {
          ExprNode* whenTrue = parseExpr(1);
@@ -506,57 +539,98 @@ SlotAssignNode* parseFieldInitializers()
    }
 }
 
-// After "new": class "(" [name] [":" parent] ["," args] ")" ["{" body "}"].
-ObjectDeclNode* parseObjectCreation()
+// An object declaration being read: its parts so far.
+struct OpenDeclaration
 {
-   StackCharge charge(4);
-   ExprNode* className;
+   ExprNode* className = nullptr;
+   ExprNode* objectName = nullptr;
+   InternedString parent = nullptr;
+   NodeList<ExprNode> args;
+   SlotAssignNode* slots = nullptr;
+   NodeList<ObjectDeclNode> children;
+
+   ObjectDeclNode* finish()
+   {
+      return ObjectDeclNode::alloc(className, objectName, args.head, parent, slots, children.head, false);
+   }
+};
+
+// After "new": class "(" [name] [":" parent] ["," args] ")", and the "{" and
+// field initializers of a body when one follows: true when a body is open.
+// The parts stand one level below the declaration.
+bool parseDeclarationHead(OpenDeclaration& decl)
+{
+   Deeper level;
    if (sTok == Identifier) {
-      className = ConstantNode::alloc(sVal.s);
+      decl.className = ConstantNode::alloc(sVal.s);
       next();
    }
    else if (sTok == '(') {
       next();
-      className = parseExpr(1);
+      decl.className = parseExpr(1);
       expect(')');
    }
    else
       fail();
    expect('(');
-   ExprNode* objectName = nullptr;
-   InternedString parent = nullptr;
-   NodeList<ExprNode> args;
    if (sTok != ':' && sTok != ',' && sTok != ')')
-      objectName = parseExpr(1);
+      decl.objectName = parseExpr(1);
    if (sTok == ':') {
       next();
-      parent = expectIdent();
+      decl.parent = expectIdent();
    }
    if (sTok == ',') {
       next();
-      args.add(parseExpr(1));
+      decl.args.add(parseExpr(1));
       while (sTok == ',') {
          next();
-         args.add(parseExpr(1));
+         decl.args.add(parseExpr(1));
       }
    }
    expect(')');
-   if (!objectName)
-      objectName = StrConstNode::alloc("", false);
+   if (!decl.objectName)
+      decl.objectName = StrConstNode::alloc("", false);
+   if (sTok != '{')
+      return false;
+   next();
+   decl.slots = parseFieldInitializers();
+   return true;
+}
 
-   SlotAssignNode* slots = nullptr;
-   NodeList<ObjectDeclNode> children;
-   if (sTok == '{') {
-      next();
-      slots = parseFieldInitializers();
-      while (sTok == KwNew) {
-         next();
-         children.add(parseObjectCreation());
-         expect(';');
+// After "new": a declaration with its body: fields, then child declarations
+// ("new" ... ";"). Children nest to any depth: the declarations still open
+// around the one being read are kept here rather than on the native stack.
+ObjectDeclNode* parseObjectCreation()
+{
+   std::vector<OpenDeclaration> open;
+   for (;;) {
+      OpenDeclaration decl;
+      if (parseDeclarationHead(decl)) {
+         if (sTok == KwNew) {
+            next();
+            open.push_back(decl);
+            continue;
+         }
+         expect('}');
       }
-      expect('}');
+      // Each declaration finished is a child of the one open around it; the
+      // next child, if any, is read at once.
+      ObjectDeclNode* done = decl.finish();
+      for (;;) {
+         if (open.empty())
+            return done;
+         OpenDeclaration& outer = open.back();
+         outer.children.add(done);
+         expect(';');
+         if (sTok == KwNew) {
+            next();
+            break;
+         }
+         expect('}');
+         done = outer.finish();
+         open.pop_back();
+      }
    }
-   return ObjectDeclNode::alloc(className, objectName, args.head, parent, slots, children.head, false);
 }
 
 // "{" statements "}" or one statement.
@@ -581,7 +655,6 @@ StmtNode* parseStatementsUntil(S32 closer1, S32 closer2 = -1, S32 closer3 = -1)
 StmtNode* parseBody()
 {
    if (sTok == '{') {
-      StackCharge charge(2);
       next();
       StmtNode* block = parseStatementsUntil('}');
       expect('}');
@@ -590,13 +663,21 @@ StmtNode* parseBody()
    return parseStatement();
 }
 
+// A switch becomes a chain of ifs, one per case, each in the else of the
+// one before: every case is a level below the one before it, and each of its
+// labels is tested (against the value) a level below the one before it.
 StmtNode* parseSwitch()
 {
    bool isString = sTok == KwSwitchStr;
-   StackCharge charge(6);
    next();
    expect('(');
-   ExprNode* value = parseExpr(1);
+   ExprNode* value;
+   {
+      // The value is tested beside the first label.
+      Deeper level;
+      Deeper test;
+      value = parseExpr(1);
+   }
    expect(')');
    expect('{');
 
@@ -604,14 +685,21 @@ StmtNode* parseSwitch()
    IfStmtNode* last = nullptr;
    if (sTok != KwCase)
       fail(KwCase);
+   Chain cases;
    while (sTok == KwCase) {
       S32 line = sTokLine;
+      cases.link();
       next();
       NodeList<ExprNode> labels;
-      labels.add(parseExpr(1));
-      while (sTok == KwOr) {
-         next();
+      {
+         Chain tests;
+         tests.link();
          labels.add(parseExpr(1));
+         while (sTok == KwOr) {
+            next();
+            tests.link();
+            labels.add(parseExpr(1));
+         }
       }
       expect(':');
       StmtNode* stmts = parseStatementsUntil(KwCase, KwDefault, '}');
@@ -636,7 +724,6 @@ StmtNode* parseSwitch()
 
 StmtNode* parseDatablock()
 {
-   StackCharge charge(8);
    next();
    InternedString className = expectIdent();
    expect('(');
@@ -648,6 +735,7 @@ StmtNode* parseDatablock()
    }
    expect(')');
    expect('{');
+   Deeper level;
    SlotAssignNode* slots = parseFieldInitializers();
    if (!slots)
       fail();
@@ -662,7 +750,7 @@ StmtNode* parseStatement()
    StatementScope statement;
    switch (sTok) {
    case KwIf: {
-      StackCharge charge(4);
+      Deeper level;
       S32 line = sTokLine;
       next();
       expect('(');
@@ -677,7 +765,7 @@ StmtNode* parseStatement()
       return IfStmtNode::alloc(line, test, then, otherwise, false);
    }
    case KwWhile: {
-      StackCharge charge(4);
+      Deeper level;
       S32 line = sTokLine;
       next();
       expect('(');
@@ -687,7 +775,7 @@ StmtNode* parseStatement()
       return LoopStmtNode::alloc(line, test, nullptr, nullptr, body, false);
    }
    case KwDo: {
-      StackCharge charge(2);
+      Deeper level;
       next();
       StmtNode* body = parseBody();
       S32 line = sTokLine;
@@ -698,7 +786,7 @@ StmtNode* parseStatement()
       return LoopStmtNode::alloc(line, test, nullptr, nullptr, body, true);
    }
    case KwFor: {
-      StackCharge charge(8);
+      Deeper level;
       S32 line = sTokLine;
       next();
       expect('(');
@@ -758,7 +846,6 @@ StmtNode* parseStatement()
 
 FunctionDeclStmtNode* parseFunction()
 {
-   StackCharge charge(8);
    next();
    InternedString first = expectIdent();
    InternedString nameSpace = nullptr;
@@ -790,7 +877,6 @@ FunctionDeclStmtNode* parseFunction()
 
 StmtNode* parsePackage()
 {
-   StackCharge charge(4);
    next();
    InternedString name = expectIdent();
    expect('{');
@@ -809,7 +895,7 @@ StmtNode* parsePackage()
 
 S32 parseAll()
 {
-   sStackUse = 0;
+   sLevel = 0;
    sTokCount = sStatementStart = 0;
    sTokLine = sLastLine = ScriptScanner::currentLine();
    try {

@@ -40,7 +40,13 @@ void TextValueStack::growBuffer(U32 size)
 {
    if (U64(size) + GrowSlack > MaxTextBytes)
       textTooLong();
-   const U32 newSize = U32(size + GrowSlack);
+   // At least double: a stack that grows a little at a time (a frame's room
+   // per nested call) would otherwise be copied, and its old copy kept, once
+   // per step.
+   U64 grown = U64(size) + GrowSlack;
+   if (grown < U64(bufferSize) * 2)
+      grown = U64(bufferSize) * 2 < MaxTextBytes ? U64(bufferSize) * 2 : MaxTextBytes;
+   const U32 newSize = U32(grown);
    char* fresh = static_cast<char*>(std::malloc(newSize));
    AssertISV(fresh, "Out of memory growing the script string stack");
    if (buffer) {

@@ -910,9 +910,11 @@ void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
 namespace
 {
 /// The lines of a text file without their line ends; none for a missing file.
-Vector<std::string> readLines(const char* fileName)
+/// (A standard container: a file saved before may hold a deep nest's
+/// hundreds of thousands of lines.)
+std::vector<std::string> readLines(const char* fileName)
 {
-   Vector<std::string> lines;
+   std::vector<std::string> lines;
    std::string text;
    if (!ScriptFiles::readAll(fileName, text))
       return lines;
@@ -940,7 +942,7 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    char path[1024];
    if (!ScriptFiles::confinedPathOrWarn(path, sizeof(path), fileName, "SimObject::save"))
       return false;
-   Vector<std::string> lines = readLines(path);
+   std::vector<std::string> lines = readLines(path);
 
    // Written beside the file and renamed over it at the end, so a failed
    // write leaves the old file as it was.
@@ -978,10 +980,19 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    Con::setVariable("$ModRoot", "");
 
    bool ok = stream.getStatus() == Stream::Ok;
+   // A file that exec could not read back whole is not saved.
+   const U32 size = stream.getPosition();
+   const bool readable = size <= ScriptFiles::MaxReadSize;
    stream.close();
    // Opening made the temporary name a known file; only the saved one stays so.
    if (ResourceObject* temp = ResourceManager->find(tempName.c_str()))
       ResourceManager->freeResource(temp);
+   if (ok && !readable) {
+      Platform::deleteFile(tempName.c_str());
+      Con::errorf("SimObject::save - %s would be %u bytes: one script or file read takes at most %u bytes; not saved.",
+                  fileName, size, ScriptFiles::MaxReadSize);
+      return false;
+   }
    if (!ok || !Platform::renameFile(tempName.c_str(), path)) {
       Platform::deleteFile(tempName.c_str());
       Con::errorf("SimObject::save - could not write %s", fileName);
