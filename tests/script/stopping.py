@@ -11,6 +11,7 @@ import ctypes
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import threading
@@ -25,7 +26,21 @@ SPIN_FUNCTION = "function spin()\n{\n   echo(\"ready\");\n   for (%i = 0; 1; %i+
 WAIT_GAME = "function onExit()\n{\n   echo(\"onExit ran\");\n}\nschedule(600000, 0, quit);\necho(\"ready\");\n"
 ENDS = ("function onHardQuit()\n{\n   echo(\"onHardQuit ran\");\n}\n"
         "function onExit()\n{\n   echo(\"onExit ran\");\n}\necho(\"ready\");\nquit();\n")
+# A game that waits where no main-loop pass comes: for its debugger's first
+# client (the port is a free one, chosen when the case runs), and in the
+# background, where the platform pass sleeps until input comes.
+DEBUGGER_WAIT = WAIT_GAME + "dbgSetParameters({port}, \"secret\", true);\n"
+BACKGROUND_WAIT = ("function onExit()\n{\n   echo(\"onExit ran\");\n}\n$pref::backgroundSleepTime = 600000;\n"
+                   "if (createCanvas(\"Spin\"))\n   schedule(600000, 0, quit);\necho(\"ready\");\n")
+# A game held at a breakpoint by its debugger's client (line 7).
+BREAKPOINT_WAIT = ("function onExit()\n{\n   echo(\"onExit ran\");\n}\nfunction paused()\n{\n   %x = 1;\n}\n"
+                   "echo(\"ready\");\ndbgSetParameters({port}, \"secret\", true);\npaused();\n")
 CLOSE = "close"
+# A debugger's client attaches, sets the breakpoint of line 7 and lets the
+# game run into it; it stays attached.
+BREAK = "break"
+# Another window takes the keyboard focus: the game is in the background.
+UNFOCUS = "unfocus"
 STOPPED = "Script stopped: the game was asked to quit."
 # Printed at an end the game has no callback for, by no case.
 NEVER = "Unknown command"
@@ -48,6 +63,12 @@ CASES = [
     ("a second Ctrl-C", {"main.cs": "function onExit()\n{\n   while (1) { }\n}\n" + SPIN}, {},
      [signal.SIGINT, signal.SIGINT], 128 + signal.SIGINT, ["main.cs (8): " + STOPPED]),
     ("SIGTERM to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGTERM], 128 + signal.SIGTERM, ["onExit ran"]),
+    ("SIGTERM to a game waiting for its debugger's client", {"main.cs": DEBUGGER_WAIT}, {}, [signal.SIGTERM],
+     128 + signal.SIGTERM, ["onExit ran"]),
+    ("SIGTERM to a game held at a breakpoint", {"main.cs": BREAKPOINT_WAIT}, {}, [BREAK, signal.SIGTERM],
+     128 + signal.SIGTERM, ["onExit ran"]),
+    ("SIGTERM to a game in the background", {"main.cs": BACKGROUND_WAIT}, {"SDL_VIDEODRIVER": "x11"},
+     [UNFOCUS, signal.SIGTERM], 128 + signal.SIGTERM, ["onExit ran"]),
     ("Ctrl-C to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGINT], 128 + signal.SIGINT, ["onExit ran"]),
     ("quit() with both end callbacks", {"main.cs": ENDS}, {}, [], 0, ["onHardQuit ran", "onExit ran"]),
     ("quit() with no end callback", {"main.cs": "echo(\"ready\");\nquit();\n"}, {}, [], 0, []),
@@ -95,11 +116,49 @@ def press_close_button(display, title):
     return len(found)
 
 
+def focus_elsewhere(display):
+    """Gives the keyboard focus to the desktop: the game's window loses it."""
+    x = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x.XOpenDisplay(display.encode())
+    x.XSetInputFocus(connection, x.XDefaultRootWindow(connection), 2, 0)  # RevertToParent, CurrentTime
+    x.XSync(connection, 0)
+    x.XCloseDisplay(connection)
+
+
+def hold_at_breakpoint(port, clients):
+    """Attaches a debugger's client that holds the game at line 7 of
+    main.cs; False when the game never stopped there."""
+    client = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
+    clients.append(client)
+    client.sendall(b"secret\nBRKSET main.cs 7 false 1 true\nCONTINUE\n")
+    received = b""
+    while b"\nBREAK main.cs 7" not in b"\n" + received:
+        chunk = client.recv(4096)
+        if not chunk:
+            return False
+        received += chunk
+    return True
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def stop_case(quessa, files, env_changes, actions, display):
     """Runs the game until it is ready, does `actions` to it; returns its
     status (None when it did not end), output, and the time it took to end
     after the last action."""
-    folder = gameProcess.make_game(files)
+    port = free_port()
+    folder = gameProcess.make_game({name: text.replace("{port}", str(port)) for name, text in files.items()})
     env = gameProcess.environment(folder)
     env.update(env_changes)
     if display:
@@ -121,6 +180,7 @@ def stop_case(quessa, files, env_changes, actions, display):
     reader.start()
     ready.wait(WAIT)
     time.sleep(0.3)
+    clients = []
     start = time.monotonic()
     for k, action in enumerate(actions):
         if k:
@@ -129,6 +189,11 @@ def stop_case(quessa, files, env_changes, actions, display):
         if action == CLOSE:
             if not press_close_button(display, "Spin"):
                 seen.append("(no window to close)\n")
+        elif action == UNFOCUS:
+            focus_elsewhere(display)
+        elif action == BREAK:
+            if not hold_at_breakpoint(port, clients):
+                seen.append("(the game did not stop at the breakpoint)\n")
         else:
             process.send_signal(action)
     try:
@@ -140,6 +205,8 @@ def stop_case(quessa, files, env_changes, actions, display):
         return None, "".join(seen), None
     took = time.monotonic() - start
     reader.join()
+    for client in clients:
+        client.close()
     return process.returncode, "".join(seen), took
 
 
