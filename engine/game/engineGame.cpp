@@ -504,7 +504,10 @@ void EngineGame::textureResurrect()
 
 bool EngineGame::isRenderingEnabled() const
 {
-   return ::isRenderingEnabled();
+   // A game asked to quit draws nothing more: what its scripts still do on
+   // the way out (a copy refused its window by the copy that runs, above
+   // all) makes no GL call.
+   return ::isRenderingEnabled() && isRunning() && !Platform::quitRequested();
 }
 
 void EngineGame::resetCanvas()

@@ -2,7 +2,8 @@
 """stopping.py QUESSA: how a game ends. A game stuck in a script loop still
 stops when the player asks: Ctrl-C (SIGINT), SIGTERM or the window's close
 button end the loop and the game, which says where the script was; a second
-Ctrl-C ends a game that does not stop. A game stopped by a signal shuts down
+Ctrl-C ends a game that does not stop. Nothing the game queued runs after it
+was asked to quit, native calls no more than script functions. A game stopped by a signal shuts down
 cleanly (its onExit runs) and ends with status 128 + the signal's number, as
 a shell and a CI job expect; quit() and the close button end it with 0. The
 end callbacks run when the game defines them, and print nothing when it
@@ -26,6 +27,16 @@ SPIN_FUNCTION = "function spin()\n{\n   echo(\"ready\");\n   for (%i = 0; 1; %i+
 WAIT_GAME = "function onExit()\n{\n   echo(\"onExit ran\");\n}\nschedule(600000, 0, quit);\necho(\"ready\");\n"
 ENDS = ("function onHardQuit()\n{\n   echo(\"onHardQuit ran\");\n}\n"
         "function onExit()\n{\n   echo(\"onExit ran\");\n}\necho(\"ready\");\nquit();\n")
+# Calls queued behind a quit: native ones and script functions.
+QUEUED = ("function late()\n{\n   echo(\"must not run: a script function\");\n}\n"
+          "for (%i = 0; %i < 100; %i++) {\n   schedule(0, 0, echo, \"must not run: echo\");\n   schedule(0, 0, late);\n}\n")
+# The first of the calls due together keeps the game busy (at line 9) until
+# it is told to stop.
+BUSY_BEFORE_QUEUED = ("function onExit()\n{\n   echo(\"onExit ran\");\n}\n"
+                      "function busy()\n{\n   echo(\"ready\");\n   for (%i = 0; 1; %i++)\n      %x = %i;\n}\n"
+                      "schedule(0, 0, busy);\n" + QUEUED)
+QUIT_BEFORE_QUEUED = "function onExit()\n{\n   echo(\"onExit ran\");\n}\nschedule(0, 0, quit);\n" + QUEUED + \
+    "echo(\"ready\");\n"
 # A game that waits where no main-loop pass comes: for its debugger's first
 # client (the port is a free one, chosen when the case runs), and in the
 # background, where the platform pass sleeps until input comes.
@@ -42,8 +53,9 @@ BREAK = "break"
 # Another window takes the keyboard focus: the game is in the background.
 UNFOCUS = "unfocus"
 STOPPED = "Script stopped: the game was asked to quit."
-# Printed at an end the game has no callback for, by no case.
-NEVER = "Unknown command"
+# Printed at an end the game has no callback for, and by what a game queued
+# for after its quit; by no case.
+NEVER = ("Unknown command", "must not run")
 
 # (name, files, environment changes, what the player does, expected status,
 # lines the output must hold, in order). The game prints "ready" just before
@@ -71,6 +83,9 @@ CASES = [
      [UNFOCUS, signal.SIGTERM], 128 + signal.SIGTERM, ["onExit ran"]),
     ("Ctrl-C to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGINT], 128 + signal.SIGINT, ["onExit ran"]),
     ("quit() with both end callbacks", {"main.cs": ENDS}, {}, [], 0, ["onHardQuit ran", "onExit ran"]),
+    ("SIGTERM while queued calls are due", {"main.cs": BUSY_BEFORE_QUEUED}, {}, [signal.SIGTERM],
+     128 + signal.SIGTERM, ["main.cs (9): " + STOPPED, "onExit ran"]),
+    ("quit() with calls queued behind it", {"main.cs": QUIT_BEFORE_QUEUED}, {}, [], 0, ["onExit ran"]),
     ("quit() with no end callback", {"main.cs": "echo(\"ready\");\nquit();\n"}, {}, [], 0, []),
 ]
 
@@ -232,7 +247,7 @@ def main():
             if code is None:
                 failures += 1
                 print("FAIL: %s: the game still ran %d s after it was asked to stop:\n%s" % (name, WAIT, output))
-            elif code != status or not in_order(lines, expected) or NEVER in output:
+            elif code != status or not in_order(lines, expected) or any(text in output for text in NEVER):
                 failures += 1
                 print("FAIL: %s: status %d (want %d), expected %r in order and no %r in:\n%s"
                       % (name, code, status, expected, NEVER, output))
