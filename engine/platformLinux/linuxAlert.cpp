@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "base/platformAssert.h"
 #include "platform/platformAlert.h"
+#include "platform/platformTime.h"
 #include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxStopRequest.h"
 #include "platformLinux/linuxWindow.h"
@@ -184,10 +185,13 @@ class AlertAssert : public PlatformAssert
 public:
    bool displayMessage(const char* title, const char* message, bool retry) override
    {
-      if (retry)
-         return ask(title, message, SDL_MESSAGEBOX_INFORMATION, "Retry", "Cancel", false) == Positive;
-      ask(title, message, SDL_MESSAGEBOX_INFORMATION, "OK", nullptr, false);
-      return false;
+      const Choice choice = retry ? ask(title, message, SDL_MESSAGEBOX_INFORMATION, "Retry", "Cancel", false)
+                                  : ask(title, message, SDL_MESSAGEBOX_INFORMATION, "OK", nullptr, false);
+      // A stop signal closed the box: the process ends as a stopped game
+      // does, not as one whose player gave up on the check.
+      if (const int signal = LinuxStopRequest::stopSignal())
+         Platform::forceShutdown(128 + signal);
+      return retry && choice == Positive;
    }
 };
 }

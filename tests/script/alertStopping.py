@@ -21,14 +21,20 @@ NOT_FOUND = 'Error: Failed to open "main.cs".'
 # The game's folder stands for {folder}.
 WHERE = 'Looked for in the folder "{folder}".'
 
-# (name, files, signal, expected status, lines the output must hold in
-# order). Every case waits until the box titled "Error" shows.
+# A failed check with the game's window open: a second canvas.
+SECOND_CANVAS = "createCanvas(\"One\");\ncreateCanvas(\"Two\");\necho(\"must not run\");\n"
+CHECK_TITLE = "Fatal: (gui/core/guiCanvas @ 201)"
+
+# (name, files, the box's title, signal, expected status, lines the output
+# must hold in order). Every case waits until the box shows.
 CASES = [
-    ("SIGTERM under the box of a script that does not compile", {"main.cs": "echo(\"one\";\n"}, signal.SIGTERM,
-     128 + signal.SIGTERM, [NOT_COMPILED, NOT_STARTED]),
-    ("Ctrl-C under the box of an empty folder", {}, signal.SIGINT, 128 + signal.SIGINT,
+    ("SIGTERM under the box of a script that does not compile", {"main.cs": "echo(\"one\";\n"}, "Error",
+     signal.SIGTERM, 128 + signal.SIGTERM, [NOT_COMPILED, NOT_STARTED]),
+    ("Ctrl-C under the box of an empty folder", {}, "Error", signal.SIGINT, 128 + signal.SIGINT,
      [NOT_FOUND, WHERE, NOT_STARTED]),
-    ("the game killed under its box", {}, signal.SIGKILL, -signal.SIGKILL, [NOT_FOUND, WHERE]),
+    ("the game killed under its box", {}, "Error", signal.SIGKILL, -signal.SIGKILL, [NOT_FOUND, WHERE]),
+    ("SIGTERM under a failed check's box, the window open", {"main.cs": SECOND_CANVAS}, CHECK_TITLE, signal.SIGTERM,
+     128 + signal.SIGTERM, [CHECK_TITLE + " CreateCanvas: canvas has already been instantiated"]),
 ]
 
 # Generous beside the second a player waits at most: a loaded machine must
@@ -84,6 +90,25 @@ def windows_named(display, title):
     return found
 
 
+def wait_for_server(display):
+    """Waits until the X server takes connections again: one busy freeing
+    what the last game's window held turns new ones away for a moment."""
+    x = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    deadline = time.monotonic() + WAIT
+    accepted = 0
+    while accepted < 3 and time.monotonic() < deadline:
+        connection = x.XOpenDisplay(display.encode())
+        if connection:
+            x.XCloseDisplay(connection)
+            accepted += 1
+        else:
+            accepted = 0
+            time.sleep(0.1)
+
+
 def descendants_left(keep):
     """Processes this test adopted or started, but for `keep`: with this
     process a subreaper, whatever the game left behind becomes its child."""
@@ -120,10 +145,11 @@ def reap(pids):
             pass
 
 
-def alert_case(quessa, files, stop, display, keep):
-    """Starts the game, waits for its box, sends `stop`. Returns (problem or
+def alert_case(quessa, files, title, stop, display, keep):
+    """Starts the game, waits for its box titled `title`, sends `stop`. Returns (problem or
     None, status, output, the game's folder)."""
     folder = os.path.realpath(gameProcess.make_game(files))
+    wait_for_server(display)
     env = gameProcess.environment(folder)
     env.update({"DISPLAY": display, "QUESSA_HEADLESS_ALERTS": "0"})
     process = gameProcess.start(quessa, folder, env)
@@ -132,9 +158,9 @@ def alert_case(quessa, files, stop, display, keep):
     reader.start()
     problem = None
     deadline = time.monotonic() + WAIT
-    while not windows_named(display, "Error") and time.monotonic() < deadline and process.poll() is None:
+    while not windows_named(display, title) and time.monotonic() < deadline and process.poll() is None:
         time.sleep(0.1)
-    if not windows_named(display, "Error"):
+    if not windows_named(display, title):
         problem = "no box showed"
     else:
         process.send_signal(stop)
@@ -147,10 +173,10 @@ def alert_case(quessa, files, stop, display, keep):
     # What outlives the game is adopted here at once; a slow one gets a
     # moment to go.
     deadline = time.monotonic() + 5
-    while (descendants_left(keep) or windows_named(display, "Error")) and time.monotonic() < deadline:
+    while (descendants_left(keep) or windows_named(display, title)) and time.monotonic() < deadline:
         time.sleep(0.1)
     left = descendants_left(keep)
-    boxes = windows_named(display, "Error")
+    boxes = windows_named(display, title)
     reap(left)
     if (left or boxes) and not problem:
         problem = "left behind: %d processes, %d boxes" % (len(left), len(boxes))
@@ -174,14 +200,16 @@ def main():
     failures = 0
     server, display = gameProcess.start_x_server()
     try:
-        for name, files, stop, status, expected in CASES:
-            problem, code, output, folder = alert_case(quessa, files, stop, display, {server.pid})
+        for name, files, title, stop, status, expected in CASES:
+            problem, code, output, folder = alert_case(quessa, files, title, stop, display, {server.pid})
             lines = [line.strip() for line in output.splitlines()]
             expected = [line.format(folder=folder) for line in expected]
             if problem is None and code != status:
                 problem = "status %s (want %d)" % (code, status)
             if problem is None and not in_order(lines, expected):
                 problem = "expected %r in order" % expected
+            if problem is None and "must not run" in output:
+                problem = "the game went on after its failed check"
             if problem:
                 failures += 1
                 print("FAIL: %s: %s; output:\n%s" % (name, problem, output))
