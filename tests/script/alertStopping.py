@@ -21,9 +21,9 @@ NOT_FOUND = 'Error: Failed to open "main.cs".'
 # The game's folder stands for {folder}.
 WHERE = 'Looked for in the folder "{folder}".'
 
-# A failed check with the game's window open: a second canvas.
-SECOND_CANVAS = "createCanvas(\"One\");\ncreateCanvas(\"Two\");\necho(\"must not run\");\n"
-CHECK_TITLE = "Fatal: (gui/core/guiCanvas @ 201)"
+# A failed check a script raises.
+FAILED_CHECK = "plxAssertISV(false, \"checked\");\necho(\"must not run\");\n"
+CHECK_TITLE = "Fatal-ISV: (plxUtility @ 184)"
 
 # (name, files, the box's title, signal, expected status, lines the output
 # must hold in order). Every case waits until the box shows.
@@ -33,8 +33,8 @@ CASES = [
     ("Ctrl-C under the box of an empty folder", {}, "Error", signal.SIGINT, 128 + signal.SIGINT,
      [NOT_FOUND, WHERE, NOT_STARTED]),
     ("the game killed under its box", {}, "Error", signal.SIGKILL, -signal.SIGKILL, [NOT_FOUND, WHERE]),
-    ("SIGTERM under a failed check's box, the window open", {"main.cs": SECOND_CANVAS}, CHECK_TITLE, signal.SIGTERM,
-     128 + signal.SIGTERM, [CHECK_TITLE + " CreateCanvas: canvas has already been instantiated"]),
+    ("SIGTERM under a failed check's box", {"main.cs": FAILED_CHECK}, CHECK_TITLE, signal.SIGTERM,
+     128 + signal.SIGTERM, [CHECK_TITLE + " checked"]),
 ]
 
 # Generous beside the second a player waits at most: a loaded machine must
@@ -90,25 +90,6 @@ def windows_named(display, title):
     return found
 
 
-def wait_for_server(display):
-    """Waits until the X server takes connections again: one busy freeing
-    what the last game's window held turns new ones away for a moment."""
-    x = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    deadline = time.monotonic() + WAIT
-    accepted = 0
-    while accepted < 3 and time.monotonic() < deadline:
-        connection = x.XOpenDisplay(display.encode())
-        if connection:
-            x.XCloseDisplay(connection)
-            accepted += 1
-        else:
-            accepted = 0
-            time.sleep(0.1)
-
-
 def descendants_left(keep):
     """Processes this test adopted or started, but for `keep`: with this
     process a subreaper, whatever the game left behind becomes its child."""
@@ -146,10 +127,9 @@ def reap(pids):
 
 
 def alert_case(quessa, files, title, stop, display, keep):
-    """Starts the game, waits for its box titled `title`, sends `stop`. Returns (problem or
-    None, status, output, the game's folder)."""
+    """Starts the game, waits for its box titled `title`, sends `stop`.
+    Returns (problem or None, status, output, the game's folder)."""
     folder = os.path.realpath(gameProcess.make_game(files))
-    wait_for_server(display)
     env = gameProcess.environment(folder)
     env.update({"DISPLAY": display, "QUESSA_HEADLESS_ALERTS": "0"})
     process = gameProcess.start(quessa, folder, env)
@@ -198,26 +178,28 @@ def main():
     quessa = sys.argv[1]
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
     failures = 0
-    server, display = gameProcess.start_x_server()
-    try:
-        for name, files, title, stop, status, expected in CASES:
+    for name, files, title, stop, status, expected in CASES:
+        # An X server of the case's own: one that has just lost a client
+        # killed in the middle of its work may turn the next away.
+        server, display = gameProcess.start_x_server()
+        try:
             problem, code, output, folder = alert_case(quessa, files, title, stop, display, {server.pid})
-            lines = [line.strip() for line in output.splitlines()]
-            expected = [line.format(folder=folder) for line in expected]
-            if problem is None and code != status:
-                problem = "status %s (want %d)" % (code, status)
-            if problem is None and not in_order(lines, expected):
-                problem = "expected %r in order" % expected
-            if problem is None and "must not run" in output:
-                problem = "the game went on after its failed check"
-            if problem:
-                failures += 1
-                print("FAIL: %s: %s; output:\n%s" % (name, problem, output))
-            else:
-                print("%s: ended with %d" % (name, code))
-    finally:
-        server.terminate()
-        server.wait()
+        finally:
+            server.terminate()
+            server.wait()
+        lines = [line.strip() for line in output.splitlines()]
+        expected = [line.format(folder=folder) for line in expected]
+        if problem is None and code != status:
+            problem = "status %s (want %d)" % (code, status)
+        if problem is None and not in_order(lines, expected):
+            problem = "expected %r in order" % expected
+        if problem is None and "must not run" in output:
+            problem = "the game went on after its failed check"
+        if problem:
+            failures += 1
+            print("FAIL: %s: %s; output:\n%s" % (name, problem, output))
+        else:
+            print("%s: ended with %d" % (name, code))
     return gameProcess.verdict(failures, len(CASES))
 
 
