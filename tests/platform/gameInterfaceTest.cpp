@@ -152,8 +152,8 @@ TEST(GameInterface, OnceAQuitIsAskedOnlyTheQuitIsDispatched)
 {
    Samples s;
    RecordingGame game;
-   // quit() from the handler of the first record: what follows it waits in
-   // vain, all but the quit the platform makes of the request.
+   // quit() from the handler of the first record: of the records behind it
+   // only the quit is handled.
    game.onTime = [](RecordingGame*) { Platform::postQuitMessage(0); };
    for (const PlatformEvent* e : {static_cast<const PlatformEvent*>(&s.time), static_cast<const PlatformEvent*>(&s.input),
                                   static_cast<const PlatformEvent*>(&s.line), static_cast<const PlatformEvent*>(&s.quit)})
