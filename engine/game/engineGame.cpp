@@ -241,13 +241,17 @@ bool runEntryScript(S32 argc, const char** argv)
    else if (stream.open("main.cs", File::Read))
       fileName = "main.cs";
    else {
-      // Name what was asked for: a name that is not a file falls back to
-      // main.cs, so both were tried.
-      char message[1024];
-      if (argc >= 2)
-         Str::format(message, sizeof(message), "Failed to open \"%s\" or \"%s\".", argv[1], "main.cs");
+      // Name what was asked for (a name that is not a file falls back to
+      // main.cs, so both were tried) and where: a game started from another
+      // folder than its own is the usual cause.
+      char tried[512];
+      if (argc >= 2 && Str::compare(argv[1], "main.cs") != 0)
+         Str::format(tried, sizeof(tried), "Failed to open \"%s\" or \"%s\".", argv[1], "main.cs");
       else
-         Str::format(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
+         Str::format(tried, sizeof(tried), "Failed to open \"%s\".", "main.cs");
+      char message[1024];
+      Str::format(message, sizeof(message), "%s\nLooked for in the folder \"%s\".", tried,
+                  Platform::getWorkingDirectory());
       Platform::alertOK("Error", message);
       printUsage(stderr);
       return false;
@@ -506,7 +510,10 @@ void EngineGame::textureResurrect()
 
 bool EngineGame::isRenderingEnabled() const
 {
-   return ::isRenderingEnabled();
+   // A game asked to quit draws nothing more: what its scripts still do on
+   // the way out (a copy refused its window by the copy that runs, above
+   // all) makes no GL call.
+   return ::isRenderingEnabled() && isRunning() && !Platform::quitRequested();
 }
 
 void EngineGame::resetCanvas()

@@ -8,6 +8,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformGame.h"
 #include "platform/platformMutex.h"
+#include "platform/platformTime.h"
 
 GameInterface* Game = nullptr;
 
@@ -130,6 +131,9 @@ void GameInterface::processEvents()
 void GameInterface::processEvent(PlatformEvent* event)
 {
    if (!mRunning || isAssertInProgress())
+      return;
+   // Once the game was asked to quit only the quit itself is handled.
+   if (event->type != QuitEventType && Platform::quitRequested())
       return;
    switch (event->type) {
    case InputEventType:

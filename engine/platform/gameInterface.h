@@ -40,7 +40,8 @@ public:
    virtual void resumeInput() {}
 
    // What the video layer asks of the game above it.
-   /// False while frames are not drawn (and the GL context may be gone).
+   /// False while frames are not drawn (and the GL context may be gone), and
+   /// once the game was asked to quit.
    virtual bool isRenderingEnabled() const;
    /// The display mode changed: the scripts lay the canvas out again.
    virtual void resetCanvas();

@@ -48,6 +48,10 @@ bool consumeQuitRequest(S32& exitCode);
 /// then; with a window open it also looks at the window's waiting events,
 /// at most every StopLookMs.
 bool stopRequested();
+/// Main thread: the game was asked to quit (quit(), a stop from outside as
+/// stopRequested sees it) and the message loop has not taken the request
+/// yet. From then on no queued event runs and nothing more is drawn.
+bool quitRequested();
 enum
 {
    StopLookMs = 100,

@@ -63,7 +63,7 @@ bool Platform::process()
       // In the background the game waits for input rather than run at full speed.
       const S32 wait = Settings::getInt("$pref::backgroundSleepTime");
       if (!playing && wait > 0)
-         SDL_WaitEventTimeout(nullptr, wait);
+         LinuxWindow::waitForWindowEvent(U32(wait));
       return false;
    }
    // A played journal runs as fast as it can.

@@ -27,6 +27,11 @@ bool Platform::consumeQuitRequest(S32& exitCode)
    return true;
 }
 
+bool Platform::quitRequested()
+{
+   return sQuitRequested.load(std::memory_order_acquire) || Platform::stopRequested();
+}
+
 void Platform::forceShutdown(S32 exitCode)
 {
    // No destructors or exit handlers run; only buffered output is kept.

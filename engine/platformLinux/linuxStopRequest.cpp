@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "platform/platformTime.h"
+#include "platformLinux/linuxAlert.h"
 #include "platformLinux/linuxSdl.h"
 #include "platformLinux/linuxWindow.h"
 
@@ -27,6 +28,8 @@ void onStopSignal(int signal)
       _exit(128 + signal);
    sFirstSignal.store(signal, std::memory_order_relaxed);
    sSignalPending.store(true, std::memory_order_relaxed);
+   // A game waiting for the player to close an alert waits no longer.
+   LinuxAlert::closeForStop();
 }
 
 /// Whether the window's queue holds a quit or a close of the window.

@@ -243,8 +243,21 @@ bool LinuxWindow::waitForEvents(U32 ms)
    const char* driver = gPlatformState.videoAvailable ? SDL_GetCurrentVideoDriver() : nullptr;
    if (!driver || isHeadlessDriver(driver))
       return LinuxIdle::wait(ms);
-   SDL_WaitEventTimeout(nullptr, int(ms));
+   waitForWindowEvent(ms);
    return true;
+}
+
+bool LinuxWindow::waitForWindowEvent(U32 ms)
+{
+   // A signal does not end SDL's wait, and a quit asked from another thread
+   // sends the window nothing: the wait looks for them between short steps.
+   while (ms > 0 && !Platform::quitRequested()) {
+      const U32 step = ms < Platform::StopLookMs ? ms : U32(Platform::StopLookMs);
+      if (SDL_WaitEventTimeout(nullptr, int(step)))
+         return true;
+      ms -= step;
+   }
+   return false;
 }
 
 void Platform::useSystemCursor(bool use)

@@ -75,6 +75,9 @@ bool isHeadlessDriver(const char* driver);
 /// Waits up to `ms` for an event of the window (or, without a display to
 /// send any, for what ends an idle wait); true unless it returned at once.
 bool waitForEvents(U32 ms);
+/// Waits up to `ms` for an event of the window, or until the game is asked
+/// to quit; true when an event came.
+bool waitForWindowEvent(U32 ms);
 /// One SDL event. `next` (may be null) is the event behind it, so the text of
 /// a key press can be joined to its key-down; true when `next` was used up.
 bool handleEvent(const SDL_Event& event, const SDL_Event* next);

@@ -108,9 +108,10 @@ void TelnetDebugger::setParameters(S32 port, const char* password, bool waitForC
    wipePassword();
    copyBounded(mPassword, password ? password : "", sizeof(mPassword));
    mWaitForClient = waitForClient;
-   // Without a listening socket no client can ever arrive.
+   // Without a listening socket no client can ever arrive; a game told to
+   // stop waits for none.
    if (waitForClient && mListenSocket != InvalidSocket)
-      while (mState != Connected) {
+      while (mState != Connected && !Platform::stopRequested()) {
          process();
          if (mState != Connected)
             Platform::sleep(PollIntervalMs);
@@ -555,7 +556,8 @@ void TelnetDebugger::breakProgram()
    send(text.c_str());
 
    mProgramPaused = true;
-   while (mProgramPaused && mClientSocket != InvalidSocket) {
+   // A game told to stop goes on to its end, breakpoint or not.
+   while (mProgramPaused && mClientSocket != InvalidSocket && !Platform::stopRequested()) {
       readClient();
       if (mProgramPaused && mClientSocket != InvalidSocket)
          Platform::sleep(PollIntervalMs);

@@ -13,6 +13,7 @@
 #include "platform/platformGame.h"
 #include "platform/platformMutex.h"
 #include "platform/platformSemaphore.h"
+#include "platform/platformTime.h"
 #include "base/str.h"
 #include "base/memory.h"
 
@@ -363,7 +364,8 @@ void Sim::advanceToTime(U32 target)
       sTargetTime = target;
       sAdvanceDepth++;
       while (SimEvent* e = firstQueued()) {
-         if (e->time > target)
+         // A game asked to quit runs nothing more of what it queued.
+         if (e->time > target || Platform::quitRequested())
             break;
          popQueued();
          unlink(e);

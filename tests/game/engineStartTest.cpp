@@ -32,8 +32,13 @@ TEST(EngineStart, RunsTheScriptItIsGivenOrSaysHowToStartOne)
       std::vector<std::string> printed;
       std::vector<std::string> notPrinted;
    } cases[] = {
-      {"an empty folder", {}, {}, false, {"Failed to open \"main.cs\".\n", kUsage}, {}},
-      {"a script that is not there", {}, {"game.cs"}, false, {"Failed to open \"game.cs\" or \"main.cs\".\n", kUsage}, {}},
+      // {dir} stands for the game's folder.
+      {"an empty folder", {}, {}, false,
+       {"Failed to open \"main.cs\".\nLooked for in the folder \"{dir}\".\n", kUsage}, {}},
+      {"main.cs named but not there", {}, {"main.cs"}, false,
+       {"Failed to open \"main.cs\".\nLooked for in the folder \"{dir}\".\n"}, {"or \"main.cs\""}},
+      {"a script that is not there", {}, {"game.cs"}, false,
+       {"Failed to open \"game.cs\" or \"main.cs\".\nLooked for in the folder \"{dir}\".\n", kUsage}, {}},
       {"--help", {}, {"--help"}, true, {kUsage}, {"Processor Init", "Failed to open"}},
       {"a script path holding a blank",
        {{"my game/start.cs", "echo(\"started\" SPC $Game::argc SPC $Game::argv1); quit();"}},
@@ -63,8 +68,12 @@ TEST(EngineStart, RunsTheScriptItIsGivenOrSaysHowToStartOne)
          EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
       else
          EXPECT_TRUE(run.status > 0 && run.status < 128) << c.what << ": status " << run.status << "\n" << run.output;
-      for (const std::string& text : c.printed)
+      const std::string folder = std::filesystem::canonical(dir.path()).string();
+      for (std::string text : c.printed) {
+         if (const size_t at = text.find("{dir}"); at != std::string::npos)
+            text.replace(at, 5, folder);
          EXPECT_NE(run.output.find(text), std::string::npos) << c.what << ": no \"" << text << "\" in\n" << run.output;
+      }
       for (const std::string& text : c.notPrinted)
          EXPECT_EQ(run.output.find(text), std::string::npos) << c.what << ": \"" << text << "\" in\n" << run.output;
    }

@@ -8,6 +8,7 @@
 #include "support/conCapture.h"
 #include "core/fileStream.h"
 #include "platform/gameInterface.h"
+#include "platform/platformTime.h"
 #include "support/tempDir.h"
 
 namespace
@@ -145,6 +146,22 @@ TEST(GameInterface, DispatchesByTypeOnceQueued)
    game.postEvent(s.time);
    game.processEvents();
    EXPECT_EQ(game.seen.size(), 3u);
+}
+
+TEST(GameInterface, OnceAQuitIsAskedOnlyTheQuitIsDispatched)
+{
+   Samples s;
+   RecordingGame game;
+   // quit() from the handler of the first record: of the records behind it
+   // only the quit is handled.
+   game.onTime = [](RecordingGame*) { Platform::postQuitMessage(0); };
+   for (const PlatformEvent* e : {static_cast<const PlatformEvent*>(&s.time), static_cast<const PlatformEvent*>(&s.input),
+                                  static_cast<const PlatformEvent*>(&s.line), static_cast<const PlatformEvent*>(&s.quit)})
+      game.postEvent(*e);
+   game.processEvents();
+   S32 code = -1;
+   EXPECT_TRUE(Platform::consumeQuitRequest(code));
+   EXPECT_EQ(game.seen, (std::vector<Bytes>{recordBytes(s.time), {4, 0, 4, 0}}));
 }
 
 TEST(GameInterface, JournalRecordsAndReplaysEveryRecordByteForByte)

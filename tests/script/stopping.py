@@ -2,7 +2,8 @@
 """stopping.py QUESSA: how a game ends. A game stuck in a script loop still
 stops when the player asks: Ctrl-C (SIGINT), SIGTERM or the window's close
 button end the loop and the game, which says where the script was; a second
-Ctrl-C ends a game that does not stop. A game stopped by a signal shuts down
+Ctrl-C ends a game that does not stop. Nothing the game queued runs after it
+was asked to quit, native calls no more than script functions. A game stopped by a signal shuts down
 cleanly (its onExit runs) and ends with status 128 + the signal's number, as
 a shell and a CI job expect; quit() and the close button end it with 0. The
 end callbacks run when the game defines them, and print nothing when it
@@ -11,6 +12,7 @@ import ctypes
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import threading
@@ -25,10 +27,35 @@ SPIN_FUNCTION = "function spin()\n{\n   echo(\"ready\");\n   for (%i = 0; 1; %i+
 WAIT_GAME = "function onExit()\n{\n   echo(\"onExit ran\");\n}\nschedule(600000, 0, quit);\necho(\"ready\");\n"
 ENDS = ("function onHardQuit()\n{\n   echo(\"onHardQuit ran\");\n}\n"
         "function onExit()\n{\n   echo(\"onExit ran\");\n}\necho(\"ready\");\nquit();\n")
+# Calls queued behind a quit: native ones and script functions.
+QUEUED = ("function late()\n{\n   echo(\"must not run: a script function\");\n}\n"
+          "for (%i = 0; %i < 100; %i++) {\n   schedule(0, 0, echo, \"must not run: echo\");\n   schedule(0, 0, late);\n}\n")
+# The first of the calls due together keeps the game busy (at line 9) until
+# it is told to stop.
+BUSY_BEFORE_QUEUED = ("function onExit()\n{\n   echo(\"onExit ran\");\n}\n"
+                      "function busy()\n{\n   echo(\"ready\");\n   for (%i = 0; 1; %i++)\n      %x = %i;\n}\n"
+                      "schedule(0, 0, busy);\n" + QUEUED)
+QUIT_BEFORE_QUEUED = "function onExit()\n{\n   echo(\"onExit ran\");\n}\nschedule(0, 0, quit);\n" + QUEUED + \
+    "echo(\"ready\");\n"
+# A game that waits where no main-loop pass comes: for its debugger's first
+# client (the port is a free one, chosen when the case runs), and in the
+# background, where the platform pass sleeps until input comes.
+DEBUGGER_WAIT = WAIT_GAME + "dbgSetParameters({port}, \"secret\", true);\n"
+BACKGROUND_WAIT = ("function onExit()\n{\n   echo(\"onExit ran\");\n}\n$pref::backgroundSleepTime = 600000;\n"
+                   "if (createCanvas(\"Spin\"))\n   schedule(600000, 0, quit);\necho(\"ready\");\n")
+# A game held at a breakpoint by its debugger's client (line 7).
+BREAKPOINT_WAIT = ("function onExit()\n{\n   echo(\"onExit ran\");\n}\nfunction paused()\n{\n   %x = 1;\n}\n"
+                   "echo(\"ready\");\ndbgSetParameters({port}, \"secret\", true);\npaused();\n")
 CLOSE = "close"
+# A debugger's client attaches, sets the breakpoint of line 7 and lets the
+# game run into it; it stays attached.
+BREAK = "break"
+# Another window takes the keyboard focus: the game is in the background.
+UNFOCUS = "unfocus"
 STOPPED = "Script stopped: the game was asked to quit."
-# Printed at an end the game has no callback for, by no case.
-NEVER = "Unknown command"
+# Printed at an end the game has no callback for, and by what a game queued
+# for after its quit; by no case.
+NEVER = ("Unknown command", "must not run")
 
 # (name, files, environment changes, what the player does, expected status,
 # lines the output must hold, in order). The game prints "ready" just before
@@ -48,8 +75,17 @@ CASES = [
     ("a second Ctrl-C", {"main.cs": "function onExit()\n{\n   while (1) { }\n}\n" + SPIN}, {},
      [signal.SIGINT, signal.SIGINT], 128 + signal.SIGINT, ["main.cs (8): " + STOPPED]),
     ("SIGTERM to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGTERM], 128 + signal.SIGTERM, ["onExit ran"]),
+    ("SIGTERM to a game waiting for its debugger's client", {"main.cs": DEBUGGER_WAIT}, {}, [signal.SIGTERM],
+     128 + signal.SIGTERM, ["onExit ran"]),
+    ("SIGTERM to a game held at a breakpoint", {"main.cs": BREAKPOINT_WAIT}, {}, [BREAK, signal.SIGTERM],
+     128 + signal.SIGTERM, ["onExit ran"]),
+    ("SIGTERM to a game in the background", {"main.cs": BACKGROUND_WAIT}, {"SDL_VIDEODRIVER": "x11"},
+     [UNFOCUS, signal.SIGTERM], 128 + signal.SIGTERM, ["onExit ran"]),
     ("Ctrl-C to a waiting game", {"main.cs": WAIT_GAME}, {}, [signal.SIGINT], 128 + signal.SIGINT, ["onExit ran"]),
     ("quit() with both end callbacks", {"main.cs": ENDS}, {}, [], 0, ["onHardQuit ran", "onExit ran"]),
+    ("SIGTERM while queued calls are due", {"main.cs": BUSY_BEFORE_QUEUED}, {}, [signal.SIGTERM],
+     128 + signal.SIGTERM, ["main.cs (9): " + STOPPED, "onExit ran"]),
+    ("quit() with calls queued behind it", {"main.cs": QUIT_BEFORE_QUEUED}, {}, [], 0, ["onExit ran"]),
     ("quit() with no end callback", {"main.cs": "echo(\"ready\");\nquit();\n"}, {}, [], 0, []),
 ]
 
@@ -95,11 +131,49 @@ def press_close_button(display, title):
     return len(found)
 
 
+def focus_elsewhere(display):
+    """Gives the keyboard focus to the desktop: the game's window loses it."""
+    x = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x.XOpenDisplay(display.encode())
+    x.XSetInputFocus(connection, x.XDefaultRootWindow(connection), 2, 0)  # RevertToParent, CurrentTime
+    x.XSync(connection, 0)
+    x.XCloseDisplay(connection)
+
+
+def hold_at_breakpoint(port, clients):
+    """Attaches a debugger's client that holds the game at line 7 of
+    main.cs; False when the game never stopped there."""
+    client = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
+    clients.append(client)
+    client.sendall(b"secret\nBRKSET main.cs 7 false 1 true\nCONTINUE\n")
+    received = b""
+    while b"\nBREAK main.cs 7" not in b"\n" + received:
+        chunk = client.recv(4096)
+        if not chunk:
+            return False
+        received += chunk
+    return True
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def stop_case(quessa, files, env_changes, actions, display):
     """Runs the game until it is ready, does `actions` to it; returns its
     status (None when it did not end), output, and the time it took to end
     after the last action."""
-    folder = gameProcess.make_game(files)
+    port = free_port()
+    folder = gameProcess.make_game({name: text.replace("{port}", str(port)) for name, text in files.items()})
     env = gameProcess.environment(folder)
     env.update(env_changes)
     if display:
@@ -121,6 +195,7 @@ def stop_case(quessa, files, env_changes, actions, display):
     reader.start()
     ready.wait(WAIT)
     time.sleep(0.3)
+    clients = []
     start = time.monotonic()
     for k, action in enumerate(actions):
         if k:
@@ -129,6 +204,11 @@ def stop_case(quessa, files, env_changes, actions, display):
         if action == CLOSE:
             if not press_close_button(display, "Spin"):
                 seen.append("(no window to close)\n")
+        elif action == UNFOCUS:
+            focus_elsewhere(display)
+        elif action == BREAK:
+            if not hold_at_breakpoint(port, clients):
+                seen.append("(the game did not stop at the breakpoint)\n")
         else:
             process.send_signal(action)
     try:
@@ -140,6 +220,8 @@ def stop_case(quessa, files, env_changes, actions, display):
         return None, "".join(seen), None
     took = time.monotonic() - start
     reader.join()
+    for client in clients:
+        client.close()
     return process.returncode, "".join(seen), took
 
 
@@ -165,7 +247,7 @@ def main():
             if code is None:
                 failures += 1
                 print("FAIL: %s: the game still ran %d s after it was asked to stop:\n%s" % (name, WAIT, output))
-            elif code != status or not in_order(lines, expected) or NEVER in output:
+            elif code != status or not in_order(lines, expected) or any(text in output for text in NEVER):
                 failures += 1
                 print("FAIL: %s: status %d (want %d), expected %r in order and no %r in:\n%s"
                       % (name, code, status, expected, NEVER, output))
