@@ -591,15 +591,20 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
       return refuseSpecial(path, st.st_mode);
    }
    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-   // The folder may have been moved out of the game since the walk passed
-   // it: what was made there is taken back, and nothing is written.
-   if (writing && !liesInside(walk.folder())) {
+   // What was made in a folder moved out of the game is taken back, and
+   // nothing is written there.
+   const auto leftTheGame = [&] {
+      if (!writing || liesInside(walk.folder()))
+         return false;
       if (created)
          removeIfSame(walk.folder(), walk.name(), st);
       ::close(fd);
       errno = kOutside;
+      return true;
+   };
+   // The folder may have been moved out of the game since the walk passed it.
+   if (leftTheGame())
       return -1;
-   }
    if (writing && st.st_nlink > 1) {
       const int own = replaceLinked(walk.folder(), walk.name(), fd, st, !truncate);
       if (own < 0) {
@@ -618,13 +623,8 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
    }
    // And again once those steps are done: a move meanwhile must not leave
    // the caller writing outside.
-   if (writing && !liesInside(walk.folder())) {
-      if (created)
-         removeIfSame(walk.folder(), walk.name(), st);
-      ::close(fd);
-      errno = kOutside;
+   if (leftTheGame())
       return -1;
-   }
    return fd;
 }
 

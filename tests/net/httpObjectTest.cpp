@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -8,6 +7,7 @@
 #include "base/str.h"
 #include "net/httpObject.h"
 #include "net/tcpFixture.h"
+#include "support/deflated.h"
 
 namespace
 {
@@ -162,22 +162,6 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
 
 namespace
 {
-/// `text` deflated in gzip's framing (window bits 31) or zlib's (15).
-std::string compressed(const std::string& text, int windowBits)
-{
-   z_stream z{};
-   deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-   std::string out(deflateBound(&z, uLong(text.size())), '\0');
-   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-   z.avail_in = uInt(text.size());
-   z.next_out = reinterpret_cast<Bytef*>(out.data());
-   z.avail_out = uInt(out.size());
-   deflate(&z, Z_FINISH);
-   out.resize(z.total_out);
-   deflateEnd(&z);
-   return out;
-}
-
 /// `body` in chunks of `size` bytes, then the last chunk.
 std::string inChunks(const std::string& body, size_t size)
 {
@@ -201,7 +185,7 @@ TEST_F(HTTPObjectTest, InterimAnswersAndContentCodings)
    const std::string text = "ab\ncd\n" + std::string(40000, 'x') + "\nend";
    const std::string lines =
       "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(" + std::string(40000, 'x') + ")\nWeb.onLine(end)\n";
-   const std::string gzip = compressed(text, 31);
+   const std::string gzip = deflated(text, 31);
    const std::string length = "Content-Length: " + std::to_string(gzip.size()) + "\r\n\r\n";
    struct Case
    {
@@ -217,7 +201,7 @@ TEST_F(HTTPObjectTest, InterimAnswersAndContentCodings)
       {"gzip of declared length", "HTTP/1.1 200 OK\r\nContent-Encoding: X-Gzip\r\n" + length + gzip + "more", lines,
        nullptr},
       {"deflate in chunks", "HTTP/1.1 200 OK\r\nContent-Encoding: Deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                               inChunks(compressed(text, 15), 7), lines, nullptr},
+                               inChunks(deflated(text, 15), 7), lines, nullptr},
       {"identity", "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Length: 3\r\n\r\nab\n",
        "Web.onLine(ab)\n", nullptr},
       {"brotli", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\n" + length + gzip, "Web.onDisconnect()\n",

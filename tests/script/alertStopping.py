@@ -165,13 +165,6 @@ def alert_case(quessa, files, title, stop, display, keep):
     return problem, process.returncode, "".join(seen), folder
 
 
-def in_order(lines, expected):
-    at = 0
-    for line in expected:
-        if line not in lines[at:]:
-            return False
-        at = lines.index(line, at) + 1
-    return True
 
 
 def main():
@@ -191,7 +184,7 @@ def main():
         expected = [line.format(folder=folder) for line in expected]
         if problem is None and code != status:
             problem = "status %s (want %d)" % (code, status)
-        if problem is None and not in_order(lines, expected):
+        if problem is None and not gameProcess.in_order(lines, expected):
             problem = "expected %r in order" % expected
         if problem is None and "must not run" in output:
             problem = "the game went on after its failed check"

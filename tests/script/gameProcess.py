@@ -34,6 +34,16 @@ def verdict(failures, checks):
     return 0
 
 
+def in_order(lines, expected):
+    """Whether every line of `expected` is among `lines`, in that order."""
+    at = 0
+    for line in expected:
+        if line not in lines[at:]:
+            return False
+        at = lines.index(line, at) + 1
+    return True
+
+
 def start(quessa, folder, env=None):
     """The game's process, started on its main.cs, with stdout and stderr
     joined into one text pipe."""

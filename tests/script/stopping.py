@@ -225,14 +225,6 @@ def stop_case(quessa, files, env_changes, actions, display):
     return process.returncode, "".join(seen), took
 
 
-def in_order(lines, expected):
-    """Whether every line of `expected` is among `lines`, in that order."""
-    at = 0
-    for line in expected:
-        if line not in lines[at:]:
-            return False
-        at = lines.index(line, at) + 1
-    return True
 
 
 def main():
@@ -247,7 +239,7 @@ def main():
             if code is None:
                 failures += 1
                 print("FAIL: %s: the game still ran %d s after it was asked to stop:\n%s" % (name, WAIT, output))
-            elif code != status or not in_order(lines, expected) or any(text in output for text in NEVER):
+            elif code != status or not gameProcess.in_order(lines, expected) or any(text in output for text in NEVER):
                 failures += 1
                 print("FAIL: %s: status %d (want %d), expected %r in order and no %r in:\n%s"
                       % (name, code, status, expected, NEVER, output))

@@ -12,6 +12,7 @@
 #include "core/crc.h"
 #include "core/fileStream.h"
 #include "core/zipSubStream.h"
+#include "support/deflated.h"
 
 namespace zipfixture
 {
@@ -29,17 +30,7 @@ inline void put32(std::string& s, U32 v)
 /// Raw deflate through zlib, no header.
 inline std::string zlibDeflate(const std::string& data)
 {
-   z_stream z{};
-   deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-   std::string out(deflateBound(&z, uLong(data.size())) + 16, '\0');
-   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-   z.avail_in = uInt(data.size());
-   z.next_out = reinterpret_cast<Bytef*>(out.data());
-   z.avail_out = uInt(out.size());
-   deflate(&z, Z_FINISH);
-   out.resize(z.total_out);
-   deflateEnd(&z);
-   return out;
+   return deflated(data, -15);
 }
 
 /// Raw deflate through the engine's writer, into a scratch file.
