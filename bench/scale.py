@@ -20,6 +20,8 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               their group (n = 1,000 to 1,000,000)
   listing     n files of a mod folder listed with findFirstFile and
               findNextFile, and counted (n = 17,500, 35,000 and 70,000)
+  writing     n new files written through FileObject into one folder
+              (n = 17,500, 35,000 and 70,000)
   wildcards   1,000 deleteVariables and exports with a pattern of n stars
               against a 40-letter name (n = 10, 20 and 40)
   savedNest   n groups nested one in the next, saved, saved again over the
@@ -50,6 +52,7 @@ CASES = {
     "records": [(100, 0)],
     "objects": [(1000, 0), (10000, 0), (100000, 0), (1000000, 0)],
     "listing": [(17500, 0), (35000, 0), (70000, 0)],
+    "writing": [(17500, 0), (35000, 0), (70000, 0)],
     "wildcards": [(10, 0), (20, 0), (40, 0)],
     "savedNest": [(1000, 0), (10000, 0), (20000, 0)],
     "constants": [(10000, 0), (40000, 0), (160000, 0)],

@@ -1,24 +1,47 @@
 #include "platformLinux/linuxPath.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
+/// The names of one folder, under the path text that reached it.
 struct DirectoryNames
 {
-   struct timespec mtime;
+   dev_t device = 0;
+   ino_t inode = 0;
+   struct timespec mtime = {};
+   int watch = -1;   ///< the change notices' watch on the folder, or -1
    // Folded name -> the name on disk. When several entries fold alike the
    // smallest real name wins, so the answer never depends on readdir order.
    std::unordered_map<std::string, std::string> names;
+   // Some entries fold alike: when a winner goes, only reading the folder
+   // again tells which name takes its place.
+   bool foldsAlike = false;
+   bool stale = false;   ///< read again at the next lookup
 };
 
 std::mutex gCacheLock;
 std::unordered_map<std::string, DirectoryNames> gCache;
+
+// The kernel's notices of entries made, removed or renamed in the cached
+// folders, whoever changed them. They keep a listing current one name at a
+// time, so a folder the game fills with new files is read only once; and
+// they are exact where the folder's modification time is not (it may not
+// move for two changes within one clock tick).
+int gNotices = -1;
+bool gNoticesTried = false;
+std::unordered_map<int, std::vector<std::string>> gWatched;   // watch -> cache keys
+constexpr uint32_t kNoticeMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 
 std::string foldCase(const std::string& name)
 {
@@ -48,36 +71,207 @@ std::string keyOf(const std::string& prefix)
    return key;
 }
 
+bool sameFolder(const DirectoryNames& dir, const struct stat& st)
+{
+   return dir.device == st.st_dev && dir.inode == st.st_ino;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void addName(DirectoryNames& dir, const std::string& real)
+{
+   auto [slot, inserted] = dir.names.emplace(foldCase(real), real);
+   if (!inserted && slot->second != real)
+   {
+      dir.foldsAlike = true;
+      if (real < slot->second)
+         slot->second = real;
+   }
+}
+
+/// False when the folder must be read again to know its names.
+bool removeName(DirectoryNames& dir, const std::string& real)
+{
+   auto slot = dir.names.find(foldCase(real));
+   if (slot == dir.names.end() || slot->second != real)
+      return true;
+   if (dir.foldsAlike)
+      return false;
+   dir.names.erase(slot);
+   return true;
+}
+
+void forget(std::unordered_map<std::string, DirectoryNames>::iterator it)
+{
+   auto watched = gWatched.find(it->second.watch);
+   if (watched != gWatched.end())
+   {
+      std::vector<std::string>& keys = watched->second;
+      keys.erase(std::remove(keys.begin(), keys.end(), it->first), keys.end());
+      if (keys.empty())
+      {
+         ::inotify_rm_watch(gNotices, watched->first);
+         gWatched.erase(watched);
+      }
+   }
+   gCache.erase(it);
+}
+
+void forgetAll()
+{
+   for (const auto& [watch, keys] : gWatched)
+      ::inotify_rm_watch(gNotices, watch);
+   gWatched.clear();
+   gCache.clear();
+}
+
+/// Brings the cached listings up to date with the notices that arrived.
+/// Each names an entry whose state is looked up as it stands now, so
+/// notices that come in an unexpected order (an exchange of two names
+/// reports each as gone and as made) still leave the right names.
+void applyNotices()
+{
+   if (gNotices < 0)
+      return;
+   std::vector<std::string> touched;
+   alignas(struct inotify_event) char buffer[16 * 1024];
+   for (;;)
+   {
+      const ssize_t got = ::read(gNotices, buffer, sizeof(buffer));
+      if (got < 0 && errno == EINTR)
+         continue;
+      if (got <= 0)
+         break;
+      for (ssize_t at = 0; at < got;)
+      {
+         const auto* notice = reinterpret_cast<const struct inotify_event*>(buffer + at);
+         at += ssize_t(sizeof(struct inotify_event) + notice->len);
+         if (notice->mask & IN_Q_OVERFLOW)
+         {
+            forgetAll();
+            touched.clear();
+            continue;
+         }
+         auto watched = gWatched.find(notice->wd);
+         if (watched == gWatched.end())
+            continue;
+         if (notice->mask & IN_IGNORED)
+         {
+            // The folder is gone, and its watch with it.
+            for (const std::string& key : watched->second)
+               gCache.erase(key);
+            gWatched.erase(watched);
+            continue;
+         }
+         if (!notice->len)
+            continue;
+         const std::string name = notice->name;
+         for (const std::string& key : watched->second)
+         {
+            auto it = gCache.find(key);
+            if (it == gCache.end())
+               continue;
+            const std::string path = key == "/" ? "/" + name : key + "/" + name;
+            if (exists(path))
+               addName(it->second, name);
+            else if (!removeName(it->second, name))
+               it->second.stale = true;
+            if (std::find(touched.begin(), touched.end(), key) == touched.end())
+               touched.push_back(key);
+         }
+      }
+   }
+   // The modification times that go with the names now known, so that a
+   // change no notice reports (one made from another machine on a network
+   // file system) still shows unless it falls among changes seen here.
+   for (const std::string& key : touched)
+   {
+      auto it = gCache.find(key);
+      struct stat st;
+      if (it == gCache.end())
+         continue;
+      if (::stat(key.c_str(), &st) != 0 || !sameFolder(it->second, st))
+         forget(it);
+      else
+         it->second.mtime = st.st_mtim;
+   }
+}
+
+void watchFolder(const std::string& dir, DirectoryNames& names)
+{
+   if (!gNoticesTried)
+   {
+      gNoticesTried = true;
+      gNotices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+   }
+   if (gNotices < 0)
+      return;
+   // Without a watch (the system's limit reached) the folder is checked by
+   // its modification time alone, and forgotten at each change of ours.
+   const int watch = ::inotify_add_watch(gNotices, dir.c_str(), kNoticeMask);
+   if (watch < 0)
+      return;
+   names.watch = watch;
+   std::vector<std::string>& keys = gWatched[watch];
+   if (std::find(keys.begin(), keys.end(), dir) == keys.end())
+      keys.push_back(dir);
+}
+
+/// Reads the folder's names; watched before it is read, so that no change
+/// falls between the two.
+void readNames(const std::string& dir, DirectoryNames& names)
+{
+   struct stat st;
+   names.names.clear();
+   names.foldsAlike = false;
+   names.stale = false;
+   if (::stat(dir.c_str(), &st) != 0)
+      return;
+   names.device = st.st_dev;
+   names.inode = st.st_ino;
+   names.mtime = st.st_mtim;
+   if (DIR* d = ::opendir(dir.c_str()))
+   {
+      while (struct dirent* e = ::readdir(d))
+      {
+         std::string real = e->d_name;
+         if (real != "." && real != "..")
+            addName(names, real);
+      }
+      ::closedir(d);
+   }
+}
+
 bool lookupFolded(const std::string& dir, const std::string& name, std::string& found)
 {
+   std::lock_guard<std::mutex> lock(gCacheLock);
+   applyNotices();
    struct stat st;
    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       return false;
 
-   std::lock_guard<std::mutex> lock(gCacheLock);
    auto it = gCache.find(dir);
-   // A directory's mtime changes whenever an entry is added, removed or
-   // renamed; nanoseconds catch changes within the same second.
-   if (it == gCache.end() || it->second.mtime.tv_sec != st.st_mtim.tv_sec ||
-       it->second.mtime.tv_nsec != st.st_mtim.tv_nsec)
+   // The path may lead to another folder than before (one renamed, a link
+   // changed): that one is watched and read afresh. A folder's mtime
+   // changes whenever an entry is added, removed or renamed; nanoseconds
+   // catch changes within the same second.
+   if (it != gCache.end() && !sameFolder(it->second, st))
    {
-      DirectoryNames fresh;
-      fresh.mtime = st.st_mtim;
-      if (DIR* d = ::opendir(dir.c_str()))
-      {
-         while (struct dirent* e = ::readdir(d))
-         {
-            std::string real = e->d_name;
-            if (real == "." || real == "..")
-               continue;
-            auto [slot, inserted] = fresh.names.emplace(foldCase(real), real);
-            if (!inserted && real < slot->second)
-               slot->second = real;
-         }
-         ::closedir(d);
-      }
-      it = gCache.insert_or_assign(dir, std::move(fresh)).first;
+      forget(it);
+      it = gCache.end();
    }
+   if (it == gCache.end())
+   {
+      it = gCache.emplace(dir, DirectoryNames()).first;
+      watchFolder(dir, it->second);
+      readNames(dir, it->second);
+   }
+   else if (it->second.stale || !sameTime(it->second.mtime, st.st_mtim))
+      readNames(dir, it->second);
+
    auto hit = it->second.names.find(foldCase(name));
    if (hit == it->second.names.end())
       return false;
@@ -143,5 +337,7 @@ void LinuxPath::invalidateParent(const std::string& resolvedPath)
    std::size_t slash = p.rfind('/');
    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
    std::lock_guard<std::mutex> lock(gCacheLock);
-   gCache.erase(dir);
+   auto it = gCache.find(dir);
+   if (it != gCache.end() && it->second.watch < 0)
+      forget(it);
 }

@@ -18,7 +18,8 @@ std::string normalize(const char* path);
 /// created resolves to its existing directory plus the new name.
 std::string resolve(const char* path);
 
-/// Forgets what is cached about the directory holding path (call after
-/// creating or deleting an entry there).
+/// Call after creating, deleting or renaming an entry at path: the lookup
+/// forgets the names it holds for that entry's directory unless it is told
+/// of that directory's changes as they happen.
 void invalidateParent(const std::string& resolvedPath);
 }

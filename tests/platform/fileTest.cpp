@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platformFile.h"
 #include "support/tempDir.h"
@@ -130,6 +135,87 @@ TEST(File, PathsResolveWithoutCaseAndWithBackslashes)
    EXPECT_EQ(Platform::getFileSize((dir / "data/sub/LATE.BIN").c_str()), 1);
    std::filesystem::remove(dir / "Data/Sub/Late.bin");
    EXPECT_EQ(Platform::getFileSize((dir / "data/sub/LATE.BIN").c_str()), -1);
+}
+
+// A name asked in another case finds the entry the folder holds at that
+// moment, whoever changed the folder and however: each step changes it,
+// then reads names in other cases (content nullptr: nothing is found).
+TEST(File, CaseFoldedNamesFollowEveryChange)
+{
+   TempDir dir;
+   auto write = [&](const char* rel, const char* text) {
+      File f;
+      ASSERT_EQ(f.open((dir / rel).c_str(), File::Write), File::Ok) << rel;
+      EXPECT_EQ(f.write(U32(std::strlen(text)), text), File::Ok);
+   };
+   auto rename = [&](const char* from, const char* to) {
+      EXPECT_TRUE(Platform::renameFile((dir / from).c_str(), (dir / to).c_str())) << from;
+   };
+   auto remove = [&](const char* rel) { EXPECT_TRUE(Platform::deleteFile((dir / rel).c_str())) << rel; };
+   struct Step
+   {
+      const char* what;
+      std::function<void()> change;
+      std::vector<std::pair<const char*, const char*>> reads;
+   } steps[] = {
+      {"made outside", [&] { dir.put("box/Keep.txt", "Keep"); }, {{"BOX/keep.TXT", "Keep"}}},
+      {"made by the engine", [&] { write("box/Made.txt", "Made"); }, {{"box/made.TXT", "Made"}}},
+      // Written again, not beside itself: the exact name shows the new text.
+      {"written in another case", [&] { write("BOX/MADE.TXT", "again"); }, {{"box/Made.txt", "again"}}},
+      {"removed by the engine", [&] { remove("box/made.txt"); }, {{"box/Made.txt", nullptr}, {"box/MADE.txt", nullptr}}},
+      {"renamed by the engine", [&] { rename("box/KEEP.txt", "box/Moved.txt"); },
+       {{"box/keep.txt", nullptr}, {"box/MOVED.TXT", "Keep"}}},
+      {"renamed over a file",
+       [&] {
+          write("box/Over.txt", "Over");
+          rename("box/moved.txt", "box/OVER.txt");
+       },
+       {{"box/over.txt", "Keep"}, {"box/MOVED.txt", nullptr}}},
+      {"removed outside", [&] { std::filesystem::remove(dir / "box/Over.txt"); }, {{"box/OVER.TXT", nullptr}}},
+      // Told as each name gone and each made, in an order that ends with
+      // one of them gone if taken literally.
+      {"two names swapped outside",
+       [&] {
+          dir.put("box/A.txt", "A");
+          dir.put("box/B.txt", "B");
+          ASSERT_EQ(::renameat2(AT_FDCWD, (dir / "box/A.txt").c_str(), AT_FDCWD, (dir / "box/B.txt").c_str(),
+                                RENAME_EXCHANGE), 0);
+       },
+       {{"box/a.txt", "B"}, {"box/b.txt", "A"}}},
+      // Of two names folding alike the smaller one is found; once it is
+      // gone, the other.
+      {"a name folding like another",
+       [&] {
+          dir.put("box/twin.txt", "twin");
+          dir.put("box/Twin.txt", "Twin");
+       },
+       {{"box/TWIN.TXT", "Twin"}}},
+      {"the name found removed", [&] { remove("box/Twin.txt"); }, {{"box/TWIN.TXT", "twin"}}},
+      {"the folder replaced outside",
+       [&] {
+          std::filesystem::rename(dir / "box", dir / "old");
+          dir.put("box/Fresh.txt", "Fresh");
+       },
+       {{"box/FRESH.txt", "Fresh"}, {"box/a.txt", nullptr}, {"OLD/A.TXT", "B"}}},
+   };
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.what);
+      step.change();
+      for (const auto& [rel, text] : step.reads)
+      {
+         File f;
+         const bool found = f.open((dir / rel).c_str(), File::Read) == File::Ok;
+         EXPECT_EQ(found, text != nullptr) << rel;
+         if (found && text)
+         {
+            char buf[16] = {};
+            U32 got = 0;
+            f.read(sizeof(buf), buf, &got);
+            EXPECT_EQ(std::string(buf, got), text) << rel;
+         }
+      }
+   }
 }
 
 TEST(PlatformFile, EntryQueries)

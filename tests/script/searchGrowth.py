@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""searchGrowth.py QUESSA: wildcard matching and file listings cost in
-proportion to their size, measured by the real executable.
+"""searchGrowth.py QUESSA: wildcard matching, file listings and writing new
+files into one folder cost in proportion to their size, measured by the
+real executable.
 
 Each case times one piece of work at a small and a large size inside one
 game process (the least time of three rounds, each repeated until the small
@@ -11,6 +12,7 @@ of the size, or exponentially, lands far above the limit. The large size is
 given up on past 20 times the small one's time, so a slow build fails
 quickly instead of running for minutes."""
 import os
+import shutil
 import sys
 
 import gameProcess
@@ -28,6 +30,18 @@ function listAll(%pattern)
    return %count;
 }
 function small() { setModPaths("small"); }
+// %count new files written through FileObject into a folder of their own.
+$made = 0;
+function writeNew(%count)
+{
+   $made++;
+   for (%i = 0; %i < %count; %i++) {
+      %file = new FileObject();
+      %file.openForWrite("made" @ $made @ "/f" @ %i @ ".txt");
+      %file.close();
+      %file.delete();
+   }
+}
 function big() { setModPaths("big"); }
 
 // %reps calls of %fn(%arg), in ms; stops once past %cap ms.
@@ -72,6 +86,7 @@ big();
 echo("listed: big " @ listAll("big/*") SPC getFileCount("big/*"));
 growth("findFirstFile and findNextFile", "listAll", "small", "small/*", "big", "big/*");
 growth("getFileCount", "getFileCount", "small", "small/*", "big", "big/*");
+growth("FileObject writing new files", "writeNew", "nothing", 1000, "nothing", 4000);
 quit();
 """
 
@@ -82,6 +97,7 @@ CASES = [
     ("export", "twice the pattern", 4),
     ("findFirstFile and findNextFile", "four times the files", 8),
     ("getFileCount", "four times the files", 8),
+    ("FileObject writing new files", "four times the files", 8),
 ]
 
 
@@ -93,6 +109,7 @@ def main():
         for i in range(count):
             open(os.path.join(game, folder, "f%05d.txt" % i), "w").close()
     status, output = gameProcess.run(quessa, game, timeout=240)
+    shutil.rmtree(game, ignore_errors=True)
     lines = output.splitlines()
     failures = 0
     checks = 0
