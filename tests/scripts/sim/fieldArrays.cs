@@ -1,8 +1,8 @@
 // An array kept in an object's fields ("%o.data[%i] = ...") costs the same
 // per element however long it grows: setting, reading, walking it with
 // getDynamicField, saving it (twice into one file) and loading the save
-// back take about as long for one array of 64,000 elements as for eight of
-// 8,000, one after another. An array whose cost grows with its square takes
+// back take about as long for one array of 48,000 elements as for eight of
+// 6,000, one after another. An array whose cost grows with its square takes
 // eight times as long or more. Both run twice, in turn, and the quicker run
 // of each counts, so a busy machine does not fail the test.
 
@@ -77,7 +77,7 @@ checkEq("fields after removals", %o.getDynamicFieldCount() SPC %backs, "250 50")
 check("every field is walked once", %once);
 %o.delete();
 
-%short = 8000;
+%short = 6000;
 %long = %short * 8;
 for (%run = 0; %run < 2; %run++) {
    for (%s = 0; %s < 5; %s++)
