@@ -19,14 +19,13 @@
 #include "base/platformAssert.h"
 #include "platform/platformFile.h"
 #include "base/str.h"
-#include "base/memory.h"
 
 DefineConsoleLibrary(simObject)
 
 IMPLEMENT_CONOBJECT(SimObject);
 
 // --------------------------------------------------------------------------
-// Entry pools: program-wide blocks with free lists, never given back.
+// Notify entries: a program-wide pool with a free list, never given back.
 // --------------------------------------------------------------------------
 namespace
 {
@@ -93,42 +92,6 @@ void dropNotifyPair(NotifyEntry* e)
    }
 }
 
-DataChunker& fieldChunker()
-{
-   static DataChunker chunker(16376);
-   return chunker;
-}
-DynamicFieldTable::Entry* sFieldFreeList = nullptr;
-
-DynamicFieldTable::Entry* allocField()
-{
-   if (DynamicFieldTable::Entry* e = sFieldFreeList) {
-      sFieldFreeList = e->next;
-      return e;
-   }
-   return static_cast<DynamicFieldTable::Entry*>(fieldChunker().alloc(sizeof(DynamicFieldTable::Entry)));
-}
-
-/// A heap copy of a value of `size` bytes (its NUL included), in a block with
-/// a little room to grow (and room for a number's text).
-char* copyValue(const char* value, U32 size, U32& capacity)
-{
-   capacity = (size + 15) & ~U32(15);
-   char* copy = static_cast<char*>(Memory::allocate(capacity));
-   std::memcpy(copy, value, size);
-   return copy;
-}
-
-void freeField(DynamicFieldTable::Entry* e)
-{
-   Memory::release(e->value);
-   e->value = nullptr;
-   e->capacity = 0;
-   e->slotName = nullptr;
-   e->next = sFieldFreeList;
-   sFieldFreeList = e;
-}
-
 SimObject* const sUnlinked = reinterpret_cast<SimObject*>(~uintptr_t(0));
 
 InternedString intern(const char* text)
@@ -150,80 +113,6 @@ void writeText(Stream& stream, const std::string& text)
 {
    stream.write(U32(text.size()), text.data());
 }
-}
-
-// --------------------------------------------------------------------------
-// Dynamic fields
-// --------------------------------------------------------------------------
-DynamicFieldTable::~DynamicFieldTable()
-{
-   for (Entry*& head : mHashTable)
-      while (Entry* e = head) {
-         head = e->next;
-         freeField(e);
-      }
-}
-
-void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
-{
-   Entry** link = &mHashTable[bucketOf(name)];
-   while (*link && (*link)->slotName != name)
-      link = &(*link)->next;
-   Entry* e = *link;
-   if (!value || !*value) {
-      if (e) {
-         mVersion++;
-         *link = e->next;
-         freeField(e);
-      }
-      return;
-   }
-   U32 size = U32(Str::length(value)) + 1;
-   if (e) {
-      // Scripts write the same fields over and over: a value that fits
-      // takes the place of the old one.
-      e->setText(value, size);
-      return;
-   }
-   mVersion++;
-   e = allocField();
-   e->slotName = name;
-   e->value = copyValue(value, size, e->capacity);
-   e->state = Entry::Text;
-   e->next = nullptr;
-   *link = e;
-}
-
-const char* DynamicFieldTable::getFieldValue(InternedString name)
-{
-   Entry* e = findEntry(name);
-   return e ? e->text() : nullptr;
-}
-
-void DynamicFieldTable::copyFrom(const DynamicFieldTable* other)
-{
-   mVersion++;
-   for (Entry* head : other->mHashTable)
-      for (Entry* e = head; e; e = e->next)
-         setFieldValue(e->slotName, e->text());
-}
-
-U32 DynamicFieldTable::getCount() const
-{
-   U32 count = 0;
-   for (Entry* head : mHashTable)
-      for (Entry* e = head; e; e = e->next)
-         count++;
-   return count;
-}
-
-DynamicFieldTable::Entry* DynamicFieldTable::getEntry(U32 index) const
-{
-   for (Entry* head : mHashTable)
-      for (Entry* e = head; e; e = e->next)
-         if (index-- == 0)
-            return e;
-   return nullptr;
 }
 
 // --------------------------------------------------------------------------
@@ -871,21 +760,21 @@ void sortedDynamicFields(SimObject* object, Vector<DynamicFieldTable::Entry*>& o
 {
    DynamicFieldTable* table = object->getFieldDictionary();
    AbstractClassRep* rep = object->getClassRep();
-   for (DynamicFieldTable::Entry* head : table->mHashTable)
-      for (DynamicFieldTable::Entry* e = head; e; e = e->next) {
-         if (rep && rep->findField(e->slotName))
-            continue;
-         if (forWriting) {
-            if (!object->shouldWriteField(e->slotName, e->text()))
-               continue;
-            if (!SimObject::isIdentifier(e->slotName)) {
-               Con::warnf("SimObject::writeDynamicFields - skipping field \"%s\" of object %d: not a valid field name",
-                          escaped(e->slotName).c_str(), S32(object->getId()));
-               continue;
-            }
+   out.reserve(table->getCount());
+   table->forEach([&](DynamicFieldTable::Entry* e) {
+      if (rep && rep->findField(e->slotName))
+         return;
+      if (forWriting) {
+         if (!object->shouldWriteField(e->slotName, e->text()))
+            return;
+         if (!SimObject::isIdentifier(e->slotName)) {
+            Con::warnf("SimObject::writeDynamicFields - skipping field \"%s\" of object %d: not a valid field name",
+                       escaped(e->slotName).c_str(), S32(object->getId()));
+            return;
          }
-         out.push_back(e);
       }
+      out.push_back(e);
+   });
    if (out.size())
       Util::quickSort(out.address(), out.size(), sizeof(DynamicFieldTable::Entry*), compareEntryNames);
 }
@@ -957,7 +846,7 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    Con::setVariable("$DocRoot", lastSlash == std::string::npos ? "" : name.substr(0, lastSlash + 1).c_str());
    Con::setVariable("$ModRoot", firstSlash == std::string::npos ? "" : name.substr(0, firstSlash + 1).c_str());
 
-   U32 i = 0;
+   size_t i = 0;
    for (; i < lines.size() && lines[i] != beginMessage; i++) {
       writeText(stream, lines[i]);
       stream.write(2, "\r\n");

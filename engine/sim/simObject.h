@@ -6,6 +6,7 @@
 #include "script/consoleInternal.h"
 #include "script/consoleObject.h"
 #include "script/objectModel.h"
+#include "sim/dynamicFieldTable.h"
 
 class Stream;
 class SimGroup;
@@ -32,48 +33,6 @@ struct NotifyEntry
    /// The other side of a watch: a delete notification and its clear entry
    /// lead to each other; null for references.
    NotifyEntry* partner;
-};
-
-/// Name-value pairs that scripts attach to an object at run time.
-class DynamicFieldTable
-{
-public:
-   enum
-   {
-      HashTableSize = 19,
-   };
-   /// The value (see ObjectModel::FieldValue: read its text through text());
-   /// the interpreter rewrites it in place.
-   struct Entry : ObjectModel::FieldValue
-   {
-      InternedString slotName;
-      Entry* next;
-   };
-
-   Entry* mHashTable[HashTableSize] = {};
-   U32 mVersion = 0;
-
-   ~DynamicFieldTable();
-   void setFieldValue(InternedString name, const char* value);
-   const char* getFieldValue(InternedString name);
-   Entry* findEntry(InternedString name) const { return findEntry(name, bucketOf(name)); }
-   /// findEntry where the bucket of the name is known.
-   Entry* findEntry(InternedString name, U32 bucket) const
-   {
-      for (Entry* e = mHashTable[bucket]; e; e = e->next)
-         if (e->slotName == name)
-            return e;
-      return nullptr;
-   }
-   void copyFrom(const DynamicFieldTable* other);
-   U32 getCount() const;
-   /// The entry at that position in table order, or null.
-   Entry* getEntry(U32 index) const;
-
-   /// By the name's text, not its address: the fields of an object are
-   /// walked (by index, when written, when copied) in the same order on
-   /// every run of the same script.
-   static U32 bucketOf(InternedString name) { return StringTable::storedHash(name) % HashTableSize; }
 };
 
 class SimObject : public ConsoleObject

@@ -1,0 +1,269 @@
+#include "sim/dynamicFieldTable.h"
+
+#include <cstring>
+#include <memory>
+
+#include "base/dataChunker.h"
+#include "base/memory.h"
+#include "base/str.h"
+
+namespace
+{
+// Entries come from one program-wide block pool with a free list, never
+// given back: attaching fields does no heap allocation per entry once it is
+// warm (the values are heap copies).
+DataChunker& fieldChunker()
+{
+   static DataChunker chunker(16376);
+   return chunker;
+}
+DynamicFieldTable::Entry* sFieldFreeList = nullptr;
+
+DynamicFieldTable::Entry* allocField()
+{
+   if (DynamicFieldTable::Entry* e = sFieldFreeList) {
+      sFieldFreeList = e->next;
+      return e;
+   }
+   return static_cast<DynamicFieldTable::Entry*>(fieldChunker().alloc(sizeof(DynamicFieldTable::Entry)));
+}
+
+void freeField(DynamicFieldTable::Entry* e)
+{
+   Memory::release(e->value);
+   e->value = nullptr;
+   e->capacity = 0;
+   e->slotName = nullptr;
+   e->next = sFieldFreeList;
+   sFieldFreeList = e;
+}
+
+/// A new entry holding a heap copy of a value of `size` bytes (its NUL
+/// included), in a block with a little room to grow (and room for a
+/// number's text).
+inline __attribute__((always_inline)) DynamicFieldTable::Entry* newField(InternedString name, const char* value,
+                                                                    U32 size)
+{
+   DynamicFieldTable::Entry* e = allocField();
+   e->slotName = name;
+   e->capacity = (size + 15) & ~U32(15);
+   e->value = static_cast<char*>(Memory::allocate(e->capacity));
+   std::memcpy(e->value, value, size);
+   e->state = DynamicFieldTable::Entry::Text;
+   e->next = nullptr;
+   return e;
+}
+} // namespace
+
+/// An open-addressed table of the fields by name beside the chains, which
+/// keep the order. Each slot also knows the field before its entry in the
+/// chain, and the index knows each chain's last field, so a field is added
+/// or removed without walking its chain.
+struct DynamicFieldTable::Index
+{
+   struct Slot
+   {
+      Entry* entry;
+      Entry* before;
+   };
+   std::unique_ptr<Slot[]> slots;
+   U32 mask = 0;
+   U32 shift = 0;
+   Entry* tails[HashTableSize] = {};
+   /// Where the last getEntry stopped (null when the table changed since).
+   Entry* cursor = nullptr;
+   U32 cursorAt = 0;
+   U32 cursorBucket = 0;
+
+   U32 home(InternedString name) const { return (StringTable::storedHash(name) * 0x9E3779B1u) >> shift; }
+   Slot* find(InternedString name) const
+   {
+      for (U32 i = home(name);; i = (i + 1) & mask) {
+         Slot& slot = slots[i];
+         if (!slot.entry)
+            return nullptr;
+         if (slot.entry->slotName == name)
+            return &slot;
+      }
+   }
+   void insert(Entry* entry, Entry* before)
+   {
+      U32 i = home(entry->slotName);
+      while (slots[i].entry)
+         i = (i + 1) & mask;
+      slots[i] = {entry, before};
+   }
+   /// Empties a slot, moving up the slots after it that it would otherwise
+   /// cut off from their home.
+   void erase(Slot* slot)
+   {
+      U32 hole = U32(slot - slots.get());
+      for (U32 i = (hole + 1) & mask; slots[i].entry; i = (i + 1) & mask) {
+         const U32 from = home(slots[i].entry->slotName);
+         if (((i - from) & mask) >= ((i - hole) & mask)) {
+            slots[hole] = slots[i];
+            hole = i;
+         }
+      }
+      slots[hole].entry = nullptr;
+   }
+};
+
+DynamicFieldTable::~DynamicFieldTable()
+{
+   // Most objects hold a field or two: the walk stops at the last.
+   for (U32 bucket = 0, left = mCount; left; bucket++)
+      for (Entry* e = mHashTable[bucket]; e; left--) {
+         Entry* next = e->next;
+         freeField(e);
+         e = next;
+      }
+   delete mIndex;
+}
+
+void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
+{
+   const bool empty = !value || !*value;
+   if (mIndex) {
+      if (empty)
+         removeIndexed(name);
+      else if (Entry* e = findIndexed(name))
+         e->setText(value, U32(Str::length(value)) + 1);
+      else
+         addIndexed(name, value, U32(Str::length(value)) + 1);
+      return;
+   }
+   Entry** link = &mHashTable[bucketOf(name)];
+   while (*link && (*link)->slotName != name)
+      link = &(*link)->next;
+   Entry* e = *link;
+   if (empty) {
+      if (e) {
+         mCount--;
+         *link = e->next;
+         freeField(e);
+      }
+      return;
+   }
+   const U32 size = U32(Str::length(value)) + 1;
+   if (e) {
+      // Scripts write the same fields over and over: a value that fits
+      // takes the place of the old one.
+      e->setText(value, size);
+      return;
+   }
+   mCount++;
+   *link = newField(name, value, size);
+   if (mCount > IndexedFrom)
+      reindex();
+}
+
+DynamicFieldTable::Entry* DynamicFieldTable::findIndexed(InternedString name) const
+{
+   const Index::Slot* slot = mIndex->find(name);
+   return slot ? slot->entry : nullptr;
+}
+
+void DynamicFieldTable::addIndexed(InternedString name, const char* value, U32 size)
+{
+   mCount++;
+   Entry* e = newField(name, value, size);
+   const U32 bucket = bucketOf(name);
+   Entry* before = mIndex->tails[bucket];
+   (before ? before->next : mHashTable[bucket]) = e;
+   mIndex->tails[bucket] = e;
+   mIndex->cursor = nullptr;
+   if (mCount * 2 > mIndex->mask)
+      reindex();
+   else
+      mIndex->insert(e, before);
+}
+
+void DynamicFieldTable::removeIndexed(InternedString name)
+{
+   Index::Slot* slot = mIndex->find(name);
+   if (!slot)
+      return;
+   mCount--;
+   Entry* e = slot->entry;
+   Entry* before = slot->before;
+   Entry* after = e->next;
+   const U32 bucket = bucketOf(name);
+   (before ? before->next : mHashTable[bucket]) = after;
+   if (after)
+      mIndex->find(after->slotName)->before = before;
+   else
+      mIndex->tails[bucket] = before;
+   mIndex->erase(slot);
+   mIndex->cursor = nullptr;
+   freeField(e);
+   // A table that lost most of its fields gives the room back.
+   if (mCount <= IndexedFrom / 2) {
+      delete mIndex;
+      mIndex = nullptr;
+   }
+   else if (mCount * 8 < mIndex->mask)
+      reindex();
+}
+
+void DynamicFieldTable::reindex()
+{
+   U32 capacity = 64;
+   while (capacity < 2 * mCount + 2)
+      capacity *= 2;
+   if (!mIndex)
+      mIndex = new Index;
+   mIndex->slots.reset(new Index::Slot[capacity]());
+   mIndex->mask = capacity - 1;
+   mIndex->shift = 32 - U32(__builtin_ctz(capacity));
+   mIndex->cursor = nullptr;
+   for (U32 bucket = 0; bucket < HashTableSize; bucket++) {
+      Entry* before = nullptr;
+      for (Entry* e = mHashTable[bucket]; e; e = e->next) {
+         mIndex->insert(e, before);
+         before = e;
+      }
+      mIndex->tails[bucket] = before;
+   }
+}
+
+const char* DynamicFieldTable::getFieldValue(InternedString name)
+{
+   Entry* e = findEntry(name);
+   return e ? e->text() : nullptr;
+}
+
+void DynamicFieldTable::copyFrom(const DynamicFieldTable* other)
+{
+   other->forEach([this](Entry* e) { setFieldValue(e->slotName, e->text()); });
+}
+
+DynamicFieldTable::Entry* DynamicFieldTable::getEntry(U32 index) const
+{
+   if (index >= mCount)
+      return nullptr;
+   U32 at = 0;
+   U32 bucket = 0;
+   Entry* e;
+   if (mIndex && mIndex->cursor && mIndex->cursorAt <= index) {
+      at = mIndex->cursorAt;
+      bucket = mIndex->cursorBucket;
+      e = mIndex->cursor;
+   }
+   else {
+      while (!mHashTable[bucket])
+         bucket++;
+      e = mHashTable[bucket];
+   }
+   for (; at < index; at++) {
+      e = e->next;
+      while (!e)
+         e = mHashTable[++bucket];
+   }
+   if (mIndex) {
+      mIndex->cursor = e;
+      mIndex->cursorAt = at;
+      mIndex->cursorBucket = bucket;
+   }
+   return e;
+}
