@@ -1,6 +1,7 @@
 #include "core/findMatch.h"
 
 #include <utility>
+#include <vector>
 
 #include "base/memory.h"
 
@@ -43,7 +44,8 @@ bool FindMatch::isMatch(const char* pattern, const char* text, bool caseSensitiv
    // Per position: where it was last put in the current and the next list.
    // Short patterns keep everything on the stack.
    U32 local[4 * 64];
-   U32* work = count <= 64 ? local : new U32[4 * count];
+   std::vector<U32> large(count <= 64 ? 0 : 4 * count);
+   U32* work = count <= 64 ? local : large.data();
    U32* now = work;
    U32* next = work + count;
    U32* nowStamp = work + 2 * count;
@@ -103,8 +105,6 @@ bool FindMatch::isMatch(const char* pattern, const char* text, bool caseSensitiv
       nowCount = nextCount;
       ++text;
    }
-   if (work != local)
-      delete[] work;
    return matched;
 }
 

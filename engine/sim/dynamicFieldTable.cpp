@@ -1,7 +1,7 @@
 #include "sim/dynamicFieldTable.h"
 
 #include <cstring>
-#include <memory>
+#include <unordered_map>
 
 #include "base/dataChunker.h"
 #include "base/memory.h"
@@ -55,58 +55,26 @@ inline __attribute__((always_inline)) DynamicFieldTable::Entry* newField(Interne
 }
 } // namespace
 
-/// An open-addressed table of the fields by name beside the chains, which
-/// keep the order. Each slot also knows the field before its entry in the
-/// chain, and the index knows each chain's last field, so a field is added
-/// or removed without walking its chain.
+/// The fields by name beside the chains, which keep the order. Each also
+/// knows the field before it in its chain, and the index knows each chain's
+/// last field, so a field is added or removed without walking its chain.
 struct DynamicFieldTable::Index
 {
-   struct Slot
+   struct Place
    {
       Entry* entry;
       Entry* before;
    };
-   std::unique_ptr<Slot[]> slots;
-   U32 mask = 0;
-   U32 shift = 0;
+   struct ByStoredHash
+   {
+      size_t operator()(InternedString name) const { return StringTable::storedHash(name); }
+   };
+   std::unordered_map<InternedString, Place, ByStoredHash> places;
    Entry* tails[HashTableSize] = {};
    /// Where the last getEntry stopped (null when the table changed since).
    Entry* cursor = nullptr;
    U32 cursorAt = 0;
    U32 cursorBucket = 0;
-
-   U32 home(InternedString name) const { return (StringTable::storedHash(name) * 0x9E3779B1u) >> shift; }
-   Slot* find(InternedString name) const
-   {
-      for (U32 i = home(name);; i = (i + 1) & mask) {
-         Slot& slot = slots[i];
-         if (!slot.entry)
-            return nullptr;
-         if (slot.entry->slotName == name)
-            return &slot;
-      }
-   }
-   void insert(Entry* entry, Entry* before)
-   {
-      U32 i = home(entry->slotName);
-      while (slots[i].entry)
-         i = (i + 1) & mask;
-      slots[i] = {entry, before};
-   }
-   /// Empties a slot, moving up the slots after it that it would otherwise
-   /// cut off from their home.
-   void erase(Slot* slot)
-   {
-      U32 hole = U32(slot - slots.get());
-      for (U32 i = (hole + 1) & mask; slots[i].entry; i = (i + 1) & mask) {
-         const U32 from = home(slots[i].entry->slotName);
-         if (((i - from) & mask) >= ((i - hole) & mask)) {
-            slots[hole] = slots[i];
-            hole = i;
-         }
-      }
-      slots[hole].entry = nullptr;
-   }
 };
 
 DynamicFieldTable::~DynamicFieldTable()
@@ -155,13 +123,13 @@ void DynamicFieldTable::setFieldValue(InternedString name, const char* value)
    mCount++;
    *link = newField(name, value, size);
    if (mCount > IndexedFrom)
-      reindex();
+      buildIndex();
 }
 
 DynamicFieldTable::Entry* DynamicFieldTable::findIndexed(InternedString name) const
 {
-   const Index::Slot* slot = mIndex->find(name);
-   return slot ? slot->entry : nullptr;
+   auto found = mIndex->places.find(name);
+   return found == mIndex->places.end() ? nullptr : found->second.entry;
 }
 
 void DynamicFieldTable::addIndexed(InternedString name, const char* value, U32 size)
@@ -173,28 +141,25 @@ void DynamicFieldTable::addIndexed(InternedString name, const char* value, U32 s
    (before ? before->next : mHashTable[bucket]) = e;
    mIndex->tails[bucket] = e;
    mIndex->cursor = nullptr;
-   if (mCount * 2 > mIndex->mask)
-      reindex();
-   else
-      mIndex->insert(e, before);
+   mIndex->places.emplace(name, Index::Place{e, before});
 }
 
 void DynamicFieldTable::removeIndexed(InternedString name)
 {
-   Index::Slot* slot = mIndex->find(name);
-   if (!slot)
+   auto found = mIndex->places.find(name);
+   if (found == mIndex->places.end())
       return;
    mCount--;
-   Entry* e = slot->entry;
-   Entry* before = slot->before;
+   Entry* e = found->second.entry;
+   Entry* before = found->second.before;
    Entry* after = e->next;
    const U32 bucket = bucketOf(name);
    (before ? before->next : mHashTable[bucket]) = after;
    if (after)
-      mIndex->find(after->slotName)->before = before;
+      mIndex->places.find(after->slotName)->second.before = before;
    else
       mIndex->tails[bucket] = before;
-   mIndex->erase(slot);
+   mIndex->places.erase(found);
    mIndex->cursor = nullptr;
    freeField(e);
    // A table that lost most of its fields gives the room back.
@@ -202,25 +167,16 @@ void DynamicFieldTable::removeIndexed(InternedString name)
       delete mIndex;
       mIndex = nullptr;
    }
-   else if (mCount * 8 < mIndex->mask)
-      reindex();
 }
 
-void DynamicFieldTable::reindex()
+void DynamicFieldTable::buildIndex()
 {
-   U32 capacity = 64;
-   while (capacity < 2 * mCount + 2)
-      capacity *= 2;
-   if (!mIndex)
-      mIndex = new Index;
-   mIndex->slots.reset(new Index::Slot[capacity]());
-   mIndex->mask = capacity - 1;
-   mIndex->shift = 32 - U32(__builtin_ctz(capacity));
-   mIndex->cursor = nullptr;
+   mIndex = new Index;
+   mIndex->places.reserve(2 * mCount);
    for (U32 bucket = 0; bucket < HashTableSize; bucket++) {
       Entry* before = nullptr;
       for (Entry* e = mHashTable[bucket]; e; e = e->next) {
-         mIndex->insert(e, before);
+         mIndex->places.emplace(e->slotName, Index::Place{e, before});
          before = e;
       }
       mIndex->tails[bucket] = before;

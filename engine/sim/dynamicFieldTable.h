@@ -81,6 +81,6 @@ private:
    Entry* findIndexed(InternedString name) const;
    void addIndexed(InternedString name, const char* value, U32 size);
    void removeIndexed(InternedString name);
-   /// Builds the index afresh from the chains, with room for the count.
-   void reindex();
+   /// Builds the index from the chains.
+   void buildIndex();
 };
