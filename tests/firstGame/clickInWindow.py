@@ -40,11 +40,11 @@ TAKEN = "Auto-play: presses "
 # A click is made again when the game has not taken it after this long, and
 # given up after the longest wait.
 AGAIN = 5.0
-LONGEST = 30.0
+LONGEST = gameProcess.PATIENCE
 
 
 def xdotool(display, *args):
-    done = subprocess.run(["timeout", "30", "xdotool"] + list(args), env=dict(os.environ, DISPLAY=display),
+    done = subprocess.run(["timeout", str(gameProcess.PATIENCE), "xdotool"] + list(args), env=dict(os.environ, DISPLAY=display),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return done.stdout.strip()
 

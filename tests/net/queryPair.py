@@ -17,10 +17,12 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fakeMaster import FakeMaster  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "script"))
+import gameProcess  # noqa: E402
 
 
 def free_udp_port():
@@ -73,9 +75,8 @@ def main():
                 cwd=os.path.join(work, side, "game"), env=env, stdout=out, stderr=subprocess.STDOUT)
             if side == "server":
                 # The browser starts once the master knows the server.
-                deadline = time.time() + 30
-                while time.time() < deadline and not any(master.snapshot()[1].values()):
-                    time.sleep(0.05)
+                if not gameProcess.wait_for(lambda: any(master.snapshot()[1].values())):
+                    print("FAIL: the master heard nothing of the server within %d s" % gameProcess.PATIENCE)
         for side, process in processes.items():
             try:
                 process.wait(timeout=120)

@@ -37,9 +37,7 @@ CASES = [
      128 + signal.SIGTERM, [CHECK_TITLE + " checked"]),
 ]
 
-# Generous beside the second a player waits at most: a loaded machine must
-# not fail the test, a game that ignores the signal must.
-WAIT = 20
+WAIT = gameProcess.PATIENCE
 PR_SET_CHILD_SUBREAPER = 36
 # A window that goes while it is looked at is no error of the test's.
 X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, event: 0)
@@ -137,11 +135,10 @@ def alert_case(quessa, files, title, stop, display, keep):
     reader = threading.Thread(target=lambda: seen.extend(process.stdout), daemon=True)
     reader.start()
     problem = None
-    deadline = time.monotonic() + WAIT
-    while not windows_named(display, title) and time.monotonic() < deadline and process.poll() is None:
-        time.sleep(0.1)
+    gameProcess.wait_for(lambda: windows_named(display, title) or process.poll() is not None, interval=0.1)
     if not windows_named(display, title):
-        problem = "no box showed"
+        problem = ("the game ended with %d before its box showed" % process.returncode if process.poll() is not None
+                   else "no box titled %r showed within %d s" % (title, WAIT))
     else:
         process.send_signal(stop)
     try:

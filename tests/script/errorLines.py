@@ -68,8 +68,8 @@ MISSING_IMAGE_LINES = [
     "main.cs (11): plxStaticSprite::setImageMap() " + INVALID % "Other",
 ]
 
-# Before the fix the game idled for ever: give up long before the runner does.
-ENTRY_WAIT = 20
+# Before the fix the game idled for ever.
+ENTRY_WAIT = gameProcess.PATIENCE
 
 
 def check_entry_failure(quessa, script, expected, absent):

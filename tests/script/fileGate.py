@@ -332,12 +332,12 @@ def main():
         process = gameProcess.start(quessa, game, env)
         checks += 1
         try:
-            output, _ = process.communicate(timeout=60)
+            output, _ = process.communicate(timeout=gameProcess.PATIENCE)
         except subprocess.TimeoutExpired:
             process.kill()
             output, _ = process.communicate()
             failures += 1
-            print("FAIL: %s: the game still waited after 60 s:\n%s" % (what, output))
+            print("FAIL: %s: the game still waited after %d s:\n%s" % (what, gameProcess.PATIENCE, output))
         lines = output.splitlines()
         for line in expected:
             checks += 1

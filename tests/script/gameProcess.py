@@ -3,6 +3,15 @@ player would start it: the drivers of tests/script/*.py share this."""
 import os
 import subprocess
 import tempfile
+import time
+
+# The longest a test waits for a sign from a game (a line, a window, its
+# end) before it gives up and says what it waited for. A game that gives the
+# sign does so in a second or two on an idle machine; this leaves room for a
+# sanitized build on two processors that run other tests and busy loops
+# besides, so only a game that never gives the sign fails, and only it pays
+# the wait.
+PATIENCE = 120
 
 
 def make_game(files):
@@ -51,10 +60,28 @@ def start(quessa, folder, env=None):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
-def run(quessa, folder, timeout=60):
-    """Runs the game to its end; returns (status, output)."""
+def wait_for(sign, bound=PATIENCE, interval=0.05):
+    """Waits until `sign()` is true, looking every `interval` seconds, for at
+    most `bound` seconds; whether it came."""
+    deadline = time.monotonic() + bound
+    while not sign():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(interval)
+    return True
+
+
+def run(quessa, folder, timeout=PATIENCE):
+    """Runs the game to its end; returns (status, output). A game that has
+    not ended after `timeout` seconds is killed: its status is None, and its
+    output ends with a line that says so."""
     process = start(quessa, folder)
-    output, _ = process.communicate(timeout=timeout)
+    try:
+        output, _ = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        output, _ = process.communicate()
+        return None, output + "\n(the game had not ended after %d s)\n" % timeout
     return process.returncode, output
 
 

@@ -19,53 +19,84 @@ measurable while (`enough` seconds of CPU), then compares it with `factor`
 times that size: linear work costs about `factor` times as much, work that
 grows with the square of its size `factor` squared times, and the check fails
 above `limit`."""
+import math
 import os
 import shutil
 import signal
 import subprocess
 import threading
+import time
 
 import gameProcess
 
 
 class Run:
-    """One finished game process: its CPU seconds, exit status and output."""
+    """One finished game process: its CPU seconds, exit status and output;
+    whether it was killed for taking longer than its wall-clock bound
+    (`timed_out`) or more than its CPU bound (`over_cpu`)."""
 
-    def __init__(self, cpu, status, output, timed_out):
+    def __init__(self, cpu, status, output, timed_out, over_cpu):
         self.cpu = cpu
         self.status = status
         self.output = output
         self.timed_out = timed_out
+        self.over_cpu = over_cpu
 
 
-def run(quessa, folder, args, env=None, timeout=300):
-    """Runs `quessa main.cs args...` in `folder` to its end (or kills it after
-    `timeout` seconds of wall time) and returns its Run."""
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_so_far(pid):
+    """The CPU seconds a running process has used, its threads' included."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def run(quessa, folder, args, env=None, timeout=300, cpu_limit=None):
+    """Runs `quessa main.cs args...` in `folder` to its end and returns its
+    Run. It is killed after `timeout` seconds of wall time, or once it has
+    used `cpu_limit` seconds of CPU: work that costs far more than it should
+    is cut short as soon as that shows, however busy the machine is."""
     process = subprocess.Popen([os.path.abspath(quessa), "main.cs", *[str(a) for a in args]], cwd=folder,
                                env=env or gameProcess.environment(folder), stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True, start_new_session=True)
     chunks = []
     reader = threading.Thread(target=lambda: chunks.append(process.stdout.read()))
     reader.start()
-    killed = []
+    ended = threading.Event()
+    why = []
 
-    def kill():
-        killed.append(True)
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    def watch():
+        deadline = time.monotonic() + timeout
+        while not ended.wait(0.1):
+            if time.monotonic() > deadline:
+                why.append("time")
+            elif cpu_limit is not None and cpu_so_far(process.pid) > cpu_limit:
+                why.append("cpu")
+            else:
+                continue
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            return
 
-    timer = threading.Timer(timeout, kill)
-    timer.start()
+    watcher = threading.Thread(target=watch)
+    watcher.start()
     # wait4 gives the ended process's own resource use, whatever else this
     # driver has started.
     _, status, usage = os.wait4(process.pid, 0)
-    timer.cancel()
+    ended.set()
+    watcher.join()
     reader.join()
     process.stdout.close()
     process.returncode = os.waitstatus_to_exitcode(status)
-    return Run(usage.ru_utime + usage.ru_stime, process.returncode, "".join(chunks), bool(killed))
+    return Run(usage.ru_utime + usage.ru_stime, process.returncode, "".join(chunks), why == ["time"],
+               why == ["cpu"])
 
 
 class Check:
@@ -83,17 +114,19 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     """Checks that `case` at `factor` times some size costs at most `limit`
     times (by default twice `factor`) the CPU time it costs at that size.
 
-    The size starts at `size` and doubles, up to `largest` over `factor`,
-    while its work takes less than `enough` CPU seconds; past that, the
-    game is asked to repeat its work ($Game::argv4, 1 at first) twice as
-    often, on both sides alike. A run that does not end with status 0, or
+    The size starts at `size` and grows by doubling, up to `largest` over
+    `factor`, until its work takes `enough` CPU seconds; past that, the game
+    is asked to repeat its work ($Game::argv4, 1 at first) more often, on
+    both sides alike. A run that does not end with status 0, or
     takes longer than `timeout`, fails the check with its output."""
     if limit is None:
         limit = 2 * factor
     reps = 1
 
-    def measure(at):
-        result = run(quessa, folder, [case, at, reps], env=env, timeout=timeout)
+    def measure(at, cpu_limit=None):
+        result = run(quessa, folder, [case, at, reps], env=env, timeout=timeout, cpu_limit=cpu_limit)
+        if result.over_cpu:
+            return result
         if result.timed_out or result.status != 0:
             reason = "did not end within %d s" % timeout if result.timed_out else "ended with status %d" % result.status
             raise Failed("%s at size %d %s; its output ends:\n%s" % (case, at, reason, result.output[-2000:]))
@@ -101,23 +134,40 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
 
     try:
         base = measure(0).cpu
-        for doubling in range(30):
+        for attempt in range(20):
             small = measure(size)
             base = min(base, measure(0).cpu)
-            if small.cpu - base >= enough:
-                break
-            if doubling == 29:
+            work = small.cpu - base
+            if work >= enough:
+                # One slow run on a busy machine must not settle the size.
+                again = measure(size)
+                if again.cpu < small.cpu:
+                    small = again
+                    work = small.cpu - base
+                if work >= 0.7 * enough:
+                    break
+            if attempt == 19:
                 raise Failed("%s at size %d, %d times, still cost only %.0f ms of CPU"
-                             % (case, size, reps, (small.cpu - base) * 1000))
-            if largest is None or 2 * size * factor <= largest:
+                             % (case, size, reps, work * 1000))
+            # Straight to about the work wanted when what was measured can be
+            # read; by eight while it is lost in the start-up's own cost.
+            times = 8 if work < 0.02 else min(64, max(2, 2 ** math.ceil(math.log2(1.2 * enough / work))))
+            while times > 1 and (largest is None or 2 * size * factor <= largest):
                 size *= 2
-            else:
-                reps *= 2
+                times //= 2
+            reps *= times
         least = {0: base, size: small.cpu, size * factor: None}
         last = None
+        # Three times what the large size may cost: a run past that has
+        # failed whatever the other rounds give.
+        cut = base + 3 * limit * (small.cpu - base) + 1
         for _ in range(rounds):
             for at in (0, size, size * factor):
-                result = measure(at)
+                result = measure(at, cut if at == size * factor else None)
+                if result.over_cpu:
+                    return Check(False, "FAIL: %s: %d%s cost %.0f ms of CPU, %d more than %.0f ms (cut off there)" % (
+                        case, size, repeated(reps), (least[size] - least[0]) * 1000, size * factor,
+                        (cut - least[0]) * 1000), "")
                 if least[at] is None or result.cpu < least[at]:
                     least[at] = result.cpu
                 if at == size * factor:
@@ -129,15 +179,16 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     ratio = more / once
     ok = ratio <= limit
     line = "%s: %d%s cost %.0f ms of CPU, %d cost %.0f ms: %.1f times, %s %g" % (
-        case, size, " (%d times)" % reps if reps > 1 else "", once * 1000, size * factor, more * 1000, ratio,
+        case, size, repeated(reps), once * 1000, size * factor, more * 1000, ratio,
         "at most" if ok else "more than", limit)
     return Check(ok, line if ok else "FAIL: " + line, last.output)
 
 
-def check_all(quessa, files, cases, env=None, prepare=None):
+def check_all(quessa, files, cases, extra_env=None, prepare=None):
     """Runs the growth checks `cases` (a list of (case, size, options) with
     the keyword arguments of check) on a fresh game folder holding `files`
-    (relative path -> text), which `prepare(folder)` may fill further, and
+    (relative path -> text), which `prepare(folder)` may fill further, with
+    the variables `extra_env` added to a game's usual environment, and
     prints a line for each, with "FAIL:" before the failed ones; a line of
     the large run's output that starts with "FAIL" fails its check too.
     Returns the driver's exit status."""
@@ -145,6 +196,8 @@ def check_all(quessa, files, cases, env=None, prepare=None):
     try:
         if prepare:
             prepare(folder)
+        env = gameProcess.environment(folder)
+        env.update(extra_env or {})
         failures = 0
         for case, size, options in cases:
             result = check(quessa, folder, case, size, env=env, **options)
@@ -156,6 +209,10 @@ def check_all(quessa, files, cases, env=None, prepare=None):
         return gameProcess.verdict(failures, len(cases))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def repeated(reps):
+    return " (%d times)" % reps if reps > 1 else ""
 
 
 class Failed(Exception):

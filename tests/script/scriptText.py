@@ -57,9 +57,8 @@ CASES = [
     ("nul.cs", "compile", 0, ["scripts/nul.cs " + NUL_REFUSED, "compile: 0"], NUL_RAN),
 ]
 
-# A game that does not end (a broken entry script used to leave it idling)
-# is given up long before the test runner gives up on the driver.
-WAIT = 20
+# A game that does not end (a broken entry script used to leave it idling).
+WAIT = gameProcess.PATIENCE
 
 
 def make_game(fixture, how):

@@ -89,9 +89,7 @@ CASES = [
     ("quit() with no end callback", {"main.cs": "echo(\"ready\");\nquit();\n"}, {}, [], 0, []),
 ]
 
-# Generous beside the two seconds a player waits at most: a loaded machine
-# must not fail the test, a game that ignores the request must.
-WAIT = 20
+WAIT = gameProcess.PATIENCE
 
 
 class ClientMessage(ctypes.Structure):

@@ -1,11 +1,9 @@
 // Bitmap, border and background controls with pictures the test paints
 // itself: coloured controls drawn into the window and saved as a screen
-// shot, one row of eight pieces on a separator colour. A tiled picture far
-// larger than the window draws in the time the window takes, whatever its
-// size.
+// shot, one row of eight pieces on a separator colour. What a tiled picture
+// far larger than the window costs is measured by tests/script/guiGrowth.py.
 
 exec("gui/support/guiCheck.cs");
-exec("gui/support/growthCheck.cs");
 
 function paintSkin(%path)
 {
@@ -59,23 +57,6 @@ function bitmapsTest()
    checkEq("an empty name lets the bitmap go", Picture.bitmap, "");
    %out = captureOutput("Picture.setValue(1);");
    check("setValue's usage", strstr(%out, "(int xAxis, int yAxis)Set the offset of the bitmap.") >= 0);
-   guiAfterFrame("tiledGrowth();");
-}
-
-// Milliseconds to draw a frame with a 16-pixel picture tiled over %size by
-// %size pixels.
-function tiledCost(%size)
-{
-   Sea.resize(0, 0, %size, %size);
-   %start = getRealTime();
-   Canvas.repaint();
-   return getRealTime() - %start;
-}
-
-function tiledGrowth()
-{
-   Canvas.setContent(new GuiControl() { new GuiBitmapCtrl(Sea) { bitmap = "gui/images/quadrants.png"; wrap = true; }; });
-   checkGrowth("a tiled picture drawn over a larger area", "tiledCost", 1000, 200000, 300);
    checkDone();
 }
 

@@ -3,11 +3,10 @@
 // stacks, rollouts and inspectors, the rollouts deep enough that their
 // widths reach the smallest a control may have. Each lays out where it always
 // has after waking, a resize, a child's resize, a hidden child and a
-// collapse; and a chain wakes, resizes and draws at a cost that follows its
-// depth.
+// collapse. What a chain costs as it deepens is measured by
+// tests/script/guiGrowth.py.
 
 exec("gui/support/guiCheck.cs");
-exec("gui/support/growthCheck.cs");
 
 // "x y w h" of every control below %control, depth first, joined by ";".
 function layoutOf(%control)
@@ -136,31 +135,10 @@ function chainLayouts()
    Canvas.setContent(Mixed);
 }
 
-// Milliseconds to wake, widen and draw a chain of %depth controls of %class.
-function chainCost(%class, %depth)
-{
-   %top = chainOf(%class, %depth);
-   %start = getRealTime();
-   Canvas.setContent(%top);
-   %top.getObject(0).resize(0, 0, 300, 70);
-   Canvas.repaint();
-   %ms = getRealTime() - %start;
-   Canvas.setContent(Mixed);
-   %top.delete();
-   return %ms;
-}
-
-function stackChainCost(%depth) { return chainCost("GuiStackControl", %depth); }
-function rolloutChainCost(%depth) { return chainCost("GuiRolloutCtrl", %depth); }
-function inspectorChainCost(%depth) { return chainCost("GuiInspector", %depth); }
-
 function nestsTest()
 {
    mixedLayouts();
    chainLayouts();
-   checkGrowth("a chain of stacks", "stackChainCost", 32, 4000);
-   checkGrowth("a chain of rollouts", "rolloutChainCost", 32, 4000);
-   checkGrowth("a chain of inspectors", "inspectorChainCost", 32, 2000);
    checkDone();
 }
 

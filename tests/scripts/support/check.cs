@@ -82,8 +82,9 @@ function captureOutput(%code)
 }
 
 // Runs the statement `%then` once the expression `%test` holds, polling every
-// few milliseconds of game time while frames pass; after ten seconds it
-// records a failure instead and ends the test.
+// few milliseconds of game time while frames pass; after a minute of them (a
+// sanitized build on a busy machine may take many seconds for what takes
+// one) it records what it waited for as a failure and ends the test.
 function checkWaitFor(%what, %test, %then, %waited)
 {
    // The first look is taken from the event loop, once the script that asked
@@ -95,7 +96,7 @@ function checkWaitFor(%what, %test, %then, %waited)
    }
    if (eval("return " @ %test @ ";"))
       eval(%then);
-   else if (%waited >= 10000) {
+   else if (%waited >= 60000) {
       check("waited for " @ %what, false);
       checkDone();
    } else
