@@ -737,8 +737,8 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
       return NULL_AUDIOHANDLE;
 
    // Music too long to hold decoded plays as a stream, whatever the
-   // description says, rather than cut short.
-   // A ".wav" name may stand for the ".ogg" file found in its place.
+   // description says, rather than cut short; the stream reads the file
+   // found, an ".ogg" where a ".wav" was named.
    bool streaming = desc->isStreaming;
    const char* streamName = fileName;
    if (!streaming) {

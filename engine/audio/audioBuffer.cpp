@@ -153,23 +153,28 @@ ALuint AudioBuffer::getALBuffer()
    return 0;
 }
 
+Stream* AudioBuffer::openFile(SoundRefusal& refusal)
+{
+   const bool sound = hasExtension(mFilename, ".wav") || hasExtension(mFilename, ".ogg");
+   ResourceObject* entry = ResourceManager && mFilename ? ResourceManager->find(mFilename) : nullptr;
+   Stream* stream = entry && sound ? ResourceManager->loadStream(entry) : nullptr;
+   if (!entry)
+      refusal.set("not found");
+   else if (!sound)
+      refusal.set("not supported (not a .wav or .ogg file)");
+   else if (!stream)
+      refusal.set("could not be read");
+   return stream;
+}
+
 bool AudioBuffer::inspect(SoundRefusal& refusal)
 {
    if (mInspected)
       return true;
-   const bool wav = hasExtension(mFilename, ".wav");
-   const bool ogg = hasExtension(mFilename, ".ogg");
-   ResourceObject* entry = ResourceManager && mFilename ? ResourceManager->find(mFilename) : nullptr;
-   Stream* stream = entry && (wav || ogg) ? ResourceManager->loadStream(entry) : nullptr;
-   if (!entry)
-      refusal.set("not found");
-   else if (!wav && !ogg)
-      refusal.set("not supported (not a .wav or .ogg file)");
-   else if (!stream)
-      refusal.set("could not be read");
+   Stream* stream = openFile(refusal);
    if (!stream)
       return false;
-   if (wav) {
+   if (hasExtension(mFilename, ".wav")) {
       WavInfo info;
       if (findWavData(*stream, info)) {
          const U64 frames = info.dataSize / info.fileFrameSize;
@@ -218,20 +223,11 @@ bool AudioBuffer::playsAsStream()
 
 bool AudioBuffer::load(ALuint buffer, SoundRefusal& refusal)
 {
-   const bool wav = hasExtension(mFilename, ".wav");
-   const bool ogg = hasExtension(mFilename, ".ogg");
-   ResourceObject* entry = ResourceManager && mFilename ? ResourceManager->find(mFilename) : nullptr;
-   Stream* stream = entry && (wav || ogg) ? ResourceManager->loadStream(entry) : nullptr;
-   if (!entry)
-      refusal.set("not found");
-   else if (!wav && !ogg)
-      refusal.set("not supported (not a .wav or .ogg file)");
-   else if (!stream)
-      refusal.set("could not be read");
+   Stream* stream = openFile(refusal);
    if (!stream)
       return false;
    Sound sound;
-   const bool read = wav ? readWAV(*stream, sound) : readOgg(*stream, sound);
+   const bool read = hasExtension(mFilename, ".wav") ? readWAV(*stream, sound) : readOgg(*stream, sound);
    ResourceManager->closeStream(stream);
    if (!read) {
       refusal = sound.refusal;

@@ -66,6 +66,9 @@ public:
 
 private:
    bool load(ALuint buffer, SoundRefusal& refusal);
+   /// The file's read stream, for the resource manager to close; null, with
+   /// the reason in `refusal`, when it is missing or no sound file.
+   Stream* openFile(SoundRefusal& refusal);
    /// Reads the file's header into the fields below, once it succeeds.
    bool inspect(SoundRefusal& refusal);
 

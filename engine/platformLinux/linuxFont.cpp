@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -185,19 +186,23 @@ std::string listSizes(std::vector<U32> sizes)
 
 /// The family's faces of bitmaps only, which fontconfig leaves out of a
 /// match for scalable faces: the file and index of one with a strike of a
-/// line `size` pixels high, and the sizes of all their strikes.
+/// line `size` pixels high, and the sizes of all their strikes. Of several
+/// with that strike (styles, or the X fonts' one file per character set)
+/// the upright regular one with the most characters wins.
 bool matchStrike(FT_Library library, const char* family, U32 size, std::string& file, int& index,
                  std::vector<U32>& sizes)
 {
    FcPattern* query = FcPatternCreate();
    FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
    FcPatternAddBool(query, FC_SCALABLE, FcFalse);
-   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
    FcFontSet* set = FcFontList(nullptr, query, objects);
    FcObjectSetDestroy(objects);
    FcPatternDestroy(query);
    if (!set)
       return false;
+   // Lower is better: slanted, then away from regular weight, then fewer glyphs.
+   long best = 0;
    bool found = false;
    for (int i = 0; i < set->nfont; ++i) {
       std::string candidate;
@@ -206,11 +211,17 @@ bool matchStrike(FT_Library library, const char* family, U32 size, std::string& 
       if (!faceFile(set->fonts[i], candidate, candidateIndex) ||
           FT_New_Face(library, candidate.c_str(), candidateIndex, &face) != 0)
          continue;
-      if (isStrikeFace(face)) {
+      if (isStrikeFace(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
          for (FT_Int s = 0; s < face->num_fixed_sizes; ++s)
             sizes.push_back(U32(face->available_sizes[s].height));
-         if (!found && strikeFor(face, size) >= 0) {
+         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+         FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+         FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
+         const long score = (slant != FC_SLANT_ROMAN ? 1L << 40 : 0) +
+                            (long(std::abs(weight - FC_WEIGHT_REGULAR)) << 24) - long(face->num_glyphs);
+         if (strikeFor(face, size) >= 0 && (!found || score < best)) {
             found = true;
+            best = score;
             file = candidate;
             index = candidateIndex;
          }
