@@ -148,8 +148,13 @@ Choice ask(const char* title, const char* message, Uint32 flags, const char* pos
       SDL_ShowCursor(SDL_ENABLE);
    int chosen = Negative;
    if (showBox(box, chosen) != 0) {
-      if (!echo && !LinuxStopRequest::stopSignal())
-         printAlert(title, message);
+      if (!LinuxStopRequest::stopSignal()) {
+         if (!echo)
+            printAlert(title, message);
+         // Say why: a box that never showed is otherwise taken for one the
+         // player closed.
+         Con::errorf("The alert box could not be shown: %s", SDL_GetError());
+      }
       return Failed;
    }
    return chosen == Positive ? Positive : Negative;

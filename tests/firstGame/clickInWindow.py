@@ -13,7 +13,8 @@ picture the game reads back ("Auto-play: <what> under the pointer, in
 4.5 to 1 or more, as text needs to be read), since under the pointer a
 button or a list row draws its text in the profile's fontColorHL. A click
 the game does not take within a few seconds ("Auto-play: presses ...") is
-made again; one it has not taken after 30 seconds ends the game.
+made again; one it has not taken after gameProcess.PATIENCE seconds ends
+the game.
 
 Ends with the game's status, after a "FAIL:" line when that is not 0, when
 a click was not taken, for each hovered text that cannot be read, or when
