@@ -14,11 +14,11 @@ GAME = r"""
 for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
    %o = new ScriptObject(FieldArray);
    for (%i = 0; %i < %n; %i++)
-      %o.data[%i] = %i * 2;
+      %o.data[%i] = %i;
    if (%case $= "read") {
       %wrong = 0;
       for (%i = 0; %i < %n; %i++)
-         %wrong += %o.data[%i] != %i * 2;
+         %wrong += %o.data[%i] != %i;
       if (%wrong)
          echo("FAIL: " @ %wrong @ " of " @ %n @ " elements read back wrong");
    } else if (%case $= "walk") {
@@ -26,7 +26,7 @@ for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
       %wrong = 0;
       for (%i = 0; %i < %count; %i++) {
          %field = %o.getDynamicField(%i);
-         %wrong += getField(%field, 1) != getSubStr(getField(%field, 0), 4, 9) * 2;
+         %wrong += getField(%field, 1) !$= getSubStr(getField(%field, 0), 4, 9);
       }
       if (%count != %n || %wrong)
          echo("FAIL: " @ %n @ " elements walked by index: count " @ %count @ ", " @ %wrong @ " wrong");
@@ -37,7 +37,7 @@ for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
          %o.delete();
          exec("saves/array.cs");
          %o = FieldArray;
-         if (%o.getDynamicFieldCount() != %n || %o.data[%n - 1] != (%n - 1) * 2)
+         if (%o.getDynamicFieldCount() != %n || %o.data[%n - 1] != %n - 1)
             echo("FAIL: " @ %n @ " elements loaded back as " @ %o.getDynamicFieldCount());
       }
    }
@@ -46,7 +46,9 @@ for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
 quit();
 """
 
-CASES = [(step, 2000, {"enough": 0.15}) for step in ("set", "read", "walk", "save", "load")]
+# An index past 999,999 is written as a number with six digits ("1e+06"),
+# so two of them would share a field: the sizes stay below.
+CASES = [(step, 2000, {"enough": 0.15, "largest": 1000000}) for step in ("set", "read", "walk", "save", "load")]
 
 if __name__ == "__main__":
     sys.exit(growth.check_all(sys.argv[1], {"main.cs": GAME}, CASES))
