@@ -1,6 +1,7 @@
 #pragma once
-// The engine's growable array. Storage grows in steps of 16 elements through the
-// single routine VectorResize. Trivially copyable elements are moved as bytes and
+// The engine's growable array. Storage is sized in multiples of 16 elements by
+// the single routine VectorResize; an element added past the capacity grows it
+// by half again, so filling a vector of n elements copies O(n) of them. Trivially copyable elements are moved as bytes and
 // are left unconstructed when the count grows; any other element type is
 // constructed, moved and destroyed properly.
 #include <cstring>
@@ -154,11 +155,12 @@ public:
          destroy(n, mElementCount);
       mElementCount = n;
    }
-   /// Grows the capacity to hold n elements; the count is kept.
+   /// Grows the capacity to hold n elements (rounded up to 16); the count is
+   /// kept.
    void reserve(U32 n)
    {
       if (n > mArraySize)
-         growTo(n);
+         resizeStorage(n);
    }
    /// Shrinks the storage to the count (rounded up to 16 elements).
    void compact() { resizeStorage(mElementCount); }
@@ -211,7 +213,14 @@ private:
                    kByteMovable ? nullptr : &relocateElements);
       mArray = static_cast<T*>(block);
    }
-   void growTo(U32 newCount) { resizeStorage(newCount); }
+   // Room for at least newCount elements, and half again the present
+   // capacity: a block re-allocated at every sixteenth element would make a
+   // loop of pushes copy the square of its length.
+   void growTo(U32 newCount)
+   {
+      const U32 half = mArraySize / 2;
+      resizeStorage(mArraySize <= U32_MAX - 15 - half && newCount < mArraySize + half ? mArraySize + half : newCount);
+   }
 
    void release()
    {

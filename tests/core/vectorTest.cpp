@@ -69,6 +69,29 @@ TEST(Vector, CapacityGrowsInSixteens)
    EXPECT_EQ(nullptr, v.address());
 }
 
+TEST(Vector, FillingItReAllocatesAFewTimesNotOnceInSixteen)
+{
+   // Pushed at the end or put in front, a million elements take a few dozen
+   // blocks, each half again as large as the last.
+   for (const bool front : {false, true}) {
+      Vector<S32> v;
+      U32 blocks = 0;
+      const U32 count = front ? 20000 : 1000000;
+      for (U32 i = 0; i < count; ++i) {
+         const U32 before = v.capacity();
+         if (front)
+            v.push_front(S32(i));
+         else
+            v.push_back(S32(i));
+         blocks += v.capacity() != before;
+      }
+      EXPECT_LT(blocks, 40u) << (front ? "push_front" : "push_back");
+      EXPECT_EQ(count, v.size());
+      EXPECT_EQ(0u, v.capacity() % 16);
+      EXPECT_EQ(front ? 0 : S32(count - 1), v.last());
+   }
+}
+
 TEST(Vector, InsertEraseKeepOrder)
 {
    Vector<S32> v;
