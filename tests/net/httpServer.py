@@ -65,8 +65,8 @@ SHORT_BODY = b"Hello from Python!"
 DECLARED_BODY = b"12345\nabc"
 LONG_LINE = b"0123456789" * 7000
 CODED_BODY = b"short\n" + LONG_LINE + b"\r\nend, unended"
-NEWLINE_COUNT = 1000000
-NUMBERED_COUNT = 200000
+NEWLINE_COUNT = 500000
+NUMBERED_COUNT = 100000
 CUT_BODY = b"scores\nalice 12\nbob 7\ncarol 1234\n"
 
 

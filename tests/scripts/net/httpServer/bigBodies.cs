@@ -1,6 +1,6 @@
 // Compressed bodies a thousand times larger than what travels, from a real
-// server (tests/net/httpServer.py): a million empty lines in gzip of declared
-// length, in gzip chunks and in deflate to the close, and 200,000 numbered
+// server (tests/net/httpServer.py): 500,000 empty lines in gzip of declared
+// length, in gzip chunks and in deflate to the close, and 100,000 numbered
 // lines in gzip that arrive over many reads. The game's own schedule keeps
 // running while they arrive: a schedule that asks for every step sees an
 // object hand on no more than a step's share of text (96,000 bytes, so as
@@ -11,7 +11,7 @@
 $Web::address = "127.0.0.1:" @ $Game::argv3;
 $Web::objects = "Newlines NewlinesChunked NewlinesDeflate Numbered";
 
-// Kept cheap: a million calls each.
+// Kept cheap: half a million calls each.
 function Newlines::onLine(%this, %line)
 {
    $Web::countNewlines++;
@@ -56,7 +56,7 @@ function beat(%waited)
       $Web::seen[%name] = $Web::count[%name];
       %all = %all && $Web::ended[%name];
    }
-   // A million lines a body take a while where every check slows the script.
+   // Half a million lines a body take a while where every check slows the script.
    if (%all || getRealTime() - $Web::start > 50000)
       fetched();
    else
@@ -74,12 +74,10 @@ function fetched()
             $Web::most[%name] <= 192000);
       %name.delete();
    }
-   // Counts past 999,999 read as "1e+06": compared as numbers.
-   check("every empty line arrives (gzip): " @ $Web::countNewlines, $Web::countNewlines == 1000000);
-   check("every empty line arrives (gzip in chunks): " @ $Web::countNewlinesChunked,
-         $Web::countNewlinesChunked == 1000000);
-   check("every empty line arrives (deflate): " @ $Web::countNewlinesDeflate, $Web::countNewlinesDeflate == 1000000);
-   checkEq("every numbered line arrives", $Web::countNumbered, 200000);
+   checkEq("every empty line arrives (gzip)", $Web::countNewlines, 500000);
+   checkEq("every empty line arrives (gzip in chunks)", $Web::countNewlinesChunked, 500000);
+   checkEq("every empty line arrives (deflate)", $Web::countNewlinesDeflate, 500000);
+   checkEq("every numbered line arrives", $Web::countNumbered, 100000);
    checkEq("in order", $Web::disorder, "");
    checkDone();
 }

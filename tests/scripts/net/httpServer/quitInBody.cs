@@ -1,4 +1,4 @@
-// A game that quits from "onLine" while a compressed body of a million empty
+// A game that quits from "onLine" while a compressed body of 500,000 empty
 // lines arrives (tests/net/httpServer.py, /newlines) hears no further line:
 // the rest of the body goes unread.
 
