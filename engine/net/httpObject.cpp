@@ -316,6 +316,11 @@ std::string HTTPObject::whatIsMissing() const
    default:
       break;
    }
+   return textMissing();
+}
+
+std::string HTTPObject::textMissing() const
+{
    // The framing is whole; the compressed text inside it may not be.
    if (mInflater && mInMember && !mTextEnded)
       return "the answer's " + mCoding + " body ended before its end";
@@ -324,7 +329,7 @@ std::string HTTPObject::whatIsMissing() const
 
 void HTTPObject::finishBody()
 {
-   const std::string missing = whatIsMissing();
+   const std::string missing = textMissing();
    if (!missing.empty())
       say(missing);
    mParseState = ProcessingDone;

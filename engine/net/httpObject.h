@@ -97,6 +97,8 @@ private:
    void bodyTaken();
    /// What an answer that ends here lacks, or "" when it is whole.
    std::string whatIsMissing() const;
+   /// The same for the compressed text alone, once its framing is whole.
+   std::string textMissing() const;
    /// Prints "<class> <object>: <what>." as an error line.
    void say(const std::string& what);
    /// Says why the body cannot be handed on, drops it and closes.

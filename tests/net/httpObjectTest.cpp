@@ -134,6 +134,7 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
       // Whole, and byte by byte.
       for (bool bytewise : {false, true}) {
          Con::setVariable("$events", "");
+         printed().clear();
          HTTPObject* http = web();
          const std::string answer = std::string("HTTP/1.1 200 OK\r\n") + c.header + "\r\n\r\n" + c.body;
          if (bytewise)
@@ -143,6 +144,9 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
             feed(http, answer);
          EXPECT_EQ(events(), c.lines);
          EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingDone);
+         // A whole answer is not said to be cut.
+         for (const PrintedLine& line : printed())
+            EXPECT_EQ(line.text.find("HTTPObject"), std::string::npos) << line.text;
          http->deleteObject();
       }
    }

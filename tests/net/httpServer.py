@@ -50,6 +50,7 @@ Pages:
               identity" lines, one 100,000-byte header, 10,000 interim heads,
               a trailer of 10,000 lines; and a big head within them (100
               headers of 500 bytes)
+  /empty      a whole answer of declared length 0, on a connection kept open
 """
 import http.server
 import os
@@ -223,6 +224,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = False
         elif self.path == "/longTrailer":
             self.chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", [b"body\n"], "X-Note: more\r\n" * 10000)
+            self.close_connection = False
+        elif self.path == "/empty":
+            self.declared(b"")
             self.close_connection = False
         elif self.path == "/bigHead":
             self.declared(b"body\n", *[("X-Field-%d" % i, "y" * 500) for i in range(100)])

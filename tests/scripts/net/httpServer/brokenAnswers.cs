@@ -5,7 +5,7 @@
 // names the object and what was missing; a head past the engine's bounds (too
 // many lines, too many bytes, endless interim heads, an endless trailer) is
 // refused with a line, and the connection closes. A big head within the
-// bounds is read as usual.
+// bounds, and an empty body, are read as usual and say nothing.
 
 $Web::address = "127.0.0.1:" @ $Game::argv3;
 
@@ -37,7 +37,8 @@ $Web::table =
    "LongHead\t/longHead\t\tthe answer's head is longer than 65536 bytes; the connection is closed.\n" @
    "Interims\t/interims\t\tthe answer's head has more than 256 lines; the connection is closed.\n" @
    "LongTrailer\t/longTrailer\tbody|\tthe answer's trailer has more than 256 lines; the connection is closed.\n" @
-   "BigHead\t/bigHead\tbody|\t";
+   "BigHead\t/bigHead\tbody|\t\n" @
+   "Empty\t/empty\t\t";
 for (%i = 0; %i < getRecordCount($Web::table); %i++) {
    %row = getRecord($Web::table, %i);
    new HTTPObject(getField(%row, 0));
