@@ -257,6 +257,10 @@ private:
    Vector<DeleteRequest> deleteRequests;
    S32 layerSortMode[MaxLayers] = {};
    WalkCursor* mWalks = nullptr;
+   /// The object list by position, for scripts that walk a scene by index:
+   /// built on the first such look-up after the list changed.
+   mutable Vector<plxSceneObject*> mByPosition;
+   mutable bool mByPositionValid = false;
    U32 mPassStamp = 0;
    plxNamespaceChain mNamespaces;
    Vector<plxSceneObject*> pickList;
