@@ -285,6 +285,7 @@ void plxSceneGraph::addToScene(plxSceneObject* object)
    }
    if (!loadingScene)
       object->sceneOrderSerial = lastInFrontSorting ? sceneOrderCounter++ : --sceneOrderCounter;
+   joinLayerOrder(object);
    if (!isContained(object))
       Parent::addObject(object);
 }
@@ -321,6 +322,7 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
    }
    container.removeSceneObject(object);
    unlistStaleSpatials(object);
+   leaveLayerOrder(object);
    object->sceneGraph = nullptr;
    if (isMember(object))
       Parent::removeObject(object);
