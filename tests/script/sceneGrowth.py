@@ -74,14 +74,14 @@ function walk()
          wrong("position " @ %first + %i @ " holds " @ Scene.getSceneObject(%first + %i));
 }
 
-// Rows of 512 cells of 2 by 2 pixels, cut and packed without building the
+// Rows of 1,024 cells of 2 by 2 pixels, cut and packed without building the
 // pages. Size 0 reads the picture too (as one cell), so that only the cutting
 // and packing are left.
 function cells()
 {
    createCanvas("Scene growth");
-   %across = $n > 0 ? 512 : 1;
-   %rows = $n > 0 ? mCeil($n / 512) : 1;
+   %across = $n > 0 ? 1024 : 1;
+   %rows = $n > 0 ? mCeil($n / 1024) : 1;
    datablock plxImageMapDatablock(Cells) {
       imageName = "cells.png"; imageMode = CELL; cellWidth = 2; cellHeight = 2; cellCountX = %across;
       cellCountY = %rows; preload = false;
@@ -135,9 +135,9 @@ CASES = [
     ("clear", 1000, None, 0.6),
     ("expire", 1000, None, 0.6),
     ("walk", 1000, None, 0.3),
-    # The picture holds 512 by 1,024 cells; the small size is measured at
+    # The picture holds 1,024 by 1,024 cells; the small size is measured at
     # whatever it costs below a quarter of that.
-    ("cells", 1024, 512 * 1024, 1.0),
+    ("cells", 1024, 1024 * 1024, 1.0),
     ("front", 1000, None, 0.6),
 ]
 
@@ -160,8 +160,8 @@ def main():
     folder = gameProcess.make_game({"main.cs": GAME})
     here = os.path.dirname(os.path.abspath(__file__))
     shutil.copy(os.path.join(here, "..", "scripts", "gui", "images", "quadrants.png"), folder)
-    # 512 cells of 2 pixels across, 1,024 rows of them down.
-    picture(os.path.join(folder, "cells.png"), 1024, 2048)
+    # 1,024 cells of 2 pixels across, 1,024 rows of them down.
+    picture(os.path.join(folder, "cells.png"), 2048, 2048)
     env = gameProcess.environment(folder)
     env["SDL_VIDEODRIVER"] = "offscreen"
     # The software renderer's own threads would add CPU time of their own.
