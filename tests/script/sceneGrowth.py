@@ -27,6 +27,9 @@ import growth
 
 GAME = r"""
 $n = $Game::argv3;
+// How many times the work is done: growth.py asks for more than once when
+// the largest size a case takes is still quick.
+$reps = $Game::argv4 $= "" ? 1 : $Game::argv4;
 function wrong(%what)
 {
    quitWithErrorMessage($Game::argv2 @ " at " @ $n @ ": " @ %what);
@@ -86,6 +89,8 @@ function cells()
       imageName = "cells.png"; imageMode = CELL; cellWidth = 2; cellHeight = 2; cellCountX = %across;
       cellCountY = %rows; preload = false;
    };
+   for (%r = 1; %r < $reps; %r++)
+      Cells.compile();
    if (Cells.getFrameCount() != %rows * %across)
       wrong(Cells.getFrameCount() @ " frames");
    if (Cells.getFrameSize(%rows * %across - 1) !$= "2 2")
