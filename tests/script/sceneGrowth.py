@@ -140,9 +140,9 @@ CASES = [
     ("clear", 1000, None, 0.6),
     ("expire", 1000, None, 0.6),
     ("walk", 1000, None, 0.3),
-    # The picture holds 1,024 by 1,024 cells; the small size is measured at
-    # whatever it costs below a quarter of that.
-    ("cells", 1024, 1024 * 1024, 1.0),
+    # The picture holds 1,024 by 1,024 cells: a quarter of that is the
+    # largest small size, measured as it is when it costs enough.
+    ("cells", 1024, 1024 * 1024, 0.4),
     ("front", 1000, None, 0.6),
 ]
 
