@@ -206,7 +206,7 @@ struct plxSceneObjectStream
       o.setBlending(b.blendingEnabled, S32(b.srcBlendFactor), S32(b.dstBlendFactor));
       o.setBlendColour(ColorF(b.colour[0] / 255.0f, b.colour[1] / 255.0f, b.colour[2] / 255.0f, b.colour[3] / 255.0f));
       if (!context.isCopy)
-         o.sceneOrderSerial = b.sceneOrderSerial;
+         o.setSceneOrderSerial(b.sceneOrderSerial);
       if (version >= 9)
          o.useMouseEvents = b.useMouseEvents;
 
