@@ -613,6 +613,10 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath,
       return false;
    if (!stream.open(fullPath, File::AccessMode(mode)))
       return false;
+   // A replacement that fails leaves no file where none stood: the name
+   // becomes known when the file is there to find.
+   if (mode == File::WriteReplace && !Platform::isFile(fullPath))
+      return true;
    InternedString path, name;
    getPaths(fullPath, path, name);
    ResourceObject* entry = createResource(path, name);
