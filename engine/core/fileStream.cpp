@@ -51,6 +51,7 @@ bool FileStream::open(const char* path, File::AccessMode mode, bool readInsideRo
    close();
    clearBuffer();
    mFailed = false;
+   mOnKept = nullptr;
    mPath = mode == File::Read || !path ? "" : path;
 
    if (mFile.open(path, mode, readInsideRoots) != File::Ok)
@@ -92,11 +93,18 @@ bool FileStream::close()
    mCapabilities = 0;
    setStatus(Closed);
    clearBuffer();
-   return !(writing && mFailed);
+   const bool kept = !(writing && mFailed);
+   if (kept && mOnKept) {
+      std::function<void()> onKept = std::move(mOnKept);
+      mOnKept = nullptr;
+      onKept();
+   }
+   return kept;
 }
 
 void FileStream::discard()
 {
+   mOnKept = nullptr;
    mDirty = false;
    mFile.discard();
    mCapabilities = 0;

@@ -2,6 +2,7 @@
 // A buffered stream over one File. One 8 KB-aligned block of the file is
 // kept in memory; transfers that cross the end of that block go straight
 // between the file and the caller.
+#include <functional>
 #include <string>
 
 #include "core/stream.h"
@@ -32,6 +33,9 @@ public:
    void discard();
    /// Whether a write, a flush or the close failed since the open.
    bool hasFailed() const { return mFailed; }
+   /// Run once the file written since the open is kept whole under its name
+   /// (by a close that held); cleared by the next open.
+   void setOnKept(std::function<void()> onKept) { mOnKept = std::move(onKept); }
    /// Writes pending buffered bytes to the file.
    bool flush();
    /// Which file is open beneath the stream; false when none is.
@@ -58,6 +62,7 @@ private:
    File mFile;
    std::string mPath;   // as opened for writing, for the failure's line
    bool mFailed = false;
+   std::function<void()> mOnKept;
    U32 mCapabilities;
    // Buffer head is -1 while the buffer holds nothing. While valid, head,
    // position and tail lie in one block and head <= tail + 1.

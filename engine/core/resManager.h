@@ -48,6 +48,8 @@ public:
    /// as it goes (a log, a recording, an append) passes Write or
    /// WriteAppend.
    bool openFileForWrite(FileStream& stream, const char* path, U32 mode = File::WriteReplace);
+   /// Enters a file just written as a known loose file.
+   void noteWritten(const char* path);
    bool getCrc(const char* path, U32& crcOut, U32 initialCrc = 0xFFFFFFFF);
 
    U32 getSize(const char* path);
