@@ -413,8 +413,12 @@ bool plxSceneObject::saveCopy(const char* fileName)
       Con::warnf("plxSceneObject::saveCopy() - Could not open File '%s' for Copy.", expanded);
       return false;
    }
-   const bool ok = saveStream(file, scene->nextSerialiseKey(), 1);
-   file.close();
+   bool ok = saveStream(file, scene->nextSerialiseKey(), 1);
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!ok)
+      file.discard();
+   else
+      ok = file.close();
    if (!ok) {
       Con::warnf("plxSceneObject::saveCopy() - Error Saving Copy!");
       return false;
