@@ -5,17 +5,17 @@ a field cost in proportion to their size, measured by the real executable.
 
 Each case is a whole game process (tests/script/growth.py) doing the work at
 a size and at four times it; the game also checks what the work must give
-(orders, callbacks, counts, texts) and prints "WRONG: ..." when it does not,
+(orders, callbacks, counts, texts) and prints "FAIL: ..." when it does not,
 so a faster way that changes what a script sees fails as well."""
 import sys
 
-import gameProcess
 import growth
 
 GAME = r"""
 $case = $Game::argv2;
 $n = $Game::argv3;
-function wrong(%what) { echo("WRONG: " @ $case @ ": " @ %what); }
+$reps = $Game::argv4 > 0 ? $Game::argv4 : 1;
+function wrong(%what) { echo("FAIL: " @ $case @ ": " @ %what); }
 function onExit() {}
 
 // One step per painted tile: a long history undone, redone, half undone and
@@ -187,37 +187,25 @@ function appends()
 }
 
 if ($n > 0)
-   call($case);
-echo("DONE " @ $case);
+   for (%r = 0; %r < $reps; %r++)
+      call($case);
 quit();
 """
 
-# (case, the size a check starts from, the CPU seconds its small size must
-# take: more where the linear work around it would hide a square growth)
+# (case, the size a check starts from, how it is measured): more CPU at the
+# small size where the linear work around a case would hide a square growth;
+# appends cost so little that sizes past a million repeat the work instead.
 CASES = [
-    ("undoHistory", 1000, 0.6),
-    ("reorders", 500, 0.3),
-    ("tags", 2000, 0.6),
-    ("definitions", 500, 0.3),
-    ("appends", 2000, 0.3),
+    ("undoHistory", 1000, {"enough": 0.6}),
+    ("reorders", 500, {}),
+    ("tags", 2000, {"enough": 0.6}),
+    ("definitions", 500, {}),
+    ("appends", 2000, {"largest": 1000000}),
 ]
 
 
 def main():
-    quessa = sys.argv[1]
-    game = gameProcess.make_game({"main.cs": GAME})
-    failures = 0
-    for case, size, enough in CASES:
-        result = growth.check(quessa, game, case, size, factor=4, enough=enough)
-        print(result.line)
-        if not result.ok:
-            failures += 1
-            continue
-        bad = [l for l in result.output.splitlines() if l.startswith("WRONG: ")]
-        if bad or "DONE " + case not in result.output:
-            failures += 1
-            print("FAIL: %s gave wrong results:\n%s" % (case, "\n".join(bad) or result.output[-2000:]))
-    return gameProcess.verdict(failures, len(CASES))
+    return growth.check_all(sys.argv[1], {"main.cs": GAME}, CASES)
 
 
 if __name__ == "__main__":
