@@ -3,9 +3,10 @@
 // name by a small id. A tagged text travels as the byte 0x01 followed by the
 // id in decimal; id 0 means no string. Entries live while any engine or
 // script reference remains.
+#include <functional>
+#include <string_view>
 #include <vector>
 
-#include "base/stringTable.h"
 #include "base/types.h"
 
 class NetStringTable
@@ -60,7 +61,13 @@ private:
    bool isLive(U32 id) const;
    void release(U32 id);
    void grow();
-   U32 bucketOf(const char* text) const { return StringTable::hashString(text) % U32(mHashTable.size()); }
+   /// Texts are compared with case, so they are hashed with case, by a hash
+   /// that spreads texts differing in a few digits ("chat line 1041") over
+   /// all the buckets.
+   U32 bucketOf(const char* text) const
+   {
+      return U32(std::hash<std::string_view>()(std::string_view(text)) % mHashTable.size());
+   }
    /// Spreads the chains over twice the buckets: a server that tags every
    /// chat line keeps its chains short however many lines stay tagged.
    void growBuckets();

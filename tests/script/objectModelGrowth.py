@@ -15,6 +15,8 @@ GAME = r"""
 $case = $Game::argv2;
 $n = $Game::argv3;
 $reps = $Game::argv4 > 0 ? $Game::argv4 : 1;
+// (Counts past a million are joined to texts as "%i | 0", a whole number:
+// a float's text has six digits, "1e+06".)
 function wrong(%what) { echo("FAIL: " @ $case @ ": " @ %what); }
 function onExit() {}
 
@@ -28,7 +30,7 @@ function undoHistory()
 {
    %manager = new UndoManager() { numLevels = -1; };
    for (%i = 0; %i < $n; %i++) {
-      %action = new UndoScriptAction() { class = Painted; actionName = "tile " @ %i; };
+      %action = new UndoScriptAction() { class = Painted; actionName = "tile " @ (%i | 0); };
       %action.addToManager(%manager);
       if (%i == 0)
          %first = %action;
@@ -56,7 +58,7 @@ function undoHistory()
 
    %held = new UndoManager() { numLevels = %half; };
    for (%i = 0; %i < $n; %i++) {
-      %action = new UndoScriptAction() { actionName = "held " @ %i; };
+      %action = new UndoScriptAction() { actionName = "held " @ (%i | 0); };
       %action.addToManager(%held);
       if (%i == 0)
          %first = %action;
@@ -113,26 +115,33 @@ function reorders()
    %gui.delete();
 }
 
-// A server that tags every chat line: n texts tagged, read, one tagged
-// twice, all removed, and a freed id handed out again.
+// A server that tags every chat line: n texts tagged (the ids handed out one
+// after another, as peers see them), read, one tagged twice, all removed,
+// and a freed id handed out again.
 function tags()
 {
+   %first = addTaggedString("chat line 0");
+   %mark = getSubStr(%first, 0, 1);
+   %base = getSubStr(%first, 1, 9);
+   for (%i = 1; %i < $n; %i++)
+      if (addTaggedString("chat line " @ (%i | 0)) !$= (%mark @ ((%base + %i) | 0))) {
+         wrong("chat line " @ (%i | 0) @ " was not given the id after the last one");
+         return;
+      }
    for (%i = 0; %i < $n; %i++)
-      $tag[%i] = addTaggedString("chat line " @ %i);
-   %base = getSubStr($tag[0], 1, 9);
-   for (%i = 0; %i < $n; %i++)
-      if (getSubStr($tag[%i], 1, 9) != %base + %i || getTaggedString($tag[%i]) !$= ("chat line " @ %i)) {
-         wrong("tag " @ %i @ " is " @ getSubStr($tag[%i], 1, 9) @ " for '" @ getTaggedString($tag[%i]) @ "'");
+      if (getTaggedString(%mark @ ((%base + %i) | 0)) !$= ("chat line " @ (%i | 0))) {
+         wrong("tag " @ ((%base + %i) | 0) @ " reads '" @ getTaggedString(%mark @ ((%base + %i) | 0)) @ "'");
          break;
       }
-   if (addTaggedString("chat line 0") !$= $tag[0])
+   if (addTaggedString("chat line 0") !$= %first)
       wrong("the same text got another tag");
    for (%i = 0; %i < $n; %i++)
-      removeTaggedString($tag[%i]);
-   if (getTaggedString($tag[0]) !$= "chat line 0" || getTaggedString($tag[($n - 1) | 0]) !$= "")
-      wrong("after removal: '" @ getTaggedString($tag[0]) @ "', '" @ getTaggedString($tag[($n - 1) | 0]) @ "'");
-   removeTaggedString($tag[0]);
-   if (addTaggedString("a new line") !$= $tag[0])
+      removeTaggedString(%mark @ ((%base + %i) | 0));
+   %last = %mark @ ((%base + $n - 1) | 0);
+   if (getTaggedString(%first) !$= "chat line 0" || getTaggedString(%last) !$= "")
+      wrong("after removal: '" @ getTaggedString(%first) @ "', '" @ getTaggedString(%last) @ "'");
+   removeTaggedString(%first);
+   if (addTaggedString("a new line") !$= %first)
       wrong("the last freed id was not handed out again");
 }
 
