@@ -1,7 +1,7 @@
 // Bitmap, border and background controls with pictures the test paints
 // itself: coloured controls drawn into the window and saved as a screen
 // shot, one row of eight pieces on a separator colour. What a tiled picture
-// far larger than the window costs is measured by tests/script/guiGrowth.py.
+// far larger than the window costs is measured by tests/script/nestsGrowth.py.
 
 exec("gui/support/guiCheck.cs");
 

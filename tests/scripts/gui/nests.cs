@@ -4,7 +4,7 @@
 // widths reach the smallest a control may have. Each lays out where it always
 // has after waking, a resize, a child's resize, a hidden child and a
 // collapse. What a chain costs as it deepens is measured by
-// tests/script/guiGrowth.py.
+// tests/script/nestsGrowth.py.
 
 exec("gui/support/guiCheck.cs");
 
