@@ -198,6 +198,14 @@ void GuiTreeViewCtrl::linkAsLastChild(Item* parent, Item* item)
    item->parent = parent;
    item->next = nullptr;
    Item* last = parent ? parent->firstChild : mRoot;
+   // Items are mostly added one after another under the same parent: the
+   // last one added is still the last child when it is live, under that
+   // parent, with nothing after it and linked from before.
+   Item* latest = mLastLinked;
+   if (latest && last && latest->id >= 1 && latest->id <= S32(mItems.size()) && mItems[latest->id - 1] == latest &&
+       latest != item && latest->parent == parent && !latest->next && (latest->prev || last == latest))
+      last = latest;
+   mLastLinked = item;
    if (!last) {
       item->prev = nullptr;
       if (parent)
@@ -269,17 +277,50 @@ S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* valu
       Con::errorf("GuiTreeViewCtrl::insertItem: parent item invalid!");
       return 0;
    }
+   // The new item shows nowhere until it is linked.
+   const bool clean = listUpToDate();
    Item* item = createItem(getIconForClass(iconClassName));
    item->text = text ? text : "";
    item->value = value ? value : "";
    item->normalImage = normalImage;
    item->expandedImage = expandedImage;
    linkAsLastChild(parent, item);
-   if (!parent || isExpanded(parent))
+   if (!parent || isExpanded(parent)) {
       markRebuild();
+      if (clean)
+         appendVisible(item);
+   } else if (clean)
+      mListClean = true;
    if (mFlags & RebuildVisible)
       buildVisibleTree(false);
    return item->id;
+}
+
+void GuiTreeViewCtrl::appendVisible(Item* item)
+{
+   // The new item's row follows its parent's last visible descendant; only
+   // when that is the end of the list (no ancestor has a later sibling)
+   // is it simply added there. A new item under a hidden parent shows no
+   // row either way.
+   for (const Item* p = item->parent; p; p = p->parent)
+      if (p->next || !isListed(p) || !isExpanded(p))
+         return;
+   GuiControlProfile* profile = mProfile;
+   if (!mActive || !mVisible || !profile)
+      return;
+   const U32 level = item->parent ? item->parent->level + 1U : 0U;
+   item->level = U16(std::min<U32>(level, 0xFFFF));
+   item->row = S32(mVisibleItems.size());
+   mVisibleItems.push_back(item);
+   if (mAwake && profile->getFont()) {
+      const Vector<RectI>& rects = profile->getBitmapArrayRects();
+      const S32 width = measureText(item) + S32(level + 1) * mTabSize + (rects.size() ? rects[0].extent.x : 0) +
+                        S32(level + 1) * mItemHeight;
+      countRowWidth(item, width);
+   }
+   // An id handed out again may be recorded as selected.
+   mUnsynced.push_back(item->id);
+   mListClean = true;
 }
 
 void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
@@ -893,12 +934,12 @@ void GuiTreeViewCtrl::buildVisibleTree(bool forceFull)
    if (mFlags & BuildingVisTree)
       return;
    if (!forceFull && listUpToDate()) {
-      // What a build would list is listed already, less the holes.
+      // What a build would list is listed already, less the holes (closed
+      // when the rows are next read).
       mFlags &= ~U32(RebuildVisible);
-      packVisible();
       mMaxWidth = mRowWidths.empty() ? 0 : mRowWidths.rbegin()->first;
       mCellSize.set(mMaxWidth + 1, mItemHeight);
-      setGridSize(Point2I(1, S32(mVisibleItems.size())));
+      setGridSize(Point2I(1, visibleCount()));
       syncRecorded();
       return;
    }

@@ -255,6 +255,9 @@ private:
       return item->row >= 0 && size_t(item->row) < mVisibleItems.size() && mVisibleItems[size_t(item->row)] == item;
    }
    void countRowWidth(Item* item, S32 width);
+   /// Lists a plain item just linked as its parent's last child, when its
+   /// row is the list's last; else the list is left out of date.
+   void appendVisible(Item* item);
    void uncountRowWidth(Item* item);
    /// Lists the selected items recorded since the last build whose items
    /// are visible, as a build's syncSelection would.
@@ -294,6 +297,8 @@ private:
    S32 mItemCount = 0;
    mutable std::vector<Item*> mVisibleItems;
    mutable size_t mHoles = 0;
+   /// The item last linked as a last child (checked before it is trusted).
+   Item* mLastLinked = nullptr;
    bool mListClean = false;
    BuildKey mBuiltWith;
    /// How many listed rows have each width: the widest is the last.
