@@ -464,7 +464,7 @@ TEST_F(GuiTreeViewTest, AKeptVisibleListIsTheOneABuildFromScratchGives)
       case 0:
       case 1: tree->insertItem(pick(4) == 0 ? 0 : 1 + pick(count), ("item " + std::to_string(made++)).c_str(), "", ""); break;
       case 2: tree->insertItem(0, std::string(pick(40), 'w').c_str(), "", ""); break;
-      case 3: tree->removeItem(1 + pick(count)); break;
+      case 3: tree->removeItem(pick(30) == 0 ? 0 : 1 + pick(count)); break;
       case 4: tree->setItemSelected(1 + pick(count), pick(3) != 0); break;
       case 5: tree->setItemExpanded(1 + pick(count), pick(4) != 0); break;
       case 6: tree->addSelection(1 + pick(count)); break;

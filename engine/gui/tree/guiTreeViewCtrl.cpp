@@ -198,14 +198,16 @@ void GuiTreeViewCtrl::linkAsLastChild(Item* parent, Item* item)
    item->parent = parent;
    item->next = nullptr;
    Item* last = parent ? parent->firstChild : mRoot;
-   // Items are mostly added one after another under the same parent: the
-   // last one added is still the last child when it is live, under that
-   // parent, with nothing after it and linked from before.
-   Item* latest = mLastLinked;
+   // Items are mostly added one after another under the same parent, and
+   // parents one after another at the top: the last one added there is
+   // still the last child when it is live, under that parent, with nothing
+   // after it and linked from before.
+   Item*& latestHere = parent ? mLastLinked : mLastRoot;
+   Item* latest = latestHere;
    if (latest && last && latest->id >= 1 && latest->id <= S32(mItems.size()) && mItems[latest->id - 1] == latest &&
        latest != item && latest->parent == parent && !latest->next && (latest->prev || last == latest))
       last = latest;
-   mLastLinked = item;
+   latestHere = item;
    if (!last) {
       item->prev = nullptr;
       if (parent)
@@ -426,6 +428,7 @@ void GuiTreeViewCtrl::destroyTree()
       mFreeList = next;
    }
    mItems.clear();
+   mLastLinked = mLastRoot = nullptr;
    mVisibleItems.clear();
    mHoles = 0;
    mRowWidths.clear();

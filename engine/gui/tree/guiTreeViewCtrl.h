@@ -297,8 +297,10 @@ private:
    S32 mItemCount = 0;
    mutable std::vector<Item*> mVisibleItems;
    mutable size_t mHoles = 0;
-   /// The item last linked as a last child (checked before it is trusted).
+   /// The items last linked as a last child and as the last root (checked
+   /// before they are trusted).
    Item* mLastLinked = nullptr;
+   Item* mLastRoot = nullptr;
    bool mListClean = false;
    BuildKey mBuiltWith;
    /// How many listed rows have each width: the widest is the last.
