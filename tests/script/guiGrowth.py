@@ -6,7 +6,7 @@ proportion to their size, measured as whole game processes (growth.py):
             lines pushed (the view following the bottom), half popped from
             the front, the rest cleared
   listBox   a list box of n items selected by one range (onSelect for each,
-            in order) and cleared
+            in order), twice, and cleared
   textList  a log list of n rows as wide as their texts: every other row
             set by id, half removed from the top by number, the rest by id
   iconGrid  n icons added one by one to an awake dynamic array
@@ -40,10 +40,15 @@ function expectNumber(%what, %got, %want)
       echo("wrong: " @ %what @ ": " @ %got @ " where " @ %want @ " was due");
 }
 
-createCanvas("GUI growth");
+// The cases that need their controls awake (attached, or measuring text)
+// open a window; the others spare its start-up, which varies by more than
+// their work on a busy machine.
+if ($case $= "chat" || $case $= "textList" || $case $= "tree")
+   createCanvas("GUI growth");
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 14; fontColor = "255 255 255"; };
 new GuiControl(Screen) { extent = "800 600"; };
-Canvas.setContent(Screen);
+if (isObject(Canvas))
+   Canvas.setContent(Screen);
 function scrolled(%content)
 {
    %scroll = new GuiScrollCtrl() { extent = "400 400"; hScrollBar = "alwaysOn"; vScrollBar = "alwaysOn"; };
@@ -92,15 +97,25 @@ function listBox()
    scrolled(%list);
    if ($n == 0)
       return;
+   // The size of the list with no items, once it has sized itself.
+   %list.addItem("x");
+   %list.deleteItem(0);
    %empty = %list.extent;
+   // A hundred texts over and over: every text is interned, and a million
+   // different ones would measure the interned-string table as well.
    for (%i = 0; %i < $n; %i++)
-      %list.addItem("entry " @ %i);
+      %list.addItem("entry " @ %i % 100);
    %list.setCurSelRange(0);
    expectNumber("the onSelect calls", $selects, $n);
    expectNumber("the items selected", %list.getSelCount(), $n);
    expect("the first onSelect", $firstSelect, "0 entry 0");
+   // And once more from a cleared selection: the selecting is most of the
+   // work measured.
+   %list.clearSelection();
+   %list.setCurSelRange(0);
+   expectNumber("the items selected again", %list.getSelCount(), $n);
    expectNumber("the last onSelect", getWord($lastSelect, 0), $n - 1);
-   expectNumber("the last onSelect's text", getWord($lastSelect, 2), $n - 1);
+   expectNumber("the last onSelect's text", getWord($lastSelect, 2), ($n - 1) % 100);
    %list.clearItems();
    expect("the list when cleared", %list.getItemCount() SPC %list.getSelCount() SPC getWord(%list.extent, 1),
           "0 0" SPC getWord(%empty, 1));
@@ -202,7 +217,7 @@ quit();
 # (case, the size its growth starts from): sizes whose work already takes a
 # few tenths of a second in the release build, well above the few tenths
 # by which a window's start-up varies on a busy machine.
-CASES = [("chat", 64000), ("listBox", 128000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000)]
+CASES = [("chat", 128000), ("listBox", 32000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000)]
 
 
 def main():
@@ -216,7 +231,7 @@ def main():
     for case, size in cases:
         # Sizes stay below a million: setCurSelRange's default end is
         # 999999, and counts past it read back in exponent form.
-        check = growth.check(quessa, game, case, size, env=env, largest=600000, timeout=60)
+        check = growth.check(quessa, game, case, size, env=env, largest=600000, timeout=60, rounds=4)
         print(check.line)
         if not check.ok:
             failures += 1
