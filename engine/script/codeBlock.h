@@ -114,8 +114,10 @@ public:
    /// compile and compileAndRun; tools call it to inspect code).
    GenerateResult generate(InternedString fileName, const char* text, bool forFile);
    /// Compiles a script into a compiled file; false (and no file) on a syntax
-   /// error, a compiler fault or when the file cannot be written.
-   bool compile(const char* codeFileName, InternedString fileName, const char* script);
+   /// error, a compiler fault or when the file cannot be written. An earlier
+   /// compiled file of that name stays as it was. Given `unwritten`, it says
+   /// whether the script compiled and only its file failed.
+   bool compile(const char* codeFileName, InternedString fileName, const char* script, bool* unwritten = nullptr);
    /// Compiles text and runs it at once; destroys itself when nothing remains
    /// alive in it. Given `syntaxError`, the flag says whether the text had a
    /// syntax error, and such text is not run (a script file either loads
