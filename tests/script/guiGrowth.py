@@ -6,7 +6,7 @@ proportion to their size, measured as whole game processes (growth.py):
             lines pushed (the view following the bottom), half popped from
             the front, the rest cleared
   listBox   a list box of n items selected by one range (onSelect for each,
-            in order), twice, and cleared
+            in order) and cleared, three times over
   textList  a log list of n rows as wide as their texts: every other row
             set by id, half removed from the top by number, the rest by id
   iconGrid  n icons added one by one to an awake dynamic array
@@ -101,24 +101,24 @@ function listBox()
    %list.addItem("x");
    %list.deleteItem(0);
    %empty = %list.extent;
-   // A hundred texts over and over: every text is interned, and a million
-   // different ones would measure the interned-string table as well.
-   for (%i = 0; %i < $n; %i++)
-      %list.addItem("entry " @ %i % 100);
-   %list.setCurSelRange(0);
-   expectNumber("the onSelect calls", $selects, $n);
-   expectNumber("the items selected", %list.getSelCount(), $n);
-   expect("the first onSelect", $firstSelect, "0 entry 0");
-   // And once more from a cleared selection: the selecting is most of the
-   // work measured.
-   %list.clearSelection();
-   %list.setCurSelRange(0);
-   expectNumber("the items selected again", %list.getSelCount(), $n);
-   expectNumber("the last onSelect", getWord($lastSelect, 0), $n - 1);
-   expectNumber("the last onSelect's text", getWord($lastSelect, 2), ($n - 1) % 100);
-   %list.clearItems();
-   expect("the list when cleared", %list.getItemCount() SPC %list.getSelCount() SPC getWord(%list.extent, 1),
-          "0 0" SPC getWord(%empty, 1));
+   // Refilled three times over, so that the work stands well clear of how
+   // much a start costs on a busy machine.
+   for (%round = 0; %round < 3; %round++) {
+      $selects = 0;
+      // A hundred texts over and over: every text is interned, and a
+      // million different ones would measure the interned-string table.
+      for (%i = 0; %i < $n; %i++)
+         %list.addItem("entry " @ %i % 100);
+      %list.setCurSelRange(0);
+      expectNumber("the onSelect calls", $selects, $n);
+      expectNumber("the items selected", %list.getSelCount(), $n);
+      expect("the first onSelect", $firstSelect, "0 entry 0");
+      expectNumber("the last onSelect", getWord($lastSelect, 0), $n - 1);
+      expectNumber("the last onSelect's text", getWord($lastSelect, 2), ($n - 1) % 100);
+      %list.clearItems();
+      expect("the list when cleared", %list.getItemCount() SPC %list.getSelCount() SPC getWord(%list.extent, 1),
+             "0 0" SPC getWord(%empty, 1));
+   }
 }
 
 function textList()
