@@ -70,7 +70,17 @@ show("effect", %fx.saveEffect("saves/fx.eff"));
 show("layer", %layer.saveTileLayer("saves/layer.lyr"));
 show("map", Level.getGlobalTileMap().saveTileMap("saves/map.map"));
 saveJournal("saves/run.jrn");
-schedule(300, 0, "quit");
+// Each frame records its time: a hundred frames outgrow what the disk takes,
+// however few a busy machine gives in a stretch of time. An event posted with
+// no delay runs in the next frame.
+function frames(%left)
+{
+   if (%left <= 0)
+      quit();
+   else
+      schedule(0, 0, "frames", %left - 1);
+}
+frames(100);
 """
 
 # The answers every run must give: the good file is kept, so nothing

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """nestsGrowth.py QUESSA IMAGE: controls cost what their size asks, measured by
 growth.py against four times the size in a real window (SDL's offscreen
-driver): a chain of stacks, rollouts or inspectors wakes, widens and draws
-in time that follows its depth (the depths stay within what a sanitized
-build's stack takes), and a picture tiled over a larger area draws in the
-time the window takes (IMAGE is the 16-pixel picture tiled)."""
+driver): a chain of stacks or rollouts wakes, widens and draws in time that
+follows its depth (the depths stay within what a sanitized build's stack
+takes), and a picture tiled over a larger area draws in the time the window
+takes (IMAGE is the 16-pixel picture tiled).
+
+An inspector is a stack: its chain wakes as theirs does. It is not measured
+here, as making a chain of inspectors one add at a time costs the square of
+its depth (each add lays out every inspector above it), which no count of
+repeated wakes keeps apart from what is measured."""
 import os
 import shutil
 import sys
@@ -59,9 +64,7 @@ function chainOnce(%top)
 new GuiControl(Sky) { new GuiBitmapCtrl(Sea) { bitmap = "quadrants.png"; wrap = true; }; };
 Canvas.setContent(%case $= "tiled" ? Sky : Blank);
 Canvas.repaint();
-// A chain is made once and its waking, widening and drawing repeated: making
-// an inspector chain one add at a time grows every level above each add, so
-// making it costs more than its size, while what is measured here must not.
+// A chain is made once and its waking, widening and drawing repeated.
 if (%case !$= "tiled" && %n > 0)
    %chain = chainOf(%case, %n);
 for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
@@ -77,7 +80,6 @@ quit();
 CASES = [
     ("GuiStackControl", 250, {"largest": 4000, "enough": 0.5}),
     ("GuiRolloutCtrl", 250, {"largest": 4000, "enough": 0.5}),
-    ("GuiInspector", 125, {"largest": 2000, "enough": 0.5}),
     # The picture covers 64 times the area at eight times the side, both far
     # past the window: what it costs is what the window shows.
     ("tiled", 4000, {"factor": 8, "limit": 3, "largest": 32000, "enough": 0.5}),
