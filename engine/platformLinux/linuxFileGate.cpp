@@ -517,6 +517,32 @@ bool LinuxFileGate::isInside(const char* path)
    }
 }
 
+namespace
+{
+/// The look an open takes at the last component a walk reached, at its
+/// attempt-th try: false with errno set when it cannot go on (a folder on
+/// the way missing, too many links or changes met, no name), else what
+/// stands there in st, or exists false for nothing.
+bool lookAtLast(Walk& walk, Walk::Step step, int attempt, struct stat& st, bool& exists)
+{
+   if (step == Walk::Missing)
+      errno = ENOENT;
+   if (step != Walk::Reached)
+      return false;
+   if (attempt > kMaxLooks) {
+      errno = ELOOP;
+      return false;
+   }
+   const std::string& name = walk.name();
+   if (name.empty() || name == ".") {
+      errno = EISDIR;
+      return false;
+   }
+   exists = ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+   return exists || errno == ENOENT;
+}
+}
+
 int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
 {
    const bool truncate = (flags & O_TRUNC) != 0;
@@ -529,27 +555,15 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
    int fd = -1;
    bool created = false;
    for (int attempt = 0;; attempt++) {
-      if (step == Walk::Missing)
-         errno = ENOENT;
-      if (step != Walk::Reached)
-         return -1;
-      if (attempt > kMaxLooks) {
-         errno = ELOOP;
-         return -1;
-      }
-      const std::string& name = walk.name();
-      if (name.empty() || name == ".") {
-         errno = EISDIR;
-         return -1;
-      }
       // What stands at the name decides how it is opened: a link is walked,
       // anything but an ordinary file is never opened (opening a FIFO or a
       // device can wait forever or act on the device), and a new file is
       // made exclusively so that only what this call made is ever removed.
       struct stat st;
-      const bool exists = ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      if (!exists && errno != ENOENT)
+      bool exists = false;
+      if (!lookAtLast(walk, step, attempt, st, exists))
          return -1;
+      const std::string& name = walk.name();
       if (exists && S_ISLNK(st.st_mode)) {
          // A file that must be new is not made through a link.
          if (flags & O_EXCL) {
@@ -751,22 +765,9 @@ int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mo
       return -1;
    Walk::Step step = walk.toParent();
    for (int attempt = 0;; attempt++) {
-      if (step == Walk::Missing)
-         errno = ENOENT;
-      if (step != Walk::Reached)
-         return -1;
-      if (attempt > kMaxLooks) {
-         errno = ELOOP;
-         return -1;
-      }
-      const std::string& name = walk.name();
-      if (name.empty() || name == ".") {
-         errno = EISDIR;
-         return -1;
-      }
       struct stat st;
-      const bool exists = ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      if (!exists && errno != ENOENT)
+      bool exists = false;
+      if (!lookAtLast(walk, step, attempt, st, exists))
          return -1;
       if (exists && S_ISLNK(st.st_mode)) {
          step = walk.followLast();

@@ -18,7 +18,8 @@ quits. A check doubles the small size until its work takes a
 measurable while (`enough` seconds of CPU), then compares it with `factor`
 times that size: linear work costs about `factor` times as much, work that
 grows with the square of its size `factor` squared times, and the check fails
-above `limit`."""
+above `limit`. Under the sanitizers (QUESSA_SANITIZED set) both sizes run
+once, unjudged."""
 import math
 import os
 import shutil
@@ -123,6 +124,8 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     if limit is None:
         limit = 2 * factor
     reps = 1
+    if os.environ.get("QUESSA_SANITIZED"):
+        return unmeasured(quessa, folder, case, size, min(size * factor, largest or size * factor), env, timeout)
 
     def measure(at, cpu_limit=None):
         result = run(quessa, folder, [case, at, reps], env=env, timeout=timeout, cpu_limit=cpu_limit)
@@ -187,6 +190,20 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
         case, size, repeated(reps), once * 1000, size * factor, more * 1000, ratio,
         "at most" if ok else "more than", limit)
     return Check(ok, line if ok else "FAIL: " + line, last.output)
+
+
+def unmeasured(quessa, folder, case, small, large, env, timeout):
+    """Under the sanitizers a build's costs are the sanitizers' own: the
+    work runs once at each size to be checked for what they catch, and its
+    cost is not judged."""
+    last = None
+    for at in (small, large):
+        last = run(quessa, folder, [case, at, 1], env=env, timeout=timeout)
+        if last.timed_out or last.status != 0:
+            reason = "did not end within %d s" % timeout if last.timed_out else "ended with status %d" % last.status
+            return Check(False, "FAIL: %s at size %d %s; its output ends:\n%s" % (case, at, reason, last.output[-2000:]),
+                         "")
+    return Check(True, "%s: %d and %d ran (the sanitizers' costs are not judged)" % (case, small, large), last.output)
 
 
 def check_all(quessa, files, cases, extra_env=None, prepare=None):

@@ -231,7 +231,7 @@ def main():
     for case, size in cases:
         # Sizes stay below a million: setCurSelRange's default end is
         # 999999, and counts past it read back in exponent form.
-        check = growth.check(quessa, game, case, size, env=env, largest=600000, timeout=60, rounds=4)
+        check = growth.check(quessa, game, case, size, env=env, largest=600000, timeout=300, rounds=4)
         print(check.line)
         if not check.ok:
             failures += 1
