@@ -39,23 +39,8 @@ $Web::table =
    "LongTrailer\t/longTrailer\tbody|\tthe answer's trailer has more than 256 lines; the connection is closed.\n" @
    "BigHead\t/bigHead\tbody|\t\n" @
    "Empty\t/empty\t\t";
-for (%i = 0; %i < getRecordCount($Web::table); %i++) {
-   %row = getRecord($Web::table, %i);
-   new HTTPObject(getField(%row, 0));
-   getField(%row, 0).get($Web::address, getField(%row, 1));
-}
-
-function waitForFetches(%waited)
-{
-   %all = true;
-   for (%i = 0; %i < getRecordCount($Web::table); %i++)
-      %all = %all && $Web::ended[getField(getRecord($Web::table, %i), 0)];
-   if (%all || %waited >= 10000)
-      fetched();
-   else
-      schedule(20, 0, "waitForFetches", %waited + 20);
-}
-schedule(0, 0, "waitForFetches", 0);
+exec("net/support/fetchTable.cs");
+startFetches();
 
 function fetched()
 {

@@ -47,25 +47,10 @@ $Web::table =
    "Brotli\t/brotli\t\tHTTPObject Brotli: the answer's body is in the content coding \"br\", which is not read here;" @
       " the connection is closed.\n" @
    "BadGzip\t/badGzip\t\tHTTPObject BadGzip: the answer's gzip body is damaged (";
-for (%i = 0; %i < getRecordCount($Web::table); %i++) {
-   %row = getRecord($Web::table, %i);
-   new HTTPObject(getField(%row, 0));
-   getField(%row, 0).get($Web::address, getField(%row, 1));
-}
-
 // Every server here keeps its connection open: a fetch ends only where the
-// engine sees its answer end. What did arrive is checked either way.
-function waitForFetches(%waited)
-{
-   %all = true;
-   for (%i = 0; %i < getRecordCount($Web::table); %i++)
-      %all = %all && $Web::ended[getField(getRecord($Web::table, %i), 0)];
-   if (%all || %waited >= 10000)
-      fetched();
-   else
-      schedule(20, 0, "waitForFetches", %waited + 20);
-}
-schedule(0, 0, "waitForFetches", 0);
+// engine sees its answer end.
+exec("net/support/fetchTable.cs");
+startFetches();
 
 function fetched()
 {
