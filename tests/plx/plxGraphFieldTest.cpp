@@ -272,13 +272,26 @@ TEST_F(GraphFieldTest, ReadsKeysInAnyOrderAsAddingThemInTurnWould)
 
 TEST_F(GraphFieldTest, SavesNoMoreKeysThanAReadTakes)
 {
+   // The full graph comes from a record, which takes its keys at once:
+   // adding a million one by one grows the key list a few at a time, which
+   // under the sanitizers copies it on every step.
+   std::vector<U8> room(plxGraphField::kMaxStreamKeys * 8 + 64);
+   MemStream record(U32(room.size()), room.data());
+   // The layout of recordOf(), which holds no more than a few KB.
+   record.write(plxHeaderId("2DGF"));
+   record.write(U32(2));
+   for (F32 setting : {1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f})
+      record.write(setting);
+   record.write(U32(plxGraphField::kMaxStreamKeys - 1));
+   for (U32 i = 1; i < plxGraphField::kMaxStreamKeys; i++) {
+      record.write(F32(i) / F32(plxGraphField::kMaxStreamKeys));
+      record.write(1.0f);
+   }
    plxGraphField g;
-   g.setBounds(2.0f, 0.0f, 1.0f, 0.0f);
-   for (U32 i = 1; i < plxGraphField::kMaxStreamKeys; i++)
-      g.addDataKey(F32(i) / 1048576.0f, 1.0f);
+   MemStream full(record.getPosition(), room.data());
+   ASSERT_TRUE(g.loadStream(full, plxLoadContext{}));
    ASSERT_EQ(plxGraphField::kMaxStreamKeys, g.getDataKeyCount());
 
-   std::vector<U8> room(plxGraphField::kMaxStreamKeys * 8 + 64);
    MemStream out(U32(room.size()), room.data());
    ASSERT_TRUE(g.saveStream(out, 1, 0));
    MemStream in(out.getPosition(), room.data());
@@ -289,7 +302,7 @@ TEST_F(GraphFieldTest, SavesNoMoreKeysThanAReadTakes)
              back.getDataKeyNode(plxGraphField::kMaxStreamKeys - 1).time);
 
    // One more is refused, and nothing of it is written.
-   g.addDataKey(1.5f, 1.0f);
+   g.addDataKey(1.0f, 1.0f);
    MemStream again(U32(room.size()), room.data());
    EXPECT_FALSE(g.saveStream(again, 2, 0));
    EXPECT_EQ(0u, again.getPosition());
