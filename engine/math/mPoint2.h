@@ -1,6 +1,7 @@
 #pragma once
 // Two-component points: integer screen positions and float 2D values.
 #include "math/mMathFn.h"
+#include "math/mSaturate.h"
 
 class Point2I
 {
@@ -21,22 +22,14 @@ public:
 
    bool operator==(const Point2I& p) const { return x == p.x && y == p.y; }
    bool operator!=(const Point2I& p) const { return !(*this == p); }
-   Point2I operator+(const Point2I& p) const { return Point2I(x + p.x, y + p.y); }
-   Point2I operator-(const Point2I& p) const { return Point2I(x - p.x, y - p.y); }
-   Point2I operator-() const { return Point2I(-x, -y); }
-   Point2I operator*(S32 s) const { return Point2I(x * s, y * s); }
-   Point2I& operator+=(const Point2I& p)
-   {
-      x += p.x;
-      y += p.y;
-      return *this;
-   }
-   Point2I& operator-=(const Point2I& p)
-   {
-      x -= p.x;
-      y -= p.y;
-      return *this;
-   }
+   // Positions and extents come from scripts: sums stop at the ends of the
+   // range (math/mSaturate.h) instead of wrapping round.
+   Point2I operator+(const Point2I& p) const { return Point2I(mAddSaturate(x, p.x), mAddSaturate(y, p.y)); }
+   Point2I operator-(const Point2I& p) const { return Point2I(mSubSaturate(x, p.x), mSubSaturate(y, p.y)); }
+   Point2I operator-() const { return Point2I(mNegSaturate(x), mNegSaturate(y)); }
+   Point2I operator*(S32 s) const { return Point2I(mMulSaturate(x, s), mMulSaturate(y, s)); }
+   Point2I& operator+=(const Point2I& p) { return *this = *this + p; }
+   Point2I& operator-=(const Point2I& p) { return *this = *this - p; }
 };
 
 class Point2F

@@ -2,25 +2,45 @@
 
 #include <algorithm>
 
+// Edges are worked out in 64 bits: a rectangle placed by a script may end
+// past the 32-bit range.
+namespace
+{
+S64 lastX(const RectI& r)
+{
+   return S64(r.point.x) + r.extent.x - 1;
+}
+S64 lastY(const RectI& r)
+{
+   return S64(r.point.y) + r.extent.y - 1;
+}
+}
+
+bool RectI::pointInRect(const Point2I& p) const
+{
+   return point.x <= p.x && p.x <= lastX(*this) && point.y <= p.y && p.y <= lastY(*this);
+}
+
 bool RectI::intersect(const RectI& clip)
 {
-   S32 right = std::min(point.x + extent.x - 1, clip.point.x + clip.extent.x - 1);
-   S32 bottom = std::min(point.y + extent.y - 1, clip.point.y + clip.extent.y - 1);
+   const S64 right = std::min(lastX(*this), lastX(clip));
+   const S64 bottom = std::min(lastY(*this), lastY(clip));
    point.x = std::max(point.x, clip.point.x);
    point.y = std::max(point.y, clip.point.y);
-   extent.x = right - point.x + 1;
-   extent.y = bottom - point.y + 1;
+   extent.x = mClampToS32(right - point.x + 1);
+   extent.y = mClampToS32(bottom - point.y + 1);
    return right >= point.x && bottom >= point.y;
 }
 
 bool RectI::overlap(const RectI& other, RectI* dest) const
 {
-   S32 right = point.x + extent.x - 1, bottom = point.y + extent.y - 1;
-   S32 oRight = other.point.x + other.extent.x - 1, oBottom = other.point.y + other.extent.y - 1;
+   const S64 right = lastX(*this), bottom = lastY(*this);
+   const S64 oRight = lastX(other), oBottom = lastY(other);
    if (oRight < point.x || right < other.point.x || oBottom < point.y || bottom < other.point.y)
       return false;
    dest->point.set(std::max(point.x, other.point.x), std::max(point.y, other.point.y));
-   dest->extent.set(std::min(right, oRight) - dest->point.x + 1, std::min(bottom, oBottom) - dest->point.y + 1);
+   dest->extent.set(mClampToS32(std::min(right, oRight) - dest->point.x + 1),
+                    mClampToS32(std::min(bottom, oBottom) - dest->point.y + 1));
    return true;
 }
 
@@ -47,9 +67,10 @@ void slideToY(PointF& p, const PointF& q, F32 v)
 bool RectI::clipLine(const Point2I& p1, const Point2I& p2, Point2I* out1, Point2I* out2) const
 {
    const F32 left = F32(point.x), top = F32(point.y);
-   const F32 rightEdge = F32(point.x + extent.x), bottomEdge = F32(point.y + extent.y);
-   if ((p1.x < point.x && p2.x < point.x) || (p1.x >= point.x + extent.x && p2.x >= point.x + extent.x) ||
-       (p1.y < point.y && p2.y < point.y) || (p1.y >= point.y + extent.y && p2.y >= point.y + extent.y))
+   const S64 rightEnd = lastX(*this) + 1, bottomEnd = lastY(*this) + 1;
+   const F32 rightEdge = F32(rightEnd), bottomEdge = F32(bottomEnd);
+   if ((p1.x < point.x && p2.x < point.x) || (p1.x >= rightEnd && p2.x >= rightEnd) ||
+       (p1.y < point.y && p2.y < point.y) || (p1.y >= bottomEnd && p2.y >= bottomEnd))
       return false;
 
    PointF a = {F32(p1.x), F32(p1.y)}, b = {F32(p2.x), F32(p2.y)};
@@ -78,7 +99,9 @@ bool RectI::clipLine(const Point2I& p1, const Point2I& p2, Point2I* out1, Point2
    if (b.y > lastRow)
       slideToY(b, a, lastRow);
 
-   Point2I ra(S32(a.x + 0.5f), S32(a.y + 0.5f)), rb(S32(b.x + 0.5f), S32(b.y + 0.5f));
+   // Near the range's end a float rounds past it: the result stays inside.
+   auto toInt = [](F32 v) { return mClampToS32(S64(v + 0.5f)); };
+   Point2I ra(toInt(a.x), toInt(a.y)), rb(toInt(b.x), toInt(b.y));
    *out1 = swapped ? rb : ra;
    *out2 = swapped ? ra : rb;
    return true;

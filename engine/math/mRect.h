@@ -23,10 +23,17 @@ public:
       extent = e;
    }
    bool isValidRect() const { return extent.x > 0 && extent.y > 0; }
-   bool pointInRect(const Point2I& p) const
+   /// point + extent, and the last pixel inside (point + extent - 1), kept
+   /// inside the 32-bit range: a rectangle a script places may end past it.
+   Point2I endPoint() const
    {
-      return point.x <= p.x && p.x < point.x + extent.x && point.y <= p.y && p.y < point.y + extent.y;
+      return Point2I(mClampToS32(S64(point.x) + extent.x), mClampToS32(S64(point.y) + extent.y));
    }
+   Point2I lastPoint() const
+   {
+      return Point2I(mClampToS32(S64(point.x) + extent.x - 1), mClampToS32(S64(point.y) + extent.y - 1));
+   }
+   bool pointInRect(const Point2I& p) const;
    /// Clips this rectangle to `clip`; true when at least one pixel remains.
    bool intersect(const RectI& clip);
    /// Writes the overlap with `other` into `dest`; false (dest untouched)

@@ -2,6 +2,7 @@
 // every syntax-tree node. Each pair must produce the same number of words for
 // the same type request; the code block checks the totals.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "script/ast.h"
@@ -629,14 +630,32 @@ bool continuesChain(ExprNode* left)
 {
    return dynamic_cast<FloatBinaryExprNode*>(left) || dynamic_cast<IntBinaryExprNode*>(left);
 }
+
+/// Whether a constant's number, as it runs, is finite.
+bool isFiniteConstant(ExprNode* node)
+{
+   if (dynamic_cast<IntNode*>(node) || dynamic_cast<IntUnaryExprNode*>(node))
+      return true;
+   if (FloatNode* number = dynamic_cast<FloatNode*>(node))
+      return std::isfinite(number->value);
+   if (StrConstNode* text = dynamic_cast<StrConstNode*>(node))
+      return std::isfinite(scriptTextToNumber(text->str, nullptr, 0));
+   if (ConstantNode* word = dynamic_cast<ConstantNode*>(node))
+      return std::isfinite(scriptTextToNumber(word->value, nullptr, 0));
+   if (FloatUnaryExprNode* negated = dynamic_cast<FloatUnaryExprNode*>(node))
+      return isFiniteConstant(negated->expr);
+   return false;
+}
 }
 
-// Addition and multiplication are the same both ways round, a subtraction
-// adds the negated constant (a - c is a + -c, to the bit); a division keeps
-// its order.
+// Addition and multiplication are the same both ways round, and a
+// subtraction adds the negated constant (a - c is a + -c), to the bit while
+// the constant is a finite number. With a NaN on both sides the order
+// decides which of them comes out, and negating a NaN constant turns its
+// sign: such a chain keeps its order, as does a division.
 U32 FloatBinaryExprNode::precompile(TypeReq type)
 {
-   leftFirst = op != '/' && right->isConstant() && continuesChain(left);
+   leftFirst = op != '/' && right->isConstant() && isFiniteConstant(right) && continuesChain(left);
    return right->precompile(TypeReqFloat) + left->precompile(TypeReqFloat) + 1 + (leftFirst && op == '-' ? 1 : 0) +
           conversionSize(TypeReqFloat, type);
 }

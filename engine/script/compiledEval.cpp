@@ -32,7 +32,7 @@ U32 gCallDepth = 0;
 U32 gFramesWaitFrom = 0;
 bool gInNative = false;
 bool gAppendInPlace = false;
-char gFieldIndex[FieldIndexSize];
+FieldIndexText gFieldIndex;
 PendingObjects gPending;
 }
 
@@ -394,7 +394,7 @@ inline __attribute__((always_inline)) void enterRun(Run* run)
    run->savedBlock = CodeBlock::currentBlock();
    if (run->holdsBlock)
       enterBlock(run->block);
-   gFieldIndex[0] = 0;
+   gFieldIndex.clear();
 }
 
 /// After the run: an abandoned run's leftovers go, and its value is empty.
@@ -532,7 +532,7 @@ inline __attribute__((always_inline)) Run* beginQuickCall(const CallSite& site, 
    frame->clearSlots(slotCount);
    useOwnFrame(run, frame);
    bindArguments(info, run, first, count);
-   gFieldIndex[0] = 0;
+   gFieldIndex.clear();
    return run;
 }
 }
@@ -968,10 +968,10 @@ inline void loadFieldText(TextValueStack& S, ObjectModel::FieldValue* value)
 __attribute__((noinline)) const char* readField(Run& r, Op* op)
 {
    const char* text;
-   if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
+   if (!gFieldIndex.isSet() && op->field.kind == ObjectModel::FieldSite::Declared)
       text = ObjectModel::get()->getDeclaredField(r.curObject, op->field);
    else
-      text = ObjectModel::get()->getDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr);
+      text = ObjectModel::get()->getDataField(r.curObject, r.curField, gFieldIndex.orNull());
    return text ? text : "";
 }
 
@@ -982,17 +982,17 @@ __attribute__((noinline)) void writeField(Run& r, Op* op, const char* text)
 {
    // A field's setter is native code called from here.
    r.noteCallPlace(op->offset);
-   if (!gFieldIndex[0] && op->field.kind == ObjectModel::FieldSite::Declared)
+   if (!gFieldIndex.isSet() && op->field.kind == ObjectModel::FieldSite::Declared)
       ObjectModel::get()->setDeclaredField(r.curObject, op->field, text);
    else
-      ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex[0] ? gFieldIndex : nullptr, text);
+      ObjectModel::get()->setDataField(r.curObject, r.curField, gFieldIndex.orNull(), text);
 }
 
 /// The selected field of the selected object as its site finds it (no
 /// index): the dynamic field's value, or null.
 inline ObjectModel::FieldValue* siteField(Run& r, Op* op)
 {
-   return gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r.curObject, r.curField, op->field);
+   return gFieldIndex.isSet() ? nullptr : ObjectModel::get()->findField(r.curObject, r.curField, op->field);
 }
 
 /// Stores the string stack's value in the selected field: a dynamic field
@@ -1011,7 +1011,7 @@ __attribute__((noinline)) void storeFieldText(Run& r, Op* op)
       value->setText(text, U32(std::strlen(text)) + 1);
       return;
    }
-   if (value || gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere)
+   if (value || gFieldIndex.isSet() || op->field.kind != ObjectModel::FieldSite::Nowhere)
       writeField(r, op, text);
 }
 
@@ -1052,7 +1052,7 @@ __attribute__((noinline)) void storeNumberText(Run& r, Op* op, ObjectModel::Fiel
       Str::formatDouble(text, number);
    if (value)
       value->setText(text, U32(std::strlen(text)) + 1);
-   else if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere)
+   else if (gFieldIndex.isSet() || op->field.kind != ObjectModel::FieldSite::Nowhere)
       writeField(r, op, text);
 }
 
@@ -1333,7 +1333,7 @@ L_SelectObjectVar:
       const InternedString name = reinterpret_cast<InternedString>(op->imm.w);                                 \
       r->curObject = object;                                                                                     \
       r->curField = name;                                                                                        \
-      gFieldIndex[0] = 0;                                                                                        \
+      gFieldIndex.clear();                                                                                       \
       ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr; \
       if (keep) {                                                                                                \
          sKeptObject = object;                                                                                   \
@@ -1350,13 +1350,13 @@ L_SelectObjectVar:
 L_VarFieldStore:
    r->curObject = selectObjectOf(S, VAR0());
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
-   gFieldIndex[0] = 0;
+   gFieldIndex.clear();
    goto storeField;
 L_VarFieldStoreKept:
    // (The object's text, as selecting it would leave it, is replaced below.)
    r->curObject = sKeptObject;
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
-   gFieldIndex[0] = 0;
+   gFieldIndex.clear();
 L_StoreFieldKept:
    sStoreValue = sKeptValue;
    goto storeNumberField;
@@ -1365,11 +1365,10 @@ L_SelectNewObject:
    NEXT();
 L_SelectField:
    r->curField = reinterpret_cast<InternedString>(op->imm.w);
-   gFieldIndex[0] = 0;
+   gFieldIndex.clear();
    NEXT();
 L_SelectFieldIndex:
-   Str::copyN(gFieldIndex, S.getStringValue(), sizeof(gFieldIndex) - 1);
-   gFieldIndex[sizeof(gFieldIndex) - 1] = 0;
+   gFieldIndex.set(S.getStringValue());
    NEXT();
 L_LoadFieldInt:
 L_LoadFieldFloat:
@@ -1378,12 +1377,12 @@ loadField: {
    const char* text = "";
    if (r->curObject) {
       ObjectModel::FieldValue* value =
-         gFieldIndex[0] ? nullptr : ObjectModel::get()->findField(r->curObject, r->curField, op->field);
+         gFieldIndex.isSet() ? nullptr : ObjectModel::get()->findField(r->curObject, r->curField, op->field);
       if (value) {
          PUSH_FIELD(value);
          NEXT();
       }
-      if (gFieldIndex[0] || op->field.kind != ObjectModel::FieldSite::Nowhere) {
+      if (gFieldIndex.isSet() || op->field.kind != ObjectModel::FieldSite::Nowhere) {
          SYNC();
          text = readField(*r, op);
       }

@@ -16,7 +16,6 @@ enum Limits
    IntStackSize = 65536,
    /// Nested script runs (calls, and script entered from native callbacks).
    MaxCallDepth = 1000,
-   FieldIndexSize = 1024,
    TraceLineSize = 1024,
 };
 

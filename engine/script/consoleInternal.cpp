@@ -9,6 +9,7 @@
 
 #include "script/codeBlock.h"
 #include "script/stringStack.h"
+#include "script/scriptFiles.h"
 #include "script/scriptScanner.h"
 #include "base/dataChunker.h"
 #include "core/fileStream.h"
@@ -1209,21 +1210,14 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       return;
    std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) { return lessNoCase(a->name, b->name); });
 
-   FileStream stream;
-   if (fileName) {
-      // Through the resource manager, which creates missing folders. A new
-      // export replaces the file only once whole; an append adds where the
-      // file ends, and a failure there is told by the stream's line.
-      const File::AccessMode mode = append ? File::ReadWrite : File::WriteReplace;
-      if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
-         Con::errorf("Unable to open file '%s for writing.", fileName);
-         return;
-      }
-      if (append)
-         stream.setPosition(stream.getStreamSize());
-   }
    const char* lineEnd = fileName ? "\r\n" : "";
 
+   // A file goes out whole or not at all, so its text is made first: exec
+   // reads at most one file read's worth, and a game that deletes its
+   // variables before it runs the file again would lose what is cut off.
+   const S32 existingSize = fileName && append ? Platform::getFileSize(fileName) : 0;
+   const U64 existing = existingSize > 0 ? U64(existingSize) : 0;
+   std::string text;
    // Lines are built to their full length: a cut line would not read back.
    std::string line;
    std::vector<char> escaped;
@@ -1245,13 +1239,34 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
          line += "\";";
       }
       line += lineEnd;
-      if (fileName)
-         stream.write(U32(line.size()), line.data());
-      else
+      if (!fileName) {
          Con::printf("%s", line.c_str());
+         continue;
+      }
+      text += line;
+      if (existing + text.size() > ScriptFiles::MaxReadSize) {
+         Con::errorf("export - %s would be more than %u bytes: one script or file read takes at most %u bytes; not "
+                     "written.",
+                     fileName, ScriptFiles::MaxReadSize, ScriptFiles::MaxReadSize);
+         return;
+      }
    }
-   if (fileName)
-      stream.close();
+   if (!fileName)
+      return;
+
+   FileStream stream;
+   // Through the resource manager, which creates missing folders. A new
+   // export replaces the file only once whole; an append adds where the
+   // file ends, and a failure there is told by the stream's line.
+   const File::AccessMode mode = append ? File::ReadWrite : File::WriteReplace;
+   if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
+      Con::errorf("Unable to open file '%s for writing.", fileName);
+      return;
+   }
+   if (append)
+      stream.setPosition(stream.getStreamSize());
+   stream.write(U32(text.size()), text.data());
+   stream.close();
 }
 
 void Dictionary::deleteVariables(const char* pattern)

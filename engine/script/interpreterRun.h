@@ -3,6 +3,7 @@
 // and the slower steps it hands off: calls (interpreterCalls.cpp), objects
 // and function definitions (interpreterObjects.cpp). Nothing outside the
 // interpreter includes this.
+#include <cstring>
 #include <vector>
 
 #include "script/codeBlock.h"
@@ -83,8 +84,28 @@ extern bool gInNative;
 /// Whether the append under way (AppendBegin to AppendEnd, one statement
 /// that calls nothing) appends to its variable's own text.
 extern bool gAppendInPlace;
-/// The index text of the selected field (empty for none).
-extern char gFieldIndex[FieldIndexSize];
+/// The index text of the selected field (empty for none), whole however long
+/// the script made it: the keys of field arrays may be paths or whole texts.
+class FieldIndexText
+{
+public:
+   FieldIndexText() : mRoom(256, 0) {}
+   void clear() { mRoom[0] = 0; }
+   bool isSet() const { return mRoom[0] != 0; }
+   /// The text, or null when none is set.
+   const char* orNull() const { return mRoom[0] ? mRoom.data() : nullptr; }
+   void set(const char* text)
+   {
+      const size_t size = std::strlen(text) + 1;
+      if (size > mRoom.size())
+         mRoom.resize(size);
+      std::memcpy(mRoom.data(), text, size);
+   }
+
+private:
+   std::vector<char> mRoom;
+};
+extern FieldIndexText gFieldIndex;
 
 /// Objects created but not yet registered, innermost last: a field value may
 /// itself create objects before the outer one reaches its AddObject.

@@ -1,6 +1,7 @@
 #include "sim/simObject.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -398,9 +399,9 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
    if ((mFlags & ModDynamicFields) && mFieldDictionary) {
       InternedString name = fieldName;
       if (index) {
-         char buffer[256];
-         Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
-         name = StringTable->lookup(buffer, false);
+         // Joined whole, as a global array's name is: keys may be long texts.
+         const std::string joined = std::string(fieldName) + index;
+         name = StringTable->lookup(joined.c_str(), false);
          if (!name)
             return "";
       }
@@ -483,11 +484,8 @@ void SimObject::setDataField(InternedString fieldName, const char* index, const 
       if (!mFieldDictionary)
          mFieldDictionary = new DynamicFieldTable;
       InternedString name = fieldName;
-      if (index) {
-         char buffer[256];
-         Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
-         name = intern(buffer);
-      }
+      if (index)
+         name = intern((std::string(fieldName) + index).c_str());
       mFieldDictionary->setFieldValue(name, value);
    }
 }
@@ -1036,7 +1034,9 @@ ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicFiel
       Con::warnf("Invalid dynamic field index passed to SimObject::getDynamicField!");
       return "";
    }
-   return Con::formatReturnBuffer(256, "%s\t%s", e->slotName, e->text());
+   const char* text = e->text();
+   const U32 size = U32(std::strlen(e->slotName) + std::strlen(text) + 2);
+   return Con::formatReturnBuffer(size, "%s\t%s", e->slotName, text);
 }
 
 ConsoleMethod(SimObject, dump, void, 2, 2, "obj.dump()")

@@ -262,7 +262,7 @@ void xglDrawRectCorners(const Point2I& ul, const Point2I& lr, const ColorI& colo
    segment(left, top, right, top);
    if (bottom > top)
       segment(left, bottom, right, bottom);
-   if (bottom - top > 1) {
+   if (S64(bottom) - top > 1) {
       segment(left, top + 1, left, bottom - 1);
       if (right > left)
          segment(right, top + 1, right, bottom - 1);
@@ -272,8 +272,7 @@ void xglDrawRectCorners(const Point2I& ul, const Point2I& lr, const ColorI& colo
 
 void xglDrawRect(const RectI& rect, const ColorI& color)
 {
-   Point2I lr(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1);
-   xglDrawRectCorners(rect.point, lr, color);
+   xglDrawRectCorners(rect.point, rect.lastPoint(), color);
 }
 
 namespace
@@ -374,7 +373,7 @@ void xglDrawRectFillCorners(const Point2I& ul, const Point2I& lr, const ColorI& 
 {
    // The state a drawn fill leaves, however the pixels are set.
    beginUntextured(color);
-   const S64 area = S64(std::abs(lr.x - ul.x)) * S64(std::abs(lr.y - ul.y));
+   const S64 area = std::abs(S64(lr.x) - ul.x) * std::abs(S64(lr.y) - ul.y);
    if (color.alpha != 255 || area < kLargeFillPixels) {
       glRecti(ul.x, ul.y, lr.x, lr.y);
       return;
@@ -390,8 +389,7 @@ void xglDrawRectFillCorners(const Point2I& ul, const Point2I& lr, const ColorI& 
 
 void xglDrawRectFill(const RectI& rect, const ColorI& color)
 {
-   Point2I lr(rect.point.x + rect.extent.x, rect.point.y + rect.extent.y);
-   xglDrawRectFillCorners(rect.point, lr, color);
+   xglDrawRectFillCorners(rect.point, rect.endPoint(), color);
 }
 
 // ---------------------------------------------------------------- bitmaps

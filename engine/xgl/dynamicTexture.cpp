@@ -74,17 +74,21 @@ void DynamicTexture::releaseTexture()
 
 void DynamicTexture::setUpdateRect(const RectI& screenRect)
 {
-   const U32 width = U32(std::max(screenRect.extent.x, 0));
-   const U32 height = U32(std::max(screenRect.extent.y, 0));
+   // The copy is taken from the window: a control's rectangle (a script's
+   // numbers) larger than the window asks for no larger texture.
+   U32 windowWidth = 0, windowHeight = 0;
+   Platform::getWindowSize(windowWidth, windowHeight);
+   const U32 width = std::min(U32(std::max(screenRect.extent.x, 0)), std::max<U32>(windowWidth, 1));
+   const U32 height = std::min(U32(std::max(screenRect.extent.y, 0)), std::max<U32>(windowHeight, 1));
    mHasUpdateRect = true;
    if (!mTexture)
       createTexture(width, height);
    if (mCompanion)
       mCompanion->setUpdateRect(screenRect);
 
-   U32 windowWidth = 0, windowHeight = 0;
-   Platform::getWindowSize(windowWidth, windowHeight);
-   const RectI rect(screenRect.point.x, S32(windowHeight) - screenRect.extent.y - screenRect.point.y,
+   // Counted from the window's bottom, the way the copy reads it.
+   const RectI rect(screenRect.point.x,
+                    mClampToS32(S64(windowHeight) - screenRect.extent.y - screenRect.point.y),
                     screenRect.extent.x, screenRect.extent.y);
    mScreenRect = screenRect;
    if (rect.extent == mUpdateRect.extent) {

@@ -99,6 +99,54 @@ TEST(MathTypes, RectIntersectOverlapAndContainment)
    EXPECT_EQ(f, RectF(3, 2, 6, 4));
 }
 
+// Places and extents come from scripts: sums at the range's ends stop there
+// (run under the sanitizers, a sum past the range stops the test).
+TEST(MathTypes, SumsOfFarPlacesStopAtTheRangesEnds)
+{
+   struct
+   {
+      S32 a, b, sum, difference, product;
+   } cases[] = {
+      {2147483000, 1000, S32_MAX, 2147482000, S32_MAX},
+      {S32_MIN, -1, S32_MIN, -2147483647, S32_MAX},
+      {S32_MAX, S32_MIN, -1, S32_MAX, S32_MIN},
+      {-5, 7, 2, -12, -35},
+   };
+   for (auto& c : cases) {
+      EXPECT_EQ(c.sum, mAddSaturate(c.a, c.b)) << c.a << " " << c.b;
+      EXPECT_EQ(c.difference, mSubSaturate(c.a, c.b)) << c.a << " " << c.b;
+      EXPECT_EQ(c.product, mMulSaturate(c.a, c.b)) << c.a << " " << c.b;
+      EXPECT_EQ(Point2I(c.sum, c.difference), Point2I(c.a, c.a) + Point2I(c.b, 0) - Point2I(0, c.b))
+         << c.a << " " << c.b;
+   }
+   EXPECT_EQ(Point2I(S32_MAX, -S32_MAX), -Point2I(S32_MIN, S32_MAX));
+   EXPECT_EQ(0, mTruncToS32(std::nan("")));
+   EXPECT_EQ(S32_MAX, mTruncToS32(1e300));
+   EXPECT_EQ(S32_MIN, mTruncToS32(-3e9));
+   EXPECT_EQ(-2, mTruncToS32(-2.9));
+
+   // A control at 2147483000 with an extent of 1000 ends at the range's end.
+   const RectI far(2147483000, 2147483000, 1000, 1000);
+   EXPECT_EQ(Point2I(S32_MAX, S32_MAX), far.endPoint());
+   EXPECT_EQ(Point2I(S32_MAX, S32_MAX), far.lastPoint());
+   EXPECT_TRUE(far.pointInRect(Point2I(S32_MAX, 2147483500)));
+   EXPECT_FALSE(far.pointInRect(Point2I(2147482999, 2147483500)));
+   RectI clipped = far;
+   EXPECT_TRUE(clipped.intersect(RectI(2147483600, 0, 100, S32_MAX)));
+   EXPECT_EQ(RectI(2147483600, 2147483000, 100, 647), clipped);
+   RectI screen(0, 0, 800, 600);
+   EXPECT_FALSE(screen.intersect(far));
+   RectI dest;
+   EXPECT_TRUE(RectI(S32_MIN, S32_MIN, S32_MAX, S32_MAX).overlap(RectI(-10, -10, 100, 100), &dest));
+   EXPECT_EQ(RectI(-10, -10, 9, 9), dest);
+   Point2I a, b;
+   // (Clipping works in floats: near the range's end a point moves by a
+   // float's step, and stays inside the range.)
+   EXPECT_TRUE(far.clipLine(Point2I(2147483100, 2147483100), Point2I(S32_MAX, S32_MAX), &a, &b));
+   EXPECT_TRUE(far.pointInRect(a));
+   EXPECT_EQ(Point2I(S32_MAX, S32_MAX), b);
+}
+
 TEST(MathTypes, RectLineClip)
 {
    struct Case

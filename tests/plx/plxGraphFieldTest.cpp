@@ -1,4 +1,6 @@
 // Graph fields: lookups, key editing, bounds checks and the "2DGF" record.
+#include <vector>
+
 #include "plx/plxStreamFixture.h"
 #include "plx/particles/plxGraphField.h"
 #include "plx/particles/plxGraphTable.h"
@@ -224,4 +226,86 @@ TEST_F(GraphFieldTest, ATableHoldsTheRangesReadToItsOwn)
       EXPECT_FLOAT_EQ(70.0f, graph.getDataKeyValue(1));
    }
 }
+}
+
+namespace
+{
+// A version-2 record over a time range of 1 with the keys given.
+std::string recordOf(const std::vector<plxGraphField::DataKey>& keys)
+{
+   Bytes b;
+   b << plxHeaderId("2DGF") << U32(2) << 1.0f << 1.0f << 1.0f << 0.0f << 100.0f << 5.0f << U32(keys.size());
+   for (const plxGraphField::DataKey& key : keys)
+      b << key.time << key.value;
+   return b.str();
+}
+}
+
+TEST_F(GraphFieldTest, ReadsKeysInAnyOrderAsAddingThemInTurnWould)
+{
+   // A key at a time already held keeps the first time given (0 or -0) and
+   // the last value; keys past the range are dropped with their warning.
+   const std::vector<std::vector<plxGraphField::DataKey>> cases = {
+      {{0.0f, 1.0f}, {0.25f, 2.0f}, {0.5f, 3.0f}, {1.0f, 4.0f}},
+      {{1.0f, 4.0f}, {0.5f, 3.0f}, {0.25f, 2.0f}, {0.0f, 1.0f}},
+      {{0.5f, 1.0f}, {0.5f, 2.0f}, {-0.0f, 7.0f}, {0.5f, 3.0f}, {0.0f, 8.0f}},
+      {{-0.0f, 7.0f}, {0.0f, 8.0f}},
+      {{0.75f, 1.0f}, {-2.0f, 2.0f}, {3.0f, 9.0f}, {-1.0f, 3.0f}, {0.75f, 4.0f}},
+      {},
+   };
+   for (size_t c = 0; c < cases.size(); c++) {
+      plxGraphField added;
+      added.setBounds(1.0f, 0.0f, 100.0f, 5.0f);
+      for (const plxGraphField::DataKey& key : cases[c])
+         added.addDataKey(key.time, key.value);
+      plxGraphField read;
+      Reader in(recordOf(cases[c]));
+      ASSERT_TRUE(read.loadStream(in.stream, plxLoadContext{})) << c;
+      ASSERT_EQ(added.getDataKeyCount(), read.getDataKeyCount()) << c;
+      for (U32 k = 0; k < added.getDataKeyCount(); k++) {
+         const plxGraphField::DataKey want = added.getDataKeyNode(k), got = read.getDataKeyNode(k);
+         EXPECT_EQ(0, std::memcmp(&want, &got, sizeof(want))) << "case " << c << " key " << k;
+      }
+   }
+   EXPECT_TRUE(wasPrinted("plxGraphField::addDataKey() - Time is out of bounds! (time:3.000000)"));
+}
+
+TEST_F(GraphFieldTest, SavesNoMoreKeysThanAReadTakes)
+{
+   // The full graph comes from a record, which takes its keys at once:
+   // adding a million one by one grows the key list a few at a time, which
+   // under the sanitizers copies it on every step.
+   std::vector<U8> room(plxGraphField::kMaxStreamKeys * 8 + 64);
+   MemStream record(U32(room.size()), room.data());
+   // The layout of recordOf(), which holds no more than a few KB.
+   record.write(plxHeaderId("2DGF"));
+   record.write(U32(2));
+   for (F32 setting : {1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f})
+      record.write(setting);
+   record.write(U32(plxGraphField::kMaxStreamKeys - 1));
+   for (U32 i = 1; i < plxGraphField::kMaxStreamKeys; i++) {
+      record.write(F32(i) / F32(plxGraphField::kMaxStreamKeys));
+      record.write(1.0f);
+   }
+   plxGraphField g;
+   MemStream full(record.getPosition(), room.data());
+   ASSERT_TRUE(g.loadStream(full, plxLoadContext{}));
+   ASSERT_EQ(plxGraphField::kMaxStreamKeys, g.getDataKeyCount());
+
+   MemStream out(U32(room.size()), room.data());
+   ASSERT_TRUE(g.saveStream(out, 1, 0));
+   MemStream in(out.getPosition(), room.data());
+   plxGraphField back;
+   ASSERT_TRUE(back.loadStream(in, plxLoadContext{}));
+   EXPECT_EQ(plxGraphField::kMaxStreamKeys, back.getDataKeyCount());
+   EXPECT_EQ(g.getDataKeyNode(plxGraphField::kMaxStreamKeys - 1).time,
+             back.getDataKeyNode(plxGraphField::kMaxStreamKeys - 1).time);
+
+   // One more is refused, and nothing of it is written.
+   g.addDataKey(1.0f, 1.0f);
+   MemStream again(U32(room.size()), room.data());
+   EXPECT_FALSE(g.saveStream(again, 2, 0));
+   EXPECT_EQ(0u, again.getPosition());
+   EXPECT_TRUE(wasPrinted("plxGraphField::saveStream() - Cannot save a graph of 1048577 keys: a graph in a file "
+                          "holds at most 1048576 keys!"));
 }

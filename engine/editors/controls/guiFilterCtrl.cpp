@@ -138,19 +138,25 @@ void GuiFilterCtrl::onRender(Point2I offset, const RectI& updateRect)
    const RectI bounds(offset, mExtent);
    xglDrawRectFill(bounds, ColorI(255, 255, 255, 255));
    xglDrawRect(bounds, ColorI(0, 0, 0, 255));
-   const Point2I inner(offset.x + 2, offset.y + 2);
-   const S32 W = mExtent.x - 4;
-   const S32 H = mExtent.y - 4;
+   const Point2I inner = offset + Point2I(2, 2);
+   const S32 W = mSubSaturate(mExtent.x, 4);
+   const S32 H = mSubSaturate(mExtent.y, 4);
    const S32 n = S32(mFilter.size());
    if (W > 0 && H > 0 && n >= 2) {
-      xglDrawLine(Point2I(inner.x, inner.y + H), Point2I(inner.x + W, inner.y), ColorI(230, 230, 230, 255));
+      xglDrawLine(inner + Point2I(0, H), inner + Point2I(W, 0), ColorI(230, 230, 230, 255));
       glColor3f(0.4f, 0.4f, 0.4f);
       glBegin(GL_LINE_STRIP);
-      for (S32 i = 0; i < W; i++)
-         glVertex2i(inner.x + i, inner.y + S32((1.0f - evaluateFilter(F32(i) / F32(W))) * F32(H)));
+      // Only the columns being drawn (and one beyond each side, for the
+      // line into them): a script's extent may be far wider than a screen.
+      const S64 first = std::max<S64>(0, S64(updateRect.point.x) - inner.x - 1);
+      const S64 last = std::min<S64>(W, S64(updateRect.point.x) + updateRect.extent.x - inner.x + 1);
+      for (S64 i = first; i < last; i++)
+         glVertex2i(mClampToS32(inner.x + i),
+                    mClampToS32(inner.y + S64(mTruncToS32((1.0f - evaluateFilter(F32(i) / F32(W))) * F32(H)))));
       glEnd();
       for (S32 j = 0; j < n; j++) {
-         const Point2I at(offset.x + S32(F32(j) * F32(W) / F32(n - 1)), offset.y + S32(F32(H) - mFilter[j] * F32(H)));
+         const Point2I at = offset + Point2I(mTruncToS32(F32(j) * F32(W) / F32(n - 1)),
+                                             mTruncToS32(F32(H) - mFilter[j] * F32(H)));
          xglDrawRectFill(RectI(at.x, at.y, 5, 5), ColorI(255, 0, 0, 255));
       }
    }

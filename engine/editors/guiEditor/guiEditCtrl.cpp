@@ -842,14 +842,25 @@ void GuiEditorRuler::onRender(Point2I offset, const RectI& updateRect)
    xglDrawRectFill(updateRect, ColorI(255, 255, 255, 255));
    const Point2I s = scrollOffset();
    const ColorI black(0, 0, 0, 255);
-   auto tickStart = [](S32 p) { return p % 100 == 0 ? 1 : p % 20 == 0 ? 4 : 6; };
-   if (mExtent.x > mExtent.y) {
-      for (S32 p = -s.x; U32(s.x + p) < U32(mExtent.x); p++)
+   auto tickStart = [](S64 p) { return p % 100 == 0 ? 1 : p % 20 == 0 ? 4 : 6; };
+   // The ticks of the ruler's places 0 .. extent - 1, shifted by the scroll,
+   // drawn only where they are inside the area being drawn (a script's
+   // extent may be far wider than a screen).
+   auto ticks = [&](S32 scroll, S32 extent, S32 at, S32 updateFrom, S32 updateSize, auto draw) {
+      const S64 first = std::max<S64>(0, S64(updateFrom) - at);
+      const S64 end = std::min<S64>(extent, S64(updateFrom) + updateSize - at);
+      for (S64 place = first; place < end; place++) {
+         const S64 p = place - scroll;
          if (p % 10 == 0)
-            xglDrawLineXY(offset.x + s.x + p, offset.y + tickStart(p), offset.x + s.x + p, offset.y + 10, black);
-   } else {
-      for (S32 p = -s.y; U32(s.y + p) < U32(mExtent.y); p++)
-         if (p % 10 == 0)
-            xglDrawLineXY(offset.x + tickStart(p), offset.y + s.y + p, offset.x + 10, offset.y + s.y + p, black);
-   }
+            draw(mClampToS32(at + place), tickStart(p));
+      }
+   };
+   if (mExtent.x > mExtent.y)
+      ticks(s.x, mExtent.x, offset.x, updateRect.point.x, updateRect.extent.x, [&](S32 x, S32 start) {
+         xglDrawLineXY(x, mAddSaturate(offset.y, start), x, mAddSaturate(offset.y, 10), black);
+      });
+   else
+      ticks(s.y, mExtent.y, offset.y, updateRect.point.y, updateRect.extent.y, [&](S32 y, S32 start) {
+         xglDrawLineXY(mAddSaturate(offset.x, start), y, mAddSaturate(offset.x, 10), y, black);
+      });
 }

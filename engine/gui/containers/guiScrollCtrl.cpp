@@ -30,10 +30,10 @@ bool inside(const RectI& rect, const Point2I& p)
 /// thumb keeps the thumb at its start.
 S32 thumbEdge(S32 trackStart, S32 trackLength, S32 thumbLength, S32 scroll, S32 range)
 {
-   const S32 room = trackLength - thumbLength;
+   const S64 room = S64(trackLength) - thumbLength;
    if (room <= 0 || range <= 0)
       return trackStart;
-   return S32(S64(room) * scroll / range) + trackStart;
+   return mClampToS32(std::min<S64>(room, S32_MAX) * scroll / range + trackStart);
 }
 }
 
@@ -142,8 +142,8 @@ void GuiScrollCtrl::computeLayout()
    setUpdate();
 
    if (measureContent()) {
-      const S32 childRight = mChildPos.x + mChildExt.x;
-      const S32 childBottom = mChildPos.y + mChildExt.y;
+      const S32 childRight = mAddSaturate(mChildPos.x, mChildExt.x);
+      const S32 childBottom = mAddSaturate(mChildPos.y, mChildExt.y);
       if (mVBarShown)
          mContentExt.x -= mBarThickness;
       if (mHBarShown)
@@ -165,11 +165,12 @@ void GuiScrollCtrl::computeLayout()
 
       // The content never starts inside the area and never leaves a gap
       // after its end that scrolling back could fill.
-      auto correction = [](S32 contentPos, S32 contentExt, S32 childPos, S32 childEnd) {
+      // (In 64 bits: places and extents may lie at the range's ends.)
+      auto correction = [](S64 contentPos, S64 contentExt, S64 childPos, S64 childEnd) {
          if (childPos > contentPos)
-            return contentPos - childPos;
+            return mClampToS32(contentPos - childPos);
          if (contentPos + contentExt > childEnd)
-            return std::min(contentPos + contentExt - childEnd, contentPos - childPos);
+            return mClampToS32(std::min(contentPos + contentExt - childEnd, contentPos - childPos));
          return 0;
       };
       const S32 dx = correction(mContentPos.x, mContentExt.x, mChildPos.x, childRight);
@@ -200,13 +201,13 @@ void GuiScrollCtrl::layoutBarParts()
       mLeftArrowRect = RectI(b, h - t - b - 1, a, t);
       mRightArrowRect = RectI(w - a - (mVBarShown ? t : 0) - b, h - t - b - 1, a, t);
       const S32 left = mLeftArrowRect.point.x + mLeftArrowRect.extent.x;
-      mHTrackRect = RectI(left, mLeftArrowRect.point.y, mRightArrowRect.point.x - left, t);
+      mHTrackRect = RectI(left, mLeftArrowRect.point.y, mSubSaturate(mRightArrowRect.point.x, left), t);
    }
    if (mVBarShown) {
       mUpArrowRect = RectI(w - t - b, b, t, a);
       mDownArrowRect = RectI(w - t - b, h - a - (mHBarShown ? t + 1 : 0) - b, t, a);
       const S32 top = mUpArrowRect.point.y + mUpArrowRect.extent.y;
-      mVTrackRect = RectI(mUpArrowRect.point.x, top, t, mDownArrowRect.point.y - top);
+      mVTrackRect = RectI(mUpArrowRect.point.x, top, t, mSubSaturate(mDownArrowRect.point.y, top));
    }
 }
 
@@ -217,14 +218,16 @@ void GuiScrollCtrl::layoutThumbs()
       mHThumbLength = mUseConstantHeightThumb
                          ? mMinThumbLength
                          : std::max(mMinThumbLength, S32(S64(mContentExt.x) * track / mChildExt.x));
-      mHThumbPos = thumbEdge(mHTrackRect.point.x, track, mHThumbLength, mScrollPos.x, mChildExt.x - mContentExt.x);
+      mHThumbPos = thumbEdge(mHTrackRect.point.x, track, mHThumbLength, mScrollPos.x,
+                             mSubSaturate(mChildExt.x, mContentExt.x));
    }
    if (mVBarActive) {
       const S32 track = mVTrackRect.extent.y;
       mVThumbLength = mUseConstantHeightThumb
                          ? mMinThumbLength
                          : std::max(mMinThumbLength, S32(S64(mContentExt.y) * track / mChildExt.y));
-      mVThumbPos = thumbEdge(mVTrackRect.point.y, track, mVThumbLength, mScrollPos.y, mChildExt.y - mContentExt.y);
+      mVThumbPos = thumbEdge(mVTrackRect.point.y, track, mVThumbLength, mScrollPos.y,
+                             mSubSaturate(mChildExt.y, mContentExt.y));
    }
 }
 

@@ -230,6 +230,8 @@ void GuiStackControl::stackVertical(bool bottomToTop)
       }
       return;
    }
+   // Heights a script gave may add up past the 32-bit range: the pen stops
+   // at its end.
    S32 pen = 0;
    for (SimObject* object : children) {
       GuiControl* child = dynamic_cast<GuiControl*>(object);
@@ -237,7 +239,7 @@ void GuiStackControl::stackVertical(bool bottomToTop)
          continue;
       const S32 height = child->getExtent().y;
       child->resizeControl(Point2I(0, pen), Point2I(mExtent.x, height));
-      pen += height + mPadding;
+      pen = mClampToS32(S64(pen) + height + mPadding);
    }
    if (pen > mExtent.y)
       fitTo(Point2I(mExtent.x, pen));

@@ -91,8 +91,9 @@ void GuiBitmapCtrl::setValue(S32 x, S32 y)
 {
    if (mTextureHandle) {
       const Point2I size = bitmapSize();
-      x += size.x / 2;
-      y += size.y / 2;
+      // The offset comes from a script and may lie at the range's end.
+      x = mAddSaturate(x, size.x / 2);
+      y = mAddSaturate(y, size.y / 2);
    }
    // C++ remainders take the sign of the dividend.
    mStartPoint.set(x % 256, y % 256);

@@ -41,11 +41,12 @@ U32 normaliseModifier(U32 modifier)
 
 RectI unionOf(const RectI& a, const RectI& b)
 {
+   // Rectangles of controls a script placed may end past the 32-bit range.
    const S32 left = std::min(a.point.x, b.point.x);
    const S32 top = std::min(a.point.y, b.point.y);
-   const S32 right = std::max(a.point.x + a.extent.x, b.point.x + b.extent.x);
-   const S32 bottom = std::max(a.point.y + a.extent.y, b.point.y + b.extent.y);
-   return RectI(left, top, right - left, bottom - top);
+   const S32 right = std::max(a.endPoint().x, b.endPoint().x);
+   const S32 bottom = std::max(a.endPoint().y, b.endPoint().y);
+   return RectI(left, top, mSubSaturate(right, left), mSubSaturate(bottom, top));
 }
 }
 

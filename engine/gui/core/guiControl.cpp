@@ -70,10 +70,10 @@ void scaleRelative(S32& pos, S32& size, S32 oldParent, S32 newParent)
 {
    if (oldParent == 0)
       return;
-   const S32 newPos = S32(S64(newParent) * pos / oldParent);
-   const S32 newSize = S32(S64(newParent) * (S64(pos) + size) / oldParent) - newPos;
-   pos = newPos;
-   size = newSize;
+   const S64 newPos = S64(newParent) * pos / oldParent;
+   const S64 newEnd = S64(newParent) * (S64(pos) + size) / oldParent;
+   pos = mClampToS32(newPos);
+   size = mClampToS32(newEnd - newPos);
 }
 }
 
@@ -562,8 +562,7 @@ void GuiControl::setScriptValue(const char*) {}
 
 bool GuiControl::containsParentPoint(const Point2I& parentPoint)
 {
-   return parentPoint.x >= mPosition.x && parentPoint.x < mPosition.x + mExtent.x && parentPoint.y >= mPosition.y &&
-          parentPoint.y < mPosition.y + mExtent.y;
+   return RectI(mPosition, mExtent).pointInRect(parentPoint);
 }
 
 GuiControl* GuiControl::findHitControl(const Point2I& point, S32 initialLayer)
@@ -650,22 +649,23 @@ void GuiControl::parentResized(const Point2I& oldParentExtent, const Point2I& ne
 {
    Point2I pos = mPosition;
    Point2I ext = mExtent;
-   const S32 dx = newParentExtent.x - oldParentExtent.x;
-   const S32 dy = newParentExtent.y - oldParentExtent.y;
+   // Places and extents come from scripts: the sums stop at the range's ends.
+   const S32 dx = mSubSaturate(newParentExtent.x, oldParentExtent.x);
+   const S32 dy = mSubSaturate(newParentExtent.y, oldParentExtent.y);
 
    switch (mHorizSizing) {
-   case horizResizeWidth: ext.x += dx; break;
-   case horizResizeLeft: pos.x += dx; break;
+   case horizResizeWidth: ext.x = mAddSaturate(ext.x, dx); break;
+   case horizResizeLeft: pos.x = mAddSaturate(pos.x, dx); break;
    // An arithmetic shift: a child wider than its parent lands left of it,
    // rounded down.
-   case horizResizeCenter: pos.x = (newParentExtent.x - ext.x) >> 1; break;
+   case horizResizeCenter: pos.x = S32((S64(newParentExtent.x) - ext.x) >> 1); break;
    case horizResizeRelative: scaleRelative(pos.x, ext.x, oldParentExtent.x, newParentExtent.x); break;
    default: break;
    }
    switch (mVertSizing) {
-   case vertResizeHeight: ext.y += dy; break;
-   case vertResizeTop: pos.y += dy; break;
-   case vertResizeCenter: pos.y = (newParentExtent.y - ext.y) >> 1; break;
+   case vertResizeHeight: ext.y = mAddSaturate(ext.y, dy); break;
+   case vertResizeTop: pos.y = mAddSaturate(pos.y, dy); break;
+   case vertResizeCenter: pos.y = S32((S64(newParentExtent.y) - ext.y) >> 1); break;
    case vertResizeRelative: scaleRelative(pos.y, ext.y, oldParentExtent.y, newParentExtent.y); break;
    default: break;
    }

@@ -112,20 +112,20 @@ ConsoleMethod(GuiControl, getCenter, const char*, 2, 2, "")
 {
    const Point2I& pos = object->getPosition();
    const Point2I& ext = object->getExtent();
-   return pointText(Point2I(pos.x + ext.x / 2, pos.y + ext.y / 2));
+   return pointText(pos + Point2I(ext.x / 2, ext.y / 2));
 }
 
 ConsoleMethod(GuiControl, setCenter, void, 4, 4, "")
 {
    const Point2I& ext = object->getExtent();
-   object->moveTo(Point2I(Str::toInt(argv[2]) - ext.x / 2, Str::toInt(argv[3]) - ext.y / 2));
+   object->moveTo(Point2I(Str::toInt(argv[2]), Str::toInt(argv[3])) - Point2I(ext.x / 2, ext.y / 2));
 }
 
 ConsoleMethod(GuiControl, getGlobalCenter, const char*, 2, 2, "")
 {
    const Point2I at = object->localToGlobalCoord(Point2I(0, 0));
    const Point2I& ext = object->getExtent();
-   return pointText(Point2I(at.x + ext.x / 2, at.y + ext.y / 2));
+   return pointText(at + Point2I(ext.x / 2, ext.y / 2));
 }
 
 ConsoleMethod(GuiControl, getGlobalPosition, const char*, 2, 2, "")

@@ -5,9 +5,11 @@
 
 namespace
 {
-void line(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
+// Ends worked out in 64 bits and drawn inside the 32-bit range: a border's
+// rectangle may end past it.
+void line(S64 x1, S64 y1, S64 x2, S64 y2, const ColorI& color)
 {
-   xglDrawLineXY(x1, y1, x2, y2, color);
+   xglDrawLineXY(mClampToS32(x1), mClampToS32(y1), mClampToS32(x2), mClampToS32(y2), color);
 }
 
 /// A piece drawn unscaled.
@@ -63,8 +65,8 @@ void renderProfileBorder(const RectI& bounds, GuiControlProfile* profile)
 {
    if (!profile)
       return;
-   const S32 x = bounds.point.x, y = bounds.point.y;
-   const S32 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y;
+   const S64 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
    switch (profile->mBorder) {
    case 1: xglDrawRect(bounds, profile->mBorderColor); break;
    case 2:

@@ -102,9 +102,9 @@ void GuiSliderCtrl::onMouseDragged(const GuiEvent& event)
       return;
    F32 value = std::clamp(valueAt(event.mousePoint), std::min(mRange.x, mRange.y), std::max(mRange.x, mRange.y));
    if ((event.modifier & SI_SHIFT) && mTicks > 2) {
-      const F32 step = (mRange.y - mRange.x) / F32(mTicks + 1);
+      const F32 step = (mRange.y - mRange.x) / F32(S64(mTicks) + 1);
       if (step != 0.0f)
-         value = mRange.x + step * F32(S32((value - mRange.x) / step + 0.5f));
+         value = mRange.x + step * F32(mTruncToS32((value - mRange.x) / step + 0.5f));
    }
    Con::executefObject(this, 1, "onMouseDragged");
    setValue(value);
@@ -177,19 +177,24 @@ void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       xglDrawBitmapRegion(texture, Point2I(offset.x + mShiftPoint + mThumb.point.x, offset.y),
                           pieces[mMouseOver ? 4 : 3]);
    } else {
+      // Worked out in 64 bits: the place, the size and the tick count come
+      // from a script. There are never fewer than one gap between the ends,
+      // nor more than the track has pixels.
+      const S64 left = offset.x, top = offset.y;
+      const S64 gaps = std::clamp<S64>(S64(mTicks) + 1, 1, std::max<S64>(std::max(w, h), 1));
       if (w >= h) {
-         const S32 y = offset.y + (mDisplayValue ? mThumbSize.y / 2 : h / 2);
-         xglDrawLineXY(offset.x + 5, y, offset.x + 5 + w - 10, y, black);
-         for (S32 i = 0; i <= mTicks + 1; i++) {
-            const S32 x = offset.x + 5 + (w - 11) * i / (mTicks + 1);
-            xglDrawLineXY(x, y - 5, x, y + 5, black);
+         const S32 y = mClampToS32(top + (mDisplayValue ? mThumbSize.y / 2 : h / 2));
+         xglDrawLineXY(mClampToS32(left + 5), y, mClampToS32(left + 5 + w - 10), y, black);
+         for (S64 i = 0; i <= gaps; i++) {
+            const S32 x = mClampToS32(left + 5 + (S64(w) - 11) * i / gaps);
+            xglDrawLineXY(x, mSubSaturate(y, 5), x, mAddSaturate(y, 5), black);
          }
       } else {
-         const S32 x = offset.x + 5 + (w - 10) / 2;
-         xglDrawLineXY(x, offset.y, x, offset.y + h, black);
-         for (S32 i = 0; i <= mTicks + 1; i++) {
-            const S32 y = offset.y + (h - 1) * i / (mTicks + 1);
-            xglDrawLineXY(x - 5, y, x + 5, y, black);
+         const S32 x = mClampToS32(left + 5 + (S64(w) - 10) / 2);
+         xglDrawLineXY(x, offset.y, x, mClampToS32(top + h), black);
+         for (S64 i = 0; i <= gaps; i++) {
+            const S32 y = mClampToS32(top + (S64(h) - 1) * i / gaps);
+            xglDrawLineXY(mSubSaturate(x, 5), y, mAddSaturate(x, 5), y, black);
          }
          mDisplayValue = false;
       }

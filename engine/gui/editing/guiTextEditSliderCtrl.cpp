@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gui/core/guiCanvas.h"
@@ -187,23 +188,31 @@ void GuiTextEditSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
    GuiControlProfile* profile = mProfile;
    if (!profile)
       return;
-   const S32 left = offset.x + mExtent.x - kArrowBoxWidth;
-   const S32 right = offset.x + mExtent.x - 1;
-   const S32 top = offset.y + 1;
-   const S32 bottom = offset.y + mExtent.y - 1;
-   const S32 middle = (top + bottom) / 2;
-   const S32 centre = left + kArrowBoxWidth / 2;
+   // Worked out in 64 bits: the place and extent come from a script.
+   const S64 end = S64(offset.x) + mExtent.x;
+   const S32 left = mClampToS32(end - kArrowBoxWidth);
+   const S32 right = mClampToS32(end - 1);
+   const S32 top = mAddSaturate(offset.y, 1);
+   const S32 bottom = mClampToS32(S64(offset.y) + mExtent.y - 1);
+   const S32 middle = S32((S64(top) + bottom) / 2);
+   const S32 centre = mAddSaturate(left, kArrowBoxWidth / 2);
    xglDrawRectFillCorners(Point2I(left, top), Point2I(right, bottom), profile->mFillColor);
    xglDrawLineXY(left, top, left, bottom, profile->fontColor());
    xglDrawLineXY(left, middle, right, middle, profile->fontColor());
 
    auto triangle = [&](S32 apexY, S32 baseY) {
-      // Rows between the apex and the base, each a little wider.
-      const S32 rows = std::abs(baseY - apexY);
-      const S32 step = baseY > apexY ? 1 : -1;
-      for (S32 i = 0; i <= rows; i++) {
-         const S32 half = rows ? 4 * i / rows : 0;
-         xglDrawLineXY(centre - half, apexY + i * step, centre + half, apexY + i * step, ColorI(0, 0, 0, 255));
+      // Rows between the apex and the base, each a little wider; only the
+      // rows inside the area being drawn (a script's extent may be far
+      // taller than a screen).
+      const S64 rows = std::abs(S64(baseY) - apexY);
+      const S64 step = baseY > apexY ? 1 : -1;
+      const S64 low = updateRect.point.y, high = S64(updateRect.point.y) + updateRect.extent.y;
+      const S64 fromRow = step > 0 ? low - apexY : apexY - high + 1;
+      const S64 toRow = step > 0 ? high - 1 - apexY : apexY - low;
+      for (S64 i = std::max<S64>(0, fromRow); i <= std::min(rows, toRow); i++) {
+         const S32 half = rows ? S32(4 * i / rows) : 0;
+         const S32 y = S32(apexY + i * step);
+         xglDrawLineXY(mSubSaturate(centre, half), y, mAddSaturate(centre, half), y, ColorI(0, 0, 0, 255));
       }
    };
    if (mTextAreaHit == ArrowUp)

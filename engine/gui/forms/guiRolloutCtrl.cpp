@@ -64,10 +64,12 @@ void GuiRolloutCtrl::measureRollout()
    else
       mHeaderRect = RectI(0, 0, mExtent.x, 20);
    GuiControl* child = content();
-   const S32 contentHeight = child ? child->getExtent().y + 2 * mMargin.y : mDefaultHeight;
-   mOpenRect = RectI(0, 0, mExtent.x, frameHeight + contentHeight);
-   mContentRect = RectI(mMargin.x, mHeaderRect.extent.y + mMargin.y, mExtent.x - 2 * mMargin.x,
-                        child ? child->getExtent().y : mDefaultHeight);
+   // Sizes a script gave may lie at the range's ends: the sums stop there.
+   const S32 contentHeight =
+      child ? mClampToS32(S64(child->getExtent().y) + 2 * S64(mMargin.y)) : mDefaultHeight;
+   mOpenRect = RectI(0, 0, mExtent.x, mAddSaturate(frameHeight, contentHeight));
+   mContentRect = RectI(mMargin.x, mAddSaturate(mHeaderRect.extent.y, mMargin.y),
+                        mClampToS32(S64(mExtent.x) - 2 * S64(mMargin.x)), child ? child->getExtent().y : mDefaultHeight);
 }
 
 void GuiRolloutCtrl::sizeToContents()

@@ -1,5 +1,7 @@
 #include "gui/game/guiChunkedBitmapCtrl.h"
 
+#include <algorithm>
+
 #include "script/consoleTypes.h"
 #include "xgl/dgl.h"
 
@@ -86,12 +88,19 @@ void GuiChunkedBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
    if (!mTile)
       renderRegion(offset, mExtent);
    else {
-      const S32 w = S32(picture->width), h = S32(picture->height);
-      // A picture without size would never step forward.
-      if (w > 0 && h > 0)
-         for (S32 y = 0; y < mExtent.y; y += h)
-            for (S32 x = 0; x < mExtent.x; x += w)
-               renderRegion(Point2I(offset.x + x, offset.y + y), Point2I(w, h));
+      const S64 w = S64(picture->width), h = S64(picture->height);
+      // A picture without size would never step forward. Only the tiles
+      // inside the area being drawn are drawn: a script's extent may be far
+      // larger than a screen.
+      if (w > 0 && h > 0) {
+         const S64 firstX = std::max<S64>(0, (S64(updateRect.point.x) - offset.x) / w * w);
+         const S64 firstY = std::max<S64>(0, (S64(updateRect.point.y) - offset.y) / h * h);
+         const S64 endX = std::min<S64>(mExtent.x, S64(updateRect.point.x) + updateRect.extent.x - offset.x);
+         const S64 endY = std::min<S64>(mExtent.y, S64(updateRect.point.y) + updateRect.extent.y - offset.y);
+         for (S64 y = firstY; y < endY; y += h)
+            for (S64 x = firstX; x < endX; x += w)
+               renderRegion(Point2I(mClampToS32(offset.x + x), mClampToS32(offset.y + y)), Point2I(S32(w), S32(h)));
+      }
    }
    renderChildControls(offset, updateRect);
 }

@@ -203,6 +203,13 @@ bool plxSceneGraph::saveScene(const char* fileName)
    char expanded[1024];
    if (!Con::expandScriptFilename(expanded, sizeof(expanded), fileName))
       Str::format(expanded, sizeof(expanded), "%s", fileName);
+   {
+      Vector<plxSceneObject*> objects;
+      getSceneObjects(objects);
+      for (plxSceneObject* object : objects)
+         if (!object->getIsChild() && !object->fitsStream("plxSceneGraph::saveScene()"))
+            return false;
+   }
    // Scene files go where every script-named file goes: inside the game's folders.
    FileStream file;
    if (!ScriptFiles::openForWrite(file, fileName)) {

@@ -364,6 +364,11 @@ public:
    /// kinds write this record first and their own after it.
    virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
    virtual bool loadStream(Stream& stream, const plxLoadContext& context);
+   /// False, after a warning naming `who` (the save that asks) and the
+   /// limit, when the object holds more than its record can and a read
+   /// would refuse: the file savers ask before they open the file, so the
+   /// old file stays as it was.
+   virtual bool fitsStream(const char* who) const { return true; }
    /// Makes this object a copy of `source` (of the same class, in a scene).
    virtual bool copy(plxSceneObject* source, bool copyDynamicFields);
    /// A new registered object of this class as a copy of this one.

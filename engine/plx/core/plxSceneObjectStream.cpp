@@ -404,6 +404,8 @@ bool plxSceneObject::saveCopy(const char* fileName)
       Con::warnf("plxSceneObject::saveCopy() - Cannot Save a Copy; not in a scene!");
       return false;
    }
+   if (!fitsStream("plxSceneObject::saveCopy()"))
+      return false;
    char expanded[1024];
    if (!Con::expandScriptFilename(expanded, sizeof(expanded), fileName))
       Str::format(expanded, sizeof(expanded), "%s", fileName);

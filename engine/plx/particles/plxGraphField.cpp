@@ -1,5 +1,8 @@
 #include "plx/particles/plxGraphField.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/log.h"
 #include "plx/util/plxMath.h"
 
@@ -50,27 +53,57 @@ void plxGraphField::holdBounds(F32 maxTime, F32 minValue, F32 maxValue)
       return;
    const Vector<DataKey> keys = mDataKeys;
    setBounds(mMaxTime < maxTime ? mMaxTime : maxTime, low, high, mDefaultValue);
-   for (const DataKey& key : keys)
-      addDataKey(key.time, key.value);
+   addDataKeys(keys);
+}
+
+U32 plxGraphField::keyIndexFor(F32 time) const
+{
+   // Keys are in time order, so the place is found by halving: graphs built
+   // by script or read from a file may hold many thousands of keys.
+   return U32(std::lower_bound(mDataKeys.begin(), mDataKeys.end(), time,
+                               [](const DataKey& key, F32 t) { return key.time < t; }) -
+              mDataKeys.begin());
 }
 
 S32 plxGraphField::addDataKey(F32 time, F32 value)
 {
-   if (time > mMaxTime) {
+   // A time that is no finite number has no place in the order, and a file
+   // could not hold it.
+   if (time > mMaxTime || !plxMath::isFinite(time)) {
       Con::warnf("plxGraphField::addDataKey() - Time is out of bounds! (time:%f)", time);
       return -1;
    }
-   U32 index = 0;
-   for (; index < mDataKeys.size(); index++) {
-      if (mDataKeys[index].time == time) {
-         mDataKeys[index].value = value;
-         return S32(index);
-      }
-      if (mDataKeys[index].time > time)
-         break;
+   const U32 index = keyIndexFor(time);
+   if (index < mDataKeys.size() && mDataKeys[index].time == time) {
+      mDataKeys[index].value = value;
+      return S32(index);
    }
    mDataKeys.insert(index, DataKey{time, value});
    return S32(index);
+}
+
+void plxGraphField::addDataKeys(const Vector<DataKey>& keys)
+{
+   // The same keys as addDataKey one after another would leave, found by
+   // sorting rather than by an insertion each: a key at a time already held
+   // keeps that key's time and takes the value added last.
+   std::vector<DataKey> all(mDataKeys.begin(), mDataKeys.end());
+   all.reserve(all.size() + keys.size());
+   for (const DataKey& key : keys) {
+      if (key.time > mMaxTime)
+         Con::warnf("plxGraphField::addDataKey() - Time is out of bounds! (time:%f)", key.time);
+      else
+         all.push_back(key);
+   }
+   std::stable_sort(all.begin(), all.end(), [](const DataKey& a, const DataKey& b) { return a.time < b.time; });
+   mDataKeys.clear();
+   mDataKeys.reserve(U32(all.size()));
+   for (const DataKey& key : all) {
+      if (mDataKeys.size() && mDataKeys.last().time == key.time)
+         mDataKeys.last().value = key.value;
+      else
+         mDataKeys.push_back(key);
+   }
 }
 
 bool plxGraphField::removeDataKey(U32 index)
@@ -145,9 +178,7 @@ F32 plxGraphField::getGraphValue(F32 time) const
    if (last.time <= t)
       return last.value * mValueScale;
 
-   U32 i = 0;
-   while (mDataKeys[i].time < t)
-      i++;
+   const U32 i = keyIndexFor(t);
    F32 value;
    if (plxMath::isNearEqual(mDataKeys[i].time, t) || i == 0) {
       value = mDataKeys[i].value;
@@ -228,6 +259,9 @@ const plxVersionTable<plxGraphField>& plxGraphField::streamVersionTable()
 
 bool plxGraphField::saveStream(Stream& stream, U32 key, S32 id)
 {
+   // More keys than a read takes would make a record the engine refuses.
+   if (!fitsStream("plxGraphField::saveStream()", nullptr))
+      return false;
    if (!plxStreamHeader::claimKey(mSerialiseKey, key))
       return true;
    return streamVersionTable().save(*this, stream, key, id);
@@ -261,6 +295,8 @@ bool plxGraphField::loadBody(plxGraphField& o, Stream& s, bool hasValueScale)
    o.setBounds(maxTime, minValue, maxValue, defaultValue);
    o.mTimeRepeat = timeRepeat;
    o.mValueScale = valueScale;
+   Vector<DataKey> keys;
+   keys.reserve(count);
    for (U32 i = 0; i < count; i++) {
       F32 time, value;
       if (!s.read(&time) || !s.read(&value))
@@ -268,9 +304,23 @@ bool plxGraphField::loadBody(plxGraphField& o, Stream& s, bool hasValueScale)
       // An unordered key would break every lookup after it.
       if (!plxMath::isFinite(time))
          return false;
-      o.addDataKey(time, value);
+      keys.push_back(DataKey{time, value});
    }
+   o.addDataKeys(keys);
    return true;
+}
+
+bool plxGraphField::fitsStream(const char* who, const char* name) const
+{
+   if (mDataKeys.size() <= kMaxStreamKeys)
+      return true;
+   if (name)
+      Con::warnf("%s - Cannot save graph '%s' of %u keys: a graph in a file holds at most %u keys!", who, name,
+                 mDataKeys.size(), kMaxStreamKeys);
+   else
+      Con::warnf("%s - Cannot save a graph of %u keys: a graph in a file holds at most %u keys!", who,
+                 mDataKeys.size(), kMaxStreamKeys);
+   return false;
 }
 
 bool plxGraphField::saveVersion2(plxGraphField& o, Stream& s, U32, S32)

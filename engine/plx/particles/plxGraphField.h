@@ -16,9 +16,10 @@ public:
       F32 value;
    };
 
-   /// Keys read from a file beyond this many fail the read: a count taken
-   /// from outside input never sizes the work.
-   static constexpr U32 kMaxStreamKeys = 4096;
+   /// The most keys a graph's record holds: a read refuses more, so a count
+   /// taken from outside input never sizes the work, and a save refuses a
+   /// graph that has more rather than write what no read takes.
+   static constexpr U32 kMaxStreamKeys = 1u << 20;
 
    plxGraphField();
    virtual ~plxGraphField() = default;
@@ -31,8 +32,12 @@ public:
    /// keys that still lie in the time range. Ranges already within change
    /// nothing.
    void holdBounds(F32 maxTime, F32 minValue, F32 maxValue);
-   /// The index the key now has, or -1 when the time lies past the range.
+   /// The index the key now has, or -1 when the time lies past the range
+   /// or is no finite number.
    S32 addDataKey(F32 time, F32 value);
+   /// As addDataKey for each key in turn (warnings included), in a time
+   /// that grows with n log n however the keys are ordered.
+   void addDataKeys(const Vector<DataKey>& keys);
    bool removeDataKey(U32 index);
    void clearDataKeys();
    bool setDataKeyValue(U32 index, F32 value);
@@ -42,6 +47,10 @@ public:
    U32 getDataKeyCount() const { return mDataKeys.size(); }
 
    F32 getGraphValue(F32 time) const;
+
+   /// False, after a warning naming `who` and the graph's `name` (which may
+   /// be null), when the graph has more keys than a record holds.
+   bool fitsStream(const char* who, const char* name) const;
 
    bool setTimeRepeat(F32 timeRepeat);
    bool setValueScale(F32 valueScale);
@@ -73,6 +82,8 @@ private:
    static bool loadBody(plxGraphField& o, Stream& s, bool hasValueScale);
    static const plxVersionTable<plxGraphField>& streamVersionTable();
    static F32 finish(const plxGraphField& base, F32 value, bool wrap, F32 wrapLimit);
+   /// The index of the first key at or after `time`.
+   U32 keyIndexFor(F32 time) const;
 
    Vector<DataKey> mDataKeys;
    F32 mValueScale = 1.0f;

@@ -69,9 +69,19 @@ plxGraphField* plxGraphTable::selected(const char* operation) const
    return mSelected;
 }
 
+bool plxGraphTable::fitsStream(const char* who) const
+{
+   for (U32 i = 0; i < mCount; i++)
+      if (!mGraphs[i].fitsStream(who, mBounds[i].name))
+         return false;
+   return true;
+}
+
 bool plxGraphTable::write(Stream& stream, U32 serialiseKey)
 {
-   if (!stream.write(mCount))
+   char who[64];
+   Str::format(who, sizeof(who), "%s::saveStream()", mClassName);
+   if (!fitsStream(who) || !stream.write(mCount))
       return false;
    for (U32 i = 0; i < mCount; i++)
       if (!stream.writeString(mBounds[i].name) || !mGraphs[i].saveStream(stream, serialiseKey, 0))

@@ -33,7 +33,11 @@ public:
    /// The selected graph, or null after warning "<class>::<operation>() - No Graph Selected!".
    plxGraphField* selected(const char* operation) const;
 
-   /// The graphs, each as its name and its "2DGF" record, then the selection.
+   /// False, after a warning naming `who` (the save that asks) and the
+   /// graph, when a graph has more keys than its record holds.
+   bool fitsStream(const char* who) const;
+   /// The graphs, each as its name and its "2DGF" record, then the selection;
+   /// nothing when a graph does not fit its record.
    bool write(Stream& stream, U32 serialiseKey);
    /// Refuses unknown names, failed graphs and more graphs than the table
    /// holds. A graph's ranges are held within its built-in ones: a file

@@ -472,6 +472,8 @@ bool plxParticleEffect::saveEffect(const char* file)
       Con::warnf("plxParticleEffect::saveEffect() - Cannot Save-Effect; not in a scene!");
       return false;
    }
+   if (!fitsStream("plxParticleEffect::saveEffect()"))
+      return false;
    char path[1024];
    expandName(path, file);
    FileStream stream;
@@ -520,14 +522,39 @@ bool plxParticleEffect::loadStream(Stream& stream, const plxLoadContext& context
    return loadStreamOrKeep(stream, context, [&] { return streamVersionTable().load(*this, stream, context); });
 }
 
+bool plxParticleEffect::fitsStream(const char* who) const
+{
+   U32 live = 0;
+   for (const EmitterEntry& entry : mEmitters)
+      if (lookUp(entry))
+         live++;
+   if (live > kMaxStreamEmitters) {
+      Con::warnf("%s - Cannot save %u emitters: an effect file holds at most %u emitters!", who, live,
+                 kMaxStreamEmitters);
+      return false;
+   }
+   if (!mGraphTable.fitsStream(who))
+      return false;
+   for (const EmitterEntry& entry : mEmitters)
+      if (plxParticleEmitter* emitter = lookUp(entry))
+         if (!emitter->fitsStream(who))
+            return false;
+   return true;
+}
+
 bool plxParticleEffect::saveVersion2(plxParticleEffect& o, Stream& s, U32 key, S32)
 {
-   if (!o.mGraphTable.write(s, key) || !s.write(o.mUseEffectCollisions))
-      return false;
    Vector<plxParticleEmitter*> live;
    for (const EmitterEntry& entry : o.mEmitters)
       if (plxParticleEmitter* emitter = o.lookUp(entry))
          live.push_back(emitter);
+   if (live.size() > kMaxStreamEmitters) {
+      Con::warnf("plxParticleEffect::saveStream() - Cannot save %u emitters: an effect file holds at most %u emitters!",
+                 live.size(), kMaxStreamEmitters);
+      return false;
+   }
+   if (!o.mGraphTable.write(s, key) || !s.write(o.mUseEffectCollisions))
+      return false;
    // The count matches the records that follow, so a reader never runs short.
    if (!s.write(U32(live.size())))
       return false;

@@ -21,8 +21,10 @@ public:
       EmissionArcBase, EmissionArcVar,
       GraphCount
    };
-   /// Emitters read from a file beyond this many fail the read: each is a Sim object.
-   static constexpr U32 kMaxStreamEmitters = 256;
+   /// The most emitters an effect's record holds: each is a Sim object of
+   /// several KB made from as little as a hundred bytes of a file, so a read
+   /// refuses more, and a save refuses an effect that has more.
+   static constexpr U32 kMaxStreamEmitters = 4096;
 
    plxParticleEffect();
    ~plxParticleEffect() override;
@@ -36,6 +38,7 @@ public:
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;
+   bool fitsStream(const char* who) const override;
 
    bool playEffect(bool resetParticles);
    void stopEffect(bool waitForParticles, bool killEffect);

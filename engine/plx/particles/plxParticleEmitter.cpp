@@ -268,6 +268,8 @@ bool plxParticleEmitter::saveEmitter(const char* file)
       Con::warnf("plxParticleEmitter::saveEmitter() - The emitter is not part of a Scene!");
       return false;
    }
+   if (!fitsStream("plxParticleEmitter::saveEmitter()"))
+      return false;
    char path[1024];
    if (!Con::expandScriptFilename(path, sizeof(path), file)) {
       Str::copyN(path, file, sizeof(path) - 1);

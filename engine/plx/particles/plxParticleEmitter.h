@@ -64,6 +64,9 @@ public:
 
    virtual bool loadStream(Stream& stream, const plxLoadContext& context);
    virtual bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID);
+   /// False, after a warning naming `who`, when a graph has more keys than
+   /// its record holds.
+   bool fitsStream(const char* who) const { return mGraphTable.fitsStream(who); }
 
    // Driven by the effect.
    void play(bool resetParticles);

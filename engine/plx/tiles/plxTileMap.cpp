@@ -309,6 +309,8 @@ bool plxTileMap::saveTileMap(const char* path)
       Con::warnf("plxTileMap::saveTileMap() - Cannot Save without SceneGraph!");
       return false;
    }
+   if (!fitsStream("plxTileMap::saveTileMap()"))
+      return false;
    return plxSaveTileFile(*this, *scene, path,
                           {"plxTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.",
                            "plxTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save."});
@@ -381,9 +383,18 @@ bool plxTileMap::loadStream(Stream& stream, const plxLoadContext& context)
    return Parent::loadStream(stream, context) && streamVersionTable().load(*this, stream, context);
 }
 
+bool plxTileMap::fitsStream(const char* who) const
+{
+   if (tileLayers.size() <= kMaxStreamLayers)
+      return true;
+   Con::warnf("%s - Cannot save %u tile layers: a tile map file holds at most %u layers!", who, tileLayers.size(),
+              kMaxStreamLayers);
+   return false;
+}
+
 bool plxTileMap::saveVersion2(plxTileMap& o, Stream& s, U32 key, S32 id)
 {
-   if (!s.write(U32(o.tileLayers.size())))
+   if (!o.fitsStream("plxTileMap::saveStream()") || !s.write(U32(o.tileLayers.size())))
       return false;
    for (plxTileLayer* layer : o.tileLayers)
       if (!layer->saveStream(s, key, id))
@@ -401,7 +412,7 @@ bool plxTileMap::loadVersion2(plxTileMap& o, Stream& s, const plxLoadContext& co
    // an absurd number of objects.
    // Every layer record holds at least its object's serialise ID and two
    // headers, its own and its base's.
-   if (count > 4096 || !s.canHold(count, 4 + 8 + 8))
+   if (count > kMaxStreamLayers || !s.canHold(count, 4 + 8 + 8))
       return false;
    plxSceneGraph* scene = o.getSceneGraph();
    for (U32 i = 0; i < count; i++) {

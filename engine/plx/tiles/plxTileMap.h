@@ -49,8 +49,13 @@ public:
    void onRemove() override;
    void onDeleteNotify(SimObject* object) override;
    void integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   /// The most layers a map's record holds: each is a scene object, so a
+   /// read refuses more, and a save refuses a map that has more.
+   static constexpr U32 kMaxStreamLayers = 4096;
+
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;
+   bool fitsStream(const char* who) const override;
 
    // Node services for the layers.
    cStaticTileNode* createStaticTileNode();

@@ -1,0 +1,136 @@
+// Positions and extents come from scripts and may lie anywhere in the
+// 32-bit range: every control placed and sized at the range's far ends, on
+// its own and inside a parent that lies far out too, wakes, draws, takes a
+// resize, a move and a hit test, and reports where it lies, without a sum
+// running past the range (the sanitized build stops at the first such sum)
+// and without work that grows with its size rather than the screen's.
+
+exec("gui/support/guiCheck.cs");
+
+$FarPlaces::classes =
+   "GuiControl GuiArrayCtrl GuiAutoScrollCtrl GuiBackgroundCtrl GuiBitmapBorderCtrl GuiBitmapButtonCtrl " @
+   "GuiBitmapButtonTextCtrl GuiBitmapCtrl GuiBorderButtonCtrl GuiBubbleTextCtrl GuiButtonBaseCtrl GuiButtonCtrl " @
+   "GuiCheckBoxCtrl GuiChunkedBitmapCtrl GuiColorPickerCtrl GuiConsole GuiConsoleEditCtrl GuiConsoleTextCtrl " @
+   "GuiControlArrayControl GuiControlListPopUp GuiDirectoryFileListCtrl GuiDirectoryTreeCtrl " @
+   "GuiDragAndDropControl GuiDynamicCtrlArrayControl GuiEditCtrl GuiEditorRuler GuiEffectCanvas " @
+   "GuiFadeinBitmapCtrl GuiFilterCtrl GuiFormCtrl GuiFrameSetCtrl GuiGraphCtrl GuiIconButtonCtrl " @
+   "GuiInputCtrl GuiInspector GuiListBoxCtrl GuiMLTextCtrl GuiMLTextEditCtrl GuiMenuBar GuiMessageVectorCtrl " @
+   "GuiMouseEventCtrl GuiPaneControl GuiParticleGraphCtrl GuiPopUpMenuCtrl GuiPopUpMenuCtrlEx GuiProgressCtrl " @
+   "GuiRadioCtrl GuiRolloutCtrl GuiScriptNotifyCtrl GuiScrollCtrl GuiSeparatorCtrl GuiSliderCtrl " @
+   "GuiStackControl GuiTabBookCtrl GuiTabPageCtrl GuiTextCtrl GuiTextEditCtrl GuiTextEditSliderCtrl " @
+   "GuiTextListCtrl GuiTheoraCtrl GuiTickCtrl GuiToolboxButtonCtrl GuiTreeViewCtrl GuiVectorFieldCtrl " @
+   "GuiWindowCtrl plxSceneWindow LevelBuilderSceneWindow";
+
+// Position x y, extent x y: the far corners of the range, and a control
+// that ends just past the largest position.
+$FarPlaces::places = "2147483000 2147483000 1000 1000" TAB "2147483647 2147483647 2147483647 2147483647" TAB
+                     "-2147483648 -2147483648 2147483647 2147483647" TAB "-2147483648 -2147483648 1 1" TAB
+                     "0 0 2147483647 2147483647";
+
+// Methods that take a place from a script, called on every control that
+// has them.
+$FarPlaces::calls = "setScrollPosition(2147483647, 2147483647)" TAB "setScrollPosition(-2147483648, -2147483648)" TAB
+                    "setSelectorPos(\"2147483647 2147483647\")" TAB "setSelectorPos(\"-2147483648 -2147483648\")" TAB
+                    "setColumnOffset(0, 2147483647)" TAB "setRowOffset(0, -2147483648)" TAB
+                    "setCursorPos(2147483647)" TAB "scrollVisible(2147483647)";
+
+function farPlacesTest()
+{
+   if (!guiOpenCanvas("far places")) {
+      check("the canvas opens", false);
+      checkDone();
+      return;
+   }
+   new GuiControlProfile(FarProfile) { opaque = true; fillColor = "0 0 0"; border = true; modal = true; };
+   new GuiControl(FarScreen) { profile = FarProfile; extent = "800 600"; };
+   Canvas.setContent(FarScreen);
+   %made = 0;
+   for (%i = 0; %i < getWordCount($FarPlaces::classes); %i++) {
+      %class = getWord($FarPlaces::classes, %i);
+      %control = eval("return new " @ %class @ "() { profile = FarProfile; };");
+      if (!isObject(%control) || !%control.isMemberOfClass("GuiControl")) {
+         check(%class @ " is made", false);
+         continue;
+      }
+      %made++;
+      // The same kind inside it, so that its place adds to its parent's.
+      %inner = eval("return new " @ %class @ "() { profile = FarProfile; };");
+      %control.addGuiControl(%inner);
+      FarScreen.add(%control);
+      // (A kind that cannot wake without a picture goes at once.)
+      if (!isObject(%control))
+         continue;
+      for (%p = 0; %p < getFieldCount($FarPlaces::places); %p++) {
+         %place = getField($FarPlaces::places, %p);
+         %control.resize(getWord(%place, 0), getWord(%place, 1), getWord(%place, 2), getWord(%place, 3));
+         %inner.resize(getWord(%place, 0), getWord(%place, 1), getWord(%place, 2), getWord(%place, 3));
+         %inner.getGlobalPosition();
+         %inner.getGlobalCenter();
+         %inner.pointInControl(getWord(%place, 0), getWord(%place, 1));
+         Canvas.repaint();
+         %inner.setCenter(getWord(%place, 0), getWord(%place, 1));
+         %inner.setPositionGlobal(getWord(%place, 0), getWord(%place, 1));
+         %control.getCenter();
+         $FarPlaces::target = %control;
+         for (%c = 0; %c < getFieldCount($FarPlaces::calls); %c++) {
+            %call = getField($FarPlaces::calls, %c);
+            if (%control.isMethod(getSubStr(%call, 0, strstr(%call, "("))))
+               eval("$FarPlaces::target." @ %call @ ";");
+         }
+         Canvas.repaint();
+      }
+      %control.delete();
+   }
+   checkEq("every control kind was placed", %made, getWordCount($FarPlaces::classes));
+
+   // A slider's tick count comes from a script too: none, or more than
+   // its track has pixels.
+   %slider = new GuiSliderCtrl() { profile = FarProfile; extent = "200 20"; };
+   FarScreen.add(%slider);
+   for (%t = 0; %t < 3; %t++) {
+      %slider.ticks = getWord("-1 -2147483648 2147483647", %t);
+      Canvas.repaint();
+   }
+   %slider.delete();
+
+   // A bitmap's offset is taken from the far ends of the range too.
+   %picture = new GuiBitmapCtrl() { profile = FarProfile; bitmap = "gui/images/quadrants.png"; wrap = true;
+                                    extent = "64 64"; };
+   FarScreen.add(%picture);
+   %picture.setValue(2147483647, 2147483647);
+   Canvas.repaint();
+   %picture.setValue(-2147483648, -2147483648);
+   Canvas.repaint();
+   %picture.delete();
+
+   // Then each kind under the pointer (gui/journals/farPlacesInput.txt).
+   Canvas.showCursor();
+   $FarPlaces::next = 0;
+   playJournal("gui/journals/farPlacesInput.jrn");
+}
+
+// The next kind over the window, its origin far out at the negative end:
+// the points under the pointer lie near the positive end inside it.
+function farNext()
+{
+   if (isObject($FarPlaces::current))
+      $FarPlaces::current.delete();
+   if ($FarPlaces::next >= getWordCount($FarPlaces::classes))
+      return;
+   %class = getWord($FarPlaces::classes, $FarPlaces::next);
+   $FarPlaces::next++;
+   %control = eval("return new " @ %class @ "() { profile = FarProfile; };");
+   %control.addGuiControl(eval("return new " @ %class @ "() { profile = FarProfile; };"));
+   FarScreen.add(%control);
+   if (isObject(%control))
+      %control.resize(-2147483000, -2147483000, 2147483647, 2147483647);
+   $FarPlaces::current = %control;
+}
+
+function farInputDone()
+{
+   checkEq("every kind was under the pointer", $FarPlaces::next, getWordCount($FarPlaces::classes));
+   checkDone();
+}
+
+farPlacesTest();
