@@ -1795,7 +1795,7 @@ L_FieldAppendBegin: {
    const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
    r->curObject = object;
    r->curField = name;
-   gFieldIndex[0] = 0;
+   gFieldIndex.clear();
    ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr;
    sAppendField = value && value->holdsText() ? value : nullptr;
    if (sAppendField) {
