@@ -388,6 +388,17 @@ void SimObject::processDeleteNotifies()
 // --------------------------------------------------------------------------
 // Fields by name
 // --------------------------------------------------------------------------
+namespace
+{
+/// The name of the dynamic field that keeps element `index` of a field: the
+/// two joined, cut to what the buffer holds.
+const char* elementName(char (&buffer)[256], InternedString fieldName, const char* index)
+{
+   Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
+   return buffer;
+}
+}
+
 const char* SimObject::getDataField(InternedString fieldName, const char* index)
 {
    AbstractClassRep* rep = getClassRep();
@@ -399,8 +410,7 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
       InternedString name = fieldName;
       if (index) {
          char buffer[256];
-         Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
-         name = StringTable->lookup(buffer, false);
+         name = StringTable->lookup(elementName(buffer, fieldName, index), false);
          if (!name)
             return "";
       }
@@ -470,6 +480,21 @@ DynamicFieldTable::Entry* SimObject::findFieldAfresh(InternedString fieldName, O
              : nullptr;
 }
 
+DynamicFieldTable::Entry* SimObject::findElementField(InternedString fieldName, const char* index,
+                                                     ObjectModel::FieldSite& site)
+{
+   // The site knows whether the class declares the field, whose elements
+   // it keeps itself, as for the field without an index.
+   if (site.classRep != mClassRep || site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)))
+      findFieldAfresh(fieldName, site);
+   if (site.kind != ObjectModel::FieldSite::Dynamic || !mFieldDictionary)
+      return nullptr;
+   char buffer[256];
+   // (A name never interned is no field's.)
+   InternedString name = StringTable->lookup(elementName(buffer, fieldName, index), false);
+   return name ? mFieldDictionary->findEntry(name) : nullptr;
+}
+
 void SimObject::setDataField(InternedString fieldName, const char* index, const char* value)
 {
    AbstractClassRep* rep = getClassRep();
@@ -485,8 +510,7 @@ void SimObject::setDataField(InternedString fieldName, const char* index, const 
       InternedString name = fieldName;
       if (index) {
          char buffer[256];
-         Str::format(buffer, sizeof(buffer), "%s%s", fieldName, index);
-         name = intern(buffer);
+         name = intern(elementName(buffer, fieldName, index));
       }
       mFieldDictionary->setFieldValue(name, value);
    }
