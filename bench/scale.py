@@ -51,8 +51,8 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               defined by eval ten at a time, a call after each ten
               (n = 12,500 to 100,000)
   appends     a text built by n appends of a word to a field, to an element
-              of a field and to an element of a global array
-              (n = 25,000 to 200,000)
+              of a field, to an element of a global array and to one of a
+              local array (n = 25,000 to 200,000)
   tags        n distinct tagged strings added, read back and removed
               (n = 62,500 to 500,000)
   chatLog     a chat box in a scroll control attached to a message vector:

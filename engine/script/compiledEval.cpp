@@ -1066,6 +1066,21 @@ ObjectModel::FieldValue* sStoreValue = nullptr;
 /// statement that calls nothing) extends in place; null when it is stored
 /// whole.
 ObjectModel::FieldValue* sAppendField = nullptr;
+/// The array element an append under way (ElementAppendBegin to
+/// ElementAppendEnd) extends in place; null when it is stored whole.
+Dictionary::Entry* sAppendElement = nullptr;
+
+/// Takes the value the string stack pushed last back as the current one,
+/// dropping what stands above it: the text joined so far, which ends where
+/// the next value began.
+inline void dropToPushed(TextValueStack& S)
+{
+   const U32 at = S.valueStarts[--S.valueCount];
+   S.len = S.start - at;
+   S.start = at;
+   S.pending = TextValueStack::TextWritten;
+   S.buffer[at + S.len] = 0;
+}
 }
 
 // Every operation keeps its own way back to the dispatch: tails merged into
@@ -1812,6 +1827,60 @@ L_FieldAppendEnd:
       sAppendField = nullptr;
       // (The join that ends the right side measured it.)
       value->appendText(S.getStringValue(), S.len);
+      NEXT();
+   }
+   S.advance();
+   op = op->targetOp;
+   DISPATCH();
+L_ElementAppendBegin: {
+   // As L_AppendBegin, for the element SelectElement finds.
+   selectElement(S, op);
+   Dictionary::Entry* e = state.currentVariable;
+   sAppendElement = e && e->isPlainText() ? e : nullptr;
+   if (sAppendElement)
+      S.setStringValue("", 0);
+   else
+      loadVariableText(S, e);
+   NEXT();
+}
+L_ElementAppendEnd: {
+   selectElement(S, op);
+   // (TerminateRewindString: back to the text joined on, without the name.)
+   dropToPushed(S);
+   Dictionary::Entry* e = state.currentVariable;
+   if (e) {
+      if (e == sAppendElement && e->isPlainText())
+         e->appendText(S.buffer + S.start, S.len);
+      else
+         storeVariableText(S, e);
+   }
+   sAppendElement = nullptr;
+   NEXT();
+}
+L_FieldElementAppendBegin: {
+   // As L_FieldAppendBegin, for the element the index pushed below names:
+   // the object selected, the index taken as SelectFieldIndex takes it.
+   SimObject* object = selectObjectOf(S, VAR0());
+   const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
+   r->curObject = object;
+   r->curField = name;
+   S.rewindCut();
+   gFieldIndex.set(S.getStringValue());
+   ObjectModel::FieldValue* value = object && gFieldIndex.isSet()
+                                       ? ObjectModel::get()->findElementField(object, name, gFieldIndex.orNull(), op->field)
+                                       : nullptr;
+   sAppendField = value && value->holdsText() ? value : nullptr;
+   if (!sAppendField)
+      goto loadField;
+   S.setStringValue("", 0);
+   NEXT();
+}
+L_FieldElementAppendEnd:
+   if (ObjectModel::FieldValue* value = sAppendField) {
+      // The index is worked out again (it may warn as it did) and dropped.
+      sAppendField = nullptr;
+      dropToPushed(S);
+      value->appendText(S.buffer + S.start, S.len);
       NEXT();
    }
    S.advance();

@@ -166,6 +166,12 @@ public:
    /// none, the site's kind then saying whether it is a declared field or
    /// none the object can have.
    virtual FieldValue* findField(SimObject* object, InternedString name, FieldSite& site) = 0;
+   /// The value of the dynamic field that keeps element `index` (not empty)
+   /// of the field `name`, as getDataField and setDataField name it, the
+   /// site learning about `name` as findField does; null when the object has
+   /// none, or keeps that element elsewhere (a declared field's).
+   virtual FieldValue* findElementField(SimObject* object, InternedString name, const char* index,
+                                        FieldSite& site) = 0;
    /// A declared field a site found, read and written as getDataField and
    /// setDataField would without an index.
    virtual const char* getDeclaredField(SimObject* object, const FieldSite& site) = 0;

@@ -314,6 +314,9 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
    }
    prepared->findAppends(block);
    prepared->findFieldAppends(block);
+   if (selectsByName)
+      prepared->findElementAppends(block);
+   prepared->findFieldElementAppends(block);
    prepared->findFieldReuses(block);
    if (selectsByName)
       prepared->findElementNames(block);
@@ -710,6 +713,204 @@ void PreparedCode::findFieldAppends(const CodeBlock& block)
    }
 }
 
+bool PreparedCode::sameWords(const CodeBlock& block, U32 a, U32 b, U32 count) const
+{
+   for (U32 i = 0; i < count; i++) {
+      const Instruction& x = mInstructions[a + i];
+      const Instruction& y = mInstructions[b + i];
+      if (x.opcode != y.opcode || x.region != y.region || x.opcode >= Breakpoint)
+         return false;
+      const OperandKind* kinds;
+      const U32 operands = instructionOperands(x.opcode, &kinds);
+      if (x.offset + operands >= block.codeSize || y.offset + operands >= block.codeSize)
+         return false;
+      for (U32 w = 1; w <= operands; w++)
+         if (block.code[x.offset + w] != block.code[y.offset + w])
+            return false;
+   }
+   return true;
+}
+
+void PreparedCode::findElementAppends(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   auto opcode = [&](U32 i) { return mInstructions[i].opcode; };
+   auto word = [&](U32 i) { return block.code[mInstructions[i].offset + 1]; };
+   // The index of an element's name, from `from` (just past the array's
+   // name): instructions that only read, up to the RewindString at the
+   // depth it started from that joins it to the name; NoOp if none.
+   auto indexEnd = [&](U32 from, U32 region) -> U32 {
+      S32 depth = 0;
+      for (U32 j = from; staysInRun(j, region); j++) {
+         const U32 op = opcode(j);
+         if (op == RewindString && depth == 0)
+            return j > from ? j : NoOp;
+         depth += textDepthChange(op);
+         if (!onlyReads(op) || depth < 0)
+            return NoOp;
+      }
+      return NoOp;
+   };
+   // The join of the same name again at j (an AdvanceString past the text
+   // so far), selected with create and given the joined text: the
+   // RewindString that joins it, or NoOp.
+   auto storeAt = [&](U32 j, U32 region, CodeWord base, U32 index, U32 length) -> U32 {
+      if (opcode(j) != AdvanceString || !staysInRun(j + 1, region) || !staysInRun(j + 2, region) ||
+          opcode(j + 1) != PushIdentImmediate || word(j + 1) != base || opcode(j + 2) != AdvanceString)
+         return NoOp;
+      const U32 end = indexEnd(j + 3, region);
+      if (end == NoOp || end - (j + 3) != length)
+         return NoOp;
+      for (U32 i = end + 1; i <= end + 4; i++)
+         if (!staysInRun(i, region))
+            return NoOp;
+      if (opcode(end + 1) != SelectOrCreateVariableByString || opcode(end + 2) != TerminateRewindString ||
+          opcode(end + 3) != StoreVariableString || opcode(end + 4) != StringToNone ||
+          !sameWords(block, index, j + 3, length))
+         return NoOp;
+      return end;
+   };
+   for (U32 k = 0; k + 4 < count; k++) {
+      // PushIdentImmediate, AdvanceString, the index, RewindString,
+      // SelectVariableByString, LoadVariableString: an element's text.
+      const U32 region = mInstructions[k].region;
+      if (opcode(k) != PushIdentImmediate || !staysInRun(k + 1, region) || opcode(k + 1) != AdvanceString)
+         continue;
+      const CodeWord base = word(k);
+      const InternedString array = reinterpret_cast<InternedString>(base);
+      if (!array || (array[0] != '$' && array[0] != '%'))
+         continue;
+      const U32 read = indexEnd(k + 2, region);
+      if (read == NoOp || mRoles[read] != NoRole || !staysInRun(read + 1, region) ||
+          !staysInRun(read + 2, region) || opcode(read + 1) != SelectVariableByString ||
+          opcode(read + 2) != LoadVariableString)
+         continue;
+      const U32 length = read - (k + 2);
+      // As for a variable's append: each part joined on starts at depth 0
+      // and comes back with its RewindString. An AdvanceString there that
+      // joins the same name again begins the store, unless what follows it
+      // reads the element (a part).
+      S32 depth = 0;
+      U32 j = read + 2;
+      U32 write = NoOp;
+      while (staysInRun(++j, region)) {
+         const U32 op = opcode(j);
+         if (depth == 0) {
+            if (j > read + 3 && (write = storeAt(j, region, base, k + 2, length)) != NoOp)
+               break;
+            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
+               break;
+            depth = 1;
+            continue;
+         }
+         if (op == RewindString && depth == 1) {
+            depth = 0;
+            continue;
+         }
+         depth += textDepthChange(op);
+         if (!onlyReads(op) || depth == 0)
+            break;
+      }
+      if (write == NoOp || mRoles[write] != NoRole || !textDeadFrom(block, write + 5))
+         continue;
+      mRoles[read] = BeginsElementAppend;
+      mRoles[write] = EndsElementAppend;
+      mElementBases[read] = array;
+      mElementBases[write] = array;
+      k = write + 4;
+   }
+}
+
+void PreparedCode::findFieldElementAppends(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   auto opcode = [&](U32 i) { return mInstructions[i].opcode; };
+   auto word = [&](U32 i) { return block.code[mInstructions[i].offset + 1]; };
+   // At k: the AdvanceString past an index, then SelectVariable,
+   // LoadVariableString, SelectObject, SelectField, TerminateRewindString,
+   // SelectFieldIndex and `last`: that element of a field of the object a
+   // variable names.
+   auto selectsElement = [&](U32 k, U32 region, U32 last) {
+      static const U32 kinds[] = {AdvanceString, SelectVariable, LoadVariableString, SelectObject,
+                                  SelectField,   TerminateRewindString, SelectFieldIndex};
+      for (U32 i = 0; i < 7; i++)
+         if (!staysInRun(k + i, region) || opcode(k + i) != kinds[i])
+            return false;
+      return staysInRun(k + 7, region) && opcode(k + 7) == last;
+   };
+   // The store of the joined text to that element again, when the
+   // AdvanceString at j begins it: the index (only reads, back at the depth
+   // it started from), then the element selected and written. The
+   // AdvanceString past that index, or NoOp.
+   auto storeAt = [&](U32 j, U32 region, CodeWord name, CodeWord field) -> U32 {
+      S32 depth = 0;
+      for (U32 t = j + 1; staysInRun(t, region); t++) {
+         if (depth == 0 && t > j + 1 && selectsElement(t, region, TerminateRewindString) && word(t + 1) == name &&
+             word(t + 4) == field)
+            return staysInRun(t + 8, region) && staysInRun(t + 9, region) && opcode(t + 8) == StoreFieldString &&
+                         opcode(t + 9) == StringToNone
+                      ? t
+                      : NoOp;
+         depth += textDepthChange(opcode(t));
+         if (!onlyReads(opcode(t)) || depth < 0)
+            return NoOp;
+      }
+      return NoOp;
+   };
+   for (U32 k = 0; k + 8 < count; k++) {
+      const U32 region = mInstructions[k].region;
+      if (!selectsElement(k, region, LoadFieldString) || mRoles[k + 1] != NoRole)
+         continue;
+      const CodeWord name = word(k + 1);
+      const CodeWord field = word(k + 4);
+      const InternedString variable = reinterpret_cast<InternedString>(name);
+      if (!variable || (variable[0] != '$' && slotOf(region, variable) == NoSlot))
+         continue;
+      // The parts joined on, as for a field's append, up to the store.
+      S32 depth = 0;
+      U32 j = k + 7;
+      U32 store = NoOp;
+      while (staysInRun(++j, region)) {
+         const U32 op = opcode(j);
+         if (depth == 0) {
+            if (op == AdvanceString && j > k + 8 && (store = storeAt(j, region, name, field)) != NoOp)
+               break;
+            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
+               break;
+            depth = 1;
+            continue;
+         }
+         if (op == RewindString && depth == 1) {
+            depth = 0;
+            continue;
+         }
+         depth += textDepthChange(op);
+         if (!onlyReads(op) || depth == 0)
+            break;
+      }
+      if (store == NoOp || mRoles[store] != NoRole)
+         continue;
+      // The index read first ends at k and must be the same words. Its words
+      // could also be the tail of a longer index ("(%c ? 3 : %i) @ 1" ends
+      // as "%i @ 1" does); that tail holds the end of a jump, which an
+      // index of only reads never does: no jump may land past its first
+      // instruction (the statement's start, where a loop may come back).
+      const U32 length = store - (j + 1);
+      if (k < length || !sameWords(block, k - length, j + 1, length))
+         continue;
+      const U32 first = k - length;
+      bool whole = mInstructions[first].region == region && !mInstructions[first].breakpoint &&
+                   (region == 0 || mInstructions[first].statementStart);
+      for (U32 i = first + 1; whole && i < k; i++)
+         whole = staysInRun(i, region);
+      if (!whole || !textDeadFrom(block, store + 10))
+         continue;
+      mRoles[k + 1] = BeginsFieldElementAppend;
+      mRoles[store] = EndsFieldElementAppend;
+      k = store + 9;
+   }
+}
+
 U32 PreparedCode::slotOf(U32 region, InternedString name) const
 {
    const std::unordered_map<InternedString, U32>& names = mSlotNames[region];
@@ -825,8 +1026,33 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
    const char* strings = inFunction ? block.functionStrings : block.globalStrings;
    const U32 stringsSize = inFunction ? block.functionStringsSize : block.globalStringsSize;
    const U32 o = in.opcode;
-   if (mRoles[k] == EndsFieldAppend)
-      return finish(OpFieldAppendEnd, 8, k + 1);
+   switch (mRoles[k]) {
+      case EndsFieldAppend:
+         return finish(OpFieldAppendEnd, 8, k + 1);
+      case BeginsElementAppend:
+      case EndsElementAppend: {
+         // The element is selected as SelectElement selects it; its name is
+         // read by nobody.
+         VarRef& ref = op.var[0];
+         ref.name = mElementBases[k];
+         ref.slot = U32(std::strlen(ref.name));
+         op.flags |= ValueUnread;
+         if (mRoles[k] == BeginsElementAppend)
+            return finish(OpElementAppendBegin, 3);
+         op.flags |= Var0Create;
+         return finish(OpElementAppendEnd, 5);
+      }
+      case BeginsFieldElementAppend:
+         if (!setVar(0, 0))
+            break;
+         op.imm.w = word(3, 0);
+         op.sub = fieldForm(LoadFieldString);
+         return finish(OpFieldElementAppendBegin, 7);
+      case EndsFieldElementAppend:
+         return finish(OpFieldElementAppendEnd, 10, k + 1);
+      default:
+         break;
+   }
    switch (o) {
       case PushFloatImmediate: {
          U32 index = U32(word(0, 0));

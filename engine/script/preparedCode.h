@@ -172,7 +172,13 @@ namespace Interpreter
    X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */      \
    /* "%o.f = %o.f @ ...": the text is appended to the object's dynamic field in place */                        \
    X(FieldAppendBegin)         /* VarFieldLoad of a text: nothing when the field holds one, else its text */    \
-   X(FieldAppendEnd)           /* append the right side to that field, or store the whole from targetOp on */
+   X(FieldAppendEnd)           /* append the right side to that field, or store the whole from targetOp on */    \
+   /* "$a[%i] = $a[%i] @ ...": the text is appended to the array element in place (var[0] as SelectElement) */    \
+   X(ElementAppendBegin)       /* SelectElement, then its text: nothing when it is a text */                  \
+   X(ElementAppendEnd)         /* SelectElement (with create), TerminateRewindString: append, or store whole */ \
+   /* "%o.f[%i] = %o.f[%i] @ ...": the text is appended to the field's element in place */                      \
+   X(FieldElementAppendBegin)  /* the object var[0] names, the index: nothing when the element holds a text */  \
+   X(FieldElementAppendEnd)    /* the index was pushed: append the right side, or store the whole from targetOp */
 
 enum OpKind : U16
 {
@@ -350,6 +356,10 @@ private:
       ReusesField,  ///< selects that object again, or stores to the field
       BeginsFieldAppend, ///< reads the field of an object an append extends
       EndsFieldAppend,   ///< begins the store of the joined text to it
+      BeginsElementAppend,      ///< selects the array element an append extends
+      EndsElementAppend,        ///< selects it again to store the joined text
+      BeginsFieldElementAppend, ///< reads the field's element an append extends
+      EndsFieldElementAppend,   ///< pushes that element's index again to store to it
    };
    std::vector<U8> mRoles;
    /// The array whose element's name a RewindString joins (by instruction):
@@ -371,6 +381,22 @@ private:
    /// "%o.f = %o.f @ ...;" whose value nobody reads, its right side only
    /// reading: the text is appended to the field where it is.
    void findFieldAppends(const CodeBlock& block);
+   /// "$a[<index>] = $a[<index>] @ ...;" (a global or local array) and
+   /// "%o.f[<index>] = %o.f[<index>] @ ...;" whose value nobody reads, the
+   /// two indexes the same words that only read, and the right side only
+   /// reading: both indexes name the same element, whose text is appended to
+   /// where it is.
+   void findElementAppends(const CodeBlock& block);
+   void findFieldElementAppends(const CodeBlock& block);
+   /// Whether the `count` instructions from a and from b are the same words.
+   bool sameWords(const CodeBlock& block, U32 a, U32 b, U32 count) const;
+   /// Whether instruction i may stand inside a run of region: no statement
+   /// starts there, no breakpoint and no jump lands there.
+   bool staysInRun(U32 i, U32 region) const
+   {
+      return i < mInstructions.size() && !mInstructions[i].statementStart && !mInstructions[i].breakpoint &&
+             !mLandings[i] && mInstructions[i].region == region;
+   }
    /// Finds the array elements' names: an identifier pushed and advanced
    /// past, the index worked out above it, joined by a RewindString that a
    /// Select(OrCreate)VariableByString follows.

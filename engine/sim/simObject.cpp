@@ -389,6 +389,17 @@ void SimObject::processDeleteNotifies()
 // --------------------------------------------------------------------------
 // Fields by name
 // --------------------------------------------------------------------------
+namespace
+{
+/// The name of the dynamic field that keeps element `index` of a field: the
+/// two joined whole, as a global array's name is, since keys may be long
+/// texts.
+std::string elementName(InternedString fieldName, const char* index)
+{
+   return std::string(fieldName) + index;
+}
+}
+
 const char* SimObject::getDataField(InternedString fieldName, const char* index)
 {
    AbstractClassRep* rep = getClassRep();
@@ -399,9 +410,7 @@ const char* SimObject::getDataField(InternedString fieldName, const char* index)
    if ((mFlags & ModDynamicFields) && mFieldDictionary) {
       InternedString name = fieldName;
       if (index) {
-         // Joined whole, as a global array's name is: keys may be long texts.
-         const std::string joined = std::string(fieldName) + index;
-         name = StringTable->lookup(joined.c_str(), false);
+         name = StringTable->lookup(elementName(fieldName, index).c_str(), false);
          if (!name)
             return "";
       }
@@ -471,6 +480,20 @@ DynamicFieldTable::Entry* SimObject::findFieldAfresh(InternedString fieldName, O
              : nullptr;
 }
 
+DynamicFieldTable::Entry* SimObject::findElementField(InternedString fieldName, const char* index,
+                                                     ObjectModel::FieldSite& site)
+{
+   // The site knows whether the class declares the field, whose elements
+   // it keeps itself, as for the field without an index.
+   if (site.classRep != mClassRep || site.permissions != (mFlags & (ModStaticFields | ModDynamicFields)))
+      findFieldAfresh(fieldName, site);
+   if (site.kind != ObjectModel::FieldSite::Dynamic || !mFieldDictionary)
+      return nullptr;
+   // (A name never interned is no field's.)
+   InternedString name = StringTable->lookup(elementName(fieldName, index).c_str(), false);
+   return name ? mFieldDictionary->findEntry(name) : nullptr;
+}
+
 void SimObject::setDataField(InternedString fieldName, const char* index, const char* value)
 {
    AbstractClassRep* rep = getClassRep();
@@ -485,7 +508,7 @@ void SimObject::setDataField(InternedString fieldName, const char* index, const 
          mFieldDictionary = new DynamicFieldTable;
       InternedString name = fieldName;
       if (index)
-         name = intern((std::string(fieldName) + index).c_str());
+         name = intern(elementName(fieldName, index).c_str());
       mFieldDictionary->setFieldValue(name, value);
    }
 }

@@ -131,6 +131,10 @@ public:
          return nullptr;
       return mFieldDictionary->findEntry(fieldName, site.hint);
    }
+   /// The dynamic field that keeps element `index` of `fieldName`, as a site
+   /// finds it (see ObjectModel::findElementField).
+   DynamicFieldTable::Entry* findElementField(InternedString fieldName, const char* index,
+                                              ObjectModel::FieldSite& site);
    DynamicFieldTable* getFieldDictionary() const { return mFieldDictionary; }
    void assignFieldsFrom(SimObject* source);
    bool isLocked();

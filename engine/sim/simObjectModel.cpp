@@ -46,6 +46,12 @@ ObjectModel::FieldValue* SimObjectModel::findField(SimObject* object, InternedSt
    return object->findField(name, site);
 }
 
+ObjectModel::FieldValue* SimObjectModel::findElementField(SimObject* object, InternedString name, const char* index,
+                                                          FieldSite& site)
+{
+   return object->findElementField(name, index, site);
+}
+
 const char* SimObjectModel::getDeclaredField(SimObject* object, const FieldSite& site)
 {
    return object->getDeclaredField(*site.field, -1);

@@ -15,6 +15,7 @@ public:
    Namespace* getNamespace(SimObject* object) override;
    const char* getDataField(SimObject* object, InternedString field, const char* index) override;
    FieldValue* findField(SimObject* object, InternedString name, FieldSite& site) override;
+   FieldValue* findElementField(SimObject* object, InternedString name, const char* index, FieldSite& site) override;
    const char* getDeclaredField(SimObject* object, const FieldSite& site) override;
    void setDeclaredField(SimObject* object, const FieldSite& site, const char* value) override;
    void setDataField(SimObject* object, InternedString field, const char* index, const char* value) override;

@@ -76,6 +76,11 @@ public:
       site.kind = FieldSite::Dynamic;
       return nullptr;
    }
+   FieldValue* findElementField(SimObject*, InternedString, const char*, FieldSite& site) override
+   {
+      site.kind = FieldSite::Dynamic;
+      return nullptr;
+   }
    const char* getDeclaredField(SimObject*, const FieldSite&) override { return ""; }
    void setDeclaredField(SimObject*, const FieldSite&, const char*) override {}
    const char* callOnMainThread(SimObject*, S32, const char**) override { return ""; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """objectModelGrowth.py QUESSA: long undo histories, reordering big sets,
 many tagged strings, many function definitions and texts built by appends to
-a field cost in proportion to their size, measured by the real executable.
+a field or to an array element cost in proportion to their size, measured by
+the real executable.
 
 Each case is a whole game process (tests/script/growth.py) doing the work at
 a size and at four times it; the game also checks what the work must give
@@ -195,6 +196,41 @@ function appends()
    $log.delete();
 }
 
+// The same in elements: of a field (element %p of "page"), of a global array
+// and of a local one; the element beside each stays as it was.
+function fieldElementAppends()
+{
+   %o = new ScriptObject() { page2 = "kept"; };
+   %p = 3;
+   for (%i = 0; %i < $n; %i++)
+      %o.page[%p] = %o.page[%p] @ (%i % 10);
+   checkBuilt("field element", %o.page3, %o.page[2]);
+   %o.delete();
+}
+function globalElementAppends()
+{
+   %p = 3;
+   $book[2] = "kept";
+   $book[3] = "";
+   for (%i = 0; %i < $n; %i++)
+      $book[%p] = $book[%p] @ (%i % 10);
+   checkBuilt("global element", $book3, $book[2]);
+}
+function localElementAppends()
+{
+   %lines[2] = "kept";
+   for (%i = 0; %i < $n; %i++)
+      %lines[3] = %lines[3] @ (%i % 10);
+   checkBuilt("local element", %lines3, %lines[2]);
+}
+function checkBuilt(%what, %text, %beside)
+{
+   %last = ($n - 1) | 0;
+   if (strlen(%text) != $n || getSubStr(%text, 0, 12) !$= "012345678901" || getSubStr(%text, %last, 1) != %last % 10 ||
+       %beside !$= "kept")
+      wrong(%what @ ": length " @ strlen(%text) @ ", beside it '" @ %beside @ "'");
+}
+
 if ($n > 0)
    for (%r = 0; %r < $reps; %r++)
       call($case);
@@ -210,6 +246,9 @@ CASES = [
     ("tags", 2000, {"enough": 0.6}),
     ("definitions", 500, {}),
     ("appends", 2000, {"largest": 1000000}),
+    ("fieldElementAppends", 2000, {"largest": 1000000}),
+    ("globalElementAppends", 2000, {"largest": 1000000}),
+    ("localElementAppends", 2000, {"largest": 1000000}),
 ]
 
 

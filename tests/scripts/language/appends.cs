@@ -1,8 +1,8 @@
-// A variable or an object's field assigned its own text with more joined on
-// ("%t = %t @ ...") holds the joined text whatever it held before and
-// whatever the joined parts read, and the assignment's value is that whole
-// text. Each row is the
-// body of a function run with %p = 3 and %q = "2.5"; its result must read as
+// A variable, an object's field or an element of either assigned its own
+// text with more joined on ("%t = %t @ ...", "$a[%i] = $a[%i] @ ...") holds
+// the joined text whatever it held before and whatever the joined parts
+// read, and the assignment's value is that whole text. Each row is the body
+// of a function run with %p = 3 and %q = "2.5"; its result must read as
 // given. The same text runs again at the top level.
 
 %rows =
@@ -47,7 +47,31 @@
    "%o = new ScriptObject(); %o.f = \"a\"; %o.f = %o.f TAB \"b\"; %r = %o.getDynamicFieldCount() SPC strreplace(%o.getDynamicField(0), \"\t\", \"/\"); %o.delete(); return %r; => 1 f/a/b" NL
    "%o = new SimObject(); %o.internalName = \"in\"; %o.internalName = %o.internalName @ \"ner\"; %r = %o.getInternalName(); %o.delete(); return %r; => inner" NL
    "$Appends::o = new ScriptObject(); $Appends::o.f = \"g\"; $Appends::o.f = $Appends::o.f @ 1; $Appends::o.f = $Appends::o.f @ 2; %r = $Appends::o.f; $Appends::o.delete(); return %r; => g12" NL
-   "%o = new ScriptObject(); %o.f = \"a\"; %u = %o.f = %o.f @ \"b\"; %r = %u @ %o.f; %o.delete(); return %r; => abab";
+   "%o = new ScriptObject(); %o.f = \"a\"; %u = %o.f = %o.f @ \"b\"; %r = %u @ %o.f; %o.delete(); return %r; => abab" NL
+   // Array elements, local and global, indexed by a variable, a constant, a
+   // sum and two indexes; what they held before (nothing, a number) and
+   // the elements beside them.
+   "%a[%p] = %a[%p] @ \"new\"; %a[%p] = %a[%p] @ \"er\"; %a[2] = \"two\"; %a[3] = %a[3] SPC %a[2] @ %a[3]; return %a3; => newer twonewer" NL
+   "$Appends::e[%p] = \"\"; $Appends::e[%p] = $Appends::e[%p] @ \"g\"; $Appends::e[3] = $Appends::e[3] @ 1; $Appends::e[%p + 1] = 4; $Appends::e[%p - 0] = $Appends::e[%p - 0] @ 2; return $Appends::e3 @ $Appends::e4; => g124" NL
+   "%a[%p, 2] = \"x\"; %a[%p, 2] = %a[%p, 2] TAB %a[%p, 2]; %a[%q] = 5; %a[%q] = %a[%q] @ \"5\"; return strreplace(%a3_2, \"\t\", \"/\") SPC %a[%q] + 1; => x/x 56" NL
+   "%o = new ScriptObject() { page2 = \"two\"; }; %o.page[%p] = %o.page[%p] @ \"new\"; %o.page[3] = %o.page[3] @ \"er\"; %o.page[%p, 1] = %o.page[%p, 1] @ %o.page[2] @ %o.page3; %r = %o.page3 SPC %o.page3_1 SPC %o.page2 SPC %o.getDynamicFieldCount(); %o.delete(); return %r; => newer twonewer two 3" NL
+   "%o = new ScriptObject(); %o.f3 = 4; %o.f3++; %o.f[%p] = %o.f[%p] @ \"5\"; %o.f[%p] = %o.f[%p] @ \"0\"; %r = %o.f3 + 1; %o.delete(); return %r; => 551" NL
+   "$Appends::o = new ScriptObject(); $Appends::o.f[%q] = \"g\"; $Appends::o.f[%q] = $Appends::o.f[%q] @ 1; %r = $Appends::o.getFieldValue(\"f2.5\"); $Appends::o.delete(); return %r; => g1" NL
+   // The two sides name different elements, or a declared field's element.
+   "%a[1] = \"one\"; %a[31] = \"x\"; %i = 1; %a[%i] = %a[%p @ %i] @ \"!\"; %a[%p] = %a[%i] @ \"?\"; return %a1 SPC %a31 SPC %a3; => x! x x!?" NL
+   "%o = new ScriptObject() { f1 = \"one\"; f31 = \"x\"; }; %i = 1; %o.f[%p] = %o.f[%i] @ \"!\"; %o.f[%i] = %o.f[%p > 2 ? 31 : %i] @ \"?\"; %o.f[%i @ 1] = %o.f[(%p > 2 ? 3 : %i) @ 1] @ \"-\"; %r = %o.f1 SPC %o.f3 SPC %o.f11; %o.delete(); return %r; => x? one! x-" NL
+   "%o = new SimObject(); %o.internalName = \"in\"; %o.internalName[0] = %o.internalName[0] @ \"ner\"; %r = %o.getInternalName(); %o.delete(); return %r; => inner" NL
+   // An index with a call: each side's is worked out once, as written.
+   "$Appends::calls = 0; %a[1] = \"a\"; %a[appendsIndex()] = %a[appendsIndex()] @ \"b\"; %o = new ScriptObject() { f1 = \"c\"; }; %o.f[appendsIndex()] = %o.f[appendsIndex()] @ \"d\"; %r = %a1 @ %o.f1 SPC $Appends::calls; %o.delete(); return %r; => abcd 4" NL
+   // The value of an element's assignment.
+   "%a[1] = \"a\"; %u = %a[1] = %a[1] @ \"b\"; return %u @ %a1; => abab";
+
+// An index that counts the calls made to work it out.
+function appendsIndex()
+{
+   $Appends::calls++;
+   return 1;
+}
 
 function appendsEndWithOne()
 {
