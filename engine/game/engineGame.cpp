@@ -268,7 +268,7 @@ bool runEntryScript(S32 argc, const char** argv)
    bool compiled = !ScriptScanner::holdsNulByte(fileName, script, read ? size : 0);
    if (compiled) {
       bool syntaxError = false;
-      Con::evaluate(script, false, fileName, &syntaxError);
+      Con::evaluate(script, false, fileName, &syntaxError, true);
       compiled = !syntaxError;
    }
    delete[] script;

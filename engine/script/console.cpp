@@ -243,12 +243,12 @@ bool Con::isFunction(const char* name)
 // ==========================================================================
 // Running script text and calling functions
 // ==========================================================================
-const char* Con::evaluate(const char* text, bool echo, const char* fileName, bool* syntaxError)
+const char* Con::evaluate(const char* text, bool echo, const char* fileName, bool* syntaxError, bool runUpToError)
 {
    if (echo)
       printf("%s%s", getVariable("$Con::Prompt"), text);
    InternedString file = fileName ? intern(fileName) : nullptr;
-   return Interpreter::evaluate(text, file, fileName ? -1 : 0, syntaxError);
+   return Interpreter::evaluate(text, file, fileName ? -1 : 0, syntaxError, runUpToError);
 }
 
 const char* Con::scriptPositionText()

@@ -136,8 +136,13 @@ void GuiControl::callIfDefined(const char* method)
 
 const char* GuiControl::evaluateField(const char* text, const char* field)
 {
+   // A parse error names the control as a player's report can: by its name,
+   // else by its class, since the id changes from run to run.
    char source[256];
-   Str::format(source, sizeof(source), "%s.%s", getName() ? getName() : getIdString(), field);
+   if (getName())
+      Str::format(source, sizeof(source), "%s.%s", getName(), field);
+   else
+      Str::format(source, sizeof(source), "%s %s.%s", getClassName(), getIdString(), field);
    return Con::evaluateNamed(text, source);
 }
 

@@ -206,8 +206,9 @@ protected:
    /// A script callback raised only when the object's namespace defines it.
    void callIfDefined(const char* method);
    /// Runs script text held in one of the control's fields, as typed at the
-   /// console; its script errors name the control (its name, else its id)
-   /// and the field as scripts write it: "PlayButton.command (1): ...".
+   /// console; its script errors name the control (its name, else its class
+   /// and id) and the field as scripts write it: "PlayButton.command (1):
+   /// ...", "GuiButtonCtrl 1044.command (1): ...".
    const char* evaluateField(const char* text, const char* field);
 
    InternedString mClassName;
