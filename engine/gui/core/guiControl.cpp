@@ -146,6 +146,12 @@ const char* GuiControl::evaluateField(const char* text, const char* field)
    return Con::evaluateNamed(text, source);
 }
 
+bool GuiControl::failWake(std::string why)
+{
+   mWakeFailure = std::move(why);
+   return false;
+}
+
 // ==========================================================================
 // Adding and removing
 // ==========================================================================
@@ -350,8 +356,17 @@ void GuiControl::awaken()
    const U32 outerTabPass = sTabPass;
    sTabPass = ++sTabPassCount;
    walkChildrenFirst(this, false, [](GuiControl* control) {
-      if (!control->mAwake && !control->onWake()) {
-         Con::errorf("GuiControl::awaken: failed onWake for obj: %s", control->getName() ? control->getName() : "");
+      if (control->mAwake)
+         return;
+      control->mWakeFailure.clear();
+      if (!control->onWake()) {
+         // The control goes: the line says which one, and why when it can.
+         std::string who = control->getName() ? control->getName() : "";
+         if (who.empty())
+            who = std::string(control->getClassName()) + " " + control->getIdString();
+         if (!control->mWakeFailure.empty())
+            who += " - " + control->mWakeFailure;
+         Con::errorf("GuiControl::awaken: failed onWake for obj: %s", who.c_str());
          GuiCanvas::deleteWhenSafe(control);
       }
    });
