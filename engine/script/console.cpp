@@ -613,6 +613,7 @@ bool Con::expandScriptFilename(char* out, U32 size, const char* path)
       }
       char folder[1024];
       if (!Platform::getUserDataFolder(folder, sizeof(folder))) {
+         errorf("No data folder for %s: neither XDG_DATA_HOME nor HOME is set.", path);
          out[0] = 0;
          return false;
       }

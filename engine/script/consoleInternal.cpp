@@ -1140,7 +1140,7 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       // Through the resource manager, which creates missing folders.
       const File::AccessMode mode = append ? File::ReadWrite : File::Write;
       if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
-         Con::errorf("Unable to open file '%s for writing.", fileName);
+         Con::errorf("Unable to open file '%s' for writing.", fileName);
          return;
       }
       if (append)
