@@ -29,6 +29,18 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               deepest fills most of what one read takes)
   constants   a script of n statements, each storing a number of its own
               in a field, compiled, loaded and run (n = 10,000 to 160,000)
+  sharedClear n sprites of one image map, shown by a scene window, cleared
+              with clearScene (n = 8,000 to 64,000)
+  sharedDelete the same sprites deleted with their scene (n = 16,000 to
+              64,000)
+  sceneWalk   a scene of n objects walked with getSceneObject and with
+              getWord over getSceneObjectList (n = 6,250 to 50,000)
+  imageCells  a 2048 by 2048 picture cut into n cells, packed when its image
+              map is added and again by recompileAllImageMaps (n = 1,024 to
+              65,536)
+  layerFront  500 of n objects on one layer brought to its front with
+              setLayerDrawOrder (n = 8,000 to 64,000)
+  pathNodes   a path of n nodes made with addNode (n = 1,000 to 16,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -40,8 +52,10 @@ import shutil
 import statistics
 import subprocess
 import sys
+import struct
 import tempfile
 import time
+import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
 CASES = {
@@ -56,6 +70,12 @@ CASES = {
     "wildcards": [(10, 0), (20, 0), (40, 0)],
     "savedNest": [(1000, 0), (10000, 0), (20000, 0)],
     "constants": [(10000, 0), (40000, 0), (160000, 0)],
+    "sharedClear": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
+    "sharedDelete": [(16000, 0), (32000, 0), (64000, 0)],
+    "sceneWalk": [(6250, 0), (12500, 0), (25000, 0), (50000, 0)],
+    "imageCells": [(1024, 0), (4096, 0), (16384, 0), (65536, 0)],
+    "layerFront": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
+    "pathNodes": [(1000, 0), (4000, 0), (16000, 0)],
 }
 
 
@@ -79,6 +99,19 @@ def make_listing(folder, n):
         open(os.path.join(where, "f%d.txt" % i), "a").close()
 
 
+def make_big_picture(path, side=2048):
+    """A side by side RGB picture of colour bands as PNG, for imageCells."""
+    base = bytes((x * 7) & 255 for x in range(side * 3))
+    rows = b"".join(b"\0" + base.translate(bytes((i + y) & 255 for i in range(256))) for y in range(side))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
@@ -99,6 +132,7 @@ def main():
         for name in os.listdir(os.path.join(here, "scale")):
             shutil.copy(os.path.join(here, "scale", name), folder)
         shutil.copy(os.path.join(here, "..", "tests", "scripts", "gui", "images", "quadrants.png"), folder)
+        make_big_picture(os.path.join(folder, "big.png"))
         os.makedirs(os.path.join(folder, "records"))
         records = os.path.join(here, "..", "tests", "scripts", "plx", "records")
         for name in os.listdir(records):

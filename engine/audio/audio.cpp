@@ -729,13 +729,26 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
    if (U32(desc->type) >= U32(Audio::NumChannels))
       return NULL_AUDIOHANDLE;
    const bool looping = desc->isLooping;
-   const bool streaming = desc->isStreaming;
-   const bool oneShot = !looping && !streaming;
+   const bool oneShot = !looping && !desc->isStreaming;
    if (oneShot && sChannelVolume[desc->type] == 0.0f)
       return NULL_AUDIOHANDLE;
    score *= sChannelVolume[desc->type];
    if (oneShot && score <= 0.05f)
       return NULL_AUDIOHANDLE;
+
+   // Music too long to hold decoded plays as a stream, whatever the
+   // description says, rather than cut short; the stream reads the file
+   // found, an ".ogg" where a ".wav" was named.
+   bool streaming = desc->isStreaming;
+   const char* streamName = fileName;
+   if (!streaming) {
+      ResourceHandle file = AudioBuffer::find(fileName);
+      AudioBuffer* buffer = file.get<AudioBuffer>();
+      if (buffer && buffer->playsAsStream()) {
+         streaming = true;
+         streamName = buffer->getFilename();
+      }
+   }
 
    S32 index = -1;
    if (score > 0.05f) {
@@ -806,7 +819,7 @@ AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const ch
 
    if (streaming) {
       slot.handle |= Streaming | StreamNotPlayed;
-      AudioStreamSource* stream = AudioStreamSourceFactory::create(fileName);
+      AudioStreamSource* stream = AudioStreamSourceFactory::create(streamName);
       if (!stream) {
          SoundRefusal refusal;
          refusal.set("not supported (not a .wav or .ogg file)");

@@ -121,7 +121,8 @@ ResourceHandle AudioBuffer::findPlayable(const char* filename)
    // Without a context the file cannot be tried yet; the sound that asks
    // for it later tries it then.
    Audio::Lock lock;
-   if (alcGetCurrentContext() && !handle.get<AudioBuffer>()->getALBuffer())
+   AudioBuffer* buffer = handle.get<AudioBuffer>();
+   if (alcGetCurrentContext() && !buffer->playsAsStream() && !buffer->getALBuffer())
       return ResourceHandle();
    return handle;
 }
@@ -135,6 +136,8 @@ ALuint AudioBuffer::getALBuffer()
    if (mALBuffer && alIsBuffer(mALBuffer))
       return mALBuffer;
    mALBuffer = 0;
+   if (playsAsStream())
+      return 0;
 
    ALuint buffer = 0;
    alGenBuffers(1, &buffer);
@@ -150,22 +153,81 @@ ALuint AudioBuffer::getALBuffer()
    return 0;
 }
 
-bool AudioBuffer::load(ALuint buffer, SoundRefusal& refusal)
+Stream* AudioBuffer::openFile(SoundRefusal& refusal)
 {
-   const bool wav = hasExtension(mFilename, ".wav");
-   const bool ogg = hasExtension(mFilename, ".ogg");
+   const bool sound = hasExtension(mFilename, ".wav") || hasExtension(mFilename, ".ogg");
    ResourceObject* entry = ResourceManager && mFilename ? ResourceManager->find(mFilename) : nullptr;
-   Stream* stream = entry && (wav || ogg) ? ResourceManager->loadStream(entry) : nullptr;
+   Stream* stream = entry && sound ? ResourceManager->loadStream(entry) : nullptr;
    if (!entry)
       refusal.set("not found");
-   else if (!wav && !ogg)
+   else if (!sound)
       refusal.set("not supported (not a .wav or .ogg file)");
    else if (!stream)
       refusal.set("could not be read");
+   return stream;
+}
+
+bool AudioBuffer::inspect(SoundRefusal& refusal)
+{
+   if (mInspected)
+      return true;
+   Stream* stream = openFile(refusal);
+   if (!stream)
+      return false;
+   if (hasExtension(mFilename, ".wav")) {
+      WavInfo info;
+      if (findWavData(*stream, info)) {
+         const U64 frames = info.dataSize / info.fileFrameSize;
+         mSeconds = F64(frames) / F64(info.frequency);
+         mDecodedBytes = frames * info.frameSize;
+         mInspected = true;
+      }
+      else
+         refusal = info.refusal;
+   }
+   else {
+      VorbisFile vorbis;
+      if (!vorbis.open(stream))
+         refusal.set("not supported (not an Ogg Vorbis file)");
+      else if (vorbis.checkLayout(refusal)) {
+         const U64 frames = U64(vorbis.getPcmTotal());
+         mSeconds = F64(frames) / F64(vorbis.getRate());
+         mDecodedBytes = frames * U64(vorbis.getChannels()) * 2;
+         mInspected = true;
+      }
+   }
+   ResourceManager->closeStream(stream);
+   return mInspected;
+}
+
+bool AudioBuffer::getLength(F64& seconds, SoundRefusal& refusal)
+{
+   Audio::Lock lock;
+   if (!inspect(refusal))
+      return false;
+   seconds = mSeconds;
+   return true;
+}
+
+bool AudioBuffer::playsAsStream()
+{
+   Audio::Lock lock;
+   // A WAV file holds its samples as they play: it is as big on disk as in
+   // memory, and is loaded whole whatever its length.
+   if (!hasExtension(mFilename, ".ogg"))
+      return false;
+   // A file that cannot be read is refused by the load, with its reason.
+   SoundRefusal ignored;
+   return inspect(ignored) && mDecodedBytes > MaxDecodedBytes;
+}
+
+bool AudioBuffer::load(ALuint buffer, SoundRefusal& refusal)
+{
+   Stream* stream = openFile(refusal);
    if (!stream)
       return false;
    Sound sound;
-   const bool read = wav ? readWAV(*stream, sound) : readOgg(*stream, sound);
+   const bool read = hasExtension(mFilename, ".wav") ? readWAV(*stream, sound) : readOgg(*stream, sound);
    ResourceManager->closeStream(stream);
    if (!read) {
       refusal = sound.refusal;

@@ -29,6 +29,12 @@ public:
    /// one line each time it is tried.
    ALuint getALBuffer();
    InternedString getFilename() const { return mFilename; }
+   /// The file's length in seconds, read from its header without decoding
+   /// it; false, with the reason in `refusal`, when it gives no sound.
+   bool getLength(F64& seconds, SoundRefusal& refusal);
+   /// True for a file that decodes to more than a sound loaded whole may
+   /// hold: it gets no OpenAL buffer, and plays as a stream instead.
+   bool playsAsStream();
 
    /// Forgets every OpenAL buffer: they die with the device that held them.
    static void releaseAll();
@@ -53,15 +59,24 @@ public:
 
    enum : U32
    {
-      /// Longer sounds are cut: they belong in streams.
+      /// Longer sounds play as streams: decoding them whole would let a file
+      /// of a few KB take gigabytes.
       MaxDecodedBytes = 64u << 20,
    };
 
 private:
    bool load(ALuint buffer, SoundRefusal& refusal);
+   /// The file's read stream, for the resource manager to close; null, with
+   /// the reason in `refusal`, when it is missing or no sound file.
+   Stream* openFile(SoundRefusal& refusal);
+   /// Reads the file's header into the fields below, once it succeeds.
+   bool inspect(SoundRefusal& refusal);
 
    InternedString mFilename;
    ALuint mALBuffer = 0;
+   bool mInspected = false;
+   F64 mSeconds = 0.0;
+   U64 mDecodedBytes = 0;
    AudioBuffer* mPrevLive = nullptr;
    AudioBuffer* mNextLive = nullptr;
 };

@@ -73,10 +73,18 @@ ConsoleFunction(alxGetWaveLen, S32, 2, 2,
                 "@param filename File to determine length of.\n"
                 "@return Length in milliseconds.")
 {
-   ResourceHandle handle = AudioBuffer::findPlayable(argv[1]);
+   // The header tells the length: decoding a long file whole only to
+   // measure it would cost seconds, and more memory than it may take.
+   ResourceHandle handle = AudioBuffer::find(argv[1]);
    AudioBuffer* buffer = handle.get<AudioBuffer>();
-   const ALuint id = buffer ? buffer->getALBuffer() : 0;
-   return id ? S32(alxGetWaveLen(id)) : 0;
+   SoundRefusal refusal;
+   F64 seconds = 0.0;
+   if (!buffer)
+      refusal.set("not found");
+   else if (buffer->getLength(seconds, refusal))
+      return S32(seconds * 1000.0);
+   refusal.report(argv[1]);
+   return 0;
 }
 
 ConsoleFunction(alxCreateSource, S32, 2, 6,

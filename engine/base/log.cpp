@@ -1,6 +1,8 @@
 #include "base/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -103,10 +105,23 @@ void openLogFile(bool append)
    sLogFileRefused = !sLogFile;
 }
 
+// Whether everything given to the log file since it opened was taken, and
+// the system's reason for the first refusal.
+bool sLogWritesHeld = true;
+int sLogError = 0;
+
+void logRefused()
+{
+   if (sLogWritesHeld)
+      sLogError = errno;
+   sLogWritesHeld = false;
+}
+
 void writeLogText(const char* text)
 {
-   if (sLogFile)
-      std::fwrite(text, 1, Str::length(text), sLogFile);
+   const size_t length = Str::length(text);
+   if (sLogFile && std::fwrite(text, 1, length, sLogFile) != length)
+      logRefused();
 }
 }
 
@@ -294,9 +309,31 @@ void Con::startNewLogFile()
 
 void Con::closeLogFile()
 {
+   if (sLogFile && std::fclose(sLogFile) != 0)
+      logRefused();
+   sLogFile = nullptr;
+}
+
+namespace
+{
+// A log the disk no longer takes (full, gone) is given up until the log
+// mode changes, with one line on the terminal: the log cannot carry the news
+// of its own failure, and a line per message would bury the game's output.
+void checkLogWrites()
+{
+   if (sLogWritesHeld)
+      return;
+   const int error = sLogError;
+   sLogWritesHeld = true;
    if (sLogFile)
       std::fclose(sLogFile);
    sLogFile = nullptr;
+   sLogFileRefused = true;
+   char line[256];
+   Str::format(line, sizeof(line), "Could not write '%s': %s; the log is off until setLogMode is called again.",
+               sLogFileName, std::strerror(error ? error : EIO));
+   writeToTerminal(line);
+}
 }
 
 void Con::log(const char* line)
@@ -330,11 +367,13 @@ void Con::log(const char* line)
       }
       writeLogText(line);
       writeLogText("\r\n");
-      std::fflush(sLogFile);
+      if (std::fflush(sLogFile) != 0 || std::ferror(sLogFile))
+         logRefused();
    }
 
    if ((sLogMode & 3) == 1)
       closeLogFile();
+   checkLogWrites();
 }
 
 void Con::setLogFileOpener(LogFileOpener opener)
@@ -349,6 +388,7 @@ void Con::setLogMode(S32 mode)
    // A count still open belongs to the log being left.
    endRepeatedLine();
    sLogFileRefused = false;
+   sLogWritesHeld = true;
    if (mode && !sLogMode)
       sNewLogFile = true;
    if ((sLogMode & 3) == 2)

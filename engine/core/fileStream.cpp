@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log.h"
+
 namespace
 {
 constexpr S64 kBlockMask = FileStream::BUFFER_SIZE - 1;
@@ -48,6 +50,9 @@ bool FileStream::open(const char* path, File::AccessMode mode, bool readInsideRo
    // Reopening must not lose what the previous file still had buffered.
    close();
    clearBuffer();
+   mFailed = false;
+   mOnKept = nullptr;
+   mPath = mode == File::Read || !path ? "" : path;
 
    if (mFile.open(path, mode, readInsideRoots) != File::Ok)
    {
@@ -62,6 +67,7 @@ bool FileStream::open(const char* path, File::AccessMode mode, bool readInsideRo
          break;
       case File::Write:
       case File::WriteAppend:
+      case File::WriteReplace:
          mCapabilities = StreamWrite | StreamPosition;
          break;
       case File::ReadWrite:
@@ -72,16 +78,46 @@ bool FileStream::open(const char* path, File::AccessMode mode, bool readInsideRo
    return true;
 }
 
-void FileStream::close()
+bool FileStream::close()
 {
    if (getStatus() == Closed)
-      return;
+      return true;
+   const bool writing = (mCapabilities & StreamWrite) != 0;
    if (mDirty)
       flush();
-   mFile.close();
+   // A write the file refused earlier leaves its error as the file's status.
+   if (writing && !fileUsable(mFile.getStatus()))
+      writeFailed();
+   if (mFile.close() != File::Closed && writing)
+      writeFailed();
    mCapabilities = 0;
    setStatus(Closed);
    clearBuffer();
+   const bool kept = !(writing && mFailed);
+   if (kept && mOnKept) {
+      std::function<void()> onKept = std::move(mOnKept);
+      mOnKept = nullptr;
+      onKept();
+   }
+   return kept;
+}
+
+void FileStream::discard()
+{
+   mOnKept = nullptr;
+   mDirty = false;
+   mFile.discard();
+   mCapabilities = 0;
+   setStatus(Closed);
+   clearBuffer();
+}
+
+void FileStream::writeFailed()
+{
+   if (mFailed)
+      return;
+   mFailed = true;
+   Con::errorf("Could not write '%s': %s.", mPath.c_str(), Platform::fileErrorText(mFile.getError()));
 }
 
 bool FileStream::seekFile(S64 position)
@@ -106,7 +142,10 @@ bool FileStream::flush()
    if (s == File::EOS)
       mEOF = true;
    if (!fileUsable(s))
+   {
+      writeFailed();
       return false;
+   }
    mDirty = false;
    return true;
 }
@@ -286,6 +325,8 @@ bool FileStream::_write(U32 size, const void* buffer)
       mFile.write(remaining, reinterpret_cast<const char*>(in));
       File::Status s = mFile.getStatus();
       setStatus(Status(s));
+      if (!fileUsable(s))
+         writeFailed();
       return fileUsable(s);
    }
    std::memcpy(mBuffer + bufferIndex(at), in, remaining);

@@ -2,6 +2,9 @@
 // A buffered stream over one File. One 8 KB-aligned block of the file is
 // kept in memory; transfers that cross the end of that block go straight
 // between the file and the caller.
+#include <functional>
+#include <string>
+
 #include "core/stream.h"
 #include "platform/platformFile.h"
 
@@ -21,7 +24,18 @@ public:
    /// An open stream is flushed and closed first. With readInsideRoots a
    /// read, like every write, reaches only files inside the file roots.
    bool open(const char* path, File::AccessMode mode, bool readInsideRoots = false);
-   void close();
+   /// True when everything written reached the file (for WriteReplace: and
+   /// the file took its name). The first failure of a file opened for
+   /// writing prints one line naming the file and the system's reason.
+   bool close();
+   /// Closes, keeping nothing of a WriteReplace file: for a writer that
+   /// finds its own content unfit to keep.
+   void discard();
+   /// Whether a write, a flush or the close failed since the open.
+   bool hasFailed() const { return mFailed; }
+   /// Run once the file written since the open is kept whole under its name
+   /// (by a close that held); cleared by the next open.
+   void setOnKept(std::function<void()> onKept) { mOnKept = std::move(onKept); }
    /// Writes pending buffered bytes to the file.
    bool flush();
    /// Which file is open beneath the stream; false when none is.
@@ -42,8 +56,13 @@ private:
    /// Moves the OS file pointer to position unless it is there already;
    /// false on an error other than end of file.
    bool seekFile(S64 position);
+   /// Notes that the file refused a write; the line is printed once.
+   void writeFailed();
 
    File mFile;
+   std::string mPath;   // as opened for writing, for the failure's line
+   bool mFailed = false;
+   std::function<void()> mOnKept;
    U32 mCapabilities;
    // Buffer head is -1 while the buffer holds nothing. While valid, head,
    // position and tail lie in one block and head <= tail + 1.

@@ -617,6 +617,21 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath,
       return false;
    if (!stream.open(fullPath, File::AccessMode(mode)))
       return false;
+   // A replacement that fails leaves no file where none stood: its name
+   // becomes known once the file is kept.
+   if (mode == File::WriteReplace)
+      stream.setOnKept([written = std::string(fullPath)] {
+         // The manager may be gone by the time a stream kept to the end closes.
+         if (::ResourceManager)
+            ::ResourceManager->noteWritten(written.c_str());
+      });
+   else
+      noteWritten(fullPath);
+   return true;
+}
+
+void ResourceManager::noteWritten(const char* fullPath)
+{
    InternedString path, name;
    getPaths(fullPath, path, name);
    ResourceObject* entry = createResource(path, name);
@@ -624,7 +639,6 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath,
    entry->fileOffset = 0;
    entry->fileSize = 0;
    entry->compressedSize = 0;
-   return true;
 }
 
 bool ResourceManager::getCrc(const char* path, U32& crcOut, U32 initialCrc)

@@ -42,7 +42,14 @@ public:
    void purge();
    void freeResource(ResourceObject* entry);
 
-   bool openFileForWrite(FileStream& stream, const char* path, U32 mode = 1);
+   /// Opens a file of the game for writing, making its folders. A whole
+   /// file (WriteReplace, the default) takes its name only when its stream
+   /// closes whole, so a failed write keeps the old file; a file written
+   /// as it goes (a log, a recording, an append) passes Write or
+   /// WriteAppend.
+   bool openFileForWrite(FileStream& stream, const char* path, U32 mode = File::WriteReplace);
+   /// Enters a file just written as a known loose file.
+   void noteWritten(const char* path);
    bool getCrc(const char* path, U32& crcOut, U32 initialCrc = 0xFFFFFFFF);
 
    U32 getSize(const char* path);

@@ -790,7 +790,7 @@ bool ActionMap::save(const char* fileName, bool append)
       char path[1024];
       const bool confined = ScriptFiles::confinedPath(path, sizeof(path), fileName);
       if (!confined || !ResourceManager ||
-          !ResourceManager->openFileForWrite(stream, path, append ? File::WriteAppend : File::Write)) {
+          !ResourceManager->openFileForWrite(stream, path, append ? File::WriteAppend : File::WriteReplace)) {
          Con::errorf("Unable to open file '%s' for writing.", confined ? path : fileName);
          return false;
       }
@@ -872,9 +872,8 @@ bool ActionMap::save(const char* fileName, bool append)
          }
       }
    }
-   if (fileName)
-      stream.close();
-   return true;
+   // A new map file replaces the old one only once whole.
+   return !fileName || stream.close();
 }
 
 // ==========================================================================

@@ -97,5 +97,5 @@ bool BanList::exportToFile(const char* fileName)
                   ban.bannedUntil);
       stream.write(U32(Str::length(line)), line);
    }
-   return true;
+   return stream.close();
 }

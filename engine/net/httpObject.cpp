@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/str.h"
+#include "platform/platformTime.h"
 #include "script/console.h"
 
 IMPLEMENT_CONOBJECT(HTTPObject);
@@ -48,14 +50,6 @@ std::string trimmed(const char* begin, const char* end)
    return std::string(begin, end);
 }
 
-// The transfer codings are a list applied in order; the body is framed in
-// chunks when chunked is the last of them.
-bool endsChunked(const std::string& codings)
-{
-   const size_t comma = codings.rfind(',');
-   const std::string last = comma == std::string::npos ? codings : trimmed(codings.c_str() + comma + 1, codings.c_str() + codings.size());
-   return Str::compareNoCase(last.c_str(), "chunked") == 0;
-}
 
 // A length of decimal digits only; anything else is no length at all.
 bool parseLength(const std::string& text, U64& length)
@@ -79,22 +73,45 @@ bool isInterimStatus(const char* line)
           Str::isDigit(space[3]) && (space[4] == 0 || space[4] == ' ');
 }
 
-// The content codings of a Content-Encoding list, without "identity".
-std::string appliedCodings(const std::string& list)
+// The codings of a Content-Encoding or Transfer-Encoding list, in the order
+// they were applied, without "identity" (which changes nothing).
+std::vector<std::string> appliedCodings(const std::string& list)
 {
-   std::string applied;
+   std::vector<std::string> applied;
    size_t start = 0;
    while (start <= list.size()) {
       size_t comma = list.find(',', start);
       if (comma == std::string::npos)
          comma = list.size();
-      const std::string coding = trimmed(list.c_str() + start, list.c_str() + comma);
+      std::string coding = trimmed(list.c_str() + start, list.c_str() + comma);
       if (!coding.empty() && Str::compareNoCase(coding.c_str(), "identity") != 0)
-         applied += (applied.empty() ? "" : ", ") + coding;
+         applied.push_back(std::move(coding));
       start = comma + 1;
    }
    return applied;
 }
+
+std::string joined(const std::vector<std::string>& codings)
+{
+   std::string text;
+   for (const std::string& coding : codings)
+      text += (text.empty() ? "" : ", ") + coding;
+   return text;
+}
+
+bool isCoding(const std::string& coding, const char* name)
+{
+   return Str::compareNoCase(coding.c_str(), name) == 0;
+}
+
+// A value appended to the list of the same header's earlier lines.
+void appendToList(std::string& list, const std::string& value)
+{
+   list += (list.empty() ? "" : ", ") + value;
+}
+
+// gzip's framing begins every member with this byte.
+constexpr U8 GzipMagic = 0x1f;
 
 // The leading hexadecimal digits; sizes past 32 bits stay at the largest.
 U32 chunkSizeOf(const char* line)
@@ -209,10 +226,15 @@ void HTTPObject::onConnected()
    mChunked = false;
    mChunkLeft = 0;
    mHasLength = false;
+   mBodyLength = 0;
    mBodyLeft = 0;
+   mHeadBytes = 0;
+   mHeadLines = 0;
    mSavedLine.clear();
    mCoding.clear();
+   mTransferCodings.clear();
    mInflater.reset();
+   mStepLeft = StepTextBytes;
 }
 
 std::string HTTPObject::hostHeader(const char* address)
@@ -236,6 +258,13 @@ void HTTPObject::onConnectFailed()
 
 void HTTPObject::onDisconnect()
 {
+   // Ended by the server (a close or a reset), not by the engine: what a
+   // script cannot tell from a whole answer is said.
+   if (mParseState != ProcessingDone) {
+      const std::string missing = whatIsMissing();
+      if (!missing.empty())
+         say(missing);
+   }
    forgetRequest();
    mInflater.reset();
    // Between chunks the body's unended line waits aside: it is the last
@@ -258,8 +287,51 @@ void HTTPObject::InflaterEnd::operator()(z_stream_s* stream) const
    delete stream;
 }
 
+void HTTPObject::say(const std::string& what)
+{
+   const char* name = getName();
+   Con::errorf("%s %s: %s.", getClassName(), name && *name ? name : getIdString(), what.c_str());
+}
+
+std::string HTTPObject::whatIsMissing() const
+{
+   switch (mParseState) {
+   case ParsingStatusLine:
+      return mHeadBytes ? "the answer ended inside its head" : "the connection closed before an answer came";
+   case ParsingHeader:
+      return "the answer ended inside its head";
+   case ParsingChunkHeader:
+      return "the answer ended before its last chunk";
+   case ProcessingBody:
+      if (mChunked)
+         return "the answer ended before its last chunk";
+      if (mHasLength && mBodyLeft) {
+         char text[96];
+         Str::format(text, sizeof(text), "the answer ended after %llu of %llu bytes",
+                     static_cast<unsigned long long>(mBodyLength - mBodyLeft),
+                     static_cast<unsigned long long>(mBodyLength));
+         return text;
+      }
+      break;
+   default:
+      break;
+   }
+   return textMissing();
+}
+
+std::string HTTPObject::textMissing() const
+{
+   // The framing is whole; the compressed text inside it may not be.
+   if (mInflater && mInMember && !mTextEnded)
+      return "the answer's " + mCoding + " body ended before its end";
+   return "";
+}
+
 void HTTPObject::finishBody()
 {
+   const std::string missing = textMissing();
+   if (!missing.empty())
+      say(missing);
    mParseState = ProcessingDone;
    mInflater.reset();
    if (!mLine.empty()) {
@@ -284,32 +356,55 @@ void HTTPObject::readHeader(const char* line)
    const std::string name(line, colon);
    const std::string value = trimmed(colon + 1, colon + std::strlen(colon));
    if (Str::compareNoCase(name.c_str(), "transfer-encoding") == 0)
-      mChunked = endsChunked(value);
-   else if (Str::compareNoCase(name.c_str(), "content-length") == 0)
-      mHasLength = parseLength(value, mBodyLeft);
+      appendToList(mTransferCodings, value);
+   else if (Str::compareNoCase(name.c_str(), "content-length") == 0) {
+      mHasLength = parseLength(value, mBodyLength);
+      mBodyLeft = mBodyLength;
+   }
    else if (Str::compareNoCase(name.c_str(), "content-encoding") == 0)
-      mCoding += (mCoding.empty() ? "" : ", ") + value;
+      appendToList(mCoding, value);
 }
 
 bool HTTPObject::startDecoding()
 {
+   const std::vector<std::string> content = appliedCodings(mCoding);
+   std::vector<std::string> transfer = appliedCodings(mTransferCodings);
+   // A transfer coding decides the framing: chunks when chunked is the last
+   // coding, else the body runs to the close; a length says nothing then.
+   if (!transfer.empty())
+      mHasLength = false;
+   mChunked = !transfer.empty() && isCoding(transfer.back(), "chunked");
+   if (mChunked)
+      transfer.pop_back();
+
    // No coding was asked for, yet servers compress all the same; the text
    // inside is what the script wants, and compressed bytes are never lines.
-   const std::string coding = appliedCodings(mCoding);
-   if (coding.empty())
+   if (content.empty() && transfer.empty())
       return true;
-   const char* name = coding.c_str();
-   if (Str::compareNoCase(name, "gzip") != 0 && Str::compareNoCase(name, "x-gzip") != 0 &&
-       Str::compareNoCase(name, "deflate") != 0) {
-      refuseBody("the answer's body is in the content coding \"" + coding + "\", which is not read here");
+   // One coding of gzip's family, undone whether the server applied it to
+   // the content or for the transfer; codings stacked, or chunked before
+   // another, are not read here.
+   const size_t count = content.size() + transfer.size();
+   const std::string& only = content.empty() ? transfer[0] : content[0];
+   if (count > 1 || (!isCoding(only, "gzip") && !isCoding(only, "x-gzip") && !isCoding(only, "deflate"))) {
+      std::string what;
+      if (!content.empty())
+         what = "the content coding \"" + joined(content) + "\"";
+      if (!transfer.empty())
+         what += (what.empty() ? "" : " and ") + std::string("the transfer coding \"") + joined(transfer) + "\"";
+      refuseBody("the answer's body is in " + what + ", which " + (count > 1 ? "are" : "is") + " not read here");
       return false;
    }
-   mCoding = coding;
+   mCoding = only;
+   mGzip = !isCoding(mCoding, "deflate");
    mInflater.reset(new z_stream_s());
-   mInflated = false;
+   mInMember = false;
+   mMembers = 0;
+   mOutputPending = false;
+   mTextEnded = false;
    // 32 more than the window: gzip's framing or zlib's, whichever it is.
    if (inflateInit2(mInflater.get(), 15 + 32) != Z_OK) {
-      refuseBody("the answer's " + coding + " body cannot be undone: no memory");
+      refuseBody("the answer's " + mCoding + " body cannot be undone: no memory");
       return false;
    }
    return true;
@@ -317,9 +412,7 @@ bool HTTPObject::startDecoding()
 
 void HTTPObject::refuseBody(const std::string& why)
 {
-   const char* name = getName();
-   Con::errorf("%s %s: %s; the connection is closed.", getClassName(), name && *name ? name : getIdString(),
-               why.c_str());
+   say(why + "; the connection is closed");
    mParseState = ProcessingDone;
    mInflater.reset();
    mLine.clear();
@@ -328,107 +421,194 @@ void HTTPObject::refuseBody(const std::string& why)
    onDisconnect();
 }
 
+void HTTPObject::refuseLongLine()
+{
+   mParseState = ProcessingDone;
+   mInflater.reset();
+   mSavedLine.clear();
+   Parent::refuseLongLine();
+}
+
+U32 HTTPObject::takeHead(U8* buffer, U32 size)
+{
+   U32 end = 0;
+   while (end < size && buffer[end] != '\n' && buffer[end] != 0)
+      ++end;
+   const U32 line = end < size ? end + 1 : size;
+   if (mHeadBytes + line > MaxHeadBytes) {
+      char why[96];
+      Str::format(why, sizeof(why), "the answer's %s is longer than %u bytes",
+                  mParseState == ParsingTrailer ? "trailer" : "head", U32(MaxHeadBytes));
+      refuseBody(why);
+      return size;
+   }
+   mHeadBytes += line;
+   return parseLine(buffer, size);
+}
+
+bool HTTPObject::countHeadLine()
+{
+   if (++mHeadLines <= MaxHeadLines)
+      return true;
+   char why[96];
+   Str::format(why, sizeof(why), "the answer's %s has more than %u lines",
+               mParseState == ParsingTrailer ? "trailer" : "head", U32(MaxHeadLines));
+   refuseBody(why);
+   return false;
+}
+
 U32 HTTPObject::takeBody(U8* buffer, U32 size)
 {
-   if (!mInflater)
-      return parseLine(buffer, size);
-   if (mInflated || !size)
+   return mInflater ? inflateBody(buffer, size) : parseLine(buffer, size);
+}
+
+U32 HTTPObject::inflateBody(U8* buffer, U32 size)
+{
+   if (mTextEnded)
       return size;
    z_stream_s& z = *mInflater;
    z.next_in = buffer;
    z.avail_in = size;
    // Text comes out many times larger than it went in: a piece at a time,
-   // each cut into lines before the next.
+   // each cut into lines before the next, and no more in one step than the
+   // step's share.
    U8 text[16384];
    const NetSocket from = mTag;
-   for (;;) {
+   while (z.avail_in || mOutputPending) {
+      if (!mInMember) {
+         // After a gzip member another may follow; anything else after the
+         // compressed text (padding some writers leave) is no part of it.
+         if (mMembers && (!mGzip || *z.next_in != GzipMagic)) {
+            mTextEnded = true;
+            return size;
+         }
+         if (mMembers)
+            inflateReset(&z);
+         mInMember = true;
+      }
+      if (!mStepLeft) {
+         waitForNextStep();
+         break;
+      }
       z.next_out = text;
-      z.avail_out = sizeof(text);
+      z.avail_out = mStepLeft < sizeof(text) ? mStepLeft : U32(sizeof(text));
       const int status = inflate(&z, Z_NO_FLUSH);
       if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
          refuseBody("the answer's " + mCoding + " body is damaged (" + (z.msg ? z.msg : "no reason given") + ")");
          return size;
       }
-      const U32 made = U32(sizeof(text) - z.avail_out);
+      const U32 made = U32(z.next_out - text);
+      mStepLeft -= made;
+      mOutputPending = z.avail_out == 0;
+      if (status == Z_STREAM_END) {
+         mInMember = false;
+         mOutputPending = false;
+         ++mMembers;
+      }
       for (U32 used = 0; used < made;) {
          used += parseLine(text + used, made - used);
-         if (isDeleted() || mTag != from)
+         if (isDeleted() || mTag != from || Platform::quitRequested())
             return size;
       }
-      // What follows the compressed data's own end is no part of the text.
-      if (status == Z_STREAM_END) {
-         mInflated = true;
-         return size;
-      }
-      if (z.avail_out || status == Z_BUF_ERROR)
-         return size;
+      // Nothing more comes out until more goes in.
+      if (status == Z_BUF_ERROR)
+         mOutputPending = false;
    }
+   return size - z.avail_in;
+}
+
+void HTTPObject::bodyTaken()
+{
+   if (isWaiting() || isDeleted() || mParseState != ProcessingBody)
+      return;
+   if (mChunked) {
+      if (mChunkLeft)
+         return;
+      // An unfinished line waits aside, so the next size line does not join it.
+      mSavedLine.swap(mLine);
+      mLine.clear();
+      mParseState = ParsingChunkHeader;
+   }
+   else if (mHasLength && !mBodyLeft)
+      finishBody();
+}
+
+void HTTPObject::onNextStep()
+{
+   mStepLeft = StepTextBytes;
+   if (mParseState != ProcessingBody)
+      return;
+   const NetSocket from = mTag;
+   if (mInflater && mOutputPending)
+      inflateBody(nullptr, 0);
+   if (mTag == from)
+      bodyTaken();
 }
 
 U32 HTTPObject::onReceive(U8* buffer, U32 size)
 {
-   if (mParseState == ProcessingDone)
+   switch (mParseState) {
+   case ProcessingDone:
       return size;
-   if (mParseState == ProcessingBody && !mChunked && mHasLength) {
-      // Only the declared bytes are the body's; what follows is not cut.
-      const U32 body = mBodyLeft < size ? U32(mBodyLeft) : size;
-      const U32 used = takeBody(buffer, body);
-      mBodyLeft -= used;
-      if (!mBodyLeft && !isDeleted())
-         finishBody();
-      return used;
+   case ParsingStatusLine:
+   case ParsingHeader:
+   case ParsingTrailer:
+      return takeHead(buffer, size);
+   case ParsingChunkHeader:
+      return parseLine(buffer, size);
+   default:
+      break;
    }
-   if (mParseState == ProcessingBody && mChunked) {
-      if (mChunkLeft == 0) {
-         mParseState = ParsingChunkHeader;
-         return parseLine(buffer, size);
-      }
-      if (size < mChunkLeft) {
-         const U32 used = takeBody(buffer, size);
-         mChunkLeft -= used;
-         return used;
-      }
-      // The rest of the chunk is here: only its bytes are cut into lines.
-      const U32 chunkEnd = mChunkLeft;
-      const NetSocket from = mTag;
-      U32 used = 0;
-      while (used < chunkEnd && !isDeleted()) {
-         const U32 step = takeBody(buffer + used, chunkEnd - used);
-         if (!step)
-            break;
-         used += step;
-      }
-      // A handler or a refused body may have closed the connection.
-      if (isDeleted() || mTag != from || mParseState == ProcessingDone)
-         return chunkEnd;
-      // An unfinished line waits aside, so the next size line does not join it.
-      mSavedLine.swap(mLine);
-      mLine.clear();
-      mChunkLeft = 0;
+   if (mChunked && !mChunkLeft) {
       mParseState = ParsingChunkHeader;
-      return chunkEnd;
+      return parseLine(buffer, size);
    }
-   return mParseState == ProcessingBody ? takeBody(buffer, size) : parseLine(buffer, size);
+   // Only the chunk's or the declared bytes are the body's; what follows is
+   // framing, or no part of the answer.
+   U32 room = size;
+   if (mChunked)
+      room = mChunkLeft < room ? mChunkLeft : room;
+   else if (mHasLength)
+      room = mBodyLeft < room ? U32(mBodyLeft) : room;
+   const NetSocket from = mTag;
+   const U32 used = takeBody(buffer, room);
+   // A handler or a refused body may have closed the connection.
+   if (isDeleted() || mTag != from || mParseState != ProcessingBody)
+      return size;
+   if (mChunked)
+      mChunkLeft -= used;
+   else if (mHasLength)
+      mBodyLeft -= used;
+   bodyTaken();
+   return used;
 }
 
 void HTTPObject::onLine(const char* line)
 {
    switch (mParseState) {
    case ParsingStatusLine:
+      if (!countHeadLine())
+         break;
       mInterim = isInterimStatus(line);
       mParseState = ParsingHeader;
       break;
    case ParsingHeader:
+      if (!countHeadLine())
+         break;
       if (*line) {
          if (!mInterim)
             readHeader(line);
       }
       else if (mInterim)
          mParseState = ParsingStatusLine;
-      else if (!mChunked && mHasLength && !mBodyLeft)
-         finishBody();
-      else if (startDecoding())
-         mParseState = mChunked ? ParsingChunkHeader : ProcessingBody;
+      else if (startDecoding()) {
+         if (mChunked)
+            mParseState = ParsingChunkHeader;
+         else if (mHasLength && !mBodyLeft)
+            finishBody();
+         else
+            mParseState = ProcessingBody;
+      }
       break;
    case ParsingChunkHeader: {
       if (!*line)
@@ -440,13 +620,16 @@ void HTTPObject::onLine(const char* line)
          mChunkLeft = size;
          mParseState = ProcessingBody;
       }
-      else
+      else {
          mParseState = ParsingTrailer;
+         mHeadBytes = 0;
+         mHeadLines = 0;
+      }
       break;
    }
    case ParsingTrailer:
       // Trailer fields say nothing the body's lines need.
-      if (*line)
+      if (!countHeadLine() || *line)
          break;
       mLine.swap(mSavedLine);
       mSavedLine.clear();

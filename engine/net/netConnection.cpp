@@ -593,7 +593,8 @@ bool NetConnection::startDemoRecord(const char* fileName)
 {
    stopRecording();
    FileStream* file = new FileStream;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(*file, fileName)) {
+   // A recording is written as it goes: a stop at any moment keeps it.
+   if (!ResourceManager || !ResourceManager->openFileForWrite(*file, fileName, File::Write)) {
       delete file;
       return false;
    }

@@ -239,8 +239,12 @@ void NetConnection::saveDownloadedFile()
       setLastError("Couldn't open file downloaded by server.");
       return;
    }
-   file.write(mCurrentFileBufferSize, mCurrentFileBuffer);
-   file.close();
+   // Only a whole file is kept under the name.
+   if (!file.write(mCurrentFileBufferSize, mCurrentFileBuffer) || !file.close()) {
+      file.discard();
+      setLastError("Couldn't save file downloaded by server.");
+      return;
+   }
    mNumDownloadedFiles++;
    Memory::release(mMissingFileList[0]);
    mMissingFileList.erase(U32(0));

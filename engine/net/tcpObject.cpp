@@ -4,8 +4,10 @@
 
 #include "base/str.h"
 #include "platform/event.h"
+#include "platform/platformTime.h"
 #include "script/console.h"
 #include "sim/simDictionary.h"
+#include "sim/simEvent.h"
 #include "sim/simSet.h"
 
 IMPLEMENT_CONOBJECT(TCPObject);
@@ -145,6 +147,7 @@ void TCPObject::disconnect()
    mState = Disconnected;
    // What was left of the last line belongs to that stream alone.
    mLine.clear();
+   stopWaiting();
 }
 
 void TCPObject::send(const U8* buffer, U32 size)
@@ -158,18 +161,79 @@ void TCPObject::send(const U8* buffer, U32 size)
 // ==========================================================================
 void TCPObject::receive(U8* buffer, U32 size)
 {
+   if (mWaiting) {
+      mHeld.append(reinterpret_cast<const char*>(buffer), size);
+      return;
+   }
    // Once the connection is closed (by a handler, or for a line too long),
-   // the rest of what it sent is dropped.
+   // the rest of what it sent is dropped; so is everything once the game was
+   // asked to quit, which no script should hear of after asking.
    const NetSocket from = mTag;
-   while (size && !isDeleted() && mTag == from) {
+   while (size && !isDeleted() && mTag == from && !Platform::quitRequested()) {
       U32 used = onReceive(buffer, size);
-      if (!used)
-         break;
       if (used > size)
          used = size;
       buffer += used;
       size -= used;
+      if (mWaiting) {
+         mHeld.append(reinterpret_cast<const char*>(buffer), size);
+         return;
+      }
+      if (!used)
+         break;
    }
+}
+
+// ==========================================================================
+// Waiting for the next step
+// ==========================================================================
+class TCPObject::NextStepEvent : public SimEvent
+{
+public:
+   void process(SimObject* object) override { static_cast<TCPObject*>(object)->resume(); }
+};
+
+void TCPObject::waitForNextStep()
+{
+   if (mWaiting)
+      return;
+   mWaiting = true;
+   if (mTag != InvalidSocket)
+      Net::setReceiving(mTag, false);
+   // Posted for now during a step, an event runs at the start of the next.
+   mNextStepEvent = Sim::postCurrentEvent(this, new NextStepEvent);
+}
+
+void TCPObject::stopWaiting()
+{
+   if (mNextStepEvent)
+      Sim::cancelEvent(mNextStepEvent);
+   mNextStepEvent = 0;
+   mWaiting = false;
+   mEndHeld = false;
+   std::string().swap(mHeld);
+}
+
+void TCPObject::resume()
+{
+   Sim::DeleteGuard guard;
+   mNextStepEvent = 0;
+   mWaiting = false;
+   const NetSocket from = mTag;
+   onNextStep();
+   if (mWaiting || isDeleted() || mTag != from)
+      return;
+   std::string held;
+   held.swap(mHeld);
+   receive(reinterpret_cast<U8*>(held.data()), U32(held.size()));
+   if (mWaiting || isDeleted() || mTag != from)
+      return;
+   if (mEndHeld) {
+      mEndHeld = false;
+      onDisconnect();
+   }
+   else if (mTag != InvalidSocket)
+      Net::setReceiving(mTag, true);
 }
 
 U32 TCPObject::onReceive(U8* buffer, U32 size)
@@ -335,7 +399,11 @@ void TCPObject::processConnectedNotify(ConnectedNotifyEvent* event)
       object->onConnectFailed();
       break;
    case ConnectedNotifyEvent::Disconnected:
-      object->onDisconnect();
+      // The end comes after all that was sent before it.
+      if (object->mWaiting)
+         object->mEndHeld = true;
+      else
+         object->onDisconnect();
       break;
    default:
       break;

@@ -77,7 +77,17 @@ protected:
    U32 parseLine(U8* buffer, U32 size);
    /// A line has grown past MaxLineLength: says so, drops it and closes the
    /// connection, which the script hears as "onDisconnect".
-   void refuseLongLine();
+   virtual void refuseLongLine();
+
+   /// The object has handed the script all it may in this step: the rest of
+   /// the data being received, all that arrives meanwhile and the end of the
+   /// stream wait, in order, for the next step, and the socket is not read
+   /// until they are taken in.
+   void waitForNextStep();
+   bool isWaiting() const { return mWaiting; }
+   /// The next step has come: first the object's own unfinished work, which
+   /// may wait again; then what waited is received.
+   virtual void onNextStep() {}
    /// Takes a socket into the table (dropping the one held before).
    void addToTable(NetSocket tag);
    void removeFromTable();
@@ -86,4 +96,18 @@ protected:
    TCPObject* mNext = nullptr;
    S32 mState = Disconnected;
    std::string mLine;
+
+private:
+   class NextStepEvent;
+   void resume();
+   /// Forgets what waited for the next step (the stream it came from is
+   /// closed).
+   void stopWaiting();
+
+   bool mWaiting = false;
+   /// Received while waiting, not yet handed to onReceive.
+   std::string mHeld;
+   /// The stream ended while waiting: its end is heard after what is held.
+   bool mEndHeld = false;
+   U32 mNextStepEvent = 0;
 };

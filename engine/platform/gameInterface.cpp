@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/platformAssert.h"
+#include "base/str.h"
 #include "platform/platformFile.h"
 #include "platform/platformGame.h"
 #include "platform/platformMutex.h"
@@ -24,6 +25,33 @@ File& journalFile()
 {
    static File file;
    return file;
+}
+
+// The journal being recorded, named in the line that tells of its failure.
+struct JournalRecording
+{
+   char name[1024] = "";
+   bool told = false;   // a failure is told once, not once per record
+};
+
+JournalRecording& recording()
+{
+   static JournalRecording state;
+   return state;
+}
+
+// A record that does not reach the disk ends the recording's use: the line
+// names the file and why, once, from the main thread (the console's).
+void journalWriteBytes(U32 size, const char* bytes)
+{
+   File& file = journalFile();
+   if (file.write(size, bytes) == File::Ok)
+      return;
+   JournalRecording& state = recording();
+   if (state.told || !Con::isMainThread())
+      return;
+   state.told = true;
+   Con::errorf("saveJournal - could not write '%s': %s.", state.name, Platform::fileErrorText(file.getError()));
 }
 
 U16 readU16(const U8* p)
@@ -92,7 +120,7 @@ void GameInterface::postEvent(const PlatformEvent& event)
       U8 local[MaxJournalRecordSize];
       U8* bytes = size <= sizeof(local) ? local : new U8[size];
       EventRecord::write(event, bytes);
-      journalFile().write(size, reinterpret_cast<const char*>(bytes));
+      journalWriteBytes(size, reinterpret_cast<const char*>(bytes));
       if (bytes != local)
          delete[] bytes;
    }
@@ -181,7 +209,18 @@ void GameInterface::processConnectedNotifyEvent(ConnectedNotifyEvent*) {}
 void GameInterface::saveJournal(const char* fileName)
 {
    mJournalMode = JournalSave;
-   journalFile().open(fileName, File::Write);
+   JournalRecording& state = recording();
+   Str::copyN(state.name, fileName ? fileName : "", sizeof(state.name) - 1);
+   state.told = false;
+   // Its folder is made as every other writer's is; a journal that cannot
+   // be opened says so rather than record nothing in silence.
+   if (fileName)
+      Platform::createPath(fileName);
+   if (journalFile().open(fileName, File::Write) != File::Ok) {
+      state.told = true;
+      Con::errorf("saveJournal - could not open '%s': %s.", state.name,
+                  Platform::fileErrorText(journalFile().getError()));
+   }
 }
 
 void GameInterface::playJournal(const char* fileName, bool journalBreak)
@@ -237,7 +276,7 @@ void GameInterface::journalRead(U32* value)
 void GameInterface::journalWrite(U32 value)
 {
    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
-   journalFile().write(4, bytes);
+   journalWriteBytes(4, bytes);
 }
 
 void GameInterface::journalRead(U32 size, void* buffer)
@@ -257,5 +296,5 @@ U32 GameInterface::journalBytesLeft() const
 
 void GameInterface::journalWrite(U32 size, const void* buffer)
 {
-   journalFile().write(size, static_cast<const char*>(buffer));
+   journalWriteBytes(size, static_cast<const char*>(buffer));
 }

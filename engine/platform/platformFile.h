@@ -32,6 +32,11 @@ public:
       Write = 1,         ///< created or truncated
       ReadWrite = 2,     ///< created when missing
       WriteAppend = 3,   ///< created when missing; the position stays at 0
+      /// A whole new content for the file: written to a file of its own
+      /// beside the name and put in its place by close() only once every
+      /// byte has reached the disk. Until then, and whenever a step fails,
+      /// the file under the name stays as it was.
+      WriteReplace = 4,
    };
 
    enum Capability
@@ -52,7 +57,16 @@ public:
    /// device or a socket is refused with a line, never waited on. Refused
    /// paths give IllegalCall.
    Status open(const char* path, AccessMode mode, bool readInsideRoots = false);
+   /// Closed when every step held. A WriteReplace file is first synced and
+   /// then takes its name, unless a write failed; on any failure the name
+   /// keeps its old file and nothing of the new one is left.
    Status close();
+   /// Closes without keeping anything of a WriteReplace file (other modes
+   /// just close).
+   void discard();
+   /// The system's error number of the first failure since open; 0 when
+   /// none.
+   int getError() const { return mError; }
    /// Hands the open file over as a C stdio stream that writes at its end
    /// (the log file writes through one); the caller closes it, and the File
    /// is closed afterwards. Null when nothing is open.
@@ -95,11 +109,16 @@ public:
    bool hasCapability(Capability cap) const { return (mCapability & U32(cap)) != 0; }
 
 private:
+   struct Replacement;
+
    Status setStatusFromErrno();
+   Status closeReplacement();
 
    int mHandle;
    Status mStatus;
    U32 mCapability;
+   int mError = 0;
+   Replacement* mReplacement = nullptr;   ///< while a WriteReplace file is open
 };
 
 /// A file time in 100 ns units since 1601-01-01 (the unit of the engine's
@@ -108,6 +127,10 @@ typedef U64 FileTime;
 
 namespace Platform
 {
+/// The reason a file operation failed, from File::getError, for a line a
+/// player reads ("No space left on device").
+const char* fileErrorText(int error);
+
 /// An existing entry that is not a directory or a special file.
 bool isFile(const char* path);
 /// An existing directory.
@@ -149,7 +172,9 @@ bool deleteFile(const char* path);
 bool renameFile(const char* from, const char* to);
 /// Copies a file, or a directory tree file by file into the directory to
 /// (created as needed). With noOverwrite an existing target file fails the
-/// copy. False for paths of 260 characters or more. Every file and folder
+/// copy. Each file is copied beside its target and takes its name only
+/// once whole: a failed copy leaves the target as it was, and prints a line
+/// naming it and the system's reason. False for paths of 260 characters or more. Every file and folder
 /// read and written must lie inside the file roots: sources leading out are
 /// left out of a tree, a target leading out fails the copy.
 bool pathCopy(const char* from, const char* to, bool noOverwrite = true);

@@ -29,6 +29,10 @@ enum : U16
 
 /// Size of the text buffer addressToString writes into.
 constexpr U32 AddressStringSize = 256;
+/// Reads taken from one stream socket in one pass (each at most one receive
+/// event's worth), so a fast peer cannot keep the main loop in the socket
+/// layer; the rest waits for the next pass.
+constexpr U32 MaxStreamReadsPerPass = 64;
 
 /// False when the network cannot be used at all.
 bool init();
@@ -60,6 +64,10 @@ Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 /// on. An owner that leaves such a socket unread for a while turns it off
 /// meanwhile, or the unread input would end every wait at once.
 void setWakesIdleWait(NetSocket socket, bool wakes);
+/// Whether a connection's data is read (on by default). An owner that cannot
+/// keep up turns it off for a while: what the peer sends, and its end, wait
+/// in the system, which slows the peer, and do not end the idle wait.
+void setReceiving(NetSocket socket, bool receiving);
 
 /// A listening stream socket whose new connections arrive as accept events;
 /// InvalidSocket when the port cannot be bound.

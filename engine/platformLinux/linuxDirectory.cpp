@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/log.h"
 #include "base/settings.h"
 #include "base/tVector.h"
 #include "platform/platformFile.h"
@@ -30,6 +31,8 @@ const char* excludedDirectoryPreference()
 
 // Both files are opened through the gate: the source is read and the
 // target written where the walk checked them, whatever is swapped meanwhile.
+// The copy is written beside the target and takes its name only once all
+// of it is on the disk, so a failed copy leaves the target as it was.
 bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
 {
    int in = LinuxFileGate::openFile(from.c_str(), O_RDONLY);
@@ -41,44 +44,62 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
       ::close(in);
       return false;
    }
-   int flags = O_WRONLY | O_CREAT | (noOverwrite ? O_EXCL : O_TRUNC);
-   int out = LinuxFileGate::openFile(to.c_str(), flags, st.st_mode & 0777);
+   struct stat existing;
+   if (noOverwrite && ::stat(to.c_str(), &existing) == 0)
+   {
+      ::close(in);
+      return false;
+   }
+   LinuxFileGate::Replacement replacement;
+   int out = LinuxFileGate::openReplacement(to.c_str(), replacement, st.st_mode & 0777);
    if (out < 0)
    {
       ::close(in);
       return false;
    }
-   LinuxPath::invalidateParent(to);
-   bool ok = true;
+   int error = 0;
    char buf[16 * 1024];
-   while (ok)
+   while (!error)
    {
       ssize_t n = ::read(in, buf, sizeof(buf));
       if (n < 0 && errno == EINTR)
          continue;
       if (n <= 0)
       {
-         ok = n == 0;
+         error = n == 0 ? 0 : errno;
          break;
       }
-      for (ssize_t done = 0; ok && done < n;)
+      for (ssize_t done = 0; !error && done < n;)
       {
          ssize_t w = ::write(out, buf + done, size_t(n - done));
          if (w < 0 && errno == EINTR)
             continue;
          if (w <= 0)
-            ok = false;
+            error = w < 0 ? errno : EIO;
          else
             done += w;
       }
    }
+   ::close(in);
    // A copy keeps the source's modification time: compiled-script freshness
    // checks compare it.
    struct timespec times[2] = {st.st_atim, st.st_mtim};
    ::futimens(out, times);
-   ok = (::close(out) == 0) && ok;
-   ::close(in);
-   return ok;
+   if (!error && ::fdatasync(out) != 0 && errno != EINVAL && errno != EROFS)
+      error = errno;
+   if (::close(out) != 0 && errno != EINTR && !error)
+      error = errno;
+   if (error)
+      LinuxFileGate::abandonReplacement(replacement);
+   else if (!LinuxFileGate::commitReplacement(replacement, noOverwrite))
+      error = errno;
+   if (error)
+   {
+      Con::errorf("Could not write '%s': %s.", to.c_str(), Platform::fileErrorText(error));
+      return false;
+   }
+   LinuxPath::invalidateParent(to);
+   return true;
 }
 
 // Each folder and file of a tree is checked where it really leads, not

@@ -138,21 +138,28 @@ bool absoluteText(const char* path, std::string& out)
    return true;
 }
 
+/// A new file of its own, beside `name` in `folder`, under a name no one
+/// else uses; -1 with errno set when none could be made.
+int makeTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
+{
+   static std::atomic<unsigned> counter{0};
+   for (int attempt = 0; attempt < 100; attempt++) {
+      char suffix[48];
+      std::snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", int(::getpid()), counter.fetch_add(1));
+      temporary = "." + name.substr(0, NAME_MAX - 60) + suffix;
+      const int fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd >= 0 || errno != EEXIST)
+         return fd;
+   }
+   return -1;
+}
+
 /// A copy of the file open on `linked` written beside it and renamed over
 /// `name`, so writing no longer reaches the file's other names.
 int replaceLinked(int folder, const std::string& name, int linked, const struct stat& st, bool keepContent)
 {
-   static std::atomic<unsigned> counter{0};
-   int fd = -1;
    std::string temporary;
-   for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
-      char suffix[48];
-      std::snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", int(::getpid()), counter.fetch_add(1));
-      temporary = "." + name.substr(0, NAME_MAX - 60) + suffix;
-      fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
-      if (fd < 0 && errno != EEXIST)
-         return -1;
-   }
+   int fd = makeTemporary(folder, name, st.st_mode & 0777, temporary);
    if (fd < 0)
       return -1;
    bool ok = true;
@@ -681,28 +688,35 @@ bool LinuxFileGate::removeFile(const char* path)
    return ::unlinkat(walk.folder(), name.c_str(), 0) == 0;
 }
 
-bool LinuxFileGate::renameFile(const char* from, const char* to)
+namespace
 {
-   Walk source, target;
-   if (!source.begin(from) || source.toParent() != Walk::Reached || !source.folderInside() ||
-       !target.begin(to) || target.toParent() != Walk::Reached || !target.folderInside())
-      return false;
-   if (source.name().empty() || source.name() == "." || target.name().empty() || target.name() == ".")
-      return false;
-   const int fromFolder = source.folder(), toFolder = target.folder();
-   const char* fromName = source.name().c_str();
-   const char* toName = target.name().c_str();
+/// Renames fromName of fromFolder over toName of toFolder. A file standing
+/// at the name is exchanged rather than replaced, so that it can be put back
+/// whole should its folder turn out to have left the game; where the file
+/// system cannot exchange, it is replaced. With noReplace a file standing
+/// there fails the rename.
+bool replaceName(int fromFolder, const char* fromName, int toFolder, const char* toName, bool noReplace = false)
+{
    struct stat moving, replaced;
    if (::fstatat(fromFolder, fromName, &moving, AT_SYMLINK_NOFOLLOW) != 0)
       return false;
-   // A file standing at the name is exchanged rather than replaced, so that
-   // it can be put back whole should its folder turn out to have left the
-   // game; where the file system cannot exchange, it is replaced.
-   const bool exchanged = ::fstatat(toFolder, toName, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISREG(replaced.st_mode) && S_ISREG(moving.st_mode) &&
-                          ::renameat2(fromFolder, fromName, toFolder, toName, RENAME_EXCHANGE) == 0;
-   if (!exchanged && ::renameat(fromFolder, fromName, toFolder, toName) != 0)
-      return false;
+   bool exchanged = false;
+   if (noReplace) {
+      if (::renameat2(fromFolder, fromName, toFolder, toName, RENAME_NOREPLACE) != 0) {
+         // A file system without the flag: a second link is made (which never
+         // replaces), then the first one dropped.
+         if (errno != EINVAL || ::linkat(fromFolder, fromName, toFolder, toName, 0) != 0)
+            return false;
+         ::unlinkat(fromFolder, fromName, 0);
+      }
+   }
+   else {
+      exchanged = ::fstatat(toFolder, toName, &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode) &&
+                  S_ISREG(moving.st_mode) &&
+                  ::renameat2(fromFolder, fromName, toFolder, toName, RENAME_EXCHANGE) == 0;
+      if (!exchanged && ::renameat(fromFolder, fromName, toFolder, toName) != 0)
+         return false;
+   }
    // A folder moved out of the game since the walk got the file there: it
    // gets back what it held, and keeps nothing of this call.
    if (!liesInside(toFolder)) {
@@ -716,4 +730,109 @@ bool LinuxFileGate::renameFile(const char* from, const char* to)
    if (exchanged)
       removeIfSame(fromFolder, fromName, replaced);
    return true;
+}
+}
+
+bool LinuxFileGate::renameFile(const char* from, const char* to)
+{
+   Walk source, target;
+   if (!source.begin(from) || source.toParent() != Walk::Reached || !source.folderInside() ||
+       !target.begin(to) || target.toParent() != Walk::Reached || !target.folderInside())
+      return false;
+   if (source.name().empty() || source.name() == "." || target.name().empty() || target.name() == ".")
+      return false;
+   return replaceName(source.folder(), source.name().c_str(), target.folder(), target.name().c_str());
+}
+
+int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mode)
+{
+   Walk walk;
+   if (!walk.begin(path, true))
+      return -1;
+   Walk::Step step = walk.toParent();
+   for (int attempt = 0;; attempt++) {
+      if (step == Walk::Missing)
+         errno = ENOENT;
+      if (step != Walk::Reached)
+         return -1;
+      if (attempt > kMaxLooks) {
+         errno = ELOOP;
+         return -1;
+      }
+      const std::string& name = walk.name();
+      if (name.empty() || name == ".") {
+         errno = EISDIR;
+         return -1;
+      }
+      struct stat st;
+      const bool exists = ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      if (!exists && errno != ENOENT)
+         return -1;
+      if (exists && S_ISLNK(st.st_mode)) {
+         step = walk.followLast();
+         continue;
+      }
+      if (!walk.folderInside()) {
+         errno = kOutside;
+         return -1;
+      }
+      if (exists && S_ISDIR(st.st_mode)) {
+         errno = EISDIR;
+         return -1;
+      }
+      if (exists && !S_ISREG(st.st_mode))
+         return refuseSpecial(path, st.st_mode);
+      if (exists)
+         mode = st.st_mode & 0777;
+      break;
+   }
+   const int fd = makeTemporary(walk.folder(), walk.name(), mode, out.temporary);
+   if (fd < 0)
+      return -1;
+   out.folder = ::fcntl(walk.folder(), F_DUPFD_CLOEXEC, 0);
+   out.name = walk.name();
+   out.path = path;
+   // The folder may have been moved out of the game since the walk passed it.
+   if (out.folder < 0 || !liesInside(out.folder)) {
+      const int error = out.folder < 0 ? errno : kOutside;
+      ::unlinkat(out.folder < 0 ? walk.folder() : out.folder, out.temporary.c_str(), 0);
+      ::close(fd);
+      if (out.folder >= 0)
+         ::close(out.folder);
+      out.folder = -1;
+      errno = error;
+      return -1;
+   }
+   return fd;
+}
+
+bool LinuxFileGate::commitReplacement(Replacement& r, bool noReplace)
+{
+   if (r.folder < 0) {
+      errno = EBADF;
+      return false;
+   }
+   bool done = false;
+   if (!liesInside(r.folder))
+      errno = kOutside;
+   else
+      done = replaceName(r.folder, r.temporary.c_str(), r.folder, r.name.c_str(), noReplace);
+   const int error = errno;
+   if (!done)
+      ::unlinkat(r.folder, r.temporary.c_str(), 0);
+   ::close(r.folder);
+   r.folder = -1;
+   errno = error;
+   return done;
+}
+
+void LinuxFileGate::abandonReplacement(Replacement& r)
+{
+   if (r.folder < 0)
+      return;
+   const int error = errno;
+   ::unlinkat(r.folder, r.temporary.c_str(), 0);
+   ::close(r.folder);
+   r.folder = -1;
+   errno = error;
 }

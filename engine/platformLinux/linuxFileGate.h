@@ -57,6 +57,32 @@ bool removeFile(const char* path);
 /// held at that name (or none), and the renamed file is removed.
 bool renameFile(const char* from, const char* to);
 
+/// A whole new content for a file, written to a file of its own beside the
+/// name and reached through the folder the walk opened: its rename over the
+/// name, and its removal when anything fails, go through that folder
+/// wherever it has been moved since, never through the path again.
+struct Replacement
+{
+   int folder = -1;         ///< the folder holding both names
+   std::string name;        ///< the name to replace
+   std::string temporary;   ///< the file being written
+   std::string path;        ///< the path as the caller named it
+};
+
+/// Creates the file that is to replace path's file (the permissions of a
+/// file standing there are kept); a link at the name is followed to the
+/// file it leads to, as every write does. Returns its descriptor (opened
+/// for writing) or -1 with errno set as openFile sets it.
+int openReplacement(const char* path, Replacement& out, mode_t mode = 0666);
+/// Gives the written file the name; with noReplace a file already there
+/// fails it (EEXIST). False with errno set when it could not be done, or
+/// when the folder has left the roots (EXDEV): the name then keeps what it
+/// held. Either way nothing of the written file is left under its own name,
+/// and the folder is closed.
+bool commitReplacement(Replacement& r, bool noReplace = false);
+/// Removes the written file and closes the folder.
+void abandonReplacement(Replacement& r);
+
 /// A step of a walk: a folder reached and whether it lies inside.
 struct Folder
 {

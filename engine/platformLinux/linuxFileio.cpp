@@ -40,6 +40,10 @@ File::Status statusFromErrno(int err)
 }
 }
 
+struct File::Replacement : LinuxFileGate::Replacement
+{
+};
+
 File::File() : mHandle(kInvalidHandle), mStatus(Closed), mCapability(0)
 {
 }
@@ -51,14 +55,17 @@ File::~File()
 
 File::Status File::setStatusFromErrno()
 {
+   if (!mError)
+      mError = errno;
    mStatus = statusFromErrno(errno);
    return mStatus;
 }
 
 File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
 {
-   if (mStatus != Closed)
+   if (mStatus != Closed || mReplacement)
       close();
+   mError = 0;
 
    if (!path || std::strlen(path) > LinuxPath::MaxPath)
    {
@@ -86,6 +93,10 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
          flags = O_WRONLY | O_CREAT;
          caps = FileWrite;
          break;
+      case WriteReplace:
+         flags = O_WRONLY;
+         caps = FileWrite;
+         break;
       default:
          mStatus = IllegalCall;
          return mStatus;
@@ -105,10 +116,21 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
             fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
          while (fd < 0 && errno == EINTR);
    }
+   else if (mode == WriteReplace)
+   {
+      mReplacement = new Replacement;
+      fd = LinuxFileGate::openReplacement(path, *mReplacement);
+      if (fd < 0)
+      {
+         delete mReplacement;
+         mReplacement = nullptr;
+      }
+   }
    else
       fd = LinuxFileGate::openFile(path, flags);
    if (fd < 0)
    {
+      mError = errno;
       // Every write stays inside the game's folders, wherever links lead,
       // and reaches only ordinary files.
       if (errno == EXDEV || errno == ENXIO)
@@ -126,6 +148,12 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
    if (!known || !S_ISREG(st.st_mode))
    {
       ::close(fd);
+      if (mReplacement)
+      {
+         LinuxFileGate::abandonReplacement(*mReplacement);
+         delete mReplacement;
+         mReplacement = nullptr;
+      }
       if (known && !S_ISDIR(st.st_mode))
       {
          LinuxFileGate::refuseSpecial(path, st.st_mode);
@@ -148,7 +176,7 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
 
 std::FILE* File::releaseForAppending()
 {
-   if (mStatus == Closed)
+   if (mStatus == Closed || mReplacement)
       return nullptr;
    std::FILE* stream = ::fdopen(mHandle, "ab");
    if (!stream)
@@ -161,6 +189,8 @@ std::FILE* File::releaseForAppending()
 
 File::Status File::close()
 {
+   if (mReplacement)
+      return closeReplacement();
    if (mStatus == Closed)
       return mStatus;
    int fd = mHandle;
@@ -170,6 +200,57 @@ File::Status File::close()
       return setStatusFromErrno();
    mStatus = Closed;
    return mStatus;
+}
+
+File::Status File::closeReplacement()
+{
+   const int fd = mHandle;
+   mHandle = kInvalidHandle;
+   mCapability = 0;
+   // The new file takes the name only once all of it is on the disk: a
+   // full disk may refuse the last blocks at the sync, or even at the close.
+   bool whole = mStatus == Ok || mStatus == EOS;
+   if (whole && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
+   {
+      setStatusFromErrno();
+      whole = false;
+   }
+   if (::close(fd) != 0 && errno != EINTR && whole)
+   {
+      setStatusFromErrno();
+      whole = false;
+   }
+   if (whole && !LinuxFileGate::commitReplacement(*mReplacement))
+   {
+      setStatusFromErrno();
+      whole = false;
+   }
+   if (whole)
+      LinuxPath::invalidateParent(LinuxPath::resolve(mReplacement->path.c_str()));
+   else
+      LinuxFileGate::abandonReplacement(*mReplacement);
+   delete mReplacement;
+   mReplacement = nullptr;
+   if (whole)
+      mStatus = Closed;
+   return mStatus;
+}
+
+void File::discard()
+{
+   if (!mReplacement)
+   {
+      close();
+      return;
+   }
+   if (mHandle != kInvalidHandle)
+      ::close(mHandle);
+   mHandle = kInvalidHandle;
+   mCapability = 0;
+   LinuxFileGate::abandonReplacement(*mReplacement);
+   delete mReplacement;
+   mReplacement = nullptr;
+   mStatus = Closed;
 }
 
 File::Status File::flush()
@@ -304,6 +385,16 @@ FileTime toFileTime(S64 sec, S64 nsec)
    constexpr S64 kEpochDelta = 11644473600LL;   // seconds from 1601 to 1970
    return FileTime((sec + kEpochDelta) * 10000000LL + nsec / 100);
 }
+}
+
+const char* Platform::fileErrorText(int error)
+{
+   // The gate's refusals carry errno values of its own choosing.
+   if (error == EXDEV)
+      return "it leads outside the game's folders";
+   if (error == ENXIO)
+      return "it is not an ordinary file";
+   return error ? std::strerror(error) : "the write failed";
 }
 
 bool Platform::isFile(const char* path)

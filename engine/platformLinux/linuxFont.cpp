@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -132,14 +133,103 @@ S32 pixels(FT_Pos value)
    return S32((value + 32) >> 6);
 }
 
+// A face of bitmaps only, in black and white or grey: it is drawn from its
+// strikes, at their sizes. Colour ones (emoji) have pictures this font
+// cannot show.
+bool isStrikeFace(FT_Face face)
+{
+   return !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0 && !FT_HAS_COLOR(face);
+}
+
+// The strike of a line `size` pixels high (its height, or else its em, as
+// the face's own files name it); -1 when there is none.
+FT_Int strikeFor(FT_Face face, U32 size)
+{
+   for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
+      if (U32(face->available_sizes[i].height) == size)
+         return i;
+   for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
+      if (U32(pixels(face->available_sizes[i].y_ppem)) == size)
+         return i;
+   return -1;
+}
+
 // The size is the line's height, ascent plus descent, as scripts expect of a
 // face's pixel size.
 bool setLineHeight(FT_Face face, U32 size)
 {
+   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+      return false;
+   if (isStrikeFace(face)) {
+      const FT_Int strike = strikeFor(face, size);
+      return strike >= 0 && FT_Select_Size(face, strike) == 0;
+   }
    FT_Size_RequestRec request = {};
    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
    request.height = FT_Long(size) << 6;
-   return FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 && FT_Request_Size(face, &request) == 0;
+   return FT_Request_Size(face, &request) == 0;
+}
+
+/// "12, 14 and 20": sizes for a line of text.
+std::string listSizes(std::vector<U32> sizes)
+{
+   std::sort(sizes.begin(), sizes.end());
+   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+   std::string out;
+   for (size_t i = 0; i < sizes.size(); ++i) {
+      if (i)
+         out += i + 1 == sizes.size() ? " and " : ", ";
+      out += std::to_string(sizes[i]);
+   }
+   return out;
+}
+
+/// The family's faces of bitmaps only, which fontconfig leaves out of a
+/// match for scalable faces: the file and index of one with a strike of a
+/// line `size` pixels high, and the sizes of all their strikes. Of several
+/// with that strike (styles, or the X fonts' one file per character set)
+/// the upright regular one with the most characters wins.
+bool matchStrike(FT_Library library, const char* family, U32 size, std::string& file, int& index,
+                 std::vector<U32>& sizes)
+{
+   FcPattern* query = FcPatternCreate();
+   FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+   FcPatternAddBool(query, FC_SCALABLE, FcFalse);
+   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+   FcFontSet* set = FcFontList(nullptr, query, objects);
+   FcObjectSetDestroy(objects);
+   FcPatternDestroy(query);
+   if (!set)
+      return false;
+   // Lower is better: slanted, then away from regular weight, then fewer glyphs.
+   long best = 0;
+   bool found = false;
+   for (int i = 0; i < set->nfont; ++i) {
+      std::string candidate;
+      int candidateIndex = 0;
+      FT_Face face = nullptr;
+      if (!faceFile(set->fonts[i], candidate, candidateIndex) ||
+          FT_New_Face(library, candidate.c_str(), candidateIndex, &face) != 0)
+         continue;
+      if (isStrikeFace(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+         for (FT_Int s = 0; s < face->num_fixed_sizes; ++s)
+            sizes.push_back(U32(face->available_sizes[s].height));
+         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+         FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+         FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
+         const long score = (slant != FC_SLANT_ROMAN ? 1L << 40 : 0) +
+                            (long(std::abs(weight - FC_WEIGHT_REGULAR)) << 24) - long(face->num_glyphs);
+         if (strikeFor(face, size) >= 0 && (!found || score < best)) {
+            found = true;
+            best = score;
+            file = candidate;
+            index = candidateIndex;
+         }
+      }
+      FT_Done_Face(face);
+   }
+   FcFontSetDestroy(set);
+   return found;
 }
 
 class LinuxFont : public PlatformFont
@@ -217,7 +307,15 @@ public:
       std::string file;
       int index = 0;
       mFamily = name;
-      if (!matchFace(name, false, file, index)) {
+      mSize = size;
+      std::vector<U32> strikes;
+      if (!matchFace(name, false, file, index) && !matchStrike(library(), name, size, file, index, strikes)) {
+         if (!strikes.empty()) {
+            Con::errorf("Font family '%s' cannot be used: it has no outlines, only bitmaps of %s pixels, so it "
+                        "cannot be drawn at %u pixels.",
+                        name, listSizes(strikes).c_str(), size);
+            return false;
+         }
          const char* generic = genericFor(name);
          if (!generic || !matchFace(generic, true, file, index)) {
             Con::errorf("Font family '%s' is not installed.", name);
@@ -225,7 +323,6 @@ public:
          }
          mFamily = generic;
       }
-      mSize = size;
       std::string why;
       mFace = openFace(file, index, &why);
       if (!mFace) {
@@ -296,13 +393,11 @@ private:
       if (FT_IS_SCALABLE(face) || face->num_fixed_sizes <= 0)
          return "it cannot be sized to " + std::to_string(mSize) + " pixels";
       // Colour emoji faces are like this: pictures of a few sizes, no outlines.
-      std::string sizes;
-      for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
-         if (i)
-            sizes += i + 1 == face->num_fixed_sizes ? " and " : ", ";
-         sizes += std::to_string(pixels(face->available_sizes[i].y_ppem));
-      }
-      return "it has no outlines, only bitmaps of " + sizes + " pixels, so it cannot be drawn at " +
+      std::vector<U32> sizes;
+      for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
+         sizes.push_back(U32(isStrikeFace(face) ? face->available_sizes[i].height
+                                                : pixels(face->available_sizes[i].y_ppem)));
+      return "it has no outlines, only bitmaps of " + listSizes(sizes) + " pixels, so it cannot be drawn at " +
              std::to_string(mSize) + " pixels";
    }
 

@@ -34,9 +34,6 @@ namespace
 {
 // Longest datagram or stream chunk read at once.
 constexpr S32 MaxReadSize = S32(MaxPacketDataSize);
-// Stream chunks read from one socket in one pass, so a fast peer cannot keep
-// the main loop in here; the rest waits for the next pass.
-constexpr S32 MaxChunksPerPass = 64;
 constexpr S32 ListenBacklog = 4;
 constexpr S32 UdpBufferSize = 32768;
 
@@ -131,10 +128,32 @@ void watch(NetSocket socket, Watched::Kind kind)
    gWatched.push_back({socket, kind});
 }
 
+// Connections whose owners take in nothing more for now (Net::setReceiving).
+std::vector<NetSocket> gResting;
+
+bool isResting(NetSocket socket)
+{
+   for (NetSocket s : gResting)
+      if (s == socket)
+         return true;
+   return false;
+}
+
+void wake(NetSocket socket)
+{
+   for (auto it = gResting.begin(); it != gResting.end(); ++it)
+      if (*it == socket) {
+         gResting.erase(it);
+         return;
+      }
+}
+
 void unwatch(NetSocket socket)
 {
-   // A stream that ended stays quiet until its owner closes it.
+   // A stream that ended stays quiet until its owner closes it; its number
+   // may go to a new socket, which must not inherit its rest.
    unhear(socket);
+   wake(socket);
    for (auto it = gWatched.begin(); it != gWatched.end(); ++it)
       if (it->socket == socket) {
          gWatched.erase(it);
@@ -416,7 +435,7 @@ void acceptAll(NetSocket listener)
 // first, then the disconnected notice, once.
 void readStream(NetSocket socket)
 {
-   for (S32 chunk = 0; chunk < MaxChunksPerPass; ++chunk) {
+   for (U32 chunk = 0; chunk < Net::MaxStreamReadsPerPass; ++chunk) {
       ConnectedReceiveEvent event;
       const ssize_t length = ::recv(socket, event.data, MaxReadSize, 0);
       if (length > 0) {
@@ -438,9 +457,14 @@ void pollStreams()
    if (gWatched.empty())
       return;
    std::vector<pollfd> fds;
-   std::vector<Watched> snapshot = gWatched;
-   for (const Watched& w : snapshot)
-      fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
+   std::vector<Watched> snapshot;
+   for (const Watched& w : gWatched)
+      if (w.kind != Watched::Open || !isResting(w.socket)) {
+         snapshot.push_back(w);
+         fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
+      }
+   if (fds.empty())
+      return;
    if (::poll(fds.data(), nfds_t(fds.size()), 0) <= 0)
       return;
    for (size_t i = 0; i < fds.size(); ++i) {
@@ -497,6 +521,7 @@ void Net::shutdown()
    stopResolver();
    gWatched.clear();
    gHeard.clear();
+   gResting.clear();
    if (gUdpSocket != InvalidSocket)
       closeSocket(gUdpSocket);
    if (gIpxSocket != InvalidSocket)
@@ -552,7 +577,8 @@ void LinuxNet::addIdleFds(std::vector<pollfd>& fds)
    if (gUdpSocket != InvalidSocket)
       fds.push_back({gUdpSocket, POLLIN, 0});
    for (const Watched& w : gWatched)
-      fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
+      if (w.kind != Watched::Open || !isResting(w.socket))
+         fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
    for (NetSocket socket : gHeard) {
       bool watched = false;
       for (const Watched& w : gWatched)
@@ -649,6 +675,18 @@ void Net::setWakesIdleWait(NetSocket socket, bool wakes)
       hear(socket);
    else
       unhear(socket);
+}
+
+void Net::setReceiving(NetSocket socket, bool receiving)
+{
+   if (receiving)
+      wake(socket);
+   else if (!isResting(socket))
+      for (const Watched& w : gWatched)
+         if (w.socket == socket) {
+            gResting.push_back(socket);
+            break;
+         }
 }
 
 Net::Error Net::setBlocking(NetSocket socket, bool blockingIO)

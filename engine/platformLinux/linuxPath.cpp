@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <list>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -40,8 +42,42 @@ std::unordered_map<std::string, DirectoryNames> gCache;
 // move for two changes within one clock tick).
 int gNotices = -1;
 bool gNoticesTried = false;
-std::unordered_map<int, std::vector<std::string>> gWatched;   // watch -> cache keys
+struct Watch
+{
+   std::vector<std::string> keys;   ///< the cache keys of the watched folder
+   std::list<int>::iterator age;    ///< its place in gWatchAges
+};
+std::unordered_map<int, Watch> gWatched;   // watch -> its folder's keys
+// Watches count against a limit the user shares with every program of
+// theirs (editors, file managers, build tools): only the folders looked in
+// most recently keep one, and the others are checked by their times.
+std::list<int> gWatchAges;   // most recently used first
+std::size_t gWatchBudget = 0;
 constexpr uint32_t kNoticeMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+// A game's share of the user's watches: one sixteenth of the limit, and
+// never more than a few hundred folders.
+constexpr std::size_t kMostWatches = 256;
+constexpr std::size_t kLimitShare = 16;
+
+long readNumber(const char* path)
+{
+   std::ifstream in(path);
+   long value = -1;
+   return (in >> value) ? value : -1;
+}
+
+/// The watches this process may hold. The user's limit is the lower of the
+/// system's and that of the user namespace the game runs in.
+std::size_t watchBudget()
+{
+   std::size_t budget = kMostWatches;
+   for (const char* path : {"/proc/sys/fs/inotify/max_user_watches", "/proc/sys/user/max_inotify_watches"}) {
+      const long limit = readNumber(path);
+      if (limit >= 0)
+         budget = std::min(budget, std::size_t(limit) / kLimitShare);
+   }
+   return budget;
+}
 
 std::string foldCase(const std::string& name)
 {
@@ -104,27 +140,48 @@ bool removeName(DirectoryNames& dir, const std::string& real)
    return true;
 }
 
+void dropWatch(std::unordered_map<int, Watch>::iterator watched)
+{
+   ::inotify_rm_watch(gNotices, watched->first);
+   gWatchAges.erase(watched->second.age);
+   gWatched.erase(watched);
+}
+
+/// Lets the least recently used folder's watch go: its listing is read
+/// again at its next lookup, and kept by its time from then on.
+void dropOldestWatch()
+{
+   auto watched = gWatched.find(gWatchAges.back());
+   for (const std::string& key : watched->second.keys)
+   {
+      auto it = gCache.find(key);
+      if (it == gCache.end())
+         continue;
+      it->second.watch = -1;
+      it->second.stale = true;
+   }
+   dropWatch(watched);
+}
+
 void forget(std::unordered_map<std::string, DirectoryNames>::iterator it)
 {
    auto watched = gWatched.find(it->second.watch);
    if (watched != gWatched.end())
    {
-      std::vector<std::string>& keys = watched->second;
+      std::vector<std::string>& keys = watched->second.keys;
       keys.erase(std::remove(keys.begin(), keys.end(), it->first), keys.end());
       if (keys.empty())
-      {
-         ::inotify_rm_watch(gNotices, watched->first);
-         gWatched.erase(watched);
-      }
+         dropWatch(watched);
    }
    gCache.erase(it);
 }
 
 void forgetAll()
 {
-   for (const auto& [watch, keys] : gWatched)
+   for (const auto& [watch, folder] : gWatched)
       ::inotify_rm_watch(gNotices, watch);
    gWatched.clear();
+   gWatchAges.clear();
    gCache.clear();
 }
 
@@ -161,15 +218,16 @@ void applyNotices()
          if (notice->mask & IN_IGNORED)
          {
             // The folder is gone, and its watch with it.
-            for (const std::string& key : watched->second)
+            for (const std::string& key : watched->second.keys)
                gCache.erase(key);
+            gWatchAges.erase(watched->second.age);
             gWatched.erase(watched);
             continue;
          }
          if (!notice->len)
             continue;
          const std::string name = notice->name;
-         for (const std::string& key : watched->second)
+         for (const std::string& key : watched->second.keys)
          {
             auto it = gCache.find(key);
             if (it == gCache.end())
@@ -205,19 +263,46 @@ void watchFolder(const std::string& dir, DirectoryNames& names)
    if (!gNoticesTried)
    {
       gNoticesTried = true;
-      gNotices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      gWatchBudget = watchBudget();
+      if (gWatchBudget > 0)
+         gNotices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
    }
    if (gNotices < 0)
       return;
-   // Without a watch (the system's limit reached) the folder is checked by
-   // its modification time alone, and forgotten at each change of ours.
+   while (gWatched.size() >= gWatchBudget && !gWatched.empty())
+      dropOldestWatch();
+   if (gWatchBudget == 0)
+      return;
+   // Without a watch the folder is checked by its modification time alone,
+   // and forgotten at each change of ours.
    const int watch = ::inotify_add_watch(gNotices, dir.c_str(), kNoticeMask);
    if (watch < 0)
+   {
+      // The user's limit is reached: give half of ours back, so that the
+      // other programs of the user can watch their folders again.
+      if (errno == ENOSPC)
+      {
+         gWatchBudget = gWatched.size() / 2;
+         while (gWatched.size() > gWatchBudget)
+            dropOldestWatch();
+      }
       return;
+   }
    names.watch = watch;
-   std::vector<std::string>& keys = gWatched[watch];
+   auto [watched, added] = gWatched.try_emplace(watch);
+   if (added)
+      watched->second.age = gWatchAges.insert(gWatchAges.begin(), watch);
+   std::vector<std::string>& keys = watched->second.keys;
    if (std::find(keys.begin(), keys.end(), dir) == keys.end())
       keys.push_back(dir);
+}
+
+/// Keeps a folder looked in now among those that keep their watch.
+void touchWatch(const DirectoryNames& names)
+{
+   auto watched = gWatched.find(names.watch);
+   if (watched != gWatched.end())
+      gWatchAges.splice(gWatchAges.begin(), gWatchAges, watched->second.age);
 }
 
 /// Reads the folder's names; watched before it is read, so that no change
@@ -269,8 +354,12 @@ bool lookupFolded(const std::string& dir, const std::string& name, std::string& 
       watchFolder(dir, it->second);
       readNames(dir, it->second);
    }
-   else if (it->second.stale || !sameTime(it->second.mtime, st.st_mtim))
-      readNames(dir, it->second);
+   else
+   {
+      touchWatch(it->second);
+      if (it->second.stale || !sameTime(it->second.mtime, st.st_mtim))
+         readNames(dir, it->second);
+   }
 
    auto hit = it->second.names.find(foldCase(name));
    if (hit == it->second.names.end())

@@ -545,8 +545,10 @@ CodeBlock::GenerateResult CodeBlock::generateHere(InternedString fileName, const
    return mismatch ? GenerateMismatch : GenerateOk;
 }
 
-bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const char* script)
+bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const char* script, bool* unwritten)
 {
+   if (unwritten)
+      *unwritten = false;
    GenerateResult result = generate(fileName, script, true);
    if (gSyntaxError)
       return false;
@@ -580,16 +582,20 @@ bool CodeBlock::compile(const char* codeFileName, InternedString fileName, const
    gIdentifierFixups.write(out);
 
    // Through the resource manager when there is one: a missing folder is
-   // made (a script from an archive has none on disk) and the new file is
-   // known to it at once.
+   // made (a script from an archive has none on disk). The file takes its
+   // name only once whole: a torn compiled file must never stand in for its
+   // script.
    FileStream stream;
-   bool opened = ResourceManager ? ResourceManager->openFileForWrite(stream, codeFileName, File::Write)
-                                 : stream.open(codeFileName, File::Write);
-   if (!opened)
-      return false;
-   bool ok = stream.write(out.size(), out.data());
-   stream.close();
-   return ok;
+   bool opened = ResourceManager ? ResourceManager->openFileForWrite(stream, codeFileName, File::WriteReplace)
+                                 : stream.open(codeFileName, File::WriteReplace);
+   bool written = opened && stream.write(out.size(), out.data());
+   if (!written)
+      stream.discard();
+   else
+      written = stream.close();
+   if (unwritten)
+      *unwritten = !written;
+   return written;
 }
 
 const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,

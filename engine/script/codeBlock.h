@@ -114,8 +114,10 @@ public:
    /// compile and compileAndRun; tools call it to inspect code).
    GenerateResult generate(InternedString fileName, const char* text, bool forFile);
    /// Compiles a script into a compiled file; false (and no file) on a syntax
-   /// error, a compiler fault or when the file cannot be written.
-   bool compile(const char* codeFileName, InternedString fileName, const char* script);
+   /// error, a compiler fault or when the file cannot be written. An earlier
+   /// compiled file of that name stays as it was. Given `unwritten`, it says
+   /// whether the script compiled and only its file failed.
+   bool compile(const char* codeFileName, InternedString fileName, const char* script, bool* unwritten = nullptr);
    /// Compiles text and runs it at once; destroys itself when nothing remains
    /// alive in it. Text with a syntax error runs not at all (a command cut
    /// short would leave its work half done), unless `runUpToError`: then

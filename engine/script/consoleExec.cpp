@@ -221,14 +221,21 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       if (useCompiled) {
          Con::printf("Compiling %s...", expanded);
          CodeBlock* block = new CodeBlock;
-         bool built = block->compile(compiledName, name, text.c_str());
+         bool unwritten = false;
+         bool built = block->compile(compiledName, name, text.c_str(), &unwritten);
          delete block;
          // A failed compile leaves any earlier compiled file behind; running
-         // that would run code that no longer matches the script.
-         if (!built || !(compiled = ScriptFiles::open(compiledName)))
+         // that would run code that no longer matches the script. A script
+         // that compiled but whose file could not be written (a full disk)
+         // runs from its text.
+         if (!built && !unwritten)
             return false;
-         U32 version = 0;
-         compiled->read(&version);
+         if (built && (compiled = ScriptFiles::open(compiledName))) {
+            U32 version = 0;
+            compiled->read(&version);
+         }
+         else if (built)
+            return false;
       }
    }
    else if (journalWriting)
@@ -241,10 +248,18 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       ScriptFiles::close(compiled);
       if (!loaded) {
          delete block;
-         return false;
+         // A torn compiled file never stands in for its script: the text
+         // runs instead, as when no compiled file is used.
+         if (!haveSource)
+            return false;
+         if (text.empty() && (!ScriptFiles::readAll(expanded, text) || text.empty() ||
+                              ScriptScanner::holdsNulByte(expanded, text.data(), U32(text.size()))))
+            return false;
       }
-      block->exec(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
-      return !CodeBlock::topLevelRunAbandoned();
+      else {
+         block->exec(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
+         return !CodeBlock::topLevelRunAbandoned();
+      }
    }
    if (haveSource) {
       Con::printf("Executing %s.", name);

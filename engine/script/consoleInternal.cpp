@@ -1137,8 +1137,10 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
 
    FileStream stream;
    if (fileName) {
-      // Through the resource manager, which creates missing folders.
-      const File::AccessMode mode = append ? File::ReadWrite : File::Write;
+      // Through the resource manager, which creates missing folders. A new
+      // export replaces the file only once whole; an append adds where the
+      // file ends, and a failure there is told by the stream's line.
+      const File::AccessMode mode = append ? File::ReadWrite : File::WriteReplace;
       if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
          Con::errorf("Unable to open file '%s' for writing.", fileName);
          return;

@@ -80,5 +80,5 @@ std::FILE* openLogFile(const char* name, bool append);
 /// False when the name is refused or the file cannot be opened; given
 /// `function`, a name refused here is reported with one warning naming it
 /// (the resource manager reports its own refusals).
-bool openForWrite(FileStream& stream, const char* path, U32 mode = File::Write, const char* function = nullptr);
+bool openForWrite(FileStream& stream, const char* path, U32 mode = File::WriteReplace, const char* function = nullptr);
 }

@@ -312,9 +312,12 @@ bool ChunkFile::save(const char* path)
    const bool ok = mRoot && saveInner(stream, mRoot);
    dataStream().setPosition(0);
    dataStream().compact();
-   const bool flushed = stream.flush();
-   stream.close();
-   return ok && flushed;
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!ok) {
+      stream.discard();
+      return false;
+   }
+   return stream.close();
 }
 
 bool ChunkFile::saveInner(Stream& stream, SimChunk* root)

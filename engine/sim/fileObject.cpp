@@ -46,10 +46,13 @@ bool FileObject::openRead(const char* path)
 
 // Scripts write only inside the game's folders (see ScriptFiles); the file
 // is opened through the resource manager so that it becomes a known resource.
+// A file written anew takes its name when the object closes it, once all of
+// it is on the disk: a game's saved file survives a full disk whole. An
+// append cannot be undone; a failed one is told by the stream's line.
 bool FileObject::openWrite(const char* path, bool append)
 {
    closeFile();
-   if (!ScriptFiles::openForWrite(mStream, path, append ? File::WriteAppend : File::Write,
+   if (!ScriptFiles::openForWrite(mStream, path, append ? File::WriteAppend : File::WriteReplace,
                                   append ? "FileObject::openForAppend" : "FileObject::openForWrite"))
       return false;
    if (append)

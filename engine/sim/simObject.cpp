@@ -833,11 +833,10 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
       return false;
    std::vector<std::string> lines = readLines(path);
 
-   // Written beside the file and renamed over it at the end, so a failed
-   // write leaves the old file as it was.
-   std::string tempName = std::string(path) + ".tmp";
+   // A whole new file: it takes the name only once every byte is on the
+   // disk, so a failed write leaves the old file as it was.
    FileStream stream;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(stream, tempName.c_str()))
+   if (!ResourceManager || !ResourceManager->openFileForWrite(stream, path))
       return false;
 
    std::string name = path;
@@ -868,25 +867,17 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    Con::setVariable("$DocRoot", "");
    Con::setVariable("$ModRoot", "");
 
-   bool ok = stream.getStatus() == Stream::Ok;
    // A file that exec could not read back whole is not saved.
    const U32 size = stream.getPosition();
-   const bool readable = size <= ScriptFiles::MaxReadSize;
-   stream.close();
-   // Opening made the temporary name a known file; only the saved one stays so.
-   if (ResourceObject* temp = ResourceManager->find(tempName.c_str()))
-      ResourceManager->freeResource(temp);
-   if (ok && !readable) {
-      Platform::deleteFile(tempName.c_str());
+   if (!stream.hasFailed() && size > ScriptFiles::MaxReadSize) {
+      stream.discard();
       Con::errorf("SimObject::save - %s would be %u bytes: one script or file read takes at most %u bytes; not saved.",
                   fileName, size, ScriptFiles::MaxReadSize);
       return false;
    }
-   if (!ok || !Platform::renameFile(tempName.c_str(), path)) {
-      Platform::deleteFile(tempName.c_str());
-      Con::errorf("SimObject::save - could not write %s", fileName);
+   // The close's own line names the file and why it failed.
+   if (!stream.close())
       return false;
-   }
    ResourceManager->find(path);
    return true;
 }

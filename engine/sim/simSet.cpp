@@ -1,5 +1,6 @@
 #include "sim/simSet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -196,6 +197,8 @@ bool SimSet::reorderObject(SimObject* object, SimObject* target)
    for (U32 i = 0; i < objectList.size(); i++)
       if (objectList[i] == object)
          at = S32(i);
+   // Only the members from the first place that moved on change position.
+   U32 moved = objectList.size();
    if (at >= 0) {
       if (target == object)
          result = true;
@@ -206,17 +209,19 @@ bool SimSet::reorderObject(SimObject* object, SimObject* target)
             while (objectList[t] != target)
                t++;
             objectList.insert(t, object);
+            moved = std::min(U32(at), t);
             result = true;
          }
       } else {
          if (U32(at) != objectList.size() - 1) {
             objectList.erase(U32(at));
             objectList.push_back(object);
+            moved = U32(at);
          }
          result = true;
       }
    }
-   reindex();
+   reindex(moved);
    if (locked)
       unlock();
    return result;

@@ -904,16 +904,17 @@ std::string convertedName(const char* pngName, const char* ending)
 bool writeConverted(const GBitmap& bitmap, const std::string& name, const char* what)
 {
    FileStream out;
-   if (!out.open(name.c_str(), File::Write)) {
+   if (!out.open(name.c_str(), File::WriteReplace)) {
       Con::printf("Error: unable to open file: %s for writing\n", name.c_str());
       return false;
    }
    const bool png = name.find(".png") != std::string::npos;
    if (!(png ? bitmap.writePNG(out) : bitmap.writeJPEG(out))) {
+      out.discard();
       Con::printf("Error: couldn't write %s as a %s\n", what, png ? "png" : "jpg");
       return false;
    }
-   return true;
+   return out.close();
 }
 } // namespace
 

@@ -714,8 +714,10 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
    bool written = false;
    if (!fileName || !FontSupport::openForWrite(stream, fileName))
       Con::errorf("GFont::exportStrip - failed to open '%s' for writing.", fileName ? fileName : "");
+   else if (!(written = strip->writePNG(stream)))
+      stream.discard();
    else
-      written = strip->writePNG(stream);
+      written = stream.close();
    delete strip;
    return written;
 }

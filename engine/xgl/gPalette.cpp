@@ -93,7 +93,11 @@ bool GPalette::readMSPal(const char* path)
 bool GPalette::writeMSPal(const char* path) const
 {
    FileStream stream;
-   if (!stream.open(path, File::Write))
+   if (!stream.open(path, File::WriteReplace))
       return false;
-   return writeMSPal(stream);
+   if (!writeMSPal(stream)) {
+      stream.discard();
+      return false;
+   }
+   return stream.close();
 }

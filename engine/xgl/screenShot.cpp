@@ -13,18 +13,29 @@ void xglScreenShot(const char* fileName, const char* format, bool backBuffer)
 {
    // A script names the file: it stays inside the game's folders.
    char path[1024];
-   FileStream stream;
-   if (!ScriptFiles::confinedPath(path, sizeof(path), fileName) || !stream.open(path, File::Write)) {
+   if (!ScriptFiles::confinedPath(path, sizeof(path), fileName)) {
       Con::printf("Failed to open file '%s'.", fileName);
       return;
    }
-   // The canvas always covers the current video mode.
+   // The picture is what the window shows: the canvas covers the video
+   // mode. Without one (a window size the display device refused) nothing is
+   // drawn, and there is no picture to take.
    const Resolution res = Video::getResolution();
    const U32 width = res.w, height = res.h;
-   if (!width || !height)
+   if (!width || !height) {
+      Con::errorf("screenShot - no video mode is set, so there is no picture to take; '%s' was not written.",
+                  fileName);
       return;
+   }
+   // Written beside the name and kept only whole: a failed picture leaves
+   // no file, and an earlier one under the name as it was.
+   FileStream stream;
+   if (!stream.open(path, File::WriteReplace)) {
+      Con::printf("Failed to open file '%s'.", fileName);
+      return;
+   }
    const U64 rowBytes = U64(width) * 3;
-   U8* buffer = new U8[rowBytes * height];
+   U8* buffer = new U8[rowBytes * height]();
 
    // Rows of the buffer are packed: GL's default pack alignment of 4 would
    // pad each row of a width not a multiple of 4 and write past the buffer.
@@ -39,11 +50,16 @@ void xglScreenShot(const char* fileName, const char* format, bool backBuffer)
    GBitmap bitmap(width, height, false, GBitmap::RGB);
    for (U32 y = 0; y < height; y++)
       std::memcpy(bitmap.getAddress(0, S32(height - 1 - y)), buffer + rowBytes * y, rowBytes);
-
-   if (!std::strcmp(format, "JPEG"))
-      bitmap.writeJPEG(stream);
-   else
-      bitmap.writePNG(stream, false);
-   stream.close();
    delete[] buffer;
+
+   const bool written = !std::strcmp(format, "JPEG") ? bitmap.writeJPEG(stream) : bitmap.writePNG(stream, false);
+   if (!written) {
+      // The stream's own line names a refused write; an encoder that gave up
+      // alone needs one.
+      if (!stream.hasFailed())
+         Con::errorf("screenShot - could not encode the picture; '%s' was not written.", fileName);
+      stream.discard();
+      return;
+   }
+   stream.close();
 }

@@ -104,6 +104,8 @@ struct Refusal
 {
    std::string path;
    std::string why;
+   /// The file the search's bitmap came from, when it gave one.
+   std::string found;
 };
 
 /// The bitmap of the file at `path`; null when there is none or, noted in
@@ -175,6 +177,7 @@ GBitmap* searchBitmap(const char* name, bool searchParents, Refusal& refusal)
       GBitmap* bitmap = loadInstance(path, &refusal);
       if (!bitmap)
          continue;
+      refusal.found = path;
       if (!paletted && std::strcmp(exts[i], ".jpg") == 0 && bitmap->getFormat() == GBitmap::RGB)
          bitmap = mergeAlphaFile(bitmap, name);
       // The readers load a grey PNG or JPEG as coverage (Alpha), which font
@@ -211,6 +214,33 @@ void noteLoaded(const char* name)
 {
    if (!sReported.empty())
       sReported.erase(StringTable->insert(name));
+}
+
+/// False, with the reason in `refusal`, when the bitmap's texture (padded to
+/// powers of two) would be larger than the GL takes: the upload would fail
+/// and leave a texture that draws as a white box.
+bool fitsTexture(const GBitmap* bitmap, TextureKind kind, Refusal& refusal)
+{
+   // Without a context there is no limit to ask for; a bitmap that is never
+   // downloaded has none.
+   if (kind == BitmapNoDownloadTexture || !glAllowed())
+      return true;
+   GLint limit = 0;
+   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+   if (limit <= 0)
+      return true;
+   const U32 w = bitmap->getWidth(), h = bitmap->getHeight();
+   const bool wide = nextPow2(w) > U32(limit);
+   if (!wide && nextPow2(h) <= U32(limit))
+      return true;
+   if (refusal.path.empty()) {
+      char why[160];
+      Str::format(why, sizeof(why), "picture of %u x %u pixels, %s than the %d pixels a texture may have here", w, h,
+                  wide ? "wider" : "taller", limit);
+      refusal.path = refusal.found;
+      refusal.why = why;
+   }
+   return false;
 }
 
 struct Formats
@@ -558,20 +588,26 @@ TextureObject* loadTexture(const char* name, TextureKind kind, bool clamp, bool 
    if (TextureObject* entry = find(interned, kind, clamp))
       return entry;
    Refusal refusal;
-   if (GBitmap* bitmap = searchBitmap(interned, false, refusal)) {
+   auto take = [&](GBitmap* bitmap) -> TextureObject* {
+      if (!fitsTexture(bitmap, kind, refusal)) {
+         delete bitmap;
+         if (!checkOnly)
+            reportUnloaded(name, refusal);
+         return nullptr;
+      }
       noteLoaded(interned);
       return registerTextureObject(interned, bitmap, kind, clamp);
-   }
+   };
+   if (GBitmap* bitmap = searchBitmap(interned, false, refusal))
+      return take(bitmap);
    char parent[1024];
    if (parentPath(interned, parent, sizeof(parent)))
       if (TextureObject* entry = loadTexture(parent, kind, clamp, true))
          return entry;
    if (checkOnly)
       return nullptr;
-   if (GBitmap* bitmap = searchBitmap(interned, true, refusal)) {
-      noteLoaded(interned);
-      return registerTextureObject(interned, bitmap, kind, clamp);
-   }
+   if (GBitmap* bitmap = searchBitmap(interned, true, refusal))
+      return take(bitmap);
    reportUnloaded(name, refusal);
    return nullptr;
 }

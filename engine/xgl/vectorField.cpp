@@ -172,9 +172,11 @@ bool VectorField::saveVectorField(const char* fileName) const
    FileStream stream;
    if (!ResourceManager->openFileForWrite(stream, local))
       return false;
-   const bool written = writeVectorField(stream);
-   stream.close();
-   return written;
+   if (!writeVectorField(stream)) {
+      stream.discard();
+      return false;
+   }
+   return stream.close();
 }
 
 bool VectorField::readVectorField(Stream& stream)

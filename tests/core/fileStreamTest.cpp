@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -207,4 +209,45 @@ TEST(FileStream, LinesAndStringsThroughTheBuffer)
    EXPECT_EQ(value, 0xDEADBEEFu);
    EXPECT_FALSE(s.read(&value));
    EXPECT_EQ(s.getStatus(), Stream::EOS);
+}
+
+TEST(FileStream, AReplacementTakesTheNameOnlyOnceKeptWhole)
+{
+   TempDir dir;
+   dir.put("save.txt", "old");
+   const auto names = [&] {
+      std::vector<std::string> out;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+         out.push_back(entry.path().filename().string());
+      std::sort(out.begin(), out.end());
+      return out;
+   };
+   FileStream s;
+
+   // Kept: the name holds the old text until the close, then only the new.
+   ASSERT_TRUE(s.open((dir / "save.txt").c_str(), File::WriteReplace));
+   bool kept = false;
+   s.setOnKept([&] { kept = true; });
+   EXPECT_TRUE(s.write(3, "new"));
+   EXPECT_TRUE(s.flush());
+   EXPECT_EQ(dir.get("save.txt"), "old");
+   EXPECT_EQ(names().size(), 2u);
+   EXPECT_TRUE(s.close());
+   EXPECT_TRUE(kept);
+   EXPECT_EQ(dir.get("save.txt"), "new");
+   EXPECT_EQ(names(), std::vector<std::string>{"save.txt"});
+
+   // Discarded: the old file stays and nothing of the new one is left;
+   // a new name never appears.
+   for (const char* name : {"save.txt", "fresh.txt"}) {
+      ASSERT_TRUE(s.open((dir / name).c_str(), File::WriteReplace));
+      kept = false;
+      s.setOnKept([&] { kept = true; });
+      EXPECT_TRUE(s.write(5, "torn!"));
+      s.discard();
+      EXPECT_FALSE(kept);
+      EXPECT_EQ(s.getStatus(), Stream::Closed);
+      EXPECT_EQ(dir.get("save.txt"), "new");
+      EXPECT_EQ(names(), std::vector<std::string>{"save.txt"}) << name;
+   }
 }

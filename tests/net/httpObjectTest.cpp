@@ -124,7 +124,6 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
    const Case cases[] = {
       {"Transfer-Encoding:chunked", chunkedBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
       {"transfer-encoding: \t Chunked  ", chunkedBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
-      {"Transfer-Encoding: gzip, chunked", chunkedBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
       {"Content-Length:5", plainBody, "Web.onLine(ab)\nWeb.onLine(cd)\n"},
       {"CONTENT-LENGTH:  3 ", plainBody, "Web.onLine(ab)\n"},
       {"Content-Length: 2", plainBody, "Web.onLine(ab)\n"},
@@ -135,6 +134,7 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
       // Whole, and byte by byte.
       for (bool bytewise : {false, true}) {
          Con::setVariable("$events", "");
+         printed().clear();
          HTTPObject* http = web();
          const std::string answer = std::string("HTTP/1.1 200 OK\r\n") + c.header + "\r\n\r\n" + c.body;
          if (bytewise)
@@ -144,12 +144,15 @@ TEST_F(HTTPObjectTest, HeadersDecideWhereTheBodyEnds)
             feed(http, answer);
          EXPECT_EQ(events(), c.lines);
          EXPECT_EQ(http->getParseState(), HTTPObject::ProcessingDone);
+         // A whole answer is not said to be cut.
+         for (const PrintedLine& line : printed())
+            EXPECT_EQ(line.text.find("HTTPObject"), std::string::npos) << line.text;
          http->deleteObject();
       }
    }
 
    // Without a length a body reads to the close, not-a-length included.
-   for (const char* header : {"Content-Length: 5x", "Content-Length:", "X-Content-Length: 2", "Transfer-Encoding: chunked, gzip"}) {
+   for (const char* header : {"Content-Length: 5x", "Content-Length:", "X-Content-Length: 2"}) {
       SCOPED_TRACE(header);
       Con::setVariable("$events", "");
       HTTPObject* http = web();
@@ -177,9 +180,10 @@ std::string inChunks(const std::string& body, size_t size)
 } // namespace
 
 // Interim answers before the final one are dropped, their headers with them;
-// a compressed body arrives as its text, however it is split; a body in a
-// coding not read here, or damaged, never reaches "onLine": a line says why
-// and the connection closes.
+// a compressed body arrives as its text, however it is split, whether the
+// coding is the content's or the transfer's and however many gzip members it
+// has; a body in a coding not read here, or damaged, never reaches "onLine":
+// a line says why and the connection closes.
 TEST_F(HTTPObjectTest, InterimAnswersAndContentCodings)
 {
    const std::string text = "ab\ncd\n" + std::string(40000, 'x') + "\nend";
@@ -187,6 +191,8 @@ TEST_F(HTTPObjectTest, InterimAnswersAndContentCodings)
       "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(" + std::string(40000, 'x') + ")\nWeb.onLine(end)\n";
    const std::string gzip = deflated(text, 31);
    const std::string length = "Content-Length: " + std::to_string(gzip.size()) + "\r\n\r\n";
+   // A line ends in the second member, the last one runs to the third.
+   const std::string members = deflated("ab\nc", 31) + deflated("d\ne", 31) + deflated("nd", 31);
    struct Case
    {
       const char* what;
@@ -211,6 +217,16 @@ TEST_F(HTTPObjectTest, InterimAnswersAndContentCodings)
        "Web.onDisconnect()\n", "in the content coding \"gzip, br\""},
       {"damaged gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 6\r\n\r\nab\ncd\n",
        "Web.onDisconnect()\n", "HTTPObject Web: the answer's gzip body is damaged ("},
+      {"two gzip members", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                              std::to_string(members.size()) + "\r\n\r\n" + members,
+       "Web.onLine(ab)\nWeb.onLine(cd)\nWeb.onLine(end)\n", nullptr},
+      {"gzip transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + inChunks(gzip, 7),
+       lines, nullptr},
+      {"chunked before gzip", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + gzip,
+       "Web.onDisconnect()\n", "in the transfer coding \"chunked, gzip\", which are not read here"},
+      {"gzip twice", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" +
+                        inChunks(gzip, 7),
+       "Web.onDisconnect()\n", "in the content coding \"gzip\" and the transfer coding \"gzip\", which are not read"},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);

@@ -28,9 +28,34 @@ Pages:
   /brotli, /badGzip
               a body in a coding the engine does not read, and a body that
               claims gzip but is plain text
+  /twoMembers, /twoMembersChunked
+              two gzip members one after the other ("first", "second"), of
+              declared length and in 5-byte chunks
+  /transferGzip, /transferDeflate, /transferBrotli
+              CODED_BODY in a transfer coding: gzip then chunked, deflate read
+              to the close, and a coding the engine does not read
+  /newlines, /newlinesChunked, /newlinesDeflate
+              NEWLINE_COUNT empty lines, a few kilobytes on the wire: gzip of
+              declared length, gzip in 100-byte chunks, deflate to the close
+  /numbered   NUMBERED_COUNT lines "0" to "NUMBERED_COUNT - 1", gzip of
+              declared length, far more than one read of compressed bytes
+  /cutLength, /cutChunked, /cutReset, /cutGzip, /cutGzipLength, /cutHead,
+  /noAnswer   answers that end early: CUT_BODY of a declared 1000 bytes, a
+              chunked body without its last chunk, CUT_BODY of 1000 bytes and
+              a reset, gzip of CUT_BODY without its last 8 bytes (to the close
+              and of declared length), a head cut inside a header, and a
+              close before any answer
+  /manyLines, /longHead, /interims, /longTrailer, /bigHead
+              heads past the engine's bounds: 10,000 "Content-Encoding:
+              identity" lines, one 100,000-byte header, 10,000 interim heads,
+              a trailer of 10,000 lines; and a big head within them (100
+              headers of 500 bytes)
+  /empty      a whole answer of declared length 0, on a connection kept open
 """
 import http.server
 import os
+import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -41,6 +66,9 @@ SHORT_BODY = b"Hello from Python!"
 DECLARED_BODY = b"12345\nabc"
 LONG_LINE = b"0123456789" * 7000
 CODED_BODY = b"short\n" + LONG_LINE + b"\r\nend, unended"
+NEWLINE_COUNT = 500000
+NUMBERED_COUNT = 100000
+CUT_BODY = b"scores\nalice 12\nbob 7\ncarol 1234\n"
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -76,6 +104,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.raw("%x\r\n" % len(piece))
             self.wfile.write(piece + b"\r\n")
         self.raw("0\r\n" + trailer + "\r\n")
+
+    def cut(self, head, body):
+        """The start of an answer, then the end of the stream."""
+        self.raw(head)
+        self.wfile.write(body)
+        self.close_connection = True
 
     def do_GET(self):
         Handler.requests.append(self.requestline + " | " + " | ".join(
@@ -127,6 +161,76 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.coded("br", b"\x1b\x0b\x00\xf8\xa5\x40\xc2\xa2")
         elif self.path == "/badGzip":
             self.coded("gzip", b"plain text, not gzip\n")
+        elif self.path == "/twoMembers":
+            self.coded("gzip", gzipped(b"first\n") + gzipped(b"second\n"))
+        elif self.path == "/twoMembersChunked":
+            body = gzipped(b"first\n") + gzipped(b"second\n")
+            self.chunked("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+                         [body[i:i + 5] for i in range(0, len(body), 5)])
+        elif self.path == "/transferGzip":
+            body = gzipped(CODED_BODY)
+            self.chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+                         [body[i:i + 100] for i in range(0, len(body), 100)])
+            self.close_connection = False
+        elif self.path == "/transferDeflate":
+            self.raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: deflate\r\nConnection: close\r\n\r\n")
+            self.wfile.write(zlib.compress(CODED_BODY))
+            self.close_connection = True
+        elif self.path == "/transferBrotli":
+            self.chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: br, chunked\r\n\r\n", [b"\x1b\x0b\x00\xf8\xa5\x40\xc2\xa2"])
+            self.close_connection = False
+        elif self.path == "/newlines":
+            self.coded("gzip", gzipped(b"\n" * NEWLINE_COUNT))
+        elif self.path == "/newlinesChunked":
+            body = gzipped(b"\n" * NEWLINE_COUNT)
+            self.chunked("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+                         [body[i:i + 100] for i in range(0, len(body), 100)])
+            self.close_connection = False
+        elif self.path == "/newlinesDeflate":
+            self.raw("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nConnection: close\r\n\r\n")
+            self.wfile.write(zlib.compress(b"\n" * NEWLINE_COUNT))
+            self.close_connection = True
+        elif self.path == "/numbered":
+            self.coded("gzip", gzipped("".join("%d\n" % i for i in range(NUMBERED_COUNT)).encode()))
+        elif self.path == "/cutLength":
+            self.cut("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", CUT_BODY)
+        elif self.path == "/cutChunked":
+            self.cut("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", b"%x\r\n%s\r\n" % (len(CUT_BODY), CUT_BODY))
+        elif self.path == "/cutReset":
+            self.raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n")
+            self.wfile.write(CUT_BODY)
+            self.wfile.flush()
+            # No linger: closing sends a reset, not the end of the stream.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
+            self.close_connection = True
+        elif self.path == "/cutGzip":
+            self.cut("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n", gzipped(CUT_BODY)[:-8])
+        elif self.path == "/cutGzipLength":
+            body = gzipped(CUT_BODY)[:-8]
+            self.coded("gzip", body)
+        elif self.path == "/cutHead":
+            self.cut("HTTP/1.1 200 OK\r\nContent-Len", b"")
+        elif self.path == "/noAnswer":
+            self.close_connection = True
+        elif self.path == "/manyLines":
+            self.raw("HTTP/1.1 200 OK\r\n" + "Content-Encoding: identity\r\n" * 10000 + "Content-Length: 5\r\n\r\nbody\n")
+            self.close_connection = False
+        elif self.path == "/longHead":
+            self.raw("HTTP/1.1 200 OK\r\nX-Big: " + "x" * 100000 + "\r\nContent-Length: 5\r\n\r\nbody\n")
+            self.close_connection = False
+        elif self.path == "/interims":
+            self.raw("HTTP/1.1 100 Continue\r\n\r\n" * 10000 + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nbody\n")
+            self.close_connection = False
+        elif self.path == "/longTrailer":
+            self.chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", [b"body\n"], "X-Note: more\r\n" * 10000)
+            self.close_connection = False
+        elif self.path == "/empty":
+            self.declared(b"")
+            self.close_connection = False
+        elif self.path == "/bigHead":
+            self.declared(b"body\n", *[("X-Field-%d" % i, "y" * 500) for i in range(100)])
+            self.close_connection = False
         elif self.path == "/echo":
             self.declared(("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode())
         else:

@@ -358,6 +358,36 @@ TEST_F(NetTest, StreamEventsFollowAConnectionFromAcceptToDisconnect)
    EXPECT_EQ(Net::closeSocket(InvalidSocket), Net::NotASocket);
 }
 
+// An owner that cannot keep up stops reading a connection: what the peer
+// sends, and its end, wait until reading resumes, then arrive in order.
+TEST_F(NetTest, ARestingConnectionIsReadOnceItsOwnerResumes)
+{
+   const NetSocket listener = Net::openListenPort(0);
+   ASSERT_NE(listener, InvalidSocket);
+   const NetSocket client = Net::openConnectTo(("ip:127.0.0.1:" + std::to_string(boundPort(listener))).c_str());
+   NetSocket server = InvalidSocket;
+   ASSERT_TRUE(pumpUntil([&] {
+      for (const Seen& s : game.about(listener))
+         if (s.type == ConnectedAcceptEventType)
+            server = NetSocket(s.value);
+      return server != InvalidSocket && game.notified(client, ConnectedNotifyEvent::Connected);
+   }));
+
+   Net::setReceiving(server, false);
+   EXPECT_EQ(Net::send(client, reinterpret_cast<const U8*>("waits"), 5), Net::NoError);
+   Net::closeConnectTo(client);
+   settle();
+   EXPECT_TRUE(game.about(server).empty());
+
+   Net::setReceiving(server, true);
+   ASSERT_TRUE(pumpUntil([&] { return game.notified(server, ConnectedNotifyEvent::Disconnected); }));
+   EXPECT_EQ(game.received(server), "waits");
+   EXPECT_EQ(game.about(server).back().type, ConnectedNotifyEventType);
+
+   Net::closeConnectTo(server);
+   Net::closeConnectTo(listener);
+}
+
 TEST_F(NetTest, ConnectingToAClosedPortReportsConnectFailed)
 {
    const U16 port = freshPort(SOCK_STREAM);

@@ -1,7 +1,9 @@
 // Paths: nodes and the box around them, attaching and its refusals, objects
 // moved along straight lines and curves with their node and finish
 // callbacks, objects that go away, and the level-file entries.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,44 @@ TEST_F(PathTest, NodesMakeTheBoxAndMoveAndScaleWithIt)
    line->setSizeVector(plxVector(20, 4));
    EXPECT_VEC_NEAR(line->getPathNode(1).position, 15, 5);
    EXPECT_TRUE(std::isfinite(line->getPathNode(0).catmullLength));
+}
+
+TEST_F(PathTest, TheBoxFollowsEveryChangeOfTheNodesBeforeANodeIsAdded)
+{
+   // Each change, then a node inside the square: the box must be that of the
+   // nodes as they are now, not as they were when it was last measured.
+   struct Step
+   {
+      const char* what;
+      std::function<void()> change;
+   };
+   const Step steps[] = {
+      {"nothing", [] {}},
+      {"the path moved", [&] { path->setPositionVector(plxVector(100, -40)); }},
+      {"the path resized", [&] { path->setSizeVector(plxVector(6, 50)); }},
+      {"a corner removed", [&] { path->removeNode(2); }},
+      {"a corner dragged", [&] { path->setNode(0, plxVector(-30, 7), 0, 10); }},
+      {"the nodes cleared", [&] { path->clear(); }},
+   };
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      path->clear();
+      square();
+      step.change();
+      const plxVector inside = path->getNodeCount() ? path->getPathNode(0).position : plxVector(3, 4);
+      path->addNode(inside + plxVector(0.5f, 0.5f), 0, 10, 1);
+      plxVector low = path->getPathNode(0).position, high = low;
+      for (S32 i = 0; i < path->getNodeCount(); i++) {
+         const plxVector& at = path->getPathNode(i).position;
+         low.x = std::min(low.x, at.x), low.y = std::min(low.y, at.y);
+         high.x = std::max(high.x, at.x), high.y = std::max(high.y, at.y);
+      }
+      if (path->getNodeCount() == 1)
+         EXPECT_VEC_NEAR(path->getSize(), 10, 10);
+      else
+         EXPECT_VEC_NEAR(path->getSize(), high.x - low.x, high.y - low.y);
+      EXPECT_VEC_NEAR(path->getPosition(), (low.x + high.x) / 2, (low.y + high.y) / 2);
+   }
 }
 
 TEST_F(PathTest, AttachingRefusesSelfOtherPathsAndAnEmptyPathAndClampsNodes)

@@ -190,6 +190,39 @@ TEST_F(PlxTest, MembershipListsSerialsAndSceneChanges)
    EXPECT_EQ(plxSceneTicker::get().getSceneGraphs().size(), 1u);
 }
 
+TEST_F(PlxTest, PositionsFollowTheObjectListThroughEveryChange)
+{
+   // Every position, looked up after each change of the list, against the
+   // list itself: arrivals, departures at either end and in the middle, and
+   // a mount that moves a child behind its parent.
+   plxSceneGraph* scene = makeScene();
+   std::vector<plxSceneObject*> made;
+   for (S32 i = 0; i < 60; i++)
+      made.push_back(makeObject(scene));
+   auto agrees = [&](const char* after) {
+      Vector<plxSceneObject*> listed;
+      scene->getSceneObjects(listed);
+      ASSERT_EQ(listed.size(), scene->getSceneObjectCount()) << after;
+      // From the back, so the look-ups near the end come before any listing.
+      for (U32 i = listed.size(); i-- > 0;)
+         ASSERT_EQ(scene->getSceneObjectAt(i), listed[i]) << after << ", position " << i;
+      EXPECT_EQ(scene->getSceneObjectAt(listed.size()), nullptr) << after;
+   };
+   agrees("the objects were made");
+   scene->removeFromScene(made[59]);
+   EXPECT_EQ(scene->getSceneObjectAt(58), made[58]) << "the last one left";
+   scene->removeFromScene(made[0]);
+   EXPECT_EQ(scene->getSceneObjectAt(0), made[1]) << "the first one left";
+   agrees("both ends left");
+   made[30]->deleteObject();
+   agrees("one in the middle was deleted");
+   ASSERT_GE(made[5]->mount(made[58], plxVector(0, 0), 0, false, false, false, false), 0);
+   EXPECT_EQ(scene->getSceneObjectAt(scene->getSceneObjectCount() - 1), made[5]) << "mounted behind its parent";
+   agrees("a child mounted");
+   makeObject(scene);
+   agrees("one more arrived");
+}
+
 TEST_F(PlxTest, SafeDeletesWaitForTheNextUpdateAndForReadiness)
 {
    Con::evaluate("function PlxDeleteScene::onSafeDelete(%this, %id) { $deleted = $deleted SPC %id; }");

@@ -1,5 +1,8 @@
 // Draw-order commands within and across layers, the four picks with their
 // masks, order and argument forms, and the scene's debug modes.
+#include <algorithm>
+#include <vector>
+
 #include "plxFixture.h"
 
 namespace
@@ -106,6 +109,105 @@ TEST_F(ScenePickTest, LayerDrawOrderMovesWithinTheLayer)
    EXPECT_FALSE(scene->setLayerDrawOrder(stranger, plxSceneGraph::DrawOrderFront));
    EXPECT_TRUE(wasPrinted(std::string("plxSceneGraph::setLayerDrawOrder - Selected object is not in specified scene! '") +
                           stranger->getIdString() + "'."));
+}
+
+TEST_F(ScenePickTest, DrawOrderStaysRightWhileObjectsComeGoAndChangeLayer)
+{
+   // The serials the commands leave, against the commands done plainly:
+   // gather the layer from the object list, sort it by serial and shift the
+   // serials along it. Between commands objects arrive, leave, change layer
+   // or read a serial from a record, so whatever the scene keeps to find a
+   // layer's order quickly must follow each of those.
+   struct Model
+   {
+      plxSceneObject* object;
+      S32 layer;
+      S32 serial;
+   };
+   std::vector<Model> model;
+   auto apply = [&](plxSceneObject* object, S32 command) {
+      Model* self = nullptr;
+      std::vector<Model*> layer;
+      for (Model& m : model)
+         if (m.object == object)
+            self = &m;
+      for (Model& m : model)
+         if (m.layer == self->layer)
+            layer.push_back(&m);
+      std::stable_sort(layer.begin(), layer.end(), [](Model* a, Model* b) { return a->serial < b->serial; });
+      const size_t i = size_t(std::find(layer.begin(), layer.end(), self) - layer.begin());
+      const size_t last = layer.size() - 1;
+      if (model.size() <= 1)
+         return false;
+      switch (command) {
+      case plxSceneGraph::DrawOrderFront:
+         if (i == last)
+            return false;
+         for (size_t k = last; k > i; k--)
+            std::swap(layer[k]->serial, layer[k - 1]->serial);
+         return true;
+      case plxSceneGraph::DrawOrderBack:
+         if (i == 0)
+            return false;
+         for (size_t k = 0; k < i; k++)
+            std::swap(layer[k]->serial, layer[k + 1]->serial);
+         return true;
+      case plxSceneGraph::DrawOrderForward:
+         if (i == last)
+            return false;
+         std::swap(layer[i]->serial, layer[i + 1]->serial);
+         return true;
+      default:
+         if (i == 0)
+            return false;
+         std::swap(layer[i]->serial, layer[i - 1]->serial);
+         return true;
+      }
+   };
+   auto arrive = [&](S32 layer) {
+      plxSceneObject* object = makeObject(nullptr);
+      object->setLayer(layer);
+      scene->addToScene(object);
+      model.push_back({object, layer, object->getSceneOrderSerial()});
+   };
+
+   for (S32 i = 0; i < 30; i++)
+      arrive(i % 3);
+   U32 seed = 12345;
+   auto next = [&](U32 below) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % below;
+   };
+   S32 records = 100000;
+   for (S32 step = 0; step < 600; step++) {
+      Model& m = model[next(U32(model.size()))];
+      switch (next(10)) {
+      case 0:
+         arrive(S32(next(3)));
+         break;
+      case 1:
+         if (model.size() > 2) {
+            m.object->deleteObject();
+            model.erase(model.begin() + (&m - model.data()));
+         }
+         break;
+      case 2:
+         m.layer = S32(next(3));
+         m.object->setLayer(m.layer);
+         break;
+      case 3:
+         m.serial = records++;
+         m.object->setSceneOrderSerial(m.serial);
+         break;
+      default: {
+         const S32 command = S32(next(4));
+         const bool expected = apply(m.object, command);
+         ASSERT_EQ(scene->setLayerDrawOrder(m.object, command), expected) << "step " << step;
+      }
+      }
+      for (const Model& each : model)
+         ASSERT_EQ(each.object->getSceneOrderSerial(), each.serial) << "step " << step;
+   }
 }
 
 TEST_F(ScenePickTest, SceneDrawOrderCrossesLayers)

@@ -98,9 +98,11 @@ def moves(game, outside):
 
 # The same at the last steps of a write: a save's rename of its finished
 # file onto the name (a new one, and one holding a file that must come back
-# whole), and a write's truncation of the file it opened.
+# whole), the close of a save's finished file before its rename (nothing of
+# it may stay in the folder that left), and a journal's truncation of the
+# file it opened.
 LATE_MOVES = (("rename:new.cs", "box/s", "moved-s"), ("rename:old.cs", "box/r", "moved-r"),
-              ("truncate:new.txt", "box/t", "moved-t"))
+              ("close:new2.cs", "box/u", "moved-u"), ("truncate:new.txt", "box/t", "moved-t"))
 
 
 def late_moves(game, outside):
@@ -136,10 +138,13 @@ def archive_swap(game, outside):
 
 
 def rewritten_archive(game, outside):
-    """data.zip holds a.txt and then pad.bin, box/other.zip the same entries
-    the other way round: an archive of the same size whose a.txt lies
-    elsewhere, and whose pad.bin starts where data.zip's a.txt did."""
-    for path, names in (("data.zip", ("a.txt", "pad.bin")), ("box/other.zip", ("pad.bin", "a.txt"))):
+    """data.zip (and mods/pack.zip) hold a.txt and then pad.bin, box/other.zip
+    the same entries the other way round: an archive of the same size whose
+    a.txt lies elsewhere, and whose pad.bin starts where data.zip's a.txt
+    did."""
+    for path, names in (("data.zip", ("a.txt", "pad.bin")), ("box/other.zip", ("pad.bin", "a.txt")),
+                        ("mods/pack.zip", ("a.txt", "pad.bin"))):
+        os.makedirs(os.path.dirname(os.path.join(game, path)), exist_ok=True)
         with zipfile.ZipFile(os.path.join(game, path), "w", zipfile.ZIP_STORED) as z:
             for name in names:
                 info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
@@ -233,13 +238,20 @@ CASES = [
       "archive mounted.",
       "!gate: the journal outside ran"], archive_swap),
     ("an archive rewritten in place while it is mounted", {"main.cs": "", "box/.keep": ""}, rewritten_archive,
+     "setModPaths(\"mods\");\nshow(\"mounted\", readAll(\"mods/pack/a.txt\"));\n"
+     "show(\"appended to\", writeOne(\"mods/pack.zip\", \"x\", true));\n"
+     "show(\"rewritten\", readAll(\"mods/pack/a.txt\"));\n"
+     "setModPaths(\"mods\");\nshow(\"mounted again\", readAll(\"mods/pack/a.txt\"));\n",
+     ["gate: mounted = a text|", "gate: appended to = 1", "ResourceManager::loadStream: 'a.txt' is not read: "
+      "mods/pack.zip was changed after it was mounted (setModPaths mounts it again).", "gate: rewritten = ",
+      "gate: mounted again = a text|"], None),
+    ("an archive replaced by a copy while it is mounted", {"main.cs": "", "box/.keep": ""}, rewritten_archive,
      "setModPaths(\"data\");\nshow(\"mounted\", readAll(\"data/a.txt\"));\n"
      "show(\"copied over\", pathCopy(\"box/other.zip\", \"data.zip\", false));\n"
-     "show(\"rewritten\", readAll(\"data/a.txt\"));\n"
+     "show(\"replaced\", readAll(\"data/a.txt\"));\n"
      "setModPaths(\"data\");\nshow(\"mounted again\", readAll(\"data/a.txt\"));\n",
      ["gate: mounted = a text|", "gate: copied over = 1", "ResourceManager::loadStream: 'a.txt' is not read: "
-      "data.zip was changed after it was mounted (setModPaths mounts it again).", "gate: rewritten = ",
-      "gate: mounted again = a text|"], None),
+      "data.zip is no longer the archive mounted.", "gate: replaced = ", "gate: mounted again = a text|"], None),
     ("FIFOs and a device in the game's folder", {"main.cs": "", "box/src.txt": "source\n"}, special_files,
      "show(\"write\", writeOne(\"box/fifo\", \"x\"));\n"
      "show(\"append\", writeOne(\"box/fifo\", \"x\", true));\n"
@@ -260,11 +272,13 @@ CASES = [
      "show(\"createPath\", createPath(\"box/c/new/\"));\n",
      ["gate: into a folder = 0", "gate: copy = 0", "gate: createPath = 0"], moves),
     ("folders moved out of the game at the last steps of a write",
-     {"main.cs": "", "box/s/.keep": "", "box/r/old.cs": "kept\n", "box/t/.keep": ""}, None,
+     {"main.cs": "", "box/s/.keep": "", "box/r/old.cs": "kept\n", "box/t/.keep": "", "box/u/.keep": ""}, None,
      "new ScriptObject(Saved);\nshow(\"save\", Saved.save(\"box/s/new.cs\"));\n"
      "show(\"save over a file\", Saved.save(\"box/r/old.cs\"));\n"
-     "show(\"truncated\", writeOne(\"box/t/new.txt\", \"x\"));\n",
-     ["gate: save = 0", "gate: save over a file = 0", "gate: truncated = 0"], late_moves),
+     "show(\"save before its rename\", Saved.save(\"box/u/new2.cs\"));\n"
+     "saveJournal(\"box/t/new.txt\");\n",
+     ["gate: save = 0", "gate: save over a file = 0", "gate: save before its rename = 0",
+      "saveJournal - could not open 'box/t/new.txt': it leads outside the game's folders."], late_moves),
     ("writes at the top of the game's folder, named bare and with \"./\" from main.cs",
      {"main.cs": "", "box/.keep": ""}, None,
      "show(\"bare\", writeOne(\"best.txt\", \"x\"));\n"

@@ -10,14 +10,17 @@ alike; a run at size 0 is taken off both, leaving the work alone. The sizes
 run interleaved, several rounds, and the least time of each is kept, so a
 burst of load or a cold cache on one round decides nothing.
 
-The game is a folder whose main.cs reads its case from $Game::argv2 and its
-size from $Game::argv3 (argv1 is "main.cs"), does that work (nothing at size 0), checks what it
-must, and quits. A check doubles the small size until its work takes a
+The game is a folder whose main.cs reads its case from $Game::argv2, its
+size from $Game::argv3 and how many times to do the work from $Game::argv4
+(argv1 is "main.cs"), does that work (nothing at size 0), checks what it
+must (printing a line that starts with "FAIL" when something is wrong), and
+quits. A check doubles the small size until its work takes a
 measurable while (`enough` seconds of CPU), then compares it with `factor`
 times that size: linear work costs about `factor` times as much, work that
 grows with the square of its size `factor` squared times, and the check fails
 above `limit`."""
 import os
+import shutil
 import signal
 import subprocess
 import threading
@@ -81,15 +84,16 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     times (by default twice `factor`) the CPU time it costs at that size.
 
     The size starts at `size` and doubles, up to `largest` over `factor`,
-    while its work takes less than `enough` CPU seconds. A run that does not
-    end with status 0, or takes longer than `timeout`, fails the check with
-    its output."""
+    while its work takes less than `enough` CPU seconds; past that, the
+    game is asked to repeat its work ($Game::argv4, 1 at first) twice as
+    often, on both sides alike. A run that does not end with status 0, or
+    takes longer than `timeout`, fails the check with its output."""
     if limit is None:
         limit = 2 * factor
-    base = None
+    reps = 1
 
     def measure(at):
-        result = run(quessa, folder, [case, at], env=env, timeout=timeout)
+        result = run(quessa, folder, [case, at, reps], env=env, timeout=timeout)
         if result.timed_out or result.status != 0:
             reason = "did not end within %d s" % timeout if result.timed_out else "ended with status %d" % result.status
             raise Failed("%s at size %d %s; its output ends:\n%s" % (case, at, reason, result.output[-2000:]))
@@ -97,14 +101,18 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
 
     try:
         base = measure(0).cpu
-        for doubling in range(40):
+        for doubling in range(30):
             small = measure(size)
             base = min(base, measure(0).cpu)
-            if small.cpu - base >= enough or (largest is not None and 2 * size * factor > largest):
+            if small.cpu - base >= enough:
                 break
-            if doubling == 39:
-                raise Failed("%s at size %d still cost only %.0f ms of CPU" % (case, size, (small.cpu - base) * 1000))
-            size *= 2
+            if doubling == 29:
+                raise Failed("%s at size %d, %d times, still cost only %.0f ms of CPU"
+                             % (case, size, reps, (small.cpu - base) * 1000))
+            if largest is None or 2 * size * factor <= largest:
+                size *= 2
+            else:
+                reps *= 2
         least = {0: base, size: small.cpu, size * factor: None}
         last = None
         for _ in range(rounds):
@@ -120,9 +128,34 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     more = least[size * factor] - least[0]
     ratio = more / once
     ok = ratio <= limit
-    line = "%s: %d cost %.0f ms of CPU, %d cost %.0f ms: %.1f times, %s %g" % (
-        case, size, once * 1000, size * factor, more * 1000, ratio, "at most" if ok else "more than", limit)
+    line = "%s: %d%s cost %.0f ms of CPU, %d cost %.0f ms: %.1f times, %s %g" % (
+        case, size, " (%d times)" % reps if reps > 1 else "", once * 1000, size * factor, more * 1000, ratio,
+        "at most" if ok else "more than", limit)
     return Check(ok, line if ok else "FAIL: " + line, last.output)
+
+
+def check_all(quessa, files, cases, env=None, prepare=None):
+    """Runs the growth checks `cases` (a list of (case, size, options) with
+    the keyword arguments of check) on a fresh game folder holding `files`
+    (relative path -> text), which `prepare(folder)` may fill further, and
+    prints a line for each, with "FAIL:" before the failed ones; a line of
+    the large run's output that starts with "FAIL" fails its check too.
+    Returns the driver's exit status."""
+    folder = gameProcess.make_game(files)
+    try:
+        if prepare:
+            prepare(folder)
+        failures = 0
+        for case, size, options in cases:
+            result = check(quessa, folder, case, size, env=env, **options)
+            print(result.line)
+            wrong = [line for line in result.output.splitlines() if line.startswith("FAIL")]
+            for line in wrong:
+                print(line)
+            failures += not result.ok or bool(wrong)
+        return gameProcess.verdict(failures, len(cases))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class Failed(Exception):

@@ -3,8 +3,10 @@
    mkdir) whose last component is a trigger first changes a file or folder
    of the game, as another process could between the engine's look at a path
    and its use of it. The program's own call then runs on what was left.
-   A trigger "rename:NAME" waits instead for a rename onto NAME, and
-   "truncate:NAME" for the truncation of an open file named NAME.
+   A trigger "rename:NAME" waits instead for a rename onto NAME,
+   "truncate:NAME" for the truncation of an open file named NAME, and
+   "close:NAME" for the close of a file named NAME. A file the engine
+   writes beside NAME, to give it that name once whole, counts as NAME.
 
    QUESSA_SWAPS holds "trigger|path|link target" records separated by ";":
    the path is renamed to path + ".moved" and a link to the target takes its
@@ -65,6 +67,19 @@ static void loadSwaps(void)
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
+/* Whether name is the file wanted, or a file the engine writes beside it to
+   take its name once whole: "NAME.tmp", or ".NAME.<pid>.<count>.tmp". */
+static int namesFile(const char* wanted, const char* name)
+{
+   const size_t length = strlen(wanted), nameLength = strlen(name);
+   if (!strcmp(name, wanted))
+      return 1;
+   if (nameLength == length + 4 && !strncmp(name, wanted, length) && !strcmp(name + length, ".tmp"))
+      return 1;
+   return name[0] == '.' && !strncmp(name + 1, wanted, length) && name[1 + length] == '.' && nameLength > length + 5 &&
+          !strcmp(name + nameLength - 4, ".tmp");
+}
+
 /* call is "" for the opens and mkdirs, else "rename" or "truncate". */
 static void swapOn(const char* call, const char* path)
 {
@@ -80,7 +95,7 @@ static void swapOn(const char* call, const char* path)
       const char* colon = strchr(trigger, ':');
       if (colon ? (size_t)(colon - trigger) != callLength || strncmp(trigger, call, callLength) != 0 : callLength != 0)
          continue;
-      if (sSwaps[i].fired || strcmp(colon ? colon + 1 : trigger, name) != 0)
+      if (sSwaps[i].fired || !namesFile(colon ? colon + 1 : trigger, name))
          continue;
       sSwaps[i].fired = 1;
       if (sSwaps[i].move) {
@@ -101,7 +116,7 @@ static void swapBefore(const char* path)
 }
 
 /* The name an open descriptor was opened by, as the system has it now. */
-static void swapBeforeTruncating(int fd)
+static void swapOnDescriptor(const char* call, int fd)
 {
    char link[64], path[4096];
    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
@@ -109,7 +124,12 @@ static void swapBeforeTruncating(int fd)
    if (length <= 0)
       return;
    path[length] = 0;
-   swapOn("truncate", path);
+   swapOn(call, path);
+}
+
+static void swapBeforeTruncating(int fd)
+{
+   swapOnDescriptor("truncate", fd);
 }
 
 static int writes(int flags)
@@ -240,4 +260,25 @@ int ftruncate64(int fd, off64_t length)
 {
    swapBeforeTruncating(fd);
    return NEXT(ftruncate64)(fd, length);
+}
+
+/* After the close: the file is whole and closed, its folder not yet told. */
+int close(int fd)
+{
+   if (sSwapCount < 0)
+      loadSwaps();
+   int closes = 0;
+   for (int i = 0; i < sSwapCount && !closes; i++)
+      closes = !sSwaps[i].fired && !strncmp(sSwaps[i].trigger, "close:", 6);
+   if (!closes)
+      return NEXT(close)(fd);
+   char link[64], path[4096];
+   snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+   const ssize_t length = readlink(link, path, sizeof(path) - 1);
+   const int result = NEXT(close)(fd);
+   if (length > 0) {
+      path[length] = 0;
+      swapOn("close", path);
+   }
+   return result;
 }

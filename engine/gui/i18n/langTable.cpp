@@ -101,9 +101,11 @@ bool LangFile::save(const char* fileName)
    FileStream stream;
    if (!ResourceManager->openFileForWrite(stream, fileName))
       return false;
-   const bool ok = write(stream);
-   stream.close();
-   return ok;
+   if (!write(stream)) {
+      stream.discard();
+      return false;
+   }
+   return stream.close();
 }
 
 bool LangFile::write(Stream& stream)

@@ -112,7 +112,7 @@ bool MessageVector::dumpToFile(const char* fileName, const char* header)
    // Opened as a script's file: confined to the game's own folders, and
    // known to the resource manager afterwards.
    FileStream file;
-   if (!fileName || !ScriptFiles::openForWrite(file, fileName, File::Write, "MessageVector::dump"))
+   if (!fileName || !ScriptFiles::openForWrite(file, fileName, File::WriteReplace, "MessageVector::dump"))
       return false;
    auto writeLine = [&](const char* text) {
       file.write(U32(std::strlen(text)), text);
@@ -133,6 +133,5 @@ bool MessageVector::dumpToFile(const char* fileName, const char* header)
       file.write(U32(std::strlen(tag)), tag);
       writeLine(escaped.c_str());
    }
-   file.close();
-   return true;
+   return file.close();
 }

@@ -6,13 +6,14 @@ void plxImageMapHandle::set(plxImageMapDatablock* imageMap)
    if (old == imageMap)
       return;
    if (old) {
-      old->unregisterReference(&cell);
+      old->unregisterReference(entry);
       cell = nullptr;
+      entry = nullptr;
       old->releaseReference();
    }
    if (imageMap) {
       cell = imageMap;
-      imageMap->registerReference(&cell);
+      entry = imageMap->registerReference(&cell);
       imageMap->addReference();
    }
 }

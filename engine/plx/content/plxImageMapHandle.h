@@ -37,4 +37,8 @@ public:
 
 private:
    SimObject* cell = nullptr;
+   /// The cell's entry on the image map's notify list (valid while the cell
+   /// is set: the image map clears the cell when it drops the entry). Many
+   /// users share one image map, so letting go of it must not search its list.
+   NotifyEntry* entry = nullptr;
 };

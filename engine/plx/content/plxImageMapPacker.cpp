@@ -182,6 +182,7 @@ void plxImageMapPacker::placeFrames(S32 pageIndex, U32 width, U32 height)
 void plxImageMapPacker::resetPackTree(S32 x, S32 y, S32 width, S32 height)
 {
    mNodes.clear();
+   mResume.clear();
    PackNode root;
    root.x = x;
    root.y = y;
@@ -190,12 +191,51 @@ void plxImageMapPacker::resetPackTree(S32 x, S32 y, S32 width, S32 height)
    mNodes.push_back(root);
 }
 
-// Depth-first from the root, first child before second, without recursion:
-// the tree can grow as deep as there are frames.
+// The rectangle goes into the first leaf, in depth-first order from the root
+// (first child before second), that is free and large enough. Rectangles of
+// one size come in runs (the cells of a sheet), so the search for a size
+// resumes where the last one of that size ended instead of at the root: the
+// leaves it skips could not take it. A sheet of cells then packs in time
+// proportional to its cells, not to their square.
 S32 plxImageMapPacker::insert(S32 width, S32 height)
 {
+   const U64 key = (U64(U32(width)) << 32) | U32(height);
+   auto resume = mResume.find(key);
+   S32 top = 0;
+   if (resume != mResume.end()) {
+      if (resume->second == NeverFits)
+         return -1;
+      top = resume->second;
+   }
+   for (;;) {
+      S32 found = -1;
+      const S32 placed = insertBelow(top, width, height, found);
+      if (placed >= 0) {
+         mResume[key] = found;
+         return placed;
+      }
+      // On to the subtree that follows this one in depth-first order: the
+      // second child of the nearest ancestor entered through its first.
+      for (;;) {
+         const S32 parent = mNodes[size_t(top)].parent;
+         if (parent < 0) {
+            mResume[key] = NeverFits;
+            return -1;
+         }
+         if (mNodes[size_t(parent)].first == top) {
+            top = mNodes[size_t(parent)].second;
+            break;
+         }
+         top = parent;
+      }
+   }
+}
+
+// Without recursion: the tree can grow as deep as there are frames.
+S32 plxImageMapPacker::insertBelow(S32 top, S32 width, S32 height, S32& found)
+{
    mStack.clear();
-   mStack.push_back(0);
+   mStack.push_back(top);
    while (!mStack.empty()) {
       const S32 index = mStack.back();
       mStack.pop_back();
@@ -207,6 +247,8 @@ S32 plxImageMapPacker::insert(S32 width, S32 height)
       }
       if (node.used || node.width < width || node.height < height)
          continue;
+      if (found < 0)
+         found = index;
       if (node.width == width && node.height == height) {
          mNodes[size_t(index)].used = true;
          return index;
@@ -219,6 +261,7 @@ S32 plxImageMapPacker::insert(S32 width, S32 height)
          first.x = node.x, first.y = node.y, first.width = width, first.height = node.height;
          second.x = node.x + width, second.y = node.y, second.width = node.width - width, second.height = node.height;
       }
+      first.parent = second.parent = index;
       const S32 firstIndex = S32(mNodes.size());
       mNodes.push_back(first);
       mNodes.push_back(second);

@@ -3,6 +3,7 @@
 // records every drawing class reads (where a frame lies on which page, with
 // its texture coordinates) and the packer that writes them. The packer knows
 // nothing of bitmaps or GL, only rectangles, so each compilation runs its own.
+#include <unordered_map>
 #include <vector>
 
 #include "base/types.h"
@@ -91,6 +92,7 @@ private:
       S32 height = 0;
       S32 first = -1;
       S32 second = -1;
+      S32 parent = -1;
    };
 
    struct Candidate
@@ -110,12 +112,21 @@ private:
    void resetPackTree(S32 x, S32 y, S32 width, S32 height);
    /// The index of the node the rectangle now occupies, or -1.
    S32 insert(S32 width, S32 height);
+   /// Depth-first through the subtree at `top` alone: the node the rectangle
+   /// now occupies, or -1; `found` is the leaf it was fitted into.
+   S32 insertBelow(S32 top, S32 width, S32 height, S32& found);
 
    std::vector<ImageMapInputFrame>* mInputs = nullptr;
    std::vector<ImageMapFrame>* mFrames = nullptr;
    std::vector<ImageMapTexturePage>* mPages = nullptr;
    std::vector<PackNode> mNodes;
    std::vector<S32> mStack;
+   /// Per padded size, the leaf its last insertion was fitted into (or
+   /// NeverFits): every leaf before it in depth-first order was too small or
+   /// used, and stays so, since leaves only split into smaller ones and never
+   /// free up. The next rectangle of that size looks on from there.
+   std::unordered_map<U64, S32> mResume;
+   static constexpr S32 NeverFits = -2;
    U32 mMaxSize = 0;
    bool mPreferPerf = true;
    bool mFilterPad = false;

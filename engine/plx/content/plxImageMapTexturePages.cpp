@@ -121,8 +121,10 @@ void plxImageMapDatablock::dumpPages() const
       FileStream stream;
       if (!ScriptFiles::openForWrite(stream, path))
          continue;
-      page.bitmap->writePNG(stream);
-      stream.close();
+      if (!page.bitmap->writePNG(stream))
+         stream.discard();
+      else
+         stream.close();
    }
 }
 

@@ -130,13 +130,21 @@ S32 plxPath::addNode(const plxVector& position, F32 rotation, F32 weight, S32 in
    node.position = position;
    node.rotation = rotation;
    node.weight = weight;
+   const bool widen = boundsKnown && !nodes.empty();
    if (index < 0 || index >= S32(nodes.size())) {
       index = S32(nodes.size());
       nodes.push_back(node);
    } else
       nodes.insert(U32(index), node);
    recalculateLengthsAround(index);
-   updateBounds();
+   if (widen) {
+      nodeLow.x = std::min(nodeLow.x, position.x);
+      nodeLow.y = std::min(nodeLow.y, position.y);
+      nodeHigh.x = std::max(nodeHigh.x, position.x);
+      nodeHigh.y = std::max(nodeHigh.y, position.y);
+      applyBounds();
+   } else
+      updateBounds();
    return S32(nodes.size());
 }
 
@@ -145,6 +153,7 @@ S32 plxPath::removeNode(S32 index)
    if (!isValidNode(index))
       return S32(nodes.size());
    nodes.erase(U32(index));
+   boundsKnown = false;
    if (nodes.empty()) {
       Con::warnf("plxPath has no nodes. Detaching all objects.");
       while (!objects.empty())
@@ -175,6 +184,7 @@ bool plxPath::setNode(S32 index, const plxVector& position, F32 rotation, F32 we
    node.position = position;
    node.rotation = rotation;
    node.weight = weight;
+   boundsKnown = false;
    // Objects travelling the path read the segment lengths next to the node.
    recalculateLengthsAround(index);
    return true;
@@ -185,23 +195,30 @@ void plxPath::clear()
    while (!objects.empty())
       detachAt(U32(objects.size() - 1));
    nodes.clear();
+   boundsKnown = false;
 }
 
 void plxPath::updateBounds()
 {
    if (nodes.empty())
       return;
-   plxVector low = nodes[0].position, high = nodes[0].position;
+   nodeLow = nodeHigh = nodes[0].position;
    for (const PathNode& node : nodes) {
-      low.x = std::min(low.x, node.position.x);
-      low.y = std::min(low.y, node.position.y);
-      high.x = std::max(high.x, node.position.x);
-      high.y = std::max(high.y, node.position.y);
+      nodeLow.x = std::min(nodeLow.x, node.position.x);
+      nodeLow.y = std::min(nodeLow.y, node.position.y);
+      nodeHigh.x = std::max(nodeHigh.x, node.position.x);
+      nodeHigh.y = std::max(nodeHigh.y, node.position.y);
    }
-   const plxVector size = nodes.size() == 1 ? plxVector(10.0f, 10.0f) : high - low;
+   boundsKnown = true;
+   applyBounds();
+}
+
+void plxPath::applyBounds()
+{
+   const plxVector size = nodes.size() == 1 ? plxVector(10.0f, 10.0f) : nodeHigh - nodeLow;
    // The base setters: the box follows the nodes, the nodes do not move.
    Parent::setSizeVector(size);
-   Parent::setPositionVector((low + high) * 0.5f);
+   Parent::setPositionVector((nodeLow + nodeHigh) * 0.5f);
    updateSpatialConfig(false);
 }
 
@@ -210,6 +227,7 @@ void plxPath::setPositionVector(const plxVector& position)
    const plxVector offset = position - getPosition();
    for (PathNode& node : nodes)
       node.position += offset;
+   boundsKnown = false;
    Parent::setPositionVector(position);
 }
 
@@ -223,6 +241,7 @@ void plxPath::setSizeVector(const plxVector& size)
    const F32 scaleX = plxMath::isNearZero(old.x) ? 1.0f : size.x / old.x;
    const F32 scaleY = plxMath::isNearZero(old.y) ? 1.0f : size.y / old.y;
    const plxVector centre = getPosition();
+   boundsKnown = false;
    for (PathNode& node : nodes) {
       node.position.x = centre.x + (node.position.x - centre.x) * scaleX;
       node.position.y = centre.y + (node.position.y - centre.y) * scaleY;
@@ -233,7 +252,7 @@ void plxPath::setSizeVector(const plxVector& size)
 // ==========================================================================
 // Curves
 // ==========================================================================
-plxVector plxPath::bezierPoint(S32 a, S32 b, S32 sign, F32 t) const
+plxPath::BezierSegment plxPath::bezierSegment(S32 a, S32 b, S32 sign) const
 {
    const PathNode& na = getPathNode(a);
    const PathNode& nb = getPathNode(b);
@@ -242,10 +261,16 @@ plxVector plxPath::bezierPoint(S32 a, S32 b, S32 sign, F32 t) const
       signB = -signB;
    const F32 thetaA = (F32(sign) * 90.0f + na.rotation) * kRadians;
    const F32 thetaB = (F32(signB) * 90.0f + nb.rotation) * kRadians;
-   const plxVector p0 = na.position;
-   const plxVector p1 = p0 + plxVector(std::cos(thetaA), std::sin(thetaA)) * na.weight;
-   const plxVector p3 = nb.position;
-   const plxVector p2 = p3 + plxVector(std::cos(thetaB), std::sin(thetaB)) * nb.weight;
+   BezierSegment segment;
+   segment.p0 = na.position;
+   segment.p1 = segment.p0 + plxVector(std::cos(thetaA), std::sin(thetaA)) * na.weight;
+   segment.p3 = nb.position;
+   segment.p2 = segment.p3 + plxVector(std::cos(thetaB), std::sin(thetaB)) * nb.weight;
+   return segment;
+}
+
+plxVector plxPath::BezierSegment::at(F32 t) const
+{
    const F32 u = 1.0f - t;
    return p0 * (u * u * u) + p1 * (3.0f * u * u * t) + p2 * (3.0f * u * t * t) + p3 * (t * t * t);
 }
@@ -265,32 +290,35 @@ plxVector plxPath::catmullPointOf(S32 p0, S32 p1, S32 p2, S32 p3, F32 t) const
                        nodes[U32(wrapNode(p2))].position, nodes[U32(wrapNode(p3))].position, t);
 }
 
-void plxPath::calculateBezierLength(S32 index)
+template <class Curve>
+F32 plxPath::curveLength(const Curve& curve)
 {
-   const S32 a = wrapNode(index);
-   const S32 b = wrapNode(a + 1);
-   const S32 sign = a % 2 == 0 ? 1 : -1;
    F32 length = 0.0f;
-   plxVector last = bezierPoint(a, b, sign, 0.0f);
+   plxVector last = curve(0.0f);
    for (F32 t = 0.001f; t < 1.001f; t += 0.001f) {
-      const plxVector point = bezierPoint(a, b, sign, t);
+      const plxVector point = curve(t);
       length += (point - last).len();
       last = point;
    }
-   nodes[U32(a)].bezierLength = length;
+   return length;
+}
+
+// A segment's control points are worked out once for its thousand points.
+void plxPath::calculateBezierLength(S32 index)
+{
+   const S32 a = wrapNode(index);
+   const BezierSegment segment = bezierSegment(a, wrapNode(a + 1), a % 2 == 0 ? 1 : -1);
+   nodes[U32(a)].bezierLength = curveLength([&](F32 t) { return segment.at(t); });
 }
 
 void plxPath::calculateCatmullLength(S32 index)
 {
    const S32 a = wrapNode(index);
-   F32 length = 0.0f;
-   plxVector last = catmullPointOf(a - 1, a, a + 1, a + 2, 0.0f);
-   for (F32 t = 0.001f; t < 1.001f; t += 0.001f) {
-      const plxVector point = catmullPointOf(a - 1, a, a + 1, a + 2, t);
-      length += (point - last).len();
-      last = point;
-   }
-   nodes[U32(a)].catmullLength = length;
+   const plxVector& p0 = nodes[U32(wrapNode(a - 1))].position;
+   const plxVector& p1 = nodes[U32(a)].position;
+   const plxVector& p2 = nodes[U32(wrapNode(a + 1))].position;
+   const plxVector& p3 = nodes[U32(wrapNode(a + 2))].position;
+   nodes[U32(a)].catmullLength = curveLength([&](F32 t) { return catmullPoint(p0, p1, p2, p3, t); });
 }
 
 void plxPath::recalculateLengthsAround(S32 index)

@@ -113,9 +113,16 @@ public:
    static FollowMode followModeFromName(const char* name);
    static const char* followModeToName(S32 mode);
 
-   /// The Bezier point at `t` on the segment from node `a` to node `b`, with
+   /// The four points of the Bezier segment from node `a` to node `b`, with
    /// `sign` choosing the side of node a's control point.
-   plxVector bezierPoint(S32 a, S32 b, S32 sign, F32 t) const;
+   struct BezierSegment
+   {
+      plxVector p0, p1, p2, p3;
+      plxVector at(F32 t) const;
+   };
+   BezierSegment bezierSegment(S32 a, S32 b, S32 sign) const;
+   /// The Bezier point at `t` on that segment.
+   plxVector bezierPoint(S32 a, S32 b, S32 sign, F32 t) const { return bezierSegment(a, b, sign).at(t); }
    /// The Catmull-Rom point at `t` between p1 and p2.
    static plxVector catmullPoint(const plxVector& p0, const plxVector& p1, const plxVector& p2, const plxVector& p3,
                                  F32 t);
@@ -133,6 +140,10 @@ private:
    void recalculateLengthsAround(S32 index);
    void recalculateAllLengths();
    plxVector catmullPointOf(S32 p0, S32 p1, S32 p2, S32 p3, F32 t) const;
+   /// The length of a curve summed over a thousand chords, as objects measure
+   /// their progress along it.
+   template <class Curve>
+   static F32 curveLength(const Curve& curve);
 
    // Only the field reads and writes it.
    [[maybe_unused]] S32 pathModeEnum = WRAP;
@@ -140,4 +151,11 @@ private:
    F32 nodeMarkerHalfSize = 2.0f;
    std::vector<PathedObject> objects;
    Vector<PathNode> nodes;
+   /// The box of the node positions, while it is known: a node added to a
+   /// known box only widens it, so a path built node by node is not measured
+   /// again at every node.
+   plxVector nodeLow, nodeHigh;
+   bool boundsKnown = false;
+   /// The path's own position and size from the box.
+   void applyBounds();
 };

@@ -231,6 +231,7 @@ void plxSceneGraph::onRemove()
 // ==========================================================================
 void plxSceneGraph::linkObjectBefore(plxSceneObject* object, plxSceneListNode* before)
 {
+   mByPositionValid = false;
    object->prevNode = before->prevNode;
    object->nextNode = before;
    before->prevNode->nextNode = object;
@@ -239,6 +240,7 @@ void plxSceneGraph::linkObjectBefore(plxSceneObject* object, plxSceneListNode* b
 
 void plxSceneGraph::unlinkObject(plxSceneObject* object)
 {
+   mByPositionValid = false;
    for (WalkCursor* walk = mWalks; walk; walk = walk->outer)
       if (walk->next == object)
          walk->next = object->nextNode;
@@ -283,6 +285,7 @@ void plxSceneGraph::addToScene(plxSceneObject* object)
    }
    if (!loadingScene)
       object->sceneOrderSerial = lastInFrontSorting ? sceneOrderCounter++ : --sceneOrderCounter;
+   joinLayerOrder(object);
    if (!isContained(object))
       Parent::addObject(object);
 }
@@ -319,6 +322,7 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
    }
    container.removeSceneObject(object);
    unlistStaleSpatials(object);
+   leaveLayerOrder(object);
    object->sceneGraph = nullptr;
    if (isMember(object))
       Parent::removeObject(object);
@@ -467,11 +471,28 @@ void plxSceneGraph::getSceneObjects(Vector<plxSceneObject*>& out) const
 
 plxSceneObject* plxSceneGraph::getSceneObjectAt(U32 index) const
 {
-   U32 i = 0;
-   for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode, i++)
-      if (i == index)
+   if (index >= objectCount)
+      return nullptr;
+   // Near either end of a list that just changed (a script taking objects
+   // off one end) a short walk beats listing the whole scene again.
+   if (!mByPositionValid) {
+      constexpr U32 shortWalk = 16;
+      if (index < shortWalk) {
+         plxSceneListNode* n = listHead.nextNode;
+         for (U32 i = 0; i < index; i++)
+            n = n->nextNode;
          return static_cast<plxSceneObject*>(n);
-   return nullptr;
+      }
+      if (objectCount - 1 - index < shortWalk) {
+         plxSceneListNode* n = listHead.prevNode;
+         for (U32 i = objectCount - 1; i > index; i--)
+            n = n->prevNode;
+         return static_cast<plxSceneObject*>(n);
+      }
+      getSceneObjects(mByPosition);
+      mByPositionValid = true;
+   }
+   return mByPosition[index];
 }
 
 U32 plxSceneGraph::countOwnerManagedObjects() const

@@ -3,6 +3,8 @@
 // order they are stepped; their spatial container; scene time, pause and the
 // physics rate; a constant force; the safe-delete queue. The scene ticker
 // advances every scene by the elapsed time of each time event.
+#include <map>
+
 #include "plx/core/plxDebugStats.h"
 #include "plx/core/plxNamespaceChain.h"
 #include "plx/core/plxSceneContainer.h"
@@ -139,6 +141,10 @@ public:
    /// Draws what `view` shows, layer 31 first; the number of objects drawn.
    U32 renderView(const RectF& view, U32 layerMask, U32 groupMask, plxDebugStats& stats);
    bool setLayerDrawOrder(plxSceneObject* object, S32 command);
+   /// An object of this scene is about to change its layer or scene-order
+   /// serial, and has changed it: the draw order's index of its layer follows.
+   void leaveLayerOrder(plxSceneObject* object);
+   void joinLayerOrder(plxSceneObject* object);
    bool setSceneDrawOrder(plxSceneObject* object, S32 command);
    U32 pickPointObjects(const plxVector& point, U32 groupMask, U32 layerMask, bool includeInvisible,
                         plxSceneObject* exclude, bool useAreaRect);
@@ -257,6 +263,10 @@ private:
    Vector<DeleteRequest> deleteRequests;
    S32 layerSortMode[MaxLayers] = {};
    WalkCursor* mWalks = nullptr;
+   /// The object list by position, for scripts that walk a scene by index:
+   /// built on the first such look-up after the list changed.
+   mutable Vector<plxSceneObject*> mByPosition;
+   mutable bool mByPositionValid = false;
    U32 mPassStamp = 0;
    plxNamespaceChain mNamespaces;
    Vector<plxSceneObject*> pickList;
@@ -270,6 +280,16 @@ private:
       plxSceneObject* object;
    };
    Vector<SortEntry> sortScratch;
+   /// Each layer's objects by scene-order serial (equal serials in the order
+   /// they joined), for the draw-order commands: made by the first command in
+   /// the layer and kept up to date from then on, so that a command costs
+   /// only the serials it moves. A command moves objects between the nodes;
+   /// the keys stay where they are.
+   using LayerOrder = std::multimap<S32, plxSceneObject*>;
+   LayerOrder layerOrder[MaxLayers];
+   bool layerOrderKept[MaxLayers] = {};
+   LayerOrder& keptLayerOrder(U32 layer);
+   LayerOrder::iterator findInLayerOrder(plxSceneObject* object);
    SimSet sceneWindows;
    plxSceneWindow* renderingWindow = nullptr;
 };

@@ -212,8 +212,12 @@ bool plxSceneGraph::saveScene(const char* fileName)
    // "onSafeDelete" runs script; whatever it deletes is freed after the save.
    Sim::DeleteGuard guard;
    processDeleteRequests(true);
-   const bool ok = !isRemoved() && saveStream(file, nextSerialiseKey(), 1);
-   file.close();
+   bool ok = !isRemoved() && saveStream(file, nextSerialiseKey(), 1);
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!ok)
+      file.discard();
+   else
+      ok = file.close();
    if (!ok) {
       Con::warnf("plxSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save.",
                  expanded);

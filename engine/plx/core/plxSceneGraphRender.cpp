@@ -155,6 +155,48 @@ U32 plxSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, p
 // ==========================================================================
 // Draw order
 // ==========================================================================
+plxSceneGraph::LayerOrder& plxSceneGraph::keptLayerOrder(U32 layer)
+{
+   LayerOrder& order = layerOrder[layer];
+   if (!layerOrderKept[layer]) {
+      // Equal serials stand in the order of the object list.
+      order.clear();
+      for (plxSceneListNode* node = listHead.nextNode; node != &listHead; node = node->nextNode) {
+         plxSceneObject* object = static_cast<plxSceneObject*>(node);
+         if (U32(object->layer) == layer)
+            order.emplace(object->sceneOrderSerial, object);
+      }
+      layerOrderKept[layer] = true;
+   }
+   return order;
+}
+
+plxSceneGraph::LayerOrder::iterator plxSceneGraph::findInLayerOrder(plxSceneObject* object)
+{
+   LayerOrder& order = layerOrder[U32(object->layer)];
+   auto [at, end] = order.equal_range(object->sceneOrderSerial);
+   while (at != end && at->second != object)
+      ++at;
+   return at == end ? order.end() : at;
+}
+
+void plxSceneGraph::leaveLayerOrder(plxSceneObject* object)
+{
+   const U32 layer = U32(object->layer);
+   if (layer >= MaxLayers || !layerOrderKept[layer])
+      return;
+   const LayerOrder::iterator at = findInLayerOrder(object);
+   if (at != layerOrder[layer].end())
+      layerOrder[layer].erase(at);
+}
+
+void plxSceneGraph::joinLayerOrder(plxSceneObject* object)
+{
+   const U32 layer = U32(object->layer);
+   if (layer < MaxLayers && layerOrderKept[layer])
+      layerOrder[layer].emplace(object->sceneOrderSerial, object);
+}
+
 bool plxSceneGraph::setLayerDrawOrder(plxSceneObject* object, S32 command)
 {
    if (object->getSceneGraph() != this) {
@@ -165,57 +207,60 @@ bool plxSceneGraph::setLayerDrawOrder(plxSceneObject* object, S32 command)
    if (objectCount <= 1)
       return false;
 
-   Vector<plxSceneObject*> layerObjects;
-   for (plxSceneListNode* node = listHead.nextNode; node != &listHead; node = node->nextNode) {
-      plxSceneObject* other = static_cast<plxSceneObject*>(node);
-      if (other->layer == object->layer)
-         layerObjects.push_back(other);
-   }
-   std::stable_sort(layerObjects.begin(), layerObjects.end(), [](const plxSceneObject* a, const plxSceneObject* b) {
-      return a->sceneOrderSerial < b->sceneOrderSerial;
-   });
-   const S32 n = S32(layerObjects.size());
-   S32 i = 0;
-   while (i < n && layerObjects[i] != object)
-      i++;
-   if (i == n)
+   // The layer's objects by ascending serial, each in a node keyed by its
+   // serial: an object that moves takes the key of the node it moves to.
+   LayerOrder& order = keptLayerOrder(U32(object->layer));
+   const LayerOrder::iterator at = findInLayerOrder(object);
+   if (at == order.end())
       return false;
-   const S32 last = n - 1;
+   const auto settle = [](LayerOrder::iterator node, plxSceneObject* moved) {
+      node->second = moved;
+      moved->sceneOrderSerial = node->first;
+   };
 
    switch (command) {
    case DrawOrderFront: {
-      if (i == last)
+      // Every object in front of it steps back one serial; it takes the last.
+      if (std::next(at) == order.end())
          return false;
-      const S32 saved = layerObjects[last]->sceneOrderSerial;
-      for (S32 k = last; k > i; k--)
-         layerObjects[k]->sceneOrderSerial = layerObjects[k - 1]->sceneOrderSerial;
-      object->sceneOrderSerial = saved;
+      LayerOrder::iterator slot = at;
+      for (LayerOrder::iterator next = std::next(at); next != order.end(); slot = next++)
+         settle(slot, next->second);
+      settle(slot, object);
       reorderObject(object, nullptr);
       return true;
    }
    case DrawOrderBack: {
-      if (i == 0)
+      if (at == order.begin())
          return false;
-      const S32 saved = layerObjects[0]->sceneOrderSerial;
-      for (S32 k = 0; k < i; k++)
-         layerObjects[k]->sceneOrderSerial = layerObjects[k + 1]->sceneOrderSerial;
-      object->sceneOrderSerial = saved;
+      LayerOrder::iterator slot = at;
+      for (; slot != order.begin(); --slot)
+         settle(slot, std::prev(slot)->second);
+      settle(slot, object);
       if (!empty())
          reorderObject(object, first());
       return true;
    }
-   case DrawOrderForward:
-      if (i == last)
+   case DrawOrderForward: {
+      const LayerOrder::iterator next = std::next(at);
+      if (next == order.end())
          return false;
-      std::swap(object->sceneOrderSerial, layerObjects[i + 1]->sceneOrderSerial);
-      reorderObject(object, i + 2 <= last ? layerObjects[i + 2] : nullptr);
+      const LayerOrder::iterator after = std::next(next);
+      settle(at, next->second);
+      settle(next, object);
+      reorderObject(object, after != order.end() ? after->second : nullptr);
       return true;
-   case DrawOrderBackward:
-      if (i == 0)
+   }
+   case DrawOrderBackward: {
+      if (at == order.begin())
          return false;
-      std::swap(object->sceneOrderSerial, layerObjects[i - 1]->sceneOrderSerial);
-      reorderObject(object, layerObjects[i - 1]);
+      const LayerOrder::iterator before = std::prev(at);
+      plxSceneObject* passed = before->second;
+      settle(at, passed);
+      settle(before, object);
+      reorderObject(object, passed);
       return true;
+   }
    default:
       return false;
    }

@@ -762,9 +762,24 @@ bool plxSceneObject::setLayer(S32 value)
       Con::warnf("plxSceneObject::setLayer() - Invalid Layer '%d' (0-31).", value);
       return false;
    }
+   plxSceneGraph* scene = getSceneGraph();
+   if (scene)
+      scene->leaveLayerOrder(this);
    layer = value;
    layerMask = 1u << value;
+   if (scene)
+      scene->joinLayerOrder(this);
    return true;
+}
+
+void plxSceneObject::setSceneOrderSerial(S32 serial)
+{
+   plxSceneGraph* scene = getSceneGraph();
+   if (scene)
+      scene->leaveLayerOrder(this);
+   sceneOrderSerial = serial;
+   if (scene)
+      scene->joinLayerOrder(this);
 }
 
 bool plxSceneObject::setGroup(S32 value)

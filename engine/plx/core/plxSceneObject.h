@@ -144,6 +144,8 @@ public:
    bool getIntegratedOnce() const { return integratedOnce; }
    bool getSafeDeletePending() const { return safeDeletePending; }
    S32 getSceneOrderSerial() const { return sceneOrderSerial; }
+   /// A serial read from a record; the scene's draw order follows it.
+   void setSceneOrderSerial(S32 serial);
    void setSafeDeleteReady(bool ready) { safeDeleteReady = ready; }
    void setEnabled(bool on);
    void setEnabledFlag(bool on) { enabled = on; }

@@ -206,7 +206,7 @@ struct plxSceneObjectStream
       o.setBlending(b.blendingEnabled, S32(b.srcBlendFactor), S32(b.dstBlendFactor));
       o.setBlendColour(ColorF(b.colour[0] / 255.0f, b.colour[1] / 255.0f, b.colour[2] / 255.0f, b.colour[3] / 255.0f));
       if (!context.isCopy)
-         o.sceneOrderSerial = b.sceneOrderSerial;
+         o.setSceneOrderSerial(b.sceneOrderSerial);
       if (version >= 9)
          o.useMouseEvents = b.useMouseEvents;
 
@@ -413,8 +413,12 @@ bool plxSceneObject::saveCopy(const char* fileName)
       Con::warnf("plxSceneObject::saveCopy() - Could not open File '%s' for Copy.", expanded);
       return false;
    }
-   const bool ok = saveStream(file, scene->nextSerialiseKey(), 1);
-   file.close();
+   bool ok = saveStream(file, scene->nextSerialiseKey(), 1);
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!ok)
+      file.discard();
+   else
+      ok = file.close();
    if (!ok) {
       Con::warnf("plxSceneObject::saveCopy() - Error Saving Copy!");
       return false;

@@ -480,8 +480,12 @@ bool plxParticleEffect::saveEffect(const char* file)
       return false;
    }
    stopEffect(false, false);
-   const bool saved = saveStream(stream, getSceneGraph()->nextSerialiseKey(), 0);
-   stream.close();
+   bool saved = saveStream(stream, getSceneGraph()->nextSerialiseKey(), 0);
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!saved)
+      stream.discard();
+   else
+      saved = stream.close();
    if (!saved) {
       Con::warnf("plxParticleEffect::saveEffect() - Error Saving Effect/Emitter(s)!");
       return false;

@@ -279,10 +279,14 @@ bool plxParticleEmitter::saveEmitter(const char* file)
       return false;
    }
    mParentEffect->stopEffect(false, false);
-   const bool saved = saveStream(stream, mParentEffect->getSceneGraph()->nextSerialiseKey(), 0);
+   bool saved = saveStream(stream, mParentEffect->getSceneGraph()->nextSerialiseKey(), 0);
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!saved)
+      stream.discard();
+   else
+      saved = stream.close();
    if (!saved)
       Con::warnf("plxParticleEmitter::saveEmitter() - Error Saving Emitter!");
-   stream.close();
    return saved;
 }
 

@@ -25,8 +25,12 @@ bool plxSaveTileFile(plxSceneObject& object, plxSceneGraph& scene, const char* p
       Con::warnf(warnings.cannotOpen, expanded);
       return false;
    }
-   const bool ok = object.saveStream(file, scene.nextSerialiseKey(), 0);
-   file.close();
+   bool ok = object.saveStream(file, scene.nextSerialiseKey(), 0);
+   // Kept only whole: a failed save leaves the file it was to replace.
+   if (!ok)
+      file.discard();
+   else
+      ok = file.close();
    if (!ok) {
       Con::warnf(warnings.streamFailed, expanded);
       return false;

@@ -1,0 +1,17 @@
+// n static sprites drawn from one image map, in a scene shown by a window on
+// the canvas: drawn once, then cleared away with clearScene.
+createCanvas("Shared image");
+datablock plxImageMapDatablock(BenchImage) { imageName = "quadrants.png"; imageMode = FULL; };
+new plxSceneGraph(BenchScene);
+for (%i = 0; %i < $Bench::n; %i++)
+   new plxStaticSprite() { scenegraph = BenchScene; imageMap = BenchImage; Position = (%i % 100) SPC mFloor(%i / 100); };
+Canvas.setContent(new plxSceneWindow(BenchView) { profile = GuiDefaultProfile; extent = "800 600"; });
+BenchView.setSceneGraph(BenchScene);
+Canvas.repaint();
+
+%start = getRealTime();
+BenchScene.clearScene(true);
+%cleared = getRealTime() - %start;
+if (BenchScene.getSceneObjectCount() != 0)
+   error("sharedClear: " @ BenchScene.getSceneObjectCount() @ " objects left");
+benchDone("clear " @ %cleared);
