@@ -41,6 +41,35 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   layerFront  500 of n objects on one layer brought to its front with
               setLayerDrawOrder (n = 8,000 to 64,000)
   pathNodes   a path of n nodes made with addNode (n = 1,000 to 16,000)
+  undoHistory n script actions added to an undo manager without a level
+              limit, all undone, all redone, half undone again, and the
+              history cleared (n = 12,500 to 100,000)
+  reorders    n members of a set and of a group, each brought to the front,
+              pushed to the back and put before the first member once
+              (n = 1,000 to 16,000)
+  definitions a file of n function definitions run by exec, then n more
+              defined by eval ten at a time, a call after each ten
+              (n = 12,500 to 100,000)
+  appends     a text built by n appends of a word to a field, to an element
+              of a field and to an element of a global array
+              (n = 25,000 to 200,000)
+  tags        n distinct tagged strings added, read back and removed
+              (n = 62,500 to 500,000)
+  chatLog     a chat box in a scroll control attached to a message vector:
+              n lines pushed and cleared, pushed again and half popped from
+              the front; and a vector alone filled and half popped from the
+              front (n = 12,500 to 100,000)
+  treeView    n items under n / 100 open parents: 200 selected, then 200
+              removed, one by one (n = 12,500 to 100,000)
+  listBox     n list box items filled, selected by one range and cleared
+              (n = 25,000 to 200,000)
+  iconGrid    n icons added one by one to an awake dynamic array
+              (n = 1,250 to 10,000)
+  textList    a log list of n rows: filled, every other row set by id, half
+              removed from the front by row number and the rest by id
+              (n = 12,500 to 100,000)
+  inspectors  a chain of n inspectors built one add at a time, then an
+              object of n / 10 dynamic fields inspected (n = 2,500 to 20,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -76,6 +105,17 @@ CASES = {
     "imageCells": [(1024, 0), (4096, 0), (16384, 0), (65536, 0)],
     "layerFront": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
     "pathNodes": [(1000, 0), (4000, 0), (16000, 0)],
+    "undoHistory": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
+    "reorders": [(1000, 0), (4000, 0), (16000, 0)],
+    "definitions": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
+    "appends": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
+    "tags": [(62500, 0), (125000, 0), (250000, 0), (500000, 0)],
+    "chatLog": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
+    "treeView": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
+    "listBox": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
+    "iconGrid": [(1250, 0), (2500, 0), (5000, 0), (10000, 0)],
+    "textList": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
+    "inspectors": [(2500, 0), (5000, 0), (10000, 0), (20000, 0)],
 }
 
 

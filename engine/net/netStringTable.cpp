@@ -35,12 +35,10 @@ U32 NetStringTable::addStringGlobal(const char* text)
    return sTable ? sTable->addString(text) : 0;
 }
 
-NetStringTable::NetStringTable()
+NetStringTable::NetStringTable() : mHashTable(InitialHashSize, -1)
 {
    mSize = InitialSize;
    mTable = static_cast<Entry*>(std::calloc(mSize, sizeof(Entry)));
-   for (U32 i = 0; i < HashTableSize; i++)
-      mHashTable[i] = -1;
    // Entry 0 stands for "no string" and is never handed out.
    mFirstFree = 1;
    for (U32 i = 1; i + 1 < mSize; i++)
@@ -67,6 +65,17 @@ void NetStringTable::grow()
    mFirstFree = S32(oldSize);
 }
 
+void NetStringTable::growBuckets()
+{
+   mHashTable.assign(mHashTable.size() * 2 + 1, -1);
+   for (U32 id = 1; id < mSize; id++)
+      if (isLive(id)) {
+         S32& head = mHashTable[bucketOf(mTable[id].string)];
+         mTable[id].next = head;
+         head = S32(id);
+      }
+}
+
 bool NetStringTable::isLive(U32 id) const
 {
    return id > 0 && id < mSize && mTable[id].string && (mTable[id].refCount || mTable[id].scriptRefCount);
@@ -76,12 +85,16 @@ U32 NetStringTable::addString(const char* text)
 {
    if (!text)
       text = "";
-   const U32 bucket = StringTable::hashString(text) % HashTableSize;
+   U32 bucket = bucketOf(text);
    for (S32 walk = mHashTable[bucket]; walk != -1; walk = mTable[walk].next)
       if (!std::strcmp(mTable[walk].string, text)) {
          mTable[walk].refCount++;
          return U32(walk);
       }
+   if (mLive >= mHashTable.size()) {
+      growBuckets();
+      bucket = bucketOf(text);
+   }
    if (mFirstFree == -1)
       grow();
    const U32 id = U32(mFirstFree);
@@ -94,6 +107,7 @@ U32 NetStringTable::addString(const char* text)
    entry.scriptRefCount = 0;
    entry.next = mHashTable[bucket];
    mHashTable[bucket] = S32(id);
+   mLive++;
    return id;
 }
 
@@ -139,7 +153,8 @@ void NetStringTable::removeString(U32 id, bool isScript)
 void NetStringTable::release(U32 id)
 {
    Entry& entry = mTable[id];
-   const U32 bucket = StringTable::hashString(entry.string) % HashTableSize;
+   const U32 bucket = bucketOf(entry.string);
+   mLive--;
    for (S32* walk = &mHashTable[bucket]; *walk != -1; walk = &mTable[*walk].next)
       if (U32(*walk) == id) {
          *walk = entry.next;

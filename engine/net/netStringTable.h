@@ -3,6 +3,10 @@
 // name by a small id. A tagged text travels as the byte 0x01 followed by the
 // id in decimal; id 0 means no string. Entries live while any engine or
 // script reference remains.
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "base/types.h"
 
 class NetStringTable
@@ -11,7 +15,9 @@ public:
    enum
    {
       InitialSize = 16,
-      HashTableSize = 2128,
+      /// The buckets a new table starts with; they double (and one more)
+      /// whenever the live texts outnumber them.
+      InitialHashSize = 2128,
       /// The marker byte in front of a tag's decimal id.
       TagMarker = 1,
    };
@@ -55,11 +61,24 @@ private:
    bool isLive(U32 id) const;
    void release(U32 id);
    void grow();
+   /// Texts are compared with case, so they are hashed with case, by a hash
+   /// that spreads texts differing in a few digits ("chat line 1041") over
+   /// all the buckets.
+   U32 bucketOf(const char* text) const
+   {
+      return U32(std::hash<std::string_view>()(std::string_view(text)) % mHashTable.size());
+   }
+   /// Spreads the chains over twice the buckets: a server that tags every
+   /// chat line keeps its chains short however many lines stay tagged.
+   void growBuckets();
 
    Entry* mTable;
    U32 mSize;
    S32 mFirstFree;
-   S32 mHashTable[HashTableSize];
+   /// Texts in the table (entries with a reference).
+   U32 mLive = 0;
+   /// Heads of the hash chains (-1: empty).
+   std::vector<S32> mHashTable;
 
    static NetStringTable* sTable;
    static U32 (*sPreviousTagHook)(const char*);

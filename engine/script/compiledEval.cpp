@@ -1063,6 +1063,10 @@ SimObject* sKeptObject = nullptr;
 ObjectModel::FieldValue* sKeptValue = nullptr;
 /// The dynamic field a number store writes (null: it writes the general way).
 ObjectModel::FieldValue* sStoreValue = nullptr;
+/// The field an append under way (FieldAppendBegin to FieldAppendEnd, one
+/// statement that calls nothing) extends in place; null when it is stored
+/// whole.
+ObjectModel::FieldValue* sAppendField = nullptr;
 }
 
 // Every operation keeps its own way back to the dispatch: tails merged into
@@ -1785,6 +1789,36 @@ L_AppendEnd:
          storeVariableText(S, e);
    }
    NEXT();
+L_FieldAppendBegin: {
+   // A dynamic field holding a text keeps it where it is: the statement
+   // builds only what it appends. Anything else (no such field yet, a
+   // declared field, a number) is read and stored whole.
+   SimObject* object = selectObjectOf(S, VAR0());
+   const InternedString name = reinterpret_cast<InternedString>(op->imm.w);
+   r->curObject = object;
+   r->curField = name;
+   gFieldIndex[0] = 0;
+   ObjectModel::FieldValue* value = object ? ObjectModel::get()->findField(object, name, op->field) : nullptr;
+   sAppendField = value && value->holdsText() ? value : nullptr;
+   if (sAppendField) {
+      S.setStringValue("", 0);
+      NEXT();
+   }
+   if (!value)
+      goto loadField;
+   PUSH_FIELD(value);
+   NEXT();
+}
+L_FieldAppendEnd:
+   if (ObjectModel::FieldValue* value = sAppendField) {
+      sAppendField = nullptr;
+      // (The join that ends the right side measured it.)
+      value->appendText(S.getStringValue(), S.len);
+      NEXT();
+   }
+   S.advance();
+   op = op->targetOp;
+   DISPATCH();
 L_PushArgInt:
    S.pushArgumentNumber(S32(*ip--));
    NEXT();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "script/codeBlock.h"
@@ -65,6 +66,28 @@ Vector<Namespace::Entry**>& lookupTables()
    };
    static Tables tables;
    return tables.list;
+}
+
+// Every namespace's own entries by (namespace, name): defining a function
+// asks whether its namespace already has one of that name, and a namespace
+// of thousands of functions must not be walked for each new one.
+struct OwnEntryKey
+{
+   const Namespace* ns;
+   InternedString name;
+   bool operator==(const OwnEntryKey& other) const { return ns == other.ns && name == other.name; }
+};
+struct OwnEntryHash
+{
+   size_t operator()(const OwnEntryKey& key) const
+   {
+      return std::hash<const void*>()(key.ns) * 31 + std::hash<const void*>()(key.name);
+   }
+};
+std::unordered_map<OwnEntryKey, Namespace::Entry*, OwnEntryHash>& ownEntries()
+{
+   static std::unordered_map<OwnEntryKey, Namespace::Entry*, OwnEntryHash> index;
+   return index;
 }
 
 Namespace* sNamespaceList = nullptr;
@@ -359,14 +382,13 @@ void Namespace::buildHashTable()
    }
 
    // Sized for every entry of the chain (an upper bound of the distinct names),
-   // which keeps the build linear in the chain's length.
+   // which keeps the build linear in the chain's length, and twice that: a
+   // leaf takes the functions defined in it afterwards without a rebuild.
    U32 count = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* e = ns->mEntryList; e; e = e->mNext)
          count++;
-   U32 size = count + count / 2 + 1;
-   if (!(size & 1))
-      size++;
+   const U32 size = 2 * count + 1;
 
    Entry** table = new Entry*[size];
    std::memset(table, 0, sizeof(Entry*) * size);
@@ -383,19 +405,48 @@ void Namespace::buildHashTable()
    }
 
    // Nearest definitions first: a name already placed hides the parents' ones.
+   U32 filled = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* e = ns->mEntryList; e; e = e->mNext) {
          U32 index = hashPointer(e->mFunctionName) % size;
          while (table[index] && table[index]->mFunctionName != e->mFunctionName)
             if (++index == size)
                index = 0;
-         if (!table[index])
+         if (!table[index]) {
             table[index] = e;
+            filled++;
+         }
       }
 
    mHashTable = table;
    mHashSize = size;
+   mHashFilled = filled;
    mHashSequence = sCacheSequence;
+}
+
+void Namespace::entryAdded(Entry* entry)
+{
+   // A namespace others see through: their tables all change.
+   if (mChildCount) {
+      trashCache();
+      return;
+   }
+   // A leaf: only its own table changes. One it owns, current and with room,
+   // takes the entry in place, so a game defining functions between calls
+   // does not rebuild the table of everything it can call each time.
+   ++sResolveSequence;
+   const bool ownTable = mTableSlot && mTableGeneration == sCacheSequence;
+   if (mHashSequence != sCacheSequence || !ownTable || (mHashFilled + 1) * 3 > mHashSize * 2) {
+      mHashSequence = 0;
+      return;
+   }
+   U32 index = hashPointer(entry->mFunctionName) % mHashSize;
+   while (mHashTable[index] && mHashTable[index]->mFunctionName != entry->mFunctionName)
+      if (++index == mHashSize)
+         index = 0;
+   if (!mHashTable[index])
+      mHashFilled++;
+   mHashTable[index] = entry;
 }
 
 Namespace::Entry* Namespace::lookupRecursive(InternedString name)
@@ -407,14 +458,20 @@ Namespace::Entry* Namespace::lookupRecursive(InternedString name)
    return nullptr;
 }
 
+Namespace::Entry* Namespace::findLocalEntry(InternedString name) const
+{
+   auto found = ownEntries().find(OwnEntryKey{this, name});
+   return found == ownEntries().end() ? nullptr : found->second;
+}
+
 Namespace::Entry* Namespace::createLocalEntry(InternedString name)
 {
-   for (Entry* e = mEntryList; e; e = e->mNext)
-      if (e->mFunctionName == name) {
-         e->clear();
-         return e;
-      }
+   if (Entry* e = findLocalEntry(name)) {
+      e->clear();
+      return e;
+   }
    Entry* e = poolNew<Entry>();
+   ownEntries()[OwnEntryKey{this, name}] = e;
    e->mFunctionName = name;
    e->mType = Entry::InvalidFunctionType;
    e->mNamespace = this;
@@ -469,8 +526,16 @@ bool Namespace::unlinkClass(Namespace* parent)
 
 void Namespace::addFunction(InternedString name, CodeBlock* code, U32 functionOffset)
 {
-   Entry* ent = createLocalEntry(name);
-   trashCache();
+   Entry* ent = findLocalEntry(name);
+   if (ent) {
+      // Defined again: the same entry takes the new body, and every table
+      // keeps showing it; only what call sites kept of the old body goes.
+      ent->clear();
+      ++sResolveSequence;
+   } else {
+      ent = createLocalEntry(name);
+      entryAdded(ent);
+   }
    ent->mUsage = nullptr;
    ent->mCode = code;
    ent->mFunctionOffset = functionOffset;
@@ -574,11 +639,20 @@ namespace
 // Moves every entry of `a` to `b` and back, fixing each entry's owner.
 void swapEntryLists(Namespace* a, Namespace* b)
 {
-   std::swap(a->mEntryList, b->mEntryList);
+   auto& index = ownEntries();
    for (Namespace::Entry* e = a->mEntryList; e; e = e->mNext)
-      e->mNamespace = a;
+      index.erase(OwnEntryKey{a, e->mFunctionName});
    for (Namespace::Entry* e = b->mEntryList; e; e = e->mNext)
+      index.erase(OwnEntryKey{b, e->mFunctionName});
+   std::swap(a->mEntryList, b->mEntryList);
+   for (Namespace::Entry* e = a->mEntryList; e; e = e->mNext) {
+      e->mNamespace = a;
+      index[OwnEntryKey{a, e->mFunctionName}] = e;
+   }
+   for (Namespace::Entry* e = b->mEntryList; e; e = e->mNext) {
       e->mNamespace = b;
+      index[OwnEntryKey{b, e->mFunctionName}] = e;
+   }
 }
 }
 

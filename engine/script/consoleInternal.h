@@ -90,6 +90,8 @@ public:
    Entry* mEntryList = nullptr;
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
+   /// Slots of mHashTable in use.
+   U32 mHashFilled = 0;
    U32 mHashSequence = 0;
    /// Position + 1 of this namespace's own table among the lookup tables
    /// built in generation mTableGeneration (0: it shares its parent's).
@@ -143,6 +145,8 @@ public:
       return nullptr;
    }
    Entry* lookupRecursive(InternedString name);
+   /// This namespace's own entry of that name (its parents are not asked).
+   Entry* findLocalEntry(InternedString name) const;
    Entry* createLocalEntry(InternedString name);
 
    bool classLinkTo(Namespace* parent);
@@ -164,6 +168,8 @@ public:
 private:
    Entry* addNativeEntry(InternedString name, const char* usage, S32 minArgs, S32 maxArgs, S32 type);
    void buildHashTable();
+   /// Brings the lookup tables up to date with a new entry of this namespace.
+   void entryAdded(Entry* entry);
    /// The one way a parent link changes: keeps the child counts, and drops
    /// only what the change can affect.
    void setParent(Namespace* parent);

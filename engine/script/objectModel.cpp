@@ -1,5 +1,6 @@
 #include "script/objectModel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "script/codeBlock.h"
@@ -88,6 +89,24 @@ void ObjectModel::FieldValue::setText(const char* text, U32 size)
    }
    else
       std::memmove(value, text, size);
+   length = size - 1;
+   state = Text;
+}
+
+void ObjectModel::FieldValue::appendText(const char* text, U32 n)
+{
+   const U32 size = length + n + 1;
+   if (size > capacity) {
+      const U32 room = (std::max(size, capacity + capacity / 2) + 15) & ~U32(15);
+      char* block = static_cast<char*>(Memory::allocate(room));
+      std::memcpy(block, value, length);
+      Memory::release(value);
+      value = block;
+      capacity = room;
+   }
+   std::memmove(value + length, text, n);
+   length += n;
+   value[length] = 0;
    state = Text;
 }
 
@@ -108,9 +127,9 @@ void ObjectModel::FieldValue::readText()
 void ObjectModel::FieldValue::writeText()
 {
    if (state == WholePending)
-      Str::formatInt(value, intReading);
+      length = Str::formatInt(value, intReading);
    else {
-      Str::formatShortDecimal(value, decimal);
+      length = Str::formatShortDecimal(value, decimal);
       intReading = Str::shortDecimalInt(decimal);
    }
    state = ReadText;

@@ -88,6 +88,9 @@ public:
       U32 capacity;
       U8 state;
       S32 intReading;
+      /// The length of the text in value while the state is Text or
+      /// ReadText: appends need not measure it.
+      U32 length;
       F64 floatReading;
       Str::ShortDecimal decimal;
 
@@ -129,6 +132,12 @@ public:
       /// The value becomes the text of `size` bytes (its NUL included) at
       /// text, in a larger block when it does not fit.
       void setText(const char* text, U32 size);
+      /// Whether the value is a written text (no number waiting to be).
+      bool holdsText() const { return state <= ReadText; }
+      /// Appends n bytes of text to a written text, as setText of the joined
+      /// text would leave it; the block grows by half again or more, so a
+      /// text built by appends is copied a bounded number of times.
+      void appendText(const char* text, U32 n);
 
    private:
       void readText();

@@ -313,6 +313,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
       }
    }
    prepared->findAppends(block);
+   prepared->findFieldAppends(block);
    prepared->findFieldReuses(block);
    if (selectsByName)
       prepared->findElementNames(block);
@@ -644,6 +645,71 @@ void PreparedCode::findAppends(const CodeBlock& block)
    }
 }
 
+void PreparedCode::findFieldAppends(const CodeBlock& block)
+{
+   const U32 count = U32(mInstructions.size());
+   auto word = [&](U32 k) { return block.code[mInstructions[k].offset + 1]; };
+   auto inside = [&](U32 i, U32 region) {
+      return i < count && !mInstructions[i].statementStart && !mInstructions[i].breakpoint && !mLandings[i] &&
+             mInstructions[i].region == region;
+   };
+   // SelectVariable, LoadVariableString, SelectObject, SelectField at k: a
+   // field of the object a variable names.
+   auto selectsField = [&](U32 k, U32 region) {
+      return k + 3 < count && mInstructions[k].opcode == SelectVariable && inside(k + 1, region) &&
+             inside(k + 2, region) && inside(k + 3, region) && mInstructions[k + 1].opcode == LoadVariableString &&
+             mInstructions[k + 2].opcode == SelectObject && mInstructions[k + 3].opcode == SelectField;
+   };
+   for (U32 k = 0; k + 5 < count; k++) {
+      const U32 region = mInstructions[k].region;
+      if (mRoles[k] != NoRole || !selectsField(k, region) || !inside(k + 4, region) ||
+          mInstructions[k + 4].opcode != LoadFieldString)
+         continue;
+      const CodeWord name = word(k);
+      const CodeWord field = word(k + 3);
+      const InternedString variable = reinterpret_cast<InternedString>(name);
+      if (!variable || (variable[0] != '$' && slotOf(region, variable) == NoSlot))
+         continue;
+      // As for a variable's append: each part joined on starts at depth 0
+      // and comes back with its RewindString; the store then pushes the
+      // whole, selects the same field of the same variable's object and
+      // writes it.
+      S32 depth = 0;
+      U32 j = k + 4;
+      bool found = false;
+      while (++j < count) {
+         if (!inside(j, region))
+            break;
+         const U32 op = mInstructions[j].opcode;
+         if (depth == 0) {
+            if (op == AdvanceString && selectsField(j + 1, region) && word(j + 1) == name && word(j + 4) == field &&
+                inside(j + 5, region) && inside(j + 6, region) && inside(j + 7, region) &&
+                mInstructions[j + 5].opcode == TerminateRewindString &&
+                mInstructions[j + 6].opcode == StoreFieldString && mInstructions[j + 7].opcode == StringToNone) {
+               found = j > k + 5;
+               break;
+            }
+            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
+               break;
+            depth = 1;
+            continue;
+         }
+         if (op == RewindString && depth == 1) {
+            depth = 0;
+            continue;
+         }
+         depth += textDepthChange(op);
+         if (!onlyReads(op) || depth == 0)
+            break;
+      }
+      if (!found || !textDeadFrom(block, j + 8))
+         continue;
+      mRoles[k] = BeginsFieldAppend;
+      mRoles[j] = EndsFieldAppend;
+      k = j + 7;
+   }
+}
+
 U32 PreparedCode::slotOf(U32 region, InternedString name) const
 {
    const std::unordered_map<InternedString, U32>& names = mSlotNames[region];
@@ -759,6 +825,8 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
    const char* strings = inFunction ? block.functionStrings : block.globalStrings;
    const U32 stringsSize = inFunction ? block.functionStringsSize : block.globalStringsSize;
    const U32 o = in.opcode;
+   if (mRoles[k] == EndsFieldAppend)
+      return finish(OpFieldAppendEnd, 8, k + 1);
    switch (o) {
       case PushFloatImmediate: {
          U32 index = U32(word(0, 0));
@@ -797,6 +865,11 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       case SelectOrCreateVariable: {
          if ((mRoles[k] == BeginsAppend || mRoles[k] == EndsAppend) && setVar(0, 0))
             return mRoles[k] == BeginsAppend ? finish(OpAppendBegin, 2) : finish(OpAppendEnd, 3);
+         if (mRoles[k] == BeginsFieldAppend && setVar(0, 0)) {
+            op.imm.w = word(3, 0);
+            op.sub = fieldForm(LoadFieldString);
+            return finish(OpFieldAppendBegin, 5);
+         }
          forget();
          if (!setVar(0, 0)) {
             // A name no slot knows (no name at all in a corrupt file):

@@ -169,7 +169,10 @@ namespace Interpreter
    X(SelectElement)            /* RewindString, Select(OrCreate)VariableByString */                             \
    /* "%t = %t @ ...": the text is appended to the variable in place */                                        \
    X(AppendBegin)              /* load var[0] as the left side: nothing when it is a text, else its text */     \
-   X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */
+   X(AppendEnd)                /* store var[0] (with create): append the right side, or store the whole */      \
+   /* "%o.f = %o.f @ ...": the text is appended to the object's dynamic field in place */                        \
+   X(FieldAppendBegin)         /* VarFieldLoad of a text: nothing when the field holds one, else its text */    \
+   X(FieldAppendEnd)           /* append the right side to that field, or store the whole from targetOp on */
 
 enum OpKind : U16
 {
@@ -345,6 +348,8 @@ private:
       EndsAppend,   ///< stores it
       KeepsField,   ///< selects the object whose field a later store writes
       ReusesField,  ///< selects that object again, or stores to the field
+      BeginsFieldAppend, ///< reads the field of an object an append extends
+      EndsFieldAppend,   ///< begins the store of the joined text to it
    };
    std::vector<U8> mRoles;
    /// The array whose element's name a RewindString joins (by instruction):
@@ -363,6 +368,9 @@ private:
    /// ..."), with only reads and arithmetic between: the write goes to what
    /// the read found.
    void findFieldReuses(const CodeBlock& block);
+   /// "%o.f = %o.f @ ...;" whose value nobody reads, its right side only
+   /// reading: the text is appended to the field where it is.
+   void findFieldAppends(const CodeBlock& block);
    /// Finds the array elements' names: an identifier pushed and advanced
    /// past, the index worked out above it, joined by a RewindString that a
    /// Select(OrCreate)VariableByString follows.

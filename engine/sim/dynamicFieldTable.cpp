@@ -49,6 +49,7 @@ inline __attribute__((always_inline)) DynamicFieldTable::Entry* newField(Interne
    e->capacity = (size + 15) & ~U32(15);
    e->value = static_cast<char*>(Memory::allocate(e->capacity));
    std::memcpy(e->value, value, size);
+   e->length = size - 1;
    e->state = DynamicFieldTable::Entry::Text;
    e->next = nullptr;
    return e;

@@ -75,11 +75,16 @@ void SimSet::closeGaps()
       }
    objectList.setSize(kept);
    mGaps = 0;
+   mStaleFrom = mStaleTo = mStaleSearched = 0;
 }
 
-void SimSet::reindex(U32 from)
+void SimSet::reindex(U32 from, U32 to)
 {
-   for (U32 i = from; i < objectList.size(); i++) {
+   if (from <= mStaleFrom && to >= mStaleTo)
+      mStaleFrom = mStaleTo = mStaleSearched = 0;
+   if (to > objectList.size())
+      to = objectList.size();
+   for (U32 i = from; i < to; i++) {
       SimObject* member = objectList[i];
       if (!member)
          continue;
@@ -90,32 +95,97 @@ void SimSet::reindex(U32 from)
    }
 }
 
+void SimSet::refreshStale()
+{
+   reindex(mStaleFrom, mStaleTo);
+}
+
+S32 SimSet::positionOf(SimObject* object)
+{
+   if (!object)
+      return -1;
+   // A group's own member notes its place in itself (checked first: a group
+   // removing its members unhooks each from itself before taking it out).
+   U32 at = object->mGroupIndex;
+   if (at < objectList.size() && objectList[at] == object)
+      return S32(at);
+   if (static_cast<SimSet*>(object->mGroup) != this) {
+      auto noted = mPositions.find(object);
+      if (noted == mPositions.end())
+         return -1;
+      at = noted->second;
+      if (at < objectList.size() && objectList[at] == object)
+         return S32(at);
+   }
+   // A member whose note is stale lies in the stale part. Searching it is a
+   // plain walk of pointers, far cheaper than noting every position there;
+   // once the searches have cost several such walks, the part is noted.
+   if (const U32 to = std::min(mStaleTo, objectList.size()); mStaleFrom < to) {
+      mStaleSearched += to - mStaleFrom;
+      if (mStaleSearched <= 32 * (to - mStaleFrom)) {
+         for (U32 i = mStaleFrom; i < to; i++)
+            if (objectList[i] == object)
+               return S32(i);
+      } else {
+         refreshStale();
+         if (static_cast<SimSet*>(object->mGroup) == this)
+            at = object->mGroupIndex;
+         else
+            at = mPositions[object];
+         if (at < objectList.size() && objectList[at] == object)
+            return S32(at);
+      }
+   }
+   // Not where the notes say (a list changed behind them): searched whole,
+   // so a wrong note costs time, never a wrong answer.
+   for (U32 i = 0; i < objectList.size(); i++)
+      if (objectList[i] == object)
+         return S32(i);
+   return -1;
+}
+
+void SimSet::moveTo(U32 from, U32 before)
+{
+   SimObject** list = objectList.address();
+   U32 low = from, high = from + 1;
+   if (from < before) {
+      std::rotate(list + from, list + from + 1, list + before);
+      high = before;
+   } else if (from > before) {
+      std::rotate(list + before, list + from, list + from + 1);
+      low = before;
+   }
+   // A short move notes its few positions at once; a long one joins the
+   // stale part, so that raising one control over thousands costs what
+   // moving the pointers does.
+   if (high - low <= 64) {
+      reindex(low, high);
+      return;
+   }
+   if (mStaleFrom < mStaleTo) {
+      mStaleFrom = std::min(mStaleFrom, low);
+      mStaleTo = std::max(mStaleTo, high);
+   } else {
+      mStaleFrom = low;
+      mStaleTo = high;
+      mStaleSearched = 0;
+   }
+}
+
 bool SimSet::takeOut(SimObject* object)
 {
-   U32 at = object->mGroupIndex;
-   if (!(at < objectList.size() && objectList[at] == object)) {
-      auto noted = mPositions.find(object);
-      if (noted != mPositions.end())
-         at = noted->second;
-   }
+   const S32 noted = positionOf(object);
    mPositions.erase(object);
-   if (at < objectList.size() && objectList[at] == object) {
-      if (at + 1 == objectList.size())
-         objectList.pop_back();
-      else {
-         objectList[at] = nullptr;
-         mGaps++;
-      }
-      return true;
+   if (noted < 0)
+      return false;
+   const U32 at = U32(noted);
+   if (at + 1 == objectList.size())
+      objectList.pop_back();
+   else {
+      objectList[at] = nullptr;
+      mGaps++;
    }
-   settle();
-   for (U32 i = 0; i < objectList.size(); i++)
-      if (objectList[i] == object) {
-         objectList.erase(i);
-         reindex(i);
-         return true;
-      }
-   return false;
+   return true;
 }
 
 void SimSet::append(SimObject* object)
@@ -159,18 +229,18 @@ void SimSet::removeObject(SimObject* object)
 void SimSet::pushObject(SimObject* object)
 {
    lock();
-   settle();
-   bool member = false;
-   for (U32 i = 0; i < objectList.size(); i++)
-      if (objectList[i] == object) {
-         objectList.erase(i);
-         member = true;
-         break;
-      }
-   append(object);
-   reindex();
-   if (!member)
+   const S32 at = positionOf(object);
+   if (at >= 0)
+      moveTo(U32(at), objectList.size());
+   else {
+      closeGapsIfMostly();
+      if (static_cast<SimSet*>(object->mGroup) == this)
+         object->mGroupIndex = objectList.size();
+      else
+         mPositions[object] = objectList.size();
+      append(object);
       deleteNotify(object);
+   }
    unlock();
 }
 
@@ -191,37 +261,25 @@ void SimSet::popObject()
 bool SimSet::reorderObject(SimObject* object, SimObject* target)
 {
    bool locked = tryLock();
-   settle();
+   // Only what lies between the old and the new place moves and is noted
+   // again: a control raised past its neighbour costs what a swap does,
+   // however many siblings it has.
    bool result = false;
-   S32 at = -1;
-   for (U32 i = 0; i < objectList.size(); i++)
-      if (objectList[i] == object)
-         at = S32(i);
-   // Only the members from the first place that moved on change position.
-   U32 moved = objectList.size();
+   const S32 at = positionOf(object);
    if (at >= 0) {
       if (target == object)
          result = true;
       else if (target) {
-         if (isMember(target)) {
-            objectList.erase(U32(at));
-            U32 t = 0;
-            while (objectList[t] != target)
-               t++;
-            objectList.insert(t, object);
-            moved = std::min(U32(at), t);
+         const S32 before = positionOf(target);
+         if (before >= 0) {
+            moveTo(U32(at), U32(before));
             result = true;
          }
       } else {
-         if (U32(at) != objectList.size() - 1) {
-            objectList.erase(U32(at));
-            objectList.push_back(object);
-            moved = U32(at);
-         }
+         moveTo(U32(at), objectList.size());
          result = true;
       }
    }
-   reindex(moved);
    if (locked)
       unlock();
    return result;

@@ -72,6 +72,12 @@ public:
    U32 size() const { return objectList.size() - mGaps; }
    bool empty() const { return size() == 0; }
    bool isMember(SimObject* object);
+   /// Whether the list holds `object` now (a group being torn down has let
+   /// go of its list before it frees the members).
+   bool lists(SimObject* object)
+   {
+      return positionOf(object) >= 0;
+   }
 
    void lock() { Mutex::lock(mMutex, true); }
    bool tryLock() { return Mutex::lock(mMutex, false); }
@@ -109,9 +115,17 @@ protected:
          closeGaps();
    }
    void closeGaps();
-   /// Notes each group member's position from `from` on, after the list
-   /// changed other than by appending or leaving a gap.
-   void reindex(U32 from = 0);
+   /// Notes each member's position in [from, to), after the list changed
+   /// there other than by appending or leaving a gap.
+   void reindex(U32 from = 0, U32 to = ~0u);
+   /// Notes the positions of the stale part again.
+   void refreshStale();
+   /// Where the list holds `object` (gaps counted), or -1: its noted
+   /// position, checked, so a non-member costs no walk.
+   S32 positionOf(SimObject* object);
+   /// Moves the element at `from` to just before the one at `before` (the
+   /// end when that is the list's size), shifting only what lies between.
+   void moveTo(U32 from, U32 before);
    /// Takes a member out of the list: a gap where its noted position holds,
    /// else a search. False when it is not listed.
    bool takeOut(SimObject* object);
@@ -130,6 +144,12 @@ protected:
    /// removal are a look-up, not a walk of the list.
    std::unordered_map<SimObject*, U32> mPositions;
    U32 mGaps = 0;
+   /// The part of the list whose members' noted positions may be stale:
+   /// a long move shifts its elements without noting them one by one, and
+   /// a look-up there searches it until that has cost as much as noting.
+   U32 mStaleFrom = 0;
+   U32 mStaleTo = 0;
+   U32 mStaleSearched = 0;
    void* mMutex;
    /// Whether writing took the lock (held from the opening to the close).
    bool mWriteLocked = false;

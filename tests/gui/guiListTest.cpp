@@ -11,6 +11,10 @@
 #include "gui/lists/guiTextListCtrl.h"
 #include "platform/platformTime.h"
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 namespace
 {
 class GuiListTest : public GuiTest
@@ -189,6 +193,49 @@ TEST_F(GuiListTest, TextListRowsKeepTheirIdsThroughAddsAndRemoves)
    EXPECT_EQ(run("return List.findTextIndex(\"FIVE\");"), "0") << "text is found ignoring case";
    run("List.addRow(2, \"again\"); List.clear();");
    EXPECT_EQ(run("return List.rowCount() SPC List.getSelectedId() SPC List.getSelectedRow();"), "0 -1 -1");
+}
+
+// Rows found by id and the widest row are kept as rows come and go rather
+// than found by walking the rows: after any series of changes (rows at the
+// top, the bottom and between, ids shared by several rows, sorts) each id
+// must name the first row that has it, and the cells be as wide as the
+// widest row.
+TEST_F(GuiListTest, TextListLookupsByIdAndWidthFollowEveryChange)
+{
+   run("new GuiTextListCtrl(List) { profile = RowProfile; fitParentWidth = false; }; Screen.add(List);");
+   GuiTextListCtrl* list = find<GuiTextListCtrl>("List");
+   GFont* font = list->getControlProfile()->getFont();
+   ASSERT_NE(font, nullptr);
+   std::mt19937 random(71);
+   auto pick = [&](U32 below) { return S32(random() % below); };
+   for (S32 step = 0; step < 700; step++) {
+      const S32 rows = S32(list->rowCount());
+      const U32 id = U32(pick(12));
+      const std::string text = std::string(size_t(pick(30)), 'w') + std::to_string(step);
+      switch (pick(10)) {
+      case 0:
+      case 1: list->addEntry(id, text.c_str()); break;
+      case 2: list->insertEntry(id, text.c_str(), 0); break;
+      case 3: list->insertEntry(id, text.c_str(), pick(U32(rows + 1))); break;
+      case 4: list->removeEntryByIndex(0); break;
+      case 5: list->removeEntryByIndex(rows - 1); break;
+      case 6: list->removeEntryByIndex(pick(U32(rows + 1))); break;
+      case 7: list->removeEntry(id); break;
+      case 8: list->setEntry(id, text.c_str()); break;
+      default: pick(20) == 0 ? list->clear() : list->sort(0, pick(2) == 0); break;
+      }
+      S32 widest = 1;
+      for (U32 i = 0; i < list->rowCount(); i++)
+         widest = std::max(widest, S32(font->measureText(list->entryAt(i).text.c_str())));
+      ASSERT_EQ(list->getCellSize().x, widest + 8) << "step " << step;
+      for (U32 probe = 0; probe < 12; probe++) {
+         S32 first = -1;
+         for (U32 i = 0; i < list->rowCount() && first < 0; i++)
+            if (list->entryAt(i).id == probe)
+               first = S32(i);
+         ASSERT_EQ(list->findEntryById(probe), first) << "step " << step << ", id " << probe;
+      }
+   }
 }
 
 TEST_F(GuiListTest, TextListSortsByTheTextFromAColumnOn)

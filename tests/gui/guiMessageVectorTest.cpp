@@ -212,10 +212,10 @@ TEST_F(GuiMessageVectorTest, TheBoxGrowsWithTheVectorAndLetsGoOfIt)
    EXPECT_EQ(box->getExtent().y, 3 * h);
    run("Chat.pushBackLine(\"four\\nfive\", 0);");
    EXPECT_EQ(box->getExtent().y, 5 * h);
-   EXPECT_EQ(box->getLineLayout(3).firstRow, 3);
+   EXPECT_EQ(box->getLineFirstRow(3), 3);
    run("Chat.popFrontLine();");
    EXPECT_EQ(box->getExtent().y, 4 * h);
-   EXPECT_EQ(box->getLineLayout(2).firstRow, 2);
+   EXPECT_EQ(box->getLineFirstRow(2), 2);
 
    run("Box.lineSpacing = 3; Box.detach(); Box.attach(Chat);");
    EXPECT_EQ(box->getExtent().y, 4 * (h + 3)) << "the spacing adds to every row";

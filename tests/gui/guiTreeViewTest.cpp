@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <string>
 
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/tree/guiTreeViewCtrl.h"
@@ -428,6 +430,52 @@ TEST_F(GuiTreeInspectorTest, DeleteRemovesSelectedObjectsButNeverObjectsNamedByS
    EXPECT_TRUE(tree->selectedItems().empty());
    EXPECT_TRUE(key(KEY_DELETE));
    EXPECT_NE(Sim::findObject("TvPear"), nullptr);
+}
+
+// The tree keeps its visible list between builds while nothing it shows
+// changes, and patches it when plain items are added at its end or
+// removed. Whatever a series of script calls does, the rows, the size and
+// the selection must be those a build from scratch gives.
+TEST_F(GuiTreeViewTest, AKeptVisibleListIsTheOneABuildFromScratchGives)
+{
+   auto state = [&]() {
+      std::string text;
+      for (const GuiTreeViewCtrl::Item* item : tree->visibleItems())
+         text += std::to_string(item->id) + ":" + std::to_string(item->level) + " ";
+      text += "| extent " + std::to_string(tree->getExtent().x) + "x" + std::to_string(tree->getExtent().y) + " |";
+      for (const GuiTreeViewCtrl::Item* item : tree->selectedItems())
+         text += " " + std::to_string(item->id) + (item->is(GuiTreeViewCtrl::Item::Selected) ? "" : "?");
+      return text;
+   };
+   auto fromScratch = [&]() {
+      // Another tab size is another build; the old one back is another.
+      tree->mTabSize++;
+      tree->buildVisibleTree(false);
+      tree->mTabSize--;
+      tree->buildVisibleTree(false);
+   };
+   std::mt19937 random(71);
+   auto pick = [&](S32 below) { return S32(random() % U32(below)); };
+   S32 made = 0;
+   for (S32 step = 0; step < 600; step++) {
+      const S32 count = std::max(1, tree->getItemCount() + 2);
+      SCOPED_TRACE("step " + std::to_string(step));
+      switch (pick(8)) {
+      case 0:
+      case 1: tree->insertItem(pick(4) == 0 ? 0 : 1 + pick(count), ("item " + std::to_string(made++)).c_str(), "", ""); break;
+      case 2: tree->insertItem(0, std::string(pick(40), 'w').c_str(), "", ""); break;
+      case 3: tree->removeItem(pick(30) == 0 ? 0 : 1 + pick(count)); break;
+      case 4: tree->setItemSelected(1 + pick(count), pick(3) != 0); break;
+      case 5: tree->setItemExpanded(1 + pick(count), pick(4) != 0); break;
+      case 6: tree->addSelection(1 + pick(count)); break;
+      default: tree->editItem(1 + pick(count), std::string(pick(30), 'e').c_str(), ""); break;
+      }
+      tree->buildVisibleTree(false);
+      const std::string kept = state();
+      fromScratch();
+      ASSERT_EQ(kept, state());
+   }
+   EXPECT_GT(tree->visibleItems().size(), 20u) << "the series built a tree worth comparing";
 }
 
 TEST_F(GuiTreeInspectorTest, ControlClickOnASelectedObjectReportsTheItemAndTheObject)

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <random>
+
 #include "support/simFixture.h"
 
 namespace
@@ -292,5 +295,78 @@ TEST_F(SimTest, NamedScriptObjectsReleaseTheirNamespaces)
       ASSERT_TRUE(o->registerObject("NsNamedWithFn"));
       EXPECT_EQ(call(o, {"hello"}), "hi");
       o->deleteObject();
+   }
+}
+
+// Random adds, removals, pushes, pops and reorders (moves of one place and
+// moves across the whole list, which note their positions differently)
+// against a plain vector: the order, the positions and the membership a
+// set or group reports stay the model's.
+TEST_F(SimTest, ReorderedSetsKeepTheOrderOfAPlainList)
+{
+   for (bool group : {false, true}) {
+      SCOPED_TRACE(group ? "group" : "set");
+      SimSet* set = group ? make<SimGroup>() : make<SimSet>();
+      std::vector<SimObject*> pool;
+      for (int i = 0; i < 400; i++)
+         pool.push_back(make());
+      std::vector<SimObject*> model;
+      std::mt19937 random(7);
+      auto pick = [&](size_t n) { return size_t(random() % n); };
+      for (int step = 0; step < 6000; step++) {
+         const unsigned what = random() % 8;
+         SimObject* object = pool[pick(pool.size())];
+         const bool member = std::find(model.begin(), model.end(), object) != model.end();
+         if (what <= 1 && !member) {
+            set->addObject(object);
+            model.push_back(object);
+         } else if (what == 2 && !model.empty()) {
+            SimObject* gone = model[pick(model.size())];
+            set->removeObject(gone);
+            model.erase(std::find(model.begin(), model.end(), gone));
+         } else if ((what == 3 || what == 4) && model.size() > 1) {
+            // Near its target half the time, anywhere the rest.
+            const size_t from = pick(model.size());
+            const size_t to = what == 3 ? std::min(model.size() - 1, from + 1 + pick(3)) : pick(model.size());
+            SimObject* moved = model[from];
+            SimObject* target = model[to];
+            EXPECT_TRUE(set->reorderObject(moved, target));
+            if (moved != target) {
+               model.erase(model.begin() + from);
+               model.insert(std::find(model.begin(), model.end(), target), moved);
+            }
+         } else if (what == 5 && !model.empty()) {
+            SimObject* moved = model[pick(model.size())];
+            EXPECT_TRUE(set->reorderObject(moved, nullptr));
+            model.erase(std::find(model.begin(), model.end(), moved));
+            model.push_back(moved);
+         } else if (what == 6 && (member || !group)) {
+            set->pushObject(object);
+            if (member)
+               model.erase(std::find(model.begin(), model.end(), object));
+            model.push_back(object);
+         } else if (what == 7 && !group && !model.empty()) {
+            set->popObject();
+            model.pop_back();
+         }
+         ASSERT_EQ(set->size(), model.size()) << "step " << step;
+         ASSERT_EQ(set->isMember(object), std::find(model.begin(), model.end(), object) != model.end());
+         if (step % 97 == 0 || step > 5900) {
+            std::vector<SimObject*> listed;
+            for (SimObject* member : *set)
+               listed.push_back(member);
+            ASSERT_EQ(listed, model) << "step " << step;
+            for (size_t i = 0; i < model.size(); i += 7)
+               ASSERT_EQ(set->at(U32(i)), model[i]);
+         }
+      }
+      // A group frees its own members with itself.
+      std::vector<SimObject*> left;
+      for (SimObject* object : pool)
+         if (!group || object->getGroup() != set)
+            left.push_back(object);
+      set->deleteObject();
+      for (SimObject* object : left)
+         object->deleteObject();
    }
 }

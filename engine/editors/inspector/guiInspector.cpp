@@ -815,6 +815,8 @@ void GuiInspector::inspectObject(SimObject* object)
       return;
    SimObjectPtr<GuiControl> responder = canvas->getFirstResponder();
    SimObjectPtr<GuiInspector> self = this;
+   // Every dynamic row has a delete button showing the same picture.
+   GuiBitmapButtonCtrl::SharedPictures pictures;
 
    bool hasGroups = false;
    for (GuiInspectorGroup* group : mGroups)

@@ -130,8 +130,6 @@ void UndoScriptAction::redo()
 // ==========================================================================
 UndoManager::UndoManager(S32 levels) : numLevels(levels)
 {
-   undoStack.reserve(10);
-   redoStack.reserve(10);
 }
 
 UndoManager::~UndoManager()
@@ -162,14 +160,41 @@ UndoManager* UndoManager::getDefault()
    return sDefault;
 }
 
+void UndoManager::push(Stack& stack, UndoAction* action)
+{
+   stack.push_back(action);
+   onStacks[action]++;
+}
+
+UndoAction* UndoManager::takeFront(Stack& stack)
+{
+   UndoAction* action = stack.front();
+   stack.pop_front();
+   auto held = onStacks.find(action);
+   if (held != onStacks.end() && !--held->second)
+      onStacks.erase(held);
+   return action;
+}
+
+void UndoManager::takeAt(Stack& stack, U32 index)
+{
+   UndoAction* action = stack[index];
+   stack.erase(stack.begin() + index);
+   auto held = onStacks.find(action);
+   if (held != onStacks.end() && !--held->second)
+      onStacks.erase(held);
+}
+
 void UndoManager::forgetAction(UndoAction* action)
 {
-   for (U32 i = 0; i < undoStack.size(); i++)
-      if (undoStack[i] == action)
-         undoStack.erase(i--);
-   for (U32 i = 0; i < redoStack.size(); i++)
-      if (redoStack[i] == action)
-         redoStack.erase(i--);
+   if (isOnStacks(action)) {
+      for (U32 i = 0; i < undoStack.size(); i++)
+         if (undoStack[i] == action)
+            takeAt(undoStack, i--);
+      for (U32 i = 0; i < redoStack.size(); i++)
+         if (redoStack[i] == action)
+            takeAt(redoStack, i--);
+   }
    if (action == running)
       running = nullptr;
 }
@@ -182,10 +207,7 @@ void UndoManager::destroyAction(UndoAction* action)
       if (SimGroup* group = action->getGroup()) {
          // A group tearing itself down has already taken its members off its
          // list and frees them itself.
-         bool listed = false;
-         for (SimObject* member : *group)
-            listed = listed || member == action;
-         if (listed)
+         if (group->lists(action))
             action->deleteObject();
          return;
       }
@@ -200,12 +222,10 @@ void UndoManager::destroyAction(UndoAction* action)
    delete action;
 }
 
-void UndoManager::trim(Vector<UndoAction*>& stack, Vector<UndoAction*>& dropped)
+void UndoManager::trim(Stack& stack, Vector<UndoAction*>& dropped)
 {
-   while (stack.size() > U32(numLevels)) {
-      dropped.push_back(stack[0]);
-      stack.erase(U32(0));
-   }
+   while (stack.size() > U32(numLevels))
+      dropped.push_back(takeFront(stack));
 }
 
 void UndoManager::addAction(UndoAction* action)
@@ -216,7 +236,7 @@ void UndoManager::addAction(UndoAction* action)
    // actions: nothing is freed until the step is over.
    Sim::DeleteGuard guard;
    Vector<UndoAction*> dropped;
-   undoStack.push_back(action);
+   push(undoStack, action);
    trim(undoStack, dropped);
    for (UndoAction* old : dropped)
       destroyAction(old);
@@ -224,12 +244,12 @@ void UndoManager::addAction(UndoAction* action)
    clearStack(redoStack);
 }
 
-void UndoManager::step(Vector<UndoAction*>& from, Vector<UndoAction*>& to, const char* callback, bool undoing)
+void UndoManager::step(Stack& from, Stack& to, const char* callback, bool undoing)
 {
    if (from.empty())
       return;
    Sim::DeleteGuard guard;
-   UndoAction* action = from.last();
+   UndoAction* action = from.back();
    from.pop_back();
    to.push_back(action);
    Vector<UndoAction*> dropped;
@@ -272,23 +292,19 @@ void UndoManager::redoLast()
 
 bool UndoManager::isOnStacks(UndoAction* action) const
 {
-   for (UndoAction* a : undoStack)
-      if (a == action)
-         return true;
-   for (UndoAction* a : redoStack)
-      if (a == action)
-         return true;
-   return false;
+   return onStacks.count(action) != 0;
 }
 
 void UndoManager::removeAction(UndoAction* action)
 {
-   Vector<UndoAction*>* stacks[2] = {&undoStack, &redoStack};
-   for (Vector<UndoAction*>* stack : stacks)
+   if (!isOnStacks(action))
+      return;
+   Stack* stacks[2] = {&undoStack, &redoStack};
+   for (Stack* stack : stacks)
       for (U32 i = 0; i < stack->size(); i++) {
          if ((*stack)[i] != action)
             continue;
-         stack->erase(i);
+         takeAt(*stack, i);
          Sim::DeleteGuard guard;
          if (!dynamic_cast<UndoScriptAction*>(action)) {
             if (action == running)
@@ -301,11 +317,10 @@ void UndoManager::removeAction(UndoAction* action)
       }
 }
 
-void UndoManager::clearStack(Vector<UndoAction*>& stack)
+void UndoManager::clearStack(Stack& stack)
 {
    while (!stack.empty()) {
-      UndoAction* action = stack[0];
-      stack.erase(U32(0));
+      UndoAction* action = takeFront(stack);
       if (action == running)
          runningRemoved = true;
       else
@@ -337,10 +352,10 @@ UndoAction* UndoManager::getRedoAction(S32 index) const
 
 InternedString UndoManager::getNextUndoName() const
 {
-   return undoStack.empty() ? nullptr : undoStack.last()->getActionName();
+   return undoStack.empty() ? nullptr : undoStack.back()->getActionName();
 }
 
 InternedString UndoManager::getNextRedoName() const
 {
-   return redoStack.empty() ? nullptr : redoStack.last()->getActionName();
+   return redoStack.empty() ? nullptr : redoStack.back()->getActionName();
 }

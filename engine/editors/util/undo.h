@@ -2,6 +2,9 @@
 // The editors' history: undo actions are reversible steps with a display
 // name; a manager keeps two stacks of them (steps to undo, steps to redo),
 // each held to a number of levels, and owns every action on them.
+#include <deque>
+#include <unordered_map>
+
 #include "base/tVector.h"
 #include "sim/simBase.h"
 
@@ -106,13 +109,25 @@ public:
    static void destroyAction(UndoAction* action);
 
 private:
-   void clearStack(Vector<UndoAction*>& stack);
-   /// Moves the actions past the level limit (oldest first) into `dropped`.
-   void trim(Vector<UndoAction*>& stack, Vector<UndoAction*>& dropped);
-   void step(Vector<UndoAction*>& from, Vector<UndoAction*>& to, const char* callback, bool undoing);
+   /// Oldest first. A deque: the oldest leave from the front (the level
+   /// limit, clearing) at the cost of one step each.
+   typedef std::deque<UndoAction*> Stack;
 
-   Vector<UndoAction*> undoStack;
-   Vector<UndoAction*> redoStack;
+   void clearStack(Stack& stack);
+   /// Moves the actions past the level limit (oldest first) into `dropped`.
+   void trim(Stack& stack, Vector<UndoAction*>& dropped);
+   void step(Stack& from, Stack& to, const char* callback, bool undoing);
+   void push(Stack& stack, UndoAction* action);
+   UndoAction* takeFront(Stack& stack);
+   /// Takes the action at `index` off `stack`.
+   void takeAt(Stack& stack, U32 index);
+
+   Stack undoStack;
+   Stack redoStack;
+   /// How many places of the two stacks hold each action: asking whether an
+   /// action is still on them (after every callback, and whenever one is
+   /// freed) is a look-up, not a walk of a long history.
+   std::unordered_map<UndoAction*, U32> onStacks;
    S32 numLevels;
    /// The action whose undo or redo runs now, and whether it was removed
    /// meanwhile (it is destroyed when it returns).

@@ -58,6 +58,13 @@ void GuiBitmapButtonCtrl::setBitmap(const char* name)
       mTextureHilight = TextureHandle();
       mTextureDepressed = TextureHandle();
       mTextureInactive = TextureHandle();
+   } else if (SharedPictures* shared = SharedPictures::sInnermost;
+              shared && shared->mLoaded.count(mBitmapName)) {
+      const SharedPictures::Pictures& pictures = shared->mLoaded[mBitmapName];
+      mTextureNormal = pictures.normal;
+      mTextureHilight = pictures.hilight;
+      mTextureDepressed = pictures.depressed;
+      mTextureInactive = pictures.inactive;
    } else {
       // The base name is script text of any length: the suffixed names are
       // built in a growable string.
@@ -77,8 +84,22 @@ void GuiBitmapButtonCtrl::setBitmap(const char* name)
       mTextureInactive = load("_i");
       if (!mTextureInactive)
          mTextureInactive = mTextureNormal;
+      if (SharedPictures* shared = SharedPictures::sInnermost)
+         shared->mLoaded[mBitmapName] = {mTextureNormal, mTextureHilight, mTextureDepressed, mTextureInactive};
    }
    setUpdate();
+}
+
+GuiBitmapButtonCtrl::SharedPictures* GuiBitmapButtonCtrl::SharedPictures::sInnermost = nullptr;
+
+GuiBitmapButtonCtrl::SharedPictures::SharedPictures() : mOuter(sInnermost)
+{
+   sInnermost = this;
+}
+
+GuiBitmapButtonCtrl::SharedPictures::~SharedPictures()
+{
+   sInnermost = mOuter;
 }
 
 GuiBitmapButtonCtrl::State GuiBitmapButtonCtrl::currentState() const

@@ -257,7 +257,15 @@ void GuiArrayCtrl::onRender(Point2I offset, const RectI& updateRect)
    const S32 updateBottom = updateRect.point.y + updateRect.extent.y;
    const S32 updateLeft = updateRect.point.x;
    const S32 updateRight = updateRect.point.x + updateRect.extent.x;
-   for (S32 r = 0; r < mSize.y; r++) {
+   // Rows lie top to bottom: the walk starts at the last row that ends
+   // above the update rectangle, not at row 0 of a long list.
+   S32 firstRow = 0;
+   if (mCellSize.y > 0) {
+      const S64 above = S64(updateTop) - offset.y - mCellSize.y;
+      if (above > 0)
+         firstRow = S32(std::min<S64>(above / mCellSize.y, mSize.y));
+   }
+   for (S32 r = firstRow; r < mSize.y; r++) {
       const S32 rowTop = offset.y + r * mCellSize.y;
       if (rowTop + mCellSize.y < updateTop)
          continue;

@@ -26,7 +26,12 @@ void GuiDynamicCtrlArrayControl::afterFieldsApplied()
 
 void GuiDynamicCtrlArrayControl::addObject(SimObject* object)
 {
+   const U32 before = size();
    Parent::addObject(object);
+   GuiControl* child = dynamic_cast<GuiControl*>(object);
+   if (mSettled && child && size() == before + 1 && mLaidChildren == before && last() == object &&
+       placeAddedChild(child))
+      return;
    refreshLayout();
 }
 
@@ -36,10 +41,57 @@ void GuiDynamicCtrlArrayControl::childResized(GuiControl* child)
    refreshLayout();
 }
 
+void GuiDynamicCtrlArrayControl::onChildRemoved(GuiControl* child)
+{
+   Parent::onChildRemoved(child);
+   // The cells after it are not closed up until the next layout.
+   mSettled = false;
+}
+
+void GuiDynamicCtrlArrayControl::onChildFieldModified(GuiControl* child)
+{
+   Parent::onChildFieldModified(child);
+   // A child moved, sized or hidden by its fields stays so until the next
+   // layout.
+   mSettled = false;
+}
+
+bool GuiDynamicCtrlArrayControl::reorderObject(SimObject* object, SimObject* target)
+{
+   const bool reordered = Parent::reorderObject(object, target);
+   if (reordered)
+      mSettled = false;
+   return reordered;
+}
+
+bool GuiDynamicCtrlArrayControl::sameGrid() const
+{
+   return mLaidColSize == mColSize && mLaidRowSize == mRowSize && mLaidRowSpacing == mRowSpacing &&
+          mLaidColSpacing == mColSpacing && mLaidWidth == mExtent.x;
+}
+
+bool GuiDynamicCtrlArrayControl::placeAddedChild(GuiControl* child)
+{
+   if (mLayoutBusy || isRemoved() || !sameGrid() || child->getGroup() != this)
+      return false;
+   mLaidChildren++;
+   if (!child->isVisible())
+      return true;
+   mLayoutBusy = true;
+   mCols = mColSize > 0 ? std::max(1, mExtent.x / mColSize) : 1;
+   const S32 n = mLaidCells++;
+   child->resizeControl(Point2I((n % mCols) * (mColSize + mColSpacing), (n / mCols) * (mRowSize + mRowSpacing)),
+                        Point2I(mColSize, mRowSize));
+   mExtent.y = (mRowSize + mRowSpacing) * (n / mCols + 1);
+   mLayoutBusy = false;
+   return true;
+}
+
 void GuiDynamicCtrlArrayControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
 {
    if (!size()) {
       Parent::resizeControl(newPosition, newExtent);
+      mSettled = false;
       return;
    }
    setUpdate();
@@ -76,4 +128,14 @@ void GuiDynamicCtrlArrayControl::refreshLayout()
    // Set directly: no resize and no notice to the parent.
    mExtent.y = (mRowSize + mRowSpacing) * (highestRow + 1);
    mLayoutBusy = false;
+   // A child that left while the others were placed leaves the layout
+   // unsettled.
+   mSettled = size() == children.size();
+   mLaidChildren = size();
+   mLaidCells = n;
+   mLaidColSize = mColSize;
+   mLaidRowSize = mRowSize;
+   mLaidRowSpacing = mRowSpacing;
+   mLaidColSpacing = mColSpacing;
+   mLaidWidth = mExtent.x;
 }

@@ -563,6 +563,14 @@ void GuiControl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent&
 void GuiControl::onPreRender() {}
 void GuiControl::onChildRemoved(GuiControl*) {}
 void GuiControl::onChildAdded(GuiControl*) {}
+void GuiControl::onChildFieldModified(GuiControl*) {}
+
+void GuiControl::onFieldModified(const char* fieldName)
+{
+   Parent::onFieldModified(fieldName);
+   if (GuiControl* parent = getParentControl())
+      parent->onChildFieldModified(this);
+}
 void GuiControl::childResized(GuiControl*) {}
 
 const char* GuiControl::getScriptValue()

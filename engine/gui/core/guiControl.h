@@ -83,6 +83,11 @@ public:
    virtual void onPreRender();
    virtual void onChildRemoved(GuiControl* child);
    virtual void onChildAdded(GuiControl* child);
+   /// A child's persistent field was written (a script moved, sized or hid
+   /// it without resizing it): containers that know where their children
+   /// stand hear of it.
+   virtual void onChildFieldModified(GuiControl* child);
+   void onFieldModified(const char* fieldName) override;
    virtual const char* getScriptValue();
    virtual void setScriptValue(const char* value);
    /// The point is in the parent's coordinates.

@@ -206,9 +206,16 @@ void GuiListBoxCtrl::deleteItem(S32 index)
 
 void GuiListBoxCtrl::clearItems()
 {
-   while (!mItems.empty())
-      deleteItem(0);
+   // Deleting item 0 until none is left raises nothing and shrinks the list
+   // row by row to no rows at all: the same end is reached at once.
+   if (mItems.empty()) {
+      mSelectedItems.clear();
+      return;
+   }
    mSelectedItems.clear();
+   mLastClickItem = nullptr;
+   mItems.clear();
+   updateSize();
 }
 
 void GuiListBoxCtrl::setItemColor(S32 index, const ColorF& color)

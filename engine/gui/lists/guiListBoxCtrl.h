@@ -3,6 +3,7 @@
 // and carrying an integer, with single or multiple selection by mouse (Ctrl
 // toggles, Shift selects a range). It sizes itself to its items and usually
 // sits inside a scroll control, whose visible width it can take.
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -65,8 +66,8 @@ protected:
    bool raise(const char* callback, S32 index, InternedString text);
 
    std::vector<std::unique_ptr<Item>> mItems;
-   /// Most recently selected first.
-   std::vector<Item*> mSelectedItems;
+   /// Most recently selected first: each new selection goes to the front.
+   std::deque<Item*> mSelectedItems;
    bool mMultipleSelections = true;
    Point2I mItemSize = Point2I(10, 20);
    bool mFitParentWidth = true;

@@ -54,6 +54,8 @@ void GuiTextListCtrl::onRemove()
 {
    // The control is going: its rows go without resizing what is left.
    mList.clear();
+   forgetWidths();
+   dropIdIndex();
    mMouseOverCell.set(-1, -1);
    mSelectedCell.set(-1, -1);
    Parent::onRemove();
@@ -64,8 +66,7 @@ bool GuiTextListCtrl::onWake()
    if (!Parent::onWake())
       return false;
    // The font may be another one than at the last wake.
-   for (Entry& row : mList)
-      row.width = -1;
+   forgetWidths();
    setGridSize(mSize);
    return true;
 }
@@ -79,6 +80,8 @@ void GuiTextListCtrl::addEntry(U32 id, const char* text)
    row.id = id;
    row.text = text ? text : "";
    mList.push_back(std::move(row));
+   indexRowAdded(id, S32(mList.size()) - 1, false);
+   measureIfShown(mList.back());
    resizeToRows();
 }
 
@@ -89,7 +92,10 @@ void GuiTextListCtrl::insertEntry(U32 id, const char* text, S32 index)
    row.text = text ? text : "";
    // A negative index inserts at the top, one past the end appends.
    const S32 at = std::clamp(index, 0, S32(mList.size()));
+   const bool atTop = at == 0 && !mList.empty();
    mList.insert(mList.begin() + at, std::move(row));
+   indexRowAdded(id, at, atTop);
+   measureIfShown(mList[size_t(at)]);
    resizeToRows();
 }
 
@@ -97,17 +103,73 @@ void GuiTextListCtrl::removeEntryByIndex(S32 index)
 {
    if (index < 0 || index >= S32(mList.size()))
       return;
-   mList.erase(mList.begin() + index);
+   indexRowRemoved(mList[size_t(index)].id, index);
+   forgetWidth(mList[size_t(index)]);
+   if (index == 0)
+      mList.pop_front();
+   else
+      mList.erase(mList.begin() + index);
    resizeToRows();
    setSelectedCell(Point2I(-1, -1));
 }
 
 S32 GuiTextListCtrl::findEntryById(U32 id) const
 {
-   for (U32 i = 0; i < mList.size(); i++)
-      if (mList[i].id == id)
-         return S32(i);
-   return -1;
+   if (!mIdIndexValid) {
+      mIdIndex.clear();
+      mTopPlace = 0;
+      for (size_t i = 0; i < mList.size(); i++) {
+         auto [entry, added] = mIdIndex.try_emplace(mList[i].id, IdRows{S64(i), 1});
+         if (!added)
+            entry->second.count++;
+      }
+      mIdIndexValid = true;
+   }
+   auto found = mIdIndex.find(id);
+   return found == mIdIndex.end() ? -1 : S32(found->second.first - mTopPlace);
+}
+
+void GuiTextListCtrl::indexRowAdded(U32 id, S32 index, bool atTop)
+{
+   if (!mIdIndexValid)
+      return;
+   if (atTop) {
+      mTopPlace--;
+      auto [entry, added] = mIdIndex.try_emplace(id, IdRows{mTopPlace, 1});
+      if (!added) {
+         entry->second.first = mTopPlace;
+         entry->second.count++;
+      }
+   } else if (index == S32(mList.size()) - 1) {
+      auto [entry, added] = mIdIndex.try_emplace(id, IdRows{mTopPlace + index, 1});
+      if (!added)
+         entry->second.count++;
+   } else
+      dropIdIndex();
+}
+
+void GuiTextListCtrl::indexRowRemoved(U32 id, S32 index)
+{
+   if (!mIdIndexValid)
+      return;
+   auto found = mIdIndex.find(id);
+   const bool top = index == 0;
+   if (found == mIdIndex.end() || (!top && index != S32(mList.size()) - 1)) {
+      dropIdIndex();
+      return;
+   }
+   if (--found->second.count == 0)
+      mIdIndex.erase(found);
+   else if (top) {
+      // The top row was the first of its id: the next one with it is first now.
+      for (size_t i = 1; i < mList.size(); i++)
+         if (mList[i].id == id) {
+            found->second.first = mTopPlace + S64(i);
+            break;
+         }
+   }
+   if (top)
+      mTopPlace++;
 }
 
 S32 GuiTextListCtrl::findEntryByText(const char* text) const
@@ -126,8 +188,10 @@ void GuiTextListCtrl::setEntry(U32 id, const char* text)
    if (index < 0)
       addEntry(id, text);
    else {
-      mList[index].text = text ? text : "";
-      mList[index].width = -1;
+      Entry& row = mList[size_t(index)];
+      forgetWidth(row);
+      row.text = text ? text : "";
+      measureIfShown(row);
       resizeToRows();
    }
    setUpdate();
@@ -155,6 +219,8 @@ void GuiTextListCtrl::clear()
    // Removing the first row again and again ends here: no rows, no
    // selection, nothing under the mouse.
    mList.clear();
+   forgetWidths();
+   dropIdIndex();
    resizeToRows();
    mMouseOverCell.set(-1, -1);
    setSelectedCell(Point2I(-1, -1));
@@ -171,6 +237,36 @@ S32 GuiTextListCtrl::getSelectedId() const
 // ==========================================================================
 // Sizes
 // ==========================================================================
+bool GuiTextListCtrl::cellsFitRows()
+{
+   return !mFitParentWidth;
+}
+
+void GuiTextListCtrl::measureIfShown(Entry& row)
+{
+   if (cellsFitRows() && font())
+      getRowWidth(row);
+}
+
+void GuiTextListCtrl::forgetWidth(Entry& row)
+{
+   if (row.width < 0)
+      return;
+   auto found = mWidthCounts.find(row.width);
+   if (found != mWidthCounts.end() && --found->second == 0)
+      mWidthCounts.erase(found);
+   mMeasuredRows--;
+   row.width = -1;
+}
+
+void GuiTextListCtrl::forgetWidths()
+{
+   for (Entry& row : mList)
+      row.width = -1;
+   mWidthCounts.clear();
+   mMeasuredRows = 0;
+}
+
 S32 GuiTextListCtrl::getRowWidth(Entry& row)
 {
    if (row.width >= 0)
@@ -189,6 +285,8 @@ S32 GuiTextListCtrl::getRowWidth(Entry& row)
          text = tab + 1;
       }
       row.width = width;
+      mWidthCounts[width]++;
+      mMeasuredRows++;
    }
    return width;
 }
@@ -201,9 +299,13 @@ void GuiTextListCtrl::setGridSize(Point2I size)
          if (GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParentControl()))
             mCellSize.x = scroll->getContentExtent().x;
       } else {
-         S32 widest = 1;
-         for (Entry& row : mList)
-            widest = std::max(widest, getRowWidth(row));
+         // Rows come measured while the cells fit them; only rows added
+         // before (asleep, or while the cells fitted the scroll control)
+         // are measured here.
+         if (mMeasuredRows < mList.size())
+            for (Entry& row : mList)
+               getRowWidth(row);
+         const S32 widest = mWidthCounts.empty() ? 1 : std::max(1, mWidthCounts.rbegin()->first);
          mCellSize.x = widest + 8;
       }
       mCellSize.y = S32(rowFont->getHeight()) + 2;
@@ -243,6 +345,7 @@ void GuiTextListCtrl::sortRows(S32 column, bool increasing, bool numerical)
       const S32 result = compare(a, b);
       return increasing ? result < 0 : result > 0;
    });
+   dropIdIndex();
 }
 
 // ==========================================================================

@@ -3,8 +3,10 @@
 // columns drawn at fixed pixel offsets. Scripts fill, sort, query and select
 // rows by id or by row number; the drop-down lists of pop-up menus derive
 // from it.
+#include <deque>
+#include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "base/tVector.h"
 #include "gui/containers/guiArrayCtrl.h"
@@ -63,7 +65,40 @@ protected:
    void sortRows(S32 column, bool increasing, bool numerical);
    void resizeToRows() { setGridSize(Point2I(1, S32(mList.size()))); }
 
-   std::vector<Entry> mList;
+   // Row widths are counted by width, so the widest is known without
+   // measuring every row again whenever one comes or goes.
+   /// Whether the cells take the widest row's width (else the scroll
+   /// control's): rows are then measured as they come.
+   bool cellsFitRows();
+   void measureIfShown(Entry& row);
+   void forgetWidth(Entry& row);
+   void forgetWidths();
+
+   // The first row of each id, found without a walk over the rows. A row's
+   // place is kept as a number that rows coming and going at the top leave
+   // true (the top's own number moves); other changes drop the table, and
+   // the next lookup builds it again.
+   struct IdRows
+   {
+      S64 first;
+      U32 count;
+   };
+   void indexRowAdded(U32 id, S32 index, bool atTop);
+   void indexRowRemoved(U32 id, S32 index);
+   void dropIdIndex()
+   {
+      mIdIndex.clear();
+      mIdIndexValid = false;
+   }
+
+   /// Rows leave a log at the top and join it at the bottom.
+   std::deque<Entry> mList;
+   std::map<S32, U32> mWidthCounts;
+   U32 mMeasuredRows = 0;
+   mutable std::unordered_map<U32, IdRows> mIdIndex;
+   mutable bool mIdIndexValid = false;
+   /// The number kept for the top row.
+   mutable S64 mTopPlace = 0;
    bool mEnumerate = false;
    bool mResizeCell = true;
    Vector<S32> mColumnOffsets;

@@ -118,21 +118,26 @@ S32 GuiMessageVectorCtrl::getRowHeight() const
    return (font ? S32(font->getHeight()) : 0) + mLineSpacing;
 }
 
-void GuiMessageVectorCtrl::recomputeFirstRows()
+void GuiMessageVectorCtrl::settleMarks() const
 {
-   S32 row = 0;
-   for (LineLayout& layout : mLineLayouts) {
-      layout.firstRow = row;
-      row += S32(layout.rows.size());
-   }
+   for (size_t i = mMarksValid; i < mLines.size(); i++)
+      mLines[i].mark = i == 0 ? mFirstMark : mLines[i - 1].mark + S64(mLines[i - 1].rows.size());
+   mMarksValid = mLines.size();
 }
 
-S32 GuiMessageVectorCtrl::totalRows() const
+S32 GuiMessageVectorCtrl::getLineFirstRow(U32 i) const
 {
-   S32 rows = 0;
-   for (const std::vector<WrapRow>& lineRows : mLineRows)
-      rows += S32(lineRows.size());
-   return rows;
+   settleMarks();
+   return S32(mLines[i].mark - mFirstMark);
+}
+
+U32 GuiMessageVectorCtrl::lineOfRow(S32 row) const
+{
+   settleMarks();
+   const S64 mark = mFirstMark + row;
+   auto after = std::upper_bound(mLines.begin(), mLines.end(), mark,
+                                 [](S64 value, const Line& line) { return value < line.mark; });
+   return after == mLines.begin() ? 0 : U32(after - mLines.begin() - 1);
 }
 
 void GuiMessageVectorCtrl::fitHeight()
@@ -143,20 +148,29 @@ void GuiMessageVectorCtrl::fitHeight()
 void GuiMessageVectorCtrl::lineInserted(U32 index)
 {
    MessageVector* vector = mAttachedVector;
-   if (!vector || index >= vector->getNumLines() || index > mLineRows.size())
+   if (!vector || index >= vector->getNumLines() || index > mLines.size())
       return;
    // Without a scroll control above there is nothing to follow.
    GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParentControl());
    const bool atBottom = scroll && scroll->showsContentBottom();
 
    const char* text = vector->getLine(index).text;
-   std::vector<UrlMatch> urls = findUrls(text);
-   std::vector<WrapRow> rows = wrapLine(text);
-   LineLayout layout = buildLineElements(rows, urls);
-   mLineUrls.insert(mLineUrls.begin() + index, std::move(urls));
-   mLineRows.insert(mLineRows.begin() + index, std::move(rows));
-   mLineLayouts.insert(mLineLayouts.begin() + index, std::move(layout));
-   recomputeFirstRows();
+   Line line;
+   line.urls = findUrls(text);
+   line.rows = wrapLine(text);
+   line.layout = buildLineElements(line.rows, line.urls);
+   const S32 rows = S32(line.rows.size());
+   if (index == 0 && mMarksValid > 0) {
+      // Row 0 moves up to the new line; the marks below stay true.
+      mFirstMark -= rows;
+      line.mark = mFirstMark;
+      mLines.push_front(std::move(line));
+      mMarksValid++;
+   } else {
+      mLines.insert(mLines.begin() + S64(index), std::move(line));
+      mMarksValid = std::min<size_t>(mMarksValid, index);
+   }
+   mTotalRows += rows;
    fitHeight();
    if (atBottom && getParentControl() == scroll)
       scroll->scrollTo(0, INT_MAX);
@@ -164,12 +178,18 @@ void GuiMessageVectorCtrl::lineInserted(U32 index)
 
 void GuiMessageVectorCtrl::lineDeleted(U32 index)
 {
-   if (index >= mLineRows.size())
+   if (index >= mLines.size())
       return;
-   mLineUrls.erase(mLineUrls.begin() + index);
-   mLineRows.erase(mLineRows.begin() + index);
-   mLineLayouts.erase(mLineLayouts.begin() + index);
-   recomputeFirstRows();
+   mTotalRows -= S32(mLines[index].rows.size());
+   if (index == 0 && mMarksValid > 0) {
+      // Row 0 moves down to the next line, which keeps its mark.
+      mFirstMark += S64(mLines.front().rows.size());
+      mLines.pop_front();
+      mMarksValid--;
+   } else {
+      mLines.erase(mLines.begin() + S64(index));
+      mMarksValid = std::min<size_t>(mMarksValid, index);
+   }
    fitHeight();
 }
 
@@ -177,9 +197,10 @@ void GuiMessageVectorCtrl::vectorDeleted()
 {
    mAttachedVector = nullptr;
    // Whatever the vector did not take back itself goes with it.
-   mLineUrls.clear();
-   mLineRows.clear();
-   mLineLayouts.clear();
+   mLines.clear();
+   mMarksValid = 0;
+   mFirstMark = 0;
+   mTotalRows = 0;
    resizeControl(mPosition, Point2I(mExtent.x, getRowHeight()));
 }
 
@@ -357,13 +378,27 @@ void GuiMessageVectorCtrl::onRender(Point2I offset, const RectI& updateRect)
    const ColorI fontColor = profile->fontColor();
    const S32 updateTop = updateRect.point.y;
    const S32 updateBottom = updateRect.point.y + updateRect.extent.y;
-   const U32 lines = std::min<U32>(vector->getNumLines(), U32(mLineLayouts.size()));
-   for (U32 i = 0; i < lines; i++) {
+   const U32 lines = std::min<U32>(vector->getNumLines(), U32(mLines.size()));
+   // Rows lie top to bottom, so only the lines from the one holding the
+   // first row that reaches into the update rectangle are visited, up to
+   // the first line that starts below it.
+   U32 first = 0;
+   if (rowHeight > 0 && lines > 0) {
+      const S64 above = S64(updateTop) - fontHeight - offset.y;
+      const S64 firstRow = above <= 0 ? 0 : (above + rowHeight - 1) / rowHeight;
+      first = lineOfRow(S32(std::min<S64>(firstRow, totalRows())));
+   }
+   settleMarks();
+   for (U32 i = first; i < lines; i++) {
       const char* text = vector->getLine(i).text;
-      const LineLayout& layout = mLineLayouts[i];
+      const Line& line = mLines[i];
+      const LineLayout& layout = line.layout;
+      const S32 firstRow = S32(line.mark - mFirstMark);
+      if (rowHeight > 0 && offset.y + firstRow * rowHeight > updateBottom)
+         break;
       ColorI current = fontColor;
       for (size_t r = 0; r < layout.rows.size(); r++) {
-         const S32 y = offset.y + (layout.firstRow + S32(r)) * rowHeight;
+         const S32 y = offset.y + (firstRow + S32(r)) * rowHeight;
          if (y > updateBottom || y + fontHeight < updateTop)
             continue;
          S32 x = offset.x + (r == 0 ? 0 : mLineContinuedIndex);
@@ -403,7 +438,7 @@ std::pair<S32, S32> GuiMessageVectorCtrl::hitTestUrl(const Point2I& canvasPoint)
    GuiControlProfile* profile = mProfile;
    GFont* font = profile ? profile->getFont() : nullptr;
    const S32 rowHeight = getRowHeight();
-   if (!vector || !font || mLineLayouts.empty() || rowHeight <= 0)
+   if (!vector || !font || mLines.empty() || rowHeight <= 0)
       return none;
    const Point2I local = globalToLocalCoord(canvasPoint);
    if (local.x < 0 || local.y < 0 || local.x >= mExtent.x || local.y >= mExtent.y)
@@ -411,18 +446,15 @@ std::pair<S32, S32> GuiMessageVectorCtrl::hitTestUrl(const Point2I& canvasPoint)
    const S32 row = local.y / rowHeight;
    if (row >= totalRows())
       return none;
-   size_t line = 0;
-   for (size_t i = 0; i < mLineLayouts.size(); i++)
-      if (mLineLayouts[i].firstRow <= row)
-         line = i;
-   const LineLayout& layout = mLineLayouts[line];
-   const size_t rowInLine = size_t(row - layout.firstRow);
+   const U32 line = lineOfRow(row);
+   const LineLayout& layout = mLines[line].layout;
+   const size_t rowInLine = size_t(row - getLineFirstRow(line));
    if (rowInLine >= layout.rows.size() || line >= vector->getNumLines())
       return none;
    S32 x = rowInLine == 0 ? 0 : mLineContinuedIndex;
    if (local.x < x)
       return none;
-   const char* text = vector->getLine(U32(line)).text;
+   const char* text = vector->getLine(line).text;
    for (const LineElement& run : layout.rows[rowInLine]) {
       const U32 n = U32(std::max(0, run.last - run.first + 1));
       x += S32(font->measureTextN(text + run.first, n));
@@ -467,7 +499,7 @@ void GuiMessageVectorCtrl::onMouseUp(const GuiEvent& event)
       MessageVector* vector = mAttachedVector;
       if (hit.second != -1 && hit.first == mDownLine && hit.second == mDownUrl && vector &&
           U32(hit.first) < vector->getNumLines()) {
-         const UrlMatch& url = mLineUrls[size_t(hit.first)][size_t(hit.second)];
+         const UrlMatch& url = mLines[size_t(hit.first)].urls[size_t(hit.second)];
          const std::string clicked(vector->getLine(U32(hit.first)).text + url.first, size_t(url.last - url.first + 1));
          Con::executefObject(this, 2, "urlClickCallback", clicked.c_str());
       }

@@ -4,6 +4,7 @@
 // underlined, and a script method called when one is clicked. It grows to
 // the height of all its rows and is meant to sit inside a scroll control,
 // which it keeps at the bottom while the view follows the newest line.
+#include <deque>
 #include <vector>
 
 #include "gui/core/guiControl.h"
@@ -36,7 +37,6 @@ public:
    };
    struct LineLayout
    {
-      S32 firstRow = 0;
       std::vector<std::vector<LineElement>> rows;
    };
 
@@ -70,10 +70,12 @@ public:
    std::pair<S32, S32> hitTestUrl(const Point2I& canvasPoint);
 
    // What the layout holds for line i (for views and tests).
-   U32 getLineCount() const { return U32(mLineRows.size()); }
-   const std::vector<UrlMatch>& getLineUrls(U32 i) const { return mLineUrls[i]; }
-   const std::vector<WrapRow>& getLineRows(U32 i) const { return mLineRows[i]; }
-   const LineLayout& getLineLayout(U32 i) const { return mLineLayouts[i]; }
+   U32 getLineCount() const { return U32(mLines.size()); }
+   const std::vector<UrlMatch>& getLineUrls(U32 i) const { return mLines[i].urls; }
+   const std::vector<WrapRow>& getLineRows(U32 i) const { return mLines[i].rows; }
+   const LineLayout& getLineLayout(U32 i) const { return mLines[i].layout; }
+   /// The number of the line's first display row, counted over all lines.
+   S32 getLineFirstRow(U32 i) const;
    S32 getRowHeight() const;
 
    /// Where the URLs of a text are (allowed matches followed by "://", up
@@ -84,10 +86,25 @@ public:
    static LineLayout buildLineElements(const std::vector<WrapRow>& rows, const std::vector<UrlMatch>& urls);
 
 private:
+   /// One line as laid out. Its first row is kept as a mark on a running
+   /// count that only the lines' own order fixes: lines come and go at both
+   /// ends of a chat log, and the marks of the others stay true without
+   /// being visited (a line leaving the front moves the count's start).
+   struct Line
+   {
+      std::vector<UrlMatch> urls;
+      std::vector<WrapRow> rows;
+      LineLayout layout;
+      S64 mark = 0;
+   };
+
    static void spectatorCallback(void* userData, MessageVectorChange change, U32 index);
-   void recomputeFirstRows();
-   S32 totalRows() const;
+   /// Marks lines from `mMarksValid` on, so every line's mark is true.
+   void settleMarks() const;
+   S32 totalRows() const { return mTotalRows; }
    void fitHeight();
+   /// The last line whose first row is at or above `row`.
+   U32 lineOfRow(S32 row) const;
 
    SimObjectPtr<MessageVector> mAttachedVector;
    S32 mLineSpacing = 0;
@@ -100,7 +117,10 @@ private:
    S32 mDownLine = -1;
    S32 mDownUrl = -1;
 
-   std::vector<std::vector<UrlMatch>> mLineUrls;
-   std::vector<std::vector<WrapRow>> mLineRows;
-   std::vector<LineLayout> mLineLayouts;
+   mutable std::deque<Line> mLines;
+   /// The mark of row 0: a line's first row is its mark less this.
+   S64 mFirstMark = 0;
+   /// Lines [0, mMarksValid) carry true marks.
+   mutable size_t mMarksValid = 0;
+   S32 mTotalRows = 0;
 };

@@ -3,6 +3,7 @@
 // and query (a chat log, a message history). Observers register as
 // spectators and hear of every insertion and removal, in order, so that a
 // view can mirror the list line by line.
+#include <deque>
 #include <vector>
 
 #include "sim/simObject.h"
@@ -57,6 +58,7 @@ private:
    };
    void notifySpectators(MessageVectorChange change, U32 index);
 
-   std::vector<MessageVectorLine> mLines;
+   /// A log gains lines at one end and loses them at the other.
+   std::deque<MessageVectorLine> mLines;
    std::vector<MessageVectorSpectator> mSpectators;
 };

@@ -172,12 +172,16 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::createItem(S32 icon)
    item->value.clear();
    item->object = nullptr;
    item->profile = static_cast<GuiControlProfile*>(mProfile);
+   item->row = -1;
+   item->rowWidth = -1;
    mItemCount++;
+   listChanged();
    return item;
 }
 
 void GuiTreeViewCtrl::unlinkItem(Item* item)
 {
+   listChanged();
    if (item->prev)
       item->prev->next = item->next;
    else if (item->parent)
@@ -191,9 +195,20 @@ void GuiTreeViewCtrl::unlinkItem(Item* item)
 
 void GuiTreeViewCtrl::linkAsLastChild(Item* parent, Item* item)
 {
+   listChanged();
    item->parent = parent;
    item->next = nullptr;
    Item* last = parent ? parent->firstChild : mRoot;
+   // Items are mostly added one after another under the same parent, and
+   // parents one after another at the top: the last one added there is
+   // still the last child when it is live, under that parent, with nothing
+   // after it and linked from before.
+   Item*& latestHere = parent ? mLastLinked : mLastRoot;
+   Item* latest = latestHere;
+   if (latest && last && latest->id >= 1 && latest->id <= S32(mItems.size()) && mItems[latest->id - 1] == latest &&
+       latest != item && latest->parent == parent && !latest->next && (latest->prev || last == latest))
+      last = latest;
+   latestHere = item;
    if (!last) {
       item->prev = nullptr;
       if (parent)
@@ -210,6 +225,7 @@ void GuiTreeViewCtrl::linkAsLastChild(Item* parent, Item* item)
 
 void GuiTreeViewCtrl::linkAsFirstChild(Item* parent, Item* item)
 {
+   listChanged();
    item->parent = parent;
    item->prev = nullptr;
    item->next = parent->firstChild;
@@ -220,6 +236,7 @@ void GuiTreeViewCtrl::linkAsFirstChild(Item* parent, Item* item)
 
 void GuiTreeViewCtrl::linkBefore(Item* target, Item* item)
 {
+   listChanged();
    item->parent = target->parent;
    item->prev = target->prev;
    item->next = target;
@@ -234,6 +251,7 @@ void GuiTreeViewCtrl::linkBefore(Item* target, Item* item)
 
 void GuiTreeViewCtrl::linkAfter(Item* target, Item* item)
 {
+   listChanged();
    item->parent = target->parent;
    item->prev = target;
    item->next = target->next;
@@ -262,22 +280,59 @@ S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* valu
       Con::errorf("GuiTreeViewCtrl::insertItem: parent item invalid!");
       return 0;
    }
+   // The new item shows nowhere until it is linked.
+   const bool clean = listUpToDate();
    Item* item = createItem(getIconForClass(iconClassName));
    item->text = text ? text : "";
    item->value = value ? value : "";
    item->normalImage = normalImage;
    item->expandedImage = expandedImage;
    linkAsLastChild(parent, item);
-   if (!parent || isExpanded(parent))
+   if (!parent || isExpanded(parent)) {
       markRebuild();
+      if (clean)
+         appendVisible(item);
+   } else if (clean)
+      mListClean = true;
    if (mFlags & RebuildVisible)
       buildVisibleTree(false);
    return item->id;
 }
 
+void GuiTreeViewCtrl::appendVisible(Item* item)
+{
+   // The new item's row follows its parent's last visible descendant; only
+   // when that is the end of the list (no ancestor has a later sibling)
+   // is it simply added there. A new item under a hidden parent shows no
+   // row either way.
+   for (const Item* p = item->parent; p; p = p->parent)
+      if (p->next || !isListed(p) || !isExpanded(p))
+         return;
+   GuiControlProfile* profile = mProfile;
+   if (!mActive || !mVisible || !profile)
+      return;
+   const U32 level = item->parent ? item->parent->level + 1U : 0U;
+   item->level = U16(std::min<U32>(level, 0xFFFF));
+   item->row = S32(mVisibleItems.size());
+   mVisibleItems.push_back(item);
+   if (mAwake && profile->getFont()) {
+      const Vector<RectI>& rects = profile->getBitmapArrayRects();
+      const S32 width = measureText(item) + S32(level + 1) * mTabSize + (rects.size() ? rects[0].extent.x : 0) +
+                        S32(level + 1) * mItemHeight;
+      countRowWidth(item, width);
+   }
+   // An id handed out again may be recorded as selected.
+   mUnsynced.push_back(item->id);
+   mListClean = true;
+}
+
 void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
 {
+   // A plain item leaving a list that is up to date takes its row with it
+   // and leaves the list up to date.
+   const bool keepClean = mListClean && !item->isInspector();
    if (item->isInspector()) {
+      mInspectorItems--;
       SimObject* object = item->object;
       item->object = nullptr;
       if (deleteObject && object && object->isProperlyAdded() && !object->isRemoved())
@@ -289,12 +344,25 @@ void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
    unlinkItem(item);
    item->firstChild = nullptr;
    // Nothing may keep pointing at a destroyed item.
-   mVisibleItems.erase(std::remove(mVisibleItems.begin(), mVisibleItems.end(), item), mVisibleItems.end());
-   mSelectedItems.erase(std::remove(mSelectedItems.begin(), mSelectedItems.end(), item), mSelectedItems.end());
+   if (isListed(item)) {
+      mVisibleItems[size_t(item->row)] = nullptr;
+      mHoles++;
+   }
+   uncountRowWidth(item);
+   item->row = -1;
+   mListClean = keepClean;
+   if (item->is(Item::Listed)) {
+      mSelectedItems.erase(std::find(mSelectedItems.begin(), mSelectedItems.end(), item));
+      item->set(Item::Listed, false);
+   }
    // Its id will be handed out again: a later item must not come selected.
-   mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
-                                  [&](const SelectedId& s) { return !s.isObject && s.id == item->id; }),
-                   mSelected.end());
+   if (mSelectedIds.count(item->id)) {
+      auto found = std::find_if(mSelected.begin(), mSelected.end(), [&](const SelectedId& s) { return s.id == item->id; });
+      if (found != mSelected.end() && !found->isObject) {
+         mSelected.erase(found);
+         mSelectedIds.erase(item->id);
+      }
+   }
    item->flags = 0;
    item->profile = nullptr;
    mItems[item->id - 1] = nullptr;
@@ -361,11 +429,18 @@ void GuiTreeViewCtrl::destroyTree()
       mFreeList = next;
    }
    mItems.clear();
+   mLastLinked = mLastRoot = nullptr;
    mVisibleItems.clear();
+   mHoles = 0;
+   mRowWidths.clear();
+   mInspectorItems = 0;
+   listChanged();
    mSelectedItems.clear();
    // Ids recorded for the old items would name unrelated items (or objects)
    // once the ids start over.
    mSelected.clear();
+   mSelectedIds.clear();
+   mUnsynced.clear();
    mInspecting = false;
    mRoot = nullptr;
    mItemCount = 0;
@@ -385,6 +460,7 @@ bool GuiTreeViewCtrl::editItem(S32 id, const char* text, const char* value)
    item->text = text ? text : "";
    item->value = value ? value : "";
    item->textWidth = -1;
+   listChanged();
    buildVisibleTree(false);
    return true;
 }
@@ -402,6 +478,8 @@ bool GuiTreeViewCtrl::isExpanded(const Item* item) const
 
 void GuiTreeViewCtrl::setExpandedFlag(Item* item, bool expand)
 {
+   if (isExpanded(item) != expand)
+      listChanged();
    if (item->isInspector()) {
       if (SimObject* object = item->object)
          object->setExpanded(expand);
@@ -473,10 +551,8 @@ void GuiTreeViewCtrl::moveItemDown(S32 id)
 
 S32 GuiTreeViewCtrl::rowOf(const Item* item) const
 {
-   for (U32 i = 0; i < mVisibleItems.size(); i++)
-      if (mVisibleItems[i] == item)
-         return S32(i);
-   return -1;
+   packVisible();
+   return item && isListed(item) ? item->row : -1;
 }
 
 bool GuiTreeViewCtrl::scrollVisible(Item* item)
@@ -654,6 +730,7 @@ bool GuiTreeViewCtrl::setItemText(Item* item, const char* text)
    }
    item->text = text ? text : "";
    item->textWidth = -1;
+   listChanged();
    return true;
 }
 
@@ -668,6 +745,7 @@ bool GuiTreeViewCtrl::setItemValue(S32 id, const char* value)
    }
    item->value = value ? value : "";
    item->textWidth = -1;
+   listChanged();
    return true;
 }
 
@@ -744,6 +822,7 @@ bool GuiTreeViewCtrl::setItemObject(Item* item, SimObject* object)
    }
    item->object = object;
    item->textWidth = -1;
+   listChanged();
    return true;
 }
 
@@ -802,14 +881,86 @@ S32 GuiTreeViewCtrl::measureText(Item* item)
    return item->textWidth;
 }
 
+GuiTreeViewCtrl::BuildKey GuiTreeViewCtrl::buildKey() const
+{
+   BuildKey key;
+   key.active = mActive;
+   key.visible = mVisible;
+   GuiControlProfile* profile = mProfile;
+   key.profile = profile;
+   key.font = profile && mAwake ? profile->getFont() : nullptr;
+   if (profile) {
+      const Vector<RectI>& rects = profile->getBitmapArrayRects();
+      key.pieceWidth = rects.size() ? rects[0].extent.x : 0;
+   }
+   key.tabSize = mTabSize;
+   key.itemHeight = mItemHeight;
+   return key;
+}
+
+bool GuiTreeViewCtrl::listUpToDate() const
+{
+   return mListClean && mInspectorItems == 0 && buildKey() == mBuiltWith;
+}
+
+void GuiTreeViewCtrl::packVisible() const
+{
+   if (!mHoles)
+      return;
+   size_t to = 0;
+   for (Item* item : mVisibleItems)
+      if (item) {
+         item->row = S32(to);
+         mVisibleItems[to++] = item;
+      }
+   mVisibleItems.resize(to);
+   mHoles = 0;
+}
+
+void GuiTreeViewCtrl::countRowWidth(Item* item, S32 width)
+{
+   item->rowWidth = width;
+   mRowWidths[width]++;
+}
+
+void GuiTreeViewCtrl::uncountRowWidth(Item* item)
+{
+   if (item->rowWidth < 0)
+      return;
+   auto found = mRowWidths.find(item->rowWidth);
+   if (found != mRowWidths.end() && --found->second == 0)
+      mRowWidths.erase(found);
+   item->rowWidth = -1;
+}
+
 void GuiTreeViewCtrl::buildVisibleTree(bool forceFull)
 {
    if (mFlags & BuildingVisTree)
       return;
+   if (!forceFull && listUpToDate()) {
+      // What a build would list is listed already, less the holes (closed
+      // when the rows are next read).
+      mFlags &= ~U32(RebuildVisible);
+      mMaxWidth = mRowWidths.empty() ? 0 : mRowWidths.rbegin()->first;
+      mCellSize.set(mMaxWidth + 1, mItemHeight);
+      setGridSize(Point2I(1, visibleCount()));
+      syncRecorded();
+      return;
+   }
    mFlags |= BuildingVisTree;
    mFlags &= ~U32(RebuildVisible);
+   for (Item* item : mVisibleItems)
+      if (item) {
+         item->row = -1;
+         item->rowWidth = -1;
+      }
    mVisibleItems.clear();
+   mHoles = 0;
+   mRowWidths.clear();
    mMaxWidth = 0;
+   // Whatever changes while the build runs makes it out of date again.
+   mListClean = !forceFull;
+   mBuiltWith = buildKey();
    for (Item* item = mRoot; item;) {
       // Building may remove the item (its object is gone): step on first.
       Item* next = item->next;
@@ -856,6 +1007,7 @@ void GuiTreeViewCtrl::buildItem(Item* top, U32 topLevel, bool forceFull)
       if (item->is(Item::VirtualParent) && !onVirtualParentBuild(item, forceFull))
          continue;
       item->level = U16(std::min<U32>(level, 0xFFFF));
+      item->row = S32(mVisibleItems.size());
       mVisibleItems.push_back(item);
       if (GFont* f = mAwake ? profile->getFont() : nullptr) {
          (void)f;
@@ -863,6 +1015,7 @@ void GuiTreeViewCtrl::buildItem(Item* top, U32 topLevel, bool forceFull)
          const S32 width = measureText(item) + S32(level + 1) * mTabSize + (rects.size() ? rects[0].extent.x : 0) +
                            S32(level + 1) * mItemHeight;
          mMaxWidth = std::max(mMaxWidth, width);
+         countRowWidth(item, width);
       }
       if ((isExpanded(item) || forceFull) && item->firstChild)
          walk.push_back({item->firstChild, level + 1, true});
@@ -871,18 +1024,50 @@ void GuiTreeViewCtrl::buildItem(Item* top, U32 topLevel, bool forceFull)
 
 void GuiTreeViewCtrl::syncSelection()
 {
+   mUnsynced.clear();
    for (Item* item : mVisibleItems) {
       if (inSelectedItems(item))
          continue;
       const S32 objectId = item->objectId();
-      const bool recorded = std::any_of(mSelected.begin(), mSelected.end(), [&](const SelectedId& s) {
-         return s.id == item->id || (objectId != 0 && s.id == objectId);
-      });
-      if (recorded) {
+      if (mSelectedIds.count(item->id) || (objectId != 0 && mSelectedIds.count(objectId))) {
          item->set(Item::Selected, true);
-         mSelectedItems.insert(mSelectedItems.begin(), item);
+         putSelected(item);
       }
    }
+}
+
+void GuiTreeViewCtrl::syncRecorded()
+{
+   // Only plain items are listed here: an id names its own item.
+   std::vector<Item*> found;
+   for (S32 id : mUnsynced) {
+      Item* item = getItem(id);
+      if (item && isListed(item) && !inSelectedItems(item) && mSelectedIds.count(id))
+         found.push_back(item);
+   }
+   mUnsynced.clear();
+   std::sort(found.begin(), found.end(), [](const Item* a, const Item* b) { return a->row < b->row; });
+   found.erase(std::unique(found.begin(), found.end()), found.end());
+   for (Item* item : found) {
+      item->set(Item::Selected, true);
+      putSelected(item);
+   }
+}
+
+void GuiTreeViewCtrl::putSelected(Item* item)
+{
+   item->set(Item::Listed, true);
+   mSelectedItems.push_front(item);
+}
+
+void GuiTreeViewCtrl::takeSelected(Item* item)
+{
+   if (!item->is(Item::Listed))
+      return;
+   item->set(Item::Listed, false);
+   mSelectedItems.erase(std::find(mSelectedItems.begin(), mSelectedItems.end(), item));
+   // Its id may still be recorded: a build lists it again when it is.
+   mUnsynced.push_back(item->id);
 }
 
 // ==========================================================================
@@ -993,6 +1178,7 @@ void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
 {
    Item* item = createItem(getIconForClass(object->getClassName()));
    item->flags = Item::InspectorData;
+   mInspectorItems++;
    if (dynamic_cast<SimSet*>(object))
       item->flags |= Item::VirtualParent;
    item->object = object;
@@ -1012,23 +1198,29 @@ void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
 // ==========================================================================
 bool GuiTreeViewCtrl::inSelectedItems(const Item* item) const
 {
-   return std::find(mSelectedItems.begin(), mSelectedItems.end(), item) != mSelectedItems.end();
+   return item->is(Item::Listed);
 }
 
 void GuiTreeViewCtrl::pushSelected(S32 id, bool isObject)
 {
-   for (auto it = mSelected.begin(); it != mSelected.end(); ++it)
-      if (it->id == id) {
-         mSelected.erase(it);
-         break;
-      }
-   mSelected.insert(mSelected.begin(), SelectedId{id, isObject});
+   if (mSelectedIds.count(id))
+      for (auto it = mSelected.begin(); it != mSelected.end(); ++it)
+         if (it->id == id) {
+            mSelected.erase(it);
+            break;
+         }
+   mSelected.push_front(SelectedId{id, isObject});
+   mSelectedIds.insert(id);
+   mUnsynced.push_back(id);
 }
 
 void GuiTreeViewCtrl::eraseSelected(S32 id, S32 objectId)
 {
+   if (!mSelectedIds.count(id) && (objectId == 0 || !mSelectedIds.count(objectId)))
+      return;
    for (auto it = mSelected.begin(); it != mSelected.end(); ++it)
       if (it->id == id || (objectId != 0 && it->id == objectId)) {
+         mSelectedIds.erase(it->id);
          mSelected.erase(it);
          return;
       }
@@ -1074,7 +1266,7 @@ void GuiTreeViewCtrl::addSelection(S32 id)
    if (!item || !alive())
       return;
    if (!inSelectedItems(item))
-      mSelectedItems.insert(mSelectedItems.begin(), item);
+      putSelected(item);
    char text[16];
    Con::executefObject(this, 2, "onAddSelection", formatId(text, itemId));
 }
@@ -1089,7 +1281,7 @@ void GuiTreeViewCtrl::removeSelection(S32 id)
    if (!item)
       return;
    item->set(Item::Selected, false);
-   mSelectedItems.erase(std::remove(mSelectedItems.begin(), mSelectedItems.end(), item), mSelectedItems.end());
+   takeSelected(item);
    char text[16];
    Con::executefObject(this, 2, "onRemoveSelection", formatId(text, item->id));
 }
@@ -1116,7 +1308,7 @@ bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
       onItemSelected(item);
    } else {
       item->set(Item::Selected, false);
-      mSelectedItems.erase(std::remove(mSelectedItems.begin(), mSelectedItems.end(), item), mSelectedItems.end());
+      takeSelected(item);
       const S32 objectId = item->objectId();
       char text[16];
       Con::executefObject(this, 2, "onUnSelect", formatId(text, item->isInspector() ? objectId : itemId));
@@ -1138,9 +1330,10 @@ void GuiTreeViewCtrl::clearSelection()
    if (!alive())
       return;
    for (Item* item : mSelectedItems)
-      item->set(Item::Selected, false);
+      item->set(Item::Selected | Item::Listed, false);
    mSelectedItems.clear();
    mSelected.clear();
+   mSelectedIds.clear();
    Con::executefObject(this, 1, "onClearSelection");
 }
 
@@ -1166,7 +1359,7 @@ void GuiTreeViewCtrl::deleteSelection()
             removeItem(id);
       }
    } else {
-      const std::vector<SelectedId> recorded = mSelected;
+      const std::vector<SelectedId> recorded(mSelected.begin(), mSelected.end());
       for (const SelectedId& s : recorded)
          if (s.isObject)
             if (SimObject* object = Sim::findObject(SimObjectId(s.id)))
@@ -1175,9 +1368,10 @@ void GuiTreeViewCtrl::deleteSelection()
    if (!alive())
       return;
    for (Item* item : mSelectedItems)
-      item->set(Item::Selected, false);
+      item->set(Item::Selected | Item::Listed, false);
    mSelectedItems.clear();
    mSelected.clear();
+   mSelectedIds.clear();
    Con::executefObject(this, 1, "onObjectDeleteCompleted");
 }
 

@@ -5,7 +5,10 @@
 // mirrors the set and its members, and moving items moves the objects
 // between sets. Rows are the cells of the array control underneath; the tree
 // keeps its own multiple selection.
+#include <deque>
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/containers/guiArrayCtrl.h"
@@ -29,6 +32,8 @@ public:
          MouseOverText = 0x10,
          InspectorData = 0x20,
          VirtualParent = 0x40,
+         /// In the tree's list of selected items.
+         Listed = 0x10000,
       };
       U32 flags = 0;
       SimObjectPtr<GuiControlProfile> profile;
@@ -47,6 +52,10 @@ public:
       std::string value;
       /// Clears itself when the object is deleted.
       SimObjectPtr<SimObject> object;
+      /// Its place in the visible list, -1 when not listed.
+      S32 row = -1;
+      /// The width its row counted towards the widest, while listed.
+      S32 rowWidth = -1;
 
       bool is(U32 flag) const { return (flags & flag) != 0; }
       void set(U32 flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); }
@@ -156,7 +165,11 @@ public:
 
    // The visible list.
    void buildVisibleTree(bool forceFull = false);
-   const std::vector<Item*>& visibleItems() const { return mVisibleItems; }
+   const std::vector<Item*>& visibleItems() const
+   {
+      packVisible();
+      return mVisibleItems;
+   }
 
    // Inspector mode.
    void inspectObject(SimObject* set, bool okToEdit);
@@ -171,7 +184,7 @@ public:
    void lockSelection(bool lock);
    S32 getSelectedItem() const { return mSelectedItem; }
    S32 getSelectedObject() const;
-   const std::vector<Item*>& selectedItems() const { return mSelectedItems; }
+   const std::deque<Item*>& selectedItems() const { return mSelectedItems; }
    /// The recorded selection, newest first.
    std::vector<S32> selectedIds() const;
 
@@ -207,6 +220,50 @@ private:
    bool removeItemImpl(S32 id, bool deleteObjects);
    void buildItem(Item* item, U32 level, bool forceFull);
    void syncSelection();
+
+   // The visible list is built again only when something it shows may have
+   // changed: plain items that come, go, open, close or change text say so,
+   // and the control's own state is compared with the last build's. An item
+   // removed from a list that is up to date leaves a hole there, closed
+   // before the list is next read, and takes its row's width with it.
+   // Trees showing objects are built in full every time (objects and sets
+   // change without the tree hearing of it).
+   struct BuildKey
+   {
+      bool active = false;
+      bool visible = false;
+      const GuiControlProfile* profile = nullptr;
+      const GFont* font = nullptr;
+      S32 pieceWidth = 0;
+      S32 tabSize = 0;
+      S32 itemHeight = 0;
+      bool operator==(const BuildKey&) const = default;
+   };
+   BuildKey buildKey() const;
+   bool listUpToDate() const;
+   void listChanged() { mListClean = false; }
+   /// Closes the holes removed items left in the visible list.
+   void packVisible() const;
+   S32 visibleCount() const { return S32(mVisibleItems.size() - mHoles); }
+   Item* visibleAt(S32 row) const
+   {
+      packVisible();
+      return mVisibleItems[size_t(row)];
+   }
+   bool isListed(const Item* item) const
+   {
+      return item->row >= 0 && size_t(item->row) < mVisibleItems.size() && mVisibleItems[size_t(item->row)] == item;
+   }
+   void countRowWidth(Item* item, S32 width);
+   /// Lists a plain item just linked as its parent's last child, when its
+   /// row is the list's last; else the list is left out of date.
+   void appendVisible(Item* item);
+   void uncountRowWidth(Item* item);
+   /// Lists the selected items recorded since the last build whose items
+   /// are visible, as a build's syncSelection would.
+   void syncRecorded();
+   void putSelected(Item* item);
+   void takeSelected(Item* item);
    void markRebuild() { mFlags |= RebuildVisible; }
    void unlinkItem(Item* item);
    void linkAsLastChild(Item* parent, Item* item);
@@ -238,9 +295,25 @@ private:
    Item* mFreeList = nullptr;
    Item* mRoot = nullptr;
    S32 mItemCount = 0;
-   std::vector<Item*> mVisibleItems;
-   std::vector<Item*> mSelectedItems;
-   std::vector<SelectedId> mSelected;
+   mutable std::vector<Item*> mVisibleItems;
+   mutable size_t mHoles = 0;
+   /// The items last linked as a last child and as the last root (checked
+   /// before they are trusted).
+   Item* mLastLinked = nullptr;
+   Item* mLastRoot = nullptr;
+   bool mListClean = false;
+   BuildKey mBuiltWith;
+   /// How many listed rows have each width: the widest is the last.
+   std::map<S32, U32> mRowWidths;
+   S32 mInspectorItems = 0;
+   /// Newest first.
+   std::deque<Item*> mSelectedItems;
+   std::deque<SelectedId> mSelected;
+   /// The ids in mSelected.
+   std::unordered_set<S32> mSelectedIds;
+   /// Ids recorded (or items let go) since the last build, which the next
+   /// build may find to list as selected.
+   std::vector<S32> mUnsynced;
    S32 mSelectedItem = 0;
    S32 mInstantGroup = 0;
    S32 mMaxWidth = 0;

@@ -35,9 +35,9 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::hitTest(const Point2I& canvasPoint, U32&
    if (column >= mSize.x || row >= mSize.y)
       return nullptr;
    zones = OnRow;
-   if (row >= S32(mVisibleItems.size()))
+   if (row >= visibleCount())
       return nullptr;
-   Item* item = mVisibleItems[row];
+   Item* item = visibleAt(row);
    const S32 indent = item->level * mTabSize;
    if (local.x < indent) {
       zones |= OnIndent;
@@ -60,8 +60,8 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::hitTest(const Point2I& canvasPoint, U32&
 
 void GuiTreeViewCtrl::clearHover(S32 row)
 {
-   if (row >= 0 && row < S32(mVisibleItems.size()))
-      mVisibleItems[row]->set(Item::MouseOverBmp | Item::MouseOverText, false);
+   if (row >= 0 && row < visibleCount())
+      visibleAt(row)->set(Item::MouseOverBmp | Item::MouseOverText, false);
 }
 
 // ==========================================================================
@@ -104,7 +104,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
          const S32 from = clicked < anchor ? clicked : anchor + 1;
          const S32 to = clicked < anchor ? anchor - 1 : clicked;
          for (S32 r = from; r <= to; r++)
-            ids.push_back(mVisibleItems[r]->id);
+            ids.push_back(visibleAt(r)->id);
          for (S32 rowId : ids) {
             Item* rowItem = getItem(rowId);
             if (!alive())
@@ -155,7 +155,7 @@ void GuiTreeViewCtrl::onMouseMove(const GuiEvent& event)
    clearHover(mMouseOverCell.y);
    Parent::onMouseMove(event);
    const S32 row = mMouseOverCell.y;
-   if (row < 0 || row >= S32(mVisibleItems.size()))
+   if (row < 0 || row >= visibleCount())
       return;
    U32 zones = 0;
    if (Item* item = hitTest(event.mousePoint, zones)) {
@@ -199,7 +199,7 @@ void GuiTreeViewCtrl::onMouseDragged(const GuiEvent& event)
    }
    mDragMidPoint = 0;
    mPreviousDragCell = mCurrentDragCell;
-   if (mCurrentDragCell >= 0 && mCurrentDragCell < S32(mVisibleItems.size())) {
+   if (mCurrentDragCell >= 0 && mCurrentDragCell < visibleCount()) {
       U32 zones = 0;
       if (Item* item = hitTest(event.mousePoint, zones)) {
          if (zones & OnImage)
@@ -560,9 +560,9 @@ void GuiTreeViewCtrl::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiTreeViewCtrl::onRenderCell(Point2I offset, Point2I cell, bool, bool)
 {
-   if (cell.y < 0 || cell.y >= S32(mVisibleItems.size()))
+   if (cell.y < 0 || cell.y >= visibleCount())
       return;
-   Item* item = mVisibleItems[cell.y];
+   Item* item = visibleAt(cell.y);
    if (item->isInspector() && !item->object)
       return;
    GuiControlProfile* profile = mProfile;

@@ -2,7 +2,8 @@
 // that shrinks when a child is hidden, a horizontal stack that grows but never
 // narrows, the dynamic stack's direction by shape, the mirrored orders, a
 // control array's columns (a -1 width takes the rest, missing widths count as
-// 0), and a dynamic array's columns by width and height by rows.
+// 0), and a dynamic array's columns by width and height by rows, also when
+// icons are added one by one after its icons or cells were changed.
 
 exec("gui/support/guiCheck.cs");
 
@@ -144,6 +145,68 @@ function arrayTest()
    check("refresh's usage", strstr(%out, "Forces the child controls to recalculate") >= 0);
 }
 
+// Where a whole layout of a dynamic array puts each child: the visible
+// ones numbered in child order, cell by cell.
+function gridLayout(%grid)
+{
+   %cols = mFloor(getWord(%grid.getExtent(), 0) / %grid.colSize);
+   if (%cols < 1)
+      %cols = 1;
+   %n = 0;
+   %text = "";
+   for (%i = 0; %i < %grid.getCount(); %i++) {
+      %child = %grid.getObject(%i);
+      if (!%child.visible)
+         continue;
+      %text = %text @ "(" @ (%n % %cols) * (%grid.colSize + %grid.colSpacing) SPC
+              mFloor(%n / %cols) * (%grid.rowSize + %grid.rowSpacing) @ ")";
+      %n++;
+   }
+   return %text;
+}
+
+function visiblePositions(%grid)
+{
+   %text = "";
+   for (%i = 0; %i < %grid.getCount(); %i++)
+      if (%grid.getObject(%i).visible)
+         %text = %text @ "(" @ %grid.getObject(%i).getPosition() @ ")";
+   return %text;
+}
+
+// An icon added to a grid whose icons stand where its last layout put them
+// takes the next cell alone; anything that moved an icon since, or changed
+// the grid, makes the add lay out every icon again, as it always did.
+function gridAddTest()
+{
+   new GuiDynamicCtrlArrayControl(Icons) { extent = "100 10"; colSize = 30; rowSize = 20; colSpacing = 2; };
+   for (%i = 0; %i < 5; %i++)
+      Icons.add(new GuiControl() {});
+   checkEq("icons added one by one", visiblePositions(Icons), gridLayout(Icons));
+   %disturbances = "Icons.getObject(0).position = \"500 500\";" TAB
+                   "Icons.getObject(1).extent = \"5 5\";" TAB
+                   "Icons.getObject(2).visible = false;" TAB
+                   "Icons.getObject(2).visible = true;" TAB
+                   "Icons.getObject(1).delete();" TAB
+                   "Icons.remove(Icons.getObject(0));" TAB
+                   "Icons.pushToBack(Icons.getObject(0));" TAB
+                   "Icons.colSize = 40;" TAB
+                   "Icons.rowSpacing = 3;" TAB
+                   "Icons.extent = \"200 10\";" TAB
+                   "Icons.colCount = 7;";
+   for (%i = 0; %i < getFieldCount(%disturbances); %i++) {
+      %change = getField(%disturbances, %i);
+      eval(%change);
+      Icons.add(new GuiControl() {});
+      checkEq("an add after " @ %change, visiblePositions(Icons), gridLayout(Icons));
+      %last = Icons.getObject(Icons.getCount() - 1).getPosition();
+      checkEq("and the height after " @ %change, getWord(Icons.getExtent(), 1),
+              getWord(%last, 1) + Icons.rowSize + Icons.rowSpacing);
+   }
+   Icons.delete();
+}
+
 stackTest();
 arrayTest();
+gridAddTest();
 checkDone();

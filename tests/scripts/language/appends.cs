@@ -1,6 +1,7 @@
-// A variable assigned its own text with more joined on ("%t = %t @ ...")
-// holds the joined text whatever it held before and whatever the joined
-// parts read, and the assignment's value is that whole text. Each row is the
+// A variable or an object's field assigned its own text with more joined on
+// ("%t = %t @ ...") holds the joined text whatever it held before and
+// whatever the joined parts read, and the assignment's value is that whole
+// text. Each row is the
 // body of a function run with %p = 3 and %q = "2.5"; its result must read as
 // given. The same text runs again at the top level.
 
@@ -34,7 +35,19 @@
    "%t = \"\"; for (%i = 0; %i < 300; %i++) %t = %t @ \"7\"; return strlen(%t) SPC (%t + 1); => 300 1" NL
    // Globals, and variables bound to the engine's own.
    "$Appends::g = \"g\"; $Appends::g = $Appends::g @ 1; $Appends::g = $Appends::g @ 2; return $Appends::g; => g12" NL
-   "$Appends::was = $pref::Net::PacketSize; $pref::Net::PacketSize = 20; $pref::Net::PacketSize = $pref::Net::PacketSize @ \"0x\"; %r = $pref::Net::PacketSize; $pref::Net::PacketSize = $Appends::was; return %r; => 200";
+   "$Appends::was = $pref::Net::PacketSize; $pref::Net::PacketSize = 20; $pref::Net::PacketSize = $pref::Net::PacketSize @ \"0x\"; %r = $pref::Net::PacketSize; $pref::Net::PacketSize = $Appends::was; return %r; => 200" NL
+   // An object's field ("%o.f = %o.f @ ..."): what it held before (nothing,
+   // a text, numbers), what the joined parts read, and the text read back
+   // as a number and by the field list.
+   "%o = new ScriptObject(); %o.f = %o.f @ \"new\"; %o.f = %o.f @ \"er\"; %o.f = %o.f SPC \"c\"; %r = %o.f; %o.delete(); return %r; => newer c" NL
+   "%o = new ScriptObject(); %o.f = 5; %o.f = %o.f @ \"5\"; %r = %o.f + 1; %o.delete(); return %r; => 56" NL
+   "%o = new ScriptObject(); %o.f = 0.25; %o.f = %o.f @ %p; %r = %o.f; %o.delete(); return %r; => 0.253" NL
+   "%o = new ScriptObject(); %o.f = \"1\"; %o.f = %o.f @ \"2\"; %r = %o.f * 2; %o.f = %o.f @ \"\"; %r = %r SPC %o.f; %o.delete(); return %r; => 24 12" NL
+   "%o = new ScriptObject() { g = \"G\"; }; %o.f = \"ab\"; %o.f = %o.f @ %o.f @ %o.g @ %q; %o.f = %o.f @ strlen(%o.f); %r = %o.f; %o.delete(); return %r; => ababG2.58" NL
+   "%o = new ScriptObject(); %o.f = \"a\"; %o.f = %o.f TAB \"b\"; %r = %o.getDynamicFieldCount() SPC strreplace(%o.getDynamicField(0), \"\t\", \"/\"); %o.delete(); return %r; => 1 f/a/b" NL
+   "%o = new SimObject(); %o.internalName = \"in\"; %o.internalName = %o.internalName @ \"ner\"; %r = %o.getInternalName(); %o.delete(); return %r; => inner" NL
+   "$Appends::o = new ScriptObject(); $Appends::o.f = \"g\"; $Appends::o.f = $Appends::o.f @ 1; $Appends::o.f = $Appends::o.f @ 2; %r = $Appends::o.f; $Appends::o.delete(); return %r; => g12" NL
+   "%o = new ScriptObject(); %o.f = \"a\"; %u = %o.f = %o.f @ \"b\"; %r = %u @ %o.f; %o.delete(); return %r; => abab";
 
 function appendsEndWithOne()
 {
@@ -73,6 +86,19 @@ function appendsBuild(%n)
       %text = %text @ (%i % 10);
    return %text;
 }
+// The same in a field.
+function appendsBuildField(%n)
+{
+   %o = new ScriptObject();
+   for (%i = 0; %i < %n; %i++)
+      %o.text = %o.text @ (%i % 10);
+   %text = %o.text;
+   %o.delete();
+   return %text;
+}
+%long = appendsBuildField(20000);
+checkEq("a long field's length", strlen(%long), 20000);
+checkEq("its ends", getSubStr(%long, 0, 12) @ "|" @ getSubStr(%long, 19990, 10), "012345678901|0123456789");
 %long = appendsBuild(20000);
 checkEq("a long text's length", strlen(%long), 20000);
 checkEq("its ends", getSubStr(%long, 0, 12) @ "|" @ getSubStr(%long, 19990, 10), "012345678901|0123456789");

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""guiGrowth.py QUESSA [CASE]: the lists a game fills by the ten thousand cost in
+proportion to their size, measured as whole game processes (growth.py):
+
+  chat      a chat box in a scroll control attached to a message vector: n
+            lines pushed (the view following the bottom), half popped from
+            the front, the rest cleared
+  listBox   a list box of n items selected by one range (onSelect for each,
+            in order) and cleared, three times over
+  textList  a log list of n rows as wide as their texts: every other row
+            set by id, half removed from the top by number, the rest by id
+  iconGrid  n icons added one by one to an awake dynamic array
+  tree      a tree of n items under n / 100 open parents: n / 100 items
+            selected and n / 100 removed, one by one
+
+One case, or all of them. Each case checks what a script sees afterwards (counts, callbacks, orders,
+sizes and scroll positions) and says "done"; a wrong result says "wrong:"."""
+import shutil
+import sys
+
+import gameProcess
+import growth
+
+GAME = r"""
+$pref::Video::windowedRes = "800 600 32";
+$pref::backgroundSleepTime = 1;
+$case = $Game::argv2;
+$n = $Game::argv3;
+function onExit() {}
+function expect(%what, %got, %want)
+{
+   if (%got !$= %want)
+      echo("wrong: " @ %what @ ": " @ %got @ " where " @ %want @ " was due");
+}
+// Numbers past a million read back in exponent form: they are compared as
+// numbers.
+function expectNumber(%what, %got, %want)
+{
+   if (%got != %want)
+      echo("wrong: " @ %what @ ": " @ %got @ " where " @ %want @ " was due");
+}
+
+// The cases that need their controls awake (attached, or measuring text)
+// open a window; the others spare its start-up, which varies by more than
+// their work on a busy machine.
+if ($case $= "chat" || $case $= "textList" || $case $= "tree")
+   createCanvas("GUI growth");
+new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 14; fontColor = "255 255 255"; };
+new GuiControl(Screen) { extent = "800 600"; };
+if (isObject(Canvas))
+   Canvas.setContent(Screen);
+function scrolled(%content)
+{
+   %scroll = new GuiScrollCtrl() { extent = "400 400"; hScrollBar = "alwaysOn"; vScrollBar = "alwaysOn"; };
+   Screen.add(%scroll);
+   %scroll.add(%content);
+   return %scroll;
+}
+
+function chat()
+{
+   new MessageVector(Log);
+   %box = new GuiMessageVectorCtrl() { extent = "4000 10"; };
+   %scroll = scrolled(%box);
+   %box.attach(Log);
+   if ($n == 0)
+      return;
+   Log.pushBackLine("line 0", 0);
+   %row = getWord(%box.extent, 1);
+   for (%i = 1; %i < $n; %i++)
+      Log.pushBackLine("line " @ %i, %i);
+   expectNumber("the box's height", getWord(%box.extent, 1), $n * %row);
+   %bottom = %scroll.getScrollPositionY();
+   %scroll.scrollToBottom();
+   expect("the view follows the bottom", %bottom, %scroll.getScrollPositionY());
+   for (%i = 0; %i < $n / 2; %i++)
+      Log.popFrontLine();
+   %left = $n - mFloor($n / 2);
+   expectNumber("the lines left", Log.getNumLines(), %left);
+   expectNumber("the first line left", getWord(Log.getLineText(0), 1), mFloor($n / 2));
+   expectNumber("the last line's tag", Log.getLineTag(%left - 1), $n - 1);
+   expectNumber("the box's height when trimmed", getWord(%box.extent, 1), %left * %row);
+   Log.clear();
+   expect("the box's height when cleared", getWord(%box.extent, 1) SPC Log.getNumLines(), %row SPC 0);
+}
+
+function Items::onSelect(%this, %index, %text)
+{
+   if ($selects == 0)
+      $firstSelect = %index SPC %text;
+   $selects++;
+   $lastSelect = %index SPC %text;
+}
+function listBox()
+{
+   %list = new GuiListBoxCtrl() { class = Items; };
+   scrolled(%list);
+   if ($n == 0)
+      return;
+   // The size of the list with no items, once it has sized itself.
+   %list.addItem("x");
+   %list.deleteItem(0);
+   %empty = %list.extent;
+   // Refilled three times over, so that the work stands well clear of how
+   // much a start costs on a busy machine.
+   for (%round = 0; %round < 3; %round++) {
+      $selects = 0;
+      // A hundred texts over and over: every text is interned, and a
+      // million different ones would measure the interned-string table.
+      for (%i = 0; %i < $n; %i++)
+         %list.addItem("entry " @ %i % 100);
+      %list.setCurSelRange(0);
+      expectNumber("the onSelect calls", $selects, $n);
+      expectNumber("the items selected", %list.getSelCount(), $n);
+      expect("the first onSelect", $firstSelect, "0 entry 0");
+      expectNumber("the last onSelect", getWord($lastSelect, 0), $n - 1);
+      expectNumber("the last onSelect's text", getWord($lastSelect, 2), ($n - 1) % 100);
+      %list.clearItems();
+      expect("the list when cleared", %list.getItemCount() SPC %list.getSelCount() SPC getWord(%list.extent, 1),
+             "0 0" SPC getWord(%empty, 1));
+   }
+}
+
+function textList()
+{
+   %list = new GuiTextListCtrl() { fitParentWidth = false; };
+   scrolled(%list);
+   if ($n == 0)
+      return;
+   %empty = %list.extent;
+   for (%i = 0; %i < $n; %i++)
+      %list.addRow(%i, "row " @ %i);
+   %narrow = getWord(%list.extent, 0);
+   for (%i = 0; %i < $n; %i += 2)
+      %list.setRowById(%i, "a much longer row " @ %i);
+   expect("a row set by id", %list.getRowTextById(2) SPC %list.getRowNumById(2), "a much longer row 2 2");
+   if (getWord(%list.extent, 0) <= %narrow)
+      echo("wrong: the list did not widen for its longer rows");
+   for (%i = 0; %i < $n / 2; %i++)
+      %list.removeRow(0);
+   %top = mFloor($n / 2);
+   expectNumber("the rows left", %list.rowCount(), $n - %top);
+   expectNumber("the top row's id", %list.getRowId(0), %top);
+   expectNumber("the last row's number", %list.getRowNumById($n - 1), $n - 1 - %top);
+   for (%i = %top; %i < $n; %i++)
+      %list.removeRowById(%i);
+   expect("the list when emptied", %list.rowCount() SPC %list.extent, "0" SPC %empty);
+}
+
+function iconGrid()
+{
+   %grid = new GuiDynamicCtrlArrayControl() { extent = "640 64"; colSize = 32; rowSize = 32; };
+   Screen.add(%grid);
+   if ($n == 0)
+      return;
+   for (%i = 0; %i < $n; %i++)
+      %grid.add(new GuiControl());
+   %last = %grid.getObject($n - 1);
+   expect("the last icon's column and size", getWord(%last.position, 0) SPC %last.extent, ($n - 1) % 20 * 32 SPC "32 32");
+   // Whole rows counted without a division that rounds.
+   %rows = ($n - 1 - ($n - 1) % 20) / 20;
+   expectNumber("the last icon's row", getWord(%last.position, 1), %rows * 32);
+   expectNumber("the grid's height", getWord(%grid.extent, 1), (%rows + 1) * 32);
+   expect("the grid's columns", %grid.colCount, 20);
+}
+
+function Tree::onDefineIcons(%this) { return true; }
+function Tree::onSelect(%this, %id) { $selects++; }
+function tree()
+{
+   new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
+   new GuiControlProfile(SkinPiece) { opaque = true; fillColor = "0 0 255"; modal = false; };
+   %painting = new GuiControl() { profile = SkinSeparator; extent = "800 600"; };
+   for (%i = 0; %i < 13; %i++)
+      %painting.add(new GuiControl() { profile = SkinPiece; position = %i * 17 SPC 1; extent = "16 16"; });
+   Canvas.setContent(%painting);
+   Canvas.renderFront(true);
+   Canvas.repaint();
+   screenShot("skin.png", "PNG");
+   Canvas.renderFront(false);
+   Canvas.setContent(Screen);
+   new GuiControlProfile(TreeProfile) { fontType = "Arial"; fontSize = 14; bitmap = "skin.png"; };
+   %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
+   scrolled(%tree);
+   if ($n == 0)
+      return;
+   %parents = mFloor($n / 100);
+   for (%p = 0; %p < %parents; %p++) {
+      %parent = %tree.insertItem(0, "folder " @ %p, "");
+      for (%i = 1; %i < 100; %i++)
+         %tree.insertItem(%parent, "file " @ %i, "");
+   }
+   for (%p = %tree.getFirstRootItem(); %p != 0; %p = %tree.getNextSibling(%p))
+      %tree.expandItem(%p);
+   %tree.buildVisibleTree(false);
+   %count = %tree.getItemCount();
+   for (%p = 0; %p < %parents; %p++)
+      %tree.selectItem(%p * 100 + 3);
+   expectNumber("the onSelect calls", $selects, %parents);
+   expectNumber("the items selected", %tree.getSelectedItemsCount(), %parents);
+   expectNumber("the item selected last", %tree.getSelectedItem(), (%parents - 1) * 100 + 3);
+   for (%p = 0; %p < %parents; %p++)
+      %tree.removeItem(%p * 100 + 2);
+   expectNumber("the items left", %tree.getItemCount(), %count - %parents);
+   expectNumber("the tree's height", getWord(%tree.extent, 1), (%count - %parents) * 20);
+   expect("an item's neighbours", %tree.getNextSibling(1) SPC %tree.getChild(1), "101 3");
+}
+
+// Size 0 makes the case's controls and does nothing with them: what the
+// sizes cost more is the work alone.
+call($case);
+if ($n > 0)
+   echo("done " @ $case SPC $n);
+quit();
+"""
+
+# (case, the size its growth starts from): sizes whose work already takes a
+# few tenths of a second in the release build, well above the few tenths
+# by which a window's start-up varies on a busy machine.
+CASES = [("chat", 128000), ("listBox", 32000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000)]
+
+
+def main():
+    quessa = sys.argv[1]
+    cases = [c for c in CASES if len(sys.argv) < 3 or c[0] == sys.argv[2]]
+    game = gameProcess.make_game({"main.cs": GAME})
+    # Drawing in the game's own thread: llvmpipe's threads wait for work
+    # spinning, and a busy machine would bill their spins to the game.
+    env = dict(gameProcess.environment(game), SDL_VIDEODRIVER="offscreen", LP_NUM_THREADS="0")
+    failures = 0
+    for case, size in cases:
+        # Sizes stay below a million: setCurSelRange's default end is
+        # 999999, and counts past it read back in exponent form.
+        check = growth.check(quessa, game, case, size, env=env, largest=600000, timeout=60, rounds=4)
+        print(check.line)
+        if not check.ok:
+            failures += 1
+            continue
+        wrong = [line for line in check.output.splitlines() if line.startswith("wrong:")]
+        if wrong or "done %s" % case not in check.output:
+            failures += 1
+            print("FAIL: %s gave wrong results:\n%s" % (case, "\n".join(wrong) or check.output[-2000:]))
+    shutil.rmtree(game, ignore_errors=True)
+    return gameProcess.verdict(failures, len(cases))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
