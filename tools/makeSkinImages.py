@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws a bitmap for each control that is drawn from its profile's bitmap,
-laid out as the profile cuts it, into docs/controls/ (or the folder given):
+laid out as the profile cuts it, into docs/controls/ (or the folder given);
+with --check, says which pictures of that folder are not the ones it draws:
 
   checkBox.png, radio.png  4 pieces: off, on, off pressed, on pressed
   button.png               36 pieces: 4 nine-piece frames (normal, pressed
@@ -22,7 +23,10 @@ from 0, row by row, left to right. A stretched piece is drawn without its
 outer pixel at both ends along the stretch, so it is drawn alike along it.
 """
 import os
+import struct
 import sys
+import tempfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from makeDemoImages import SIZE, box, radio, write_png  # noqa: E402
@@ -220,15 +224,54 @@ def tree():
     return sheet([pieces[0:7], pieces[7:13]])
 
 
+def png_pixels(path):
+    """The size and the unpacked rows of a PNG as write_png writes it, or
+    None when the file is missing or written otherwise."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    header, image, at = None, b"", 8
+    while at + 8 <= len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            image += body
+        at += 12 + length
+    try:
+        return header, zlib.decompress(image)
+    except zlib.error:
+        return None
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "docs", "controls")
-    os.makedirs(folder, exist_ok=True)
+    args = sys.argv[1:]
+    check = args[:1] == ["--check"]
+    if check:
+        args = args[1:]
+    folder = args[0] if args else os.path.join(root, "docs", "controls")
     skins = {
         "checkBox.png": check_strip(box), "radio.png": check_strip(radio), "button.png": button(),
         "window.png": window(), "scroll.png": scroll(), "slider.png": slider(), "popUp.png": pop_up(),
         "border.png": border(), "tree.png": tree(),
     }
+    if check:
+        # The page's pictures are the ones this tool draws: compared pixel by
+        # pixel, since another zlib may pack the same rows otherwise.
+        stale = 0
+        with tempfile.TemporaryDirectory() as fresh:
+            for name, pixels in skins.items():
+                write_png(os.path.join(fresh, name), pixels)
+                if png_pixels(os.path.join(fresh, name)) != png_pixels(os.path.join(folder, name)):
+                    stale += 1
+                    print("%s is not the picture tools/makeSkinImages.py draws: run it" % os.path.join(folder, name))
+        print("%d of %d pictures as drawn" % (len(skins) - stale, len(skins)))
+        return 1 if stale else 0
+    os.makedirs(folder, exist_ok=True)
     for name, pixels in skins.items():
         write_png(os.path.join(folder, name), pixels)
     return 0
