@@ -10,7 +10,7 @@ packages=(
   libogg-dev libvorbis-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxfixes-dev
-  xvfb xdotool clang libclang-rt-14-dev lld lua5.4 python3
+  xvfb xdotool x11-utils openbox clang libclang-rt-14-dev lld lua5.4 python3
   zip
 )
 

@@ -12,6 +12,38 @@ function resetCanvas()
       Canvas.repaint();
 }
 
+// The best score lives in the player's own data folder ("!/"), so it
+// survives the game being moved or reinstalled.
+$bestFile = "!/bounce/best.txt";
+
+function loadBest()
+{
+   %file = new FileObject();
+   if (%file.openForRead($bestFile))
+      $best = %file.readLine();
+   else
+      $best = 0;
+   %file.delete();
+}
+
+function saveBest()
+{
+   %file = new FileObject();
+   if (%file.openForWrite($bestFile))
+      %file.writeLine($best);
+   %file.delete();
+}
+
+// The engine calls onExit as the game ends: after quit(), when the window
+// is closed, on Ctrl-C, and also when a copy closes at once for want of a
+// window. Only a game that started saves: that copy never loaded the best
+// score, and would write its empty one over the player's.
+function onExit()
+{
+   if ($started)
+      saveBest();
+}
+
 // The window, and what it shows: a scene seen through a scene window.
 // createCanvas gives no window when another copy of the game has it open, or
 // when there is no display: the game then closes before it makes anything
@@ -21,6 +53,9 @@ if (!createCanvas("Bounce")) {
    quit();
    return;
 }
+// The game has started: from now on it may save as it ends. A copy that
+// closes above runs onExit too, and has nothing of the player's to save.
+$started = true;
 // Profiles give controls their look; every profile starts from GuiDefaultProfile.
 // The screen behind the scene is opaque: each frame starts from a clean background.
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 20; fontColor = "255 255 255"; };
@@ -145,34 +180,11 @@ function gameOver()
    echo("Game over: " @ $score @ " points.");
    if ($score > $best) {
       $best = $score;
-      saveBest();
       echo("A new best score!");
    }
    showScore();
    PlayButton.setText("Play again");
    PlayButton.setVisible(true);
-}
-
-// The best score lives in the player's own data folder ("!/"), so it
-// survives the game being moved or reinstalled.
-$bestFile = "!/bounce/best.txt";
-
-function loadBest()
-{
-   %file = new FileObject();
-   if (%file.openForRead($bestFile))
-      $best = %file.readLine();
-   else
-      $best = 0;
-   %file.delete();
-}
-
-function saveBest()
-{
-   %file = new FileObject();
-   if (%file.openForWrite($bestFile))
-      %file.writeLine($best);
-   %file.delete();
 }
 
 loadBest();

@@ -591,10 +591,14 @@ void ResourceManager::freeResource(ResourceObject* entry)
 bool ResourceManager::isWritablePath(const char* path, bool warn)
 {
    const char* reason = nullptr;
+   // A data folder that cannot be made is the cause to name, not a way out.
+   char dataFolderProblem[1400];
    if (!path || !std::strchr(path, '/'))
       reason = TopFolderReason;
    else if (!Platform::isInsideFileRoots(path))
-      reason = "it leads outside the game's folders";
+      reason = Platform::describeUserDataFolderProblem(path, dataFolderProblem, sizeof(dataFolderProblem))
+                  ? dataFolderProblem
+                  : "it leads outside the game's folders";
    if (reason && warn)
       Con::warnf("Refused to write '%s': %s.", path ? path : "", reason);
    return !reason;

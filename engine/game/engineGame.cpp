@@ -148,8 +148,17 @@ S32 EngineGame::main(S32 argc, const char** argv)
       Con::setVariable(name, argv[i]);
    }
 
-   if (!initGame(argc, argv)) {
-      Platform::alertOK("Error", "Failed to initialize game, shutting down.");
+   StartFailure failure;
+   if (!initGame(argc, argv, failure)) {
+      // One box, holding the cause and the end: a player starting the game
+      // from the wrong folder reads it all at once and clicks once.
+      std::string message = failure.reason;
+      if (!message.empty())
+         message += '\n';
+      message += "Failed to initialize game, shutting down.";
+      Platform::alertOK("Error", message.c_str());
+      if (failure.showUsage)
+         printUsage(stderr);
       shutdownGame();
       shutdownLibraries();
       return NotStarted;
@@ -203,7 +212,7 @@ bool initLibraries()
    return true;
 }
 
-bool initGame(S32 argc, const char** argv)
+bool initGame(S32 argc, const char** argv, StartFailure& failure)
 {
    Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
    Con::setIntVariable("Video::textureCacheMisses", -1);
@@ -216,7 +225,7 @@ bool initGame(S32 argc, const char** argv)
    addRootGroups();
    ActionMap::createGlobalActionMap();
    initChunkMappings();
-   return runEntryScript(argc, argv);
+   return runEntryScript(argc, argv, failure);
 }
 
 void addRootGroups()
@@ -232,7 +241,7 @@ void addRootGroups()
    Sim::addRootGroup<SimSet>("fxFoliageSet", 1032);
 }
 
-bool runEntryScript(S32 argc, const char** argv)
+bool runEntryScript(S32 argc, const char** argv, StartFailure& failure)
 {
    FileStream stream;
    const char* fileName = nullptr;
@@ -252,8 +261,8 @@ bool runEntryScript(S32 argc, const char** argv)
       char message[1024];
       Str::format(message, sizeof(message), "%s\nLooked for in the folder \"%s\".", tried,
                   Platform::getWorkingDirectory());
-      Platform::alertOK("Error", message);
-      printUsage(stderr);
+      failure.reason = message;
+      failure.showUsage = true;
       return false;
    }
 
@@ -268,14 +277,14 @@ bool runEntryScript(S32 argc, const char** argv)
    bool compiled = !ScriptScanner::holdsNulByte(fileName, script, read ? size : 0);
    if (compiled) {
       bool syntaxError = false;
-      Con::evaluate(script, false, fileName, &syntaxError);
+      Con::evaluate(script, false, fileName, &syntaxError, true);
       compiled = !syntaxError;
    }
    delete[] script;
    if (!compiled) {
       char message[1024];
       Str::format(message, sizeof(message), "The entry script \"%s\" did not compile.", fileName);
-      Platform::alertOK("Error", message);
+      failure.reason = message;
       return false;
    }
    return true;

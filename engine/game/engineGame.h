@@ -2,6 +2,8 @@
 // The program's game object: start-up, the main loop and shut-down, and the
 // handlers that pass events on to the GUI, the action maps, the network and
 // the Sim.
+#include <string>
+
 #include "platform/gameInterface.h"
 
 class EngineGame : public GameInterface
@@ -31,16 +33,27 @@ public:
    void processConnectedNotifyEvent(ConnectedNotifyEvent* event) override;
 };
 
+/// Why a game could not start, for the one box that says so.
+struct StartFailure
+{
+   /// The lines that name the cause ("Failed to open "main.cs"." and the
+   /// folder looked in, or the script that did not compile).
+   std::string reason;
+   /// The cause was no script to run: the usage follows the box.
+   bool showUsage = false;
+};
+
 /// Every library in start-up order; false only when the network cannot start.
 bool initLibraries();
 /// Script globals, the Sim and its named root groups, the global action map,
 /// then the entry script.
-bool initGame(S32 argc, const char** argv);
+bool initGame(S32 argc, const char** argv, StartFailure& failure);
 /// Every subsystem's named root groups, after Sim::init.
 void addRootGroups();
-/// Argument 1 when it opens as a file, else "main.cs"; false, after naming
-/// what it tried and printing the usage, when neither opens.
-bool runEntryScript(S32 argc, const char** argv);
+/// Argument 1 when it opens as a file, else "main.cs"; false, with the
+/// cause in `failure` (what it tried and where, or a script that did not
+/// compile), when no script runs.
+bool runEntryScript(S32 argc, const char** argv, StartFailure& failure);
 /// Raises "onExit" when the game defines it, then stops the Sim.
 void shutdownGame();
 /// The libraries in the reverse of start-up.

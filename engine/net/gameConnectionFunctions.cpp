@@ -8,22 +8,28 @@
 
 DefineConsoleLibrary(gameConnectionFunctions)
 
-ConsoleMethod(GameConnection, setJoinPassword, void, 3, 3, "")
+ConsoleMethod(GameConnection, setJoinPassword, void, 3, 3,
+              "(password) The password the connect request carries; a server whose $Pref::Server::Password is set "
+              "refuses a different one.")
 {
    object->setJoinPassword(argv[2]);
 }
 
-ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17, "")
+ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17,
+              "(args...) Up to 15 texts the connect request carries; the server passes them to onConnectRequest and "
+              "onConnect.")
 {
    object->setConnectArgs(U32(argc - 2), argv + 2);
 }
 
-ConsoleMethod(GameConnection, activateGhosting, void, 2, 2, "")
+ConsoleMethod(GameConnection, activateGhosting, void, 2, 2,
+              "() On the server: starts sending the client its objects in scope (the ghost-always ones first).")
 {
    object->activateGhosting();
 }
 
-ConsoleMethod(GameConnection, resetGhosting, void, 2, 2, "")
+ConsoleMethod(GameConnection, resetGhosting, void, 2, 2,
+              "() On the server: stops sending objects and has the client delete those it was sent.")
 {
    object->resetGhosting();
 }

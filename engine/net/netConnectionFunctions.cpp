@@ -38,7 +38,8 @@ ConsoleMethod(NetConnection, checkMaxRate, void, 2, 2, "conn.checkMaxRate()")
    object->checkMaxRate();
 }
 
-ConsoleMethod(NetConnection, connect, void, 3, 3, "(string remoteAddress) Connects this NC object to the remote address.")
+ConsoleMethod(NetConnection, connect, void, 3, 3,
+              "(string remoteAddress) Connects this NC object to the remote address.")
 {
    NetAddress address;
    if (Net::stringToAddress(argv[2], &address))
@@ -114,12 +115,16 @@ ConsoleMethod(NetObject, setScopeAlways, void, 2, 2, "Always scope this object o
    object->setScopeAlways();
 }
 
-ConsoleMethod(NetObject, getGhostID, S32, 2, 2, "")
+ConsoleMethod(NetObject, getGhostID, S32, 2, 2,
+              "() For a ghost (the copy a client gets of a server's object), its index on the connection; -1 for any "
+              "other object.")
 {
    return object->getNetIndex();
 }
 
-ConsoleFunction(XNetSetLogging, void, 2, 2, "")
+ConsoleFunction(XNetSetLogging, void, 2, 2,
+                "(on) While on, prints a line for every packet header built or read and for every ping and "
+                "acknowledgement sent, to follow the connection protocol.")
 {
    ConnectionProtocol::setLogging(Str::toBool(argv[1]));
 }

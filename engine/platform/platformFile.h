@@ -154,6 +154,13 @@ bool isInsideFileRoots(const char* path);
 /// The per-user data folder ("quessa" below $XDG_DATA_HOME or
 /// ~/.local/share); false when neither is known.
 bool getUserDataFolder(char* out, U32 size);
+/// Why a path in the data folder cannot be written, when the data folder
+/// itself is at fault: it cannot be made (a part of its path is a file, or
+/// may not be written). Writes into `out` a text that
+/// names the folder and the cause, as in "the data folder "/x/quessa" cannot
+/// be made: "/x" is a file, not a folder"; false (and nothing written) for a
+/// path outside the data folder or a data folder that is fine.
+bool describeUserDataFolderProblem(const char* path, char* out, U32 size);
 
 /// Creates every directory named by path up to its last "/"; the text after
 /// it is not created. Existing directories are fine. True unless the path

@@ -509,6 +509,44 @@ bool Platform::getUserDataFolder(char* out, U32 size)
    return std::snprintf(out, size, "%s/.local/share/quessa", home) < int(size);
 }
 
+bool Platform::describeUserDataFolderProblem(const char* path, char* out, U32 size)
+{
+   char folder[1024];
+   if (!getUserDataFolder(folder, sizeof(folder)))
+      return false;
+   const std::string text = LinuxPath::normalize(path ? path : "");
+   const std::string base = LinuxPath::normalize(folder);
+   if (text.compare(0, base.size(), base) != 0 || (text.size() > base.size() && text[base.size()] != '/'))
+      return false;
+   // The first part of the folder's path that stands in the way: a file where
+   // a folder must be, or a folder that may not be entered or written.
+   std::string cause;
+   for (std::size_t end = base.find('/', 1); cause.empty(); end = base.find('/', end + 1)) {
+      const std::string part = base.substr(0, end);
+      struct stat info;
+      if (::stat(part.c_str(), &info) != 0) {
+         if (errno != ENOENT)
+            cause = "\"" + part + "\": " + std::strerror(errno);
+         else {
+            // Missing: it is made in its parent, which must take new entries.
+            const std::string parent = part.substr(0, std::max<std::size_t>(part.find_last_of('/'), 1));
+            if (::access(parent.c_str(), W_OK | X_OK) != 0)
+               cause = "\"" + parent + "\" may not be written (" + std::strerror(errno) + ")";
+            break;
+         }
+      } else if (!S_ISDIR(info.st_mode))
+         cause = "\"" + part + "\" is a file, not a folder";
+      else if (end == std::string::npos && ::access(part.c_str(), W_OK | X_OK) != 0)
+         cause = "it may not be written (" + std::string(std::strerror(errno)) + ")";
+      if (end == std::string::npos)
+         break;
+   }
+   if (cause.empty())
+      return false;
+   std::snprintf(out, size, "the data folder \"%s\" cannot be made or used: %s", folder, cause.c_str());
+   return true;
+}
+
 bool Platform::createPath(const char* path)
 {
    if (!path)

@@ -97,6 +97,7 @@ QUESSA_SDL_FORWARD(int, SDL_GetNumDisplayModes, (int displayIndex), (displayInde
 QUESSA_SDL_FORWARD(Uint32, SDL_GetRelativeMouseState, (int *x, int *y), (x, y))
 QUESSA_SDL_FORWARD(int, SDL_GetWindowDisplayIndex, (SDL_Window * window), (window))
 QUESSA_SDL_FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
+QUESSA_SDL_FORWARD(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
 QUESSA_SDL_FORWARD(int, SDL_GetWindowGammaRamp, (SDL_Window * window, Uint16 * red, Uint16 * green, Uint16 * blue), (window, red, green, blue))
 QUESSA_SDL_FORWARD(void, SDL_GetWindowSize, (SDL_Window * window, int *w, int *h), (window, w, h))
 QUESSA_SDL_FORWARD(const char *, SDL_GetWindowTitle, (SDL_Window * window), (window))

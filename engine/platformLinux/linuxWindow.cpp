@@ -82,6 +82,11 @@ bool LinuxWindow::handleEvent(const SDL_Event& event, const SDL_Event* next)
    switch (event.type) {
    case SDL_QUIT: sWindowQuitRequested = true; return false;
    case SDL_WINDOWEVENT:
+      // A change of screen mode replaces the window, and the old one's last
+      // events (its focus going with it) arrive after the new one is up:
+      // they tell nothing of the player, who did not leave.
+      if (!isGameWindow(event.window.windowID))
+         return false;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE)
          sWindowQuitRequested = true;
       else
@@ -96,6 +101,13 @@ bool LinuxWindow::handleEvent(const SDL_Event& event, const SDL_Event* next)
    case SDL_MOUSEWHEEL: onMouseWheel(event.wheel); return false;
    default: return false;
    }
+}
+
+bool LinuxWindow::isGameWindow(U32 windowId)
+{
+   const LinuxPlatformState& s = gPlatformState;
+   // An event that names no window is about the game's.
+   return windowId == 0 || (s.window && SDL_GetWindowID(s.window) == windowId);
 }
 
 bool LinuxWindow::pumpEvents()

@@ -81,6 +81,9 @@ bool waitForWindowEvent(U32 ms);
 /// One SDL event. `next` (may be null) is the event behind it, so the text of
 /// a key press can be joined to its key-down; true when `next` was used up.
 bool handleEvent(const SDL_Event& event, const SDL_Event* next);
+/// Whether a window event's window is the game window of now, not one a
+/// change of screen mode has destroyed.
+bool isGameWindow(U32 windowId);
 
 // One function per SDL event type (linuxWindowEvents.cpp).
 /// Returns true when it took the text of `next` as the key's character.

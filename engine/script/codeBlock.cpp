@@ -606,11 +606,10 @@ const char* CodeBlock::compileAndRun(const char* text, InternedString fileName, 
       enterList();
    smTopLevelRunAbandoned = false;
    GenerateResult result = generate(fileName, text, false);
-   if (syntaxError) {
+   if (syntaxError)
       *syntaxError = gSyntaxError;
-      if (gSyntaxError && result == GenerateOk && !runUpToError)
-         result = GenerateEmpty;
-   }
+   if (gSyntaxError && result == GenerateOk && !runUpToError)
+      result = GenerateEmpty;
    if (result == GenerateEmpty) {
       delete this;
       return "";

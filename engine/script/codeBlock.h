@@ -119,10 +119,10 @@ public:
    /// whether the script compiled and only its file failed.
    bool compile(const char* codeFileName, InternedString fileName, const char* script, bool* unwritten = nullptr);
    /// Compiles text and runs it at once; destroys itself when nothing remains
-   /// alive in it. Given `syntaxError`, the flag says whether the text had a
-   /// syntax error, and such text is not run (a script file either loads
-   /// whole or not at all) unless `runUpToError`. Without the flag, what
-   /// compiled before a syntax error runs.
+   /// alive in it. Text with a syntax error runs not at all (a command cut
+   /// short would leave its work half done), unless `runUpToError`: then
+   /// what compiled before the error runs. Given `syntaxError`, the flag
+   /// says whether the text had a syntax error.
    const char* compileAndRun(const char* text, InternedString fileName, bool noCalls, S32 setFrame,
                              bool* syntaxError = nullptr, bool runUpToError = false);
    /// Loads a compiled file from the word after its version; a corrupt file is

@@ -160,10 +160,11 @@ char* Con::getIntArg(S32 value)
    return buffer;
 }
 
-const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError)
+const char* Interpreter::evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError,
+                                  bool runUpToError)
 {
    CodeBlock* block = new CodeBlock;
-   return block->compileAndRun(text, fileName, false, setFrame, syntaxError, true);
+   return block->compileAndRun(text, fileName, false, setFrame, syntaxError, runUpToError);
 }
 
 DebugHook* DebugHook::smInstalled = nullptr;

@@ -35,10 +35,12 @@ const char* callPositionText();
 /// lifts the bound.
 void setStepLimit(U64 steps);
 
-/// Compiles `text` and runs it at once. `setFrame` -1 runs it in a frame of
+/// Compiles `text` and runs it at once, or nothing of it when it has a
+/// syntax error (unless `runUpToError`). `setFrame` -1 runs it in a frame of
 /// its own; 0 and up in that frame counted from the innermost one (the
 /// debugger evaluates in the frame the client selects).
-const char* evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError = nullptr);
+const char* evaluate(const char* text, InternedString fileName, S32 setFrame, bool* syntaxError = nullptr,
+                     bool runUpToError = false);
 
 /// Enters a tagged text in the network string table and returns its id (> 0).
 /// The networking layer replaces the default, which numbers texts in a table

@@ -243,12 +243,12 @@ bool Con::isFunction(const char* name)
 // ==========================================================================
 // Running script text and calling functions
 // ==========================================================================
-const char* Con::evaluate(const char* text, bool echo, const char* fileName, bool* syntaxError)
+const char* Con::evaluate(const char* text, bool echo, const char* fileName, bool* syntaxError, bool runUpToError)
 {
    if (echo)
       printf("%s%s", getVariable("$Con::Prompt"), text);
    InternedString file = fileName ? intern(fileName) : nullptr;
-   return Interpreter::evaluate(text, file, fileName ? -1 : 0, syntaxError);
+   return Interpreter::evaluate(text, file, fileName ? -1 : 0, syntaxError, runUpToError);
 }
 
 const char* Con::scriptPositionText()
@@ -613,6 +613,7 @@ bool Con::expandScriptFilename(char* out, U32 size, const char* path)
       }
       char folder[1024];
       if (!Platform::getUserDataFolder(folder, sizeof(folder))) {
+         errorf("No data folder for %s: neither XDG_DATA_HOME nor HOME is set.", path);
          out[0] = 0;
          return false;
       }

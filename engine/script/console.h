@@ -71,9 +71,11 @@ void setData(S32 type, void* address, S32 index, S32 argc, const char** argv, co
 const char* getData(S32 type, void* address, S32 index, const EnumTable* table = nullptr, U32 flag = 0);
 
 // Running script text and calling functions by name.
-/// What compiled before a syntax error runs; `syntaxError`, when given, says
+/// Text with a syntax error runs not at all, unless `runUpToError`: then
+/// what compiled before the error runs. `syntaxError`, when given, says
 /// whether there was one.
-const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr, bool* syntaxError = nullptr);
+const char* evaluate(const char* text, bool echo = false, const char* fileName = nullptr, bool* syntaxError = nullptr,
+                     bool runUpToError = false);
 /// As evaluate with no file name (the text sees the locals of the script
 /// running, if any), but its messages name `source` in place of "<input>".
 const char* evaluateNamed(const char* text, const char* source);

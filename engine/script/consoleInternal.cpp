@@ -1260,7 +1260,7 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    // file ends, and a failure there is told by the stream's line.
    const File::AccessMode mode = append ? File::ReadWrite : File::WriteReplace;
    if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
-      Con::errorf("Unable to open file '%s for writing.", fileName);
+      Con::errorf("Unable to open file '%s' for writing.", fileName);
       return;
    }
    if (append)

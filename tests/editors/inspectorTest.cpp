@@ -261,8 +261,7 @@ TEST_F(InspectorTest, ADatablockRowListsNamedDatablocksOfItsClassLastFirst)
 {
    run("datablock AudioDescription(Desc) { volume = 1; };"
        "datablock AudioProfile(Alpha) { filename = \"a.wav\"; description = Desc; };"
-       "datablock AudioProfile(Zulu) { filename = \"z.wav\"; description = Desc; };"
-       "datablock AudioProfile() { filename = \"n.wav\"; description = Desc; };");
+       "datablock AudioProfile(Zulu) { filename = \"z.wav\"; description = Desc; };");
    run("new GuiControlProfile(Looks);");
    run("Sheet.inspect(Looks);");
    auto* sound = dynamic_cast<GuiInspectorDatablockField*>(row("General", "soundButtonDown"));

@@ -166,7 +166,9 @@ TEST_F(GuiControlTest, AControlThatFailsToWakeIsDeletedAfterItsParentsWakeWalk)
        "  new GuiProbeCtrl(After);"
        "};");
    canvas->setContentControl(find("Screen"));
-   EXPECT_TRUE(wasPrinted("GuiControl::awaken: failed onWake for obj: SkinlessBorder"));
+   EXPECT_TRUE(wasPrinted("GuiControl::awaken: failed onWake for obj: SkinlessBorder - a GuiBitmapBorderCtrl draws its "
+                          "border from its profile's bitmap, cut into 8 pieces or more, and profile NoSkinProfile "
+                          "has no bitmap"));
    EXPECT_EQ(find("SkinlessBorder"), nullptr) << "the control is gone once the walk is over";
    ASSERT_NE(find("After"), nullptr);
    EXPECT_TRUE(find("After")->isAwake()) << "its sibling still woke";

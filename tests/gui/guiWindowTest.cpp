@@ -45,7 +45,9 @@ TEST_F(GuiWindowTest, ASkinOfFewerThan23PiecesFailsTheWake)
    run("new GuiControlProfile(ShortProfile) { bitmap = \"short.png\"; modal = true; };"
        "Screen.add(new GuiWindowCtrl(Broken) { profile = ShortProfile; });");
    EXPECT_EQ(find("Broken"), nullptr) << "a control that cannot wake is deleted";
-   EXPECT_TRUE(printedLine("GuiControl::awaken: failed onWake for obj: Broken"));
+   EXPECT_TRUE(printedLine("GuiControl::awaken: failed onWake for obj: Broken - a GuiWindowCtrl draws its frame and "
+                           "buttons from its profile's bitmap, cut into 23 pieces or more, and profile ShortProfile's "
+                           "bitmap \"short.png\" holds 22 pieces"));
 
    GuiWindowCtrl* window = makeWindow();
    ASSERT_NE(window, nullptr);

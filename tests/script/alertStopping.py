@@ -4,7 +4,9 @@ still ends when it is told to. Every line a box shows is printed to the
 console first; Ctrl-C or SIGTERM while a box waits closes the box and ends
 the game with status 128 + the signal's number, and neither a signal nor the
 game's sudden death (SIGKILL) leaves the box, or a process showing it,
-behind."""
+behind. A game that cannot start shows one box saying why and that it
+ends; once the player presses OK there, it ends with status 1 and no other
+box."""
 import ctypes
 import os
 import signal
@@ -16,7 +18,7 @@ import time
 import gameProcess
 
 NOT_COMPILED = 'Error: The entry script "main.cs" did not compile.'
-NOT_STARTED = "Error: Failed to initialize game, shutting down."
+NOT_STARTED = "Failed to initialize game, shutting down."
 NOT_FOUND = 'Error: Failed to open "main.cs".'
 # The game's folder stands for {folder}.
 WHERE = 'Looked for in the folder "{folder}".'
@@ -25,9 +27,13 @@ WHERE = 'Looked for in the folder "{folder}".'
 FAILED_CHECK = "plxAssertISV(false, \"checked\");\necho(\"must not run\");\n"
 CHECK_TITLE = "Fatal-ISV: (plxUtility @ 184)"
 
-# (name, files, the box's title, signal, expected status, lines the output
-# must hold in order). Every case waits until the box shows.
+# The player presses OK (Return) in each box that shows.
+OK = "OK"
+
+# (name, files, the box's title, signal or OK, expected status, lines the
+# output must hold in order). Every case waits until the box shows.
 CASES = [
+    ("OK pressed in the box of an empty folder", {}, "Error", OK, 1, [NOT_FOUND, WHERE, NOT_STARTED]),
     ("SIGTERM under the box of a script that does not compile", {"main.cs": "echo(\"one\";\n"}, "Error",
      signal.SIGTERM, 128 + signal.SIGTERM, [NOT_COMPILED, NOT_STARTED]),
     ("Ctrl-C under the box of an empty folder", {}, "Error", signal.SIGINT, 128 + signal.SIGINT,
@@ -124,9 +130,31 @@ def reap(pids):
             pass
 
 
+def press_ok(display, window):
+    subprocess.run(["timeout", "30", "xdotool", "windowfocus", "--sync", str(window), "key", "Return"],
+                   env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def press_ok_until_the_end(process, display, title, first):
+    """Presses OK in the box `first` and in every box titled `title` that
+    shows after it, until the game ends; the number of boxes pressed."""
+    pressed = set()
+    boxes = [first]
+    deadline = time.monotonic() + WAIT
+    while process.poll() is None and time.monotonic() < deadline:
+        for box in boxes:
+            if box not in pressed:
+                pressed.add(box)
+                press_ok(display, box)
+        time.sleep(0.1)
+        boxes = windows_named(display, title)
+    return len(pressed)
+
+
 def alert_case(quessa, files, title, stop, display, keep):
-    """Starts the game, waits for its box titled `title`, sends `stop`.
-    Returns (problem or None, status, output, the game's folder)."""
+    """Starts the game, waits for its box titled `title`, sends `stop` (or
+    presses OK in each box). Returns (problem or None, status, output, the
+    game's folder)."""
     folder = os.path.realpath(gameProcess.make_game(files))
     env = gameProcess.environment(folder)
     env.update({"DISPLAY": display, "QUESSA_HEADLESS_ALERTS": "0"})
@@ -139,6 +167,10 @@ def alert_case(quessa, files, title, stop, display, keep):
     if not windows_named(display, title):
         problem = ("the game ended with %d before its box showed" % process.returncode if process.poll() is not None
                    else "no box titled %r showed within %d s" % (title, WAIT))
+    elif stop == OK:
+        boxes = press_ok_until_the_end(process, display, title, windows_named(display, title)[0])
+        if boxes != 1:
+            problem = "%d boxes showed, one after the other" % boxes
     else:
         process.send_signal(stop)
     try:

@@ -43,7 +43,7 @@ CASES = [
 ENTRY_FAILURES = [
     ("echo(\"before\");\nfunction broken( {\necho(\"after\");\n",
      ["main.cs Line: 2 - parse error: expected ')'", "before", "Error: The entry script \"main.cs\" did not compile.",
-      "Error: Failed to initialize game, shutting down."], "after"),
+      "Failed to initialize game, shutting down."], "after"),
     # What runs before the error may load other scripts, open the window and
     # schedule what comes next; the game still ends before its main loop.
     ("exec(\"good.cs\");\ncreateCanvas(\"Broken\");\nschedule(100, 0, \"echo\", \"the main loop ran\");\n$a = ;\n",

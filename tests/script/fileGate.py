@@ -176,12 +176,17 @@ def files_in_the_way(game, outside):
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "d/away"))
 
 
+def data_home_is_a_file(game, outside):
+    return {"XDG_DATA_HOME": os.path.join(game, "settings")}
+
+
 # Why a file at the top of the game's folder is not written.
 TOP = "it would lie at the top of the game's folder; files are written inside a folder of the game, or in the " \
       "data folder \"!/\""
 
 # (what the case shows, files of the game, set-up, the game's statements,
-# the lines its output must hold (or, starting with "!", must not), and what
+# the lines its output must hold (or, starting with "!", must not; "{game}"
+# stands for the game's folder), and what
 # the game's environment gets besides: the swap library is preloaded for
 # its records). A game quits at the end of its statements unless they
 # schedule the quit themselves.
@@ -294,6 +299,15 @@ CASES = [
      "$pref::Video::fullScreen = false;\n$pref::Video::windowedRes = \"640 480 32\";\n"
      "$pref::Video::displayDevice = \"OpenGL\";\nshow(\"canvas\", createCanvas(\"gate\"));\n",
      ["gate: canvas = 1", "!gate: outside script ran"], offscreen),
+    ("a data folder that cannot be made: XDG_DATA_HOME names an ordinary file",
+     {"main.cs": "", "settings": "not a folder\n"}, None,
+     "$pref::name = \"Ann\";\nexport(\"$pref::*\", \"!/prefs.cs\");\n"
+     "show(\"write\", writeOne(\"!/scores.txt\", \"x\"));\n",
+     ["Refused to write '{game}/settings/quessa/prefs.cs': the data folder \"{game}/settings/quessa\" cannot be made "
+      "or used: \"{game}/settings\" is a file, not a folder.",
+      "Unable to open file '{game}/settings/quessa/prefs.cs' for writing.",
+      "Refused to write '{game}/settings/quessa/scores.txt': the data folder \"{game}/settings/quessa\" cannot be "
+      "made or used: \"{game}/settings\" is a file, not a folder.", "gate: write = 0"], data_home_is_a_file),
 ]
 
 
@@ -355,6 +369,7 @@ def main():
         lines = output.splitlines()
         for line in expected:
             checks += 1
+            line = line.replace("{game}", game)
             absent = line.startswith("!")
             if (line[1:] in lines) if absent else (line not in lines):
                 failures += 1

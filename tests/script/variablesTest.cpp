@@ -169,7 +169,7 @@ TEST_F(ConsoleTest, ExportToAFileWritesWholeLinesAndAppends)
    unlink(path);
 
    dict.exportVariables("$file::*", "/nonexistent-dir/x.cs", false);
-   EXPECT_TRUE(wasPrinted("Unable to open file '/nonexistent-dir/x.cs for writing."));
+   EXPECT_TRUE(wasPrinted("Unable to open file '/nonexistent-dir/x.cs' for writing."));
 }
 
 TEST_F(ConsoleTest, ATextPastTwoGigabytesEndsTheGameRatherThanWrapping)

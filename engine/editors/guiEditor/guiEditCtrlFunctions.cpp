@@ -77,12 +77,15 @@ ConsoleMethod(GuiEditCtrl, justify, void, 3, 3, "(int mode)")
    object->justifySelection(Str::toInt(argv[2]));
 }
 
-ConsoleMethod(GuiEditCtrl, bringToFront, void, 2, 2, "")
+ConsoleMethod(GuiEditCtrl, bringToFront, void, 2, 2,
+              "() With one control selected, moves it to the end of its parent's children, so it is drawn on top.")
 {
    object->bringToFront();
 }
 
-ConsoleMethod(GuiEditCtrl, pushToBack, void, 2, 2, "")
+ConsoleMethod(GuiEditCtrl, pushToBack, void, 2, 2,
+              "() With one control selected, moves it to the start of its parent's children, so it is drawn first, "
+              "under the others.")
 {
    object->pushToBack();
 }

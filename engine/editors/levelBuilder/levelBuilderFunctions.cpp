@@ -205,12 +205,14 @@ ConsoleMethod(LevelBuilderSceneEdit, getDesignResolution, const char*, 2, 2, "Re
    return Con::formatReturnBuffer(32, "%d %d", r.x, r.y);
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, addXGuide, void, 3, 3, "(float x) - Adds a snap guide at the specified x position.")
+ConsoleMethod(LevelBuilderSceneEdit, addXGuide, void, 3, 3,
+              "(float x) - Adds a snap guide at the specified x position.")
 {
    object->addXGuide(Str::toFloat(argv[2]));
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, addYGuide, void, 3, 3, "(float y) - Adds a snap guide at the specified y position.")
+ConsoleMethod(LevelBuilderSceneEdit, addYGuide, void, 3, 3,
+              "(float y) - Adds a snap guide at the specified y position.")
 {
    object->addYGuide(Str::toFloat(argv[2]));
 }
@@ -373,22 +375,26 @@ ConsoleMethod(LevelBuilderSceneEdit, getRotationSnapThreshold, F32, 2, 2,
    return object->getRotationSnapThreshold();
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, getMousePosition, const char*, 2, 2, "")
+ConsoleMethod(LevelBuilderSceneEdit, getMousePosition, const char*, 2, 2,
+              "() Where the mouse was, in world units \"x y\", at the last mouse event a scene window sent.")
 {
    return pointText(object->getMousePosition());
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, getCameraPosition, const char*, 2, 2, "")
+ConsoleMethod(LevelBuilderSceneEdit, getCameraPosition, const char*, 2, 2,
+              "() The camera centre, in world units \"x y\", of the window that sent the last mouse event.")
 {
    return pointText(object->getCameraPosition());
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, getCameraZoom, F32, 2, 2, "")
+ConsoleMethod(LevelBuilderSceneEdit, getCameraZoom, F32, 2, 2,
+              "() The camera zoom of the window that sent the last mouse event.")
 {
    return object->getCameraZoom();
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, setLastWindow, void, 3, 3, "")
+ConsoleMethod(LevelBuilderSceneEdit, setLastWindow, void, 3, 3,
+              "(window) Makes a LevelBuilderSceneWindow the one tools act in, as if it had sent the last event.")
 {
    LevelBuilderSceneWindow* window = find<LevelBuilderSceneWindow>(argv[2]);
    if (!window) {
@@ -398,7 +404,8 @@ ConsoleMethod(LevelBuilderSceneEdit, setLastWindow, void, 3, 3, "")
    object->setLastWindow(window);
 }
 
-ConsoleMethod(LevelBuilderSceneEdit, getLastWindow, S32, 2, 2, "")
+ConsoleMethod(LevelBuilderSceneEdit, getLastWindow, S32, 2, 2,
+              "() The id of the scene window that sent the last event (or was set with setLastWindow); 0 when none.")
 {
    return idOf(object->getLastWindow());
 }

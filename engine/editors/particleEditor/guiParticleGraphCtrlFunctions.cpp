@@ -77,7 +77,10 @@ ConsoleMethod(GuiParticleGraphCtrl, addPlotPoint, const char*, 5, 6,
    return intText(object->addPlotPoint(plot, Point2F(Str::toFloat(argv[3]), Str::toFloat(argv[4])), setAdded));
 }
 
-ConsoleMethod(GuiParticleGraphCtrl, insertPlotPoint, void, 6, 6, "")
+ConsoleMethod(GuiParticleGraphCtrl, insertPlotPoint, void, 6, 6,
+              "(plot, index, x, y) Inserts a point into plot 0 to 31 at that position of its list (after "
+              "setAutoGraphMax(true) the range grows to take it in) and raises onPlotPointInserted(%this, %plot, \"x "
+              "y\").")
 {
    const S32 plot = plotArgument(argv[2]);
    if (plot == -1)
@@ -153,13 +156,15 @@ ConsoleMethod(GuiParticleGraphCtrl, getGraphColor, const char*, 3, 3, "(int plot
    return Con::formatReturnBuffer(96, "%f %f %f", color.red, color.green, color.blue);
 }
 
-ConsoleMethod(GuiParticleGraphCtrl, getGraphMin, const char*, 3, 3, "")
+ConsoleMethod(GuiParticleGraphCtrl, getGraphMin, const char*, 3, 3,
+              "(plot) The lower corner of the plot's value range, \"x y\".")
 {
    const S32 plot = plotArgument(argv[2]);
    return plot == -1 ? "" : pointText(object->plot(plot).min);
 }
 
-ConsoleMethod(GuiParticleGraphCtrl, getGraphMax, const char*, 3, 3, "")
+ConsoleMethod(GuiParticleGraphCtrl, getGraphMax, const char*, 3, 3,
+              "(plot) The upper corner of the plot's value range, \"x y\".")
 {
    const S32 plot = plotArgument(argv[2]);
    return plot == -1 ? "" : pointText(object->plot(plot).max);

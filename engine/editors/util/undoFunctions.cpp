@@ -11,7 +11,7 @@ ConsoleMethod(UndoManager, clearAll, void, 2, 2, "Clears the undo manager.")
    object->clearAllActions();
 }
 
-ConsoleMethod(UndoManager, getUndoCount, S32, 2, 2, "")
+ConsoleMethod(UndoManager, getUndoCount, S32, 2, 2, "() The number of steps that can be undone.")
 {
    return S32(object->getUndoCount());
 }
@@ -22,7 +22,7 @@ ConsoleMethod(UndoManager, getUndoName, const char*, 3, 3, "(index)")
    return action && action->getActionName() ? action->getActionName() : "";
 }
 
-ConsoleMethod(UndoManager, getRedoCount, S32, 2, 2, "")
+ConsoleMethod(UndoManager, getRedoCount, S32, 2, 2, "() The number of steps that can be redone.")
 {
    return S32(object->getRedoCount());
 }

@@ -38,9 +38,11 @@ bool GuiBitmapBorderCtrl::onWake()
    mTextureHandle = profile->getTexture();
    if (profile->constructBitmapArray() < NumBitmaps) {
       mTextureHandle = TextureHandle();
+      const std::string why = "a GuiBitmapBorderCtrl draws its border from its profile's bitmap, cut into " +
+                              std::to_string(NumBitmaps) + " pieces or more, and " + profile->describeBitmapPieces();
       // The wake fails: leave the woken state cleanly before the control goes.
       onSleep();
-      return false;
+      return failWake(why);
    }
    mBitmapBounds = profile->getBitmapArrayRects().address();
    return true;

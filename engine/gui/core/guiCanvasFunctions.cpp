@@ -81,12 +81,15 @@ ConsoleMethod(GuiCanvas, popLayer, void, 2, 3, "(int layer)")
    object->popDialogLayer(argc > 2 ? Str::toInt(argv[2]) : 0);
 }
 
-ConsoleMethod(GuiCanvas, cursorOn, void, 2, 2, "")
+ConsoleMethod(GuiCanvas, cursorOn, void, 2, 2,
+              "() Turns the cursor on: controls get the mouse (and Tab moves the keyboard between them), and the cursor "
+              "is drawn while shown.")
 {
    object->setCursorEnabled(true);
 }
 
-ConsoleMethod(GuiCanvas, cursorOff, void, 2, 2, "")
+ConsoleMethod(GuiCanvas, cursorOff, void, 2, 2,
+              "() Turns the cursor off: the mouse goes past the controls to the action maps, and no cursor is drawn.")
 {
    object->setCursorEnabled(false);
 }
@@ -109,17 +112,19 @@ ConsoleMethod(GuiCanvas, renderFront, void, 3, 3, "(bool enable)")
    object->setRenderFront(Str::toBool(argv[2]));
 }
 
-ConsoleMethod(GuiCanvas, showCursor, void, 2, 2, "")
+ConsoleMethod(GuiCanvas, showCursor, void, 2, 2, "() Shows the mouse cursor.")
 {
    object->setCursorShown(true);
 }
 
-ConsoleMethod(GuiCanvas, hideCursor, void, 2, 2, "")
+ConsoleMethod(GuiCanvas, hideCursor, void, 2, 2, "() Hides the mouse cursor.")
 {
    object->setCursorShown(false);
 }
 
-ConsoleMethod(GuiCanvas, isCursorOn, bool, 2, 2, "")
+ConsoleMethod(GuiCanvas, isCursorOn, bool, 2, 2,
+              "() Whether the cursor is on (see cursorOn and cursorOff; showCursor and hideCursor only show or hide its "
+              "picture).")
 {
    return object->isCursorEnabled();
 }

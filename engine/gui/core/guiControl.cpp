@@ -136,9 +136,20 @@ void GuiControl::callIfDefined(const char* method)
 
 const char* GuiControl::evaluateField(const char* text, const char* field)
 {
+   // A parse error names the control as a player's report can: by its name,
+   // else by its class, since the id changes from run to run.
    char source[256];
-   Str::format(source, sizeof(source), "%s.%s", getName() ? getName() : getIdString(), field);
+   if (getName())
+      Str::format(source, sizeof(source), "%s.%s", getName(), field);
+   else
+      Str::format(source, sizeof(source), "%s %s.%s", getClassName(), getIdString(), field);
    return Con::evaluateNamed(text, source);
+}
+
+bool GuiControl::failWake(std::string why)
+{
+   mWakeFailure = std::move(why);
+   return false;
 }
 
 // ==========================================================================
@@ -345,8 +356,17 @@ void GuiControl::awaken()
    const U32 outerTabPass = sTabPass;
    sTabPass = ++sTabPassCount;
    walkChildrenFirst(this, false, [](GuiControl* control) {
-      if (!control->mAwake && !control->onWake()) {
-         Con::errorf("GuiControl::awaken: failed onWake for obj: %s", control->getName() ? control->getName() : "");
+      if (control->mAwake)
+         return;
+      control->mWakeFailure.clear();
+      if (!control->onWake()) {
+         // The control goes: the line says which one, and why when it can.
+         std::string who = control->getName() ? control->getName() : "";
+         if (who.empty())
+            who = std::string(control->getClassName()) + " " + control->getIdString();
+         if (!control->mWakeFailure.empty())
+            who += " - " + control->mWakeFailure;
+         Con::errorf("GuiControl::awaken: failed onWake for obj: %s", who.c_str());
          GuiCanvas::deleteWhenSafe(control);
       }
    });

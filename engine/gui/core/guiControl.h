@@ -211,9 +211,13 @@ protected:
    /// A script callback raised only when the object's namespace defines it.
    void callIfDefined(const char* method);
    /// Runs script text held in one of the control's fields, as typed at the
-   /// console; its script errors name the control (its name, else its id)
-   /// and the field as scripts write it: "PlayButton.command (1): ...".
+   /// console; its script errors name the control (its name, else its class
+   /// and id) and the field as scripts write it: "PlayButton.command (1):
+   /// ...", "GuiButtonCtrl 1044.command (1): ...".
    const char* evaluateField(const char* text, const char* field);
+   /// For an onWake that fails: keeps why, for the line the wake walk prints
+   /// about the control, and returns false.
+   bool failWake(std::string why);
 
    InternedString mClassName;
    InternedString mSuperClassName;
@@ -246,6 +250,8 @@ private:
    bool mHoldsMouse = false;
    /// Set while onSleep runs (its script may put the control to sleep again).
    bool mFallingAsleep = false;
+   /// Why the last onWake failed, when the control said.
+   std::string mWakeFailure;
    /// findFirstTabable's answer for this control, kept for the rest of the
    /// wake walk it was found in (mTabPass): each control of a woken tree
    /// asks once for its subtree, and the walk wakes children first, so a

@@ -208,6 +208,17 @@ S32 GuiControlProfile::constructBitmapArray()
    return S32(mBitmapArrayRects.size());
 }
 
+std::string GuiControlProfile::describeBitmapPieces()
+{
+   const std::string profile = std::string("profile ") + (getName() ? getName() : getIdString());
+   if (!mBitmapName || !mBitmapName[0])
+      return profile + " has no bitmap";
+   const std::string bitmap = profile + "'s bitmap \"" + mBitmapName + "\"";
+   if (!mTextureHandle.getBitmap())
+      return bitmap + " did not load";
+   return bitmap + " holds " + std::to_string(constructBitmapArray()) + " pieces";
+}
+
 // ==========================================================================
 // References and the console type
 // ==========================================================================

@@ -4,6 +4,8 @@
 // point at one profile; its font and bitmap exist only while something holds
 // a reference (an awake control, a profile field), and its bitmap can be cut
 // into an array of piece rectangles that controls draw as skins.
+#include <string>
+
 #include "audio/audioDataBlock.h"
 #include "base/tVector.h"
 #include "math/mColor.h"
@@ -50,6 +52,11 @@ public:
    /// once; the number of pieces (0 without a bitmap).
    S32 constructBitmapArray();
    const Vector<RectI>& getBitmapArrayRects() const { return mBitmapArrayRects; }
+   /// What the profile's bitmap gives a control that is cut from it, for the
+   /// line saying why the control failed: "profile P has no bitmap",
+   /// "profile P's bitmap "b" did not load", "... holds 5 pieces". Asked
+   /// while the profile is in use (its bitmap loaded).
+   std::string describeBitmapPieces();
 
    GFont* getFont() const { return mFont.getFont(); }
    const TextureHandle& getTexture() const { return mTextureHandle; }

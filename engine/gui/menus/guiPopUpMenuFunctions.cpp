@@ -57,15 +57,20 @@ POPUP_METHOD(add, void, 4, 5, "(string name, int idNum, int scheme=0)", { add(me
 POPUP_METHOD(addScheme, void, 6, 6, "(int id, ColorI fontColor, ColorI fontColorHL, ColorI fontColorSEL)",
              { addScheme(menu, argc, argv); })
 POPUP_METHOD(setText, void, 3, 3, "(string text)", { menu->setText(argv[2]); })
-POPUP_METHOD(getText, const char*, 2, 2, "", { return menu->getText(); })
+POPUP_METHOD(getText, const char*, 2, 2, "() The text shown in the closed menu.", { return menu->getText(); })
 POPUP_METHOD(clear, void, 2, 2, "Clear the popup list.", { menu->clearEntries(); })
 POPUP_METHOD(sort, void, 2, 2, "Sort the list alphabetically.", { menu->sortEntries(); })
 POPUP_METHOD(sortID, void, 2, 2, "Sort the list by ID.", { menu->sortEntriesById(); })
-POPUP_METHOD(forceOnAction, void, 2, 2, "", { menu->onAction(); })
-POPUP_METHOD(forceClose, void, 2, 2, "", { menu->closeList(); })
-POPUP_METHOD(getSelected, S32, 2, 2, "", { return menu->getSelected(); })
-POPUP_METHOD(setFirstSelected, void, 2, 2, "", { menu->setFirstSelected(); })
-POPUP_METHOD(setNoneSelected, void, 2, 2, "", { menu->setNoneSelected(); })
+POPUP_METHOD(forceOnAction, void, 2, 2, "() Opens the list, as a click does.", { menu->onAction(); })
+POPUP_METHOD(forceClose, void, 2, 2,
+             "() Closes the open list, taking its highlighted entry as the choice (onSelect, or onCancel when none, "
+             "then Command).", { menu->closeList(); })
+POPUP_METHOD(getSelected, S32, 2, 2, "() The id of the chosen entry; 0 when none.", { return menu->getSelected(); })
+POPUP_METHOD(setFirstSelected, void, 2, 2,
+             "() Chooses the first entry and raises onSelect(%this, %id, %text); with no entries, raises onCancel and "
+             "runs Command.", { menu->setFirstSelected(); })
+POPUP_METHOD(setNoneSelected, void, 2, 2,
+             "() Chooses nothing (and empties the text), without callbacks.", { menu->setNoneSelected(); })
 POPUP_METHOD(getTextById, const char*, 3, 3, "(int id)", { return menu->getTextById(Str::toInt(argv[2])); })
 POPUP_METHOD(setEnumContent, void, 4, 4, setEnumContentUsage, { menu->setEnumContent(argv[2], argv[3]); })
 POPUP_METHOD(findText, S32, 3, 3,

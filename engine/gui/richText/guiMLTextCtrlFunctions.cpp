@@ -38,7 +38,8 @@ ConsoleMethod(GuiMLTextCtrl, scrollToTop, void, 2, 2, "Scroll to the top of the 
    object->scrollToTop();
 }
 
-ConsoleMethod(GuiMLTextCtrl, scrollToBottom, void, 2, 2, "")
+ConsoleMethod(GuiMLTextCtrl, scrollToBottom, void, 2, 2,
+              "() Scrolls the enclosing GuiScrollCtrl to the end of the text.")
 {
    object->scrollToBottom();
 }
@@ -52,7 +53,8 @@ ConsoleMethod(GuiMLTextCtrl, forceReflow, void, 2, 2,
       object->reflow();
 }
 
-ConsoleMethod(GuiMLTextCtrl, setAlpha, void, 3, 3, "")
+ConsoleMethod(GuiMLTextCtrl, setAlpha, void, 3, 3,
+              "(alpha) Multiplies the opacity of all the text and its shadows, 0 to 1.")
 {
    object->setAlpha(Str::toFloat(argv[2]));
 }

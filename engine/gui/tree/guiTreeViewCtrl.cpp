@@ -93,7 +93,8 @@ bool GuiTreeViewCtrl::onWake()
       return false;
    GuiControlProfile* profile = mProfile;
    if (!profile || profile->constructBitmapArray() <= 0)
-      return false;
+      return failWake(std::string("a GuiTreeViewCtrl draws its branches from its profile's bitmap, cut into pieces, and ") +
+                      (profile ? profile->describeBitmapPieces() : "it has no profile"));
    Sim::DeleteGuard guard;
    if (mDestroyOnSleep) {
       destroyTree();

@@ -67,7 +67,8 @@ ConsoleMethod(GuiTreeViewCtrl, addSelection, void, 3, 3, "(selects an item)")
    object->addSelection(Str::toInt(argv[2]));
 }
 
-ConsoleMethod(GuiTreeViewCtrl, addChildSelectionByValue, void, 4, 4, "addChildSelectionByValue(TreeItemId parent, value)")
+ConsoleMethod(GuiTreeViewCtrl, addChildSelectionByValue, void, 4, 4,
+              "addChildSelectionByValue(TreeItemId parent, value)")
 {
    if (GuiTreeViewCtrl::Item* child = childByValue(object, argv[2], argv[3]))
       object->addSelection(child->id);
@@ -175,12 +176,12 @@ ConsoleMethod(GuiTreeViewCtrl, buildVisibleTree, void, 2, 3, "Build the visible 
    object->buildVisibleTree(argc > 2 && Str::toBool(argv[2]));
 }
 
-ConsoleMethod(GuiTreeViewCtrl, getItemCount, S32, 2, 2, "")
+ConsoleMethod(GuiTreeViewCtrl, getItemCount, S32, 2, 2, "() The number of items in the tree.")
 {
    return object->getItemCount();
 }
 
-ConsoleMethod(GuiTreeViewCtrl, getSelectedItem, S32, 2, 2, "")
+ConsoleMethod(GuiTreeViewCtrl, getSelectedItem, S32, 2, 2, "() The id of the item selected last; 0 when none.")
 {
    return object->getSelectedItem();
 }
@@ -201,7 +202,7 @@ ConsoleMethod(GuiTreeViewCtrl, moveItemDown, void, 3, 3, "(TreeItemId item)")
    object->moveItemDown(Str::toInt(argv[2]));
 }
 
-ConsoleMethod(GuiTreeViewCtrl, getSelectedItemsCount, S32, 2, 2, "")
+ConsoleMethod(GuiTreeViewCtrl, getSelectedItemsCount, S32, 2, 2, "() The number of selected items.")
 {
    return S32(object->selectedItems().size());
 }
@@ -217,7 +218,8 @@ ConsoleMethod(GuiTreeViewCtrl, getTextToRoot, const char*, 3, 4,
    return returnCopy(object->getTextToRoot(Str::toInt(argv[2]), argv[3]));
 }
 
-ConsoleMethod(GuiTreeViewCtrl, getSelectedItemList, const char*, 2, 2, "returns a space seperated list of mulitple item ids")
+ConsoleMethod(GuiTreeViewCtrl, getSelectedItemList, const char*, 2, 2,
+              "returns a space seperated list of mulitple item ids")
 {
    std::string list;
    char id[16];

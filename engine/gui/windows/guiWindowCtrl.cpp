@@ -82,7 +82,9 @@ bool GuiWindowCtrl::onWake()
       // The frame cannot be drawn: the wake fails and the control goes.
       mPieces.clear();
       mWindowTexture = TextureHandle();
-      return false;
+      return failWake("a GuiWindowCtrl draws its frame and buttons from its profile's bitmap, cut into " +
+                      std::to_string(RequiredPieces) + " pieces or more, and " +
+                      (profile ? profile->describeBitmapPieces() : "it has no profile"));
    }
    mTitleBarHeight = mPieces[CloseButton].extent.y + 4;
    mRightGripWidth = mTitleBarHeight / 2;

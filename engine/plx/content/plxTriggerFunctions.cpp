@@ -16,9 +16,12 @@ const plxMethod kMethods[] = {
           "%trigger.setStayCallback(true);", 0, 1),
    M::row("setLeaveCallback", [](O* o, const plxArgs& a) { o->setLeaveCallback(a.getBool(0, true)); },
           "%trigger.setLeaveCallback(true);", 0, 1),
-   M::row("getEnterCallback", [](O* o, const plxArgs&) { return o->getEnterCallback(); }, "", 0, 0),
-   M::row("getStayCallback", [](O* o, const plxArgs&) { return o->getStayCallback(); }, "", 0, 0),
-   M::row("getLeaveCallback", [](O* o, const plxArgs&) { return o->getLeaveCallback(); }, "", 0, 0),
+   M::row("getEnterCallback", [](O* o, const plxArgs&) { return o->getEnterCallback(); },
+          "() Whether onEnter is raised.", 0, 0),
+   M::row("getStayCallback", [](O* o, const plxArgs&) { return o->getStayCallback(); },
+          "() Whether onStay is raised.", 0, 0),
+   M::row("getLeaveCallback", [](O* o, const plxArgs&) { return o->getLeaveCallback(); },
+          "() Whether onLeave is raised.", 0, 0),
 };
 }
 

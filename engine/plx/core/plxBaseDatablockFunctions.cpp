@@ -37,7 +37,10 @@ ConsoleFunction(getPLXDatablockSet, S32, 1, 1, "Retrieves the datablock-set for 
    return set.isProperlyAdded() ? S32(set.getId()) : 0;
 }
 
-ConsoleFunction(setDefaultSceneObjectDatablock, void, 2, 2, "")
+ConsoleFunction(setDefaultSceneObjectDatablock, void, 2, 2,
+                "(datablock) Makes a plxSceneObjectDatablock the defaults of scene objects: a config datablock's value "
+                "equal to the default's is not copied to the object, and an object without a config does not write such "
+                "values when saved.")
 {
    if (plxSceneObjectDatablock* datablock = dynamic_cast<plxSceneObjectDatablock*>(Sim::findObject(argv[1])))
       plxSceneObjectDatablock::setDefaultDatablock(datablock);

@@ -49,7 +49,7 @@ ConsoleFunction(setScreenMode, bool, 5, 5, "( int width, int height, int bpp, bo
                                Str::toBool(argv[4]));
 }
 
-ConsoleFunction(toggleFullScreen, bool, 1, 1, "")
+ConsoleFunction(toggleFullScreen, bool, 1, 1, "() Switches between the window and full screen.")
 {
    return Video::toggleFullScreen();
 }
@@ -96,12 +96,14 @@ ConsoleFunction(getDesktopResolution, const char*, 1, 1, "Get the width, height,
    return returnResolution(Video::getDesktopResolution());
 }
 
-ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "")
+ConsoleFunction(getDisplayDeviceList, const char*, 1, 1,
+                "() The names of the display devices that can be used, tab-separated.")
 {
    return returnCopy(Video::getDeviceList());
 }
 
-ConsoleFunction(getResolutionList, const char*, 2, 2, "")
+ConsoleFunction(getResolutionList, const char*, 2, 2,
+                "(device) The modes a display device offers, tab-separated \"width height bits\".")
 {
    DisplayDevice* device = Video::findDevice(argv[1]);
    if (!device) {
@@ -111,7 +113,9 @@ ConsoleFunction(getResolutionList, const char*, 2, 2, "")
    return returnCopy(device->getResolutionList());
 }
 
-ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "")
+ConsoleFunction(getVideoDriverInfo, const char*, 1, 1,
+                "() The open display device's vendor, renderer, version and extensions, tab-separated; \"\" before a "
+                "device is open.")
 {
    return returnCopy(Video::getDriverInfo());
 }

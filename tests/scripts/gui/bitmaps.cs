@@ -45,7 +45,9 @@ function bitmapsTest()
    };
    %out = captureOutput("Canvas.setContent(Screen);");
    checkEq("eight pieces make a frame", Frame.isAwake(), 1);
-   check("a frame without pieces fails to wake", strstr(%out, "GuiControl::awaken: failed onWake for obj: Broken") >= 0);
+   check("a frame without pieces fails to wake, and says why", strstr(%out, "GuiControl::awaken: failed onWake for " @
+      "obj: Broken - a GuiBitmapBorderCtrl draws its border from its profile's bitmap, cut into 8 pieces or more, " @
+      "and profile NoSkinProfile's bitmap \"" @ checkPath("none.png") @ "\" did not load\n") >= 0);
    checkEq("and is deleted once the wake is over", isObject(Broken), 0);
    checkEq("its siblings stay", Screen.getCount(), 2);
    checkEq("a background holds its children", Picture.isAwake() SPC Picture.getParent(), "1" SPC Backdrop.getId());

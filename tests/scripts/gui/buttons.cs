@@ -68,13 +68,14 @@ function buttonsTest()
    Ok.setActive(false);
    Ok.performClick();
    checkEq("an inactive button does not click", $clicked, 1);
-   // A script error in a command names the control and its field, by name or id.
+   // A script error in a command names the control and its field, by name or
+   // by class and id.
    checkEq("a command's error names the button and the field", captureOutput("Broken.performClick();"),
            "broken\nBroken.command (2): Unable to find function noSuchCommand\n");
    %nameless = new GuiButtonCtrl() { command = "noSuchCommand();"; };
    Screen.add(%nameless);
-   checkEq("a button without a name by its id", captureOutput(%nameless @ ".performClick();"),
-           %nameless @ ".command (1): Unable to find function noSuchCommand\n");
+   checkEq("a button without a name by its class and id", captureOutput(%nameless @ ".performClick();"),
+           "GuiButtonCtrl " @ %nameless @ ".command (1): Unable to find function noSuchCommand\n");
 
    // Captions.
    checkEq("a caption from the language table at wake", Halt.getText(), "Stop");

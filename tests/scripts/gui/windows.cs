@@ -91,8 +91,30 @@ function scriptSideTest()
    Loose.delete();
 }
 
+// A window whose profile has no bitmap cannot draw its frame: it goes, and
+// the line naming it says why.
+function skinlessWindowTest()
+{
+   new GuiControlProfile(PlainWindowProfile) { fillColor = "0 0 255"; };
+   new GuiControl(SkinlessScreen) {
+      new GuiWindowCtrl(OptWin) { profile = PlainWindowProfile; };
+      new GuiWindowCtrl() { profile = PlainWindowProfile; };
+   };
+   %nameless = SkinlessScreen.getObject(1).getId();
+   %out = captureOutput("Canvas.setContent(SkinlessScreen);");
+   %why = " - a GuiWindowCtrl draws its frame and buttons from its profile's bitmap, cut into 23 pieces or more, " @
+          "and profile PlainWindowProfile has no bitmap\n";
+   check("a window without a bitmap says why it failed to wake",
+      strstr(%out, "GuiControl::awaken: failed onWake for obj: OptWin" @ %why) >= 0);
+   check("one without a name is named by its class and id",
+      strstr(%out, "GuiControl::awaken: failed onWake for obj: GuiWindowCtrl " @ %nameless @ %why) >= 0);
+   checkEq("both are gone", SkinlessScreen.getCount(), 0);
+   SkinlessScreen.delete();
+}
+
 function windowsTest()
 {
+   skinlessWindowTest();
    %skin = checkPath("windowSkin.png");
    paintWindowSkin(%skin);
    new GuiControlProfile(WindowSkin) { bitmap = %skin; modal = true; fillColor = "0 0 255"; textOffset = "2 2"; };

@@ -23,22 +23,26 @@ Point2F readPair(const char* text)
 }
 }
 
-ConsoleMethod(LevelBuilderCameraTool, getCameraPosition, const char*, 2, 2, "")
+ConsoleMethod(LevelBuilderCameraTool, getCameraPosition, const char*, 2, 2,
+              "() The centre of the camera area being edited, \"x y\" in world units.")
 {
    return pairText(object->getCameraPosition());
 }
 
-ConsoleMethod(LevelBuilderCameraTool, getCameraSize, const char*, 2, 2, "")
+ConsoleMethod(LevelBuilderCameraTool, getCameraSize, const char*, 2, 2,
+              "() The size of the camera area being edited, \"width height\" in world units.")
 {
    return pairText(object->getCameraSize());
 }
 
-ConsoleMethod(LevelBuilderCameraTool, setCameraPosition, void, 3, 3, "")
+ConsoleMethod(LevelBuilderCameraTool, setCameraPosition, void, 3, 3,
+              "(\"x y\") Sets the centre of the camera area being edited.")
 {
    object->setCameraPosition(readPair(argv[2]));
 }
 
-ConsoleMethod(LevelBuilderCameraTool, setCameraSize, void, 3, 3, "")
+ConsoleMethod(LevelBuilderCameraTool, setCameraSize, void, 3, 3,
+              "(\"width height\") Sets the size of the camera area being edited.")
 {
    object->setCameraSize(readPair(argv[2]));
 }

@@ -56,12 +56,14 @@ ConsoleMethod(LevelBuilderCreateTool, startCreate, void, 4, 4, "sceneWindow, pos
    object->onMouseDown(window, status);
 }
 
-ConsoleMethod(LevelBuilderCreateTool, setAcquireCreatedObjects, void, 3, 3, "")
+ConsoleMethod(LevelBuilderCreateTool, setAcquireCreatedObjects, void, 3, 3,
+              "(on) Whether an object the tool creates becomes the selection in place of what was selected.")
 {
    object->setAcquireCreatedObjects(Str::toBool(argv[2]));
 }
 
-ConsoleMethod(LevelBuilderCreateTool, getAcquireCreatedObjects, bool, 2, 2, "")
+ConsoleMethod(LevelBuilderCreateTool, getAcquireCreatedObjects, bool, 2, 2,
+              "() Whether created objects become the selection.")
 {
    return object->getAcquireCreatedObjects();
 }
@@ -114,7 +116,8 @@ ConsoleMethod(LevelBuilderScrollerTool, setImageMap, void, 3, 3, "Sets the image
    object->setImageMap(argv[2]);
 }
 
-ConsoleMethod(LevelBuilderStaticSpriteTool, setImageMap, void, 3, 4, "Sets the image map for the created static sprites.")
+ConsoleMethod(LevelBuilderStaticSpriteTool, setImageMap, void, 3, 4,
+              "Sets the image map for the created static sprites.")
 {
    object->setImageMap(argv[2], argc > 3 ? Str::toInt(argv[3]) : 0);
 }

@@ -28,7 +28,8 @@ ConsoleMethod(LevelBuilderPolyTool, finishEdit, void, 2, 2, "Applies changes and
    object->finishEdit();
 }
 
-ConsoleMethod(LevelBuilderPolyTool, checkConvexPoly, bool, 3, 3, "")
+ConsoleMethod(LevelBuilderPolyTool, checkConvexPoly, bool, 3, 3,
+              "(points) Whether the polygon of the \"x y\" pairs in the text is convex.")
 {
    Vector<F32> numbers;
    const char* cursor = argv[2];
@@ -76,7 +77,8 @@ ConsoleMethod(LevelBuilderPolyTool, setPolyPrimitive, void, 3, 3, "setPolyPrimit
    object->setPolyPrimitive(Str::toInt(argv[2]));
 }
 
-ConsoleMethod(LevelBuilderPolyTool, getLocalMousePosition, const char*, 2, 2, "")
+ConsoleMethod(LevelBuilderPolyTool, getLocalMousePosition, const char*, 2, 2,
+              "() Where the mouse is over the edited object, \"x y\" in its own units (-1 to 1 across); 0 0 outside it.")
 {
    const plxVector& p = object->getLocalMousePosition();
    return Con::formatReturnBuffer(64, "%f %f", F64(p.x), F64(p.y));
