@@ -1,6 +1,7 @@
 """Runs the real executable on a small game made in a fresh folder, as a
 player would start it: the drivers of tests/script/*.py share this."""
 import os
+import random
 import subprocess
 import tempfile
 import time
@@ -86,16 +87,31 @@ def run(quessa, folder, timeout=PATIENCE):
 
 
 def start_x_server(screen="640x480x24"):
-    """An X server of our own (Xvfb), and its display name."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", screen],
-                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
+    """An X server of our own (Xvfb), and its display name.
+
+    The number is drawn at random from a wide range rather than the first
+    free one: a server that is still going away may have given up its lock
+    but not its socket, and a new server on its number would hand a game
+    connections that the old one closes."""
+    chooser = random.Random()
+    for _ in range(50):
+        number = chooser.randrange(100, 30000)
+        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+            continue
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
+                                   screen], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        # The server writes its number once it takes connections, and
+        # nothing when it cannot have the number.
+        ready = b""
+        while not ready.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            ready += chunk
+        os.close(read)
+        if ready.strip():
+            return server, ":" + ready.decode().strip()
+        server.wait()
+    raise RuntimeError("no X server could be started on a free display")

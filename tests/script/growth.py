@@ -116,11 +116,10 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     times (by default twice `factor`) the CPU time it costs at that size.
 
     The size starts at `size` and grows by doubling, up to `largest` over
-    `factor`, until its work takes `enough` CPU seconds, and at least half
-    what a start-up takes; past that, the game is asked to repeat its work
-    ($Game::argv4, 1 at first) more often, on both sides alike. A run that
-    does not end with status 0, or takes longer than `timeout`, fails the
-    check with its output."""
+    `factor`, until its work takes `enough` CPU seconds; past that, the game
+    is asked to repeat its work ($Game::argv4, 1 at first) more often, on
+    both sides alike. A run that does not end with status 0, or takes longer
+    than `timeout`, fails the check with its output."""
     if limit is None:
         limit = 2 * factor
     reps = 1
@@ -138,10 +137,6 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
 
     try:
         base = measure(0).cpu
-        # A start-up's own CPU time wanders by some hundredths of itself on a
-        # busy machine (a sanitized build starts up ten times slower): the
-        # work measured must stand well above that.
-        enough = max(enough, min(0.5 * base, 2.0))
         for attempt in range(20):
             small = measure(size)
             base = min(base, measure(0).cpu)

@@ -102,8 +102,9 @@ function listBox()
    %list.deleteItem(0);
    %empty = %list.extent;
    // Refilled three times over, so that the work stands well clear of how
-   // much a start costs on a busy machine.
-   for (%round = 0; %round < 3; %round++) {
+   // much a start costs on a busy machine, and as many times more as the
+   // check asks when that is not enough.
+   for (%round = 0; %round < 3 * $Game::argv4; %round++) {
       $selects = 0;
       // A hundred texts over and over: every text is interned, and a
       // million different ones would measure the interned-string table.
