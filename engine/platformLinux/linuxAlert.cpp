@@ -147,7 +147,16 @@ Choice ask(const char* title, const char* message, Uint32 flags, const char* pos
    if (LinuxSdl::isLoaded() && SDL_WasInit(SDL_INIT_VIDEO))
       SDL_ShowCursor(SDL_ENABLE);
    int chosen = Negative;
-   if (showBox(box, chosen) != 0) {
+   int shown = showBox(box, chosen);
+   if (shown != 0 && !LinuxStopRequest::stopSignal()) {
+      // The box is drawn by a process of its own, which a display busy with
+      // other programs' clients now and then turns away: it is asked once
+      // more before the game goes on without its answer.
+      Platform::sleep(200);
+      if (!LinuxStopRequest::stopSignal())
+         shown = showBox(box, chosen);
+   }
+   if (shown != 0) {
       if (!LinuxStopRequest::stopSignal()) {
          if (!echo)
             printAlert(title, message);
