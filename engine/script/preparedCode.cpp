@@ -597,6 +597,32 @@ void PreparedCode::findElementNames(const CodeBlock& block)
    }
 }
 
+template <typename StoreAt>
+U32 PreparedCode::partsJoinedUntil(U32 from, U32 region, StoreAt storeAt) const
+{
+   S32 depth = 0;
+   for (U32 j = from; staysInRun(j, region); j++) {
+      const U32 op = mInstructions[j].opcode;
+      if (depth == 0) {
+         const U32 store = storeAt(j);
+         if (store != NoOp)
+            return store == StopScan ? NoOp : store;
+         if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
+            return NoOp;
+         depth = 1;
+         continue;
+      }
+      if (op == RewindString && depth == 1) {
+         depth = 0;
+         continue;
+      }
+      depth += textDepthChange(op);
+      if (!onlyReads(op) || depth == 0)
+         return NoOp;
+   }
+   return NoOp;
+}
+
 void PreparedCode::findAppends(const CodeBlock& block)
 {
    const U32 count = U32(mInstructions.size());
@@ -609,38 +635,19 @@ void PreparedCode::findAppends(const CodeBlock& block)
       const CodeWord name = word(k);
       if (!name)
          continue;
-      // The whole assignment is one statement of one function. At depth 0
-      // the value is the text so far: each part appended to it starts there
-      // and comes back with the RewindString that joins it on.
-      S32 depth = 0;
-      U32 j = k + 1;
-      bool found = false;
-      while (++j + 2 < count) {
-         const Instruction& in = mInstructions[j];
-         if (in.statementStart || in.breakpoint || mLandings[j] || in.region != load.region)
-            break;
-         const U32 op = in.opcode;
-         if (depth == 0) {
-            if (op == SelectOrCreateVariable && word(j) == name && mInstructions[j + 1].opcode == StoreVariableString &&
-                mInstructions[j + 2].opcode == StringToNone && !mInstructions[j + 1].statementStart &&
-                !mInstructions[j + 2].statementStart && !mLandings[j + 1] && !mLandings[j + 2]) {
-               found = j > k + 2;
-               break;
-            }
-            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
-               break;
-            depth = 1;
-            continue;
-         }
-         if (op == RewindString && depth == 1) {
-            depth = 0;
-            continue;
-         }
-         depth += textDepthChange(op);
-         if (!onlyReads(op) || depth == 0)
-            break;
-      }
-      if (!found || !textDeadFrom(block, j + 3))
+      // The whole assignment is one statement of one function: the parts
+      // appended, then the store to the same variable.
+      const U32 j = partsJoinedUntil(k + 2, load.region, [&](U32 at) -> U32 {
+         if (at + 2 >= count)
+            return StopScan;
+         if (!(mInstructions[at].opcode == SelectOrCreateVariable && word(at) == name &&
+               mInstructions[at + 1].opcode == StoreVariableString && mInstructions[at + 2].opcode == StringToNone &&
+               !mInstructions[at + 1].statementStart && !mInstructions[at + 2].statementStart && !mLandings[at + 1] &&
+               !mLandings[at + 2]))
+            return NoOp;
+         return at > k + 2 ? at : StopScan;
+      });
+      if (j == NoOp || !textDeadFrom(block, j + 3))
          continue;
       mRoles[k] = BeginsAppend;
       mRoles[j] = EndsAppend;
@@ -673,39 +680,19 @@ void PreparedCode::findFieldAppends(const CodeBlock& block)
       const InternedString variable = reinterpret_cast<InternedString>(name);
       if (!variable || (variable[0] != '$' && slotOf(region, variable) == NoSlot))
          continue;
-      // As for a variable's append: each part joined on starts at depth 0
-      // and comes back with its RewindString; the store then pushes the
-      // whole, selects the same field of the same variable's object and
-      // writes it.
-      S32 depth = 0;
-      U32 j = k + 4;
-      bool found = false;
-      while (++j < count) {
-         if (!inside(j, region))
-            break;
-         const U32 op = mInstructions[j].opcode;
-         if (depth == 0) {
-            if (op == AdvanceString && selectsField(j + 1, region) && word(j + 1) == name && word(j + 4) == field &&
-                inside(j + 5, region) && inside(j + 6, region) && inside(j + 7, region) &&
-                mInstructions[j + 5].opcode == TerminateRewindString &&
-                mInstructions[j + 6].opcode == StoreFieldString && mInstructions[j + 7].opcode == StringToNone) {
-               found = j > k + 5;
-               break;
-            }
-            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
-               break;
-            depth = 1;
-            continue;
-         }
-         if (op == RewindString && depth == 1) {
-            depth = 0;
-            continue;
-         }
-         depth += textDepthChange(op);
-         if (!onlyReads(op) || depth == 0)
-            break;
-      }
-      if (!found || !textDeadFrom(block, j + 8))
+      // As for a variable's append, the parts joined on; the store then
+      // pushes the whole, selects the same field of the same variable's
+      // object and writes it.
+      const U32 j = partsJoinedUntil(k + 5, region, [&](U32 at) -> U32 {
+         const U32 op = mInstructions[at].opcode;
+         if (!(op == AdvanceString && selectsField(at + 1, region) && word(at + 1) == name && word(at + 4) == field &&
+               inside(at + 5, region) && inside(at + 6, region) && inside(at + 7, region) &&
+               mInstructions[at + 5].opcode == TerminateRewindString &&
+               mInstructions[at + 6].opcode == StoreFieldString && mInstructions[at + 7].opcode == StringToNone))
+            return NoOp;
+         return at > k + 5 ? at : StopScan;
+      });
+      if (j == NoOp || !textDeadFrom(block, j + 8))
          continue;
       mRoles[k] = BeginsFieldAppend;
       mRoles[j] = EndsFieldAppend;
@@ -786,31 +773,12 @@ void PreparedCode::findElementAppends(const CodeBlock& block)
           opcode(read + 2) != LoadVariableString)
          continue;
       const U32 length = read - (k + 2);
-      // As for a variable's append: each part joined on starts at depth 0
-      // and comes back with its RewindString. An AdvanceString there that
-      // joins the same name again begins the store, unless what follows it
-      // reads the element (a part).
-      S32 depth = 0;
-      U32 j = read + 2;
-      U32 write = NoOp;
-      while (staysInRun(++j, region)) {
-         const U32 op = opcode(j);
-         if (depth == 0) {
-            if (j > read + 3 && (write = storeAt(j, region, base, k + 2, length)) != NoOp)
-               break;
-            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
-               break;
-            depth = 1;
-            continue;
-         }
-         if (op == RewindString && depth == 1) {
-            depth = 0;
-            continue;
-         }
-         depth += textDepthChange(op);
-         if (!onlyReads(op) || depth == 0)
-            break;
-      }
+      // As for a variable's append, the parts joined on. An AdvanceString
+      // there that joins the same name again begins the store, unless what
+      // follows it reads the element (a part).
+      const U32 write = partsJoinedUntil(read + 3, region, [&](U32 at) -> U32 {
+         return at > read + 3 ? storeAt(at, region, base, k + 2, length) : NoOp;
+      });
       if (write == NoOp || mRoles[write] != NoRole || !textDeadFrom(block, write + 5))
          continue;
       mRoles[read] = BeginsElementAppend;
@@ -866,28 +834,17 @@ void PreparedCode::findFieldElementAppends(const CodeBlock& block)
       const InternedString variable = reinterpret_cast<InternedString>(name);
       if (!variable || (variable[0] != '$' && slotOf(region, variable) == NoSlot))
          continue;
-      // The parts joined on, as for a field's append, up to the store.
-      S32 depth = 0;
-      U32 j = k + 7;
-      U32 store = NoOp;
-      while (staysInRun(++j, region)) {
-         const U32 op = opcode(j);
-         if (depth == 0) {
-            if (op == AdvanceString && j > k + 8 && (store = storeAt(j, region, name, field)) != NoOp)
-               break;
-            if (op != AdvanceString && op != AdvanceStringWithChar && op != AdvanceStringWithUnderscore)
-               break;
-            depth = 1;
-            continue;
-         }
-         if (op == RewindString && depth == 1) {
-            depth = 0;
-            continue;
-         }
-         depth += textDepthChange(op);
-         if (!onlyReads(op) || depth == 0)
-            break;
-      }
+      // The parts joined on, as for a field's append, up to the store; j is
+      // the AdvanceString that begins it.
+      U32 j = NoOp;
+      const U32 store = partsJoinedUntil(k + 8, region, [&](U32 at) -> U32 {
+         if (opcode(at) != AdvanceString || at <= k + 8)
+            return NoOp;
+         const U32 found = storeAt(at, region, name, field);
+         if (found != NoOp)
+            j = at;
+         return found;
+      });
       if (store == NoOp || mRoles[store] != NoRole)
          continue;
       // The index read first ends at k and must be the same words. Its words

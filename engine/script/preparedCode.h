@@ -388,6 +388,16 @@ private:
    /// where it is.
    void findElementAppends(const CodeBlock& block);
    void findFieldElementAppends(const CodeBlock& block);
+   /// The parts an append joins on to the text so far, from instruction
+   /// `from` on in one run of region: each starts at depth 0 with an
+   /// AdvanceString, only reads, and comes back with the RewindString that
+   /// joins it. At each instruction at depth 0, storeAt(j) answers where the
+   /// append's store ends when one begins at j, NoOp when none does, or
+   /// StopScan when one does but may not stand there; the scan answers the
+   /// first store, or NoOp.
+   static constexpr U32 StopScan = NoOp - 1;
+   template <typename StoreAt>
+   U32 partsJoinedUntil(U32 from, U32 region, StoreAt storeAt) const;
    /// Whether the `count` instructions from a and from b are the same words.
    bool sameWords(const CodeBlock& block, U32 a, U32 b, U32 count) const;
    /// Whether instruction i may stand inside a run of region: no statement
