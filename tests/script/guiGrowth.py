@@ -233,8 +233,8 @@ def main():
         # Sizes stay below a million: setCurSelRange's default end is
         # 999999, and counts past it read back in exponent form.
         # Only the list box repeats its work when asked: the others' largest
-        # sizes cost a fifth of a second or more, which is measure enough.
-        check = growth.check(quessa, game, case, size, env=env, largest=600000, enough=0.15, timeout=300, rounds=4)
+        # sizes cost a sixth of a second or more, well clear of a tenth.
+        check = growth.check(quessa, game, case, size, env=env, largest=600000, enough=0.1, timeout=300, rounds=4)
         print(check.line)
         if not check.ok:
             failures += 1
