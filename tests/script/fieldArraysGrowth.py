@@ -48,7 +48,7 @@ quit();
 
 # An index past 999,999 is written as a number with six digits ("1e+06"),
 # so two of them would share a field: the sizes stay below.
-CASES = [(step, 2000, {"enough": 0.15, "largest": 1000000}) for step in ("set", "read", "walk", "save", "load")]
+CASES = [(step, 2000, {"enough": 0.2, "largest": 1000000}) for step in ("set", "read", "walk", "save", "load")]
 
 if __name__ == "__main__":
     sys.exit(growth.check_all(sys.argv[1], {"main.cs": GAME}, CASES))

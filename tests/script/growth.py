@@ -159,22 +159,34 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
                 size *= 2
                 times //= 2
             reps *= times
-        least = {0: base, size: small.cpu, size * factor: None}
-        last = None
-        # Three times what the large size may cost: a run past that has
-        # failed whatever the other rounds give.
-        cut = base + 3 * limit * (small.cpu - base) + 1
-        for _ in range(rounds):
-            for at in (0, size, size * factor):
-                result = measure(at, cut if at == size * factor else None)
-                if result.over_cpu:
-                    return Check(False, "FAIL: %s: %d%s cost %.0f ms of CPU, %d more than %.0f ms (cut off there)" % (
-                        case, size, repeated(reps), (least[size] - least[0]) * 1000, size * factor,
-                        (cut - least[0]) * 1000), "")
-                if least[at] is None or result.cpu < least[at]:
-                    least[at] = result.cpu
-                if at == size * factor:
-                    last = result
+        for escalation in range(3):
+            least = {0: base, size: small.cpu, size * factor: None}
+            last = None
+            # Three times what the large size may cost: a run past that has
+            # failed whatever the other rounds give.
+            cut = base + 3 * limit * (small.cpu - base) + 1
+            for _ in range(rounds):
+                for at in (0, size, size * factor):
+                    result = measure(at, cut if at == size * factor else None)
+                    if result.over_cpu:
+                        return Check(False, "FAIL: %s: %d%s cost %.0f ms of CPU, %d more than %.0f ms (cut off there)" % (
+                            case, size, repeated(reps), (least[size] - least[0]) * 1000, size * factor,
+                            (cut - least[0]) * 1000), "")
+                    if least[at] is None or result.cpu < least[at]:
+                        least[at] = result.cpu
+                    if at == size * factor:
+                        last = result
+            # A busy machine can make the first looks at a size cost more
+            # than it does: work the rounds find far smaller than wanted is
+            # doubled, and measured again.
+            if least[size] - least[0] >= 0.5 * enough or escalation == 2:
+                break
+            if largest is None or 2 * size * factor <= largest:
+                size *= 2
+            else:
+                reps *= 2
+            small = measure(size)
+            base = min(least[0], measure(0).cpu)
     except Failed as failure:
         return Check(False, "FAIL: %s" % failure, "")
     once = max(least[size] - least[0], 0.001)
