@@ -92,15 +92,18 @@ def start_x_server(screen="640x480x24"):
     The number is drawn at random from a wide range rather than the first
     free one: a server that is still going away may have given up its lock
     but not its socket, and a new server on its number would hand a game
-    connections that the old one closes."""
+    connections that the old one closes. The server keeps running as it is
+    when its last client goes (-noreset): a test that looks at the display
+    between a game's connections would otherwise have it reset under the
+    game's next one, which it then turns away."""
     chooser = random.Random()
     for _ in range(50):
         number = chooser.randrange(100, 30000)
         if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
             continue
         read, write = os.pipe()
-        server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                                   screen], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-nolisten", "tcp", "-noreset",
+                                   "-screen", "0", screen], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         # The server writes its number once it takes connections, and
         # nothing when it cannot have the number.
