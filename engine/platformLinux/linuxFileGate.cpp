@@ -541,6 +541,26 @@ bool lookAtLast(Walk& walk, Walk::Step step, int attempt, struct stat& st, bool&
    exists = ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
    return exists || errno == ENOENT;
 }
+
+/// Whether an open may go on at what the look found, once no link stands
+/// there: false with errno set when the folder has left the game or a
+/// folder or a special file stands at the name (the latter said).
+bool mayOpenAt(const Walk& walk, const struct stat& st, bool exists, const char* path)
+{
+   if (!walk.folderInside()) {
+      errno = kOutside;
+      return false;
+   }
+   if (exists && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+   }
+   if (exists && !S_ISREG(st.st_mode)) {
+      LinuxFileGate::refuseSpecial(path, st.st_mode);
+      return false;
+   }
+   return true;
+}
 }
 
 int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
@@ -573,16 +593,8 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
          step = walk.followLast();
          continue;
       }
-      if (!walk.folderInside()) {
-         errno = kOutside;
+      if (!mayOpenAt(walk, st, exists, path))
          return -1;
-      }
-      if (exists && S_ISDIR(st.st_mode)) {
-         errno = EISDIR;
-         return -1;
-      }
-      if (exists && !S_ISREG(st.st_mode))
-         return refuseSpecial(path, st.st_mode);
       if (exists ? (flags & O_CREAT) && (flags & O_EXCL) : !(flags & O_CREAT)) {
          errno = exists ? EEXIST : ENOENT;
          return -1;
@@ -773,16 +785,8 @@ int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mo
          step = walk.followLast();
          continue;
       }
-      if (!walk.folderInside()) {
-         errno = kOutside;
+      if (!mayOpenAt(walk, st, exists, path))
          return -1;
-      }
-      if (exists && S_ISDIR(st.st_mode)) {
-         errno = EISDIR;
-         return -1;
-      }
-      if (exists && !S_ISREG(st.st_mode))
-         return refuseSpecial(path, st.st_mode);
       if (exists)
          mode = st.st_mode & 0777;
       break;

@@ -51,7 +51,7 @@ TEST(GuiXWindowTest, ClicksDragsAndAcceleratorsReachTheControlsOfTheRealWindow)
    if (!xsession::Server::available())
       GTEST_SKIP() << "Xvfb or xdotool is not installed";
    xsession::Server server;
-   ASSERT_TRUE(server.start()) << "Xvfb did not start";
+   ASSERT_TRUE(server.start()) << "Xvfb took no clients within " << xsession::kPatienceSeconds << " s";
    const std::string quessa = engineProcess::path();
    ASSERT_FALSE(quessa.empty()) << "the quessa executable is not built";
    TempDir dir;
@@ -63,7 +63,8 @@ TEST(GuiXWindowTest, ClicksDragsAndAcceleratorsReachTheControlsOfTheRealWindow)
 
    int status = 0;
    const std::string id = xsession::capture(
-      {"timeout", "45", "xdotool", "search", "--sync", "--name", "^Quessa GUI Window$"}, env, 50, &status);
+      {"timeout", xsession::kPatience, "xdotool", "search", "--sync", "--name", "^Quessa GUI Window$"}, env,
+      xsession::kPatienceSeconds + 5, &status);
    bool done = false;
    if (!id.empty()) {
       const std::string window = id.substr(0, id.find('\n'));
@@ -74,7 +75,7 @@ TEST(GuiXWindowTest, ClicksDragsAndAcceleratorsReachTheControlsOfTheRealWindow)
       };
       // Done again until the game ends, in case the window was not ready
       // for the first round.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(xsession::kPatienceSeconds);
       while (!(done = xsession::ended(game, status)) && std::chrono::steady_clock::now() < deadline) {
          xdo({"mousemove", "--window", window, "70", "70"});
          xdo({"click", "1"});

@@ -16,6 +16,14 @@
 
 namespace xsession
 {
+/// How long a test waits for a sign from outside (a server taking clients, a
+/// window showing, a line of a game's output) before it gives up and says
+/// what it waited for. A loaded machine can take tens of seconds to start an
+/// X server; the sign ends the wait, so a generous bound costs nothing.
+constexpr int kPatienceSeconds = 120;
+/// The same bound as text, for `timeout` and xdotool's own waits.
+inline const std::string kPatience = std::to_string(kPatienceSeconds);
+
 inline bool onPath(const std::string& tool)
 {
    const char* path = std::getenv("PATH");
@@ -133,7 +141,7 @@ public:
       // The server writes its display number once it accepts clients.
       std::string number;
       pollfd p = {fds[0], POLLIN, 0};
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
       while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
          if (poll(&p, 1, 100) > 0) {
             char c;

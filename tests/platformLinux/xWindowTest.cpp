@@ -25,7 +25,7 @@ protected:
    {
       if (!xsession::Server::available())
          GTEST_SKIP() << "Xvfb or xdotool is not installed";
-      ASSERT_TRUE(mServer.start()) << "Xvfb did not start";
+      ASSERT_TRUE(mServer.start()) << "Xvfb took no clients within " << xsession::kPatienceSeconds << " s";
       mEnv = {"DISPLAY=" + mServer.display(), "SDL_VIDEODRIVER=x11", "QUESSA_RUNTIME_DIR=" + mDir.path(),
               "QUESSA_HEADLESS_ALERTS=1"};
    }
@@ -38,7 +38,8 @@ protected:
    std::string focusWindow(const std::string& title)
    {
       const std::string id =
-         xsession::capture({"timeout", "45", "xdotool", "search", "--sync", "--name", "^" + title + "$"}, mEnv, 50);
+         xsession::capture({"timeout", xsession::kPatience, "xdotool", "search", "--sync", "--name", "^" + title + "$"}, mEnv,
+                           xsession::kPatienceSeconds + 5);
       if (id.empty())
          return id;
       const std::string window = id.substr(0, id.find('\n'));
@@ -50,7 +51,7 @@ protected:
    int typeUntilEnded(pid_t game, const std::string& key)
    {
       int status = -1;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(xsession::kPatienceSeconds);
       while (!xsession::ended(game, status)) {
          if (std::chrono::steady_clock::now() > deadline)
             return xsession::waitFor(game, 1);
@@ -121,7 +122,7 @@ TEST_F(XWindowTest, TheSystemArrowShowsUntilTheGameSetsACursor)
    ASSERT_GT(game, 0);
    // Bounded waits for a line of the game's output, doing `step` meanwhile.
    auto awaitLine = [&](const std::string& line, const std::vector<std::string>& step) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(xsession::kPatienceSeconds);
       while (mDir.get("out.txt").find(line) == std::string::npos) {
          if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -142,7 +143,7 @@ TEST_F(XWindowTest, TheSystemArrowShowsUntilTheGameSetsACursor)
 
    // Once the game draws its own cursor the system's goes.
    EXPECT_TRUE(awaitLine("cursor set", {"timeout", "5", "xdotool", "key", "c"})) << mDir.get("out.txt");
-   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(xsession::kPatienceSeconds);
    for (int x = 101; pointerVisible(mServer.display()) && std::chrono::steady_clock::now() < deadline; x++) {
       xsession::capture({"timeout", "5", "xdotool", "mousemove", "--window", window, std::to_string(x), "100"}, mEnv,
                         8);
@@ -164,6 +165,6 @@ TEST_F(XWindowTest, AlertsOfTestRunsNeverWaitForAClick)
       _exit(Platform::alertOKCancel("Question", "Go on?") ? 3 : 0);
    }
    ASSERT_GT(child, 0);
-   EXPECT_EQ(xsession::waitFor(child, 10), 0);
+   EXPECT_EQ(xsession::waitFor(child, xsession::kPatienceSeconds), 0);
 }
 }

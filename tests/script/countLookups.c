@@ -45,28 +45,20 @@ FORWARD(fstatat, int, (int d, const char* p, struct stat* s, int f), (d, p, s, f
 FORWARD(fstatat64, int, (int d, const char* p, struct stat64* s, int f), (d, p, s, f), p)
 FORWARD(access, int, (const char* p, int m), (p, m), p)
 
-int open(const char* path, int flags, ...)
-{
-   static int (*real)(const char*, int, ...);
-   if (!real)
-      real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-   count(path);
-   va_list list;
-   va_start(list, flags);
-   const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(list, mode_t) : 0;
-   va_end(list);
-   return real(path, flags, mode);
-}
+/* open's mode is there only when the flags ask for one. */
+#define FORWARD_OPEN(name)                                                    \
+   int name(const char* path, int flags, ...)                                 \
+   {                                                                          \
+      static int (*real)(const char*, int, ...);                              \
+      if (!real)                                                              \
+         real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name);      \
+      count(path);                                                            \
+      va_list list;                                                           \
+      va_start(list, flags);                                                  \
+      const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(list, mode_t) : 0; \
+      va_end(list);                                                           \
+      return real(path, flags, mode);                                         \
+   }
 
-int open64(const char* path, int flags, ...)
-{
-   static int (*real)(const char*, int, ...);
-   if (!real)
-      real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
-   count(path);
-   va_list list;
-   va_start(list, flags);
-   const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(list, mode_t) : 0;
-   va_end(list);
-   return real(path, flags, mode);
-}
+FORWARD_OPEN(open)
+FORWARD_OPEN(open64)
