@@ -229,7 +229,7 @@ void segment(S32 x1, S32 y1, S32 x2, S32 y2)
       std::swap(x1, x2);
       std::swap(y1, y2);
    }
-   const F32 dx = F32(x2 - x1), dy = F32(y2 - y1);
+   const F32 dx = F32(S64(x2) - x1), dy = F32(S64(y2) - y1);
    const F32 major = std::max(std::fabs(dx), std::fabs(dy));
    // One step along the line's longer axis (any direction for a point).
    const F32 ux = major > 0.0f ? dx / major : 1.0f, uy = major > 0.0f ? dy / major : 0.0f;

@@ -102,35 +102,36 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
    sampleAutoPlots();
    const S32 w = mExtent.x;
    const S32 h = mExtent.y;
+   auto vertex = [&](S32 x, S32 y) { glVertex2i(mAddSaturate(offset.x, x), mAddSaturate(offset.y, y)); };
    for (S32 k = 0; k < kMaxPlots; k++) {
       const PlotInfo& plot = mPlots[k];
       const S32 count = S32(plot.graphData.size());
       if (count == 0 || plot.graphMax <= 0.0f)
          continue;
       const F32 scale = F32(h) / (plot.graphMax * 1.05f);
-      auto xOf = [&](S32 i) { return count < w ? S32(F32(w) / F32(count) * F32(i)) : i; };
-      auto yOf = [&](S32 i) { return h - S32(plot.graphData[i] * scale); };
+      auto xOf = [&](S32 i) { return count < w ? mTruncToS32(F32(w) / F32(count) * F32(i)) : i; };
+      auto yOf = [&](S32 i) { return mSubSaturate(h, mTruncToS32(plot.graphData[i] * scale)); };
       glColor4f(plot.graphColor.red, plot.graphColor.green, plot.graphColor.blue, plot.graphColor.alpha);
       switch (plot.graphType) {
       case Point:
          glBegin(GL_POINTS);
          for (S32 i = 0; i < count && xOf(i) < w; i++)
-            glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
+            vertex(xOf(i), yOf(i));
          glEnd();
          break;
       case Polyline:
          glBegin(GL_LINE_STRIP);
          for (S32 i = 0; i < count && xOf(i) < w; i++)
-            glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
+            vertex(xOf(i), yOf(i));
          glEnd();
          break;
       case Filled:
          glBegin(GL_QUADS);
          for (S32 i = 0; i + 1 < count && xOf(i + 1) < w; i++) {
-            glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
-            glVertex2i(offset.x + xOf(i + 1), offset.y + yOf(i + 1));
-            glVertex2i(offset.x + xOf(i + 1), offset.y + h);
-            glVertex2i(offset.x + xOf(i), offset.y + h);
+            vertex(xOf(i), yOf(i));
+            vertex(xOf(i + 1), yOf(i + 1));
+            vertex(xOf(i + 1), h);
+            vertex(xOf(i), h);
          }
          glEnd();
          break;
@@ -138,10 +139,10 @@ void GuiGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
          glBegin(GL_QUADS);
          for (S32 i = 0; i < count && xOf(i) < w; i++) {
             const S32 left = i == 0 ? 0 : xOf(i - 1);
-            glVertex2i(offset.x + left, offset.y + yOf(i));
-            glVertex2i(offset.x + xOf(i), offset.y + yOf(i));
-            glVertex2i(offset.x + xOf(i), offset.y + h);
-            glVertex2i(offset.x + left, offset.y + h);
+            vertex(left, yOf(i));
+            vertex(xOf(i), yOf(i));
+            vertex(xOf(i), h);
+            vertex(left, h);
          }
          glEnd();
          break;

@@ -750,7 +750,8 @@ void GuiEditCtrl::renderSelection(Point2I offset)
 {
    const ColorI guideNear(0, 255, 0, 153);
    const ColorI guideFar(0, 255, 0, 76);
-   const S32 ex = offset.x + mExtent.x, ey = offset.y + mExtent.y;
+   const Point2I end = RectI(offset, mExtent).endPoint();
+   const S32 ex = end.x, ey = end.y;
    const bool single = mSelectedControls.size() == 1;
    const ColorI black(0, 0, 0, 255), white(255, 255, 255, 255);
    const ColorI fill = !isFirstResponder() ? ColorI(128, 128, 128, 255) : single ? black : white;
@@ -758,10 +759,10 @@ void GuiEditCtrl::renderSelection(Point2I offset)
    for (const SimObjectPtr<GuiControl>& control : mSelectedControls) {
       if (!control)
          continue;
-      const Point2I at = control->localToGlobalCoord(Point2I(0, 0));
-      const Point2I& ext = control->getExtent();
-      const S32 x0 = at.x, y0 = at.y, x1 = at.x + ext.x - 1, y1 = at.y + ext.y - 1;
-      const S32 xm = (x0 + x1) >> 1, ym = (y0 + y1) >> 1;
+      const RectI bounds(control->localToGlobalCoord(Point2I(0, 0)), control->getExtent());
+      const Point2I last = bounds.lastPoint();
+      const S32 x0 = bounds.point.x, y0 = bounds.point.y, x1 = last.x, y1 = last.y;
+      const S32 xm = S32((S64(x0) + x1) >> 1), ym = S32((S64(y0) + y1) >> 1);
       if (x0 > 0 && y0 > 0) {
          xglDrawLineXY(0, y0, x0, y0, guideNear);
          xglDrawLineXY(x0, 0, x0, y0, guideNear);
@@ -780,8 +781,8 @@ void GuiEditCtrl::renderSelection(Point2I offset)
          xglDrawLineXY(x1, y0, ex, y0, guideFar);
       const Point2I knobs[] = {{x0, y0}, {x0, ym}, {x0, y1}, {x1, y0}, {x1, ym}, {x1, y1}, {xm, y0}, {xm, y1}};
       for (const Point2I& knob : knobs) {
-         xglDrawRectFill(RectI(knob.x - 2, knob.y - 2, 5, 5), fill);
-         xglDrawRect(RectI(knob.x - 3, knob.y - 3, 7, 7), outline);
+         xglDrawRectFill(RectI(knob - Point2I(2, 2), Point2I(5, 5)), fill);
+         xglDrawRect(RectI(knob - Point2I(3, 3), Point2I(7, 7)), outline);
       }
    }
 }
@@ -792,13 +793,17 @@ void GuiEditCtrl::onRender(Point2I offset, const RectI& updateRect)
    if (mActive) {
       if (GuiControl* addSet = mCurrentAddSet) {
          const Point2I g = addSet->localToGlobalCoord(Point2I(0, 0));
-         const S32 w = addSet->getExtent().x, h = addSet->getExtent().y;
+         const Point2I& e = addSet->getExtent();
          const ColorI outer(0, 0, 128, 140), middle(0, 255, 0, 140), inner(255, 255, 0, 140);
-         xglDrawRect(RectI(g.x - 2, g.y - 2, w + 4, h + 4), outer);
-         xglDrawRect(RectI(g.x - 1, g.y - 1, w + 2, h + 2), outer);
-         xglDrawRect(RectI(g.x, g.y, w, h), middle);
-         xglDrawRect(RectI(g.x + 1, g.y + 1, w - 2, h - 2), inner);
-         xglDrawRect(RectI(g.x + 2, g.y + 2, w - 4, h - 4), inner);
+         // Each frame one pixel further in than the last.
+         auto frame = [&](S32 in, const ColorI& color) {
+            xglDrawRect(RectI(g + Point2I(in, in), e - Point2I(2 * in, 2 * in)), color);
+         };
+         frame(-2, outer);
+         frame(-1, outer);
+         frame(0, middle);
+         frame(1, inner);
+         frame(2, inner);
       }
       renderSelection(offset);
       if (mMouseDownMode == DragSelecting) {

@@ -64,35 +64,36 @@ void GuiBitmapBorderCtrl::onRender(Point2I offset, const RectI& updateRect)
       return;
    const RectI* b = profile->getBitmapArrayRects().address();
    const S32 w = mExtent.x, h = mExtent.y;
+   // Pieces lie at a distance from the corner that the extent sets.
+   auto at = [&](S32 dx, S32 dy) { return offset + Point2I(dx, dy); };
    if (profile->mOpaque) {
-      const RectI interior(offset.x + b[BorderLeft].extent.x, offset.y + b[BorderTop].extent.y,
-                           w - b[BorderLeft].extent.x - b[BorderRight].extent.x,
-                           h - b[BorderTop].extent.y - b[BorderBottom].extent.y);
+      const RectI interior(at(b[BorderLeft].extent.x, b[BorderTop].extent.y),
+                           Point2I(w - b[BorderLeft].extent.x - b[BorderRight].extent.x,
+                                   h - b[BorderTop].extent.y - b[BorderBottom].extent.y));
       if (interior.isValidRect())
          xglDrawRectFill(interior, profile->mFillColor);
    }
    const XglTexture texture = xglTextureOf(mTextureHandle);
    xglResetModulationColor();
    xglDrawBitmapRegion(texture, offset, b[BorderTopLeft]);
-   xglDrawBitmapRegion(texture, Point2I(offset.x + w - b[BorderTopRight].extent.x, offset.y), b[BorderTopRight]);
+   xglDrawBitmapRegion(texture, at(w - b[BorderTopRight].extent.x, 0), b[BorderTopRight]);
    stretchedEdge(texture, b[BorderTop],
-                 RectI(offset.x + b[BorderTopLeft].extent.x, offset.y,
-                       w - b[BorderTopLeft].extent.x - b[BorderTopRight].extent.x, b[BorderTop].extent.y),
+                 RectI(at(b[BorderTopLeft].extent.x, 0),
+                       Point2I(w - b[BorderTopLeft].extent.x - b[BorderTopRight].extent.x, b[BorderTop].extent.y)),
                  true);
    stretchedEdge(texture, b[BorderLeft],
-                 RectI(offset.x, offset.y + b[BorderTopLeft].extent.y, b[BorderLeft].extent.x,
-                       h - b[BorderTopLeft].extent.y - b[BorderBottomLeft].extent.y),
+                 RectI(at(0, b[BorderTopLeft].extent.y),
+                       Point2I(b[BorderLeft].extent.x, h - b[BorderTopLeft].extent.y - b[BorderBottomLeft].extent.y)),
                  false);
    stretchedEdge(texture, b[BorderRight],
-                 RectI(offset.x + w - b[BorderRight].extent.x, offset.y + b[BorderTopRight].extent.y,
-                       b[BorderRight].extent.x, h - b[BorderTopRight].extent.y - b[BorderBottomRight].extent.y),
+                 RectI(at(w - b[BorderRight].extent.x, b[BorderTopRight].extent.y),
+                       Point2I(b[BorderRight].extent.x, h - b[BorderTopRight].extent.y - b[BorderBottomRight].extent.y)),
                  false);
-   xglDrawBitmapRegion(texture, Point2I(offset.x, offset.y + h - b[BorderBottomLeft].extent.y), b[BorderBottomLeft]);
-   xglDrawBitmapRegion(texture,
-                       Point2I(offset.x + w - b[BorderBottomRight].extent.x, offset.y + h - b[BorderBottomRight].extent.y),
+   xglDrawBitmapRegion(texture, at(0, h - b[BorderBottomLeft].extent.y), b[BorderBottomLeft]);
+   xglDrawBitmapRegion(texture, at(w - b[BorderBottomRight].extent.x, h - b[BorderBottomRight].extent.y),
                        b[BorderBottomRight]);
    stretchedEdge(texture, b[BorderBottom],
-                 RectI(offset.x + b[BorderBottomLeft].extent.x, offset.y + h - b[BorderBottom].extent.y,
-                       w - b[BorderBottomLeft].extent.x - b[BorderBottomRight].extent.x, b[BorderBottom].extent.y),
+                 RectI(at(b[BorderBottomLeft].extent.x, h - b[BorderBottom].extent.y),
+                       Point2I(w - b[BorderBottomLeft].extent.x - b[BorderBottomRight].extent.x, b[BorderBottom].extent.y)),
                  true);
 }

@@ -12,10 +12,17 @@ void line(S64 x1, S64 y1, S64 x2, S64 y2, const ColorI& color)
    xglDrawLineXY(mClampToS32(x1), mClampToS32(y1), mClampToS32(x2), mClampToS32(y2), color);
 }
 
-/// A piece drawn unscaled.
-void piece(const XglTexture& texture, const RectI& source, S32 x, S32 y)
+/// A rectangle whose edges were worked out in 64 bits, brought into the
+/// 32-bit range.
+RectI area(S64 x, S64 y, S64 w, S64 h)
 {
-   xglDrawBitmapRegion(texture, Point2I(x, y), source);
+   return RectI(mClampToS32(x), mClampToS32(y), mClampToS32(w), mClampToS32(h));
+}
+
+/// A piece drawn unscaled.
+void piece(const XglTexture& texture, const RectI& source, S64 x, S64 y)
+{
+   xglDrawBitmapRegion(texture, Point2I(mClampToS32(x), mClampToS32(y)), source);
 }
 
 /// A piece stretched over `dest`; the source is narrowed by one pixel at
@@ -45,18 +52,18 @@ void renderEightPieceFrame(const RectI& bounds, GuiControlProfile* profile)
       return;
    const XglTexture texture = xglTextureOf(profile->getTexture());
    xglResetModulationColor();
-   const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
+   const S64 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
    piece(texture, r[0], x, y);
    piece(texture, r[2], x + w - r[2].extent.x, y);
    piece(texture, r[5], x, y + h - r[5].extent.y);
    piece(texture, r[7], x + w - r[7].extent.x, y + h - r[7].extent.y);
-   stretched(texture, r[1], RectI(x + r[0].extent.x, y, w - r[0].extent.x - r[2].extent.x, r[1].extent.y), true, false);
+   stretched(texture, r[1], area(x + r[0].extent.x, y, w - r[0].extent.x - r[2].extent.x, r[1].extent.y), true, false);
    stretched(texture, r[6],
-             RectI(x + r[5].extent.x, y + h - r[6].extent.y, w - r[5].extent.x - r[7].extent.x, r[6].extent.y), true,
+             area(x + r[5].extent.x, y + h - r[6].extent.y, w - r[5].extent.x - r[7].extent.x, r[6].extent.y), true,
              false);
-   stretched(texture, r[3], RectI(x, y + r[0].extent.y, r[3].extent.x, h - r[0].extent.y - r[5].extent.y), false, true);
+   stretched(texture, r[3], area(x, y + r[0].extent.y, r[3].extent.x, h - r[0].extent.y - r[5].extent.y), false, true);
    stretched(texture, r[4],
-             RectI(x + w - r[4].extent.x, y + r[2].extent.y, r[4].extent.x, h - r[2].extent.y - r[7].extent.y), false,
+             area(x + w - r[4].extent.x, y + r[2].extent.y, r[4].extent.x, h - r[2].extent.y - r[7].extent.y), false,
              true);
 }
 }
@@ -121,8 +128,8 @@ void renderProfileFilledBorder(const RectI& bounds, GuiControlProfile* profile)
 
 void renderRaisedFrame(const RectI& bounds, GuiControlProfile* profile)
 {
-   const S32 x = bounds.point.x, y = bounds.point.y;
-   const S32 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y;
+   const S64 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
    xglDrawRectFill(bounds, profile->mFillColor);
    line(x, y, x, b - 1, profile->mBevelColorHL);
    line(x, y, r - 1, y, profile->mBevelColorHL);
@@ -134,8 +141,8 @@ void renderRaisedFrame(const RectI& bounds, GuiControlProfile* profile)
 
 void renderThinRaisedFrame(const RectI& bounds, GuiControlProfile* profile)
 {
-   const S32 x = bounds.point.x, y = bounds.point.y;
-   const S32 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y;
+   const S64 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
    xglDrawRectFill(bounds, profile->mFillColor);
    line(x, y, x, b, profile->mBevelColorHL);
    line(x, y, r, y, profile->mBevelColorHL);
@@ -145,8 +152,8 @@ void renderThinRaisedFrame(const RectI& bounds, GuiControlProfile* profile)
 
 void renderSunkenFrame(const RectI& bounds, GuiControlProfile* profile)
 {
-   const S32 x = bounds.point.x, y = bounds.point.y;
-   const S32 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y;
+   const S64 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
    xglDrawRectFill(bounds, profile->mFillColor);
    line(x, b, r, b, profile->mBevelColorHL);
    line(r, b - 1, r, y, profile->mBevelColorHL);
@@ -158,8 +165,8 @@ void renderSunkenFrame(const RectI& bounds, GuiControlProfile* profile)
 
 void renderBevelFrame(const RectI& bounds, GuiControlProfile* profile)
 {
-   const S32 x = bounds.point.x, y = bounds.point.y;
-   const S32 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y;
+   const S64 r = x + bounds.extent.x - 1, b = y + bounds.extent.y - 1;
    xglDrawRectFill(bounds, profile->mFillColor);
    line(x, b, r, b, profile->mBevelColorHL);
    line(r, y, r, b - 1, profile->mBevelColorHL);
@@ -184,26 +191,26 @@ void renderBitmapArrayFrameAt(const RectI& bounds, S32 firstPiece, GuiControlPro
                &bottomLeft = p[6], &bottom = p[7], &bottomRight = p[8];
    const XglTexture texture = xglTextureOf(profile->getTexture());
    xglResetModulationColor();
-   const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
-   const S32 r = x + w - 1, b = y + h - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
+   const S64 r = x + w - 1, b = y + h - 1;
    piece(texture, topLeft, x, y);
    piece(texture, topRight, r + 1 - topRight.extent.x, y);
    piece(texture, bottomLeft, x, b + 1 - bottomLeft.extent.y);
    piece(texture, bottomRight, r + 1 - bottomRight.extent.x, b + 1 - bottomRight.extent.y);
-   stretched(texture, top, RectI(x + topLeft.extent.x, y, w - topLeft.extent.x - topRight.extent.x, top.extent.y), true,
+   stretched(texture, top, area(x + topLeft.extent.x, y, w - topLeft.extent.x - topRight.extent.x, top.extent.y), true,
              false);
    stretched(texture, bottom,
-             RectI(x + bottomLeft.extent.x, b + 1 - bottom.extent.y, w - bottomLeft.extent.x - bottomRight.extent.x,
+             area(x + bottomLeft.extent.x, b + 1 - bottom.extent.y, w - bottomLeft.extent.x - bottomRight.extent.x,
                    bottom.extent.y),
              true, false);
    stretched(texture, left,
-             RectI(x, y + topLeft.extent.y, left.extent.x, h - topLeft.extent.y - bottomLeft.extent.y), false, true);
+             area(x, y + topLeft.extent.y, left.extent.x, h - topLeft.extent.y - bottomLeft.extent.y), false, true);
    stretched(texture, right,
-             RectI(r + 1 - right.extent.x, y + topRight.extent.y, right.extent.x,
+             area(r + 1 - right.extent.x, y + topRight.extent.y, right.extent.x,
                    h - topRight.extent.y - bottomRight.extent.y),
              false, true);
    stretched(texture, centre,
-             RectI(x + left.extent.x, y + top.extent.y, w - left.extent.x - right.extent.x,
+             area(x + left.extent.x, y + top.extent.y, w - left.extent.x - right.extent.x,
                    h - top.extent.y - bottom.extent.y),
              true, true);
 }
@@ -225,11 +232,11 @@ void renderBitmapArrayBarAt(const RectI& bounds, S32 firstPiece, GuiControlProfi
    const RectI& rightCap = all[U32(firstPiece) + 2];
    const XglTexture texture = xglTextureOf(profile->getTexture());
    xglResetModulationColor();
-   const S32 x = bounds.point.x, y = bounds.point.y;
-   const S32 r = x + bounds.extent.x - 1;
+   const S64 x = bounds.point.x, y = bounds.point.y;
+   const S64 r = x + bounds.extent.x - 1;
    piece(texture, leftCap, x, y);
    piece(texture, rightCap, r + 1 - rightCap.extent.x, y);
    stretched(texture, middle,
-             RectI(x + leftCap.extent.x, y, bounds.extent.x - leftCap.extent.x - rightCap.extent.x, middle.extent.y),
+             area(x + leftCap.extent.x, y, bounds.extent.x - leftCap.extent.x - rightCap.extent.x, middle.extent.y),
              true, false);
 }

@@ -165,16 +165,16 @@ void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       const RectI& leftEnd = pieces[0];
       const RectI& rightEnd = pieces[2];
       RectI middle = pieces[1];
-      xglDrawBitmapRegion(texture, Point2I(offset.x, offset.y + h / 4), leftEnd);
-      xglDrawBitmapRegion(texture, Point2I(offset.x + w - rightEnd.extent.x, offset.y + h / 4), rightEnd);
+      xglDrawBitmapRegion(texture, offset + Point2I(0, h / 4), leftEnd);
+      xglDrawBitmapRegion(texture, offset + Point2I(w - rightEnd.extent.x, h / 4), rightEnd);
       middle.point.x += 1;
       middle.extent.x -= 2;
       xglDrawBitmapRegionStretched(
          texture,
-         RectI(offset.x + leftEnd.extent.x, offset.y + h / 4, w - leftEnd.extent.x - rightEnd.extent.x,
-               pieces[1].extent.y),
+         RectI(offset + Point2I(leftEnd.extent.x, h / 4),
+               Point2I(w - leftEnd.extent.x - rightEnd.extent.x, pieces[1].extent.y)),
          middle);
-      xglDrawBitmapRegion(texture, Point2I(offset.x + mShiftPoint + mThumb.point.x, offset.y),
+      xglDrawBitmapRegion(texture, offset + Point2I(mShiftPoint, 0) + Point2I(mThumb.point.x, 0),
                           pieces[mMouseOver ? 4 : 3]);
    } else {
       // Worked out in 64 bits: the place, the size and the tick count come
@@ -205,10 +205,10 @@ void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       char text[32];
       std::snprintf(text, sizeof text, "%0.3f", mValue);
       const S32 width = S32(font->measureText(text));
-      S32 x = thumb.point.x + thumb.extent.x / 2 - width / 2;
-      x = std::max(offset.x, std::min(x, offset.x + w - width));
+      S32 x = mAddSaturate(thumb.point.x, thumb.extent.x / 2 - width / 2);
+      x = std::max(offset.x, std::min(x, mAddSaturate(offset.x, w - width)));
       xglSetModulationColor(profile->fontColor().toColorF());
-      xglDrawText(font, Point2I(x, thumb.point.y + thumb.extent.y - 2), text, profile->mFontColors);
+      xglDrawText(font, Point2I(x, mAddSaturate(thumb.point.y, thumb.extent.y - 2)), text, profile->mFontColors);
    }
    renderChildControls(offset, updateRect);
 }

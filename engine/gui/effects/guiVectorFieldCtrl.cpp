@@ -97,7 +97,8 @@ void GuiVectorFieldCtrl::onRender(Point2I offset, const RectI&)
    blend.blendColor(0.1f, 0.1f, 0.1f, 0.0f);
    glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
    glColor4ub(0, 128, 0, 255);
-   glRecti(offset.x, offset.y, offset.x + mExtent.x, offset.y + mExtent.y);
+   const Point2I end = RectI(offset, mExtent).endPoint();
+   glRecti(offset.x, offset.y, end.x, end.y);
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
 }

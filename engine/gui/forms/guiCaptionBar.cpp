@@ -38,8 +38,8 @@ void render(GuiControlProfile* profile, S32 x, S32 y, S32 right, S32 barHeight)
    const RectI& end = pieces[4];
    xglResetModulationColor();
    xglDrawBitmapRegion(texture, Point2I(x, y + (barHeight - left.extent.y) / 2), left);
-   const S32 middleLeft = x + left.extent.x;
-   const S32 middleRight = right - end.extent.x;
+   const S32 middleLeft = mAddSaturate(x, left.extent.x);
+   const S32 middleRight = mSubSaturate(right, end.extent.x);
    if (middleRight > middleLeft && middle.extent.x > 0) {
       RectI source = middle;
       if (source.extent.x > 2) {
@@ -47,7 +47,7 @@ void render(GuiControlProfile* profile, S32 x, S32 y, S32 right, S32 barHeight)
          source.extent.x -= 2;
       }
       xglDrawBitmapRegionStretched(
-         texture, RectI(middleLeft, y + (barHeight - middle.extent.y) / 2, middleRight - middleLeft, middle.extent.y),
+         texture, RectI(middleLeft, y + (barHeight - middle.extent.y) / 2, mSubSaturate(middleRight, middleLeft), middle.extent.y),
          source);
    }
    xglDrawBitmapRegion(texture, Point2I(middleRight, y + (barHeight - end.extent.y) / 2), end);

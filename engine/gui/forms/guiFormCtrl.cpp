@@ -227,12 +227,12 @@ void GuiFormCtrl::onRender(Point2I offset, const RectI& updateRect)
    }
    if (profile && profile->getBitmapArrayRects().size() >= 5) {
       xglResetModulationColor();
-      const S32 x = offset.x + (mHasMenu ? mCaptionPieceSize.x : profile->mBorderThickness + 1);
-      GuiCaptionBar::render(profile, x, offset.y, offset.x + mExtent.x, captionHeight);
+      const S32 x = mAddSaturate(offset.x, mHasMenu ? mCaptionPieceSize.x : profile->mBorderThickness + 1);
+      GuiCaptionBar::render(profile, x, offset.y, mAddSaturate(offset.x, mExtent.x), captionHeight);
       const char* text = mCaptionShortened ? mShortCaption.c_str() : (mCaption ? mCaption : "");
       const ColorI color = mCaptionHover ? profile->fontColorHL() : profile->fontColor();
       xglSetModulationColor(color.toColorF());
-      renderJustifiedText(Point2I(offset.x + mCaptionPieceSize.x, offset.y),
+      renderJustifiedText(offset + Point2I(mCaptionPieceSize.x, 0),
                           Point2I(mExtent.x - GuiCaptionBar::pieceWidth(profile, 4) - mCaptionPieceSize.x, captionHeight),
                           text);
    }

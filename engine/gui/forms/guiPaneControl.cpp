@@ -165,8 +165,8 @@ void GuiPaneControl::onRender(Point2I offset, const RectI& updateRect)
       xglDrawBitmapRegion(texture, offset, profile->getBitmapArrayRects()[mCollapsed ? 0 : 1]);
    }
    const char* caption = mCaption ? mCaption : "";
-   const Point2I textAt(offset.x + mCaptionPieceSize.x, offset.y);
-   S32 barStart = offset.x + mCaptionPieceSize.x;
+   const Point2I textAt = offset + Point2I(mCaptionPieceSize.x, 0);
+   S32 barStart = textAt.x;
    auto drawCaption = [&]() {
       if (!font)
          return;
@@ -177,10 +177,10 @@ void GuiPaneControl::onRender(Point2I offset, const RectI& updateRect)
    if (!mBarBehindText) {
       drawCaption();
       if (font)
-         barStart += S32(font->measureText(caption));
+         barStart = mAddSaturate(barStart, S32(font->measureText(caption)));
    }
    if (pieces >= 5)
-      GuiCaptionBar::render(profile, barStart, offset.y, offset.x + mExtent.x, mCaptionPieceSize.y);
+      GuiCaptionBar::render(profile, barStart, offset.y, mAddSaturate(offset.x, mExtent.x), mCaptionPieceSize.y);
    if (mBarBehindText)
       drawCaption();
    xglResetModulationColor();

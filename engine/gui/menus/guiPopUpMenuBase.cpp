@@ -47,8 +47,8 @@ void drawDownArrow(S32 x0, S32 y0, const ColorI& color)
    glColor4ub(color.red, color.green, color.blue, color.alpha);
    glBegin(GL_TRIANGLES);
    glVertex2f(F32(x0), F32(y0));
-   glVertex2f(F32(x0 + 8), F32(y0));
-   glVertex2f(F32(x0 + 4), F32(y0 + 8));
+   glVertex2f(F32(x0) + 8.0f, F32(y0));
+   glVertex2f(F32(x0) + 4.0f, F32(y0) + 8.0f);
    glEnd();
 }
 }
@@ -620,7 +620,7 @@ void GuiPopUpMenuBase::onRender(Point2I offset, const RectI& updateRect)
    const RectI r(offset, mExtent);
    const bool bitmapFrame = hasBitmapFrame();
    const S32 l = offset.x, t = offset.y;
-   const S32 r2 = l + mExtent.x - 1, b = t + mExtent.y - 1;
+   const S32 r2 = r.lastPoint().x, b = r.lastPoint().y;
    auto drawTexture = [&](const TextureHandle& texture) {
       if (texture) {
          xglSetModulationColor(ColorF(1.0f, 1.0f, 1.0f, 1.0f));
@@ -679,7 +679,7 @@ void GuiPopUpMenuBase::onRender(Point2I offset, const RectI& updateRect)
       ColorI box;
       if (mChosenIndex >= 0 && mChosenIndex < S32(mEntries.size()) &&
           getEntryColorBox(mEntries[mChosenIndex].id, box)) {
-         drawColorBox(RectI(offset.x + profile->mTextOffset.x, offset.y + (mExtent.y - 10) / 2, 15, 10), box);
+         drawColorBox(RectI(offset + Point2I(profile->mTextOffset.x, (mExtent.y - 10) / 2), Point2I(15, 10)), box);
          start.x += profile->mTextOffset.x + 15;
       }
       const ColorI color = mActive && mListOpen ? profile->fontColor() : profile->fontColorNA();
@@ -688,12 +688,15 @@ void GuiPopUpMenuBase::onRender(Point2I offset, const RectI& updateRect)
       if (splitAtTab(text, first, second)) {
          xglDrawText(font, offset + start, first.c_str(), profile->mFontColors, 9);
          const S32 x = mExtent.x - (bitmapFrame ? arrowWidth : 12) - S32(font->measureText(second.c_str()));
-         xglDrawText(font, Point2I(offset.x + x, offset.y + start.y), second.c_str(), profile->mFontColors, 9);
+         xglDrawText(font, offset + Point2I(x, start.y), second.c_str(), profile->mFontColors, 9);
       } else
          xglDrawText(font, offset + start, mText, profile->mFontColors, 9);
    }
 
    if (!bitmapFrame)
-      drawDownArrow(offset.x + mExtent.x - 12, offset.y + mExtent.y / 2 - 4, profile->fontColor());
+      {
+      const Point2I arrow = offset + Point2I(mExtent.x - 12, mExtent.y / 2 - 4);
+      drawDownArrow(arrow.x, arrow.y, profile->fontColor());
+   }
    renderChildControls(offset, updateRect);
 }

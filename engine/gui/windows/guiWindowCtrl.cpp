@@ -177,11 +177,13 @@ void GuiWindowCtrl::onRender(Point2I offset, const RectI& updateRect)
    GuiControl* responder = root ? root->getFirstResponder() : nullptr;
    const bool focused = !responder || controlIsChild(responder);
    const S32 title = focused ? FocusedTitleLeft : UnfocusedTitleLeft;
-   const S32 x = offset.x, y = offset.y, w = mExtent.x, h = mExtent.y;
+   const S32 w = mExtent.x, h = mExtent.y;
+   // Pieces lie at a distance from the corner that the extent sets.
+   auto at = [&](S32 dx, S32 dy) { return offset + Point2I(dx, dy); };
 
    // The client area, inside the edges and below the title bar.
-   const Point2I clientStart(x + p[LeftEdge].extent.x, y + p[title + 2].extent.y);
-   const Point2I clientEnd(x + w - p[RightEdge].extent.x, y + h - p[BottomEdge].extent.y);
+   const Point2I clientStart = at(p[LeftEdge].extent.x, p[title + 2].extent.y);
+   const Point2I clientEnd = at(w - p[RightEdge].extent.x, h - p[BottomEdge].extent.y);
    const RectI client(clientStart, clientEnd - clientStart);
    if (client.isValidRect())
       xglDrawRectFill(client, profile->mFillColor);
@@ -189,26 +191,25 @@ void GuiWindowCtrl::onRender(Point2I offset, const RectI& updateRect)
    // The frame.
    const XglTexture texture = xglTextureOf(mWindowTexture);
    xglResetModulationColor();
-   xglDrawBitmapRegion(texture, Point2I(x, y), p[title]);
-   xglDrawBitmapRegion(texture, Point2I(x + w - p[title + 1].extent.x, y), p[title + 1]);
+   xglDrawBitmapRegion(texture, offset, p[title]);
+   xglDrawBitmapRegion(texture, at(w - p[title + 1].extent.x, 0), p[title + 1]);
    xglDrawBitmapRegionStretched(texture,
-                                RectI(x + p[title].extent.x, y, w - p[title].extent.x - p[title + 1].extent.x,
-                                      p[title + 2].extent.y),
+                                RectI(at(p[title].extent.x, 0), Point2I(w - p[title].extent.x - p[title + 1].extent.x,
+                                                                        p[title + 2].extent.y)),
                                 insetAlong(p[title + 2], true));
    xglDrawBitmapRegionStretched(texture,
-                                RectI(x, y + p[title].extent.y, p[LeftEdge].extent.x,
-                                      h - p[title].extent.y - p[BottomLeft].extent.y),
+                                RectI(at(0, p[title].extent.y), Point2I(p[LeftEdge].extent.x,
+                                                                        h - p[title].extent.y - p[BottomLeft].extent.y)),
                                 insetAlong(p[LeftEdge], false));
    xglDrawBitmapRegionStretched(texture,
-                                RectI(x + w - p[RightEdge].extent.x, y + p[title + 1].extent.y,
-                                      p[RightEdge].extent.x, h - p[title + 1].extent.y - p[BottomRight].extent.y),
+                                RectI(at(w - p[RightEdge].extent.x, p[title + 1].extent.y),
+                                      Point2I(p[RightEdge].extent.x, h - p[title + 1].extent.y - p[BottomRight].extent.y)),
                                 insetAlong(p[RightEdge], false));
-   xglDrawBitmapRegion(texture, Point2I(x, y + h - p[BottomLeft].extent.y), p[BottomLeft]);
-   xglDrawBitmapRegion(texture, Point2I(x + w - p[BottomRight].extent.x, y + h - p[BottomRight].extent.y),
-                       p[BottomRight]);
+   xglDrawBitmapRegion(texture, at(0, h - p[BottomLeft].extent.y), p[BottomLeft]);
+   xglDrawBitmapRegion(texture, at(w - p[BottomRight].extent.x, h - p[BottomRight].extent.y), p[BottomRight]);
    xglDrawBitmapRegionStretched(texture,
-                                RectI(x + p[BottomLeft].extent.x, y + h - p[BottomEdge].extent.y,
-                                      w - p[BottomLeft].extent.x - p[BottomRight].extent.x, p[BottomEdge].extent.y),
+                                RectI(at(p[BottomLeft].extent.x, h - p[BottomEdge].extent.y),
+                                      Point2I(w - p[BottomLeft].extent.x - p[BottomRight].extent.x, p[BottomEdge].extent.y)),
                                 insetAlong(p[BottomEdge], true));
 
    // The title.

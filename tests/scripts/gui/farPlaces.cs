@@ -21,11 +21,14 @@ $FarPlaces::classes =
    "GuiTextListCtrl GuiTheoraCtrl GuiTickCtrl GuiToolboxButtonCtrl GuiTreeViewCtrl GuiVectorFieldCtrl " @
    "GuiWindowCtrl plxSceneWindow LevelBuilderSceneWindow";
 
-// Position x y, extent x y: the far corners of the range, and a control
-// that ends just past the largest position.
+// Position x y, extent x y: the far corners of the range, a control that
+// ends just past the largest position, and the largest extent starting at,
+// just inside and just before the screen's corner, so that all of it that
+// lies on the screen is drawn.
 $FarPlaces::places = "2147483000 2147483000 1000 1000" TAB "2147483647 2147483647 2147483647 2147483647" TAB
                      "-2147483648 -2147483648 2147483647 2147483647" TAB "-2147483648 -2147483648 1 1" TAB
-                     "0 0 2147483647 2147483647";
+                     "0 0 2147483647 2147483647" TAB "10 10 2147483647 2147483647" TAB
+                     "-10 -10 2147483647 2147483647" TAB "10 10 2147483647 20" TAB "10 10 20 2147483647";
 
 // Methods that take a place from a script, called on every control that
 // has them.
@@ -34,27 +37,22 @@ $FarPlaces::calls = "setScrollPosition(2147483647, 2147483647)" TAB "setScrollPo
                     "setColumnOffset(0, 2147483647)" TAB "setRowOffset(0, -2147483648)" TAB
                     "setCursorPos(2147483647)" TAB "scrollVisible(2147483647)";
 
-function farPlacesTest()
+// Every kind made with `%profile` and `%text`, placed at each of the places
+// on its own and inside one of its kind, and drawn; gives how many were made.
+function placeEveryKind(%profile, %text)
 {
-   if (!guiOpenCanvas("far places")) {
-      check("the canvas opens", false);
-      checkDone();
-      return;
-   }
-   new GuiControlProfile(FarProfile) { opaque = true; fillColor = "0 0 0"; border = true; modal = true; };
-   new GuiControl(FarScreen) { profile = FarProfile; extent = "800 600"; };
-   Canvas.setContent(FarScreen);
    %made = 0;
    for (%i = 0; %i < getWordCount($FarPlaces::classes); %i++) {
       %class = getWord($FarPlaces::classes, %i);
-      %control = eval("return new " @ %class @ "() { profile = FarProfile; };");
+      %make = "return new " @ %class @ "() { profile = " @ %profile @ "; text = \"" @ %text @ "\"; };";
+      %control = eval(%make);
       if (!isObject(%control) || !%control.isMemberOfClass("GuiControl")) {
          check(%class @ " is made", false);
          continue;
       }
       %made++;
       // The same kind inside it, so that its place adds to its parent's.
-      %inner = eval("return new " @ %class @ "() { profile = FarProfile; };");
+      %inner = eval(%make);
       %control.addGuiControl(%inner);
       FarScreen.add(%control);
       // (A kind that cannot wake without a picture goes at once.)
@@ -81,7 +79,45 @@ function farPlacesTest()
       }
       %control.delete();
    }
-   checkEq("every control kind was placed", %made, getWordCount($FarPlaces::classes));
+   return %made;
+}
+
+// A picture of 23 pieces in a row, each a colour of its own, with the
+// separator colour around them, as frames and bars cut theirs.
+function paintSkin(%path)
+{
+   new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
+   new GuiControl(SkinPainting) { profile = SkinSeparator; };
+   for (%p = 0; %p < 23; %p++) {
+      %paint = new GuiControlProfile() { opaque = true; fillColor = (%p * 10) SPC (250 - %p * 10) SPC 100; modal = false; };
+      SkinPainting.add(new GuiControl() { position = (%p * 9) SPC 1; extent = "8 8"; minExtent = "1 1"; profile = %paint; });
+   }
+   Canvas.setContent(SkinPainting);
+   Canvas.renderFront(true);
+   Canvas.repaint();
+   screenShot(%path, "PNG");
+   Canvas.renderFront(false);
+}
+
+function farPlacesTest()
+{
+   if (!guiOpenCanvas("far places")) {
+      check("the canvas opens", false);
+      checkDone();
+      return;
+   }
+   new GuiControlProfile(FarProfile) { opaque = true; fillColor = "0 0 0"; border = true; modal = true; };
+   // Frames, bars and captions drawn from a picture cut into pieces, and a
+   // text on every control.
+   %skin = checkPath("farSkin.png");
+   paintSkin(%skin);
+   new GuiControlProfile(FarSkin) { opaque = true; fillColor = "0 0 0"; border = -1; modal = true; bitmap = %skin; };
+   new GuiControl(FarScreen) { profile = FarProfile; extent = "800 600"; };
+   Canvas.setContent(FarScreen);
+   checkEq("every control kind was placed", placeEveryKind("FarProfile", ""),
+           getWordCount($FarPlaces::classes));
+   checkEq("every control kind was placed, drawn from a picture", placeEveryKind("FarSkin", "far\tplaces"),
+           getWordCount($FarPlaces::classes));
 
    // A slider's tick count comes from a script too: none, or more than
    // its track has pixels.
