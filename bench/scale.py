@@ -68,6 +68,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   textList    a log list of n rows: filled, every other row set by id, half
               removed from the front by row number and the rest by id
               (n = 12,500 to 100,000)
+  objectTree  a tree opened on a group of n / 100 open groups of 99 objects:
+              200 objects' items selected, then 200 removed, one by one
+              (n = 12,500 to 100,000)
   inspectors  a chain of n inspectors built one add at a time, then an
               object of n / 10 dynamic fields inspected (n = 2,500 to 20,000)
 
@@ -115,6 +118,7 @@ CASES = {
     "listBox": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
     "iconGrid": [(1250, 0), (2500, 0), (5000, 0), (10000, 0)],
     "textList": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
+    "objectTree": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
     "inspectors": [(2500, 0), (5000, 0), (10000, 0), (20000, 0)],
 }
 

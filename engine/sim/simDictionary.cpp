@@ -24,6 +24,8 @@ SimDataBlockGroup* sDataBlockGroup = nullptr;
 SimObjectId sNextObjectId = Sim::DynamicObjectIdFirst;
 SimObjectId sNextDataBlockId = Sim::DataBlockObjectIdFirst;
 U32 sDataBlockModifiedKey = 0;
+U64 sViewChanges = 0;
+Sim::ViewChangeWatch* sViewWatch = nullptr;
 
 
 // Deferred deletion.
@@ -324,6 +326,35 @@ Sim::DeleteGuard::~DeleteGuard()
 {
    if (--sDeferDepth == 0)
       processDeferredDeletes();
+}
+
+U64 Sim::viewChanges()
+{
+   return sViewChanges;
+}
+
+void Sim::noteViewChange(SimObject* subject)
+{
+   sViewChanges++;
+   if (sViewWatch && subject && subject->isRemoved()) {
+      sViewWatch->mLeavingChanges++;
+      sViewWatch->mLeaving.push_back(subject);
+   }
+}
+
+Sim::ViewChangeWatch::ViewChangeWatch() : mStart(sViewChanges), mOuter(sViewWatch)
+{
+   sViewWatch = this;
+}
+
+Sim::ViewChangeWatch::~ViewChangeWatch()
+{
+   // An outer watch sees what this one saw as changes of its own.
+   sViewWatch = mOuter;
+   if (mOuter) {
+      mOuter->mLeavingChanges += mLeavingChanges;
+      mOuter->mLeaving.insert(mOuter->mLeaving.end(), mLeaving.begin(), mLeaving.end());
+   }
 }
 
 bool Sim::isDeferringDeletes()

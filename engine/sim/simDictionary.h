@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The program-wide side of the object model: the id and name dictionaries,
 // finding objects by id, name or path, start-up and shut-down, and deferred
 // deletion.
@@ -158,6 +159,35 @@ public:
    DeleteGuard& operator=(const DeleteGuard&) = delete;
 };
 bool isDeferringDeletes();
+
+/// Counts the changes to what a view of objects shows: objects leaving,
+/// members joining, leaving or moving in their sets, names, ids and the
+/// expanded flag. A view that saw the count it finds again is up to date.
+U64 viewChanges();
+/// Notes one such change to `subject`.
+void noteViewChange(SimObject* subject);
+/// While one lives, the changes made to objects on their way out (those
+/// their deletion brings) are counted apart, and those objects listed: a
+/// view that deletes objects itself can tell whether anything else changed.
+class ViewChangeWatch
+{
+public:
+   ViewChangeWatch();
+   ~ViewChangeWatch();
+   ViewChangeWatch(const ViewChangeWatch&) = delete;
+   ViewChangeWatch& operator=(const ViewChangeWatch&) = delete;
+   /// Whether every change since it began was one of a leaving object.
+   bool onlyLeaving() const { return viewChanges() - mStart == mLeavingChanges; }
+   /// The objects that left, as they were (never followed).
+   const std::vector<const SimObject*>& leaving() const { return mLeaving; }
+
+private:
+   friend void noteViewChange(SimObject* subject);
+   U64 mStart;
+   U64 mLeavingChanges = 0;
+   std::vector<const SimObject*> mLeaving;
+   ViewChangeWatch* mOuter;
+};
 /// Queues an unregistered object to be freed when deletion is next allowed.
 void deferDelete(SimObject* object);
 /// Takes a queued object back (its creator frees it instead).

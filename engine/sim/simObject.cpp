@@ -201,6 +201,7 @@ void SimObject::unregisterObject()
    if (mFlags & Removed)
       return;
    mFlags |= Removed;
+   Sim::noteViewChange(this);
    Sim::DeleteGuard guard;
    onRemove();
    clearAllNotifications();
@@ -244,6 +245,7 @@ void SimObject::setId(SimObjectId id)
    Sim::removeFromIdDictionary(this);
    ObjectModel::idLeft(mId);
    mId = id ? id : Sim::getNextObjectId();
+   Sim::noteViewChange(this);
    Sim::insertIntoIdDictionary(this);
    ObjectModel::idEntered(mId);
 }
@@ -256,16 +258,27 @@ void SimObject::assignName(const char* name)
    if (isProperlyAdded())
       Sim::removeFromNameDictionary(this);
    objectName = newName;
+   Sim::noteViewChange(this);
    if (mGroup)
       mGroup->nameDictionary.insert(this);
    if (isProperlyAdded())
       Sim::insertIntoNameDictionary(this);
 }
 
+void SimObject::setExpanded(bool on)
+{
+   if (isExpanded() == on)
+      return;
+   mFlags = on ? (mFlags | Expanded) : (mFlags & ~U32(Expanded));
+   Sim::noteViewChange(this);
+}
+
 void SimObject::setInternalName(const char* name)
 {
-   if (name)
+   if (name) {
       mInternalName = intern(name);
+      Sim::noteViewChange(this);
+   }
 }
 
 bool SimObject::processArguments(S32 argc, const char**)

@@ -95,7 +95,7 @@ public:
    bool isSelected() const { return (mFlags & Selected) != 0; }
    void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~U32(Selected)); }
    bool isExpanded() const { return (mFlags & Expanded) != 0; }
-   void setExpanded(bool on) { mFlags = on ? (mFlags | Expanded) : (mFlags & ~U32(Expanded)); }
+   void setExpanded(bool on);
    U32 getFlags() const { return mFlags; }
    void setModStaticFields(bool on) { mFlags = on ? (mFlags | ModStaticFields) : (mFlags & ~U32(ModStaticFields)); }
    void setModDynamicFields(bool on) { mFlags = on ? (mFlags | ModDynamicFields) : (mFlags & ~U32(ModDynamicFields)); }

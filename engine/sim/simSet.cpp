@@ -146,6 +146,7 @@ S32 SimSet::positionOf(SimObject* object)
 
 void SimSet::moveTo(U32 from, U32 before)
 {
+   Sim::noteViewChange(nullptr);
    SimObject** list = objectList.address();
    U32 low = from, high = from + 1;
    if (from < before) {
@@ -178,6 +179,7 @@ bool SimSet::takeOut(SimObject* object)
    mPositions.erase(object);
    if (noted < 0)
       return false;
+   Sim::noteViewChange(object);
    const U32 at = U32(noted);
    if (at + 1 == objectList.size())
       objectList.pop_back();
@@ -191,6 +193,7 @@ bool SimSet::takeOut(SimObject* object)
 void SimSet::append(SimObject* object)
 {
    objectList.push_back(object);
+   Sim::noteViewChange(object);
 }
 
 void SimSet::snapshot(Vector<SimObject*>& out)
@@ -247,6 +250,7 @@ void SimSet::popObject()
    if (objectList.size()) {
       SimObject* object = objectList.last();
       objectList.pop_back();
+      Sim::noteViewChange(object);
       mPositions.erase(object);
       clearNotify(object);
    }

@@ -12,6 +12,9 @@ proportion to their size, measured as whole game processes (growth.py):
   iconGrid  n icons added one by one to an awake dynamic array
   tree      a tree of n items under n / 100 open parents: n / 100 items
             selected and n / 100 removed, one by one
+  objectTree a tree opened on a group of n / 100 open groups of 99 objects:
+            n / 100 objects' items selected and n / 100 removed (deleting
+            their objects), one by one
 
 One case, or all of them. Each case checks what a script sees afterwards (counts, callbacks, orders,
 sizes and scroll positions) and says "done"; a wrong result says "wrong:"."""
@@ -43,7 +46,7 @@ function expectNumber(%what, %got, %want)
 // The cases that need their controls awake (attached, or measuring text)
 // open a window; the others spare its start-up, which varies by more than
 // their work on a busy machine.
-if ($case $= "chat" || $case $= "textList" || $case $= "tree")
+if ($case $= "chat" || $case $= "textList" || $case $= "tree" || $case $= "objectTree")
    createCanvas("GUI growth");
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 14; fontColor = "255 255 255"; };
 new GuiControl(Screen) { extent = "800 600"; };
@@ -166,8 +169,9 @@ function iconGrid()
 }
 
 function Tree::onDefineIcons(%this) { return true; }
-function Tree::onSelect(%this, %id) { $selects++; }
-function tree()
+function Tree::onSelect(%this, %id) { $selects++; $selected = %id; }
+// The tree's pieces: 13 squares on a separator colour, shot from the canvas.
+function treeProfile()
 {
    new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
    new GuiControlProfile(SkinPiece) { opaque = true; fillColor = "0 0 255"; modal = false; };
@@ -181,6 +185,10 @@ function tree()
    Canvas.renderFront(false);
    Canvas.setContent(Screen);
    new GuiControlProfile(TreeProfile) { fontType = "Arial"; fontSize = 14; bitmap = "skin.png"; };
+}
+function tree()
+{
+   treeProfile();
    %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
    scrolled(%tree);
    if ($n == 0)
@@ -207,6 +215,73 @@ function tree()
    expect("an item's neighbours", %tree.getNextSibling(1) SPC %tree.getChild(1), "101 3");
 }
 
+function objectTree()
+{
+   treeProfile();
+   %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
+   scrolled(%tree);
+   %top = new SimGroup();
+   %groups = mFloor($n / 100);
+   for (%p = 0; %p < %groups; %p++) {
+      %group = new SimGroup();
+      %top.add(%group);
+      for (%i = 1; %i < 100; %i++)
+         %group.add(new ScriptObject() { internalName = "thing" @ %i; });
+   }
+   %tree.open(%top);
+   if ($n == 0)
+      return;
+   %tree.expandItem(%tree.getFirstRootItem());
+   %tree.buildVisibleTree(false);
+   for (%g = %tree.getChild(%tree.getFirstRootItem()); %g != 0; %g = %tree.getNextSibling(%g))
+      %tree.expandItem(%g);
+   %tree.buildVisibleTree(false);
+   %count = %tree.getItemCount();
+   expectNumber("the items shown", %count, 1 + %groups * 100);
+   // The second and third objects of each group.
+   %g = %tree.getChild(%tree.getFirstRootItem());
+   for (%p = 0; %p < %groups; %p++) {
+      %second[%p] = %tree.getNextSibling(%tree.getChild(%g));
+      %third[%p] = %tree.getNextSibling(%second[%p]);
+      %g = %tree.getNextSibling(%g);
+   }
+   for (%p = 0; %p < %groups; %p++)
+      %tree.selectItem(%second[%p]);
+   expectNumber("the onSelect calls", $selects, %groups);
+   // An id selected also selects the item of the object with that id, when
+   // one shows it: item ids and object ids meet in a tree this big.
+   %itemOf[%top.getId()] = %tree.getFirstRootItem();
+   for (%g = %tree.getChild(%tree.getFirstRootItem()); %g != 0; %g = %tree.getNextSibling(%g)) {
+      %itemOf[%tree.getItemValue(%g)] = %g;
+      for (%i = %tree.getChild(%g); %i != 0; %i = %tree.getNextSibling(%i))
+         %itemOf[%tree.getItemValue(%i)] = %i;
+   }
+   %due = 0;
+   for (%p = 0; %p < %groups; %p++) {
+      %selected[%second[%p]] = true;
+      %due++;
+   }
+   for (%p = 0; %p < %groups; %p++) {
+      %other = %itemOf[%second[%p]];
+      if (%other !$= "" && !%selected[%other]) {
+         %selected[%other] = true;
+         %due++;
+      }
+   }
+   expectNumber("the items selected", %tree.getSelectedItemsCount(), %due);
+   expectNumber("the object selected last", %tree.getSelectedObject(), $selected);
+   expectNumber("the object selected last's item", %tree.getSelectedItem(), %second[%groups - 1]);
+   %gone = %tree.getItemValue(%third[0]);
+   for (%p = 0; %p < %groups; %p++)
+      %tree.removeItem(%third[%p]);
+   expectNumber("the items left", %tree.getItemCount(), %count - %groups);
+   expectNumber("the tree's height", getWord(%tree.extent, 1), (%count - %groups) * 20);
+   expect("a removed item's object", isObject(%gone), 0);
+   expectNumber("the objects left in a group", %top.getObject(0).getCount(), 98);
+   expect("the second object's neighbour", %tree.getItemValue(%tree.getNextSibling(%second[0])),
+          %top.getObject(0).getObject(2).getId());
+}
+
 // Size 0 makes the case's controls and does nothing with them: what the
 // sizes cost more is the work alone.
 call($case);
@@ -218,7 +293,8 @@ quit();
 # (case, the size its growth starts from): sizes whose work already takes a
 # few tenths of a second in the release build, well above the few tenths
 # by which a window's start-up varies on a busy machine.
-CASES = [("chat", 128000), ("listBox", 32000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000)]
+CASES = [("chat", 128000), ("listBox", 32000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000),
+         ("objectTree", 32000)]
 
 
 def main():

@@ -171,6 +171,7 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::createItem(S32 icon)
    item->text.clear();
    item->value.clear();
    item->object = nullptr;
+   item->counted = nullptr;
    item->profile = static_cast<GuiControlProfile*>(mProfile);
    item->row = -1;
    item->rowWidth = -1;
@@ -328,15 +329,20 @@ void GuiTreeViewCtrl::appendVisible(Item* item)
 
 void GuiTreeViewCtrl::destroyItem(Item* item, bool deleteObject)
 {
-   // A plain item leaving a list that is up to date takes its row with it
-   // and leaves the list up to date.
-   const bool keepClean = mListClean && !item->isInspector();
+   // An item leaving a list that is up to date takes its row with it and
+   // leaves the list up to date, unless deleting its object changed the
+   // tree (the Sim's own changes are judged by the caller).
+   bool keepClean = mListClean;
    if (item->isInspector()) {
       mInspectorItems--;
       SimObject* object = item->object;
       item->object = nullptr;
-      if (deleteObject && object && object->isProperlyAdded() && !object->isRemoved())
+      uncountObject(item);
+      if (deleteObject && object && object->isProperlyAdded() && !object->isRemoved()) {
+         const U64 before = mTreeChanges;
          object->deleteObject();
+         keepClean = keepClean && mTreeChanges == before;
+      }
    } else {
       item->text.clear();
       item->value.clear();
@@ -406,8 +412,18 @@ bool GuiTreeViewCtrl::removeItemImpl(S32 id, bool deleteObjects)
    Item* item = getItem(id);
    if (!item)
       return false;
-   destroyDescendants(item, deleteObjects);
-   destroyItem(item, deleteObjects);
+   // Objects deleted with their items change the Sim; the list stays up to
+   // date when nothing else changed and no other item showed them.
+   const bool wasUpToDate = listUpToDate();
+   bool onlyOwn;
+   {
+      Sim::ViewChangeWatch watch;
+      destroyDescendants(item, deleteObjects);
+      destroyItem(item, deleteObjects);
+      onlyOwn = watch.onlyLeaving() && !anyShown(watch.leaving());
+   }
+   if (wasUpToDate && onlyOwn)
+      mSeenSimChanges = Sim::viewChanges();
    buildVisibleTree(false);
    return true;
 }
@@ -434,6 +450,7 @@ void GuiTreeViewCtrl::destroyTree()
    mHoles = 0;
    mRowWidths.clear();
    mInspectorItems = 0;
+   mShownObjects.clear();
    listChanged();
    mSelectedItems.clear();
    // Ids recorded for the old items would name unrelated items (or objects)
@@ -674,12 +691,13 @@ S32 GuiTreeViewCtrl::findItemByObjectId(S32 objectId) const
 
 GuiTreeViewCtrl::Item* GuiTreeViewCtrl::findInspectorItem(S32 objectId) const
 {
-   if (objectId == 0)
-      return nullptr;
-   for (Item* item : mItems)
-      if (item && item->objectId() == objectId)
-         return item;
-   return nullptr;
+   // The first in id order, as a walk of the items would find it.
+   Item* first = nullptr;
+   if (const std::vector<Item*>* showing = itemsShowing(objectId))
+      for (Item* item : *showing)
+         if (item->objectId() == objectId && (!first || item->id < first->id))
+            first = item;
+   return first;
 }
 
 const char* GuiTreeViewCtrl::getItemText(S32 id)
@@ -820,7 +838,9 @@ bool GuiTreeViewCtrl::setItemObject(Item* item, SimObject* object)
       Con::errorf("Tried to set the object for item %d, which is not InspectorData!", item->id);
       return false;
    }
+   uncountObject(item);
    item->object = object;
+   countObject(item, object);
    item->textWidth = -1;
    listChanged();
    return true;
@@ -900,7 +920,43 @@ GuiTreeViewCtrl::BuildKey GuiTreeViewCtrl::buildKey() const
 
 bool GuiTreeViewCtrl::listUpToDate() const
 {
-   return mListClean && mInspectorItems == 0 && buildKey() == mBuiltWith;
+   return mListClean && (mInspectorItems == 0 || mSeenSimChanges == Sim::viewChanges()) && buildKey() == mBuiltWith;
+}
+
+void GuiTreeViewCtrl::countObject(Item* item, SimObject* object)
+{
+   item->counted = object;
+   if (object)
+      mShownObjects[object].push_back(item);
+}
+
+void GuiTreeViewCtrl::uncountObject(Item* item)
+{
+   if (!item->counted)
+      return;
+   auto found = mShownObjects.find(item->counted);
+   if (found != mShownObjects.end()) {
+      std::vector<Item*>& items = found->second;
+      items.erase(std::find(items.begin(), items.end(), item));
+      if (items.empty())
+         mShownObjects.erase(found);
+   }
+   item->counted = nullptr;
+}
+
+const std::vector<GuiTreeViewCtrl::Item*>* GuiTreeViewCtrl::itemsShowing(S32 objectId) const
+{
+   SimObject* object = objectId != 0 ? Sim::findObject(SimObjectId(objectId)) : nullptr;
+   auto found = object ? mShownObjects.find(object) : mShownObjects.end();
+   return found != mShownObjects.end() ? &found->second : nullptr;
+}
+
+bool GuiTreeViewCtrl::anyShown(const std::vector<const SimObject*>& objects) const
+{
+   for (const SimObject* object : objects)
+      if (mShownObjects.count(object))
+         return true;
+   return false;
 }
 
 void GuiTreeViewCtrl::packVisible() const
@@ -961,6 +1017,7 @@ void GuiTreeViewCtrl::buildVisibleTree(bool forceFull)
    // Whatever changes while the build runs makes it out of date again.
    mListClean = !forceFull;
    mBuiltWith = buildKey();
+   mSeenSimChanges = Sim::viewChanges();
    for (Item* item = mRoot; item;) {
       // Building may remove the item (its object is gone): step on first.
       Item* next = item->next;
@@ -1038,14 +1095,23 @@ void GuiTreeViewCtrl::syncSelection()
 
 void GuiTreeViewCtrl::syncRecorded()
 {
-   // Only plain items are listed here: an id names its own item.
+   // An id names its own item, or, recorded for an object, the items
+   // showing it: those are found as a build finds them.
    std::vector<Item*> found;
-   for (S32 id : mUnsynced) {
+   std::vector<S32> recorded;
+   recorded.swap(mUnsynced);
+   for (S32 id : recorded) {
       Item* item = getItem(id);
-      if (item && isListed(item) && !inSelectedItems(item) && mSelectedIds.count(id))
+      if (item && isListed(item) && !inSelectedItems(item) &&
+          (mSelectedIds.count(id) || (item->objectId() != 0 && mSelectedIds.count(item->objectId()))))
          found.push_back(item);
+      if (!mSelectedIds.count(id))
+         continue;
+      if (const std::vector<Item*>* showing = itemsShowing(id))
+         for (Item* shown : *showing)
+            if (shown->objectId() == id && isListed(shown) && !inSelectedItems(shown))
+               found.push_back(shown);
    }
-   mUnsynced.clear();
    std::sort(found.begin(), found.end(), [](const Item* a, const Item* b) { return a->row < b->row; });
    found.erase(std::unique(found.begin(), found.end()), found.end());
    for (Item* item : found) {
@@ -1182,6 +1248,7 @@ void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
    if (dynamic_cast<SimSet*>(object))
       item->flags |= Item::VirtualParent;
    item->object = object;
+   countObject(item, object);
    if (parent)
       linkAsLastChild(parent, item);
    else if (mRoot)

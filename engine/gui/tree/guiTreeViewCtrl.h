@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
       std::string value;
       /// Clears itself when the object is deleted.
       SimObjectPtr<SimObject> object;
+      /// The object it was given, as counted in the tree's objects shown
+      /// (never followed: it may be gone).
+      const SimObject* counted = nullptr;
       /// Its place in the visible list, -1 when not listed.
       S32 row = -1;
       /// The width its row counted towards the widest, while listed.
@@ -226,8 +230,10 @@ private:
    // and the control's own state is compared with the last build's. An item
    // removed from a list that is up to date leaves a hole there, closed
    // before the list is next read, and takes its row's width with it.
-   // Trees showing objects are built in full every time (objects and sets
-   // change without the tree hearing of it).
+   // Trees showing objects are built again whenever the Sim's objects,
+   // sets, names or expanded flags changed since the last build (the tree
+   // does not hear of them one by one); the tree's own removals of objects
+   // it alone showed keep the list.
    struct BuildKey
    {
       bool active = false;
@@ -241,7 +247,17 @@ private:
    };
    BuildKey buildKey() const;
    bool listUpToDate() const;
-   void listChanged() { mListClean = false; }
+   void listChanged()
+   {
+      mListClean = false;
+      mTreeChanges++;
+   }
+   void countObject(Item* item, SimObject* object);
+   void uncountObject(Item* item);
+   /// Whether any of those objects still has an item.
+   bool anyShown(const std::vector<const SimObject*>& objects) const;
+   /// The items showing the object with that id now.
+   const std::vector<Item*>* itemsShowing(S32 objectId) const;
    /// Closes the holes removed items left in the visible list.
    void packVisible() const;
    S32 visibleCount() const { return S32(mVisibleItems.size() - mHoles); }
@@ -302,6 +318,12 @@ private:
    Item* mLastLinked = nullptr;
    Item* mLastRoot = nullptr;
    bool mListClean = false;
+   /// Changes to the tree's items, links and flags so far.
+   U64 mTreeChanges = 0;
+   /// The Sim's view changes when the list was last built.
+   U64 mSeenSimChanges = 0;
+   /// The items showing each object (by the pointer they were given).
+   std::unordered_map<const SimObject*, std::vector<Item*>> mShownObjects;
    BuildKey mBuiltWith;
    /// How many listed rows have each width: the widest is the last.
    std::map<S32, U32> mRowWidths;
