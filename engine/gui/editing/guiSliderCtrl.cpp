@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "audio/audio.h"
 #include "gui/core/guiCanvas.h"
@@ -182,17 +183,30 @@ void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       // nor more than the track has pixels.
       const S64 left = offset.x, top = offset.y;
       const S64 gaps = std::clamp<S64>(S64(mTicks) + 1, 1, std::max<S64>(std::max(w, h), 1));
+      // The ticks at from + span * i / gaps that fall between lo and hi: a
+      // track may have as many ticks as pixels, and only those in the area
+      // drawn are walked.
+      const auto ticksWithin = [gaps](S64 from, S64 span, S64 lo, S64 hi) {
+         if (span <= 0)
+            return std::pair<S64, S64>(0, gaps);
+         const auto at = [&](S64 edge) { return std::clamp<S64>(edge - from, 0, span) * gaps / span; };
+         return std::pair<S64, S64>(std::max<S64>(at(lo) - 1, 0), std::min<S64>(at(hi) + 1, gaps));
+      };
+      const S64 areaLeft = updateRect.point.x, areaTop = updateRect.point.y;
+      const S64 areaRight = areaLeft + updateRect.extent.x, areaBottom = areaTop + updateRect.extent.y;
       if (w >= h) {
          const S32 y = mClampToS32(top + (mDisplayValue ? mThumbSize.y / 2 : h / 2));
          xglDrawLineXY(mClampToS32(left + 5), y, mClampToS32(left + 5 + w - 10), y, black);
-         for (S64 i = 0; i <= gaps; i++) {
+         const auto [first, last] = ticksWithin(left + 5, S64(w) - 11, areaLeft, areaRight);
+         for (S64 i = first; i <= last; i++) {
             const S32 x = mClampToS32(left + 5 + (S64(w) - 11) * i / gaps);
             xglDrawLineXY(x, mSubSaturate(y, 5), x, mAddSaturate(y, 5), black);
          }
       } else {
          const S32 x = mClampToS32(left + 5 + (S64(w) - 10) / 2);
          xglDrawLineXY(x, offset.y, x, mClampToS32(top + h), black);
-         for (S64 i = 0; i <= gaps; i++) {
+         const auto [first, last] = ticksWithin(top, S64(h) - 1, areaTop, areaBottom);
+         for (S64 i = first; i <= last; i++) {
             const S32 y = mClampToS32(top + (S64(h) - 1) * i / gaps);
             xglDrawLineXY(mSubSaturate(x, 5), y, mAddSaturate(x, 5), y, black);
          }

@@ -120,12 +120,16 @@ function farPlacesTest()
            getWordCount($FarPlaces::classes));
 
    // A slider's tick count comes from a script too: none, or more than
-   // its track has pixels.
+   // its track has pixels, on a track of the screen's size and on the
+   // longest there is, across or down (only the ticks on screen are drawn).
    %slider = new GuiSliderCtrl() { profile = FarProfile; extent = "200 20"; };
    FarScreen.add(%slider);
-   for (%t = 0; %t < 3; %t++) {
-      %slider.ticks = getWord("-1 -2147483648 2147483647", %t);
-      Canvas.repaint();
+   for (%e = 0; %e < 3; %e++) {
+      %slider.resize(10, 10, getWord("200 2147483647 20", %e), getWord("20 20 2147483647", %e));
+      for (%t = 0; %t < 3; %t++) {
+         %slider.ticks = getWord("-1 -2147483648 2147483647", %t);
+         Canvas.repaint();
+      }
    }
    %slider.delete();
 
