@@ -6,6 +6,7 @@
 // and without work that grows with its size rather than the screen's.
 
 exec("gui/support/guiCheck.cs");
+exec("gui/support/pieceSkin.cs");
 
 $FarPlaces::classes =
    "GuiControl GuiArrayCtrl GuiAutoScrollCtrl GuiBackgroundCtrl GuiBitmapBorderCtrl GuiBitmapButtonCtrl " @
@@ -82,23 +83,6 @@ function placeEveryKind(%profile, %text)
    return %made;
 }
 
-// A picture of 23 pieces in a row, each a colour of its own, with the
-// separator colour around them, as frames and bars cut theirs.
-function paintSkin(%path)
-{
-   new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
-   new GuiControl(SkinPainting) { profile = SkinSeparator; };
-   for (%p = 0; %p < 23; %p++) {
-      %paint = new GuiControlProfile() { opaque = true; fillColor = (%p * 10) SPC (250 - %p * 10) SPC 100; modal = false; };
-      SkinPainting.add(new GuiControl() { position = (%p * 9) SPC 1; extent = "8 8"; minExtent = "1 1"; profile = %paint; });
-   }
-   Canvas.setContent(SkinPainting);
-   Canvas.renderFront(true);
-   Canvas.repaint();
-   screenShot(%path, "PNG");
-   Canvas.renderFront(false);
-}
-
 function farPlacesTest()
 {
    if (!guiOpenCanvas("far places")) {
@@ -110,7 +94,7 @@ function farPlacesTest()
    // Frames, bars and captions drawn from a picture cut into pieces, and a
    // text on every control.
    %skin = checkPath("farSkin.png");
-   paintSkin(%skin);
+   paintPieceSkin(%skin);
    new GuiControlProfile(FarSkin) { opaque = true; fillColor = "0 0 0"; border = -1; modal = true; bitmap = %skin; };
    new GuiControl(FarScreen) { profile = FarProfile; extent = "800 600"; };
    Canvas.setContent(FarScreen);

@@ -7,24 +7,7 @@
 // messages are checked first.
 
 exec("gui/support/guiCheck.cs");
-
-// A skin of 23 pieces of 8 x 8, each its own colour, in one row on a
-// separator colour, saved from the window.
-function paintWindowSkin(%path)
-{
-   new GuiControlProfile(SeparatorPaint) { opaque = true; fillColor = "255 0 255"; modal = false; };
-   new GuiControl(Painting) { profile = SeparatorPaint; };
-   for (%p = 0; %p < 23; %p++) {
-      %paint = new GuiControlProfile() { opaque = true; fillColor = (%p * 10) SPC (250 - %p * 10) SPC 100; modal = false; };
-      Painting.add(new GuiControl() { position = (%p * 9) SPC 1; extent = "8 8"; minExtent = "1 1"; profile = %paint; });
-   }
-   Canvas.setContent(Painting);
-   Canvas.hideCursor();
-   Canvas.renderFront(true);
-   Canvas.repaint();
-   screenShot(%path, "PNG");
-   Canvas.renderFront(false);
-}
+exec("gui/support/pieceSkin.cs");
 
 function TabLog::onTabSelected(%this, %label)
 {
@@ -116,7 +99,7 @@ function windowsTest()
 {
    skinlessWindowTest();
    %skin = checkPath("windowSkin.png");
-   paintWindowSkin(%skin);
+   paintPieceSkin(%skin);
    new GuiControlProfile(WindowSkin) { bitmap = %skin; modal = true; fillColor = "0 0 255"; textOffset = "2 2"; };
    new GuiControlProfile(FocusProfile) { canKeyFocus = true; tab = true; modal = true; };
    new GuiControlProfile(BookProfile) { modal = true; fillColor = "200 0 0"; };
