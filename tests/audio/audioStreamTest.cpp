@@ -163,17 +163,20 @@ TEST_F(AudioStreamTest, PlayedOutStreamLeavesItsSourceToTheNextStream)
    EXPECT_TRUE(alxFindAudioStreamSource(first)->isPlayedOut());
    EXPECT_NEAR(alxGetStreamDuration(first), 0.08f, 0.01f);
 
-   // The next stream gets the first one's source and plays all of its data.
+   // The next stream gets the first one's source and plays all of its data:
+   // every sample read, and never heard in less time than it lasts (a busy
+   // machine may take longer, so only the wait for its end is bounded).
    const auto start = std::chrono::steady_clock::now();
    const AudioHandle second = alxPlayHandle(stream("long.wav"));
    ASSERT_NE(second, NULL_AUDIOHANDLE);
-   while (alxIsPlayingHandle(second) && std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
+   while (alxIsPlayingHandle(second) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
       sleepMs(100);
       alxUpdate();
    }
    const F64 played = std::chrono::duration<F64>(std::chrono::steady_clock::now() - start).count();
-   EXPECT_NEAR(played, 3.3, 0.35);
+   EXPECT_GE(played, 3.3 - 0.35);
    EXPECT_TRUE(alxFindAudioStreamSource(second)->isPlayedOut());
+   EXPECT_NEAR(alxFindAudioStreamSource(second)->GetElapsedTime(), 145530 / 44100.0, 0.01);
    alxStopSource(first);
    EXPECT_EQ(alxFindAudioStreamSource(first), nullptr);
 }
