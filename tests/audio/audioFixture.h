@@ -81,6 +81,15 @@ protected:
    }
 
    static void sleepMs(U32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+   /// Waits for a short sound to play out, then lets the layer update. The
+   /// mixer runs on its own thread: a busy machine can hold it back.
+   static void updateWhenPlayedOut(AudioHandle handle)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (alxIsPlayingHandle(handle) && std::chrono::steady_clock::now() < deadline)
+         sleepMs(10);
+      alxUpdate();
+   }
 
    static AudioDescriptionRecord describe(F32 volume, bool looping = false, bool streaming = false)
    {

@@ -23,15 +23,6 @@ protected:
       const AudioHandle handle = alxCreateSourceFromData(&d, file);
       return handle ? alxPlayHandle(handle) : NULL_AUDIOHANDLE;
    }
-   /// Waits for a short sound to play out, then lets the layer update. The
-   /// mixer runs on its own thread: a busy machine can hold it back.
-   static void updateWhenPlayedOut(AudioHandle handle)
-   {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (alxIsPlayingHandle(handle) && std::chrono::steady_clock::now() < deadline)
-         sleepMs(10);
-      alxUpdate();
-   }
 };
 
 class ClosedAudioTest : public AudioTest

@@ -156,8 +156,7 @@ TEST_F(AudioStreamTest, PlayedOutStreamLeavesItsSourceToTheNextStream)
       const AudioDescriptionRecord d = describe(0.5f, true);
       ASSERT_NE(alxPlayHandle(alxCreateSourceFromData(&d, "loop.wav")), NULL_AUDIOHANDLE);
    }
-   sleepMs(200);
-   alxUpdate();
+   updateWhenPlayedOut(first);
    EXPECT_FALSE(alxIsPlayingHandle(first));
    ASSERT_NE(alxFindAudioStreamSource(first), nullptr);
    EXPECT_TRUE(alxFindAudioStreamSource(first)->isPlayedOut());
