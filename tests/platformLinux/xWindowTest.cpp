@@ -38,8 +38,8 @@ protected:
    std::string focusWindow(const std::string& title)
    {
       const std::string id =
-         xsession::capture({"timeout", xsession::kPatience, "xdotool", "search", "--sync", "--name", "^" + title + "$"}, mEnv,
-                           xsession::kPatienceSeconds + 5);
+         xsession::capture({"timeout", xsession::kPatience, "xdotool", "search", "--sync", "--name", "^" + title + "$"},
+                           mEnv, xsession::kPatienceSeconds + 5);
       if (id.empty())
          return id;
       const std::string window = id.substr(0, id.find('\n'));

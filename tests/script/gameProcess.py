@@ -103,7 +103,8 @@ def start_x_server(screen="640x480x24"):
             continue
         read, write = os.pipe()
         server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-nolisten", "tcp", "-noreset",
-                                   "-screen", "0", screen], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   "-screen", "0", screen], pass_fds=[write], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
         os.close(write)
         # The server writes its number once it takes connections, and
         # nothing when it cannot have the number.

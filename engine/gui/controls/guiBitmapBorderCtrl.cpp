@@ -87,13 +87,15 @@ void GuiBitmapBorderCtrl::onRender(Point2I offset, const RectI& updateRect)
                  false);
    stretchedEdge(texture, b[BorderRight],
                  RectI(at(w - b[BorderRight].extent.x, b[BorderTopRight].extent.y),
-                       Point2I(b[BorderRight].extent.x, h - b[BorderTopRight].extent.y - b[BorderBottomRight].extent.y)),
+                       Point2I(b[BorderRight].extent.x,
+                               h - b[BorderTopRight].extent.y - b[BorderBottomRight].extent.y)),
                  false);
    xglDrawBitmapRegion(texture, at(0, h - b[BorderBottomLeft].extent.y), b[BorderBottomLeft]);
    xglDrawBitmapRegion(texture, at(w - b[BorderBottomRight].extent.x, h - b[BorderBottomRight].extent.y),
                        b[BorderBottomRight]);
    stretchedEdge(texture, b[BorderBottom],
                  RectI(at(b[BorderBottomLeft].extent.x, h - b[BorderBottom].extent.y),
-                       Point2I(w - b[BorderBottomLeft].extent.x - b[BorderBottomRight].extent.x, b[BorderBottom].extent.y)),
+                       Point2I(w - b[BorderBottomLeft].extent.x - b[BorderBottomRight].extent.x,
+                               b[BorderBottom].extent.y)),
                  true);
 }

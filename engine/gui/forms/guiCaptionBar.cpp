@@ -46,9 +46,10 @@ void render(GuiControlProfile* profile, S32 x, S32 y, S32 right, S32 barHeight)
          source.point.x += 1;
          source.extent.x -= 2;
       }
-      xglDrawBitmapRegionStretched(
-         texture, RectI(middleLeft, y + (barHeight - middle.extent.y) / 2, mSubSaturate(middleRight, middleLeft), middle.extent.y),
-         source);
+      xglDrawBitmapRegionStretched(texture,
+                                   RectI(middleLeft, y + (barHeight - middle.extent.y) / 2,
+                                         mSubSaturate(middleRight, middleLeft), middle.extent.y),
+                                   source);
    }
    xglDrawBitmapRegion(texture, Point2I(middleRight, y + (barHeight - end.extent.y) / 2), end);
 }

@@ -693,8 +693,7 @@ void GuiPopUpMenuBase::onRender(Point2I offset, const RectI& updateRect)
          xglDrawText(font, offset + start, mText, profile->mFontColors, 9);
    }
 
-   if (!bitmapFrame)
-      {
+   if (!bitmapFrame) {
       const Point2I arrow = offset + Point2I(mExtent.x - 12, mExtent.y / 2 - 4);
       drawDownArrow(arrow.x, arrow.y, profile->fontColor());
    }

@@ -198,18 +198,20 @@ void GuiWindowCtrl::onRender(Point2I offset, const RectI& updateRect)
                                                                         p[title + 2].extent.y)),
                                 insetAlong(p[title + 2], true));
    xglDrawBitmapRegionStretched(texture,
-                                RectI(at(0, p[title].extent.y), Point2I(p[LeftEdge].extent.x,
-                                                                        h - p[title].extent.y - p[BottomLeft].extent.y)),
+                                RectI(at(0, p[title].extent.y),
+                                      Point2I(p[LeftEdge].extent.x, h - p[title].extent.y - p[BottomLeft].extent.y)),
                                 insetAlong(p[LeftEdge], false));
    xglDrawBitmapRegionStretched(texture,
                                 RectI(at(w - p[RightEdge].extent.x, p[title + 1].extent.y),
-                                      Point2I(p[RightEdge].extent.x, h - p[title + 1].extent.y - p[BottomRight].extent.y)),
+                                      Point2I(p[RightEdge].extent.x,
+                                              h - p[title + 1].extent.y - p[BottomRight].extent.y)),
                                 insetAlong(p[RightEdge], false));
    xglDrawBitmapRegion(texture, at(0, h - p[BottomLeft].extent.y), p[BottomLeft]);
    xglDrawBitmapRegion(texture, at(w - p[BottomRight].extent.x, h - p[BottomRight].extent.y), p[BottomRight]);
    xglDrawBitmapRegionStretched(texture,
                                 RectI(at(p[BottomLeft].extent.x, h - p[BottomEdge].extent.y),
-                                      Point2I(w - p[BottomLeft].extent.x - p[BottomRight].extent.x, p[BottomEdge].extent.y)),
+                                      Point2I(w - p[BottomLeft].extent.x - p[BottomRight].extent.x,
+                                              p[BottomEdge].extent.y)),
                                 insetAlong(p[BottomEdge], true));
 
    // The title.
