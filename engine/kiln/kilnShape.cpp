@@ -1,5 +1,6 @@
 #include "kiln/kilnShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/str.h"
@@ -232,9 +233,11 @@ void KilnShape::init()
       }
    }
 
-   // Levels whose meshes were not loaded draw the first kept level.
-   for (S32 k = smallestVisibleDetail - 1; k >= 0; k--)
-      if (k < KilnSettings::skipLoadDLs && U32(k) + 1 < detailCount) {
+   // Levels whose meshes were not loaded draw the first kept level. The
+   // file's level may be any number, the lowest 32-bit one included.
+   const S32 skipped = std::clamp(smallestVisibleDetail, 0, std::max(KilnSettings::skipLoadDLs, 0));
+   for (S32 k = skipped - 1; k >= 0; k--)
+      if (U32(k) + 1 < detailCount) {
          details[U32(k)].subtree = details[U32(k) + 1].subtree;
          details[U32(k)].objectDetail = details[U32(k) + 1].objectDetail;
       }

@@ -2,6 +2,7 @@
 // the refusal of damaged files (shape files arrive with mods and downloads).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "core/memStream.h"
@@ -215,6 +216,21 @@ TEST_F(KilnShapeRead, SkippedDetailLeavesItsSlotEmptyAndChildrenTheirVertices)
    EXPECT_FLOAT_EQ(skipped->meshes[1]->verts[1].x, 1.0f);
    // The skipped level draws the first kept one.
    EXPECT_EQ(skipped->details[0].objectDetail, 1);
+}
+
+// The level comes from the file: a negative one, down to the lowest, skips
+// nothing.
+TEST_F(KilnShapeRead, NegativeSmallestVisibleDetailSkipsNothing)
+{
+   Shape s = twoDetailShape();
+   KilnSettings::skipLoadDLs = 1;
+   for (const int32_t detail : {-1, std::numeric_limits<int32_t>::min()}) {
+      s.smallestVisibleDetail = detail;
+      auto shape = readBytes(writeShape(s));
+      ASSERT_TRUE(shape) << detail;
+      EXPECT_TRUE(shape->meshes[0]) << detail;
+      EXPECT_EQ(shape->details[0].objectDetail, 0) << detail;
+   }
 }
 
 TEST_F(KilnShapeRead, TriangleConversion)
