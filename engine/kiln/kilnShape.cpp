@@ -172,6 +172,12 @@ const char* KilnShape::getResourceName() const
 // ==========================================================================
 // Initialisation
 // ==========================================================================
+S32 KilnShape::skippedDetails() const
+{
+   // The file's level may be any number, the lowest 32-bit one included.
+   return std::clamp(smallestVisibleDetail, 0, std::max(KilnSettings::skipLoadDLs, 0));
+}
+
 void KilnShape::init()
 {
    // Links: the file's values are never trusted; chains follow index order.
@@ -233,10 +239,8 @@ void KilnShape::init()
       }
    }
 
-   // Levels whose meshes were not loaded draw the first kept level. The
-   // file's level may be any number, the lowest 32-bit one included.
-   const S32 skipped = std::clamp(smallestVisibleDetail, 0, std::max(KilnSettings::skipLoadDLs, 0));
-   for (S32 k = skipped - 1; k >= 0; k--)
+   // Levels whose meshes were not loaded draw the first kept level.
+   for (S32 k = skippedDetails() - 1; k >= 0; k--)
       if (U32(k) + 1 < detailCount) {
          details[U32(k)].subtree = details[U32(k) + 1].subtree;
          details[U32(k)].objectDetail = details[U32(k) + 1].objectDetail;

@@ -260,6 +260,10 @@ public:
    /// Links, fades, polygon counts, merge-buffer starts and the translucency
    /// split; run after every read and after sequences are appended.
    void init();
+   /// How many levels, from the first, leave their meshes unloaded: the
+   /// file's smallest visible level or the library setting, whichever is
+   /// less, and never fewer than none.
+   S32 skippedDetails() const;
    /// Creates the billboard renderers once, with pictures taken by instance.
    void setupBillboardDetails(KilnShapeInstance* instance);
 

@@ -14,7 +14,6 @@
 #include "core/stream.h"
 #include "kiln/kilnMaterialList.h"
 #include "kiln/kilnMesh.h"
-#include "kiln/kilnSettings.h"
 #include "kiln/kilnShapeAlloc.h"
 
 namespace
@@ -432,8 +431,7 @@ bool KilnShape::assemble(const U32* part32, U32 size32, const U16* part16, U32 s
          return false;
 
       // Meshes. Levels before skipDetail are read through but not kept.
-      S32 skipDetail = smallestVisibleDetail < KilnSettings::skipLoadDLs ? smallestVisibleDetail
-                                                                          : KilnSettings::skipLoadDLs;
+      S32 skipDetail = skippedDetails();
       Vector<S32> skipped;
       if (skipDetail > 0 && U32(skipDetail) < numDetails && details[U32(skipDetail)].subtree >= 0 &&
           U32(details[U32(skipDetail)].subtree) < numSubtrees) {
