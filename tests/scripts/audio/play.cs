@@ -67,21 +67,4 @@ function afterTone()
    OpenALShutdownDriver();
    checkDone();
 }
-// Runs %fn once %ms milliseconds of real time have passed: the first time
-// steps after start-up may move the Sim clock ahead of the sound.
-function afterRealTime(%ms, %fn)
-{
-   $Wait::until = getRealTime() + %ms;
-   $Wait::fn = %fn;
-   schedule(50, 0, "pollRealTime");
-}
-
-function pollRealTime()
-{
-   if (getRealTime() < $Wait::until)
-      schedule(50, 0, "pollRealTime");
-   else
-      call($Wait::fn);
-}
-
 afterRealTime(600, "afterTone");

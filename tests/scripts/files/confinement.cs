@@ -135,7 +135,7 @@ function confineNextReport()
            refusedWarning("profilerDumpToFile", %name));
    $Confined::report++;
    $Confined::start = getRealTime();
-   checkWaitFor("frames after a refused report", "getRealTime() - $Confined::start > 30", "confineNextReport();");
+   checkWaitFor("frames after a refused report", "realTimeSince($Confined::start) > 30", "confineNextReport();");
 }
 
 // screenShot and png2jpg need a window with a few frames drawn.
@@ -146,7 +146,7 @@ function confineShots()
    fileDelete(checkPath("profile.txt"));
    check("createCanvas", createCanvas("Quessa Confinement"));
    $Confined::start = getRealTime();
-   checkWaitFor("some frames", "getRealTime() - $Confined::start > 50", "confineShotFiles();");
+   checkWaitFor("some frames", "realTimeSince($Confined::start) > 50", "confineShotFiles();");
 }
 
 function confineShotFiles()

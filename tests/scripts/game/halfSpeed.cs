@@ -5,7 +5,7 @@ $HalfSpeed::start = getRealTime();
 
 function halfSpeedFired()
 {
-   %waited = getRealTime() - $HalfSpeed::start;
+   %waited = realTimeSince($HalfSpeed::start);
    $timeScale = 1;
    // The real time gathered since the last time event before this script
    // ran counts at the new scale too (a few ms on a busy machine); a sleep

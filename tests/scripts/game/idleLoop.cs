@@ -7,7 +7,7 @@ $Idle::pending = 0;
 
 function idleFired(%delay)
 {
-   %waited = getRealTime() - $Idle::start;
+   %waited = realTimeSince($Idle::start);
    // Both clocks count whole milliseconds, each cut at its own moment.
    check("a " @ %delay @ " ms schedule waits as long (waited " @ %waited @ ")", %waited >= %delay - 1);
    check("the game clock reached " @ %delay @ " ms", getSimTime() >= %delay);

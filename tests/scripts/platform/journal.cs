@@ -13,11 +13,11 @@ checkEq("played back, the seed comes from the journal", getRandomSeed(), 3054198
 
 // The journal ends at once, and the game goes on live.
 $start = getRealTime();
-checkWaitFor("frames after the journal ended", "getRealTime() - $start > 50", "recordEvents();");
+checkWaitFor("frames after the journal ended", "realTimeSince($start) > 50", "recordEvents();");
 
 function recordEvents()
 {
-   check("the game runs on after playback", getRealTime() - $start > 50);
+   check("the game runs on after playback", realTimeSince($start) > 50);
    $eventJournal = checkPath("events.jrn");
    saveJournal($eventJournal);
    // A journaled exec runs the text and records it whole.
@@ -27,7 +27,7 @@ function recordEvents()
            "Executing " @ $script @ ".\n");
    checkEq("and ran", $journaledRan, 1);
    $start = getRealTime();
-   checkWaitFor("frames while recording", "getRealTime() - $start > 100", "checkRecording();");
+   checkWaitFor("frames while recording", "realTimeSince($start) > 100", "checkRecording();");
 }
 
 function checkRecording()

@@ -36,13 +36,13 @@ function treeLines(%text)
 // markers off resets the figures; frames then pass without them.
 profilerEnable(true);
 $start = getRealTime();
-checkWaitFor("frames with every marker", "getRealTime() - $start > 50", "switchOff();");
+checkWaitFor("frames with every marker", "realTimeSince($start) > 50", "switchOff();");
 
 function switchOff()
 {
    profilerMarkerEnable("Journal*", false);
    $start = getRealTime();
-   checkWaitFor("frames without the journal marker", "getRealTime() - $start > 100", "dumpWithoutMarker();");
+   checkWaitFor("frames without the journal marker", "realTimeSince($start) > 100", "dumpWithoutMarker();");
 }
 
 function dumpWithoutMarker()

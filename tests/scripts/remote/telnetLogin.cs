@@ -37,8 +37,8 @@ function loggedIn()
    check("the old password is refused", %nope >= 0);
    check("once", strpos($Login::a.lines, "Nope", %nope + 1) < 0);
    check("and the new one opens the console", strpos($Login::a.lines, "remote 42", %nope) > %nope);
-   check("the try after a wrong one waited (" @ getRealTime() - $Login::sentAt @ " ms)",
-         getRealTime() - $Login::sentAt >= 250);
+   %waited = realTimeSince($Login::sentAt);
+   check("the try after a wrong one waited (" @ %waited @ " ms)", %waited >= 250);
    // 2. Idle connections fill the table (the logged-in one holds a place
    // too), one after the other as the console takes them in; each newcomer
    // beyond still gets a prompt, and the oldest idle one is closed to make

@@ -101,7 +101,7 @@ function finish()
    check("the sim clock moved on", getSimTime() - $startSim >= 300);
    // The first step of the clock also carries the start-up time, so only the
    // order of real times is sure.
-   check("the real clock never goes back", getRealTime() >= $startReal);
+   check("the real clock never goes back", realTimeSince($startReal) >= 0);
    check("the 500 ms call is still pending", isEventPending($query));
    %left = getEventTimeLeft($query);
    check("with less time left", %left > 0 && %left <= 200);

@@ -81,6 +81,35 @@ function captureOutput(%code)
    return %text;
 }
 
+// Milliseconds from the getRealTime() reading `%start` to `%now` (by default
+// the present). Script variables hold numbers in single precision, and the
+// tick count counts from boot: past 2^24 ms (4.7 hours up) a stored reading
+// loses whole milliseconds, and past 24.8 days it turns negative. So the
+// readings are split in integer arithmetic, which is exact, into parts small
+// enough for single precision; the result is meant for spans under a few
+// minutes.
+function realTimeSince(%start, %now)
+{
+   if (%now $= "")
+      %now = getRealTime();
+   %high = (%now >> 20) - (%start >> 20);
+   if (%high < -2048)
+      %high += 4096;
+   return %high * 1048576 + (%now & 1048575) - (%start & 1048575);
+}
+
+// Calls the function `%fn` once `%ms` milliseconds of real time have passed,
+// for what follows the real clock rather than the game's (a sound playing).
+function afterRealTime(%ms, %fn, %start)
+{
+   if (%start $= "")
+      %start = getRealTime();
+   if (realTimeSince(%start) < %ms)
+      schedule(50, 0, "afterRealTime", %ms, %fn, %start);
+   else
+      call(%fn);
+}
+
 // Runs the statement `%then` once the expression `%test` holds, polling every
 // few milliseconds of game time while frames pass; after a minute of them (a
 // sanitized build on a busy machine may take many seconds for what takes

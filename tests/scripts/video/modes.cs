@@ -35,7 +35,7 @@ flushTextureCache();
 
 // Frames are drawn while the game runs.
 $frameStart = getRealTime();
-checkWaitFor("frames after the changes", "getRealTime() - $frameStart > 100", "finish();");
+checkWaitFor("frames after the changes", "realTimeSince($frameStart) > 100", "finish();");
 function finish()
 {
    checkEq("still in the same mode after some frames", getRes() SPC getDisplayDeviceList(), "640 480 32 OpenGL");

@@ -16,7 +16,7 @@ function pngSignature(%path)
 
 // Let a few frames pass first.
 $start = getRealTime();
-checkWaitFor("some frames", "getRealTime() - $start > 50", "shoot();");
+checkWaitFor("some frames", "realTimeSince($start) > 50", "shoot();");
 
 function shoot()
 {

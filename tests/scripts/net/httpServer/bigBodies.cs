@@ -57,7 +57,7 @@ function beat(%waited)
       %all = %all && $Web::ended[%name];
    }
    // Half a million lines a body take a while where every check slows the script.
-   if (%all || getRealTime() - $Web::start > 50000)
+   if (%all || realTimeSince($Web::start) > 50000)
       fetched();
    else
       schedule(1, 0, "beat");
