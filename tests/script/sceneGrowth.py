@@ -132,18 +132,22 @@ call($Game::argv2);
 quit();
 """
 
+# An index past 999,999 is written as a number with six digits ("1e+06"),
+# so two objects would share a slot of $made: the sizes stay below.
+MILLION = 1000000
+
 # (case, the size to start from, the largest size its game can take, the
 # CPU seconds of work that make a size measurable)
 CASES = [
     # Making the objects costs more than what is measured does at small
     # sizes.
-    ("clear", 1000, None, 0.6),
-    ("expire", 1000, None, 0.6),
-    ("walk", 1000, None, 0.3),
+    ("clear", 1000, MILLION, 0.6),
+    ("expire", 1000, MILLION, 0.6),
+    ("walk", 1000, MILLION, 0.3),
     # The picture holds 1,024 by 1,024 cells: a quarter of that is the
     # largest small size, measured as it is when it costs enough.
     ("cells", 1024, 1024 * 1024, 0.4),
-    ("front", 1000, None, 0.6),
+    ("front", 1000, MILLION, 0.6),
 ]
 
 

@@ -11,7 +11,7 @@ function onServerQueryStatus(%status, %message, %progress)
 {
    $Q::statuses = $Q::statuses @ %status @ "|" @ %message @ "|" @ %progress @ "\n";
    if (%status $= "update")
-      $Q::updateTimes = $Q::updateTimes SPC getRealTime();
+      $Q::updateTimes = trim($Q::updateTimes SPC getRealTime());
    if (%status $= "done")
       $Q::done = true;
 }
@@ -47,8 +47,8 @@ function silentMasterDone()
       "update|Retrying the master server...|0\n" @
       "update|Retrying the master server...|0\n" @
       "done|No master servers found.|0\n");
-   check("the requests are two seconds apart",
-      getWord($Q::updateTimes, 1) - getWord($Q::updateTimes, 0) >= 2000);
+   %apart = realTimeSince(getWord($Q::updateTimes, 0), getWord($Q::updateTimes, 1));
+   check("the requests are two seconds apart (" @ %apart @ " ms)", %apart >= 2000);
    $Q::done = false;
    $Q::statuses = "";
    querySingleServer($Q::silent, 0);
