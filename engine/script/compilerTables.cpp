@@ -289,7 +289,9 @@ void ScriptFloatPool::reset()
    delete[] mValues;
    mValues = nullptr;
    mCount = mCapacity = 0;
-   mIndex.clear();
+   // clear() would keep the buckets, and wipe all of them again on every
+   // later compile: after one big file each small eval would pay for it.
+   mIndex = std::unordered_map<F64, U32>();
 }
 
 // --- Identifier fixups ---------------------------------------------------------------

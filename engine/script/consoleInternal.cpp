@@ -409,7 +409,7 @@ void Namespace::buildHashTable()
    U32 filled = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* e = ns->mEntryList; e; e = e->mNext) {
-         U32 index = hashPointer(e->mFunctionName) % size;
+         U32 index = hashPointerMixed(e->mFunctionName) % size;
          while (table[index] && table[index]->mFunctionName != e->mFunctionName)
             if (++index == size)
                index = 0;
@@ -441,7 +441,7 @@ void Namespace::entryAdded(Entry* entry)
       mHashSequence = 0;
       return;
    }
-   U32 index = hashPointer(entry->mFunctionName) % mHashSize;
+   U32 index = hashPointerMixed(entry->mFunctionName) % mHashSize;
    while (mHashTable[index] && mHashTable[index]->mFunctionName != entry->mFunctionName)
       if (++index == mHashSize)
          index = 0;

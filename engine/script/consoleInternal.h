@@ -24,6 +24,18 @@ inline U32 hashPointer(InternedString name)
    return U32(uintptr_t(name) >> 2);
 }
 
+/// Hash of an interned name for a table that probes the slots after a taken
+/// one. Names interned one after the other lie at evenly spaced addresses,
+/// which such a table would pack into long runs; mixing the bits spreads them.
+inline U32 hashPointerMixed(InternedString name)
+{
+   U64 bits = U64(uintptr_t(name));
+   bits ^= bits >> 33;
+   bits *= 0xff51afd7ed558ccdull;
+   bits ^= bits >> 33;
+   return U32(bits);
+}
+
 // --------------------------------------------------------------------------
 // Namespaces
 // --------------------------------------------------------------------------
@@ -135,7 +147,7 @@ public:
          buildHashTable();
       if (!mHashSize)
          return nullptr;
-      U32 index = hashPointer(name) % mHashSize;
+      U32 index = hashPointerMixed(name) % mHashSize;
       while (Entry* e = mHashTable[index]) {
          if (e->mFunctionName == name)
             return e;

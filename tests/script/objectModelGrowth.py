@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """objectModelGrowth.py QUESSA: long undo histories, reordering big sets,
-many tagged strings, many function definitions and texts built by appends to
-a field or to an array element cost in proportion to their size, measured by
-the real executable.
+many tagged strings, many function definitions, many evals after a big
+script and texts built by appends to a field or to an array element cost in
+proportion to their size, measured by the real executable.
 
 Each case is a whole game process (tests/script/growth.py) doing the work at
 a size and at four times it; the game also checks what the work must give
@@ -176,6 +176,27 @@ function definitions()
       wrong("the redefinition or the last definition was not seen");
 }
 
+// A file of n different numbers run by exec, then n small evals of a number
+// each: what one compile held is not paid for again by every compile after
+// it.
+function evalsAfterFile()
+{
+   %file = "saves/numbers.cs";
+   %out = new FileObject();
+   %out.openForWrite(%file);
+   for (%i = 0; %i < $n; %i++)
+      %out.writeLine("$total += " @ %i @ ".5;");
+   %out.close();
+   %out.delete();
+   $total = 0;
+   if (!exec(%file) || ($n > 0 && $total <= 0))
+      wrong("the file of numbers gave " @ $total);
+   for (%i = 0; %i < $n; %i++)
+      eval("$last = " @ %i % 1000 @ ".25;");
+   if ($n > 0 && $last != (%i - 1) % 1000 + 0.25)
+      wrong("the last eval gave " @ $last);
+}
+
 // A log built by n appends in a field of an object a local names, and in
 // one of an object a global names.
 function appends()
@@ -245,6 +266,7 @@ CASES = [
     ("reorders", 500, {}),
     ("tags", 2000, {"enough": 0.6}),
     ("definitions", 500, {}),
+    ("evalsAfterFile", 2000, {"largest": 1000000}),
     ("appends", 2000, {"largest": 1000000}),
     ("fieldElementAppends", 2000, {"largest": 1000000}),
     ("globalElementAppends", 2000, {"largest": 1000000}),
