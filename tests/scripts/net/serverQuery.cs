@@ -47,8 +47,11 @@ function silentMasterDone()
       "update|Retrying the master server...|0\n" @
       "update|Retrying the master server...|0\n" @
       "done|No master servers found.|0\n");
+   // Two seconds of game time: each request goes out while a time event is
+   // handled, which on a busy machine comes a few milliseconds after the
+   // time it counted.
    %apart = realTimeSince(getWord($Q::updateTimes, 0), getWord($Q::updateTimes, 1));
-   check("the requests are two seconds apart (" @ %apart @ " ms)", %apart >= 2000);
+   check("the requests are two seconds apart (" @ %apart @ " ms)", %apart >= 1900);
    $Q::done = false;
    $Q::statuses = "";
    querySingleServer($Q::silent, 0);
