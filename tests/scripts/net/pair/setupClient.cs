@@ -15,8 +15,10 @@ First.connect($Client::host);
 
 function GameConnection::onConnectionAccepted(%this)
 {
-   if (%this.getName() !$= "First")
+   if (%this.getName() $= "Second") {
+      commandToServer('Done');
       return;
+   }
    // The host holds its port: a second game cannot have it, and says why.
    %said = captureOutput("$Client::taken = setNetPort(" @ $Game::argv3 @ ");");
    check("a taken port is refused", !$Client::taken);
@@ -29,6 +31,6 @@ function GameConnection::onConnectionAccepted(%this)
 
 function GameConnection::onConnectionDropped(%this, %reason)
 {
-   checkEq("the host took the second join too", %reason, "done");
+   checkEq("the host took the second join too", %this.getName() SPC %reason, "Second done");
    checkDone();
 }

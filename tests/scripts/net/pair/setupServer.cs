@@ -2,15 +2,19 @@
 // argument). It never calls allowConnections: a host takes players from the
 // start. The client tries the mistakes that used to fail without a word (a
 // connect before any port is open, a second game on this port), then joins
-// from one port and again from another; the second join ends the test.
+// from one port and again from another, and the second connection ends the
+// test.
 
 check("the server port opens", setNetPort($Game::argv3));
 
 function GameConnection::onConnect(%client)
 {
    $Server::joins++;
-   if ($Server::joins == 2)
-      %client.delete("done");
+}
+
+function serverCmdDone(%client)
+{
+   %client.delete("done");
 }
 
 function GameConnection::onDrop(%client, %reason)
