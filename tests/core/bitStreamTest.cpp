@@ -200,10 +200,10 @@ TEST(BitStream, StringsCodedOrRaw)
 
 TEST(BitStream, OverLongTextsLoseWholeCharactersOnly)
 {
-   auto times = [](const char* piece, U32 count) {
+   auto times = [](const char* chunk, U32 count) {
       std::string out;
       for (U32 i = 0; i < count; i++)
-         out += piece;
+         out += chunk;
       return out;
    };
    struct Case

@@ -2,11 +2,11 @@
 
 check("the client port opens", setNetPort(0));
 
-function repeatText(%piece, %count)
+function repeatText(%chunk, %count)
 {
    %text = "";
    for (%i = 0; %i < %count; %i++)
-      %text = %text @ %piece;
+      %text = %text @ %chunk;
    return %text;
 }
 

@@ -6,11 +6,11 @@
 
 check("the server port opens", setNetPort($Game::argv3));
 
-function repeatText(%piece, %count)
+function repeatText(%chunk, %count)
 {
    %text = "";
    for (%i = 0; %i < %count; %i++)
-      %text = %text @ %piece;
+      %text = %text @ %chunk;
    return %text;
 }
 
