@@ -19,6 +19,15 @@ A block marked `cs from PATH` is an excerpt of a script that runs elsewhere
 in the same order, one after another, where a line "..." stands for any
 number of lines. Blank lines and whole-line comments count on neither side.
 
+Two engines: a block marked `cs host` (with its `output` block) followed by
+one marked `cs join` (with its own) is one example played by two engines on
+this machine, the host started first and the joining one once the host's
+script has run. Every "28000" in both (the default port) stands for a free
+port, found for the run. Each side runs until its script quits, for at most
+a generous while; its output block holds the lines that matter to the page,
+in order: of what the side prints, only lines that stand in its block are
+compared (the engine's own lines about the handshake are left out).
+
 A page's table rows that start with a field, "| `Class.field` | `A`, `B` |",
 list the words an enumerated field takes: the engine sets the field of an
 object of that class to each word and to the word in lower case, and must
@@ -39,9 +48,14 @@ every excerpt is found.
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "script"))
+import gameProcess  # noqa: E402
 
 FENCE = re.compile(r"^```(\S*)(?: (.*))?$")
 BEGIN, END = "@@snippet begins", "@@snippet ends"
@@ -112,7 +126,10 @@ def copies(path):
 
 
 def examples(path):
-    found, files = [], {}
+    """(line, script, expected, files, window) for every example of the page;
+    for a two-engine example, window is "pair" and script and expected are
+    (host, join) pairs."""
+    found, files, host = [], {}, None
     listed = blocks(path) + [("copy", name, source, line) for line, name, source in copies(path)]
     listed.sort(key=lambda block: block[3])
     for n, (kind, arg, text, line) in enumerate(listed):
@@ -123,11 +140,20 @@ def examples(path):
         elif kind == "cs" and arg and arg.startswith("from "):
             continue
         elif kind == "cs":
-            window = arg == "window"
             after = listed[n + 1] if n + 1 < len(listed) else None
             if not after or after[0] != "output":
                 raise SystemExit("%s:%d: a cs example without an output block" % (path, line))
-            found.append((line, text, after[2], dict(files), window))
+            if arg == "host":
+                host = (line, text, after[2])
+            elif arg == "join":
+                if not host:
+                    raise SystemExit("%s:%d: a joining example without a host before it" % (path, line))
+                found.append((host[0], (host[1], text), (host[2], after[2]), dict(files), "pair"))
+                host = None
+            else:
+                found.append((line, text, after[2], dict(files), arg == "window"))
+    if host:
+        raise SystemExit("%s:%d: a host example without a joining one after it" % (path, host[0]))
     return found
 
 
@@ -167,17 +193,21 @@ def enumCheck(path):
     return "\n".join(script), "\n".join(expected)
 
 
+def writeFiles(work, files):
+    for name, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(work, name)) or work, exist_ok=True)
+        if isinstance(text, Copy):
+            shutil.copy(text.source, os.path.join(work, name))
+            continue
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text + "\n")
+
+
 def run(engine, script, files, window):
     with tempfile.TemporaryDirectory() as work:
         if window:
             shutil.copy(PICTURE, os.path.join(work, "ball.png"))
-        for name, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(work, name)) or work, exist_ok=True)
-            if isinstance(text, Copy):
-                shutil.copy(text.source, os.path.join(work, name))
-                continue
-            with open(os.path.join(work, name), "w") as f:
-                f.write(text + "\n")
+        writeFiles(work, files)
         with open(os.path.join(work, "main.cs"), "w") as f:
             f.write((WINDOW if window else "") + RUNNER)
         with open(os.path.join(work, "snippet.cs"), "w") as f:
@@ -193,6 +223,77 @@ def run(engine, script, files, window):
     if text and text[0] == "Executing snippet.cs.":
         text = text[1:]
     return "\n".join(text)
+
+
+READY = "@@snippet ran"
+# A side of a two-engine example: its script runs, and the game goes on until
+# the script quits.
+PAIR_RUNNER = 'echo("%s");\nexec("snippet.cs");\necho("%s");\n' % (BEGIN, READY)
+DEFAULT_PORT = "28000"
+
+
+def freePort():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return str(s.getsockname()[1])
+
+
+def runPair(engine, scripts, files):
+    """What the host and the joining engine print (two texts), the port that
+    stood for the default one, and what went wrong with the engines (a side
+    that did not quit by itself)."""
+    port = freePort()
+    with tempfile.TemporaryDirectory() as work:
+        folders = {}
+        for name, script in zip(("host", "join"), scripts):
+            folder = folders[name] = os.path.join(work, name)
+            os.makedirs(os.path.join(folder, "run"))
+            writeFiles(folder, files)
+            with open(os.path.join(folder, "main.cs"), "w") as f:
+                f.write(PAIR_RUNNER)
+            with open(os.path.join(folder, "snippet.cs"), "w") as f:
+                f.write(script.replace(DEFAULT_PORT, port) + "\n")
+        log = {name: os.path.join(folder, "out.txt") for name, folder in folders.items()}
+        ended = {"host": "(the host did not quit by itself within %d s)" % gameProcess.PATIENCE,
+                 "join": "(the joining engine was not started: the host's script did not run to its end)"}
+        processes = {}
+        deadline = time.monotonic() + gameProcess.PATIENCE
+        try:
+            for name, folder in folders.items():
+                env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null",
+                           XDG_DATA_HOME=os.path.join(folder, "data"), QUESSA_RUNTIME_DIR=os.path.join(folder, "run"))
+                with open(log[name], "wb") as out:
+                    processes[name] = subprocess.Popen([engine, "main.cs"], cwd=folder, env=env, stdout=out,
+                                                       stderr=subprocess.STDOUT)
+                if name == "host" and not gameProcess.wait_for(lambda: READY.encode() in open(log["host"], "rb").read()):
+                    break
+                ended["join"] = "(the joining engine did not quit by itself within %d s)" % gameProcess.PATIENCE
+            for name, process in processes.items():
+                try:
+                    process.wait(timeout=max(1, deadline - time.monotonic()))
+                    ended[name] = None
+                except subprocess.TimeoutExpired:
+                    pass
+        finally:
+            for process in processes.values():
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        outputs = []
+        for name in ("host", "join"):
+            text = open(log[name], "rb").read().decode("utf-8", "replace").split("\n") if name in processes else []
+            if BEGIN in text:
+                text = [line for line in text[text.index(BEGIN) + 1:] if line != READY]
+                if text and text[0] == "Executing snippet.cs.":
+                    text = text[1:]
+            outputs.append("\n".join(text))
+    return outputs, port, [problem for problem in ended.values() if problem]
+
+
+def pairDiffers(got, expected):
+    """Whether the lines of `got` that stand in `expected` differ from it."""
+    wanted = expected.split("\n") if expected else []
+    return [line for line in got.split("\n") if line in wanted] != wanted
 
 
 GAME = re.compile(r"^<!-- example game: (\S+) (.+) -->$", re.M)
@@ -246,6 +347,17 @@ def main(args):
             listed.append(("its enum table", enums[0], enums[1], {}, True))
         for line, script, expected, files, window in listed:
             count += 1
+            if window == "pair":
+                outputs, port, problems = runPair(engine, script, files)
+                differs = [pairDiffers(got, want.replace(DEFAULT_PORT, port)) for got, want in zip(outputs, expected)]
+                if problems or any(differs):
+                    failed += 1
+                    for side, got, want in zip(("host", "joining engine"), outputs, expected):
+                        print("FAIL: %s:%s: the %s prints\n%s\n--- where the page says (among other lines)\n%s\n---"
+                              % (page, line, side, got, want.replace(DEFAULT_PORT, port)))
+                    for problem in problems:
+                        print("FAIL: %s:%s: %s" % (page, line, problem))
+                continue
             got = run(engine, script, files, window)
             if got != expected:
                 failed += 1

@@ -5,6 +5,7 @@
 
 #include "core/huffmanProcessor.h"
 #include "core/intMath.h"
+#include "core/unicode.h"
 #include "base/platformAssert.h"
 
 namespace
@@ -285,6 +286,9 @@ bool BitStream::writeString(const char* text, S32 maxLength)
       maxLength = 255;
    if (maxLength < 0)
       maxLength = 0;
+   // A longer text loses whole characters only: the peer reads valid UTF-8.
+   if (::strnlen(text, U32(maxLength) + 1) > U32(maxLength))
+      maxLength = S32(utf8CutPoint(text, U32(maxLength)));
 
    if (mStringBuffer)
    {

@@ -113,6 +113,14 @@ U32 Str::lengthUTF32(const UTF32* text)
    return n;
 }
 
+U32 utf8CutPoint(const UTF8* text, U32 limit)
+{
+   U32 cut = limit;
+   while (cut > 0 && limit - cut < 3 && (text[cut] & 0xC0) == 0x80)
+      cut--;
+   return (text[cut] & 0xC0) == 0x80 ? limit : cut;
+}
+
 U32 convertUTF8toUTF16(const UTF8* source, UTF16* dest, U32 length)
 {
    PROFILE_SCOPE(convertUTF8toUTF16);

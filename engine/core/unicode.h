@@ -14,6 +14,11 @@ UTF32 oneUTF8toUTF32(const UTF8* text, U32* lengthOut = nullptr);
 UTF32 oneUTF16toUTF32(const UTF16* units, U32* lengthOut = nullptr);
 /// Encodes into 1 to 3 bytes (no terminator) and returns the count.
 U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* buffer);
+/// Where to cut a text of more than `limit` bytes so that at most `limit`
+/// remain and no character is split: `limit` itself, or up to three bytes
+/// before it when the byte at `limit` continues a character (a run of more
+/// continuation bytes is no character, and is cut at `limit`).
+U32 utf8CutPoint(const UTF8* text, U32 limit);
 
 inline bool isAboveBMP(U32 value)
 {

@@ -154,9 +154,9 @@ void NetInterface::processPacketReceiveEvent(PacketReceiveEvent* event)
    }
 }
 
-void NetInterface::sendPacket(const NetAddress* address)
+Net::Error NetInterface::sendPacket(const NetAddress* address)
 {
-   BitStream::sendPacketStream(address);
+   return BitStream::sendPacketStream(address);
 }
 
 // ==========================================================================
@@ -199,13 +199,16 @@ void NetInterface::startConnection(NetConnection* connection)
    connection->handshakeSequence = connection->getConnectSequence();
    connection->connectionState = NetConnection::AwaitingChallengeResponse;
    connection->typeFlags |= NetConnection::ConnectionToServer;
-   sendConnectChallengeRequest(connection);
+   // Without a socket every handshake packet is lost, and the attempt
+   // would only time out, as if the host were not there.
+   if (sendConnectChallengeRequest(connection) == Net::NotASocket)
+      Con::errorf("NetConnection::connect - no network port is open: call setNetPort first");
 }
 
 // ==========================================================================
 // The handshake packets
 // ==========================================================================
-void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
+Net::Error NetInterface::sendConnectChallengeRequest(NetConnection* connection)
 {
    Con::printf("Sending Connect challenge Request");
    BitStream* stream = BitStream::getPacketStream();
@@ -213,7 +216,7 @@ void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
    stream->write(connection->handshakeSequence);
    connection->connectSendCount++;
    connection->connectLastSendTime = now();
-   sendPacket(connection->getNetAddress());
+   return sendPacket(connection->getNetAddress());
 }
 
 void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitStream* stream)

@@ -12,6 +12,7 @@
 // that echoes that digest.
 #include "base/tVector.h"
 #include "base/types.h"
+#include "platform/platformNet.h"
 
 class BitStream;
 class NetConnection;
@@ -54,7 +55,7 @@ public:
    void processServer();
    void checkTimeouts();
 
-   void sendConnectChallengeRequest(NetConnection* connection);
+   Net::Error sendConnectChallengeRequest(NetConnection* connection);
    void sendConnectRequest(NetConnection* connection);
    void sendConnectAccept(NetConnection* connection);
    void sendConnectReject(NetConnection* connection, const char* reason);
@@ -81,7 +82,7 @@ protected:
    NetConnection* findPendingConnection(const NetAddress* address, U32 sequence);
    void computeNetChallenge(const NetAddress* address, U32 sequence, U32 challenge[4]);
    void initRandomData();
-   void sendPacket(const NetAddress* address);
+   Net::Error sendPacket(const NetAddress* address);
 
    Vector<NetConnection*> mPendingConnections;
    U32 lastTimeoutCheckTime = 0;

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/str.h"
 #include "base/stringTable.h"
+#include "core/unicode.h"
 #include "script/compiledEval.h"
 
 NetStringTable* NetStringTable::sTable = nullptr;
@@ -181,9 +182,15 @@ void NetStringTable::expandString(U32 tagId, char* buffer, U32 size, U32 argc, c
    if (!size)
       return;
    U32 out = 0;
+   bool full = false;
    auto put = [&](char c) {
       if (out + 1 < size)
          buffer[out++] = c;
+      else if (!full) {
+         // The first byte left out decides where the cut may fall.
+         buffer[out] = c;
+         full = true;
+      }
    };
    char prefix[16];
    Str::format(prefix, sizeof(prefix), "%c%u ", TagMarker, tagId);
@@ -217,6 +224,8 @@ void NetStringTable::expandString(U32 tagId, char* buffer, U32 size, U32 argc, c
       else
          put(*p);
    }
+   if (full)
+      out = utf8CutPoint(buffer, out);
    buffer[out] = 0;
 }
 

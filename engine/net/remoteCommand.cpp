@@ -6,6 +6,7 @@
 #include "base/memory.h"
 #include "base/str.h"
 #include "core/bitStream.h"
+#include "core/unicode.h"
 #include "net/netConnection.h"
 
 IMPLEMENT_CO_NETEVENT_V1(RemoteCommandEvent);
@@ -94,6 +95,25 @@ void RemoteCommandEvent::process(NetConnection* connection)
    Con::executeFunction(callCount, call);
 }
 
+void RemoteCommandEvent::warnOfCuts(NetConnection* connection, S32 argc, const char** argv)
+{
+   NetStringTable* table = NetStringTable::get();
+   const char* command = table ? table->lookupString(NetStringTable::tagIdOf(argv[0])) : nullptr;
+   for (S32 i = 1; i < argc; i++) {
+      const U32 tag = NetStringTable::tagIdOf(argv[i]);
+      const char* text = tag ? (table ? table->lookupString(tag) : nullptr) : argv[i];
+      if (!text)
+         continue;
+      const dsize_t length = Str::length(text);
+      if (length <= MaxArgumentBytes)
+         continue;
+      Con::warnf("%s - '%s': %s %d is %u bytes, cut to %u (an argument carries at most %d)",
+                 connection->isConnectionToServer() ? "commandToServer" : "commandToClient", command ? command : "",
+                 tag ? "the tagged text of argument" : "argument", i, U32(length), utf8CutPoint(text, MaxArgumentBytes),
+                 S32(MaxArgumentBytes));
+   }
+}
+
 void RemoteCommandEvent::sendRemoteCommand(NetConnection* connection, S32 argc, const char** argv)
 {
    if (argc < 1 || argv[0][0] != NetStringTable::TagMarker) {
@@ -102,6 +122,7 @@ void RemoteCommandEvent::sendRemoteCommand(NetConnection* connection, S32 argc, 
    }
    while (argc > 1 && !argv[argc - 1][0])
       argc--;
+   warnOfCuts(connection, argc, argv);
    for (S32 i = 0; i < argc; i++)
       connection->validateSendString(argv[i]);
    connection->postNetEvent(new RemoteCommandEvent(argc, argv, connection));

@@ -14,6 +14,9 @@ public:
    {
       MaxRemoteCommandArgs = 20,
       CommandArgsBits = 5,
+      /// The longest text one argument (or a tag's text) carries; a longer
+      /// one is cut, between characters, and the sender is told.
+      MaxArgumentBytes = 255,
       /// Room for one argument once its tags are expanded.
       ExpandedArgSize = 1024,
    };
@@ -32,6 +35,9 @@ public:
    static void sendRemoteCommand(NetConnection* connection, S32 argc, const char** argv);
 
 private:
+   /// Names, on the sending side, every argument that will arrive cut.
+   static void warnOfCuts(NetConnection* connection, S32 argc, const char** argv);
+
    S32 mArgc = 0;
    char* mArgv[MaxRemoteCommandArgs + 1] = {};
    NetStringRef mTagv[MaxRemoteCommandArgs + 1];

@@ -547,9 +547,15 @@ bool Net::openPort(S32 port)
       if (error == NoError)
          error = setBlocking(gUdpSocket, false);
       if (error != NoError) {
+         const int cause = errno;
          closeSocket(gUdpSocket);
          gUdpSocket = InvalidSocket;
          Con::printf("Unable to initialize UDP - error %d", S32(error));
+         // The status says only "failed"; the reason is what the author can act on.
+         if (cause == EADDRINUSE)
+            Con::errorf("UDP port %d is in use", port);
+         else
+            Con::errorf("UDP port %d cannot be opened: %s", port, std::strerror(cause));
       }
       else {
          learnOwnAddress(gUdpSocket);

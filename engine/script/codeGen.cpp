@@ -9,6 +9,7 @@
 #include "script/codeBlock.h"
 #include "script/console.h"
 #include "script/scriptTokens.h"
+#include "script/stringStack.h"
 
 using namespace Compiler;
 
@@ -992,8 +993,16 @@ TypeReq FuncCallExprNode::getPreferredType()
 U32 FuncCallExprNode::precompile(TypeReq type)
 {
    U32 size = 1;
-   for (StmtNode* walk = args; walk; walk = walk->next)
+   U32 count = 0;
+   for (StmtNode* walk = args; walk; walk = walk->next, count++)
       size += static_cast<ExprNode*>(walk)->precompile(TypeReqString) + 1;
+   // The call stack hands on this many values and drops the rest unseen.
+   if (count > TextValueStack::MaxArgs && !gQuiet) {
+      const U32 own = callType == MethodCall ? 1 : 0;
+      Con::warnf("%s (%d): %s is given %u arguments%s; a call passes on the first %u and drops the rest.",
+                 positionFile(fileName), lineNumber, funcName, count - own, own ? " besides its object" : "",
+                 U32(TextValueStack::MaxArgs) - own);
+   }
    precompileIdent(funcName);
    precompileIdent(nameSpace);
    return size + 4 + conversionSize(TypeReqString, type);

@@ -198,6 +198,55 @@ TEST(BitStream, StringsCodedOrRaw)
    EXPECT_STREQ(back, "abc");
 }
 
+TEST(BitStream, OverLongTextsLoseWholeCharactersOnly)
+{
+   auto times = [](const char* chunk, U32 count) {
+      std::string out;
+      for (U32 i = 0; i < count; i++)
+         out += chunk;
+      return out;
+   };
+   struct Case
+   {
+      std::string text;
+      S32 limit;
+      std::string expected;
+   } cases[] = {
+      {times("\xD0\x96", 150), 255, times("\xD0\x96", 127)},                 // two-byte letters
+      {"a" + times("\xE2\x82\xAC", 100), 255, "a" + times("\xE2\x82\xAC", 84)}, // three-byte signs
+      {times("\xF0\x9F\x98\x80", 70), 255, times("\xF0\x9F\x98\x80", 63)},   // four-byte faces
+      {"abc\xD0\x96", 4, "abc"},
+      {"ab\xD0\x96", 4, "ab\xD0\x96"},                                      // fits: nothing cut
+      {std::string(300, '\x80'), 255, std::string(255, '\x80')},               // no characters: cut at the limit
+   };
+   for (const Case& c : cases)
+   {
+      // Alone, and after a text that shares its start (the prefix form).
+      for (bool prefixed : {false, true})
+      {
+         U8 bytes[1024] = {};
+         char sendBuf[256] = {}, recvBuf[256] = {};
+         BitStream out(bytes, sizeof(bytes));
+         if (prefixed)
+         {
+            out.setStringBuffer(sendBuf);
+            out.writeString(c.text.c_str(), c.limit);
+         }
+         out.writeString(c.text.c_str(), c.limit);
+         BitStream in(bytes, sizeof(bytes));
+         char back[256];
+         if (prefixed)
+         {
+            in.setStringBuffer(recvBuf);
+            in.readString(back);
+         }
+         in.readString(back);
+         EXPECT_EQ(std::string(back), c.expected) << c.text.size() << " bytes, limit " << c.limit
+                                                  << (prefixed ? ", prefixed" : "");
+      }
+   }
+}
+
 TEST(BitStream, PrefixReuseWithStringBuffers)
 {
    U8 bytes[256] = {};

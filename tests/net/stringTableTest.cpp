@@ -99,6 +99,9 @@ TEST_F(StringTableTest, ExpansionPutsArgumentsInPlaceOfPlaceholders)
    EXPECT_EQ(expand(percent, {}), "\x01" + std::to_string(percent) + " 50x off");
    EXPECT_EQ(expand(4000, {}), "\x01" "4000 <NULL>");
    EXPECT_EQ(expand(greeting, {"Ann"}, 8), (prefix + "Hi Ann, meet !").substr(0, 7)) << "cut at the buffer";
+   const U32 wide = table->addString("\xD0\x96\xD0\x96\xD0\x96");
+   const std::string widePrefix = "\x01" + std::to_string(wide) + " ";
+   EXPECT_EQ(expand(wide, {}, U32(widePrefix.size()) + 4), widePrefix + "\xD0\x96") << "a cut never splits a letter";
 }
 
 TEST_F(StringTableTest, ArgumentsPackByKindAndReadBackAsTheyWere)

@@ -303,8 +303,9 @@ TEST_F(NetTest, PortInUseLeavesNoDatagramSocket)
    const U16 port = boundPort(holder);
    EXPECT_FALSE(Net::openPort(port));
    const std::vector<std::string> lines = console.take();
-   ASSERT_FALSE(lines.empty());
-   EXPECT_EQ(lines.back(), "Unable to initialize UDP - error 5");
+   ASSERT_GE(lines.size(), 2u);
+   EXPECT_EQ(lines[lines.size() - 2], "Unable to initialize UDP - error 5");
+   EXPECT_EQ(lines.back(), "UDP port " + std::to_string(port) + " is in use") << "the reason follows the status";
    NetAddress a = loopbackAddress(port);
    EXPECT_EQ(Net::sendto(&a, reinterpret_cast<const U8*>("x"), 1), Net::NotASocket);
    ::close(holder);

@@ -148,7 +148,10 @@ TEST_F(InterpreterTest, CallsAndArguments)
       {"function cat3(%a, %b, %c) { return %a @ %b @ %c; } echo(cat3(\"x\", cat3(1, 2, 3), \"y\"));", "x123y\n"},
       {"function many(%a,%b,%c,%d,%e,%f,%g,%h,%i,%j,%k,%l,%m,%n,%o,%p,%q,%r,%s,%t,%u) { return %t @ \"|\" @ %u; }"
        " echo(many(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22));",
-       "20|\n"},
+       "<input> (1): many is given 22 arguments; a call passes on the first 20 and drops the rest.\n20|\n"},
+      // A method call counts its object among the 20.
+      {"function notRun(%o) { %o.m(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20); }",
+       "<input> (1): m is given 20 arguments besides its object; a call passes on the first 19 and drops the rest.\n"},
       // Native number results: straight to the number stacks (signed) or as text.
       {"echo(addInts(2, 3) + 1, \" \", addInts(-7, 0) % 4, \" \", addInts(1, 1));", "6 -3 2\n"},
       {"echo(half(3), \" \", half(5) | 0, \" \", isBig(500) + 1, \" \", isBig(5));", "1.5 2 2 0\n"},
