@@ -529,13 +529,18 @@ void finishOutgoing()
          break;
       ::poll(fds.data(), nfds_t(fds.size()), 50);
    }
-   std::lock_guard<std::mutex> guard(gOutgoingLock);
-   for (const auto& [socket, out] : gOutgoing) {
-      Con::errorf("A connection to %s gave up %llu bytes that waited to be sent: the game ended first.",
-                  peerText(socket).c_str(), static_cast<unsigned long long>(out.waiting()));
-      closeDescriptor(socket);
+   std::vector<std::string> said;
+   {
+      std::lock_guard<std::mutex> guard(gOutgoingLock);
+      for (const auto& [socket, out] : gOutgoing) {
+         said.push_back("A connection to " + peerText(socket) + " gave up " + std::to_string(out.waiting()) +
+                        " bytes that waited to be sent: the game ended first.");
+         closeDescriptor(socket);
+      }
+      gOutgoing.clear();
    }
-   gOutgoing.clear();
+   for (const std::string& line : said)
+      Con::errorf("%s", line.c_str());
 }
 
 // --- Listeners at the descriptor limit ----------------------------------------
