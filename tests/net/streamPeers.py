@@ -24,6 +24,7 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -50,11 +51,22 @@ class Game:
     """The engine on one script, its output gathered as it comes."""
 
     def __init__(self, quessa, test, *args, limit=None):
+        env = dict(os.environ)
+        if limit:
+            # UBSan checks an object's type by probing its memory through a
+            # pipe, which a process without a free descriptor cannot open:
+            # in a sanitized build every such check would fail at the limit.
+            # That check alone is set aside for a run held there.
+            suppressions = os.path.join(tempfile.mkdtemp(prefix="quessa-peers-"), "ubsan.supp")
+            with open(suppressions, "w") as out:
+                out.write("vptr:*\n")
+            env["UBSAN_OPTIONS"] = ":".join(filter(None, [env.get("UBSAN_OPTIONS"), "suppressions=" + suppressions]))
+
         def lower():
             if limit:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
         self.process = subprocess.Popen([os.path.abspath(quessa), "main.cs", test] + [str(a) for a in args],
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=lower)
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=lower, env=env)
         self.lines = []
         self.changed = threading.Condition()
         self.reader = threading.Thread(target=self.gather, daemon=True)
