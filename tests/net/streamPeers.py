@@ -265,9 +265,11 @@ def crowd(quessa, test):
         # Stopped, the engine is a game in a long frame: the system alone
         # answers the clients meanwhile.
         game.process.send_signal(signal.SIGSTOP)
-        clients = connect_many(port, 100)
-        time.sleep(0.5)
-        game.process.send_signal(signal.SIGCONT)
+        try:
+            clients = connect_many(port, 100)
+            time.sleep(0.5)
+        finally:
+            game.process.send_signal(signal.SIGCONT)
         greeted = wait_for_greetings(clients)
         check("all 100 clients are greeted (%d were)" % greeted, greeted == len(clients))
         report_done(port)
