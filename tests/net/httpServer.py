@@ -266,10 +266,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         start = time.monotonic()
         try:
             while len(body) < wanted:
-                piece = self.rfile.read1(min(65536, wanted - len(body)))
-                if not piece:
+                chunk = self.rfile.read1(min(65536, wanted - len(body)))
+                if not chunk:
                     break
-                body += piece
+                body += chunk
                 ahead = start + len(body) / rate - time.monotonic()
                 if ahead > 0:
                     time.sleep(ahead)

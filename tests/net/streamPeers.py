@@ -161,12 +161,12 @@ def read_until(s, marker, bound=PATIENCE):
     while marker not in data and time.monotonic() < deadline:
         s.settimeout(max(0.01, deadline - time.monotonic()))
         try:
-            piece = s.recv(65536)
+            chunk = s.recv(65536)
         except socket.timeout:
             break
-        if not piece:
+        if not chunk:
             break
-        data += piece
+        data += chunk
     return data
 
 
@@ -181,10 +181,10 @@ def slow_reader(quessa, test):
         data = bytearray()
         start = time.monotonic()
         while time.monotonic() - start < PATIENCE:
-            piece = s.recv(65536)
-            if not piece:
+            chunk = s.recv(65536)
+            if not chunk:
                 break
-            data += piece
+            data += chunk
             ahead = start + len(data) / rate - time.monotonic()
             if ahead > 0:
                 time.sleep(ahead)
@@ -235,10 +235,10 @@ def wait_for_greetings(clients, leave=False):
         ready, _, _ = select.select(waiting, [], [], 0.2)
         for c in ready:
             try:
-                piece = c.recv(100)
+                chunk = c.recv(100)
             except (BlockingIOError, ConnectionError):
                 continue
-            received[c] += piece
+            received[c] += chunk
             if b"hello\n" in received[c]:
                 greeted.add(c)
                 if leave:

@@ -233,11 +233,11 @@ TEST_F(TCPObjectTest, WhatWaitsForASlowPeerIsBoundedAndSentBeforeTheClose)
    tcp->connect(peer.address().c_str());
    ASSERT_TRUE(pumpUntil([&] { return peer.accept() && saw("Sender.onConnected()"); }));
 
-   const std::string piece(1 << 20, 'x');
+   const std::string chunk(1 << 20, 'x');
    // More than the bound and all the system may hold besides.
-   const U32 pieces = TCPObject::MaxWaitingBytes / piece.size() + 16;
-   for (U32 i = 0; i < pieces; ++i)
-      tcp->send(reinterpret_cast<const U8*>(piece.data()), U32(piece.size()));
+   const U32 chunks = TCPObject::MaxWaitingBytes / chunk.size() + 16;
+   for (U32 i = 0; i < chunks; ++i)
+      tcp->send(reinterpret_cast<const U8*>(chunk.data()), U32(chunk.size()));
    EXPECT_EQ(tcp->getSocket(), InvalidSocket);
    EXPECT_FALSE(saw("Sender.onDisconnect()"));
    U32 refusals = 0;
@@ -248,13 +248,13 @@ TEST_F(TCPObjectTest, WhatWaitsForASlowPeerIsBoundedAndSentBeforeTheClose)
    Sim::advanceToTime(Sim::getCurrentTime() + 1);
    EXPECT_EQ(events(), "Sender.onConnected()\nSender.onDisconnect()\n");
 
-   // Every piece sent before the refusal arrives whole, then the end of
+   // Every chunk sent before the refusal arrives whole, then the end of
    // the stream.
    ASSERT_TRUE(pumpUntil([&] {
       peer.read();
       return peer.ended();
    }));
    EXPECT_GE(peer.received().size(), size_t(TCPObject::MaxWaitingBytes));
-   EXPECT_LT(peer.received().size(), pieces * piece.size());
-   EXPECT_EQ(peer.received().size() % piece.size(), 0u);
+   EXPECT_LT(peer.received().size(), chunks * chunk.size());
+   EXPECT_EQ(peer.received().size() % chunk.size(), 0u);
 }
