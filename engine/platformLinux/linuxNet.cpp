@@ -441,7 +441,8 @@ void sendOutgoing(bool mayClose, U32 patienceMs)
          const NetSocket socket = it->first;
          Outgoing& out = it->second;
          while (out.waiting()) {
-            const ssize_t sent = ::send(socket, out.bytes.data() + out.head, out.waiting(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t sent =
+               ::send(socket, out.bytes.data() + out.head, out.waiting(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (sent > 0) {
                out.head += size_t(sent);
                out.lastTaken = now;
@@ -598,7 +599,8 @@ void listenerStarved(NetSocket socket, int error)
    if (!r) {
       sockaddr_in bound{};
       socklen_t length = sizeof(bound);
-      const U32 port = ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) == 0 ? ntohs(bound.sin_port) : 0;
+      const bool named = ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) == 0;
+      const U32 port = named ? ntohs(bound.sin_port) : 0;
       if (error == EMFILE) {
          rlimit limit{};
          ::getrlimit(RLIMIT_NOFILE, &limit);

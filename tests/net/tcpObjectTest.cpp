@@ -240,9 +240,10 @@ TEST_F(TCPObjectTest, WhatWaitsForASlowPeerIsBoundedAndSentBeforeTheClose)
       tcp->send(reinterpret_cast<const U8*>(chunk.data()), U32(chunk.size()));
    EXPECT_EQ(tcp->getSocket(), InvalidSocket);
    EXPECT_FALSE(saw("Sender.onDisconnect()"));
+   const std::string refusal = "TCPObject Sender: 1048576 bytes were not sent, nor is anything after them: ";
    U32 refusals = 0;
    for (const PrintedLine& line : printed())
-      refusals += line.text.rfind("TCPObject Sender: 1048576 bytes were not sent, nor is anything after them: ", 0) == 0;
+      refusals += line.text.rfind(refusal, 0) == 0;
    EXPECT_EQ(refusals, 1u);
 
    Sim::advanceToTime(Sim::getCurrentTime() + 1);
