@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,9 +115,11 @@ void appendToList(std::string& list, const std::string& value)
 constexpr U8 GzipMagic = 0x1f;
 
 // The leading hexadecimal digits; sizes past 32 bits stay at the largest.
-U32 chunkSizeOf(const char* line)
+// False when the line begins with no hex digit at all: it says no size.
+bool chunkSizeOf(const char* line, U32& out)
 {
    U64 size = 0;
+   const char* start = line;
    for (; *line; ++line) {
       const char c = *line;
       U32 digit;
@@ -132,7 +135,8 @@ U32 chunkSizeOf(const char* line)
       if (size > 0xFFFFFFFFull)
          size = 0xFFFFFFFFull;
    }
-   return U32(size);
+   out = U32(size);
+   return line != start;
 }
 }
 
@@ -613,7 +617,13 @@ void HTTPObject::onLine(const char* line)
    case ParsingChunkHeader: {
       if (!*line)
          break;
-      const U32 size = chunkSizeOf(line);
+      U32 size = 0;
+      if (!chunkSizeOf(line, size)) {
+         // Not the last chunk's "0": the answer is damaged, not whole.
+         std::string shown(line, std::min<size_t>(std::strlen(line), 64));
+         refuseBody("the answer's chunk size line \"" + shown + "\" holds no hex digit");
+         break;
+      }
       if (size) {
          mLine.swap(mSavedLine);
          mSavedLine.clear();

@@ -141,6 +141,12 @@ void TCPObject::listen(U16 port)
 
 void TCPObject::disconnect()
 {
+   // A connection closed for a refused send is heard of no more once the
+   // object disconnects again, or connects or listens anew.
+   if (mClosedEvent)
+      Sim::cancelEvent(mClosedEvent);
+   mClosedEvent = 0;
+   // What waits to be sent still goes out; the socket closes after it.
    if (mTag != InvalidSocket)
       Net::closeConnectTo(mTag);
    removeFromTable();
@@ -150,10 +156,40 @@ void TCPObject::disconnect()
    stopWaiting();
 }
 
+class TCPObject::ClosedEvent : public SimEvent
+{
+public:
+   void process(SimObject* object) override
+   {
+      TCPObject* tcp = static_cast<TCPObject*>(object);
+      tcp->mClosedEvent = 0;
+      Sim::DeleteGuard guard;
+      tcp->onDisconnect();
+   }
+};
+
 void TCPObject::send(const U8* buffer, U32 size)
 {
-   if (mTag != InvalidSocket && size)
-      Net::sendtoSocket(mTag, buffer, S32(size));
+   if (mTag == InvalidSocket || !size)
+      return;
+   const U64 waiting = Net::waitingBytes(mTag);
+   if (waiting + size > MaxWaitingBytes) {
+      refuseSend(size, waiting);
+      return;
+   }
+   Net::sendtoSocket(mTag, buffer, S32(size));
+}
+
+void TCPObject::refuseSend(U32 size, U64 waiting)
+{
+   const char* name = getName();
+   Con::errorf("%s %s: %u bytes were not sent, nor is anything after them: %llu bytes already wait for the peer to "
+               "take them; the connection closes once they are sent.",
+               getClassName(), name && *name ? name : getIdString(), size, static_cast<unsigned long long>(waiting));
+   // Called from the script's own send: the script hears of the close at the
+   // next step, not in the middle of its call.
+   disconnect();
+   mClosedEvent = Sim::postCurrentEvent(this, new ClosedEvent);
 }
 
 // ==========================================================================

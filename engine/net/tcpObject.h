@@ -31,6 +31,11 @@ public:
       /// receives it spans: 16 MB, as one whole read of a file. A peer that
       /// sends a longer one has its connection closed, with a line saying so.
       MaxLineLength = 16 * 1024 * 1024,
+      /// Most bytes that may wait for a slow peer to take them: 64 MB. A
+      /// send past it is not made, nor any after it; the connection closes
+      /// once what waits is sent, with a line saying so, and the script hears
+      /// "onDisconnect" at the next step.
+      MaxWaitingBytes = 64 * 1024 * 1024,
    };
 
    TCPObject();
@@ -55,6 +60,8 @@ public:
    void connect(const char* address);
    void listen(U16 port);
    void disconnect();
+   /// Every byte reaches the peer, in order, however slowly it reads (up to
+   /// MaxWaitingBytes waiting); a disconnect comes after them.
    void send(const U8* buffer, U32 size);
    /// Hands the data to onReceive until all is consumed.
    void receive(U8* buffer, U32 size);
@@ -99,6 +106,9 @@ protected:
 
 private:
    class NextStepEvent;
+   class ClosedEvent;
+   /// Says what a send past MaxWaitingBytes leaves unsent and closes.
+   void refuseSend(U32 size, U64 waiting);
    void resume();
    /// Forgets what waited for the next step (the stream it came from is
    /// closed).
@@ -110,4 +120,6 @@ private:
    /// The stream ended while waiting: its end is heard after what is held.
    bool mEndHeld = false;
    U32 mNextStepEvent = 0;
+   /// The "onDisconnect" due after a refused send.
+   U32 mClosedEvent = 0;
 };

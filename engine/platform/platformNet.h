@@ -33,6 +33,13 @@ constexpr U32 AddressStringSize = 256;
 /// event's worth), so a fast peer cannot keep the main loop in the socket
 /// layer; the rest waits for the next pass.
 constexpr U32 MaxStreamReadsPerPass = 64;
+/// How long a connection whose owner closed it keeps bytes that wait for
+/// the peer while the peer takes none of them; then they are given up, with
+/// a line naming the peer.
+constexpr U32 ClosingPatienceMs = 60000;
+/// How often a listener whose connections wait for a free file descriptor
+/// tries again, besides whenever the layer closes a socket.
+constexpr U32 DescriptorRetryMs = 250;
 
 /// False when the network cannot be used at all.
 bool init();
@@ -46,18 +53,35 @@ void process();
 /// One datagram from the game's datagram socket.
 Error sendto(const NetAddress* address, const U8* buffer, S32 bufferSize);
 
+/// A stream socket; a listener opened on it may take a port whose last
+/// connections are still winding down (but not one another socket listens on).
 NetSocket openSocket();
 Error closeSocket(NetSocket socket);
 /// Binds to the port on $Pref::Net::BindAddress when that is a dotted address.
 Error bind(NetSocket socket, U16 port);
 Error listen(NetSocket socket, S32 maxPending);
 /// The new connection (InvalidSocket when none); fills the peer's address.
+/// When no file descriptor is free the listener rests (its input does not
+/// end the idle wait) and is tried again once one may be.
 NetSocket accept(NetSocket acceptSocket, NetAddress* remoteAddress);
 Error setBlocking(NetSocket socket, bool blockingIO);
 Error setBufferSize(NetSocket socket, S32 bufferSize);
 Error setBroadcast(NetSocket socket, bool broadcastEnable);
+/// Sends on a connected stream socket. What the system cannot take at once
+/// waits here and goes out, in order, as the peer reads (process() hands it
+/// on): NoError then. A socket closed with bytes waiting stays open until
+/// they are sent, or until the peer has taken none for ClosingPatienceMs.
+/// An error when the connection cannot carry anything more.
 Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
+/// The bytes given to send on the socket that the system has not taken yet.
+U64 waitingBytes(NetSocket socket);
+/// Hands the system what waits to be sent, as far as it takes it, and posts
+/// nothing: for an owner that holds the main loop (a stopped debugger).
+void sendWaiting();
 Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
+/// The system's words for why the last failed socket call of this thread
+/// failed.
+const char* lastErrorText();
 
 /// Whether input on a listening or accepted stream socket, which its owner
 /// reads itself, ends the main loop's idle wait; listen and accept turn it
@@ -69,8 +93,11 @@ void setWakesIdleWait(NetSocket socket, bool wakes);
 /// in the system, which slows the peer, and do not end the idle wait.
 void setReceiving(NetSocket socket, bool receiving);
 
-/// A listening stream socket whose new connections arrive as accept events;
-/// InvalidSocket when the port cannot be bound.
+/// A listening stream socket with the system's longest queue of waiting
+/// connections, all of which are accepted at each pass and arrive as accept
+/// events; InvalidSocket when the port cannot be bound. At the descriptor
+/// limit connections wait in the queue, with one line saying so, until a
+/// descriptor is free.
 NetSocket openListenPort(U16 port);
 /// Starts connecting (after a host lookup for names); the socket or
 /// InvalidSocket. Progress arrives as notify events for the socket; after a

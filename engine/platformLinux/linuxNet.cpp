@@ -8,6 +8,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "base/log.h"
@@ -27,6 +29,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformGame.h"
 #include "platform/platformNet.h"
+#include "platform/platformTime.h"
 #include "platformLinux/linuxIdle.h"
 #include "base/str.h"
 
@@ -34,7 +37,13 @@ namespace
 {
 // Longest datagram or stream chunk read at once.
 constexpr S32 MaxReadSize = S32(MaxPacketDataSize);
-constexpr S32 ListenBacklog = 4;
+// A listener's queue holds every connection that arrives while the game is
+// busy in a frame, up to what the system allows.
+constexpr S32 ListenBacklog = SOMAXCONN;
+// At the end of the game, what waits to be sent is given this long without
+// the peers taking any of it, and this long in all.
+constexpr U32 FinalPatienceMs = 2000;
+constexpr U32 FinalSendMs = 10000;
 constexpr S32 UdpBufferSize = 32768;
 
 NetSocket gUdpSocket = InvalidSocket;
@@ -293,8 +302,12 @@ void post(const PlatformEvent& event)
       Game->postEvent(event);
 }
 
+// The errno of this thread's last failed socket call, for Net::lastErrorText.
+thread_local int tLastErrno = 0;
+
 Net::Error lastError()
 {
+   tLastErrno = errno;
    switch (errno) {
    case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
@@ -358,6 +371,255 @@ bool splitHostPort(const char* text, char host[256], U16* port)
    return true;
 }
 
+// --- Bytes waiting to be sent -------------------------------------------------
+
+// What the system has not taken yet of what owners gave to send, per stream
+// socket. Owners may print (and so send to remote consoles) from any thread,
+// so this alone is guarded by a lock.
+struct Outgoing
+{
+   std::string bytes;
+   size_t head = 0; // bytes before it are sent
+   // Its owner has closed it: the socket is closed once all is sent.
+   bool closing = false;
+   // When the peer last took some (or the owner closed it).
+   U32 lastTaken = 0;
+
+   size_t waiting() const { return bytes.size() - head; }
+};
+std::unordered_map<NetSocket, Outgoing> gOutgoing;
+std::mutex gOutgoingLock;
+// Sockets this layer has closed so far: a closed one frees a descriptor.
+U32 gClosedCount = 0;
+
+bool wouldBlock(int error)
+{
+   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+void closeDescriptor(NetSocket socket)
+{
+   ::close(socket);
+   ++gClosedCount;
+}
+
+std::string peerText(NetSocket socket)
+{
+   sockaddr_in peer{};
+   socklen_t length = sizeof(peer);
+   if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET)
+      return "a peer";
+   NetAddress address;
+   toNetAddress(peer, &address);
+   char text[Net::AddressStringSize];
+   Net::addressToString(&address, text);
+   return text;
+}
+
+// Reads and drops what a peer sends to a socket its owner has closed: unread
+// input would turn the close into a reset, which can cost the peer the end
+// of what it was sent.
+void discardInput(NetSocket socket)
+{
+   U8 scrap[4096];
+   for (U32 i = 0; i < Net::MaxStreamReadsPerPass; ++i)
+      if (::recv(socket, scrap, sizeof(scrap), MSG_DONTWAIT) <= 0)
+         return;
+}
+
+// Hands the system what it takes of the bytes waiting for each socket. A
+// closed socket whose bytes are all sent is closed when `mayClose`; so is
+// one whose peer took nothing for `patienceMs`, and a line says what was
+// not sent.
+void sendOutgoing(bool mayClose, U32 patienceMs)
+{
+   std::vector<std::string> said;
+   {
+      std::lock_guard<std::mutex> guard(gOutgoingLock);
+      const U32 now = Platform::getRealMilliseconds();
+      for (auto it = gOutgoing.begin(); it != gOutgoing.end();) {
+         const NetSocket socket = it->first;
+         Outgoing& out = it->second;
+         while (out.waiting()) {
+            const ssize_t sent =
+               ::send(socket, out.bytes.data() + out.head, out.waiting(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) {
+               out.head += size_t(sent);
+               out.lastTaken = now;
+               continue;
+            }
+            if (sent < 0 && wouldBlock(errno))
+               break;
+            // The peer is gone: nothing more can reach it.
+            out.head = out.bytes.size();
+         }
+         if (out.closing)
+            discardInput(socket);
+         if (out.waiting()) {
+            // Sent bytes are let go once they are most of the buffer.
+            if (out.head > out.bytes.size() / 2) {
+               out.bytes.erase(0, out.head);
+               out.head = 0;
+            }
+            if (!out.closing || !mayClose || now - out.lastTaken < patienceMs) {
+               ++it;
+               continue;
+            }
+            char line[512];
+            Str::format(line, sizeof(line),
+                        "A closed connection to %s gave up %llu bytes that waited to be sent: the peer took none "
+                        "for %u seconds.",
+                        peerText(socket).c_str(), static_cast<unsigned long long>(out.waiting()), patienceMs / 1000);
+            said.push_back(line);
+         }
+         if (out.closing) {
+            if (!mayClose) {
+               ++it;
+               continue;
+            }
+            closeDescriptor(socket);
+         }
+         it = gOutgoing.erase(it);
+      }
+   }
+   // Printed outside the lock: a remote console sends what is printed.
+   for (const std::string& line : said)
+      Con::errorf("%s", line.c_str());
+}
+
+// Whether the socket has bytes waiting; if so it is left to close once they
+// are sent, and the caller must not close it.
+bool closeWhenSent(NetSocket socket)
+{
+   std::lock_guard<std::mutex> guard(gOutgoingLock);
+   auto it = gOutgoing.find(socket);
+   if (it == gOutgoing.end())
+      return false;
+   if (!it->second.waiting()) {
+      gOutgoing.erase(it);
+      return false;
+   }
+   it->second.closing = true;
+   it->second.lastTaken = Platform::getRealMilliseconds();
+   return true;
+}
+
+void addOutgoingFds(std::vector<pollfd>& fds)
+{
+   std::lock_guard<std::mutex> guard(gOutgoingLock);
+   for (const auto& [socket, out] : gOutgoing)
+      if (out.waiting())
+         fds.push_back({socket, POLLOUT, 0});
+}
+
+// The game is ending: what waits is sent while the peers take it, for a
+// while; then every socket left is closed, with a line for what was not sent.
+void finishOutgoing()
+{
+   {
+      std::lock_guard<std::mutex> guard(gOutgoingLock);
+      for (auto& entry : gOutgoing)
+         entry.second.closing = true;
+   }
+   const U32 start = Platform::getRealMilliseconds();
+   for (;;) {
+      sendOutgoing(true, FinalPatienceMs);
+      std::vector<pollfd> fds;
+      addOutgoingFds(fds);
+      if (fds.empty() || Platform::getRealMilliseconds() - start >= FinalSendMs)
+         break;
+      ::poll(fds.data(), nfds_t(fds.size()), 50);
+   }
+   std::vector<std::string> said;
+   {
+      std::lock_guard<std::mutex> guard(gOutgoingLock);
+      for (const auto& [socket, out] : gOutgoing) {
+         said.push_back("A connection to " + peerText(socket) + " gave up " + std::to_string(out.waiting()) +
+                        " bytes that waited to be sent: the game ended first.");
+         closeDescriptor(socket);
+      }
+      gOutgoing.clear();
+   }
+   for (const std::string& line : said)
+      Con::errorf("%s", line.c_str());
+}
+
+// --- Listeners at the descriptor limit ----------------------------------------
+
+// A listener that could not accept for want of a descriptor: its waiting
+// connections would make every poll return at once, so it is not polled
+// until a descriptor may be free (the layer closed a socket, or some time
+// passed, in which anything else may have closed one). The wait is told
+// once, until the listener has taken all who waited.
+struct Resting
+{
+   NetSocket socket;
+   bool waiting;    // no descriptor at the last try
+   U32 triedAt;     // when it was tried
+   U32 closedCount; // gClosedCount then
+};
+std::vector<Resting> gRestingListeners;
+
+Resting* findResting(NetSocket socket)
+{
+   for (Resting& r : gRestingListeners)
+      if (r.socket == socket)
+         return &r;
+   return nullptr;
+}
+
+void forgetResting(NetSocket socket)
+{
+   for (auto it = gRestingListeners.begin(); it != gRestingListeners.end(); ++it)
+      if (it->socket == socket) {
+         gRestingListeners.erase(it);
+         return;
+      }
+}
+
+// Whether a listener may be tried (and polled) now.
+bool mayTryListener(NetSocket socket)
+{
+   const Resting* r = findResting(socket);
+   return !r || !r->waiting || r->closedCount != gClosedCount ||
+          Platform::getRealMilliseconds() - r->triedAt >= Net::DescriptorRetryMs;
+}
+
+bool anyListenerWaits()
+{
+   for (const Resting& r : gRestingListeners)
+      if (r.waiting)
+         return true;
+   return false;
+}
+
+void listenerStarved(NetSocket socket, int error)
+{
+   Resting* r = findResting(socket);
+   if (!r) {
+      sockaddr_in bound{};
+      socklen_t length = sizeof(bound);
+      const bool named = ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) == 0;
+      const U32 port = named ? ntohs(bound.sin_port) : 0;
+      if (error == EMFILE) {
+         rlimit limit{};
+         ::getrlimit(RLIMIT_NOFILE, &limit);
+         Con::warnf("Connections to port %u wait: the game has no file descriptor free (it may hold %llu); they are "
+                    "taken as soon as one is.",
+                    port, static_cast<unsigned long long>(limit.rlim_cur));
+      }
+      else
+         Con::warnf("Connections to port %u wait: the system cannot give the game another connection (%s); they "
+                    "are taken as soon as it can.",
+                    port, std::strerror(error));
+      gRestingListeners.push_back({socket, true, 0, 0});
+      r = &gRestingListeners.back();
+   }
+   r->waiting = true;
+   r->triedAt = Platform::getRealMilliseconds();
+   r->closedCount = gClosedCount;
+}
+
 // --- Polling -----------------------------------------------------------------
 
 void pollDatagrams()
@@ -418,7 +680,7 @@ void finishLookups()
 
 void acceptAll(NetSocket listener)
 {
-   for (;;) {
+   while (mayTryListener(listener)) {
       ConnectedAcceptEvent event;
       const NetSocket socket = Net::accept(listener, &event.address);
       if (socket == InvalidSocket)
@@ -459,7 +721,7 @@ void pollStreams()
    std::vector<pollfd> fds;
    std::vector<Watched> snapshot;
    for (const Watched& w : gWatched)
-      if (w.kind != Watched::Open || !isResting(w.socket)) {
+      if (w.kind == Watched::Listening ? mayTryListener(w.socket) : w.kind != Watched::Open || !isResting(w.socket)) {
          snapshot.push_back(w);
          fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
       }
@@ -515,8 +777,10 @@ void Net::shutdown()
 {
    for (const Closing& c : gClosing)
       if (c.deferred)
-         ::close(c.socket);
+         closeDescriptor(c.socket);
    gClosing.clear();
+   finishOutgoing();
+   gRestingListeners.clear();
    gLookups.clear();
    stopResolver();
    gWatched.clear();
@@ -571,11 +835,19 @@ void Net::process()
    // Every event posted for these has been handled by now.
    for (const Closing& c : gClosing)
       if (c.deferred)
-         ::close(c.socket);
+         closeDescriptor(c.socket);
    gClosing.clear();
    pollDatagrams();
    finishLookups();
    pollStreams();
+   sendOutgoing(true, Net::ClosingPatienceMs);
+}
+
+void Net::sendWaiting()
+{
+   // Events may still be posted for a socket closed meanwhile: its number
+   // stays taken until the next process().
+   sendOutgoing(false, Net::ClosingPatienceMs);
 }
 
 void LinuxNet::addIdleFds(std::vector<pollfd>& fds)
@@ -583,20 +855,24 @@ void LinuxNet::addIdleFds(std::vector<pollfd>& fds)
    if (gUdpSocket != InvalidSocket)
       fds.push_back({gUdpSocket, POLLIN, 0});
    for (const Watched& w : gWatched)
-      if (w.kind != Watched::Open || !isResting(w.socket))
+      if (w.kind == Watched::Listening ? mayTryListener(w.socket) : w.kind != Watched::Open || !isResting(w.socket))
          fds.push_back({w.socket, short(w.kind == Watched::Connecting ? POLLOUT : POLLIN), 0});
    for (NetSocket socket : gHeard) {
       bool watched = false;
       for (const Watched& w : gWatched)
          watched = watched || w.socket == socket;
-      if (!watched)
+      if (!watched && mayTryListener(socket))
          fds.push_back({socket, POLLIN, 0});
    }
+   addOutgoingFds(fds);
 }
 
 U32 LinuxNet::idleLimit()
 {
-   return gUdpSocket != InvalidSocket ? 32 : 0xFFFFFFFFu;
+   U32 limit = gUdpSocket != InvalidSocket ? 32 : 0xFFFFFFFFu;
+   if (anyListenerWaits() && Net::DescriptorRetryMs < limit)
+      limit = Net::DescriptorRetryMs;
+   return limit;
 }
 
 Net::Error Net::sendto(const NetAddress* address, const U8* buffer, S32 bufferSize)
@@ -617,7 +893,16 @@ Net::Error Net::sendto(const NetAddress* address, const U8* buffer, S32 bufferSi
 NetSocket Net::openSocket()
 {
    const S32 socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-   return socket < 0 ? InvalidSocket : socket;
+   if (socket < 0) {
+      lastError();
+      return InvalidSocket;
+   }
+   // A port whose last connections are still winding down can be listened
+   // on again at once, as on other systems; a port another socket listens
+   // on still cannot.
+   const S32 on = 1;
+   ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+   return socket;
 }
 
 Net::Error Net::closeSocket(NetSocket socket)
@@ -625,9 +910,13 @@ Net::Error Net::closeSocket(NetSocket socket)
    if (socket == InvalidSocket)
       return NotASocket;
    unwatch(socket);
+   forgetResting(socket);
    // A lookup still running for the socket must not connect whatever socket
    // later gets the same number.
    dropLookup(socket);
+   if (closeWhenSent(socket))
+      return NoError;
+   ++gClosedCount;
    return ::close(socket) == 0 ? NoError : lastError();
 }
 
@@ -667,9 +956,24 @@ NetSocket Net::accept(NetSocket acceptSocket, NetAddress* remoteAddress)
 {
    sockaddr_in from{};
    socklen_t length = sizeof(from);
-   const S32 socket = ::accept4(acceptSocket, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
-   if (socket < 0)
+   if (!mayTryListener(acceptSocket))
       return InvalidSocket;
+   S32 socket;
+   do
+      socket = ::accept4(acceptSocket, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+   while (socket < 0 && (errno == EINTR || errno == ECONNABORTED));
+   if (socket < 0) {
+      const int error = errno;
+      if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+         listenerStarved(acceptSocket, error);
+      else if (wouldBlock(error))
+         forgetResting(acceptSocket); // all who waited are taken
+      errno = error;
+      lastError();
+      return InvalidSocket;
+   }
+   if (Resting* r = findResting(acceptSocket))
+      r->waiting = false;
    toNetAddress(from, remoteAddress);
    hear(socket);
    return socket;
@@ -721,7 +1025,41 @@ Net::Error Net::setBroadcast(NetSocket socket, bool broadcastEnable)
 
 Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
 {
-   return ::send(socket, buffer, size_t(bufferSize), MSG_NOSIGNAL) < 0 ? lastError() : NoError;
+   if (bufferSize <= 0)
+      return NoError;
+   std::lock_guard<std::mutex> guard(gOutgoingLock);
+   auto it = gOutgoing.find(socket);
+   if (it == gOutgoing.end()) {
+      // Nothing waits: the system takes what it can now.
+      ssize_t sent = ::send(socket, buffer, size_t(bufferSize), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0) {
+         if (!wouldBlock(errno))
+            return lastError();
+         sent = 0;
+      }
+      if (sent == bufferSize)
+         return NoError;
+      buffer += sent;
+      bufferSize -= S32(sent);
+      it = gOutgoing.emplace(socket, Outgoing()).first;
+      it->second.lastTaken = Platform::getRealMilliseconds();
+   }
+   else if (it->second.closing)
+      return NotASocket;
+   it->second.bytes.append(reinterpret_cast<const char*>(buffer), size_t(bufferSize));
+   return NoError;
+}
+
+U64 Net::waitingBytes(NetSocket socket)
+{
+   std::lock_guard<std::mutex> guard(gOutgoingLock);
+   auto it = gOutgoing.find(socket);
+   return it == gOutgoing.end() ? 0 : U64(it->second.waiting());
+}
+
+const char* Net::lastErrorText()
+{
+   return std::strerror(tLastErrno);
 }
 
 Net::Error Net::recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead)
@@ -740,10 +1078,6 @@ NetSocket Net::openListenPort(U16 port)
    }
    NetSocket socket = openSocket();
    if (socket != InvalidSocket) {
-      // A port whose last connections are still winding down can be listened
-      // on again at once, as on other systems.
-      const S32 on = 1;
-      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
       // A socket that cannot bind would listen on a port of the system's
       // choosing instead: that is a failure, not a listener.
       if (bind(socket, port) != NoError || listen(socket, ListenBacklog) != NoError) {
@@ -828,6 +1162,11 @@ void Net::closeConnectTo(NetSocket socket)
    }
    unwatch(socket);
    dropLookup(socket);
+   // What waits to be sent goes first; the socket closes after it.
+   if (closeWhenSent(socket)) {
+      gClosing.push_back({socket, false});
+      return;
+   }
    ::shutdown(socket, SHUT_RDWR);
    gClosing.push_back({socket, true});
 }

@@ -1,6 +1,7 @@
 #include "remote/telnetConsole.h"
 
 #include <cstring>
+#include <string>
 
 #include "script/console.h"
 #include "script/consoleConstructor.h"
@@ -139,13 +140,15 @@ void TelnetConsole::setTelnetParameters(S32 port, const char* consolePassword, c
 
    if (port > 0 && port <= 0xFFFF) {
       mAcceptSocket = Net::openSocket();
-      if (mAcceptSocket != InvalidSocket) {
-         // A half-opened listener would look open and accept nothing.
-         if (Net::bind(mAcceptSocket, U16(port)) != Net::NoError || Net::listen(mAcceptSocket, ListenBacklog) != Net::NoError ||
-             Net::setBlocking(mAcceptSocket, false) != Net::NoError) {
+      // A half-opened listener would look open and accept nothing.
+      if (mAcceptSocket == InvalidSocket || Net::bind(mAcceptSocket, U16(port)) != Net::NoError ||
+          Net::listen(mAcceptSocket, ListenBacklog) != Net::NoError ||
+          Net::setBlocking(mAcceptSocket, false) != Net::NoError) {
+         const std::string why = Net::lastErrorText();
+         if (mAcceptSocket != InvalidSocket)
             Net::closeSocket(mAcceptSocket);
-            mAcceptSocket = InvalidSocket;
-         }
+         mAcceptSocket = InvalidSocket;
+         Con::errorf("Telnet console: unable to listen on port %d: %s.", port, why.c_str());
       }
    }
 }
@@ -153,15 +156,40 @@ void TelnetConsole::setTelnetParameters(S32 port, const char* consolePassword, c
 // ==========================================================================
 // Clients
 // ==========================================================================
-void TelnetConsole::sendText(const Client& client, const char* text, U32 length)
+bool TelnetConsole::hasRoom(Client& client, U32 length)
 {
-   if (client.socket != InvalidSocket && length)
+   if (client.fellBehind)
+      return false;
+   // Closed at the next pass: saying so here, inside the output, would
+   // print into itself.
+   if (Net::waitingBytes(client.socket) + length > MaxWaitingBytes)
+      client.fellBehind = true;
+   return !client.fellBehind;
+}
+
+void TelnetConsole::sendText(Client& client, const char* text, U32 length)
+{
+   if (client.socket != InvalidSocket && length && hasRoom(client, length))
       Net::send(client.socket, reinterpret_cast<const U8*>(text), S32(length));
 }
 
-void TelnetConsole::sendText(const Client& client, const char* text)
+void TelnetConsole::sendText(Client& client, const char* text)
 {
    sendText(client, text, U32(std::strlen(text)));
+}
+
+void TelnetConsole::dropSlowReaders()
+{
+   for (Client* client = mClients; client; client = client->next)
+      if (client->fellBehind && client->socket != InvalidSocket) {
+         const U8* ip = client->address.netNum;
+         const U64 waiting = Net::waitingBytes(client->socket);
+         // What waits still goes out; nothing more will.
+         dropClient(*client);
+         Con::errorf("Telnet connection from %i.%i.%i.%i closed: it read too slowly (%llu bytes of output waited for "
+                     "it), so what was printed after them was not sent to it.",
+                     ip[0], ip[1], ip[2], ip[3], static_cast<unsigned long long>(waiting));
+      }
 }
 
 void TelnetConsole::dropClient(Client& client)
@@ -180,9 +208,13 @@ void TelnetConsole::outputConsumer(U32, const char* line)
       return;
    Hold hold(self->mMutex);
    for (Client* client = self->mClients; client; client = client->next)
-      if (client->state == FullAccess || client->state == ListenOnly) {
-         sendText(*client, line, U32(std::strlen(line)) + 1);
-         sendText(*client, "\r\n");
+      if (client->socket != InvalidSocket && (client->state == FullAccess || client->state == ListenOnly)) {
+         // A line goes whole or not at all.
+         const U32 length = U32(std::strlen(line)) + 1;
+         if (hasRoom(*client, length + 2)) {
+            sendText(*client, line, length);
+            sendText(*client, "\r\n");
+         }
       }
 }
 
@@ -359,6 +391,7 @@ void TelnetConsole::process()
 void TelnetConsole::process(U32 now)
 {
    Hold hold(mMutex);
+   dropSlowReaders();
    dropLateLogins(now);
    if (mAcceptSocket != InvalidSocket)
       acceptClient(now);

@@ -25,6 +25,10 @@ public:
       /// Time a connection has to give a password, counted from the last
       /// prompt, before it is closed: long enough for a person to type one.
       LoginTimeoutMs = 60000,
+      /// Output a client may leave unread: 16 MB. A client further behind is
+      /// closed, with a line saying so; what was printed after that point is
+      /// not sent to it.
+      MaxWaitingBytes = 16 * 1024 * 1024,
    };
 
    enum ClientState : S32
@@ -69,6 +73,8 @@ private:
       /// may try again.
       U8 pending[ReceiveSize] = {};
       U32 pendingLength = 0;
+      /// Output came that it had no room left to wait for.
+      bool fellBehind = false;
       Client* next = nullptr;
    };
 
@@ -89,8 +95,14 @@ private:
    /// Closes a connection that has not logged in, telling it and the
    /// console why.
    static void dropWaitingLogin(Client& client, const char* toClient, const char* toConsole);
-   static void sendText(const Client& client, const char* text, U32 length);
-   static void sendText(const Client& client, const char* text);
+   /// Whether `length` more bytes may wait for the client; once one may not,
+   /// it has fallen behind and gets nothing more.
+   static bool hasRoom(Client& client, U32 length);
+   /// Every byte reaches the client in order, unless it fell behind.
+   static void sendText(Client& client, const char* text, U32 length);
+   static void sendText(Client& client, const char* text);
+   /// Closes the clients that fell behind, saying so.
+   void dropSlowReaders();
 
    static TelnetConsole* smInstance;
 

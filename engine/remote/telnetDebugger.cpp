@@ -136,8 +136,29 @@ void TelnetDebugger::consumer(U32, const char* line)
 
 void TelnetDebugger::send(const char* text)
 {
-   if (mClientSocket != InvalidSocket)
-      Net::send(mClientSocket, reinterpret_cast<const U8*>(text), S32(std::strlen(text)));
+   if (mClientSocket == InvalidSocket || mFellBehind)
+      return;
+   const U32 length = U32(std::strlen(text));
+   // Closed by keepSending: this may be inside printed output, which a line
+   // said here would print into.
+   if (Net::waitingBytes(mClientSocket) + length > MaxWaitingBytes) {
+      mFellBehind = true;
+      return;
+   }
+   Net::send(mClientSocket, reinterpret_cast<const U8*>(text), S32(length));
+}
+
+void TelnetDebugger::keepSending()
+{
+   Net::sendWaiting();
+   if (!mFellBehind || mClientSocket == InvalidSocket)
+      return;
+   const U8* ip = mClientAddress.netNum;
+   const U64 waiting = Net::waitingBytes(mClientSocket);
+   dropClient();
+   Con::errorf("Debugger connection from %i.%i.%i.%i closed: it read too slowly (%llu bytes waited for it), so what "
+               "came after them was not sent to it.",
+               ip[0], ip[1], ip[2], ip[3], static_cast<unsigned long long>(waiting));
 }
 
 void TelnetDebugger::sendf(const char* format, ...)
@@ -152,6 +173,7 @@ void TelnetDebugger::sendf(const char* format, ...)
 
 void TelnetDebugger::process()
 {
+   keepSending();
    const U32 now = Platform::getRealMilliseconds();
    // A client that never gives the password must not hold the one place.
    if (mClientSocket != InvalidSocket && mState == PasswordWait && now - mConnectedAt > LoginTimeoutMs)
@@ -197,6 +219,7 @@ void TelnetDebugger::dropClient()
    setStackPopBreakIndex(-1);
    Net::closeSocket(mClientSocket);
    mClientSocket = InvalidSocket;
+   mFellBehind = false;
    mLineFill = 0;
    mState = NotConnected;
    mProgramPaused = false;
@@ -558,6 +581,7 @@ void TelnetDebugger::breakProgram()
    mProgramPaused = true;
    // A game told to stop goes on to its end, breakpoint or not.
    while (mProgramPaused && mClientSocket != InvalidSocket && !Platform::stopRequested()) {
+      keepSending();
       readClient();
       if (mProgramPaused && mClientSocket != InvalidSocket)
          Platform::sleep(PollIntervalMs);

@@ -34,6 +34,9 @@ public:
       ListenBacklog = 4,
       /// Time a client has to give the password before it is closed.
       LoginTimeoutMs = 5000,
+      /// What the client may leave unread: 16 MB. A client further behind
+      /// is closed, with a line saying so.
+      MaxWaitingBytes = 16 * 1024 * 1024,
    };
 
    /// Start-up and shut-down of the one debugger.
@@ -71,7 +74,11 @@ private:
 
    static void consumer(U32 level, const char* line);
 
+   /// Every byte reaches the client in order, unless it fell behind.
    void send(const char* text);
+   /// Hands on what waits for the client while the main loop is held, and
+   /// closes a client that fell behind.
+   void keepSending();
    void sendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
    void readClient();
    void handleLine(const char* line);
@@ -107,6 +114,8 @@ private:
    NetSocket mClientSocket = InvalidSocket;
    NetAddress mClientAddress;
    U32 mConnectedAt = 0;
+   /// Something came for the client that it had no room left to wait for.
+   bool mFellBehind = false;
    LoginThrottle mThrottle;
    char mPassword[PasswordMaxLength + 1] = {};
    State mState = NotConnected;

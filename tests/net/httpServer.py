@@ -51,6 +51,12 @@ Pages:
               a trailer of 10,000 lines; and a big head within them (100
               headers of 500 bytes)
   /empty      a whole answer of declared length 0, on a connection kept open
+  /chunkNegative, /chunkNoDigits
+              a chunk, then a size line without a hex digit ("-5", "zz"), then
+              more data and the last chunk
+POST pages:
+  /slowPost   reads the body at 3 MB/s and answers whether it is the
+              POST_LINES lines of POST_FILL that bigPost.cs sends, whole
 """
 import http.server
 import os
@@ -59,6 +65,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 import zlib
 
 KEEP_ALIVE_BODY = b"first line\nlast line without end"
@@ -69,6 +76,8 @@ CODED_BODY = b"short\n" + LONG_LINE + b"\r\nend, unended"
 NEWLINE_COUNT = 500000
 NUMBERED_COUNT = 100000
 CUT_BODY = b"scores\nalice 12\nbob 7\ncarol 1234\n"
+POST_LINES = 6000
+POST_FILL = b"=" * 993
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -231,10 +240,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/bigHead":
             self.declared(b"body\n", *[("X-Field-%d" % i, "y" * 500) for i in range(100)])
             self.close_connection = False
+        elif self.path in ("/chunkNegative", "/chunkNoDigits"):
+            size = "-5" if self.path == "/chunkNegative" else "zz"
+            self.cut("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                     b"%x\r\n%s\r\n%s\r\nhidden\r\n0\r\n\r\n" % (len(CUT_BODY), CUT_BODY, size.encode()))
         elif self.path == "/echo":
             self.declared(("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode())
         else:
             self.send_error(404)
+
+
+    def do_POST(self):
+        Handler.requests.append(self.requestline + " | Content-Length: %s" % self.headers.get("Content-Length"))
+        if self.path != "/slowPost":
+            self.send_error(404)
+            return
+        # Read slowly through a small window, so the sender must wait for
+        # room again and again; a sender that stops short is waited for a
+        # few seconds only.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+        self.connection.settimeout(5)
+        wanted = int(self.headers.get("Content-Length", "0"))
+        body = bytearray()
+        rate = 3_000_000
+        start = time.monotonic()
+        try:
+            while len(body) < wanted:
+                chunk = self.rfile.read1(min(65536, wanted - len(body)))
+                if not chunk:
+                    break
+                body += chunk
+                ahead = start + len(body) / rate - time.monotonic()
+                if ahead > 0:
+                    time.sleep(ahead)
+        except socket.timeout:
+            pass
+        expected = b"".join(b"%d%s\n" % (100000 + i, POST_FILL) for i in range(POST_LINES))
+        verdict = "whole" if body == expected else "not as sent"
+        self.declared(("got %d of %d bytes, %s\n" % (len(body), len(expected), verdict)).encode())
 
 
 def gzipped(data):

@@ -131,11 +131,14 @@ public:
    /// Reads what has arrived into received().
    void read()
    {
-      char buffer[4096];
-      ssize_t n;
+      char buffer[65536];
+      ssize_t n = -1;
       while (mPeer >= 0 && (n = ::recv(mPeer, buffer, sizeof(buffer), 0)) > 0)
          mReceived.append(buffer, size_t(n));
+      mEnded = mEnded || n == 0;
    }
+   /// Whether read() met the end of the stream.
+   bool ended() const { return mEnded; }
    void send(const std::string& bytes) { ::send(mPeer, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
    void closePeer()
    {
@@ -150,4 +153,5 @@ private:
    int mPeer = -1;
    U16 mPort = 0;
    std::string mReceived;
+   bool mEnded = false;
 };

@@ -220,3 +220,42 @@ TEST_F(TCPObjectTest, ReceivingOnAnUnknownSocketIsReported)
    SocketEvents::processConnectedReceive(&event);
    EXPECT_TRUE(wasPrinted("Got bad connected receive event."));
 }
+
+TEST_F(TCPObjectTest, WhatWaitsForASlowPeerIsBoundedAndSentBeforeTheClose)
+{
+   // The peer reads nothing until the sender has given more than may wait:
+   // the send past the bound, and every one after it, is not made; the
+   // connection closes once what waited is sent, and the script hears of
+   // it at the next step, not inside its send.
+   RawListener peer;
+   record("Sender");
+   TCPObject* tcp = make<TCPObject>("Sender");
+   tcp->connect(peer.address().c_str());
+   ASSERT_TRUE(pumpUntil([&] { return peer.accept() && saw("Sender.onConnected()"); }));
+
+   const std::string chunk(1 << 20, 'x');
+   // More than the bound and all the system may hold besides.
+   const U32 chunks = TCPObject::MaxWaitingBytes / chunk.size() + 16;
+   for (U32 i = 0; i < chunks; ++i)
+      tcp->send(reinterpret_cast<const U8*>(chunk.data()), U32(chunk.size()));
+   EXPECT_EQ(tcp->getSocket(), InvalidSocket);
+   EXPECT_FALSE(saw("Sender.onDisconnect()"));
+   const std::string refusal = "TCPObject Sender: 1048576 bytes were not sent, nor is anything after them: ";
+   U32 refusals = 0;
+   for (const PrintedLine& line : printed())
+      refusals += line.text.rfind(refusal, 0) == 0;
+   EXPECT_EQ(refusals, 1u);
+
+   Sim::advanceToTime(Sim::getCurrentTime() + 1);
+   EXPECT_EQ(events(), "Sender.onConnected()\nSender.onDisconnect()\n");
+
+   // Every chunk sent before the refusal arrives whole, then the end of
+   // the stream.
+   ASSERT_TRUE(pumpUntil([&] {
+      peer.read();
+      return peer.ended();
+   }));
+   EXPECT_GE(peer.received().size(), size_t(TCPObject::MaxWaitingBytes));
+   EXPECT_LT(peer.received().size(), chunks * chunk.size());
+   EXPECT_EQ(peer.received().size() % chunk.size(), 0u);
+}

@@ -17,6 +17,7 @@
 #include "support/consoleFixture.h"
 #include "remote/telnetConsole.h"
 #include "platform/gameInterface.h"
+#include "platform/platformNet.h"
 #include "platform/platformTime.h"
 #include "support/freePort.h"
 
@@ -406,4 +407,46 @@ TEST_F(TelnetConsoleTest, WrongPasswordsSlowTheNextTry)
    // The second line was looked at only once the first miss's wait was over.
    // (The console's clock counts whole milliseconds.)
    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(LoginThrottle::FirstDelayMs - 2));
+}
+
+TEST_F(TelnetConsoleTest, AClientFarBehindIsClosedAfterWhatWaitsForIt)
+{
+   // The client reads nothing while more is printed than may wait for it:
+   // whole lines up to the bound reach it, then the end of the stream, and
+   // a line says why; a client that keeps up goes on.
+   listen("secret", "peek");
+   Client& sleeper = connect();
+   login(sleeper, "peek", "Connected.\r\n");
+   const std::string text(2000, 'z');
+   // Twice the bound: more than what may wait and what the system holds.
+   const U32 count = 2 * TelnetConsole::MaxWaitingBytes / text.size();
+   for (U32 i = 0; i < count; ++i)
+      Con::printf("%s", text.c_str());
+   telnet().process();
+   EXPECT_EQ(telnet().getClientCount(), 0u);
+   U32 said = 0;
+   for (const PrintedLine& printedLine : printed())
+      said += printedLine.text.rfind("Telnet connection from 127.0.0.1 closed: it read too slowly (", 0) == 0;
+   EXPECT_EQ(said, 1u);
+
+   sleeper.take();
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   while (!sleeper.closedByPeer && std::chrono::steady_clock::now() < deadline) {
+      Net::process();
+      sleeper.drain();
+   }
+   EXPECT_TRUE(sleeper.closedByPeer);
+   const std::string whole = line(text);
+   EXPECT_EQ(sleeper.got.size() % whole.size(), 0u);
+   EXPECT_GE(sleeper.got.size(), size_t(TelnetConsole::MaxWaitingBytes) - whole.size());
+   EXPECT_LT(sleeper.got.size(), count * whole.size());
+   bool repeated = true;
+   for (size_t at = 0; at < sleeper.got.size(); at += whole.size())
+      repeated = repeated && sleeper.got.compare(at, whole.size(), whole) == 0;
+   EXPECT_TRUE(repeated);
+
+   Client& next = connect();
+   login(next, "peek", "Connected.\r\n");
+   Con::printf("still here");
+   ASSERT_TRUE(waitFor(next, line("still here")));
 }

@@ -44,9 +44,12 @@ const char* const kScript = "function dbgAdd(%a, %b)\n"   // 1
 class DebuggerClient
 {
 public:
-   explicit DebuggerClient(U16 port)
+   /// `receiveWindow` bytes of receive buffer when not 0: a slow reader.
+   explicit DebuggerClient(U16 port, int receiveWindow = 0)
    {
       mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (receiveWindow)
+         ::setsockopt(mSocket, SOL_SOCKET, SO_RCVBUF, &receiveWindow, sizeof(receiveWindow));
       timeval timeout{0, 100 * 1000};
       ::setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
       sockaddr_in address{};
@@ -78,7 +81,9 @@ public:
    {
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       for (;;) {
-         size_t end = mPending.find("\r\n");
+         // A long line is looked through once, not again at each read.
+         size_t end = mPending.find("\r\n", mScanned);
+         mScanned = end == std::string::npos && mPending.size() ? mPending.size() - 1 : 0;
          if (end != std::string::npos) {
             std::string text = mPending.substr(0, end);
             mPending.erase(0, end + 2);
@@ -88,7 +93,7 @@ public:
          }
          if (std::chrono::steady_clock::now() > deadline)
             return "<timeout>";
-         char buffer[4096];
+         char buffer[65536];
          ssize_t n = ::recv(mSocket, buffer, sizeof(buffer), 0);
          if (n == 0)
             return "<closed>";
@@ -109,6 +114,7 @@ public:
 private:
    int mSocket = -1;
    std::string mPending;
+   size_t mScanned = 0;
 };
 
 class TelnetDebuggerTest : public ConsoleTest
@@ -430,4 +436,30 @@ TEST_F(TelnetDebuggerTest, WaitingForTheClientEndsWithItsFirstContinue)
    mClientThread.join();
    EXPECT_TRUE(gTelnetDebugger->isConnected());
    EXPECT_EQ((std::vector<std::string>{"PASS Connected.", "EVALOUT 1 go"}), seen);
+}
+
+TEST_F(TelnetDebuggerTest, ABigReplyReachesASlowClientWhileStopped)
+{
+   // An evaluation of 8 MB, far more than the system holds for a client
+   // with a small window, asked while the program is stopped: all of it
+   // arrives before the program goes on.
+   Con::evaluate("function dbgBig() { %s = \"x\"; for (%i = 0; %i < 23; %i++) %s = %s @ %s; return %s; }", false,
+                 "dbgbig.cs");
+   DebuggerClient client(mPort, 65536);
+   attach(client);
+   std::string reply;
+   std::vector<std::string> seen;
+   drive(client, [&](DebuggerClient& c) {
+      c.send("BRKSET dbgtest.cs 3 false 1 true\n");
+      seen.push_back(c.ask("EVAL 1 0 \"ready\""));
+      mReady = true;
+      seen.push_back(c.line()); // stopped on line 3
+      reply = c.ask("EVAL 2 0 dbgBig()");
+      seen.push_back(c.ask("CONTINUE"));
+   });
+   ASSERT_TRUE(pump([this] { return mReady.load(); }));
+   EXPECT_STREQ("11", Con::evaluate("return dbgAdd(2, 3);"));
+   waitForClient();
+   EXPECT_EQ((std::vector<std::string>{"EVALOUT 1 ready", "BREAK dbgtest.cs 3 dbgAdd", "RUNNING"}), seen);
+   EXPECT_EQ(reply, "EVALOUT 2 " + std::string(size_t(1) << 23, 'x'));
 }

@@ -5,7 +5,8 @@
 // names the object and what was missing; a head past the engine's bounds (too
 // many lines, too many bytes, endless interim heads, an endless trailer) is
 // refused with a line, and the connection closes. A big head within the
-// bounds, and an empty body, are read as usual and say nothing.
+// bounds, and an empty body, are read as usual and say nothing. A chunk size
+// line without a hex digit is damage too: it is named, and the connection closes.
 
 $Web::address = "127.0.0.1:" @ $Game::argv3;
 
@@ -37,6 +38,8 @@ $Web::table =
    "LongHead\t/longHead\t\tthe answer's head is longer than 65536 bytes; the connection is closed.\n" @
    "Interims\t/interims\t\tthe answer's head has more than 256 lines; the connection is closed.\n" @
    "LongTrailer\t/longTrailer\tbody|\tthe answer's trailer has more than 256 lines; the connection is closed.\n" @
+   "ChunkNegative\t/chunkNegative\t" @ $Web::scores @ "\tthe answer's chunk size line \"-5\" holds no hex digit; the connection is closed.\n" @
+   "ChunkNoDigits\t/chunkNoDigits\t" @ $Web::scores @ "\tthe answer's chunk size line \"zz\" holds no hex digit; the connection is closed.\n" @
    "BigHead\t/bigHead\tbody|\t\n" @
    "Empty\t/empty\t\t";
 exec("net/support/fetchTable.cs");
