@@ -810,17 +810,17 @@ bool ActionMap::save(const char* fileName, bool append)
 
    // Lines are built to their full length: a command or a name of any
    // length is written whole.
+   // A name finds the map by lookup unless it reads as an id (it starts
+   // with a digit) or as a path to another object (it holds "/").
    const char* name = getName();
-   const bool plain = name && SimObject::isIdentifier(name);
+   const bool found = name && !Str::isDigit(name[0]) && !Str::findChar(name, '/');
    std::string mapName = scriptName(name);
    std::string line;
-   if (fileName && plain)
+   if (fileName && found)
       line = "if (isObject(" + mapName + ")) " + mapName + ".delete();\nnew ActionMap(" + mapName + ");\n";
    else if (fileName) {
-      // Any other name cannot reach the map by lookup: a text that starts
-      // with a digit reads as an id, one holding "/" as a path to another
-      // object. The file keeps the map it makes in a variable, and finds the
-      // old maps of that exact name by comparing names.
+      // The file keeps the map it makes in a variable, and finds the old
+      // maps of that exact name by comparing names.
       if (name)
          line = "for (%i = ActionMapGroup.getCount() - 1; %i >= 0; %i--) if (ActionMapGroup.getObject(%i).getName() "
                 "$= " + mapName + ") ActionMapGroup.getObject(%i).delete();\n";
