@@ -809,9 +809,9 @@ bool ActionMap::save(const char* fileName, bool append)
    }
 
    // Lines are built to their full length: a command or a name of any
-   // length is written whole.
-   // A name finds the map by lookup unless it reads as an id (it starts
-   // with a digit) or as a path to another object (it holds "/").
+   // length is written whole. A name finds the map by lookup unless it
+   // reads as an id (it starts with a digit) or as a path to another object
+   // (it holds "/").
    const char* name = getName();
    const bool found = name && !Str::isDigit(name[0]) && !Str::findChar(name, '/');
    std::string mapName = scriptName(name);

@@ -1228,10 +1228,13 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       // (a player's name, a path) is written as its array and that key.
       U32 nameLength = ScriptScanner::variableNameLength(e->name);
       // A literal that starts with byte 1 reads back with a byte before it
-      // (that byte marks tagged strings): such a key starts elsewhere.
+      // (that byte marks tagged strings): such a key starts at a shorter
+      // name, one the scanner reads whole.
       while (nameLength && e->name[nameLength] == '\x01') {
-         const std::string shorter(e->name, nameLength - 1);
-         nameLength = ScriptScanner::variableNameLength(shorter.c_str()) == nameLength - 1 ? nameLength - 1 : 0;
+         U32 shorter = nameLength - 1;
+         while (shorter && ScriptScanner::variableNameLength(std::string(e->name, shorter).c_str()) != shorter)
+            shorter--;
+         nameLength = shorter;
       }
       if (!nameLength) {
          escaped.assign(Str::length(e->name) * 4 + 1, 0);

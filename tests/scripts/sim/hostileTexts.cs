@@ -38,6 +38,7 @@ addText("class x");
 addText("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac");
 addText("1.0");
 addText("tab\there\rcr\x01\x7f end");
+addText("ab\x01c");
 addText(%long);
 addText(%ident);
 addText("");
