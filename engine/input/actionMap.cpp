@@ -1,5 +1,7 @@
 #include "input/actionMap.h"
 
+#include <string>
+
 #include "script/console.h"
 #include "script/consoleConstructor.h"
 #include "script/consoleTypes.h"
@@ -209,18 +211,22 @@ void callWithValue(InternedString function, F32 value)
    Con::executeFunction(2, argv);
 }
 
-/// Writes a text so that the script reader gives back exactly that text:
-/// plain identifiers as they are, anything else as an escaped string literal.
-void appendScriptName(char* out, U32 size, const char* name)
+/// A text escaped for a script literal, however long.
+std::string escapedText(const char* text)
 {
-   U32 len = Str::length(out);
-   if (name && SimObject::isIdentifier(name)) {
-      Str::format(out + len, size - len, "%s", name);
-      return;
-   }
-   char escaped[1024];
-   expandEscape(escaped, sizeof(escaped), name ? name : "");
-   Str::format(out + len, size - len, "\"%s\"", escaped);
+   std::string out(Str::length(text) * 4 + 1, '\0');
+   expandEscape(out.data(), U32(out.size()), text);
+   out.resize(Str::length(out.c_str()));
+   return out;
+}
+
+/// A text written so that the script reader gives back exactly that text:
+/// names as they are, anything else as an escaped string literal.
+std::string scriptName(const char* name)
+{
+   if (name && SimObject::isIdentifier(name))
+      return name;
+   return "\"" + escapedText(name ? name : "") + "\"";
 }
 }
 
@@ -802,16 +808,29 @@ bool ActionMap::save(const char* fileName, bool append)
       }
    }
 
-   char mapName[1024] = "";
-   appendScriptName(mapName, sizeof(mapName), getName());
-
-   char line[1024];
-   if (fileName) {
-      Str::format(line, sizeof(line), "if (isObject(%s)) %s.delete();\nnew ActionMap(%s);\n", mapName, mapName,
-                  mapName);
-      stream.write(Str::length(line), line);
+   // Lines are built to their full length: a command or a name of any
+   // length is written whole. A name finds the map by lookup unless it
+   // reads as an id (it starts with a digit) or as a path to another object
+   // (it holds "/").
+   const char* name = getName();
+   const bool found = name && !Str::isDigit(name[0]) && !Str::findChar(name, '/');
+   std::string mapName = scriptName(name);
+   std::string line;
+   if (fileName && found)
+      line = "if (isObject(" + mapName + ")) " + mapName + ".delete();\nnew ActionMap(" + mapName + ");\n";
+   else if (fileName) {
+      // The file keeps the map it makes in a variable, and finds the old
+      // maps of that exact name by comparing names.
+      if (name)
+         line = "for (%i = ActionMapGroup.getCount() - 1; %i >= 0; %i--) if (ActionMapGroup.getObject(%i).getName() "
+                "$= " + mapName + ") ActionMapGroup.getObject(%i).delete();\n";
+      line += "%map = new ActionMap(" + (name ? mapName : std::string()) + ");\n";
+      mapName = "%map";
    }
+   if (fileName)
+      stream.write(U32(line.size()), line.data());
 
+   char number[64];
    for (const DeviceMap* map : mDeviceMaps) {
       char device[16];
       if (!getDeviceName(map->deviceType, map->deviceInst, device))
@@ -820,55 +839,45 @@ bool ActionMap::save(const char* fileName, bool append)
          char key[64];
          if (!getKeyString(node.action, key))
             continue;
-         char keyText[256];
-         expandEscape(keyText, sizeof(keyText), key);
-         bool pair = (node.flags & BindCmd) != 0;
-         Str::format(line, sizeof(line), "%s.%s(%s, \"%s%s\"", mapName, pair ? "bindCmd" : "bind", device,
-                     getModifierString(node.modifiers), keyText);
-         auto add = [&](const char* format, auto... args) {
-            U32 len = Str::length(line);
-            Str::format(line + len, sizeof(line) - len, format, args...);
-         };
+         const bool pair = (node.flags & BindCmd) != 0;
+         line = mapName + (pair ? ".bindCmd(" : ".bind(") + device + ", \"" + getModifierString(node.modifiers) +
+                escapedText(key) + "\"";
          if (node.flags & (Ranged | HasScale | HasDeadZone | Inverted)) {
-            add(", ");
+            line += ", ";
             if (node.flags & HasScale)
-               add("S");
+               line += "S";
             if (node.flags & Ranged)
-               add("R");
+               line += "R";
             if (node.flags & HasDeadZone)
-               add("D");
+               line += "D";
             if (node.flags & Inverted)
-               add("I");
+               line += "I";
          }
-         if (node.flags & HasDeadZone)
-            add(", \"%g %g\"", node.deadZoneBegin, node.deadZoneEnd);
-         if (node.flags & HasScale)
-            add(", %g", node.scaleFactor);
+         if (node.flags & HasDeadZone) {
+            Str::format(number, sizeof(number), ", \"%g %g\"", F64(node.deadZoneBegin), F64(node.deadZoneEnd));
+            line += number;
+         }
+         if (node.flags & HasScale) {
+            Str::format(number, sizeof(number), ", %g", F64(node.scaleFactor));
+            line += number;
+         }
          if (pair) {
             for (const char* command : {node.makeConsoleCommand, node.breakConsoleCommand}) {
                if (!command || !*command)
-                  add(", \"\"");
-               else if (fileName) {
-                  char escaped[1024];
-                  expandEscape(escaped, sizeof(escaped), command);
-                  add(", \"%s\"", escaped);
-               }
+                  line += ", \"\"";
                else
-                  add(", \"%s\"", command);
+                  line += ", \"" + (fileName ? escapedText(command) : std::string(command)) + "\"";
             }
          }
-         else {
-            add(", ");
-            U32 len = Str::length(line);
-            appendScriptName(line + len, sizeof(line) - len, node.consoleFunction);
-         }
+         else
+            line += ", " + scriptName(node.consoleFunction);
          if (fileName) {
-            add(");\n");
-            stream.write(Str::length(line), line);
+            line += ");\n";
+            stream.write(U32(line.size()), line.data());
          }
          else {
-            add(");");
-            Con::printf("%s", line);
+            line += ");";
+            Con::printf("%s", line.c_str());
          }
       }
    }

@@ -1223,7 +1223,36 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    std::vector<char> escaped;
    char number[64];
    for (Entry* e : matches) {
-      line = e->name;
+      // The name as the file must spell it to reach this very variable: an
+      // element made with a key the scanner does not read as part of a name
+      // (a player's name, a path) is written as its array and that key.
+      U32 nameLength = ScriptScanner::variableNameLength(e->name);
+      // A literal that starts with byte 1 reads back with a byte before it
+      // (that byte marks tagged strings): such a key starts at a shorter
+      // name, one the scanner reads whole.
+      while (nameLength && e->name[nameLength] == '\x01') {
+         U32 shorter = nameLength - 1;
+         while (shorter && ScriptScanner::variableNameLength(std::string(e->name, shorter).c_str()) != shorter)
+            shorter--;
+         nameLength = shorter;
+      }
+      if (!nameLength) {
+         escaped.assign(Str::length(e->name) * 4 + 1, 0);
+         expandEscape(escaped.data(), U32(escaped.size()), e->name);
+         Con::warnf("export - leaving out the variable \"%s\": no script reads that name back", escaped.data());
+         continue;
+      }
+      if (!e->name[nameLength])
+         line = e->name;
+      else {
+         const char* key = e->name + nameLength;
+         escaped.assign(Str::length(key) * 4 + 1, 0);
+         expandEscape(escaped.data(), U32(escaped.size()), key);
+         line.assign(e->name, nameLength);
+         line += "[\"";
+         line += escaped.data();
+         line += "\"]";
+      }
       if (e->type == Entry::TypeInternalInt) {
          Str::format(number, sizeof(number), " = %d;", e->ival);
          line += number;

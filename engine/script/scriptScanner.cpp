@@ -76,17 +76,45 @@ const Keyword sKeywords[] = {
    {"switch", ScriptToken::KwSwitch},     {"while", ScriptToken::KwWhile},
 };
 
-// Copies [start, end) into a scratch buffer for interning (names longer than
-// the buffer are cut: the table interns at most 255 characters at a time anyway).
+// A name is interned whole, however long: what save and export write (a
+// field named by a long key, a long global's name) must read back as itself.
 InternedString internRange(U32 start, U32 end)
 {
-   char buffer[1024];
-   U32 len = end - start;
-   if (len >= sizeof(buffer))
-      len = sizeof(buffer) - 1;
-   std::memcpy(buffer, sText + start, len);
-   buffer[len] = 0;
-   return StringTable->insert(buffer, false);
+   return StringTable->insertn(sText + start, end - start, false);
+}
+
+// Words that scan as something other than a name: keywords, and the words
+// that stand for values or separators.
+bool isReservedWord(const char* word, U32 len)
+{
+   static const char* const values[] = {"true", "false", "NL", "TAB", "SPC"};
+   for (const Keyword& kw : sKeywords)
+      if (std::strlen(kw.text) == len && !std::strncmp(word, kw.text, len))
+         return true;
+   for (const char* v : values)
+      if (std::strlen(v) == len && !std::strncmp(word, v, len))
+         return true;
+   return false;
+}
+
+// The length of the name characters at the start of `text`, the way the
+// scanner reads a variable after its sigil: identifier characters, with runs
+// of colons inside ("a::b") but not at the end.
+U32 nameRunLength(const char* text)
+{
+   U32 i = 0;
+   for (;;) {
+      while (isIdentChar(text[i]))
+         i++;
+      if (text[i] != ':')
+         return i;
+      U32 j = i;
+      while (text[j] == ':')
+         j++;
+      if (!isIdentChar(text[j]))
+         return i;
+      i = j;
+   }
 }
 
 // Lines end with a line feed, a carriage return and a line feed, or a
@@ -257,6 +285,23 @@ InternedString ScriptScanner::currentFileName()
 const char* ScriptScanner::text()
 {
    return sText;
+}
+
+bool ScriptScanner::readsAsName(const char* text)
+{
+   if (!text || !isLetter(text[0]))
+      return false;
+   U32 len = 1;
+   while (isIdentChar(text[len]))
+      len++;
+   return !text[len] && !isReservedWord(text, len);
+}
+
+U32 ScriptScanner::variableNameLength(const char* text)
+{
+   if (!text || (text[0] != '$' && text[0] != '%') || !isLetter(text[1]))
+      return 0;
+   return 1 + nameRunLength(text + 1);
 }
 
 U32 ScriptScanner::readPosition()

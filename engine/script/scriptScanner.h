@@ -21,6 +21,14 @@ void resetScanner(void* stream);
 S32 lex(Value& value);
 S32 currentLine();
 InternedString currentFileName();
+/// True when `text`, written bare in a script, reads back as one identifier
+/// of exactly that text (not a keyword, nor true, false, NL, TAB or SPC).
+bool readsAsName(const char* text);
+/// The length of the variable name (sigil included) that the scanner reads
+/// at the start of `text`; 0 when no variable name starts there. A name read
+/// back whole has its whole length.
+U32 variableNameLength(const char* text);
+
 /// The installed text and how far into it the scanner has read.
 const char* text();
 U32 readPosition();

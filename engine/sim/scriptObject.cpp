@@ -33,6 +33,9 @@ void linkScriptNamespaces(SimObject* object, const char* className, InternedStri
 // ==========================================================================
 void ScriptObject::declareFields()
 {
+   // internalName and canSaveDynamicFields are the members every object has,
+   // not dynamic fields of those names.
+   Parent::declareFields();
    addGroup("Classes", "Script objects have the ability to inherit and have class information.");
    addField("class", TypeString, Offset(mClassName, ScriptObject), 1, nullptr, "Class of object.");
    addField("superClass", TypeString, Offset(mSuperClassName, ScriptObject), 1, nullptr, "Superclass of object.");
@@ -87,6 +90,7 @@ void ScriptObject::onRemove()
 // ==========================================================================
 void ScriptGroup::declareFields()
 {
+   Parent::declareFields();
    addGroup("Classes");
    addField("class", TypeString, Offset(mClassName, ScriptGroup));
    addField("superClass", TypeString, Offset(mSuperClassName, ScriptGroup));

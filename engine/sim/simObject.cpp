@@ -652,12 +652,7 @@ void SimObject::writeTabs(Stream& stream, U32 count)
 
 bool SimObject::isIdentifier(const char* text)
 {
-   if (!text || !(Str::isAlpha(text[0]) || text[0] == '_'))
-      return false;
-   for (const char* c = text + 1; *c; c++)
-      if (!(Str::isAlnum(*c) || *c == '_'))
-         return false;
-   return true;
+   return ScriptScanner::readsAsName(text);
 }
 
 bool SimObject::shouldWriteField(const char*, const char* value)
@@ -669,15 +664,17 @@ void SimObject::writeDeclaration(Stream& stream, U32 tabStop)
 {
    // A name that is not a plain identifier goes out as a quoted string, so no
    // name can turn into code when the file is run.
-   std::string name;
+   // The line is built to its full length however long the name is.
+   std::string line = "new ";
+   line += getClassName();
+   line += "(";
    if (objectName && !isIdentifier(objectName))
-      name = "\"" + escaped(objectName) + "\"";
+      line += "\"" + escaped(objectName) + "\"";
    else if (objectName)
-      name = objectName;
-   char buffer[1024];
-   std::snprintf(buffer, sizeof(buffer), "new %s(%s) {\r\n", getClassName(), name.c_str());
+      line += objectName;
+   line += ") {\r\n";
    writeTabs(stream, tabStop);
-   stream.write(U32(Str::length(buffer)), buffer);
+   writeText(stream, line);
 }
 
 SimObject::WriteShape SimObject::writeOpen(Stream& stream, U32 tabStop, U32 flags, SimObject*)
@@ -754,12 +751,13 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
             std::string value = getDataField(f.pFieldname, index);
             if (!shouldWriteField(f.pFieldname, value.c_str()))
                continue;
-            char head[1024];
-            if (f.elementCount == 1)
-               std::snprintf(head, sizeof(head), "%s = \"", f.pFieldname);
-            else
-               std::snprintf(head, sizeof(head), "%s[%d] = \"", f.pFieldname, i);
-            std::string line = head;
+            std::string line = f.pFieldname;
+            if (f.elementCount != 1) {
+               line += "[";
+               line += index;
+               line += "]";
+            }
+            line += " = \"";
             const char* v = value.c_str();
             if (f.type == TypeFilename) {
                if (!docRoot.empty() && !Str::compareNoCaseN(v, docRoot.c_str(), docRoot.size())) {
@@ -789,6 +787,35 @@ S32 compareEntryNames(const void* a, const void* b)
    return Str::compareNoCase(ea->slotName, eb->slotName);
 }
 
+/// A dynamic field's name as an object's body writes it so that it reads
+/// back as that very name: bare when it reads as a name; otherwise a name
+/// and the rest as an index, which joins them again ("key[\"/a b\"]" sets
+/// the field "key/a b"). The name in front must be one the class declares
+/// no field of, or the index would reach that field. Empty when no form
+/// reads back.
+std::string fieldNameAsScript(const AbstractClassRep* rep, InternedString name)
+{
+   // The one keyword a body takes as a field name.
+   if (SimObject::isIdentifier(name) || !std::strcmp(name, "datablock"))
+      return name;
+   U32 run = 0;
+   while (Str::isAlnum(name[run]) || name[run] == '_')
+      run++;
+   for (U32 length = run; length > 0; length--) {
+      std::string head(name, length);
+      // A literal that starts with byte 1 reads back with a byte before it
+      // (that byte marks tagged strings): such a rest starts elsewhere.
+      if (!SimObject::isIdentifier(head.c_str()) || name[length] == '\x01')
+         continue;
+      // A text never interned is no declared field's name.
+      InternedString interned = StringTable->lookupn(name, length);
+      if (rep && interned && rep->findField(interned))
+         continue;
+      return head + "[\"" + escaped(name + length) + "\"]";
+   }
+   return std::string();
+}
+
 /// Dynamic fields that no declared field shadows, in name order.
 void sortedDynamicFields(SimObject* object, Vector<DynamicFieldTable::Entry*>& out, bool forWriting)
 {
@@ -801,8 +828,9 @@ void sortedDynamicFields(SimObject* object, Vector<DynamicFieldTable::Entry*>& o
       if (forWriting) {
          if (!object->shouldWriteField(e->slotName, e->text()))
             return;
-         if (!SimObject::isIdentifier(e->slotName)) {
-            Con::warnf("SimObject::writeDynamicFields - skipping field \"%s\" of object %d: not a valid field name",
+         if (fieldNameAsScript(rep, e->slotName).empty()) {
+            Con::warnf("SimObject::writeDynamicFields - skipping field \"%s\" of object %d: no script reads that "
+                       "name back",
                        escaped(e->slotName).c_str(), S32(object->getId()));
             return;
          }
@@ -822,7 +850,7 @@ void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
    sortedDynamicFields(this, list, true);
    for (DynamicFieldTable::Entry* e : list) {
       writeTabs(stream, tabStop + 1);
-      std::string line = e->slotName;
+      std::string line = fieldNameAsScript(getClassRep(), e->slotName);
       line += " = \"";
       line += escaped(e->text());
       line += "\";\r\n";

@@ -199,7 +199,8 @@ public:
    /// of all above it.
    static void writeTabs(Stream& stream, U32 count);
    static constexpr U32 MaxTabStops = 64;
-   /// True for a plain script identifier (letter or "_", then letters, digits, "_").
+   /// True for a text that, written bare in a script, reads back as that
+   /// name: letter or "_", then letters, digits, "_", and no keyword.
    static bool isIdentifier(const char* text);
 
 protected:

@@ -59,8 +59,8 @@ TEST_F(SimTest, ScriptObjectsLinkNameClassAndSuperclass)
    ScriptObject* bare = makeScript<ScriptObject>(nullptr, nullptr, nullptr);
    EXPECT_EQ(chainOf(bare), "ScriptObject SimObject ");
    bare->setDataField(StringTable->insert("internalName"), nullptr, "hidden");
-   EXPECT_EQ(call(bare, {"getDynamicFieldCount"}), "1");
-   EXPECT_EQ(bare->getInternalName(), nullptr);
+   EXPECT_EQ(call(bare, {"getDynamicFieldCount"}), "0");
+   EXPECT_EQ(bare->getInternalName(), StringTable->insert("hidden"));
 }
 
 TEST_F(SimTest, LinkingANamespaceBelowItselfIsRefused)

@@ -230,6 +230,7 @@ TEST_F(SimScriptTest, SaveWritesTheObjectTree)
                          "   canSaveDynamicFields = \"1\";\r\n"
                          "\r\n"
                          "   new ScriptObject(SaveC) {\r\n"
+                         "      canSaveDynamicFields = \"1\";\r\n"
                          "      class = \"Kept\";\r\n"
                          "         ctr1 = \"2\";\r\n"
                          "         zNote = \"a \\\"q\\\"\\n\";\r\n"

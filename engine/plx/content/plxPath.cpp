@@ -1,6 +1,7 @@
 #include "plx/content/plxPath.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/platformGL.h"
 #include "plx/core/plxSceneGraph.h"
@@ -699,11 +700,13 @@ void plxPath::writeFields(Stream& stream, U32 tabStop)
    for (U32 i = 0; i < objects.size(); i++) {
       const PathedObject& r = objects[i];
       Str::format(index, sizeof(index), "%u", i);
-      Str::format(text, sizeof(text), "%s %d %d %f %d %d %f %d %s",
-                  r.object->getDataField(StringTable->insert("mountID"), nullptr), r.startNode, r.endNode,
-                  F64(r.speed), r.initialDirection, r.orient ? 1 : 0, F64(r.rotationOffset), r.loops,
+      // The object's mount id is whatever text a script gave it: kept whole.
+      std::string row = r.object->getDataField(StringTable->insert("mountID"), nullptr);
+      Str::format(text, sizeof(text), " %d %d %f %d %d %f %d %s", r.startNode, r.endNode, F64(r.speed),
+                  r.initialDirection, r.orient ? 1 : 0, F64(r.rotationOffset), r.loops,
                   followModeToName(r.followMode));
-      setDataField(objectField, index, text);
+      row += text;
+      setDataField(objectField, index, row.c_str());
    }
    Parent::writeFields(stream, tabStop);
    // The entries describe the live path only while it is being written.

@@ -59,11 +59,13 @@ checkEq("writeObject of nothing", captureOutput(%file @ ".writeObject(NothingNam
 checkEq("written objects", readTextFile(%path),
         "\n" @
         "new ScriptObject(Written) {\n" @
+        "   canSaveDynamicFields = \"1\";\n" @
         "      speed = \"fast\";\n" @
         "};\n" @
         "\n" @
         "// prepended" @
         "new ScriptObject(Written) {\n" @
+        "   canSaveDynamicFields = \"1\";\n" @
         "      speed = \"fast\";\n" @
         "};\n" @
         "\n");

@@ -244,6 +244,7 @@ check("saved", %o.save(%file));
 checkEq("the saved file", readTextFile(%file),
         "//--- OBJECT WRITE BEGIN ---\n" @
         "new ScriptObject(FvListed) {\n" @
+        "   canSaveDynamicFields = \"1\";\n" @
         "   class = \"FvThing\";\n" @
         "      big = \"1e+06\";\n" @
         "      count = \"3\";\n" @

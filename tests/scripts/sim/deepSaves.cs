@@ -53,7 +53,7 @@ for (%i = 0; %i < 17; %i++)
 writeTextFile(%file, "// kept");
 checkEq("a save larger than a script read takes is refused",
         captureOutput("$DeepSave::saved = " @ %object @ ".save(\"" @ %file @ "\");"),
-        "SimObject::save - " @ %file @ " would be 17826164 bytes: one script or file read takes at most 16777216 " @
+        "SimObject::save - " @ %file @ " would be 17826196 bytes: one script or file read takes at most 16777216 " @
         "bytes; not saved.\n");
 checkEq("and answers 0", $DeepSave::saved, 0);
 checkEq("the file stays as it was", readTextFile(%file), "// kept\n");

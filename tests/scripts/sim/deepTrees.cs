@@ -78,6 +78,7 @@ checkEq("writes it once around its other members", readTextFile(%file),
         "   canSaveDynamicFields = \"1\";\n" @
         "\n" @
         "   new ScriptObject(HeldBySelf) {\n" @
+        "      canSaveDynamicFields = \"1\";\n" @
         "   };\n" @
         "};\n" @
         "\n");

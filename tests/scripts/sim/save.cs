@@ -23,6 +23,7 @@ checkEq("the saved file", readTextFile(%file),
         "      note = \"on the group\";\n" @
         "\n" @
         "   new ScriptObject(SaveChild) {\n" @
+        "      canSaveDynamicFields = \"1\";\n" @
         "      class = \"SaveKept\";\n" @
         "         count1 = \"2\";\n" @
         "         zNote = \"a \\\"q\\\"\\n\";\n" @

@@ -39,12 +39,34 @@ checkEq("an unknown method", captureOutput(%plain @ ".noSuchMethod();"),
         "  Object (" @ %plain @ ") ScriptObject -> SimObject\n");
 %plain.delete();
 
-// Writing internalName by name makes a dynamic field on a script object.
-new ScriptGroup(SoHolder) { new ScriptObject(SoHidden) { internalName = "secret"; }; };
-checkEq("internalName is a dynamic field here", SoHidden.getInternalName() @ "|" @ SoHidden.internalName, "|secret");
-checkEq("and is not found as an internal name", SoHolder.findObjectByInternalName("secret"), 0);
-SoHidden.setInternalName("secret");
-checkEq("setInternalName sets the real one", SoHolder.findObjectByInternalName("secret"), nameToID(SoHidden));
+// internalName and canSaveDynamicFields are the members every object has,
+// on script objects and groups as on any other: set by name in a
+// declaration, found by findObjectByInternalName, obeyed by save().
+new ScriptGroup(SoHolder) {
+   internalName = "box";
+   new ScriptObject(SoHidden) { internalName = "secret"; };
+};
+new SimGroup(SoOuter) { new ScriptGroup(SoInner) { internalName = "inner"; }; };
+checkEq("an internal name set by name", SoHidden.getInternalName() SPC SoHolder.getInternalName(), "secret box");
+checkEq("is no dynamic field", SoHidden.getDynamicFieldCount() SPC SoHolder.getDynamicFieldCount(), "0 0");
+checkEq("a script object is found by it", SoHolder.findObjectByInternalName("secret"), nameToID(SoHidden));
+checkEq("and a script group", SoOuter.findObjectByInternalName("inner"), nameToID(SoInner));
+SoOuter.delete();
+%file = checkPath("unsavedFields.cs");
+SoHidden.note = "object's own";
+SoHolder.note = "group's own";
+SoHidden.canSaveDynamicFields = false;
+SoHolder.setFieldValue("canSaveDynamicFields", 0);
+check("saved", SoHolder.save(%file));
+%text = readTextFile(%file);
+checkEq("save leaves out the fields it was told to", strstr(%text, "own"), -1);
+check("and keeps the members", strstr(%text, "internalName = \"secret\"") > 0 &&
+      strstr(%text, "internalName = \"box\"") > 0);
+SoHolder.delete();
+exec(%file);
+checkEq("read back", SoHidden.getInternalName() SPC SoHidden.canSaveDynamicFields SPC SoHidden.note SPC
+        SoHolder.canSaveDynamicFields SPC SoHolder.findObjectByInternalName("secret"),
+        "secret 0  0 " @ nameToID(SoHidden));
 SoHolder.delete();
 
 // A ScriptGroup's onRemove still sees its members; members go after it.
