@@ -416,37 +416,53 @@ void ZipAggregate::resolveLinks()
    std::map<Key, U32> files, links;
    for (U32 i = 0; i < mZipFileList.size(); i++)
       files.emplace(Key(mZipFileList[i].path, mZipFileList[i].fileName), i);
-   for (U32 i = 0; i < mLinks.size(); i++)
+   for (U32 i = 0; i < U32(mLinks.size()); i++)
       links.emplace(Key(mLinks[i].path, mLinks[i].fileName), i);
 
-   // A link may lead to another link; more steps than there are links
-   // means they lead round in a loop.
-   const U32 fileCount = mZipFileList.size();
-   for (const PendingLink& link : mLinks)
+   // A link may lead to another link. Each is followed once: a chain walked
+   // gives its end to every link on it, and one that comes back to a link
+   // still being walked goes round in a loop.
+   constexpr S64 Unknown = -1, Walking = -2, Nowhere = -3;
+   std::vector<S64> leadsTo(mLinks.size(), Unknown);
+   std::vector<U32> chain;
+   for (U32 first = 0; first < U32(mLinks.size()); first++)
    {
-      const PendingLink* at = &link;
-      S64 found = -1;
-      for (size_t step = 0; step <= mLinks.size() && found < 0; step++)
+      chain.clear();
+      S64 end = Unknown;
+      for (U32 at = first; end == Unknown;)
       {
+         if (leadsTo[at] != Unknown)
+         {
+            end = leadsTo[at] == Walking ? Nowhere : leadsTo[at];
+            break;
+         }
+         leadsTo[at] = Walking;
+         chain.push_back(at);
          Key key;
-         splitResourcePath(at->target, false, key.first, key.second);
-         if (!key.first || !key.second)
-            break;
-         if (auto file = files.find(key); file != files.end() && file->second < fileCount)
-            found = file->second;
-         else if (auto next = links.find(key); next != links.end())
-            at = &mLinks[next->second];
+         splitResourcePath(mLinks[at].target, false, key.first, key.second);
+         const auto file = key.first && key.second ? files.find(key) : files.end();
+         const auto next = key.first && key.second ? links.find(key) : links.end();
+         if (file != files.end())
+            end = file->second;
+         else if (next != links.end())
+            at = next->second;
          else
-            break;
+            end = Nowhere;
       }
-      if (found < 0)
+      for (U32 link : chain)
+         leadsTo[link] = end;
+   }
+
+   for (U32 i = 0; i < U32(mLinks.size()); i++)
+   {
+      if (leadsTo[i] < 0)
       {
-         leaveOut(link.name, LeftLink);
+         leaveOut(mLinks[i].name, LeftLink);
          continue;
       }
-      FileEntry entry = mZipFileList[U32(found)];
-      entry.path = link.path;
-      entry.fileName = link.fileName;
+      FileEntry entry = mZipFileList[U32(leadsTo[i])];
+      entry.path = mLinks[i].path;
+      entry.fileName = mLinks[i].fileName;
       mZipFileList.push_back(entry);
    }
    mLinks.clear();
