@@ -81,8 +81,12 @@ ConsoleFunction(alxGetWaveLen, S32, 2, 2,
    F64 seconds = 0.0;
    if (!buffer)
       refusal.set("not found");
-   else if (buffer->getLength(seconds, refusal))
-      return S32(seconds * 1000.0);
+   else if (buffer->getLength(seconds, refusal)) {
+      // A file may claim more than 24.8 days (an Ogg file's last page says
+      // how long it is): the longest length a script number holds.
+      const F64 milliseconds = seconds * 1000.0;
+      return milliseconds < F64(S32_MAX) ? S32(milliseconds) : S32_MAX;
+   }
    refusal.report(argv[1]);
    return 0;
 }

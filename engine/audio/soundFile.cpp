@@ -47,7 +47,8 @@ enum : U16
 };
 
 /// Reads a "fmt " chunk of `size` bytes into `info`; true when its samples
-/// can be played: PCM in one or two channels of 8 to 32 bits.
+/// can be played: PCM in one or two channels of 8 to 32 bits, at a rate
+/// above 0.
 bool readFormat(Stream& stream, U32 size, WavInfo& info)
 {
    info.refusal = SoundRefusal();
@@ -79,6 +80,9 @@ bool readFormat(Stream& stream, U32 size, WavInfo& info)
       info.refusal.set("not supported (%u channels)", channels);
    else if (bitsPerSample < 8 || bitsPerSample > 32)
       info.refusal.set("not supported (%u-bit samples)", bitsPerSample);
+   // Nothing plays at no samples a second, and every length would divide by it.
+   else if (samplesPerSecond == 0)
+      info.refusal.set("not supported (a sample rate of 0)");
    if (info.refusal.isSet())
       return false;
 

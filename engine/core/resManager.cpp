@@ -428,8 +428,8 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
    }
    if (!opened || !file->setPosition(entry->fileOffset) || !header.readFromStream(*file))
    {
-      Con::errorf("ResourceManager::loadStream: '%s' Not in the zip! (%s/%s)", entry->name, entry->zipPath,
-                  entry->zipName);
+      Con::errorf("ResourceManager::loadStream: '%s' Not in the zip! (%s)", entry->name,
+                  buildPath(entry->zipPath, entry->zipName));
       delete file;
       return nullptr;
    }

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "core/fileStream.h"
 #include "core/zipCryptRStream.h"
 #include "core/zipHeaders.h"
+#include "core/zipSubStream.h"
 
 namespace
 {
@@ -57,6 +60,53 @@ bool isUnsafeName(const char* name)
    return false;
 }
 
+/// The name inside the archive that a link named `linkName` leads to: its
+/// target taken from the link's own folder, with "." and ".." worked out.
+/// False for an absolute target or one that climbs out of the archive.
+bool resolveLinkTarget(const std::string& linkName, const std::string& target, std::string& resolved)
+{
+   if (target.empty() || target[0] == '/')
+      return false;
+   std::vector<std::string> parts;
+   auto walk = [&parts](const std::string& text) {
+      for (size_t at = 0; at <= text.size();)
+      {
+         size_t slash = text.find('/', at);
+         if (slash == std::string::npos)
+            slash = text.size();
+         const std::string part = text.substr(at, slash - at);
+         at = slash + 1;
+         if (part.empty() || part == ".")
+            continue;
+         if (part != "..")
+            parts.push_back(part);
+         else if (parts.empty())
+            return false;
+         else
+            parts.pop_back();
+      }
+      return true;
+   };
+   const size_t folderEnd = linkName.rfind('/');
+   if (folderEnd != std::string::npos && !walk(linkName.substr(0, folderEnd)))
+      return false;
+   if (!walk(target) || parts.empty())
+      return false;
+   resolved.clear();
+   for (const std::string& part : parts)
+      resolved += (resolved.empty() ? "" : "/") + part;
+   return true;
+}
+
+bool hasSignatureAt(Stream& stream, U64 at, U32 signature)
+{
+   U8 bytes[4];
+   if (at + 4 > stream.getStreamSize() || !stream.setPosition(U32(at)) || !stream.read(4, bytes) ||
+       stream.getPosition() != at + 4)
+      return false;
+   return (U32(bytes[0]) | (U32(bytes[1]) << 8) | (U32(bytes[2]) << 16) | (U32(bytes[3]) << 24)) == signature;
+}
+
 }
 
 ZipAggregate::~ZipAggregate()
@@ -70,13 +120,15 @@ void ZipAggregate::closeAggregate()
    mZipFileName = nullptr;
    mIdentity = File::Identity();
    mZipFileList.clear();
+   mArchiveStart = 0;
+   mLinks.clear();
    mLeftOutCount = 0;
    mLeftOutKinds = 0;
    mLeftOutMethods.clear();
    mLeftOutExample.clear();
 }
 
-bool ZipAggregate::failWith(const char* reason)
+bool ZipAggregate::failWith(const std::string& reason)
 {
    mFailure = reason;
    return false;
@@ -85,7 +137,7 @@ bool ZipAggregate::failWith(const char* reason)
 bool ZipAggregate::openAggregate(const char* path)
 {
    closeAggregate();
-   mFailure = nullptr;
+   mFailure.clear();
    if (!path)
       return failWith("no archive named");
    mZipFileName = new char[std::strlen(path) + 1];
@@ -106,7 +158,7 @@ bool ZipAggregate::openAggregate(const char* path)
    delete stream;
    if (!ok)
    {
-      const char* reason = mFailure;
+      const std::string reason = mFailure;
       closeAggregate();
       mFailure = reason;
    }
@@ -151,26 +203,62 @@ bool ZipAggregate::readEndRecords(Stream& stream, U64& count, U64& offset, U64& 
    count = eocd.totalEntries;
    offset = eocd.centralDirOffset;
    size = eocd.centralDirSize;
+   U64 lastDisk = eocd.diskNumber;
+   U32 directoryEnd = eocdAt;
    ZipEOCD64Locator locator;
    ZipEOCD64Record eocd64;
    if (eocdAt >= ZipEOCD64Locator::FixedSize && stream.setPosition(eocdAt - ZipEOCD64Locator::FixedSize) &&
        locator.readFromStream(stream))
    {
-      if (locator.endRecordOffset >= eocdAt || !stream.setPosition(U32(locator.endRecordOffset)) ||
-          !eocd64.readFromStream(stream))
-         return failWith("its Zip64 end record cannot be read");
-      if (locator.totalDisks > 1 || eocd64.diskNumber != eocd64.centralDirDisk ||
-          eocd64.numEntriesThisDisk != eocd64.totalEntries)
+      // Bytes in front of the archive move the Zip64 end record away from
+      // where the locator says; it still stands right before the locator.
+      const U32 locatorAt = eocdAt - ZipEOCD64Locator::FixedSize;
+      U64 recordAt = locator.endRecordOffset;
+      if (recordAt >= locatorAt || !stream.setPosition(U32(recordAt)) || !eocd64.readFromStream(stream))
+      {
+         recordAt = locatorAt >= ZipEOCD64Record::FixedSize ? locatorAt - ZipEOCD64Record::FixedSize : locatorAt;
+         if (recordAt >= locatorAt || !stream.setPosition(U32(recordAt)) || !eocd64.readFromStream(stream))
+            return failWith("its Zip64 end record cannot be read");
+      }
+      if (eocd64.diskNumber != eocd64.centralDirDisk || eocd64.numEntriesThisDisk != eocd64.totalEntries)
          return failWith(split);
       count = eocd64.totalEntries;
       offset = eocd64.centralDirOffset;
       size = eocd64.centralDirSize;
+      lastDisk = locator.totalDisks > 1 ? locator.totalDisks - 1 : eocd64.diskNumber;
+      directoryEnd = U32(recordAt);
    }
    else if (eocd.diskNumber != eocd.centralDirDisk || eocd.numEntriesThisDisk != eocd.totalEntries)
       return failWith(split);
-   if (offset > eocdAt || !stream.setPosition(U32(offset)))
+   // The last part of a split archive (zip -s) may hold the whole
+   // directory, but the entries lie in the parts before it.
+   if (lastDisk > 0)
+   {
+      char text[128];
+      std::snprintf(text, sizeof(text), "it is the last of %llu parts of a split archive, and split archives are not read",
+                    static_cast<unsigned long long>(lastDisk + 1));
+      return failWith(text);
+   }
+   return findDirectory(stream, directoryEnd, count, offset, size);
+}
+
+bool ZipAggregate::findDirectory(Stream& stream, U32 directoryEnd, U64 count, U64& offset, U64 size)
+{
+   if (offset > directoryEnd)
       return failWith("its directory lies outside the file");
-   return true;
+   if (count == 0 || hasSignatureAt(stream, offset, ZipDirFileHeader::Signature))
+      return stream.setPosition(U32(offset));
+   // Not where the end record says: bytes put in front of the archive (a
+   // self-extractor's stub) move everything by as much, and the directory
+   // still ends where the end records begin.
+   if (size <= directoryEnd && directoryEnd - size > offset &&
+       hasSignatureAt(stream, directoryEnd - size, ZipDirFileHeader::Signature))
+   {
+      mArchiveStart = U32(directoryEnd - size - offset);
+      offset += mArchiveStart;
+      return stream.setPosition(U32(offset));
+   }
+   return failWith("its directory is not where its end record says");
 }
 
 bool ZipAggregate::createZipDirectory(Stream& stream)
@@ -196,6 +284,7 @@ bool ZipAggregate::createZipDirectory(Stream& stream)
       enterZipDirRecord(stream, *record);
    }
    delete record;
+   resolveLinks();
    stream.setPosition(U32(offset + size));
    return true;
 }
@@ -203,9 +292,11 @@ bool ZipAggregate::createZipDirectory(Stream& stream)
 void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& record)
 {
    if (record.nameTooLong || record.fileNameLength == 0)
-      return leaveOut(record, LeftBadName);
-   U32 nameLength = U32(std::strlen(record.fileName));
-   if (nameLength && record.fileName[nameLength - 1] == '/' && record.compressedSize == 0 && record.uncompressedSize == 0)
+      return leaveOut(record.fileName, LeftBadName);
+   std::string name = Zip::nameAsUtf8(record.fileName, record.flags);
+   if (name.empty())
+      return leaveOut(name, LeftBadName);
+   if (name.back() == '/' && record.compressedSize == 0 && record.uncompressedSize == 0)
       return;
 
    U32 flags;
@@ -214,49 +305,167 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    else if (record.compressMethod == Zip::Stored)
       flags = FileEntry::Uncompressed;
    else if (record.compressMethod == Zip::AesEncrypted)
-      return leaveOut(record, LeftAes);
+      return leaveOut(name, LeftAes);
    else
-      return leaveOut(record, 0, record.compressMethod);
+      return leaveOut(name, 0, record.compressMethod);
 
-   char name[Zip::MaxNameLength + 1];
-   std::strcpy(name, record.fileName);
-   for (char* c = name; *c; c++)
-      if (*c == '\\')
-         *c = '/';
-   dropDotSegments(name);
-   if (!name[0] || isUnsafeName(name))
-      return leaveOut(record, LeftBadName);
+   for (char& c : name)
+      if (c == '\\')
+         c = '/';
+   const std::string shown = name;
+   name.push_back('\0');
+   dropDotSegments(name.data());
+   name.resize(std::strlen(name.c_str()));
+   if (name.empty() || name.size() > Zip::MaxNameLength || isUnsafeName(name.c_str()))
+      return leaveOut(shown, LeftBadName);
 
    const U64 limit = 0xFFFFFFFF;
-   if (record.uncompressedSize > limit || record.compressedSize > limit || record.localHeaderOffset > limit)
-      return leaveOut(record, LeftPast4GB);
+   if (record.uncompressedSize > limit || record.compressedSize > limit || record.localHeaderOffset + mArchiveStart > limit)
+      return leaveOut(shown, LeftPast4GB);
    // Sizes come from the file: one that its stored bytes cannot hold would
    // have readers wait for data that never comes, or reserve room for it.
    if (flags == FileEntry::Compressed ? record.uncompressedSize / Zip::MaxDeflateRatio > record.compressedSize
                                       : record.uncompressedSize > record.compressedSize)
-      return leaveOut(record, LeftOversized);
+      return leaveOut(shown, LeftOversized);
    if ((record.flags & Zip::Encrypted) && !passwordOpens(stream, record))
-      return leaveOut(record, LeftPassword);
+      return leaveOut(shown, LeftPassword);
 
-   // archive path without its extension, a slash, the entry name
-   const char* dot = std::strrchr(mZipFileName, '.');
-   dsize_t baseLength = dot ? dsize_t(dot - mZipFileName) : std::strlen(mZipFileName);
-   Vector<char> full;
-   full.setSize(U32(baseLength + 1 + std::strlen(name) + 1));
-   std::memcpy(full.address(), mZipFileName, baseLength);
-   full[U32(baseLength)] = '/';
-   std::strcpy(full.address() + baseLength + 1, name);
-
-   char* text = full.address();
-   char* slash = std::strrchr(text, '/');
    FileEntry entry;
-   entry.path = StringTable->insertn(text, dsize_t(slash - text));
-   entry.fileName = StringTable->insert(slash + 1);
-   entry.fileOffset = U32(record.localHeaderOffset);
+   splitResourcePath(name, true, entry.path, entry.fileName);
+   if (Zip::isSymbolicLink(record.versionMadeBy, record.externalAttributes))
+   {
+      // Its data is the path of what it links to: found once every record
+      // is in, as the target may come later.
+      PendingLink link;
+      std::string target;
+      if (!readLinkTarget(stream, record, target) || !resolveLinkTarget(name, target, link.target))
+         return leaveOut(shown, LeftLink);
+      link.name = name;
+      link.path = entry.path;
+      link.fileName = entry.fileName;
+      mLinks.push_back(link);
+      return;
+   }
+   entry.fileOffset = U32(record.localHeaderOffset + mArchiveStart);
    entry.fileSize = U32(record.uncompressedSize);
    entry.compressedFileSize = U32(record.compressedSize);
    entry.flags = flags;
    mZipFileList.push_back(entry);
+}
+
+void ZipAggregate::splitResourcePath(const std::string& name, bool intern, InternedString& path,
+                                     InternedString& fileName) const
+{
+   // archive path without its extension, a slash, the entry name
+   const char* dot = std::strrchr(mZipFileName, '.');
+   const dsize_t baseLength = dot ? dsize_t(dot - mZipFileName) : std::strlen(mZipFileName);
+   const std::string full = std::string(mZipFileName, baseLength) + "/" + name;
+   const dsize_t slash = dsize_t(full.rfind('/'));
+   if (intern)
+   {
+      path = StringTable->insertn(full.c_str(), slash);
+      fileName = StringTable->insert(full.c_str() + slash + 1);
+   }
+   else
+   {
+      path = StringTable->lookupn(full.c_str(), slash);
+      fileName = StringTable->lookup(full.c_str() + slash + 1);
+   }
+}
+
+bool ZipAggregate::readLinkTarget(Stream& stream, const ZipDirFileHeader& record, std::string& target) const
+{
+   // A target is a path: one longer than any name of the archive, or
+   // encrypted, leads nowhere the engine goes.
+   if ((record.flags & Zip::Encrypted) || record.uncompressedSize == 0 || record.uncompressedSize > Zip::MaxNameLength)
+      return false;
+   const U32 size = U32(record.uncompressedSize);
+   char text[Zip::MaxNameLength + 1];
+   const U32 resume = stream.getPosition();
+   ZipLocalFileHeader local;
+   bool read = false;
+   if (stream.setPosition(U32(record.localHeaderOffset + mArchiveStart)) && local.readFromStream(stream))
+   {
+      const U32 dataAt = stream.getPosition();
+      if (record.compressMethod == Zip::Stored)
+         read = U64(dataAt) + size <= stream.getStreamSize() && stream.read(size, text) &&
+                stream.getPosition() == dataAt + size;
+      else
+      {
+         ZipSubRStream inflate;
+         if (inflate.attachStream(&stream))
+         {
+            inflate.setUncompressedSize(size);
+            read = inflate.read(size, text) && inflate.getPosition() == size;
+            inflate.detachStream();
+         }
+      }
+   }
+   stream.setPosition(resume);
+   if (!read || std::memchr(text, 0, size))
+      return false;
+   target.assign(text, size);
+   return true;
+}
+
+void ZipAggregate::resolveLinks()
+{
+   if (mLinks.empty())
+      return;
+   using Key = std::pair<InternedString, InternedString>;
+   std::map<Key, U32> files, links;
+   for (U32 i = 0; i < mZipFileList.size(); i++)
+      files.emplace(Key(mZipFileList[i].path, mZipFileList[i].fileName), i);
+   for (U32 i = 0; i < U32(mLinks.size()); i++)
+      links.emplace(Key(mLinks[i].path, mLinks[i].fileName), i);
+
+   // A link may lead to another link. Each is followed once: a chain walked
+   // gives its end to every link on it, and one that comes back to a link
+   // still being walked goes round in a loop.
+   constexpr S64 Unknown = -1, Walking = -2, Nowhere = -3;
+   std::vector<S64> leadsTo(mLinks.size(), Unknown);
+   std::vector<U32> chain;
+   for (U32 first = 0; first < U32(mLinks.size()); first++)
+   {
+      chain.clear();
+      S64 end = Unknown;
+      for (U32 at = first; end == Unknown;)
+      {
+         if (leadsTo[at] != Unknown)
+         {
+            end = leadsTo[at] == Walking ? Nowhere : leadsTo[at];
+            break;
+         }
+         leadsTo[at] = Walking;
+         chain.push_back(at);
+         Key key;
+         splitResourcePath(mLinks[at].target, false, key.first, key.second);
+         const auto file = key.first && key.second ? files.find(key) : files.end();
+         const auto next = key.first && key.second ? links.find(key) : links.end();
+         if (file != files.end())
+            end = file->second;
+         else if (next != links.end())
+            at = next->second;
+         else
+            end = Nowhere;
+      }
+      for (U32 link : chain)
+         leadsTo[link] = end;
+   }
+
+   for (U32 i = 0; i < U32(mLinks.size()); i++)
+   {
+      if (leadsTo[i] < 0)
+      {
+         leaveOut(mLinks[i].name, LeftLink);
+         continue;
+      }
+      FileEntry entry = mZipFileList[U32(leadsTo[i])];
+      entry.path = mLinks[i].path;
+      entry.fileName = mLinks[i].fileName;
+      mZipFileList.push_back(entry);
+   }
+   mLinks.clear();
 }
 
 bool ZipAggregate::passwordOpens(Stream& stream, const ZipDirFileHeader& record) const
@@ -266,7 +475,7 @@ bool ZipAggregate::passwordOpens(Stream& stream, const ZipDirFileHeader& record)
    const U32 resume = stream.getPosition();
    ZipLocalFileHeader local;
    bool opens = true;
-   if (stream.setPosition(U32(record.localHeaderOffset)) && local.readFromStream(stream))
+   if (stream.setPosition(U32(record.localHeaderOffset + mArchiveStart)) && local.readFromStream(stream))
    {
       ZipCryptRStream crypt;
       crypt.setPassword(Zip::getArchivePassword());
@@ -279,7 +488,7 @@ bool ZipAggregate::passwordOpens(Stream& stream, const ZipDirFileHeader& record)
    return opens;
 }
 
-void ZipAggregate::leaveOut(const ZipDirFileHeader& record, U32 kind, U16 method)
+void ZipAggregate::leaveOut(const std::string& name, U32 kind, U16 method)
 {
    mLeftOutCount++;
    mLeftOutKinds |= kind;
@@ -296,8 +505,8 @@ void ZipAggregate::leaveOut(const ZipDirFileHeader& record, U32 kind, U16 method
       if (!listed)
          mLeftOutMethods.push_back(named);
    }
-   if (mLeftOutExample.empty() && record.fileName[0])
-      mLeftOutExample = record.fileName;
+   if (mLeftOutExample.empty() && !name.empty())
+      mLeftOutExample = name;
 }
 
 std::string ZipAggregate::describeLeftOut() const
@@ -323,6 +532,7 @@ std::string ZipAggregate::describeLeftOut() const
       {LeftPast4GB, "past 4 GB"},
       {LeftOversized, "claiming more bytes than their data holds"},
       {LeftBadName, "named outside the archive's folder, or too long"},
+      {LeftLink, "links that lead to no file inside the archive"},
    };
    for (const auto& k : kinds)
       if (mLeftOutKinds & k.kind)

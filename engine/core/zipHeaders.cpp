@@ -1,6 +1,7 @@
 #include "core/zipHeaders.h"
 
 #include "core/stream.h"
+#include "core/unicode.h"
 
 namespace
 {
@@ -89,6 +90,88 @@ private:
 constexpr U32 Saturated32 = 0xFFFFFFFF;
 constexpr U16 Saturated16 = 0xFFFF;
 constexpr U16 Zip64ExtraId = 0x0001;
+}
+
+namespace
+{
+/// Code page 437 from 0x80 up; below it is ASCII.
+constexpr UTF16 kCodePage437[128] = {
+   0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+   0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+   0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+   0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+   0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+   0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+   0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+   0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+   0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+   0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+   0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+   0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+   0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+   0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+   0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+   0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+/// Strict UTF-8: no over-long forms, surrogates or values past U+10FFFF.
+bool isValidUtf8(const U8* s)
+{
+   while (*s)
+   {
+      if (*s < 0x80)
+      {
+         s++;
+         continue;
+      }
+      U32 count, value;
+      if (*s >= 0xC2 && *s <= 0xDF)
+         count = 1, value = *s & 0x1F;
+      else if (*s >= 0xE0 && *s <= 0xEF)
+         count = 2, value = *s & 0x0F;
+      else if (*s >= 0xF0 && *s <= 0xF4)
+         count = 3, value = *s & 0x07;
+      else
+         return false;
+      for (U32 i = 1; i <= count; i++)
+      {
+         if ((s[i] & 0xC0) != 0x80)
+            return false;
+         value = (value << 6) | (s[i] & 0x3F);
+      }
+      if ((count == 2 && (value < 0x800 || isSurrogateRange(value))) || (count == 3 && (value < 0x10000 || value > 0x10FFFF)))
+         return false;
+      s += count + 1;
+   }
+   return true;
+}
+}
+
+std::string Zip::nameAsUtf8(const char* name, U16 flags)
+{
+   const U8* raw = reinterpret_cast<const U8*>(name);
+   if ((flags & Utf8Names) || isValidUtf8(raw))
+      return name;
+   std::string text;
+   for (; *raw; raw++)
+   {
+      if (*raw < 0x80)
+      {
+         text += char(*raw);
+         continue;
+      }
+      UTF8 bytes[4];
+      const U32 n = oneUTF32toUTF8(kCodePage437[*raw - 0x80], bytes);
+      text.append(bytes, n);
+   }
+   return text;
+}
+
+bool Zip::isSymbolicLink(U16 versionMadeBy, U32 externalAttributes)
+{
+   const U8 host = U8(versionMadeBy >> 8);
+   constexpr U32 FileTypeMask = 0170000, SymbolicLinkType = 0120000;
+   return (host == HostUnix || host == HostDarwin) && ((externalAttributes >> 16) & FileTypeMask) == SymbolicLinkType;
 }
 
 const char* Zip::methodName(U16 method)

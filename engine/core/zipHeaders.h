@@ -4,6 +4,8 @@
 // for it when a count, size or offset does not fit its 16 or 32 bits. Every
 // number is little-endian; sizes and lengths come from the file and are
 // checked against the stream before anything is read with them.
+#include <string>
+
 #include "base/types.h"
 
 class Stream;
@@ -37,7 +39,27 @@ enum Flags : U16
    /// Sizes and CRC follow the data; the encryption check byte is then the
    /// high byte of the modification time.
    DataDescriptor = 1 << 3,
+   /// The name and comment are UTF-8; without it they are in code page 437.
+   Utf8Names = 1 << 11,
 };
+
+/// The entry name as the engine's UTF-8 text. A name flagged as UTF-8 is
+/// taken as it is; so is an unflagged one that is valid UTF-8, as zip on
+/// Linux writes names without the flag. Any other is decoded from code page
+/// 437, the archives' original character set.
+std::string nameAsUtf8(const char* name, U16 flags);
+
+/// Which system made the record ("version made by", high byte): those whose
+/// external attributes hold a Unix file mode in their upper 16 bits.
+enum Host : U8
+{
+   HostUnix = 3,
+   HostDarwin = 19,
+};
+
+/// Whether a central directory record stands for a symbolic link: its data
+/// is then the link's target.
+bool isSymbolicLink(U16 versionMadeBy, U32 externalAttributes);
 }
 
 struct ZipLocalFileHeader

@@ -40,7 +40,8 @@ const char* unsupportedKind(const jpeg_error_mgr& err)
    if (const char* kind = unsupportedKind(*cinfo->err))
       GBitmap::refuse("%s", kind);
    else {
-      (*cinfo->err->output_message)(cinfo);
+      // The refusal carries libjpeg's words to the one line that names the
+      // file; printed here too, they would come again at every attempt.
       char text[JMSG_LENGTH_MAX];
       (*cinfo->err->format_message)(cinfo, text);
       GBitmap::refuse("damaged JPEG: %s", text);

@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "base/platformAssert.h"
 #include "platform/platformProcessor.h"
+#include "xgl/pictureFormat.h"
 
 S32 GBitmap::jpegQuality = 90;
 
@@ -736,9 +737,16 @@ GBitmap* GBitmap::load(const char* name)
 
 namespace
 {
+/// `format` names what the reader reads when its files can be told by their
+/// first bytes: a file of another format is refused as that, in place of
+/// the reader's own complaint that it is damaged.
 template <bool (GBitmap::*Reader)(Stream&)>
-ResourceInstance* constructWith(Stream& stream)
+ResourceInstance* constructWith(Stream& stream, const char* format = nullptr)
 {
+   if (const char* found = format ? PictureFormat::identifyOther(stream, format) : nullptr) {
+      GBitmap::refuse("it is a %s picture, not a %s", found, format);
+      return nullptr;
+   }
    GBitmap* bitmap = new GBitmap;
    if ((bitmap->*Reader)(stream))
       return bitmap;
@@ -751,17 +759,17 @@ ResourceInstance* constructWith(Stream& stream)
 
 ResourceInstance* constructBitmapJPG(Stream& stream)
 {
-   return constructWith<&GBitmap::readJPEG>(stream);
+   return constructWith<&GBitmap::readJPEG>(stream, "JPEG");
 }
 
 ResourceInstance* constructBitmapGIF(Stream& stream)
 {
-   return constructWith<&GBitmap::readGIF>(stream);
+   return constructWith<&GBitmap::readGIF>(stream, "GIF");
 }
 
 ResourceInstance* constructBitmapBMP(Stream& stream)
 {
-   return constructWith<&GBitmap::readBMP>(stream);
+   return constructWith<&GBitmap::readBMP>(stream, "BMP");
 }
 
 ResourceInstance* constructBitmapBM8(Stream& stream)
@@ -776,7 +784,7 @@ ResourceInstance* constructBitmapDBM(Stream& stream)
 
 ResourceInstance* constructBitmapPNG(Stream& stream)
 {
-   return constructWith<&GBitmap::readPNG>(stream);
+   return constructWith<&GBitmap::readPNG>(stream, "PNG");
 }
 
 void GBitmap::registerResourceTypes()

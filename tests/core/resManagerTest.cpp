@@ -114,6 +114,22 @@ TEST_F(ResManagerTest, ModPathsAcceptDirectoriesAndArchives)
    EXPECT_STREQ(ResourceManager->getModPathString(), "game;pack");
 }
 
+TEST_F(ResManagerTest, AnEntryWithoutItsLocalHeaderNamesItsArchive)
+{
+   Archive pack;
+   pack.entries.push_back({"p.txt", "from pack"});
+   std::string bytes = pack.build();
+   bytes[0] = 'X'; // the local header's signature
+   mDir.put("pack.zip", bytes);
+   mDir.put("game/inner.zip", bytes);
+
+   mount("pack;game");
+   EXPECT_EQ(readAll("pack/p.txt"), "<null>");
+   EXPECT_TRUE(wasPrinted("ResourceManager::loadStream: 'p.txt' Not in the zip! (pack.zip)"));
+   EXPECT_EQ(readAll("game/inner/p.txt"), "<null>");
+   EXPECT_TRUE(wasPrinted("ResourceManager::loadStream: 'p.txt' Not in the zip! (game/inner.zip)"));
+}
+
 TEST_F(ResManagerTest, ExcludedFoldersFollowTheScriptPreference)
 {
    mDir.put("game/a.txt", "A");

@@ -244,6 +244,79 @@ TEST(ZipAggregate, EntriesItCannotReadAreLeftOutAndCounted)
    EXPECT_EQ(zip.describeLeftOut(), "");
 }
 
+TEST(ZipAggregate, LinksReadAsTheFileTheyNameInsideTheArchive)
+{
+   TempDir dir;
+   Archive a;
+   auto link = [&a](const char* name, const std::string& target, U16 method = 0) {
+      Entry e{name, target, method};
+      e.link = true;
+      a.entries.push_back(e);
+   };
+   link("first.txt", "deep/../second.txt", 8); // deflated, and before what it leads to
+   link("second.txt", "sub/data.txt");
+   a.entries.push_back({"sub/data.txt", sampleText(3000), 8});
+   link("sub/self.txt", "./data.txt");
+   a.entries.push_back({"sub/", ""});
+   link("folder.txt", "sub");
+   link("nul.txt", std::string("sub/data.txt\0x", 14));
+   Entry secret{"secret.txt", "sub/data.txt", 0, true, Zip::getArchivePassword()};
+   secret.link = true;
+   a.entries.push_back(secret);
+   link("up.txt", "sub/../../data.txt");
+   const std::string bytes = a.build();
+   // The same archive with a stub in front: every offset is further on.
+   for (const std::string& stub : {std::string(), std::string("#!/bin/sh\nexit 0\n")})
+   {
+      dir.put("links.zip", stub + bytes);
+      ZipAggregate zip;
+      ASSERT_TRUE(zip.openAggregate((dir / "links.zip").c_str())) << zip.getFailure();
+      const ZipAggregate::FileEntry* data = findEntry(zip, "data.txt");
+      ASSERT_NE(data, nullptr);
+      for (const char* name : {"first.txt", "second.txt", "self.txt"})
+      {
+         const ZipAggregate::FileEntry* e = findEntry(zip, name);
+         ASSERT_NE(e, nullptr) << name;
+         EXPECT_EQ(e->fileOffset, data->fileOffset) << name;
+         EXPECT_EQ(e->fileSize, 3000u) << name;
+         EXPECT_EQ(e->flags, ZipAggregate::FileEntry::Compressed) << name;
+      }
+      EXPECT_EQ(findEntry(zip, "self.txt")->path, data->path);
+      EXPECT_EQ(zip.entries().size(), 4u);
+      EXPECT_EQ(zip.describeLeftOut(),
+                "4 entries are not read (links that lead to no file inside the archive), such as nul.txt");
+
+      EntryReader reader;
+      ASSERT_TRUE(reader.open((dir / "links.zip").c_str(), *findEntry(zip, "first.txt"), nullptr));
+      std::string text(3000, '\0');
+      EXPECT_TRUE(reader.top->read(3000, text.data()));
+      EXPECT_EQ(text, sampleText(3000));
+   }
+}
+
+TEST(ZipAggregate, NamesWithoutTheUtf8FlagAreCodePage437UnlessUtf8)
+{
+   TempDir dir;
+   Archive a;
+   a.entries.push_back({"caf\x82.txt", "code page 437"});
+   a.entries.push_back({"\xA5\xE1\xDB.txt", "three of its characters"});
+   a.entries.push_back({"na\xC3\xAFve.txt", "UTF-8 without the flag"});
+   Entry flagged{"\xC3\xBC.txt", "flagged UTF-8"};
+   flagged.extraFlags = Zip::Utf8Names;
+   a.entries.push_back(flagged);
+   Entry bad{"\xC3(.txt", "flagged, not UTF-8"};
+   bad.extraFlags = Zip::Utf8Names;
+   a.entries.push_back(bad);
+   dir.put("names.zip", a.build());
+   ZipAggregate zip;
+   ASSERT_TRUE(zip.openAggregate((dir / "names.zip").c_str()));
+   std::vector<std::string> names;
+   for (const ZipAggregate::FileEntry& e : zip)
+      names.push_back(e.fileName);
+   EXPECT_EQ(names, (std::vector<std::string>{"caf\u00e9.txt", "\u00d1\u00df\u2588.txt", "na\u00efve.txt",
+                                              "\u00fc.txt", "\xC3(.txt"}));
+}
+
 TEST(ZipAggregate, HeaderReadersRestoreThePositionOnFailure)
 {
    Archive a;

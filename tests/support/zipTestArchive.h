@@ -115,6 +115,10 @@ struct Entry
    /// The uncompressed size the directory record claims when not 0; one
    /// past 32 bits goes into a Zip64 extra field.
    U64 claimedSize = 0;
+   /// A symbolic link made on Unix: its data is the target.
+   bool link = false;
+   /// General purpose flag bits added to those the entry needs.
+   U16 extraFlags = 0;
 };
 
 struct Archive
@@ -138,7 +142,7 @@ struct Archive
          std::string payload = e.data;
          if (e.method == 8)
             payload = e.engineWriter ? engineDeflate(e.data, scratchPath) : zlibDeflate(e.data);
-         U16 flags = 0;
+         U16 flags = e.extraFlags;
          if (e.dataDescriptor)
             flags |= 8;
          if (e.encrypted)
@@ -166,7 +170,7 @@ struct Archive
          out += payload;
 
          put32(dir, 0x02014B50);
-         put16(dir, 20);
+         put16(dir, e.link ? 0x0317 : 20);
          put16(dir, 20);
          put16(dir, flags);
          put16(dir, e.method);
@@ -182,7 +186,7 @@ struct Archive
          put16(dir, U32(e.fileComment.size()));
          put16(dir, 0);
          put16(dir, 0);
-         put32(dir, 0);
+         put32(dir, e.link ? 0120777u << 16 : 0);
          put32(dir, offset);
          dir += e.name;
          if (zip64)

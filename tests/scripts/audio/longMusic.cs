@@ -13,6 +13,10 @@ datablock AudioDescription(LongStream) { volume = 1; isStreaming = true; };
 checkEq("the length is the whole file's", $len, 600000);
 checkEq("and is told without a word", %out, "");
 
+// thirtyDays.ogg is 20 seconds whose last page claims 30 days:
+// the length saturates at the largest a script number holds.
+checkEq("a length past 24.8 days saturates", alxGetWaveLen("audio/files/thirtyDays.ogg"), 2147483647);
+
 %cases = "LongOneShot LongLoop LongStream";
 for (%i = 0; %i < getWordCount(%cases); %i++) {
    %description = getWord(%cases, %i);

@@ -36,6 +36,7 @@ for (%i = 0; %i < getRecordCount($Real::playable); %i++) {
 $Real::refused = "float32.wav\tnot supported (32-bit float samples)\n" @
    "sixChannels.wav\tnot supported (6 channels)\n" @
    "notASound.wav\tnot supported (not a RIFF WAVE file)\n" @
+   "rateZero.wav\tnot supported (a sample rate of 0)\n" @
    "missing.wav\tnot found";
 for (%i = 0; %i < getRecordCount($Real::refused); %i++) {
    %name = getField(getRecord($Real::refused, %i), 0);

@@ -9,6 +9,7 @@ checkEq("the folder is a mod path", getModPaths(), "files");
 // Files every archive holds: a stored note and a deflated script.
 %note = "A note in an archive.\n";
 %run = "$Archives::ran = $Archives::ran + 1;\n";
+%links = "5 entries are not read (links that lead to no file inside the archive), such as ";
 // archive, what it shows, the line mounting it prints ("" for none)
 %rows = "plain" TAB "deflated entries" TAB "" NL
         "comment" TAB "an archive comment from zip -z" TAB "" NL
@@ -17,6 +18,13 @@ checkEq("the folder is a mod path", getModPaths(), "files");
         "zip64" TAB "Zip64 end records and extra fields" TAB "" NL
         "descriptor" TAB "stored entries with data descriptors" TAB "" NL
         "bsdtar" TAB "entries named ./note.txt by bsdtar" TAB "" NL
+        "prefixed" TAB "a stub joined in front of it" TAB "" NL
+        "prefixed64" TAB "a stub joined in front of a Zip64 archive" TAB "" NL
+        "cp437" TAB "a name in code page 437 from bsdtar" TAB "" NL
+        "unflagged" TAB "a UTF-8 name without its flag, from zip" TAB "" NL
+        "zipLinks" TAB "links stored by zip -y" TAB %links @ "escape.txt." NL
+        "gitLinks" TAB "links stored by git archive" TAB %links @ "absolute.txt." NL
+        "bsdLinks" TAB "links stored by bsdtar" TAB %links @ "escape.txt." NL
         "bzip2" TAB "a BZip2 entry beside a deflated one" TAB
            "1 entry is not read (compressed with BZip2), such as other.txt." NL
         "methods7z" TAB "LZMA and Deflate64 entries from 7z" TAB
@@ -46,14 +54,44 @@ for (%i = 0; %i < getRecordCount(%rows); %i++) {
    }
 }
 
+// A link reads as the file it names inside its archive, found from the
+// link's own folder or through another link; one leading out of the archive,
+// to nothing or round in a loop is left out.
+for (%i = 0; %i < 3; %i++) {
+   %dir = "files/archives/" @ getWord("zipLinks gitLinks bsdLinks", %i) @ "/";
+   for (%j = 0; %j < 3; %j++) {
+      %link = getWord("link.txt chain.txt scripts/up.txt", %j);
+      checkEq(%dir @ %link @ " reads as the note", readTextFile(%dir @ %link), %note);
+      checkEq(%dir @ %link @ " is the note's size", fileSize(%dir @ %link), strlen(%note));
+   }
+   for (%j = 0; %j < 5; %j++) {
+      %link = getWord("escape.txt absolute.txt missing.txt loopA.txt loopB.txt", %j);
+      check(%dir @ %link @ " is left out", !isFile(%dir @ %link));
+   }
+}
+
+// Names without the UTF-8 flag: code page 437 as the format has it, and
+// UTF-8 as zip on Linux writes it; a script reaches both by one name.
+checkEq("a code page 437 name", readTextFile("files/archives/cp437/café.txt"), "Un café.\n");
+checkEq("an unflagged UTF-8 name", readTextFile("files/archives/unflagged/café.txt"), "Un café.\n");
+
+// The last part of a split archive, its other part missing: refused in one
+// line, and none of its entries shows.
+%said = "Error opening zip (files/archives/split.zip), need to handle this better... it is the last of 2 " @
+        "parts of a split archive, and split archives are not read.\n";
+check("a split archive's last part is refused in one line", strstr($Archives::mounted, %said) >= 0 &&
+      strstr(strreplace($Archives::mounted, %said, ""), "split.zip") < 0);
+check("and shows no entry", !isFile("files/archives/split/note.txt"));
+
 // Scripts run from an archive, whatever the tool that made it.
 $Archives::ran = 0;
 $Scripts::ignoreDSOs = true;
 check("exec from a git archive", exec("files/archives/git/scripts/run.cs"));
 check("exec from a Zip64 archive", exec("files/archives/zip64/scripts/run.cs"));
 check("exec from a bsdtar archive", exec("files/archives/bsdtar/scripts/run.cs"));
+check("exec from an archive with a stub in front", exec("files/archives/prefixed/scripts/run.cs"));
 $Scripts::ignoreDSOs = false;
-checkEq("all ran", $Archives::ran, 3);
+checkEq("all ran", $Archives::ran, 4);
 
 // zip records each entry's CRC-32 (`unzip -v` shows 148c619f, 344744351,
 // for plain.zip's note.txt); getFileCRC gives its complement, as the

@@ -144,6 +144,11 @@ function refusals()
             "tall.png\tnot supported (PNG taller than 2048 pixels)\n" @
             "lossless.jpg\tnot supported (lossless JPEG)\n" @
             "twelveBit.jpg\tnot supported (12-bit JPEG)\n" @
+            // Named as another format: refused as what it is, not as damaged.
+            "jpegAsPng.png\tnot supported (it is a JPEG picture, not a PNG)\n" @
+            "tgaAsPng.png\tnot supported (it is a TGA picture, not a PNG)\n" @
+            "webpAsPng.png\tnot supported (it is a WebP picture, not a PNG)\n" @
+            "pngAsJpg.jpg\tnot supported (it is a PNG picture, not a JPEG)\n" @
             "nothing.png\tCould not locate texture";
    for (%i = 0; %i < getRecordCount(%table); %i++) {
       %path = $Images::dir @ getField(getRecord(%table, %i), 0);

@@ -68,4 +68,46 @@ with open("big.cs", "wb") as f:
 PY
 touch -d "$stamp" big.cs
 zip -q -X -9 "$out/big.zip" big.cs note.txt
+# Symbolic links, as zip -y, git archive and bsdtar store them: a small
+# entry holding the target. Three lead to the note (one through another link,
+# one from the folder below); the rest lead out of the archive, to nothing,
+# or round in a loop.
+mkdir "$work/links"
+cp -rp note.txt scripts "$work/links/"
+links=(link.txt chain.txt scripts/up.txt escape.txt absolute.txt missing.txt loopA.txt loopB.txt)
+(cd "$work/links" &&
+   ln -s note.txt link.txt && ln -s link.txt chain.txt && ln -s ../note.txt scripts/up.txt &&
+   ln -s ../outside.txt escape.txt && ln -s /etc/hostname absolute.txt && ln -s nothing.txt missing.txt &&
+   ln -s loopB.txt loopA.txt && ln -s loopA.txt loopB.txt &&
+   touch -h -d "$stamp" "${links[@]}" &&
+   zip -q -X -y "$out/zipLinks.zip" "${files[@]}" "${links[@]}" &&
+   bsdtar --format zip -cf "$out/bsdLinks.zip" "${files[@]}" "${links[@]}")
+git init -q "$work/linkRepo"
+cp -a "$work/links/." "$work/linkRepo/"
+(cd "$work/linkRepo" && git add . &&
+   GIT_AUTHOR_DATE="$stamp" GIT_COMMITTER_DATE="$stamp" git -c user.name=Tests -c user.email=tests@localhost \
+      commit -q -m "Links" &&
+   git archive --format=zip -o "$out/gitLinks.zip" HEAD)
+# The last part of a split archive (zip -s, 64 KB parts) without the part
+# before it, which holds most of the entries.
+mkdir "$work/split"
+cp -p note.txt "$work/split/"
+python3 -c 'import random; random.seed(7); open("noise.bin", "wb").write(random.randbytes(66000))'
+touch -d "$stamp" noise.bin
+mv noise.bin "$work/split/"
+(cd "$work/split" && zip -q -X -0 -s 64k split.zip noise.bin note.txt && cp split.zip "$out/")
+# A name in code page 437 without the UTF-8 flag (bsdtar's hdrcharset), and
+# the same name as UTF-8 without the flag, as zip on Linux writes it.
+mkdir "$work/names"
+cp -rp note.txt scripts "$work/names/"
+printf 'Un caf\xc3\xa9.\n' >"$work/names/caf"$'\xc3\xa9'".txt"
+touch -d "$stamp" "$work/names/"*.txt
+(cd "$work/names" &&
+   LC_ALL=C.UTF-8 bsdtar --format zip --options zip:hdrcharset=CP437 -cf "$out/cp437.zip" "${files[@]}" caf*.txt &&
+   zip -q -X "$out/unflagged.zip" "${files[@]}" caf*.txt)
+# Bytes in front of an archive, as a self-extractor's stub puts them: the
+# offsets the archive records are those of the archive alone.
+printf '#!/bin/sh\necho "This stub stands in front of an archive."\nexit 0\n' >stub.sh
+cat stub.sh "$out/plain.zip" >"$out/prefixed.zip"
+cat stub.sh "$out/zip64.zip" >"$out/prefixed64.zip"
 ls -l "$out"/*.zip
