@@ -180,6 +180,11 @@ public:
 
    void clearFirstResponder();
    bool isFirstResponder();
+   /// A click's share of the keyboard: `takeFirstResponder`, and when this
+   /// control cannot take the keys (its profile lacks canKeyFocus), the
+   /// control that had them loses them all the same, so that what the player
+   /// types never lands in a box clicked before.
+   void takeFirstResponderOnClick();
    void mouseLock();
    void mouseLock(GuiControl* lockingControl) { mouseLockFor(lockingControl); }
    void mouseLockFor(GuiControl* lockingControl);

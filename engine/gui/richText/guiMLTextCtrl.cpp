@@ -1191,7 +1191,12 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
       mHitURL = hit->url;
       mHitURL->mouseDown = true;
    }
-   takeFirstResponder();
+   // A box to type in takes the keys from the one that had them even when
+   // it cannot have them itself; a text to read leaves them where they are.
+   if (mIsEditCtrl)
+      takeFirstResponderOnClick();
+   else
+      takeFirstResponder();
    mouseLock();
    mSelectionActive = false;
    mSelectionAnchor = std::clamp(getTextPosition(local), 0, S32(mTextBuffer.getLength()));
