@@ -124,6 +124,18 @@ void GuiCanvas::setFirstResponderControl(GuiControl* firstResponder)
       previous->onLoseFirstResponder();
 }
 
+void GuiCanvas::dropFirstResponder()
+{
+   GuiControl* previous = mFirstResponder;
+   if (!previous)
+      return;
+   // Its dialog forgets it too: a dialog that comes back to the top gives
+   // the keys to what the player last clicked there, and that took none.
+   previous->clearFirstResponder();
+   mFirstResponder = nullptr;
+   previous->onLoseFirstResponder();
+}
+
 void GuiCanvas::addAcceleratorKey(GuiControl* control, U32 index, U32 keyCode, U32 modifier)
 {
    if (!control || keyCode == 0)

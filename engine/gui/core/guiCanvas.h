@@ -37,6 +37,9 @@ public:
    static bool openWindow(const char* title, bool quitWhenGuarded);
 
    void setFirstResponderControl(GuiControl* firstResponder) override;
+   /// No control has the keyboard afterwards; the one that had it is told
+   /// it lost it.
+   void dropFirstResponder();
 
    // ---- Content, dialogs and the frame ----
    virtual void findMouseControl(const GuiEvent& event);

@@ -469,20 +469,38 @@ GuiCanvas* GuiControl::getRoot() const
    return dynamic_cast<GuiCanvas*>(const_cast<GuiControl*>(top));
 }
 
+namespace
+{
+/// The sum of the positions of every control above `control`.
+void sumAncestorPositions(const GuiControl* control, S64& x, S64& y)
+{
+   x = y = 0;
+   for (const GuiControl* walk = control->getParentControl(); walk; walk = walk->getParentControl()) {
+      x += walk->getPosition().x;
+      y += walk->getPosition().y;
+   }
+}
+}
+
 Point2I GuiControl::localToGlobalCoord(const Point2I& point) const
 {
-   Point2I result = point + mPosition;
-   for (GuiControl* walk = getParentControl(); walk; walk = walk->getParentControl())
-      result += walk->mPosition;
-   return result;
+   S64 x, y;
+   sumAncestorPositions(this, x, y);
+   return Point2I(mClampToS32(x + mPosition.x + point.x), mClampToS32(y + mPosition.y + point.y));
 }
 
 Point2I GuiControl::globalToLocalCoord(const Point2I& point) const
 {
-   Point2I result = point - mPosition;
-   for (GuiControl* walk = getParentControl(); walk; walk = walk->getParentControl())
-      result -= walk->mPosition;
-   return result;
+   S64 x, y;
+   sumAncestorPositions(this, x, y);
+   return Point2I(mClampToS32(point.x - x - mPosition.x), mClampToS32(point.y - y - mPosition.y));
+}
+
+Point2I GuiControl::positionForGlobal(const Point2I& global) const
+{
+   S64 x, y;
+   sumAncestorPositions(this, x, y);
+   return Point2I(mClampToS32(global.x - x), mClampToS32(global.y - y));
 }
 
 void GuiControl::setUpdateRegion(Point2I, Point2I)

@@ -142,8 +142,14 @@ public:
    GuiControl* getParentControl() const;
    /// The canvas at the top of the parent chain, or null.
    GuiCanvas* getRoot() const;
+   // Positions up the chain are summed wide and brought into the 32-bit
+   // range once: far-placed ancestors may cancel out, and a sum stopped at
+   // the range's end on the way would put the control somewhere else.
    Point2I localToGlobalCoord(const Point2I& point) const;
    Point2I globalToLocalCoord(const Point2I& point) const;
+   /// The position that puts this control's top-left corner on the canvas
+   /// point `global`.
+   Point2I positionForGlobal(const Point2I& global) const;
    void setUpdateRegion(Point2I point, Point2I extent);
    void awaken();
    void sleep();
@@ -174,6 +180,11 @@ public:
 
    void clearFirstResponder();
    bool isFirstResponder();
+   /// A click's share of the keyboard: `takeFirstResponder`, and when this
+   /// control cannot take the keys (its profile lacks canKeyFocus), the
+   /// control that had them loses them all the same, so that what the player
+   /// types never lands in a box clicked before.
+   void takeFirstResponderOnClick();
    void mouseLock();
    void mouseLock(GuiControl* lockingControl) { mouseLockFor(lockingControl); }
    void mouseLockFor(GuiControl* lockingControl);

@@ -144,10 +144,7 @@ ConsoleMethod(GuiControl, getGlobalPosition, const char*, 2, 2, "() The control'
 ConsoleMethod(GuiControl, setPositionGlobal, void, 4, 4,
               "(x, y) Moves the control so that its top-left corner is at that point of the window, in pixels.")
 {
-   // The position that puts the control's canvas origin on the point.
-   const Point2I target(Str::toInt(argv[2]), Str::toInt(argv[3]));
-   const Point2I offset = object->localToGlobalCoord(Point2I(0, 0)) - object->getPosition();
-   object->setPosition(target - offset);
+   object->setPosition(object->positionForGlobal(Point2I(Str::toInt(argv[2]), Str::toInt(argv[3]))));
 }
 
 ConsoleMethod(GuiControl, setPosition, void, 4, 4, "(x, y) Moves the control within its parent.")

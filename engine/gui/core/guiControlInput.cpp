@@ -192,6 +192,15 @@ void GuiControl::clearFirstResponder()
    }
 }
 
+void GuiControl::takeFirstResponderOnClick()
+{
+   takeFirstResponder();
+   if (isFirstResponder())
+      return;
+   if (GuiCanvas* root = getRoot())
+      root->dropFirstResponder();
+}
+
 bool GuiControl::isFirstResponder()
 {
    GuiCanvas* root = getRoot();

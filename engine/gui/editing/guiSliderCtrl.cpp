@@ -1,6 +1,7 @@
 #include "gui/editing/guiSliderCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -33,21 +34,35 @@ void GuiSliderCtrl::declareFields()
 
 void GuiSliderCtrl::setValue(F32 value, bool fromWake)
 {
+   // A value that is no number ("nan") is read as 0, as a text that is no
+   // number is; a range end that is none bounds nothing.
+   if (value != value)
+      value = 0.0f;
    const F32 low = std::min(mRange.x, mRange.y);
    const F32 high = std::max(mRange.x, mRange.y);
-   mValue = std::clamp(value, low, high);
-   // An empty range puts the thumb at the track's start instead of dividing by 0.
+   if (value < low)
+      value = low;
+   if (value > high)
+      value = high;
+   mValue = value;
+   // An empty range puts the thumb at the track's start instead of dividing
+   // by 0, and so does a range the value cannot be placed in (an end that is
+   // no number or infinite).
    const F32 span = mRange.y - mRange.x;
-   const F32 fraction = span != 0.0f ? (mValue - mRange.x) / span : 0.0f;
+   F32 fraction = span != 0.0f ? (mValue - mRange.x) / span : 0.0f;
+   if (!std::isfinite(fraction))
+      fraction = 0.0f;
+   // Worked out in 64 bits: the extent comes from a script.
+   const S64 thumbWidth = mThumbSize.x, thumbHeight = mThumbSize.y;
    if (mExtent.x < mExtent.y) {
-      mThumb.point.x = (mExtent.x - (mShiftExtent + mThumbSize.x) / 2) / 2 - mThumbSize.y / 2;
-      mThumb.point.y = S32(fraction * F32(mExtent.y)) - mThumbSize.x / 2;
+      mThumb.point.x = mClampToS32((mExtent.x - (mShiftExtent + thumbWidth) / 2) / 2 - thumbHeight / 2);
+      mThumb.point.y = mClampToS32(S64(mTruncToS32(fraction * F32(mExtent.y))) - thumbWidth / 2);
       mThumb.extent = Point2I(mThumbSize.y, mThumbSize.x);
    } else {
-      const S32 track = mExtent.x - (mShiftExtent + mThumbSize.x) / 2;
-      mThumb.point.x = S32(fraction * F32(track)) - mThumbSize.x / 2;
-      const S32 centre = mDisplayValue ? mThumbSize.y / 2 : mExtent.y / 2;
-      mThumb.point.y = centre - mThumbSize.y / 2;
+      const S64 track = mExtent.x - (mShiftExtent + thumbWidth) / 2;
+      mThumb.point.x = mClampToS32(S64(mTruncToS32(fraction * F32(track))) - thumbWidth / 2);
+      const S64 centre = mDisplayValue ? thumbHeight / 2 : mExtent.y / 2;
+      mThumb.point.y = mClampToS32(centre - thumbHeight / 2);
       mThumb.extent = mThumbSize;
    }
    setFloatVariable(mValue);
@@ -81,8 +96,8 @@ F32 GuiSliderCtrl::valueAt(const Point2I& point)
    if (mExtent.x < mExtent.y)
       fraction = mExtent.y ? F32(local.y) / F32(mExtent.y) : 0.0f;
    else {
-      const S32 track = mExtent.x - mShiftExtent;
-      fraction = track ? F32(local.x - mShiftPoint) / F32(track) : 0.0f;
+      const S64 track = S64(mExtent.x) - mShiftExtent;
+      fraction = track ? F32(S64(local.x) - mShiftPoint) / F32(track) : 0.0f;
    }
    return mRange.x + fraction * (mRange.y - mRange.x);
 }
@@ -167,13 +182,13 @@ void GuiSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       const RectI& rightEnd = pieces[2];
       RectI middle = pieces[1];
       xglDrawBitmapRegion(texture, offset + Point2I(0, h / 4), leftEnd);
-      xglDrawBitmapRegion(texture, offset + Point2I(w - rightEnd.extent.x, h / 4), rightEnd);
+      xglDrawBitmapRegion(texture, offset + Point2I(mSubSaturate(w, rightEnd.extent.x), h / 4), rightEnd);
       middle.point.x += 1;
       middle.extent.x -= 2;
       xglDrawBitmapRegionStretched(
          texture,
          RectI(offset + Point2I(leftEnd.extent.x, h / 4),
-               Point2I(w - leftEnd.extent.x - rightEnd.extent.x, pieces[1].extent.y)),
+               Point2I(mClampToS32(S64(w) - leftEnd.extent.x - rightEnd.extent.x), pieces[1].extent.y)),
          middle);
       xglDrawBitmapRegion(texture, offset + Point2I(mShiftPoint, 0) + Point2I(mThumb.point.x, 0),
                           pieces[mMouseOver ? 4 : 3]);

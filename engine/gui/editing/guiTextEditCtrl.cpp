@@ -620,7 +620,7 @@ void GuiTextEditCtrl::onMouseDown(const GuiEvent& event)
    mMouseDragStart = index;
    mouseLock();
    mDragHit = true;
-   takeFirstResponder();
+   takeFirstResponderOnClick();
 }
 
 void GuiTextEditCtrl::onMouseDragged(const GuiEvent& event)

@@ -71,6 +71,9 @@ const char* GuiTextEditSliderCtrl::safeFormat(const char* format)
 
 void GuiTextEditSliderCtrl::setValue()
 {
+   // As the slider does: a value that is no number is read as 0.
+   if (mValue != mValue)
+      mValue = 0.0f;
    if (mValue > mRange.y)
       mValue = mRange.y;
    if (mValue < mRange.x)

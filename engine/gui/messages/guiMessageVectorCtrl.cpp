@@ -354,11 +354,34 @@ void GuiMessageVectorCtrl::onSleep()
 void GuiMessageVectorCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
    Parent::parentResized(oldParentExtent, newParentExtent);
-   // Every line is wrapped again for the new width.
-   if (MessageVector* vector = mAttachedVector) {
-      detach();
-      attach(vector);
+   rewrapLines();
+}
+
+void GuiMessageVectorCtrl::rewrapLines()
+{
+   // Every line is wrapped again for the new width, in place: the same rows
+   // as letting go of the vector and attaching it again, without the replay.
+   // A parent that fits itself to the box resizes it again while the box
+   // grows, and a replay begun there went on inside the one that grew it.
+   MessageVector* vector = mAttachedVector;
+   if (!vector)
+      return;
+   const size_t lines = std::min<size_t>(mLines.size(), vector->getNumLines());
+   S32 total = 0;
+   for (size_t i = 0; i < lines; i++) {
+      const char* text = vector->getLine(U32(i)).text;
+      Line& line = mLines[i];
+      line.urls = findUrls(text);
+      line.rows = wrapLine(text);
+      line.layout = buildLineElements(line.rows, line.urls);
+      total += S32(line.rows.size());
    }
+   mMarksValid = 0;
+   mTotalRows = total;
+   fitHeight();
+   // The replay ended with the view at the bottom, following every line.
+   if (GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParentControl()))
+      scroll->scrollTo(0, INT_MAX);
 }
 
 // ==========================================================================

@@ -103,6 +103,7 @@ private:
    void settleMarks() const;
    S32 totalRows() const { return mTotalRows; }
    void fitHeight();
+   void rewrapLines();
    /// The last line whose first row is at or above `row`.
    U32 lineOfRow(S32 row) const;
 

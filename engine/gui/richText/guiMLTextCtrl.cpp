@@ -600,7 +600,7 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::splitAtomListEmit(Atom* list, S32 width)
    while (list) {
       Atom* atom = list;
       GFont* font = atom->style->font->fontRes.getFont();
-      const S32 room = width - S32(used);
+      const S32 room = mClampToS32(S64(width) - used);
       if (!mCurClipX) {
          const U32 breakPos = findBreakPos16(font, text + atom->textStart, atom->len, room, true);
          if (breakPos == 0 ||
@@ -652,15 +652,15 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::splitAtomListEmit(Atom* list, S32 width)
 
    if (taken)
       mPlacedAny = true;
-   const S32 remaining = width - S32(used);
+   const S32 remaining = mClampToS32(S64(width) - used);
    if (mCurJustify == RightJustify)
-      mCurX += remaining;
+      mCurX = mAddSaturate(mCurX, remaining);
    else if (mCurJustify == CenterJustify)
-      mCurX += remaining / 2;
+      mCurX = mAddSaturate(mCurX, remaining / 2);
    for (Atom* walk = taken; walk;) {
       Atom* next = walk->next;
       walk->xStart = mCurX;
-      mCurX += S32(walk->width);
+      mCurX = mClampToS32(S64(mCurX) + walk->width);
       walk->next = nullptr;
       *mLineAtomPtr = walk;
       mLineAtomPtr = &walk->next;
@@ -678,20 +678,24 @@ void GuiMLTextCtrl::processEmitAtoms()
    while (list) {
       mPlacedAny = false;
       const bool bitmapWaiting = mBlockList != &mSentinel;
+      // Margins and clips may stand anywhere in the range a tag can name:
+      // distances between them are worked out wide.
       for (BitmapRef* blocker = mBlockList; blocker && list; blocker = blocker->nextBlocker) {
-         if (mCurX >= blocker->x + blocker->width)
+         const S32 blockerEnd = mAddSaturate(blocker->x, blocker->width);
+         if (mCurX >= blockerEnd)
             continue;
          if (mCurX < blocker->x) {
             S32 gapEnd = std::min(blocker->x, mCurRMargin);
             if (mCurClipX)
                gapEnd = std::min(gapEnd, mCurClipX);
-            if (gapEnd - mCurX <= 0)
+            const S64 gap = S64(gapEnd) - mCurX;
+            if (gap <= 0)
                break;
-            list = splitAtomListEmit(list, gapEnd - mCurX);
+            list = splitAtomListEmit(list, mClampToS32(gap));
             if (!list)
                break;
          }
-         mCurX = blocker->x + blocker->width;
+         mCurX = blockerEnd;
       }
       if (!list)
          break;
@@ -712,7 +716,7 @@ void GuiMLTextCtrl::emitBitmapToken(BitmapEntry* bitmap, U32 textStart, bool bit
    const XglTexture texture = xglTextureOf(bitmap->bitmapHandle);
    const S32 width = S32(texture.bitmapWidth);
    const S32 height = S32(texture.bitmapHeight);
-   if (mCurRMargin - mCurLMargin < width)
+   if (S64(mCurRMargin) - mCurLMargin < width)
       return;
    BitmapRef* ref = new (mViewChunker.alloc(sizeof(BitmapRef))) BitmapRef();
    ref->x = 0;
@@ -735,12 +739,12 @@ void GuiMLTextCtrl::emitBitmapToken(BitmapEntry* bitmap, U32 textStart, bool bit
          BitmapRef* blocker = *walk;
          if (x < blocker->x) {
             const S32 gapEnd = std::min(blocker->x, mCurRMargin);
-            if (gapEnd - x >= width) {
+            if (S64(gapEnd) - x >= width) {
                S32 at = x;
                if (mCurJustify == RightJustify)
                   at = gapEnd - width;
                else if (mCurJustify == CenterJustify)
-                  at = x + (gapEnd - x - width) / 2;
+                  at = S32(x + (S64(gapEnd) - x - width) / 2);
                ref->x = at;
                ref->y = mCurY;
                ref->nextBlocker = blocker;
@@ -749,7 +753,7 @@ void GuiMLTextCtrl::emitBitmapToken(BitmapEntry* bitmap, U32 textStart, bool bit
                return;
             }
          }
-         x = std::max(x, blocker->x + blocker->width);
+         x = std::max(x, mAddSaturate(blocker->x, blocker->width));
       }
       emitNewLine(textStart);
    }
@@ -1001,8 +1005,10 @@ void GuiMLTextCtrl::reflow()
                if (!startsWith(tagStart, kMargins[which]) || !scanValue(tagStart + prefixLen, end) || !closesAt(end))
                   continue;
                S32 value = readNumber(text + tagStart + prefixLen, end - tagStart - prefixLen);
+               // A percentage of the width, worked out wide: the number may be
+               // as large as the range allows.
                if (which == 0 || which == 2)
-                  value = value * width / 100;
+                  value = mClampToS32(S64(value) * width / 100);
                mScanPos = end + 1;
                processEmitAtoms();
                if (which < 2) {
@@ -1030,7 +1036,7 @@ void GuiMLTextCtrl::reflow()
                const S32 value = readNumber(text + tagStart + 5, end - tagStart - 5);
                mScanPos = end + 1;
                processEmitAtoms();
-               mCurClipX = value ? std::min(mCurX + value, mCurRMargin) : 0;
+               mCurClipX = value ? std::min(mAddSaturate(mCurX, value), mCurRMargin) : 0;
                continue;
             }
          }
@@ -1116,10 +1122,10 @@ S32 GuiMLTextCtrl::getTextPosition(const Point2I& localPoint)
       for (Atom* atom = line->atomList; atom; atom = atom->next) {
          if (localPoint.x < atom->xStart)
             return S32(atom->textStart);
-         if (localPoint.x < atom->xStart + S32(atom->width)) {
+         if (S64(localPoint.x) < S64(atom->xStart) + atom->width) {
             GFont* font = atom->style->font->fontRes.getFont();
-            return S32(atom->textStart +
-                       findBreakPos16(font, text + atom->textStart, atom->len, localPoint.x - atom->xStart, false));
+            return S32(atom->textStart + findBreakPos16(font, text + atom->textStart, atom->len,
+                                                        mSubSaturate(localPoint.x, atom->xStart), false));
          }
       }
       return S32(line->textStart + line->len);
@@ -1135,7 +1141,7 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::findHitAtom(const Point2I& localPoint)
       if (localPoint.y < line->y || localPoint.y >= line->y + line->height)
          continue;
       for (Atom* atom = line->atomList; atom; atom = atom->next)
-         if (localPoint.x >= atom->xStart && localPoint.x < atom->xStart + S32(atom->width))
+         if (localPoint.x >= atom->xStart && S64(localPoint.x) < S64(atom->xStart) + atom->width)
             return atom;
    }
    return nullptr;
@@ -1167,14 +1173,14 @@ void GuiMLTextCtrl::getCursorPositionAndColor(Point2I& cursorTop, Point2I& curso
       }
       if (mCursorPosition <= S32(atom->textStart + atom->len)) {
          GFont* font = atom->style->font->fontRes.getFont();
-         x = atom->xStart + S32(widthOf(font, text + atom->textStart, U32(mCursorPosition) - atom->textStart));
+         x = mClampToS32(S64(atom->xStart) + widthOf(font, text + atom->textStart, U32(mCursorPosition) - atom->textStart));
          color = atom->style->color;
          break;
       }
-      x = atom->xStart + S32(atom->width);
+      x = mClampToS32(S64(atom->xStart) + atom->width);
    }
    cursorTop = Point2I(x, line->y);
-   cursorBottom = Point2I(x, line->y + line->height);
+   cursorBottom = Point2I(x, mAddSaturate(line->y, line->height));
 }
 
 // ==========================================================================
@@ -1191,7 +1197,12 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
       mHitURL = hit->url;
       mHitURL->mouseDown = true;
    }
-   takeFirstResponder();
+   // A box to type in takes the keys from the one that had them even when
+   // it cannot have them itself; a text to read leaves them where they are.
+   if (mIsEditCtrl)
+      takeFirstResponderOnClick();
+   else
+      takeFirstResponder();
    mouseLock();
    mSelectionActive = false;
    mSelectionAnchor = std::clamp(getTextPosition(local), 0, S32(mTextBuffer.getLength()));
@@ -1285,12 +1296,21 @@ void GuiMLTextCtrl::drawAtomText(bool selected, U32 start, U32 end, Atom* atom, 
    const UTF16* text = mTextBuffer.getPtr();
    const U32 before = widthOf(font, text + atom->textStart, start - atom->textStart);
    const U32 pieceWidth = widthOf(font, text + start, end - start);
-   const Point2I at(offset.x + atom->xStart + S32(before), offset.y + atom->yStart);
+   // Worked out wide: a margin or a clip may put the text anywhere in the
+   // range a tag can name.
+   const Point2I at(mClampToS32(S64(offset.x) + atom->xStart + before), mClampToS32(S64(offset.y) + atom->yStart));
    const ColorI* colorTable = mAllowColorChars ? profile->mFontColors : nullptr;
+   // A clipped piece's dots follow it: the drawer gives the pen's advance
+   // from where the piece starts (and that start itself for no characters).
+   const auto after = [&](const Point2I& from, U32 advance) {
+      return Point2I(mClampToS32(S64(from.x) + (end > start ? advance : 0)), from.y);
+   };
 
    ColorI color;
    if (selected) {
-      xglDrawRectFill(RectI(at.x, offset.y + line->y, S32(pieceWidth) + 1, line->height + 1), profile->mFillColorHL);
+      xglDrawRectFill(RectI(at.x, mAddSaturate(offset.y, line->y), mClampToS32(S64(pieceWidth) + 1),
+                            mAddSaturate(line->height, 1)),
+                      profile->mFillColorHL);
       color = profile->fontColorHL();
    } else {
       if (atom->url)
@@ -1300,19 +1320,19 @@ void GuiMLTextCtrl::drawAtomText(bool selected, U32 start, U32 end, Atom* atom, 
       color = withAlpha(color, mAlpha);
       if (atom->style->shadowOffset.x || atom->style->shadowOffset.y) {
          xglSetModulationColor(withAlpha(atom->style->shadowColor, mAlpha).toColorF());
-         const U32 penEnd = xglDrawTextN16(font, at + atom->style->shadowOffset, text + start, end - start,
-                                           colorTable);
+         const Point2I shadowAt = at + atom->style->shadowOffset;
+         const U32 advance = xglDrawTextN16(font, shadowAt, text + start, end - start, colorTable);
          if (atom->isClipped)
-            xglDrawTextN16(font, Point2I(S32(penEnd), at.y + atom->style->shadowOffset.y), kEllipsis, 3, colorTable);
+            xglDrawTextN16(font, after(shadowAt, advance), kEllipsis, 3, colorTable);
       }
    }
    xglSetModulationColor(color.toColorF());
-   const U32 penEnd = xglDrawTextN16(font, at, text + start, end - start, colorTable);
+   const U32 advance = xglDrawTextN16(font, at, text + start, end - start, colorTable);
    if (atom->isClipped)
-      xglDrawTextN16(font, Point2I(S32(penEnd), at.y), kEllipsis, 3, colorTable);
+      xglDrawTextN16(font, after(at, advance), kEllipsis, 3, colorTable);
    if (atom->url && !atom->url->noUnderline) {
-      const S32 y = at.y + S32(atom->baseLine) + 2;
-      xglDrawLine(Point2I(at.x, y), Point2I(at.x + S32(pieceWidth), y), color);
+      const S32 y = mClampToS32(S64(at.y) + atom->baseLine + 2);
+      xglDrawLine(Point2I(at.x, y), Point2I(mClampToS32(S64(at.x) + pieceWidth), y), color);
    }
 }
 
@@ -1323,7 +1343,7 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
    if (!profile)
       return;
    for (BitmapRef* walk = mBitmapList; walk; walk = walk->next) {
-      RectI bounds(offset.x + walk->x, offset.y + walk->y, walk->width, walk->height);
+      RectI bounds(mAddSaturate(offset.x, walk->x), mAddSaturate(offset.y, walk->y), walk->width, walk->height);
       RectI visible;
       if (bounds.overlap(updateRect, &visible)) {
          xglResetModulationColor();
@@ -1331,7 +1351,7 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
       }
    }
    for (Line* line = mLineList; line; line = line->next) {
-      RectI lineRect(offset.x, offset.y + line->y, mExtent.x, line->height);
+      RectI lineRect(offset.x, mAddSaturate(offset.y, line->y), mExtent.x, line->height);
       RectI visible;
       if (!lineRect.overlap(updateRect, &visible))
          continue;

@@ -84,6 +84,15 @@ function controlsTest()
    Field.setPositionGlobal(100, 100);
    checkEq("setPositionGlobal places on the canvas", Field.getGlobalPosition(), "100 100");
    checkEq("as a local position", Field.getPosition(), "95 94");
+   // Places far apart that cancel out: the canvas place is their exact sum,
+   // whatever order they come in up the chain.
+   Screen.add(new GuiControl(FarOut) { position = "-2000000000 0";
+      new GuiControl(FarBack) { position = "2147483000 0"; new GuiControl(FarLeaf) { position = "825 5"; }; }; });
+   checkEq("far places that cancel out sum exactly", FarLeaf.getGlobalPosition(), "147483825 5");
+   FarLeaf.setPositionGlobal(100, 100);
+   checkEq("setPositionGlobal puts such a control on the point", FarLeaf.getGlobalPosition(), "100 100");
+   checkEq("as a local position", FarLeaf.getPosition(), "-147482900 100");
+   FarOut.delete();
    Field.setPosition(10, 20);
    checkEq("setPosition stores the local position", Field.getPosition(), "10 20");
    checkEq("pointInControl takes the parent's coordinates", Field.pointInControl(10, 20) SPC Field.pointInControl(40, 20), "1 0");

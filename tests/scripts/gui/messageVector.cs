@@ -1,7 +1,8 @@
 // Message vectors as a game's chat uses them: lines and tags filled and read
 // back, the argument rule of pushBackLine, the dump written inside the
 // game's folders, and a chat box in a scroll control that attaches when it
-// wakes, grows with the lines and lets go of a deleted vector.
+// wakes, grows with the lines and lets go of a deleted vector, and one in a
+// panel that fits itself around it.
 
 exec("gui/support/guiCheck.cs");
 
@@ -13,6 +14,12 @@ function ChatBox::onWake(%this)
 function ChatBox::urlClickCallback(%this, %url)
 {
    $clicked = %url;
+}
+
+// A panel that keeps itself 10 pixels taller than the box inside it.
+function FitPanel::onChildResized(%this, %child)
+{
+   %this.setExtent(getWord(%this.getExtent(), 0), getWord(%child.getExtent(), 1) + 10);
 }
 
 function messageVectorTest()
@@ -59,6 +66,12 @@ function messageVectorTest()
    $rowHeight = getWord(Chat.getExtent(), 1) - %rows;
    check("one more line, one more row", $rowHeight > 0);
    checkEq("the box is as high as its rows", getWord(Chat.getExtent(), 1), 4 * $rowHeight);
+   // The panel resizes the box again while the box grows with each line.
+   Screen.add(new GuiScriptNotifyCtrl(Fit) { class = FitPanel; onChildResized = true; extent = "300 20";
+      new GuiMessageVectorCtrl(FitBox) { profile = ChatProfile; extent = "280 10"; horizSizing = "width"; }; });
+   checkEq("a box whose panel fits it takes the vector", FitBox.attach(ChatLog), 1);
+   checkEq("and the panel fits the box's rows", getWord(Fit.getExtent(), 1), 4 * $rowHeight + 10);
+   Fit.delete();
    check("a vector that is not one is refused",
          strstr(captureOutput("Chat.attach(Screen);"), "Could not find MessageVector: Screen") >= 0);
    guiAfterFrame("chatDrawn();");

@@ -37,6 +37,26 @@ function richTextTest()
    check("three lines are taller than one", %height > 30);
    checkEq("onResize reports the width and the laid-out height", $resized, "260" SPC %height);
 
+   // Margins, clips and percentages at the ends of the integer range lay
+   // out as the nearest place the control has: each as its twin.
+   %twins = "<lmargin%:2147483647>x\t<lmargin:259>x\n" @
+            "<lmargin:2147483647>x\t<lmargin:259>x\n" @
+            "<lmargin:-2147483648>x\tx\n" @
+            "<lmargin%:-2147483648>x\tx\n" @
+            "<rmargin%:2147483647>x\tx\n" @
+            "<clip:2147483647>x\tx\n" @
+            "<lmargin:-2147483648><clip:2147483647>x\tx\n" @
+            "<lmargin:-2147483648><just:right>x y\tx y";
+   for (%i = 0; %i < getRecordCount(%twins); %i++) {
+      %row = getRecord(%twins, %i);
+      Story.setText(getField(%row, 1));
+      Story.forceReflow();
+      %want = Story.getExtent();
+      Story.setText(getField(%row, 0));
+      Story.forceReflow();
+      checkEq(getField(%row, 0) @ " lays out as " @ getField(%row, 1), Story.getExtent(), %want);
+   }
+
    // Tags and the ends of the text scroll the pane.
    %text = "<tag:1>top";
    for (%i = 0; %i < 30; %i++)

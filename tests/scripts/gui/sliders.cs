@@ -28,11 +28,19 @@ function slidersTest()
    checkEq("values beyond the range are clamped", Volume.getValue(), 10);
    checkEq("the global gets the clamped value", $volume, 10);
    checkEq("setting the value runs the alternate command", $moved, 1);
+   Volume.setValue("nan");
+   checkEq("a value that is no number is read as 0", Volume.getValue() SPC $volume, "0 0");
+   Volume.range = "-inf inf";
+   Volume.setValue(3);
+   checkEq("a range without ends keeps the value", Volume.getValue(), 3);
+   Volume.range = "0 10";
 
    Count.setText("3.26");
    checkEq("the number is shown in the format", Count.getText(), " 3.3");
    Count.setText("-9");
    checkEq("the number is clamped to the range", Count.getText(), "-5.0");
+   Count.setText("nan");
+   checkEq("a number that is none is read as 0", Count.getText(), " 0.0");
    Sneaky.setText("0.5");
    checkEq("a format that is no single float conversion is not used", Sneaky.getText(), "0.50");
 
