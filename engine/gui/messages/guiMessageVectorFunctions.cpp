@@ -120,6 +120,13 @@ ConsoleMethod(GuiMessageVectorCtrl, attach, bool, 3, 3, "(MessageVector item)Mak
       Con::warnf("Could not find MessageVector: %s", argv[2]);
       return false;
    }
+   // A box shows a vector only while on screen; refusing in silence left
+   // chat boxes blank with nothing to say why.
+   if (!object->isAwake()) {
+      Con::warnf("GuiMessageVectorCtrl::attach: %s is not on screen yet: attach it in its onWake",
+                 object->getName() ? object->getName() : object->getIdString());
+      return false;
+   }
    return object->attach(vector);
 }
 

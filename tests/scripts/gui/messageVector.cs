@@ -59,7 +59,9 @@ function messageVectorTest()
       };
    };
    checkEq("the box's defaults", Chat.lineSpacing SPC Chat.lineContinuedIndex SPC Chat.maxColorIndex, "0 10 9");
-   check("a sleeping box cannot attach", !Chat.attach(ChatLog));
+   %said = captureOutput("$attached = Chat.attach(ChatLog);");
+   check("a sleeping box cannot attach", !$attached);
+   check("and says why", strstr(%said, "GuiMessageVectorCtrl::attach: Chat is not on screen yet: attach it in its onWake") >= 0);
    Canvas.setContent(Screen);
    %rows = getWord(Chat.getExtent(), 1);
    ChatLog.pushBackLine("more", 0);
