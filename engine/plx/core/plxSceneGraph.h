@@ -202,9 +202,12 @@ private:
    void walkObjects(Visit visit);
    /// The serial an object joining the scene gets from the counter.
    S32 nextSceneOrderSerial(plxSceneObject* joining);
-   /// Numbers every object's serial again from nought, in draw order, and
-   /// sets the counter past them.
+   /// Numbers the serials of each layer again next to nought, in the
+   /// layer's draw order and keeping its ties, and sets the counter past
+   /// them (below them, without last-in-front sorting).
    void renumberSceneOrderSerials(plxSceneObject* joining);
+   /// An object joins or leaves the object list.
+   void listChanged(plxSceneObject* object);
    void linkObjectBefore(plxSceneObject* object, plxSceneListNode* before);
    void unlinkObject(plxSceneObject* object);
    void unlistStaleSpatials(plxSceneObject* object);
@@ -280,7 +283,6 @@ private:
    plxSceneObject* walkAt = nullptr;
    U32 walkPlace = 0;
    bool walkPlaceKnown = false;
-   void listChanged(plxSceneObject* object);
    U32 mPassStamp = 0;
    plxNamespaceChain mNamespaces;
    Vector<plxSceneObject*> pickList;
