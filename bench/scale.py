@@ -35,11 +35,18 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               64,000)
   sceneWalk   a scene of n objects walked with getSceneObject and with
               getWord over getSceneObjectList (n = 6,250 to 50,000)
+  sceneChurn  a scene of n objects walked with getSceneObject for three
+              frames while one object in a hundred dies as it is read and
+              a new one is made (n = 5,000 to 80,000)
   imageCells  a 2048 by 2048 picture cut into n cells, packed when its image
               map is added and again by recompileAllImageMaps (n = 1,024 to
               65,536)
-  layerFront  500 of n objects on one layer brought to its front with
-              setLayerDrawOrder (n = 8,000 to 64,000)
+  layerFront  1,000 of n objects on one layer brought to its front and
+              1,000 sent to its back with setLayerDrawOrder, as members of
+              the scene's set and again out of it (n = 40,000 to 1,280,000)
+  archiveFolders
+              100 folders of an archive of n entries in folders of 100 each
+              counted and listed (n = 100,000 to 800,000)
   pathNodes   a path of n nodes made with addNode (n = 1,000 to 16,000)
   undoHistory n script actions added to an undo manager without a level
               limit, all undone, all redone, half undone again, and the
@@ -87,6 +94,7 @@ import sys
 import struct
 import tempfile
 import time
+import zipfile
 import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -106,7 +114,9 @@ CASES = {
     "sharedDelete": [(16000, 0), (32000, 0), (64000, 0)],
     "sceneWalk": [(6250, 0), (12500, 0), (25000, 0), (50000, 0)],
     "imageCells": [(1024, 0), (4096, 0), (16384, 0), (65536, 0)],
-    "layerFront": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
+    "layerFront": [(40000, 0), (160000, 0), (320000, 0), (640000, 0), (1280000, 0)],
+    "sceneChurn": [(5000, 0), (10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "archiveFolders": [(100000, 0), (200000, 0), (400000, 0), (800000, 0)],
     "pathNodes": [(1000, 0), (4000, 0), (16000, 0)],
     "undoHistory": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
     "reorders": [(1000, 0), (4000, 0), (16000, 0)],
@@ -141,6 +151,15 @@ def make_listing(folder, n):
     os.makedirs(where, exist_ok=True)
     for i in range(n):
         open(os.path.join(where, "f%d.txt" % i), "a").close()
+
+
+def make_archive(folder, n):
+    """The archive archiveN.zip of n empty stored entries, 100 a folder."""
+    path = os.path.join(folder, "archive%d.zip" % n)
+    if not os.path.exists(path):
+        with zipfile.ZipFile(path, "w") as archive:
+            for i in range(n):
+                archive.writestr("d%d/f%d.txt" % (i // 100, i % 100), "")
 
 
 def make_big_picture(path, side=2048):
@@ -193,6 +212,8 @@ def main():
             for n, chain in sizes:
                 if case == "listing":
                     make_listing(folder, n)
+                if case == "archiveFolders":
+                    make_archive(folder, n)
                 rounds = [run(quessa, folder, [case, n, chain], env) for _ in range(args.rounds)]
                 total = statistics.median(r[0] for r in rounds) - empty
                 phases = {k: statistics.median(r[1][k] for r in rounds) for k in rounds[0][1]}

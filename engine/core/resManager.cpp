@@ -146,6 +146,7 @@ ResourceObject* ResourceManager::createResource(InternedString path, InternedStr
    ResourceObject* entry = new ResourceObject;
    entry->linkResourceAfter(&mResourceList);
    mDictionary.insert(entry, path, name);
+   mFolders.add(entry);
    return entry;
 }
 
@@ -157,6 +158,7 @@ ResourceObject* ResourceManager::createZipResource(InternedString path, Interned
    ResourceObject* entry = new ResourceObject;
    entry->linkResourceAfter(&mResourceList);
    mDictionary.insert(entry, path, name);
+   mFolders.add(entry);
    entry->zipPath = zipPath;
    entry->zipName = zipName;
    return entry;
@@ -581,6 +583,7 @@ void ResourceManager::freeResource(ResourceObject* entry)
    entry->unlinkPurge();
    entry->unlinkResource();
    mDictionary.remove(entry);
+   mFolders.remove(entry);
    delete entry;
    mFreedCount++;
 }
@@ -721,31 +724,19 @@ bool ResourceObject::getFileTimes(FileTime* createTime, FileTime* modifyTime) co
 
 ResourceObject* ResourceManager::findMatch(const char* pattern, const char** fullPathOut, ResourceObject* after)
 {
-   for (ResourceObject* e = after ? after->nextResource : mResourceList.nextResource; e; e = e->nextResource)
-   {
-      const char* full = buildPath(e->path, e->name);
-      if (FindMatch::isMatch(pattern, full, false))
-      {
-         *fullPathOut = full;
-         return e;
-      }
-   }
-   return nullptr;
+   ResourceObject* found = mFolders.findMatch(pattern, false, after, mFreedCount);
+   if (found)
+      *fullPathOut = buildPath(found->path, found->name);
+   return found;
 }
 
 ResourceObject* ResourceManager::findMatchMultiExprs(const char* patterns, const char** fullPathOut,
                                                      ResourceObject* after)
 {
-   for (ResourceObject* e = after ? after->nextResource : mResourceList.nextResource; e; e = e->nextResource)
-   {
-      const char* full = buildPath(e->path, e->name);
-      if (FindMatch::isMatchMultiExprs(patterns, full, false))
-      {
-         *fullPathOut = full;
-         return e;
-      }
-   }
-   return nullptr;
+   ResourceObject* found = mFolders.findMatch(patterns, true, after, mFreedCount);
+   if (found)
+      *fullPathOut = buildPath(found->path, found->name);
+   return found;
 }
 
 S32 ResourceManager::findMatches(FindMatch* matcher)

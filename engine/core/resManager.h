@@ -6,6 +6,7 @@
 #include "base/types.h"
 #include "platform/platformFile.h"
 #include "core/resDictionary.h"
+#include "core/resFolderIndex.h"
 #include "core/resourceObject.h"
 #include "base/tVector.h"
 
@@ -130,6 +131,7 @@ private:
    ResourceObject mPurgeList;
    ResourceObject mResourceList;
    ResDictionary mDictionary;
+   ResFolderIndex mFolders;
    bool mEchoFileNames = false;
    bool mLogMissing = false;
    Vector<char*> mMissing;

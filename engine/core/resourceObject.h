@@ -31,6 +31,9 @@ public:
    ResourceObject* nextEntry = nullptr;   ///< next entry of the dictionary chain
    ResourceObject* nextResource = nullptr; ///< list of all entries, newest first
    ResourceObject** prevResource = nullptr; ///< the link that points at this entry
+   ResourceObject* nextInFolder = nullptr; ///< entries of the same folder, newest first
+   ResourceObject** prevInFolder = nullptr;
+   U64 sequence = 0;                       ///< counts the entries made: the newest has the highest
    U32 flags = AddedEntry;
    InternedString path = nullptr;       ///< directory, null at the root
    InternedString name = nullptr;

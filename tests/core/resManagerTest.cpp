@@ -9,6 +9,7 @@
 
 #include "support/consoleFixture.h"
 #include "core/crc.h"
+#include "core/findMatch.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/zipCryptRStream.h"
@@ -128,6 +129,80 @@ TEST_F(ResManagerTest, AnEntryWithoutItsLocalHeaderNamesItsArchive)
    EXPECT_TRUE(wasPrinted("ResourceManager::loadStream: 'p.txt' Not in the zip! (pack.zip)"));
    EXPECT_EQ(readAll("game/inner/p.txt"), "<null>");
    EXPECT_TRUE(wasPrinted("ResourceManager::loadStream: 'p.txt' Not in the zip! (game/inner.zip)"));
+}
+
+namespace
+{
+/// The full paths of repeated searches from `after`, as the script
+/// functions walk them.
+std::vector<std::string> searched(const char* pattern, bool multi, ResourceObject* after = nullptr)
+{
+   std::vector<std::string> found;
+   const char* full = nullptr;
+   while ((after = multi ? ResourceManager->findMatchMultiExprs(pattern, &full, after)
+                         : ResourceManager->findMatch(pattern, &full, after)))
+      found.push_back(full);
+   return found;
+}
+
+/// The same, walking every entry the manager knows in its list's order.
+std::vector<std::string> walked(const char* pattern, bool multi, ResourceObject* after = nullptr)
+{
+   std::vector<std::string> found;
+   for (ResourceObject* e = after ? after->nextResource : ResourceManager->firstResource(); e; e = e->nextResource) {
+      const char* full = ResourceManager::buildPath(e->path, e->name);
+      if (multi ? FindMatch::isMatchMultiExprs(pattern, full) : FindMatch::isMatch(pattern, full))
+         found.push_back(full);
+   }
+   return found;
+}
+}
+
+TEST_F(ResManagerTest, SearchesFindWhatAWalkOfEveryEntryFindsInItsOrder)
+{
+   // Folders that share the start of their names, names that look like
+   // folders, letters of either case, entries at the top of the game.
+   Archive pack;
+   for (const char* name : {"d1/f1.txt", "d1/F2.TXT", "d10/f1.txt", "d2/sub/f3.txt", "d1x.txt", "top.txt", "D1/f4.txt"})
+      pack.entries.push_back({name, "x"});
+   mDir.put("pack.zip", pack.build());
+   mDir.put("game/a.txt", "A");
+   mDir.put("game/d1/b.txt", "B");
+   mDir.put("game/gone.txt", "G");
+   mount("game;pack");
+   ResourceManager->noteWritten("top.cs");
+
+   struct Case
+   {
+      const char* pattern;
+      bool multi;
+   };
+   const Case cases[] = {
+      {"pack/*", false},          {"PACK/D1/*", false},   {"pack/d1*", false},     {"pack/d?/*", false},
+      {"*", false},               {"*.txt", false},       {"pack/d1/f1.txt", false}, {"game/*", false},
+      {"pack/d10/*", false},      {"", false},            {"pack", false},         {"pack/", false},
+      {"top*", false},            {"?ack/d1/*", false},   {"pack/d2/sub/*", false},
+      {"pack/d1/* game/*.txt", true}, {" pack/d2/*\tgame/d1/* ", true}, {"pack/d1/* PACK/D1/*", true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.pattern);
+      EXPECT_EQ(searched(c.pattern, c.multi), walked(c.pattern, c.multi));
+   }
+
+   // A search goes on from any entry, also from one another search found;
+   // entries made or freed meanwhile are seen as a walk sees them.
+   const char* full = nullptr;
+   ResourceObject* second = ResourceManager->findMatch("pack/*", &full, ResourceManager->findMatch("pack/*", &full));
+   ASSERT_NE(second, nullptr);
+   ResourceManager->noteWritten("pack/d1/late.txt");
+   EXPECT_EQ(searched("pack/*", false, second), walked("pack/*", false, second));
+   ResourceObject* other = ResourceManager->findMatch("game/*", &full);
+   EXPECT_EQ(searched("pack/*", false, other), walked("pack/*", false, other));
+   std::remove((mDir / "game/gone.txt").c_str());
+   mount("game;pack");
+   EXPECT_EQ(ResourceManager->find("game/gone.txt"), nullptr);
+   EXPECT_EQ(searched("*", false, second), walked("*", false, second));
+   EXPECT_EQ(searched("game/*", false), walked("game/*", false));
 }
 
 TEST_F(ResManagerTest, ExcludedFoldersFollowTheScriptPreference)

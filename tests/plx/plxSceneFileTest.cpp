@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <climits>
+#include <fstream>
 
 #include "plx/core/plxSceneGraphDatablock.h"
 #include "base/str.h"
@@ -90,6 +92,8 @@ TEST_F(PlxFileTest, SceneFilesLoadIntoAnExistingSceneWithTheirMounts)
    plxSceneObject* d = makeObject(scene);
    ASSERT_NE(a->mount(b, plxVector(0, 1), 0, true, false, true, true), -1);
    ASSERT_NE(b->mount(d, plxVector(-1, 0), 0, true, false, true, true), -1);
+   // Every object it passes in its layer takes the serial next to its own.
+   ASSERT_TRUE(scene->setLayerDrawOrder(child, plxSceneGraph::DrawOrderFront));
    const std::vector<plxSceneObject*> order = objectsOf(scene);
    ASSERT_TRUE(scene->saveScene("scenes/one.scn"));
 
@@ -253,4 +257,114 @@ TEST_F(PlxTest, ScenesTakeTheirContainerAndRatesFromTheirConfigDatablock)
    ASSERT_NE(unbinned, nullptr);
    EXPECT_TRUE(wasPrinted("plxSceneGraph::initialise() - Invalid container bin size (20.000000) or bin count (0)!"));
    EXPECT_EQ(unbinned->getContainer().getBinCount(), 256u);
+}
+
+namespace
+{
+/// A layer's objects by their serials, back to front.
+std::vector<plxSceneObject*> layerByOrder(plxSceneGraph* scene, S32 layer)
+{
+   std::vector<plxSceneObject*> objects;
+   for (plxSceneObject* object : objectsOf(scene))
+      if (object->getLayer() == layer)
+         objects.push_back(object);
+   std::stable_sort(objects.begin(), objects.end(), [](plxSceneObject* a, plxSceneObject* b) {
+      return a->getSceneOrderSerial() < b->getSceneOrderSerial();
+   });
+   return objects;
+}
+}
+
+TEST_F(PlxFileTest, SavedOrderCountersAtTheEndOfTheirRangeStillPlaceNewcomersLast)
+{
+   // A scene file may carry any counter: one at the end of its range would
+   // be stepped past by the next object placed. Every layer keeps its order
+   // and the newcomers still draw in front of what was there (behind it,
+   // without last-in-front sorting), in the order they came.
+   struct Case
+   {
+      bool lastInFront;
+      S32 counter;
+   };
+   for (const Case& c : {Case{true, INT_MAX}, Case{false, INT_MIN}, Case{true, INT_MAX - 1}}) {
+      SCOPED_TRACE(testing::Message() << "last in front " << c.lastInFront << ", counter " << c.counter);
+      plxSceneGraph* saved = makeScene();
+      ASSERT_TRUE(saved->initialise(20.0f, 8, true, c.lastInFront));
+      std::vector<plxSceneObject*> made;
+      for (S32 i = 0; i < 5; i++)
+         made.push_back(makeObject(saved));
+      made[4]->setLayer(1);
+      made[3]->setSceneOrderSerial(made[0]->getSceneOrderSerial());
+      std::string record = written([&](Stream& s) { return saved->saveStream(s, saved->nextSerialiseKey(), 1); });
+      // After the header, the version, the bin size and count and the two
+      // sorting flags.
+      patch(record, 18, c.counter);
+      std::ofstream("patched.scn", std::ios::binary) << record;
+      ResourceManager->noteWritten("patched.scn");
+
+      plxSceneGraph* scene = makeScene();
+      ASSERT_TRUE(scene->loadScene("patched.scn"));
+      // The draw order of layer 0 is kept from here on, that of layer 1 not.
+      ASSERT_TRUE(scene->setLayerDrawOrder(layerByOrder(scene, 0)[1], plxSceneGraph::DrawOrderForward));
+      std::vector<plxSceneObject*> layers[2] = {layerByOrder(scene, 0), layerByOrder(scene, 1)};
+      const std::vector<plxSceneObject*> loaded = layers[0];
+      std::vector<bool> ties;
+      for (size_t i = 1; i < loaded.size(); i++)
+         ties.push_back(loaded[i]->getSceneOrderSerial() == loaded[i - 1]->getSceneOrderSerial());
+      ASSERT_EQ(std::count(ties.begin(), ties.end(), true), 1);
+      plxSceneObject* first = makeObject(scene);
+      plxSceneObject* second = makeObject(scene);
+      second->setLayer(1);
+      plxSceneObject* third = makeObject(scene);
+      if (c.lastInFront) {
+         layers[0].insert(layers[0].end(), {first, third});
+         layers[1].push_back(second);
+      } else {
+         layers[0].insert(layers[0].begin(), {third, first});
+         layers[1].insert(layers[1].begin(), second);
+      }
+      for (S32 layer = 0; layer < 2; layer++)
+         EXPECT_EQ(layerByOrder(scene, layer), layers[layer]) << "layer " << layer;
+      for (size_t i = 1; i < loaded.size(); i++)
+         EXPECT_EQ(loaded[i]->getSceneOrderSerial() == loaded[i - 1]->getSceneOrderSerial(), ties[i - 1])
+            << "equal serials stay equal, others apart, at " << i;
+      EXPECT_NE(first->getSceneOrderSerial(), third->getSceneOrderSerial());
+      saved->deleteObject();
+      scene->deleteObject();
+   }
+}
+
+TEST_F(PlxTest, ASceneStreamWithTheLowestCounterLoadsAndPlacesTheNextObjectBehind)
+{
+   // A scene record found by fuzzing: its counter is the lowest 32-bit
+   // number, without last-in-front sorting, and it is read as the fuzz
+   // target reads it (no scene load in progress, so every object read is
+   // placed with the next serial as it joins).
+   static const U8 found[] = {
+      0x32, 0x44, 0x53, 0x47, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xa0, 0x41, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x80, 0x3f, 0x01, 0x00, 0x60, 0x60, 0x00, 0x00, 0x0c, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0xc8, 0x42, 0x3f, 0x00, 0x00, 0xa0, 0x42, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x0e, 0x70,
+      0x6c, 0x78, 0x53, 0x63, 0x65, 0x6e, 0x65, 0x4f, 0x62, 0x6a, 0x65, 0x63, 0x74, 0x01, 0x00, 0x00, 0x00, 0x32,
+      0x44, 0x53, 0x4f, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x25, 0x00, 0x30, 0x00, 0x00, 0x06, 0x01, 0x00, 0x00, 0x00, 0x32, 0x44, 0x53, 0x4f, 0x0b, 0x00, 0x08,
+      0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0xfd, 0x62, 0x43, 0xf6, 0x00, 0x00,
+      0x00, 0xa2, 0x00, 0x00, 0x00, 0x01, 0x01, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x01,
+      0x02, 0x03, 0x00, 0x00, 0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x03,
+      0x00, 0x00, 0x00, 0x32, 0x44, 0x53, 0x4f, 0x00, 0x00, 0x0b};
+   plxSceneGraph* scene = makeScene();
+   ASSERT_TRUE(scene->initialise(20.0f, 8, true, true));
+   makeObject(scene);
+   Reader in(std::string(reinterpret_cast<const char*>(found), sizeof(found)));
+   Vector<plxSceneObject*> loaded;
+   Sim::DeleteGuard guard;
+   if (!scene->loadStream(in.stream, plxLoadContext{scene, &loaded, false}))
+      scene->clearSceneObjects(true);
+   EXPECT_FALSE(scene->getLastInFrontSorting());
+   // Whatever the record left, the next object draws behind it.
+   plxSceneObject* next = makeObject(scene);
+   for (plxSceneObject* object : objectsOf(scene)) {
+      if (object != next && object->getLayer() == next->getLayer()) {
+         EXPECT_LT(next->getSceneOrderSerial(), object->getSceneOrderSerial());
+      }
+   }
 }

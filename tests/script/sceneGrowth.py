@@ -7,9 +7,12 @@ of whole game processes, a size-0 run taken off):
   expire  the same sprites deleted one by one, the oldest first, as shots
           and pickups run out;
   walk    a scene of n objects read back by position with getSceneObject;
+  churn   the same walk while one object in a hundred dies as it is read and
+          a new one is made in its place at the end, as a game's frame does;
   cells   an image map cutting a picture into n cells of 2 by 2 pixels;
-  front   n objects on one layer, of which n / 32 times one of the 50 at
-          the front is picked and brought to the front with setLayerDrawOrder.
+  front   n objects on one layer, of which n / 32 times one from anywhere in
+          the layer is brought to the front or sent to the back with
+          setLayerDrawOrder.
 
 Each game checks what it did (objects gone, ids in order, frames counted, the
 front-to-back order a pick reports) and ends with an error when it is wrong,
@@ -97,29 +100,90 @@ function cells()
       wrong("the last frame is " @ Cells.getFrameSize(%rows * %across - 1));
 }
 
+// Every object is read at its place once a frame; each hundredth read
+// finds one that dies, and a new one is made at the end of the scene, which
+// the walk reaches in its turn. The scene lists objects in the order they
+// were made, so the ids read rise all the way.
+function churn()
+{
+   new plxSceneGraph(Scene);
+   %first = Scene.getSceneObjectCount();
+   for (%i = 0; %i < $n; %i++)
+      new plxSceneObject() { scenegraph = Scene; };
+   for (%r = 0; %r < $reps && $n > 0; %r++) {
+      %last = 0;
+      %read = 0;
+      for (%i = %first; %i < Scene.getSceneObjectCount(); %read++) {
+         %object = Scene.getSceneObject(%i);
+         if (!isObject(%object) || %object <= %last)
+            wrong("frame " @ %r @ ": position " @ %i @ " holds " @ %object @ " after " @ %last);
+         %last = %object;
+         if (%read % 100 == 99) {
+            %object.delete();
+            new plxSceneObject() { scenegraph = Scene; };
+         } else
+            %i++;
+      }
+      if (Scene.getSceneObjectCount() != %first + $n)
+         wrong("frame " @ %r @ " left " @ Scene.getSceneObjectCount() - %first @ " objects");
+   }
+}
+
+// The objects stand on a layer of their own, and stay in the scene out of
+// its own set: moving a member of a set is the set's cost, which the set
+// growth checks measure. 50 of them, spread over the layer, also stand
+// apart, where a pick finds only them: $order is theirs from back to front,
+// kept as the calls move them and the others move around them.
 function front()
 {
    new plxSceneGraph(Scene);
    if ($n == 0)
       return;
-   for (%i = 0; %i < $n; %i++)
-      $made[%i] = new plxSceneObject() { scenegraph = Scene; };
-   // The 50 made last stand apart, where a pick finds only them; $order is
-   // theirs from back to front.
-   for (%k = 0; %k < 50; %k++) {
-      $order[%k] = $made[$n - 50 + %k].getId();
-      $made[$n - 50 + %k].setPosition(500, 500);
+   %spacing = mFloor($n / 50);
+   for (%i = 0; %i < $n; %i++) {
+      $made[%i] = new plxSceneObject() { scenegraph = Scene; Layer = 7; };
+      Scene.remove($made[%i]);
+      if (%i % %spacing == 0 && %i / %spacing < 50) {
+         $order[%i / %spacing] = $made[%i].getId();
+         $made[%i].setPosition(500, 500);
+      }
    }
-   for (%c = 0; %c < $n / 32; %c++) {
-      %k = (%c * 7) % 50;
-      %picked = $order[%k];
-      %moved = Scene.setLayerDrawOrder(%picked, "FRONT");
-      if (%moved != (%k < 49))
-         wrong("FRONT of place " @ %k @ " gave " @ %moved);
-      for (; %k < 49; %k++)
-         $order[%k] = $order[%k + 1];
-      $order[49] = %picked;
-   }
+   %back = $made[0].getId();
+   %front = $made[$n - 1].getId();
+   %calls = mFloor($n / 32);
+   for (%r = 0; %r < $reps; %r++)
+      for (%c = 0; %c < %calls; %c++) {
+         %picked = $made[(%c * 7919 + %r * 104729) % $n].getId();
+         %command = %c % 2 ? "BACK" : "FRONT";
+         %moved = Scene.setLayerDrawOrder(%picked, %command);
+         // Only an object already at that end stays; which one stands at the
+         // other end once that one left it is not known until a call puts
+         // one there.
+         %end = %command $= "FRONT" ? %front : %back;
+         if (%end !$= "" && %moved != (%picked != %end))
+            wrong(%command @ " of " @ %picked @ " gave " @ %moved);
+         if (%command $= "FRONT") {
+            %front = %picked;
+            if (%back $= %picked)
+               %back = "";
+         } else {
+            %back = %picked;
+            if (%front $= %picked)
+               %front = "";
+         }
+         for (%k = 0; %k < 50 && $order[%k] != %picked; %k++) {}
+         if (%k == 50)
+            continue;
+         if (%command $= "FRONT") {
+            for (; %k < 49; %k++)
+               $order[%k] = $order[%k + 1];
+            $order[49] = %picked;
+         } else {
+            for (; %k > 0; %k--)
+               $order[%k] = $order[%k - 1];
+            $order[0] = %picked;
+         }
+      }
    %expected = "";
    for (%k = 49; %k >= 0; %k--)
       %expected = %expected @ $order[%k] @ " ";
@@ -144,6 +208,7 @@ CASES = [
     ("clear", 1000, MILLION, 0.6),
     ("expire", 1000, MILLION, 0.6),
     ("walk", 1000, MILLION, 0.3),
+    ("churn", 1000, MILLION, 0.3),
     # The picture holds 1,024 by 1,024 cells: a quarter of that is the
     # largest small size, measured as it is when it costs enough.
     ("cells", 1024, 1024 * 1024, 0.4),

@@ -9,9 +9,12 @@ to try: matching, in deleteVariables and export, must cost about twice as
 much for a pattern twice as long, not exponentially more. Listing a mod
 folder with findFirstFile and findNextFile, counting it with getFileCount,
 and writing new files through FileObject into one folder cost about four
-times as much for four times the files."""
+times as much for four times the files. So do counting and listing every
+folder of a mounted archive, one folder at a time: each costs what its
+folder holds, not what the archive does."""
 import os
 import sys
+import zipfile
 
 import growth
 
@@ -40,6 +43,24 @@ if (%case $= "deleteVariables" || %case $= "export") {
       if (%count != %n)
          echo("FAIL: " @ %case @ " found " @ %count @ " of " @ %n @ " files");
    }
+} else if (%case $= "archive") {
+   // Folders of FOLDER files each; every other one is named in capitals, as
+   // patterns ignore case.
+   %mod = "arch" @ %n;
+   setModPaths(%mod);
+   for (%rep = 0; %rep < %reps; %rep++) {
+      for (%k = 0; %k < %n / FOLDER; %k++) {
+         %pattern = %mod @ "/d" @ %k @ "/*";
+         if (%k % 2)
+            %pattern = strupr(%pattern);
+         %listed = 0;
+         for (%f = findFirstFile(%pattern); %f !$= ""; %f = findNextFile(%pattern))
+            %listed++;
+         %counted = getFileCount(%pattern);
+         if (%listed != FOLDER || %counted != FOLDER)
+            echo("FAIL: " @ %pattern @ " listed " @ %listed @ " and counted " @ %counted @ " of FOLDER files");
+      }
+   }
 } else if (%case $= "writing") {
    // Into folders no earlier run made.
    %run = "made" @ getRealTime();
@@ -57,11 +78,14 @@ quit();
 """
 
 FILES = 4000
+# Files in each folder of an archive.
+FOLDER = 40
 CASES = [
     ("deleteVariables", 5, {"factor": 2, "largest": 10, "enough": 0.15}),
     ("export", 5, {"factor": 2, "largest": 10, "enough": 0.15}),
     ("listing", FILES, {"largest": 4 * FILES, "enough": 0.15}),
     ("getFileCount", FILES, {"largest": 4 * FILES, "enough": 0.15}),
+    ("archive", FILES, {"largest": 4 * FILES, "enough": 0.15}),
     ("writing", 500, {"enough": 0.15}),
 ]
 
@@ -71,7 +95,10 @@ def prepare(folder):
         os.makedirs(os.path.join(folder, "files%d" % count))
         for i in range(count):
             open(os.path.join(folder, "files%d" % count, "f%05d.txt" % i), "w").close()
+        with zipfile.ZipFile(os.path.join(folder, "arch%d.zip" % count), "w") as archive:
+            for i in range(count):
+                archive.writestr("d%d/f%d.txt" % (i // FOLDER, i % FOLDER), "")
 
 
 if __name__ == "__main__":
-    sys.exit(growth.check_all(sys.argv[1], {"main.cs": GAME}, CASES, prepare=prepare))
+    sys.exit(growth.check_all(sys.argv[1], {"main.cs": GAME.replace("FOLDER", str(FOLDER))}, CASES, prepare=prepare))

@@ -1,5 +1,6 @@
 #include "plx/core/plxSceneGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -229,9 +230,23 @@ void plxSceneGraph::onRemove()
 // ==========================================================================
 // Membership
 // ==========================================================================
+void plxSceneGraph::listChanged(plxSceneObject* object)
+{
+   // Without the list by position a changed list loses the walk's place.
+   if (object == walkAt || !listPositionsKept)
+      walkAt = nullptr;
+   walkPlaceKnown = false;
+}
+
 void plxSceneGraph::linkObjectBefore(plxSceneObject* object, plxSceneListNode* before)
 {
-   mByPositionValid = false;
+   listChanged(object);
+   if (listPositionsKept) {
+      const U32 position = before == &listHead
+                              ? listPositions.size()
+                              : listPositions.positionOf(static_cast<plxSceneObject*>(before)->listPositionNode);
+      object->listPositionNode = listPositions.insert(position, object);
+   }
    object->prevNode = before->prevNode;
    object->nextNode = before;
    before->prevNode->nextNode = object;
@@ -240,13 +255,78 @@ void plxSceneGraph::linkObjectBefore(plxSceneObject* object, plxSceneListNode* b
 
 void plxSceneGraph::unlinkObject(plxSceneObject* object)
 {
-   mByPositionValid = false;
+   listChanged(object);
+   if (object->listPositionNode) {
+      listPositions.erase(object->listPositionNode);
+      object->listPositionNode = 0;
+   }
    for (WalkCursor* walk = mWalks; walk; walk = walk->outer)
       if (walk->next == object)
          walk->next = object->nextNode;
    object->prevNode->nextNode = object->nextNode;
    object->nextNode->prevNode = object->prevNode;
    object->nextNode = object->prevNode = object;
+}
+
+S32 plxSceneGraph::nextSceneOrderSerial(plxSceneObject* joining)
+{
+   // A scene file may carry a counter at the end of its range, where the
+   // next step would leave it: the serials are numbered again first, so
+   // that the newcomer still draws in front of everything in its layer
+   // (behind everything, without last-in-front sorting).
+   if (sceneOrderCounter == (lastInFrontSorting ? S32_MAX : S32_MIN))
+      renumberSceneOrderSerials(joining);
+   return lastInFrontSorting ? sceneOrderCounter++ : --sceneOrderCounter;
+}
+
+void plxSceneGraph::renumberSceneOrderSerials(plxSceneObject* joining)
+{
+   struct Placed
+   {
+      plxSceneObject* object;
+      S32 serial;
+   };
+   std::vector<Placed> byLayer[MaxLayers];
+   for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode) {
+      plxSceneObject* object = static_cast<plxSceneObject*>(n);
+      if (object != joining && !object->layerOrderNode)
+         byLayer[U32(object->layer)].push_back({object, object->sceneOrderSerial});
+   }
+   S32 most = 0;
+   for (U32 layer = 0; layer < MaxLayers; layer++) {
+      std::vector<Placed>& placed = byLayer[layer];
+      plxLayerOrder& order = layerOrder[layer];
+      if (order.isKept()) {
+         for (U32 i = 0; i < order.size(); i++) {
+            plxSceneObject* object = order.objectAt(i);
+            placed.push_back({object, order.serialOf(object)});
+         }
+         for (const Placed& each : placed)
+            order.leave(each.object);
+      } else {
+         // Equal serials in the order of the object list, as a kept draw
+         // order has them.
+         std::stable_sort(placed.begin(), placed.end(),
+                          [](const Placed& a, const Placed& b) { return a.serial < b.serial; });
+      }
+      // Equal serials stay equal.
+      S32 count = 0;
+      for (U32 i = 0; i < placed.size(); i++) {
+         if (i > 0 && placed[i].serial != placed[i - 1].serial)
+            count++;
+         placed[i].object->sceneOrderSerial = count;
+      }
+      if (!placed.empty())
+         count++;
+      for (const Placed& each : placed) {
+         if (!lastInFrontSorting)
+            each.object->sceneOrderSerial -= count;
+         if (order.isKept())
+            order.join(each.object);
+      }
+      most = std::max(most, count);
+   }
+   sceneOrderCounter = lastInFrontSorting ? most : -most;
 }
 
 bool plxSceneGraph::isContained(SimObject* object)
@@ -284,7 +364,7 @@ void plxSceneGraph::addToScene(plxSceneObject* object)
       objectCount++;
    }
    if (!loadingScene)
-      object->sceneOrderSerial = lastInFrontSorting ? sceneOrderCounter++ : --sceneOrderCounter;
+      object->sceneOrderSerial = nextSceneOrderSerial(object);
    joinLayerOrder(object);
    if (!isContained(object))
       Parent::addObject(object);
@@ -469,13 +549,26 @@ void plxSceneGraph::getSceneObjects(Vector<plxSceneObject*>& out) const
       out.push_back(static_cast<plxSceneObject*>(n));
 }
 
-plxSceneObject* plxSceneGraph::getSceneObjectAt(U32 index) const
+plxSceneObject* plxSceneGraph::getSceneObjectAt(U32 index)
 {
    if (index >= objectCount)
       return nullptr;
-   // Near either end of a list that just changed (a script taking objects
-   // off one end) a short walk beats listing the whole scene again.
-   if (!mByPositionValid) {
+   if (walkAt && !walkPlaceKnown) {
+      walkPlace = listPositions.positionOf(walkAt->listPositionNode);
+      walkPlaceKnown = true;
+   }
+   // A script walking the scene asks for the place next to the last one.
+   if (walkAt) {
+      if (index == walkPlace)
+         return walkAt;
+      if (index == walkPlace + 1 || index + 1 == walkPlace) {
+         walkAt = static_cast<plxSceneObject*>(index > walkPlace ? walkAt->nextNode : walkAt->prevNode);
+         walkPlace = index;
+         return walkAt;
+      }
+   }
+   if (!listPositionsKept) {
+      // Near either end of the list a short walk is all it takes.
       constexpr U32 shortWalk = 16;
       if (index < shortWalk) {
          plxSceneListNode* n = listHead.nextNode;
@@ -489,10 +582,16 @@ plxSceneObject* plxSceneGraph::getSceneObjectAt(U32 index) const
             n = n->prevNode;
          return static_cast<plxSceneObject*>(n);
       }
-      getSceneObjects(mByPosition);
-      mByPositionValid = true;
+      for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode) {
+         plxSceneObject* object = static_cast<plxSceneObject*>(n);
+         object->listPositionNode = listPositions.insert(listPositions.size(), object);
+      }
+      listPositionsKept = true;
    }
-   return mByPosition[index];
+   walkAt = listPositions[listPositions.at(index)];
+   walkPlace = index;
+   walkPlaceKnown = true;
+   return walkAt;
 }
 
 U32 plxSceneGraph::countOwnerManagedObjects() const

@@ -3,9 +3,8 @@
 // order they are stepped; their spatial container; scene time, pause and the
 // physics rate; a constant force; the safe-delete queue. The scene ticker
 // advances every scene by the elapsed time of each time event.
-#include <map>
-
 #include "plx/core/plxDebugStats.h"
+#include "plx/core/plxLayerOrder.h"
 #include "plx/core/plxNamespaceChain.h"
 #include "plx/core/plxSceneContainer.h"
 #include "plx/core/plxSceneObject.h"
@@ -67,7 +66,7 @@ public:
    /// The scene's own tile map (none while tile maps are absent or after it was deleted).
    SimObject* getGlobalTileMap() const { return tileMap; }
    void getSceneObjects(Vector<plxSceneObject*>& out) const;
-   plxSceneObject* getSceneObjectAt(U32 index) const;
+   plxSceneObject* getSceneObjectAt(U32 index);
    U32 getSceneObjectCount() const { return objectCount; }
    /// The head of the scene's object list (a circular list of links).
    plxSceneListNode& getObjectListHead() { return listHead; }
@@ -145,6 +144,8 @@ public:
    /// serial, and has changed it: the draw order's index of its layer follows.
    void leaveLayerOrder(plxSceneObject* object);
    void joinLayerOrder(plxSceneObject* object);
+   /// The serial of an object whose layer's draw order is kept.
+   S32 layerSerialOf(const plxSceneObject* object) const { return layerOrder[U32(object->layer)].serialOf(object); }
    bool setSceneDrawOrder(plxSceneObject* object, S32 command);
    U32 pickPointObjects(const plxVector& point, U32 groupMask, U32 layerMask, bool includeInvisible,
                         plxSceneObject* exclude, bool useAreaRect);
@@ -199,6 +200,14 @@ private:
    };
    template <class Visit>
    void walkObjects(Visit visit);
+   /// The serial an object joining the scene gets from the counter.
+   S32 nextSceneOrderSerial(plxSceneObject* joining);
+   /// Numbers the serials of each layer again next to nought, in the
+   /// layer's draw order and keeping its ties, and sets the counter past
+   /// them (below them, without last-in-front sorting).
+   void renumberSceneOrderSerials(plxSceneObject* joining);
+   /// An object joins or leaves the object list.
+   void listChanged(plxSceneObject* object);
    void linkObjectBefore(plxSceneObject* object, plxSceneListNode* before);
    void unlinkObject(plxSceneObject* object);
    void unlistStaleSpatials(plxSceneObject* object);
@@ -264,9 +273,16 @@ private:
    S32 layerSortMode[MaxLayers] = {};
    WalkCursor* mWalks = nullptr;
    /// The object list by position, for scripts that walk a scene by index:
-   /// built on the first such look-up after the list changed.
-   mutable Vector<plxSceneObject*> mByPosition;
-   mutable bool mByPositionValid = false;
+   /// made by the first look-up far from both ends and kept up to date from
+   /// then on, so that objects coming and going while a script walks the
+   /// scene cost a step each.
+   plxOrderTree<plxSceneObject*> listPositions;
+   bool listPositionsKept = false;
+   /// The object the last look-up by position found, and its place while no
+   /// object has come or gone since: the next place is one step along the list.
+   plxSceneObject* walkAt = nullptr;
+   U32 walkPlace = 0;
+   bool walkPlaceKnown = false;
    U32 mPassStamp = 0;
    plxNamespaceChain mNamespaces;
    Vector<plxSceneObject*> pickList;
@@ -280,16 +296,10 @@ private:
       plxSceneObject* object;
    };
    Vector<SortEntry> sortScratch;
-   /// Each layer's objects by scene-order serial (equal serials in the order
-   /// they joined), for the draw-order commands: made by the first command in
-   /// the layer and kept up to date from then on, so that a command costs
-   /// only the serials it moves. A command moves objects between the nodes;
-   /// the keys stay where they are.
-   using LayerOrder = std::multimap<S32, plxSceneObject*>;
-   LayerOrder layerOrder[MaxLayers];
-   bool layerOrderKept[MaxLayers] = {};
-   LayerOrder& keptLayerOrder(U32 layer);
-   LayerOrder::iterator findInLayerOrder(plxSceneObject* object);
+   /// Each layer's draw order, made by the first draw-order command in the
+   /// layer and kept up to date from then on.
+   plxLayerOrder layerOrder[MaxLayers];
+   plxLayerOrder& keptLayerOrder(U32 layer);
    SimSet sceneWindows;
    plxSceneWindow* renderingWindow = nullptr;
 };

@@ -155,46 +155,32 @@ U32 plxSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, p
 // ==========================================================================
 // Draw order
 // ==========================================================================
-plxSceneGraph::LayerOrder& plxSceneGraph::keptLayerOrder(U32 layer)
+plxLayerOrder& plxSceneGraph::keptLayerOrder(U32 layer)
 {
-   LayerOrder& order = layerOrder[layer];
-   if (!layerOrderKept[layer]) {
+   plxLayerOrder& order = layerOrder[layer];
+   if (!order.isKept()) {
       // Equal serials stand in the order of the object list.
-      order.clear();
       for (plxSceneListNode* node = listHead.nextNode; node != &listHead; node = node->nextNode) {
          plxSceneObject* object = static_cast<plxSceneObject*>(node);
          if (U32(object->layer) == layer)
-            order.emplace(object->sceneOrderSerial, object);
+            order.join(object);
       }
-      layerOrderKept[layer] = true;
+      order.keep();
    }
    return order;
 }
 
-plxSceneGraph::LayerOrder::iterator plxSceneGraph::findInLayerOrder(plxSceneObject* object)
-{
-   LayerOrder& order = layerOrder[U32(object->layer)];
-   auto [at, end] = order.equal_range(object->sceneOrderSerial);
-   while (at != end && at->second != object)
-      ++at;
-   return at == end ? order.end() : at;
-}
-
 void plxSceneGraph::leaveLayerOrder(plxSceneObject* object)
 {
-   const U32 layer = U32(object->layer);
-   if (layer >= MaxLayers || !layerOrderKept[layer])
-      return;
-   const LayerOrder::iterator at = findInLayerOrder(object);
-   if (at != layerOrder[layer].end())
-      layerOrder[layer].erase(at);
+   if (object->layerOrderNode)
+      layerOrder[U32(object->layer)].leave(object);
 }
 
 void plxSceneGraph::joinLayerOrder(plxSceneObject* object)
 {
    const U32 layer = U32(object->layer);
-   if (layer < MaxLayers && layerOrderKept[layer])
-      layerOrder[layer].emplace(object->sceneOrderSerial, object);
+   if (layer < MaxLayers && layerOrder[layer].isKept() && !object->layerOrderNode)
+      layerOrder[layer].join(object);
 }
 
 bool plxSceneGraph::setLayerDrawOrder(plxSceneObject* object, S32 command)
@@ -207,57 +193,40 @@ bool plxSceneGraph::setLayerDrawOrder(plxSceneObject* object, S32 command)
    if (objectCount <= 1)
       return false;
 
-   // The layer's objects by ascending serial, each in a node keyed by its
-   // serial: an object that moves takes the key of the node it moves to.
-   LayerOrder& order = keptLayerOrder(U32(object->layer));
-   const LayerOrder::iterator at = findInLayerOrder(object);
-   if (at == order.end())
+   // The layer's objects by ascending serial. An object that moves takes
+   // the serial of the place it moves to; those it passes each take the
+   // serial of the place next to theirs.
+   plxLayerOrder& order = keptLayerOrder(U32(object->layer));
+   if (!object->layerOrderNode)
       return false;
-   const auto settle = [](LayerOrder::iterator node, plxSceneObject* moved) {
-      node->second = moved;
-      moved->sceneOrderSerial = node->first;
-   };
+   const U32 at = order.positionOf(object);
+   const U32 last = order.size() - 1;
 
    switch (command) {
-   case DrawOrderFront: {
-      // Every object in front of it steps back one serial; it takes the last.
-      if (std::next(at) == order.end())
+   case DrawOrderFront:
+      if (at == last)
          return false;
-      LayerOrder::iterator slot = at;
-      for (LayerOrder::iterator next = std::next(at); next != order.end(); slot = next++)
-         settle(slot, next->second);
-      settle(slot, object);
+      order.moveToFront(object);
       reorderObject(object, nullptr);
       return true;
-   }
-   case DrawOrderBack: {
-      if (at == order.begin())
+   case DrawOrderBack:
+      if (at == 0)
          return false;
-      LayerOrder::iterator slot = at;
-      for (; slot != order.begin(); --slot)
-         settle(slot, std::prev(slot)->second);
-      settle(slot, object);
+      order.moveToBack(object);
       if (!empty())
          reorderObject(object, first());
       return true;
-   }
-   case DrawOrderForward: {
-      const LayerOrder::iterator next = std::next(at);
-      if (next == order.end())
+   case DrawOrderForward:
+      if (at == last)
          return false;
-      const LayerOrder::iterator after = std::next(next);
-      settle(at, next->second);
-      settle(next, object);
-      reorderObject(object, after != order.end() ? after->second : nullptr);
+      order.swapWithNext(object);
+      reorderObject(object, at + 2 <= last ? order.objectAt(at + 2) : nullptr);
       return true;
-   }
    case DrawOrderBackward: {
-      if (at == order.begin())
+      if (at == 0)
          return false;
-      const LayerOrder::iterator before = std::prev(at);
-      plxSceneObject* passed = before->second;
-      settle(at, passed);
-      settle(before, object);
+      plxSceneObject* passed = order.objectAt(at - 1);
+      order.swapWithNext(passed);
       reorderObject(object, passed);
       return true;
    }

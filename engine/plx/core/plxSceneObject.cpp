@@ -772,6 +772,11 @@ bool plxSceneObject::setLayer(S32 value)
    return true;
 }
 
+S32 plxSceneObject::placedSceneOrderSerial() const
+{
+   return getSceneGraph()->layerSerialOf(this);
+}
+
 void plxSceneObject::setSceneOrderSerial(S32 serial)
 {
    plxSceneGraph* scene = getSceneGraph();

@@ -59,6 +59,7 @@ class plxSceneObject : public SimObject, public plxSceneListNode
 {
    typedef SimObject Parent;
    friend class plxSceneGraph;
+   friend class plxLayerOrder;
    friend class plxSceneContainer;
    friend struct plxSceneObjectStream;
 
@@ -143,9 +144,12 @@ public:
    void setIsChild(bool on) { ownerManaged = on; }
    bool getIntegratedOnce() const { return integratedOnce; }
    bool getSafeDeletePending() const { return safeDeletePending; }
-   S32 getSceneOrderSerial() const { return sceneOrderSerial; }
+   /// The serial it is drawn by within its layer. While the scene keeps its
+   /// layer's draw order, the serial follows the object's place there.
+   S32 getSceneOrderSerial() const { return layerOrderNode ? placedSceneOrderSerial() : sceneOrderSerial; }
    /// A serial read from a record; the scene's draw order follows it.
    void setSceneOrderSerial(S32 serial);
+   S32 placedSceneOrderSerial() const;
    void setSafeDeleteReady(bool ready) { safeDeleteReady = ready; }
    void setEnabled(bool on);
    void setEnabledFlag(bool on) { enabled = on; }
@@ -434,7 +438,8 @@ protected:
    U32 scenePassStamp = 0;
    U32 layerMask = 1;
    U32 graphGroupMask = 1;
-   S32 sceneOrderSerial = 0;
+   /// Read through getSceneOrderSerial, which refreshes it.
+   mutable S32 sceneOrderSerial = 0;
    S32 layer = 0;
    bool enabled = true;
    bool visible = true;
@@ -464,6 +469,13 @@ protected:
    plxVector sortPoint;
    /// Listed with its held scene as stale (see plxSceneGraph::listStaleSpatials).
    bool staleSpatialsListed = false;
+   /// Its node in the scene's list by position, while the scene keeps one.
+   U32 listPositionNode = 0;
+   /// Its node in its layer's draw order while the scene keeps one (0
+   /// otherwise), and how many of that order's moves there had been when its
+   /// serial was last read there.
+   U32 layerOrderNode = 0;
+   mutable U64 layerOrderMoves = 0;
 
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;

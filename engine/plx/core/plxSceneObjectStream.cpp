@@ -117,7 +117,7 @@ struct plxSceneObjectStream
            s.write(o.collisionPhysicsReceive) && s.write(o.collisionLayers) && s.write(o.collisionGroups) &&
            s.write(o.collisionCallback) && s.write(o.collisionSuppress) && s.write(o.blendingEnabled) &&
            s.write(U32(o.srcBlendFactor)) && s.write(U32(o.dstBlendFactor)) && s.write(4, colour) &&
-           s.write(o.sceneOrderSerial);
+           s.write(o.getSceneOrderSerial());
       if (ok && version >= 9)
          ok = s.write(o.useMouseEvents);
       ok = ok && o.physics.saveStream(s, key, id);

@@ -83,6 +83,16 @@ check("a split archive's last part is refused in one line", strstr($Archives::mo
       strstr(strreplace($Archives::mounted, %said, ""), "split.zip") < 0);
 check("and shows no entry", !isFile("files/archives/split/note.txt"));
 
+// Searches reach into archives as into folders, newest entry first, and
+// ignore case.
+checkEq("a search of an archive's folders",
+        getFileCount("files/archives/plain/*") SPC getFileCount("FILES/ARCHIVES/PLAIN/S*"), "2 1");
+%found = "";
+for (%f = findFirstFile("files/archives/pla?n/*"); %f !$= ""; %f = findNextFile("files/archives/pla?n/*"))
+   %found = %found SPC %f;
+checkEq("listed newest first", trim(%found), "files/archives/plain/scripts/run.cs files/archives/plain/note.txt");
+checkEq("an archive and the folders of two", getFileCountMultiExpr("files/archives/pl* files/archives/git/*"), 5);
+
 // Scripts run from an archive, whatever the tool that made it.
 $Archives::ran = 0;
 $Scripts::ignoreDSOs = true;
