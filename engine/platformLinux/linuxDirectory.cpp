@@ -115,13 +115,20 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
    return true;
 }
 
+/// Whether anything stands at path, its name matched without case as
+/// every write matches it.
+bool standsAt(const std::string& path)
+{
+   struct stat st;
+   return ::lstat(LinuxPath::resolve(path.c_str()).c_str(), &st) == 0;
+}
+
 /// The folders of `path` (itself included) that do not exist, outermost
 /// first: those a copy makes, and removes again when it fails.
 std::vector<std::string> missingFolders(std::string path)
 {
    std::vector<std::string> missing;
-   struct stat st;
-   while (!path.empty() && ::lstat(path.c_str(), &st) != 0)
+   while (!path.empty() && !standsAt(path))
    {
       missing.insert(missing.begin(), path);
       const std::size_t slash = path.find_last_of('/');
@@ -223,16 +230,15 @@ bool planTree(const std::string& from, const std::string& to, const std::string&
 /// A failure before that removes what was written and the folders made.
 bool copyTree(const TreePlan& plan, const std::string& origin, bool noOverwrite)
 {
-   struct stat existing;
    if (noOverwrite)
       for (const auto& [source, target] : plan.files)
-         if (::lstat(target.c_str(), &existing) == 0)
+         if (standsAt(target))
             return false;
    // The target's folders that do not exist yet, outermost first: the
    // target's own missing parents, then the plan's.
    std::vector<std::string> made = missingFolders(plan.folders.front());
    for (std::size_t i = 1; i < plan.folders.size(); i++)
-      if (::lstat(plan.folders[i].c_str(), &existing) != 0)
+      if (!standsAt(plan.folders[i]))
          made.push_back(plan.folders[i]);
 
    std::vector<LinuxFileGate::Replacement> written;

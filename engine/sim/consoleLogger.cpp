@@ -116,8 +116,9 @@ void ConsoleLogger::log(const char* text)
    }
    mStream.writeLine(reinterpret_cast<const U8*>(text));
    // Each line reaches the file at once, so the log is complete even when the
-   // program stops without deleting the logger; a line the disk refuses is
-   // not left cut in the file, and the lines before it stay.
+   // program stops without deleting the logger. A logger that appends keeps
+   // each line written whole: one the disk refuses is taken back at the
+   // close, never the lines before it.
    mStream.flushKept();
 }
 
