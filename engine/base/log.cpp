@@ -90,6 +90,9 @@ Con::LogFileOpener sLogFileOpener = nullptr;
 // the refusal's own message is a line too.
 bool sLogFileRefused = false;
 bool sAskingOpener = false;
+// The log was given up after the disk refused it: the next setLogMode that
+// asks for a log takes it up again where the file ends.
+bool sLogSuspended = false;
 
 void openLogFile(bool append)
 {
@@ -329,6 +332,7 @@ void checkLogWrites()
       std::fclose(sLogFile);
    sLogFile = nullptr;
    sLogFileRefused = true;
+   sLogSuspended = true;
    char line[256];
    Str::format(line, sizeof(line), "Could not write '%s': %s; the log is off until setLogMode is called again.",
                sLogFileName, std::strerror(error ? error : EIO));
@@ -383,12 +387,24 @@ void Con::setLogFileOpener(LogFileOpener opener)
 
 void Con::setLogMode(S32 mode)
 {
-   if ((mode & 3) == (sLogMode & 3))
+   if ((mode & 3) == (sLogMode & 3) && !sLogSuspended)
       return;
    // A count still open belongs to the log being left.
    endRepeatedLine();
    sLogFileRefused = false;
    sLogWritesHeld = true;
+   if (sLogSuspended && (mode & 3)) {
+      // Taken up again after the disk refused it: the file keeps what it
+      // holds, and the lines go on at its end.
+      sLogSuspended = false;
+      if (!sLogMode)
+         sNewLogFile = true;
+      if ((mode & 3) == 2)
+         openLogFile(true);
+      if ((mode & 3) != (sLogMode & 3))
+         sLogMode = mode;
+      return;
+   }
    if (mode && !sLogMode)
       sNewLogFile = true;
    if ((sLogMode & 3) == 2)

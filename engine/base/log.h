@@ -67,6 +67,9 @@ void setPrintIndent(U32 spaces);
 
 /// 0 no log file; 1 opened, appended to and closed for every line; 2 kept
 /// open from the first line. Adding 4 first writes what the log buffer holds.
+/// A log the disk refused is off until the next call that asks for a log
+/// (the same mode too, or 0 and then a mode), which takes it up again at the
+/// end of the file, keeping what it holds.
 void setLogMode(S32 mode);
 /// Opens the log file, named relative to the working directory, for writing
 /// at its end (append) or emptied; null when it is refused or cannot be

@@ -150,6 +150,14 @@ bool FileStream::flush()
    return true;
 }
 
+bool FileStream::flushKept()
+{
+   if (!flush())
+      return false;
+   mFile.keepAppended();
+   return true;
+}
+
 bool FileStream::fillBuffer(S64 position)
 {
    if (!seekFile(position))

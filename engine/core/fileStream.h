@@ -31,6 +31,9 @@ public:
    /// Closes, keeping nothing of a WriteReplace file: for a writer that
    /// finds its own content unfit to keep.
    void discard();
+   /// The system's error number of the first failure since the open (of
+   /// the open itself when it failed); 0 when none.
+   int getError() const { return mFile.getError(); }
    /// Whether a write, a flush or the close failed since the open.
    bool hasFailed() const { return mFailed; }
    /// Run once the file written since the open is kept whole under its name
@@ -38,6 +41,9 @@ public:
    void setOnKept(std::function<void()> onKept) { mOnKept = std::move(onKept); }
    /// Writes pending buffered bytes to the file.
    bool flush();
+   /// Flushes, and keeps everything written so far to a WriteAppend file
+   /// whatever later writes meet (File::keepAppended).
+   bool flushKept();
    /// Which file is open beneath the stream; false when none is.
    bool getFileIdentity(File::Identity& out) const { return mFile.getIdentity(out); }
 

@@ -1,6 +1,7 @@
 #include "core/resManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,13 +192,71 @@ ResourceObject* ResourceManager::find(const char* fullPath)
    return entry;
 }
 
+bool ResourceManager::isPresent(const ResourceObject* entry)
+{
+   if (!entry || (entry->flags & ResourceObject::ZipEntry) || !(entry->flags & ResourceObject::LooseFile))
+      return entry != nullptr;
+   return Platform::isFile(buildPath(entry->path, entry->name));
+}
+
+bool ResourceManager::isPresentInSearch(ResourceObject* entry)
+{
+   if (!entry || (entry->flags & ResourceObject::ZipEntry) || !(entry->flags & ResourceObject::LooseFile))
+      return entry != nullptr;
+   // A file appears, goes or is renamed only by a change of its folder,
+   // which moves the folder's modification time. A time taken within a
+   // moment of the look may yet be shared by a change just after it (file
+   // systems keep times in coarse steps): such a look is not relied on.
+   constexpr S64 kSettled = 1000000000;   // ns
+   // A search meets the files of one folder one after another.
+   if (!mLastFolder || mLastFolderPath != entry->path)
+   {
+      mLastFolder = &mFolderLooks[entry->path];
+      mLastFolderPath = entry->path;
+   }
+   FolderLook& folder = *mLastFolder;
+   if (folder.search != mSearch)
+   {
+      folder.search = mSearch;
+      File::Identity now;
+      S64 clock = 0;
+      const bool exists = Platform::getPathIdentity(entry->path ? entry->path : ".", now, clock);
+      const bool same = folder.stamp && exists == folder.exists &&
+                        (!exists || (now.sameFile(folder.identity) && now.modified == folder.identity.modified &&
+                                     now.changed == folder.identity.changed)) &&
+                        folder.lookedAt - folder.identity.modified >= kSettled;
+      if (!same)
+      {
+         folder.stamp = ++mLastStamp;
+         folder.exists = exists;
+         folder.identity = now;
+         folder.lookedAt = clock;
+      }
+   }
+   if (entry->lookStamp != folder.stamp)
+   {
+      // The path is the one the search matched, built again in the same
+      // buffer.
+      entry->onDisk = folder.exists && Platform::isFile(buildPath(entry->path, entry->name));
+      entry->lookStamp = folder.stamp;
+   }
+   return entry->onDisk;
+}
+
 // --------------------------------------------------------------------------
 // Mod paths and volumes
 
 void ResourceManager::setModPaths(U32 count, const char** paths)
 {
+   // Every entry is marked; a rescan marks again the ones it finds. When no
+   // path is accepted nothing is rescanned, and the entries keep what they
+   // were (a file written since is still a file to read).
+   std::vector<std::pair<ResourceObject*, U32>> before;
    for (ResourceObject* e = mResourceList.nextResource; e; e = e->nextResource)
+   {
+      before.emplace_back(e, e->flags);
       e->flags = ResourceObject::AddedEntry;
+   }
 
    {
       const char* list = Settings::get(sExcludedDirectoriesSetting);
@@ -239,7 +298,11 @@ void ResourceManager::setModPaths(U32 count, const char** paths)
    Platform::clearExcludedDirectories();
 
    if (!acceptedCount)
+   {
+      for (const auto& [entry, flags] : before)
+         entry->flags = flags;
       return;
+   }
    delete[] mModPaths;
    mModPaths = new char[accepted.size() + 1];
    std::memcpy(mModPaths, accepted.c_str(), accepted.size() + 1);
@@ -591,17 +654,70 @@ void ResourceManager::freeResource(ResourceObject* entry)
 // --------------------------------------------------------------------------
 // Files and queries
 
-bool ResourceManager::isWritablePath(const char* path, bool warn)
+namespace
 {
+/// Why a path the walk could not follow to its end is refused: the folder
+/// that may not be entered, or the file standing where a folder is needed,
+/// named as the path names it where it can be found there.
+void describeBlocked(const char* path, int error, const char* stuck, char* out, U32 size)
+{
+   std::string text = path;
+   std::replace(text.begin(), text.end(), '\\', '/');
+   // The path up to the component the walk stopped at (a link may have
+   // brought it from elsewhere: then the component alone is named).
+   std::string before;
+   bool found = false;
+   for (std::size_t at = 0; stuck[0] && at <= text.size();) {
+      std::size_t end = text.find('/', at);
+      if (end == std::string::npos)
+         end = text.size();
+      if (text.compare(at, end - at, stuck) == 0 && end - at == std::strlen(stuck)) {
+         before = text.substr(0, at ? at - 1 : 0);
+         found = true;
+         break;
+      }
+      at = end + 1;
+   }
+   const std::string named = found ? (before.empty() ? std::string(stuck) : before + "/" + stuck) : std::string(stuck);
+   if (error == ENOTDIR)
+      std::snprintf(out, size, "'%s' is a file, not a folder", named.c_str());
+   else if ((error == EACCES || error == EPERM) && found)
+      std::snprintf(out, size, "the folder '%s' may not be entered (%s)", before.empty() ? "." : before.c_str(),
+                    std::strerror(error));
+   else if (stuck[0])
+      std::snprintf(out, size, "'%s' cannot be reached (%s)", named.c_str(), std::strerror(error));
+   else
+      std::snprintf(out, size, "%s", std::strerror(error));
+}
+}
+
+bool ResourceManager::isWritablePath(const char* path, bool warn, bool atTop)
+{
+   if (atTop && path && *path && !std::strchr(path, '/'))
+   {
+      const std::string inFolder = std::string("./") + path;
+      return isWritablePath(inFolder.c_str(), warn);
+   }
    const char* reason = nullptr;
    // A data folder that cannot be made is the cause to name, not a way out.
    char dataFolderProblem[1400];
+   char blocked[1400];
+   char stuck[512];
+   int error = 0;
    if (!path || !std::strchr(path, '/'))
       reason = TopFolderReason;
-   else if (!Platform::isInsideFileRoots(path))
-      reason = Platform::describeUserDataFolderProblem(path, dataFolderProblem, sizeof(dataFolderProblem))
-                  ? dataFolderProblem
-                  : "it leads outside the game's folders";
+   else if ((error = Platform::whyOutsideFileRoots(path, stuck, sizeof(stuck))) != 0)
+   {
+      if (Platform::describeUserDataFolderProblem(path, dataFolderProblem, sizeof(dataFolderProblem)))
+         reason = dataFolderProblem;
+      else if (error == EXDEV)
+         reason = "it leads outside the game's folders";
+      else
+      {
+         describeBlocked(path, error, stuck, blocked, sizeof(blocked));
+         reason = blocked;
+      }
+   }
    if (reason && warn)
       Con::warnf("Refused to write '%s': %s.", path ? path : "", reason);
    return !reason;
@@ -612,14 +728,24 @@ bool ResourceManager::isReadablePath(const char* path)
    return path && *path && Platform::isInsideFileRoots(path);
 }
 
-bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath, U32 mode)
+bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath, U32 mode, bool atTop)
 {
-   if (!isWritablePath(fullPath, true))
+   if (!isWritablePath(fullPath, true, atTop))
       return false;
+   // Each refusal from here on is the system's (a folder or a file that may
+   // not be written, a full disk): the line names the file and that reason.
    if (!Platform::createPath(fullPath))
+   {
+      Con::errorf("Could not write '%s': %s.", fullPath, Platform::fileErrorText(errno));
       return false;
+   }
    if (!stream.open(fullPath, File::AccessMode(mode)))
+   {
+      // A FIFO, a device or a socket at the name has had its line.
+      if (stream.getError() != ENXIO)
+         Con::errorf("Could not write '%s': %s.", fullPath, Platform::fileErrorText(stream.getError()));
       return false;
+   }
    // A replacement that fails leaves no file where none stood: its name
    // becomes known once the file is kept.
    if (mode == File::WriteReplace)

@@ -10,6 +10,8 @@
 #include "core/resourceObject.h"
 #include "base/tVector.h"
 
+#include <unordered_map>
+
 class Stream;
 class FileStream;
 class FindMatch;
@@ -31,6 +33,16 @@ public:
    const char* getModPathString() const { return mModPaths ? mModPaths : ""; }
 
    ResourceObject* find(const char* path);
+   /// Whether a loose file's entry still has its file on the disk (another
+   /// program may have removed or renamed it since it became known); an
+   /// archive entry, or one added without a file, always has.
+   bool isPresent(const ResourceObject* entry);
+   /// Starts a search (a listing or a count) over the entries.
+   void beginSearch() { mSearch++; }
+   /// isPresent for the entries a search meets: each folder is looked at
+   /// once a search, and a file again only when its folder has changed
+   /// since the file was last looked at.
+   bool isPresentInSearch(ResourceObject* entry);
    ResourceObject* load(const char* path, bool computeCrc = false);
    void unlock(ResourceObject* entry);
    ResourceInstance* loadInstance(const char* path, bool computeCrc = false);
@@ -48,7 +60,9 @@ public:
    /// closes whole, so a failed write keeps the old file; a file written
    /// as it goes (a log, a recording, an append) passes Write or
    /// WriteAppend.
-   bool openFileForWrite(FileStream& stream, const char* path, U32 mode = File::WriteReplace);
+   /// With atTop a file may lie at the top of the game's folder (a log, a
+   /// screenshot). A refusal prints one line naming the file and its reason.
+   bool openFileForWrite(FileStream& stream, const char* path, U32 mode = File::WriteReplace, bool atTop = false);
    /// Enters a file just written as a known loose file.
    void noteWritten(const char* path);
    bool getCrc(const char* path, U32& crcOut, U32 initialCrc = 0xFFFFFFFF);
@@ -70,7 +84,7 @@ public:
    void clearMissingFileList();
    /// Whether a write to `path` would be let through; `warn` prints the one
    /// warning naming the path and why it is refused.
-   bool isWritablePath(const char* path, bool warn = false);
+   bool isWritablePath(const char* path, bool warn = false, bool atTop = false);
    /// Why nothing is written at the top of the game's folder (a bare file
    /// name), and where to write instead.
    static constexpr const char* TopFolderReason =
@@ -138,6 +152,21 @@ private:
    Registered* mRegistered = nullptr;
    Vector<MountedArchive> mArchives;
    U64 mFreedCount = 0;
+   /// What a search saw of a folder holding loose files: its identity and
+   /// times, and the stamp its files' looks carry while it stays so.
+   struct FolderLook
+   {
+      U64 search = 0;   ///< the search that looked at it last
+      U32 stamp = 0;
+      bool exists = false;
+      File::Identity identity;
+      S64 lookedAt = 0;   ///< when, in the file system's clock (ns)
+   };
+   std::unordered_map<InternedString, FolderLook> mFolderLooks;
+   U64 mSearch = 0;
+   U32 mLastStamp = 0;
+   InternedString mLastFolderPath = nullptr;
+   FolderLook* mLastFolder = nullptr;   ///< elements keep their place in the map
 };
 
 /// The program's one manager, between `ResourceManager::create` and `destroy`.

@@ -45,6 +45,10 @@ public:
    ResourceInstance* instance = nullptr;
    S32 lockCount = 0;
    U32 crc = 0xFFFFFFFF;
+   /// A loose file's last look on the disk in a search: whether it was
+   /// there, and the stamp its folder had then (0: never looked at).
+   U32 lookStamp = 0;
+   bool onDisk = true;
 
    void destruct()
    {

@@ -192,6 +192,8 @@ bool initLibraries()
    // Scripts and the files they name stay inside the game folder and the
    // player's data folder, wherever a link inside them points.
    Platform::addFileRoot(Platform::getWorkingDirectory());
+   // What a writer killed in an earlier run left beside its file goes.
+   Platform::removeStaleTemporaryFiles(Platform::getWorkingDirectory());
    char dataFolder[1024];
    if (Platform::getUserDataFolder(dataFolder, sizeof(dataFolder)))
       Platform::addFileRoot(dataFolder);

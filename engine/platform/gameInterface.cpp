@@ -245,8 +245,16 @@ void GameInterface::journalProcess()
       const U32 size = readU16(record + 2);
       // A size outside the record buffer cannot be a record this program
       // wrote; reading on would overrun the buffer or lose the framing.
+      const U16 type = readU16(record);
       if (size < 4 || size > MaxJournalRecordSize) {
          Con::errorf("Journal: record of %u bytes at offset %u is damaged; playback stopped.", size,
+                     journal.getPosition() - 4);
+         ok = false;
+      }
+      // Every record this program journals is of a listed type: any other
+      // is damage, and what follows it cannot be trusted to be framed.
+      else if (type > ConnectedNotifyEventType) {
+         Con::errorf("Journal: record of unknown type %u at offset %u is damaged; playback stopped.", type,
                      journal.getPosition() - 4);
          ok = false;
       }

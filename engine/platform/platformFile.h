@@ -31,7 +31,10 @@ public:
       Read = 0,
       Write = 1,         ///< created or truncated
       ReadWrite = 2,     ///< created when missing
-      WriteAppend = 3,   ///< created when missing; the position stays at 0
+      /// Created when missing; the position stays at 0. What is written is
+      /// kept whole or not at all: when a write or the close is refused,
+      /// close() gives the file back the length it had at the open.
+      WriteAppend = 3,
       /// A whole new content for the file: written to a file of its own
       /// beside the name and put in its place by close() only once every
       /// byte has reached the disk. Until then, and whenever a step fails,
@@ -61,9 +64,12 @@ public:
    /// then takes its name, unless a write failed; on any failure the name
    /// keeps its old file and nothing of the new one is left.
    Status close();
-   /// Closes without keeping anything of a WriteReplace file (other modes
-   /// just close).
+   /// Closes without keeping anything of a WriteReplace file, nor anything
+   /// a WriteAppend file was given (other modes just close).
    void discard();
+   /// A WriteAppend file keeps what it holds now whatever later writes
+   /// meet: a writer of whole records (a log's lines) marks each one kept.
+   void keepAppended();
    /// The system's error number of the first failure since open; 0 when
    /// none.
    int getError() const { return mError; }
@@ -113,12 +119,14 @@ private:
 
    Status setStatusFromErrno();
    Status closeReplacement();
+   Status closeAppend(int fd);
 
    int mHandle;
    Status mStatus;
    U32 mCapability;
    int mError = 0;
    Replacement* mReplacement = nullptr;   ///< while a WriteReplace file is open
+   S64 mAppendFrom = -1;                  ///< a WriteAppend file's length at the open
 };
 
 /// A file time in 100 ns units since 1601-01-01 (the unit of the engine's
@@ -133,6 +141,10 @@ const char* fileErrorText(int error);
 
 /// An existing entry that is not a directory or a special file.
 bool isFile(const char* path);
+/// Which entry path names (links followed), its length and times; false
+/// when there is none. `clock` gets the time now, in the clock the times
+/// are in (ns since 1970).
+bool getPathIdentity(const char* path, File::Identity& out, S64& clock);
 /// An existing directory.
 bool isDirectory(const char* path);
 /// The size of an existing file (see isFile), else -1.
@@ -146,11 +158,21 @@ bool isSubDirectory(const char* parent, const char* name);
 /// inside them; every use of a path walks it again, so what was checked is
 /// what is written. With no folder given nothing is confined.
 void addFileRoot(const char* folder);
+/// Removes the temporary files a killed writer of this user left in the
+/// folder (those of writers still at work stay); each write into a folder
+/// does the same there the first time in a run.
+void removeStaleTemporaryFiles(const char* folder);
 void clearFileRoots();
 /// True when no roots are set or the path, its links followed, ends inside
 /// one of them. For the part of the path that does not exist yet only the
 /// text counts; any other error refuses the path.
 bool isInsideFileRoots(const char* path);
+/// Why isInsideFileRoots refuses path: 0 when it does not; EXDEV when the
+/// path leads outside the roots; otherwise the system's error that stopped
+/// the walk (EACCES: a folder on the way may not be entered; ENOTDIR: a file
+/// stands where a folder is needed), with the name it stopped at copied into
+/// `component` (size bytes).
+int whyOutsideFileRoots(const char* path, char* component = nullptr, U32 size = 0);
 /// The per-user data folder ("quessa" below $XDG_DATA_HOME or
 /// ~/.local/share); false when neither is known.
 bool getUserDataFolder(char* out, U32 size);
@@ -164,7 +186,8 @@ bool describeUserDataFolderProblem(const char* path, char* out, U32 size);
 
 /// Creates every directory named by path up to its last "/"; the text after
 /// it is not created. Existing directories are fine. True unless the path
-/// leads outside the file roots.
+/// leads outside the file roots or a folder cannot be made (errno then
+/// tells why: EXDEV outside, ENOTDIR a file in the way, or the system's).
 bool createPath(const char* path);
 /// Deletes a file; false for a null path or one of 260 characters or more.
 bool deleteFile(const char* path);

@@ -50,7 +50,11 @@ U32 getModifierKeys();
 
 /// False when another process (or an earlier call) holds the guard of that
 /// name. The guard is a locked file in $QUESSA_RUNTIME_DIR, else
-/// $XDG_RUNTIME_DIR, else /tmp; it is released at shut-down.
+/// $XDG_RUNTIME_DIR, else a folder of the user's own ("quessa-<uid>", mode
+/// 0700) below $TMPDIR or /tmp; it is released and its file removed at
+/// shut-down. A guard that cannot be taken safely (that folder or the lock
+/// file belongs to someone else, or cannot be made) is not held, with a line
+/// saying why, and the answer is true.
 bool excludeOtherInstances(const char* name);
 void releaseInstanceGuard();
 

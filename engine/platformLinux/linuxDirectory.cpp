@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "base/log.h"
 #include "base/settings.h"
@@ -31,31 +32,26 @@ const char* excludedDirectoryPreference()
 
 // Both files are opened through the gate: the source is read and the
 // target written where the walk checked them, whatever is swapped meanwhile.
-// The copy is written beside the target and takes its name only once all
-// of it is on the disk, so a failed copy leaves the target as it was.
-bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
+// The copy is written beside the target (a Replacement) and takes its name
+// only once all of it is on the disk, so a failed copy leaves the target as
+// it was. 0, or the system's reason with `replacement` abandoned.
+int writeCopy(const std::string& from, const std::string& to, LinuxFileGate::Replacement& replacement)
 {
    int in = LinuxFileGate::openFile(from.c_str(), O_RDONLY);
    if (in < 0)
-      return false;
+      return errno ? errno : EIO;
    struct stat st;
    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
    {
       ::close(in);
-      return false;
+      return ENXIO;
    }
-   struct stat existing;
-   if (noOverwrite && ::stat(to.c_str(), &existing) == 0)
-   {
-      ::close(in);
-      return false;
-   }
-   LinuxFileGate::Replacement replacement;
    int out = LinuxFileGate::openReplacement(to.c_str(), replacement, st.st_mode & 0777);
    if (out < 0)
    {
+      const int error = errno;
       ::close(in);
-      return false;
+      return error ? error : EIO;
    }
    int error = 0;
    char buf[16 * 1024];
@@ -91,46 +87,234 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
       error = errno;
    if (error)
       LinuxFileGate::abandonReplacement(replacement);
-   else if (!LinuxFileGate::commitReplacement(replacement, noOverwrite))
-      error = errno;
+   return error;
+}
+
+void tellUnwritten(const std::string& to, int error)
+{
+   // A FIFO, a device or a socket has had its line from the gate.
+   if (error != ENXIO)
+      Con::errorf("Could not write '%s': %s.", to.c_str(), Platform::fileErrorText(error));
+}
+
+bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
+{
+   struct stat existing;
+   if (noOverwrite && ::stat(to.c_str(), &existing) == 0)
+      return false;
+   LinuxFileGate::Replacement replacement;
+   int error = writeCopy(from, to, replacement);
+   if (!error && !LinuxFileGate::commitReplacement(replacement, noOverwrite))
+      error = errno ? errno : EIO;
    if (error)
    {
-      Con::errorf("Could not write '%s': %s.", to.c_str(), Platform::fileErrorText(error));
+      tellUnwritten(to, error);
       return false;
    }
    LinuxPath::invalidateParent(to);
    return true;
 }
 
-// Each folder and file of a tree is checked where it really leads, not
-// only the two roots: a link inside the source could bring in files from
-// outside, and a link already standing in the target could carry the copy
-// out. Sources leading out are left behind as if absent; a target leading
-// out fails the copy.
-bool copyTree(const std::string& from, const std::string& to, bool noOverwrite, VisitedSet& visited)
+/// Whether anything stands at path, its name matched without case as
+/// every write matches it.
+bool standsAt(const std::string& path)
 {
+   struct stat st;
+   return ::lstat(LinuxPath::resolve(path.c_str()).c_str(), &st) == 0;
+}
+
+/// The folders of `path` (itself included) that do not exist, outermost
+/// first: those a copy makes, and removes again when it fails.
+std::vector<std::string> missingFolders(std::string path)
+{
+   std::vector<std::string> missing;
+   while (!path.empty() && !standsAt(path))
+   {
+      missing.insert(missing.begin(), path);
+      const std::size_t slash = path.find_last_of('/');
+      path = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+   }
+   return missing;
+}
+
+/// Removes the folders a failed copy made, innermost first (only while
+/// empty: whatever came into them meanwhile stays).
+void removeMade(const std::vector<std::string>& made)
+{
+   for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+      LinuxFileGate::removeFolder(folder->c_str());
+}
+
+/// A file copied to a name whose folders may not exist yet: they are made,
+/// as for every file a game writes, and go again when the copy fails.
+bool copyFileMakingFolders(const std::string& from, const std::string& to, bool noOverwrite)
+{
+   const std::size_t slash = to.find_last_of('/');
+   const std::vector<std::string> made =
+      slash == std::string::npos || slash == 0 ? std::vector<std::string>() : missingFolders(to.substr(0, slash));
+   if (!Platform::createPath(to.c_str()))
+   {
+      tellUnwritten(to, errno ? errno : EIO);
+      removeMade(made);
+      return false;
+   }
+   if (copyFile(from, to, noOverwrite))
+      return true;
+   removeMade(made);
+   return false;
+}
+
+/// What a folder copy is to do, gathered before anything is written: the
+/// folders to make (parents first) and the files to copy.
+struct TreePlan
+{
+   std::vector<std::string> folders;
+   std::vector<std::pair<std::string, std::string>> files;   // source, target
+};
+
+/// Walks the source tree. Each folder and file is checked where it really
+/// leads, not only the two roots: a link inside the source could bring in
+/// files from outside, and a link already standing in the target could
+/// carry the copy out. Sources leading out are left behind as if absent; a
+/// target leading out fails the copy. A folder reached a second time (a
+/// link back to a folder holding it would make the copy endless) fails it
+/// with a line naming the link.
+bool planTree(const std::string& from, const std::string& to, const std::string& origin, TreePlan& plan,
+              std::vector<std::pair<dev_t, ino_t>>& holders, VisitedSet& visited)
+{
+   struct stat self;
+   if (::stat(from.c_str(), &self) != 0 || !S_ISDIR(self.st_mode))
+      return false;
+   const std::pair<dev_t, ino_t> id{self.st_dev, self.st_ino};
+   if (std::find(holders.begin(), holders.end(), id) != holders.end())
+   {
+      Con::errorf("pathCopy - '%s' leads back to a folder that holds it, a loop; nothing of '%s' was copied.",
+                  from.c_str(), origin.c_str());
+      return false;
+   }
+   if (!visited.insert(id).second)
+   {
+      Con::errorf("pathCopy - '%s' is a folder reached a second time through a link; nothing of '%s' was copied.",
+                  from.c_str(), origin.c_str());
+      return false;
+   }
    std::vector<Entry> entries;
-   if (!LinuxDirectory::list(from, entries, &visited))
+   if (!LinuxDirectory::list(from, entries))
       return false;
-   if (!Platform::createPath((to + "/").c_str()))
-      return false;
-   std::string target = LinuxPath::resolve(to.c_str());
-   if (!Platform::isDirectory(target.c_str()))
-      return false;
+   plan.folders.push_back(to);
+   holders.push_back(id);
    for (const Entry& e : entries)
    {
-      std::string source = LinuxDirectory::join(from, e.name);
-      std::string dest = LinuxDirectory::join(target, e.name);
+      const std::string source = LinuxDirectory::join(from, e.name);
+      const std::string dest = LinuxDirectory::join(to, e.name);
       if (e.directory && Platform::isExcludedDirectory(e.name.c_str()))
          continue;
       if (!Platform::isInsideFileRoots(source.c_str()))
          continue;
       if (!Platform::isInsideFileRoots(dest.c_str()))
          return false;
-      if (e.directory ? !copyTree(source, dest, noOverwrite, visited) : !copyFile(source, dest, noOverwrite))
-         return false;
+      if (e.directory)
+      {
+         if (!planTree(source, dest, origin, plan, holders, visited))
+            return false;
+      }
+      else
+         plan.files.emplace_back(source, dest);
    }
+   holders.pop_back();
    return true;
+}
+
+/// Carries a plan out whole or not at all: every file is written beside its
+/// target first; only once all are on the disk do they take their names.
+/// A failure before that removes what was written and the folders made.
+bool copyTree(const TreePlan& plan, const std::string& origin, bool noOverwrite)
+{
+   if (noOverwrite)
+      for (const auto& [source, target] : plan.files)
+         if (standsAt(target))
+            return false;
+   // The target's folders that do not exist yet, outermost first: the
+   // target's own missing parents, then the plan's.
+   std::vector<std::string> made = missingFolders(plan.folders.front());
+   for (std::size_t i = 1; i < plan.folders.size(); i++)
+      if (!standsAt(plan.folders[i]))
+         made.push_back(plan.folders[i]);
+
+   std::vector<LinuxFileGate::Replacement> written;
+   written.reserve(plan.files.size());
+   // The folders the written files lie in, each held once: a tree of many
+   // files in few folders holds few descriptors.
+   std::map<std::pair<dev_t, ino_t>, int> folders;
+   std::vector<std::pair<dev_t, ino_t>> folderOf;
+   const auto holdFolder = [&](LinuxFileGate::Replacement& r) {
+      struct stat st;
+      std::pair<dev_t, ino_t> key{0, 0};
+      if (::fstat(r.folder, &st) == 0)
+         key = {st.st_dev, st.st_ino};
+      auto [slot, added] = folders.emplace(key, r.folder);
+      if (!added)
+         ::close(r.folder);
+      r.folder = -1;
+      folderOf.push_back(key);
+   };
+   const auto reach = [&](std::size_t i) {
+      written[i].folder = ::fcntl(folders[folderOf[i]], F_DUPFD_CLOEXEC, 0);
+   };
+
+   int error = 0;
+   std::string failed;
+   for (const std::string& folder : plan.folders)
+      if (!Platform::createPath((folder + "/").c_str()) || !Platform::isDirectory(folder.c_str()))
+      {
+         error = errno ? errno : ENOTDIR;
+         failed = folder;
+         break;
+      }
+   for (std::size_t i = 0; !error && i < plan.files.size(); i++)
+   {
+      written.emplace_back();
+      error = writeCopy(plan.files[i].first, plan.files[i].second, written.back());
+      if (error)
+      {
+         written.pop_back();
+         failed = plan.files[i].second;
+      }
+      else
+         holdFolder(written.back());
+   }
+   // Each commit, held or not, is done with its written file.
+   std::size_t done = 0, kept = 0;
+   for (; !error && done < written.size(); done++)
+   {
+      reach(done);
+      if (!LinuxFileGate::commitReplacement(written[done], noOverwrite))
+      {
+         error = errno ? errno : EIO;
+         failed = plan.files[done].second;
+      }
+      else
+      {
+         kept++;
+         LinuxPath::invalidateParent(plan.files[done].second);
+      }
+   }
+   for (std::size_t i = done; i < written.size(); i++)
+   {
+      reach(i);
+      LinuxFileGate::abandonReplacement(written[i]);
+   }
+   for (const auto& [key, fd] : folders)
+      ::close(fd);
+   if (!error)
+      return true;
+   tellUnwritten(failed, error);
+   // Nothing took its name: the folders made for the copy go again.
+   if (kept == 0)
+      removeMade(made);
+   else
+      Con::errorf("pathCopy - '%s' was copied only in part.", origin.c_str());
+   return false;
 }
 }
 
@@ -247,7 +431,7 @@ bool Platform::pathCopy(const char* from, const char* to, bool noOverwrite)
    std::string source = LinuxPath::resolve(from);
    std::string target = LinuxPath::resolve(to);
    if (isFile(source.c_str()))
-      return copyFile(source, target, noOverwrite);
+      return copyFileMakingFolders(source, target, noOverwrite);
    if (!isDirectory(source.c_str()))
       return false;
    if (isFile(target.c_str()) && noOverwrite)
@@ -255,6 +439,10 @@ bool Platform::pathCopy(const char* from, const char* to, bool noOverwrite)
    while (target.size() > 1 && target.back() == '/')
       target.pop_back();
    LinuxDirectory::ExcludedForListing excluded;
+   TreePlan plan;
+   std::vector<std::pair<dev_t, ino_t>> holders;
    VisitedSet visited;
-   return copyTree(source, target, noOverwrite, visited);
+   if (!planTree(source, target, from, plan, holders, visited))
+      return false;
+   return copyTree(plan, from, noOverwrite);
 }

@@ -1,10 +1,17 @@
 #include "platformLinux/linuxFileGate.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,16 +145,92 @@ bool absoluteText(const char* path, std::string& out)
    return true;
 }
 
+/// The process id in a name this engine gives its temporary files,
+/// ".<name>.<pid>.<n>.tmp"; 0 when the name is not one of them.
+pid_t temporaryOwner(const char* entry)
+{
+   const std::size_t length = std::strlen(entry);
+   if (entry[0] != '.' || length < 9 || std::strcmp(entry + length - 4, ".tmp") != 0)
+      return 0;
+   // Back from ".tmp" over the counter and the process id, digits each.
+   std::size_t at = length - 4;
+   std::size_t digits = 0;
+   while (at > 0 && std::isdigit(static_cast<unsigned char>(entry[at - 1])) && ++digits)
+      at--;
+   if (!digits || at < 2 || entry[--at] != '.')
+      return 0;
+   const std::size_t counterAt = at;
+   digits = 0;
+   while (at > 0 && std::isdigit(static_cast<unsigned char>(entry[at - 1])) && ++digits)
+      at--;
+   if (!digits || digits > 9 || at < 2 || entry[at - 1] != '.')
+      return 0;
+   return pid_t(std::strtol(std::string(entry + at, counterAt - at).c_str(), nullptr, 10));
+}
+
+/// Removes from `folder` the temporary files of this user's writers that
+/// are gone: killed (or cut off by a crash) before they could give the file
+/// its name or remove it. A writer that lives holds a lock on the file it
+/// writes, and its process exists; only a file with neither is removed.
+void removeStaleTemporaries(int folder)
+{
+   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (listing < 0)
+      return;
+   DIR* entries = ::fdopendir(listing);
+   if (!entries) {
+      ::close(listing);
+      return;
+   }
+   std::vector<std::string> stale;
+   while (const struct dirent* e = ::readdir(entries)) {
+      const pid_t owner = temporaryOwner(e->d_name);
+      if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+         continue;
+      stale.push_back(e->d_name);
+   }
+   for (const std::string& name : stale) {
+      struct stat st;
+      if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+          st.st_uid != ::geteuid())
+         continue;
+      const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0)
+         continue;
+      struct stat opened;
+      // Held: a writer of another process namespace is still at work.
+      const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+      if (!held && ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino)
+         ::unlinkat(folder, name.c_str(), 0);
+      ::close(fd);
+   }
+   ::closedir(entries);
+}
+
+/// Looks for stale temporary files in a folder the first time this run
+/// writes into it; later writes there find only what this run left.
+void removeStaleTemporariesOnce(int folder)
+{
+   static std::set<std::pair<dev_t, ino_t>> swept;
+   struct stat st;
+   if (::fstat(folder, &st) == 0 && swept.insert({st.st_dev, st.st_ino}).second)
+      removeStaleTemporaries(folder);
+}
+
 /// A new file of its own, beside `name` in `folder`, under a name no one
-/// else uses; -1 with errno set when none could be made.
+/// else uses; -1 with errno set when none could be made. It is locked for
+/// as long as it is open, which tells a later sweep that its writer lives.
 int makeTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
    static std::atomic<unsigned> counter{0};
+   removeStaleTemporariesOnce(folder);
    for (int attempt = 0; attempt < 100; attempt++) {
       char suffix[48];
       std::snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", int(::getpid()), counter.fetch_add(1));
       temporary = "." + name.substr(0, NAME_MAX - 60) + suffix;
       const int fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd >= 0)
+         ::flock(fd, LOCK_EX | LOCK_NB);
       if (fd >= 0 || errno != EEXIST)
          return fd;
    }
@@ -492,27 +575,58 @@ bool Walk::restInside() const
 // --------------------------------------------------------------------------
 // Operations
 
+void LinuxFileGate::removeStaleTemporaries(const char* folderPath)
+{
+   const int folder = ::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
+   if (folder < 0)
+      return;
+   removeStaleTemporariesOnce(folder);
+   ::close(folder);
+}
+
 bool LinuxFileGate::isInside(const char* path)
 {
+   return whyOutside(path) == 0;
+}
+
+int LinuxFileGate::whyOutside(const char* path, std::string* component)
+{
    if (roots().empty())
-      return true;
+      return 0;
    Walk walk;
    if (!walk.begin(path))
-      return false;
+      return errno ? errno : ENOENT;
    Walk::Step step = walk.toParent();
+   const auto inside = [&](bool yes) { return yes ? 0 : kOutside; };
+   // Where the walk could not go on: the system's reason, and the name it
+   // stopped at (a folder that may not be entered holds it; a file stands
+   // where it should be a folder).
+   const auto stopped = [&](int error) {
+      if (component)
+         *component = walk.stuckAt();
+      return error ? error : EIO;
+   };
    for (;;) {
       if (step == Walk::Missing)
-         return walk.restInside();
+         return inside(walk.restInside());
+      if (step == Walk::NotFolder)
+         return stopped(ENOTDIR);
       if (step != Walk::Reached)
-         return false;
+         return errno == kOutside ? kOutside : stopped(errno);
       const std::string& name = walk.name();
       if (name.empty() || name == ".")
-         return walk.folderInside();
+         return inside(walk.folderInside());
       struct stat st;
-      if (::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-         return errno == ENOENT && walk.folderInside();
+      if (::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+         if (errno == ENOENT)
+            return inside(walk.folderInside());
+         const int error = errno;
+         if (component)
+            *component = name;
+         return error;
+      }
       if (!S_ISLNK(st.st_mode))
-         return walk.folderInside();
+         return inside(walk.folderInside());
       step = walk.followLast();
    }
 }
@@ -714,6 +828,19 @@ bool LinuxFileGate::removeFile(const char* path)
    return ::unlinkat(walk.folder(), name.c_str(), 0) == 0;
 }
 
+bool LinuxFileGate::removeFolder(const char* path)
+{
+   Walk walk;
+   if (!walk.begin(path) || walk.toParent() != Walk::Reached || !walk.folderInside())
+      return false;
+   const std::string& name = walk.name();
+   struct stat st;
+   if (name.empty() || name == "." || name == ".." ||
+       ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+      return false;
+   return ::unlinkat(walk.folder(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 namespace
 {
 /// Renames fromName of fromFolder over toName of toFolder. A file standing
@@ -786,6 +913,12 @@ int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mo
          continue;
       }
       if (!mayOpenAt(walk, st, exists, path))
+         return -1;
+      // A new file under the name would replace one its owner made
+      // read-only: the name is written only where the file itself could be
+      // opened for writing (its permissions, a read-only file system, an
+      // immutable file).
+      if (exists && ::faccessat(walk.folder(), walk.name().c_str(), W_OK, AT_EACCESS) != 0)
          return -1;
       if (exists)
          mode = st.st_mode & 0777;

@@ -21,10 +21,20 @@ void addRoot(const std::string& realPath);
 void clearRoots();
 bool hasRoots();
 
+/// Removes, once a run, the temporary files of this user's writers that are
+/// gone (a writer killed before it could give its file the name) from the
+/// folder; every write does the same in its folder the first time.
+void removeStaleTemporaries(const char* folderPath);
+
 /// True when path, with every link followed, ends inside the roots (or no
 /// root is set). Components that do not exist yet count by their text.
 /// Any error but "does not exist" answers false.
 bool isInside(const char* path);
+/// 0 when isInside holds; EXDEV when the path leads outside the roots;
+/// otherwise the system's error that stopped the walk (EACCES for a folder
+/// that may not be entered, ENOTDIR for a file standing where a folder is
+/// needed), with the name it stopped at in `component`.
+int whyOutside(const char* path, std::string* component = nullptr);
 
 /// Opens an ordinary file of the roots. flags are the access mode
 /// (O_RDONLY, O_WRONLY or O_RDWR) plus O_CREAT, O_EXCL and O_TRUNC as
@@ -50,6 +60,8 @@ bool makeFolders(const char* path);
 
 /// Unlinks the file (or link) path names; its folder must be inside.
 bool removeFile(const char* path);
+/// Removes the empty folder path names (not a link); it must lie inside.
+bool removeFolder(const char* path);
 
 /// Renames a file inside the roots over another name inside them. False
 /// (errno EXDEV) when the target's folder was carried out of the roots
@@ -123,6 +135,8 @@ public:
    const std::string& name() const { return mName; }
    /// Whether the components left by Missing stay inside by their text.
    bool restInside() const;
+   /// The component a step that was not Reached stopped at ("" when none).
+   std::string stuckAt() const { return mRest.empty() ? std::string() : mRest.front(); }
 
 private:
    bool startAt(const std::string& absolute, bool createRoot, std::deque<std::string>& components);

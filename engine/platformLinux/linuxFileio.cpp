@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -66,6 +67,7 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
    if (mStatus != Closed || mReplacement)
       close();
    mError = 0;
+   mAppendFrom = -1;
 
    if (!path || std::strlen(path) > LinuxPath::MaxPath)
    {
@@ -167,6 +169,7 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
    if (flags & O_CREAT)
       LinuxPath::invalidateParent(LinuxPath::resolve(path));
    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+   mAppendFrom = mode == WriteAppend ? S64(st.st_size) : -1;
 
    mHandle = fd;
    mCapability = caps;
@@ -184,6 +187,7 @@ std::FILE* File::releaseForAppending()
    mHandle = kInvalidHandle;
    mCapability = 0;
    mStatus = Closed;
+   mAppendFrom = -1;
    return stream;
 }
 
@@ -196,8 +200,48 @@ File::Status File::close()
    int fd = mHandle;
    mHandle = kInvalidHandle;
    mCapability = 0;
+   if (mAppendFrom >= 0 && fd != kInvalidHandle)
+      return closeAppend(fd);
    if (fd != kInvalidHandle && ::close(fd) != 0 && errno != EINTR)
       return setStatusFromErrno();
+   mStatus = Closed;
+   return mStatus;
+}
+
+void File::keepAppended()
+{
+   struct stat st;
+   if (mAppendFrom >= 0 && (mStatus == Ok || mStatus == EOS) && ::fstat(mHandle, &st) == 0)
+      mAppendFrom = S64(st.st_size);
+}
+
+File::Status File::closeAppend(int fd)
+{
+   const off_t from = off_t(mAppendFrom);
+   mAppendFrom = -1;
+   // What was appended is taken back whole when any of it was refused: a
+   // file cut in the middle of a line would read back as something else.
+   if (mStatus != Ok && mStatus != EOS)
+   {
+      ::ftruncate(fd, from);
+      ::close(fd);
+      return mStatus;
+   }
+   // Some file systems refuse the last blocks only at the close; the file is
+   // still reached through a second descriptor to be given back its length.
+   const int spare = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+   if (::close(fd) != 0 && errno != EINTR)
+   {
+      setStatusFromErrno();
+      if (spare >= 0)
+      {
+         ::ftruncate(spare, from);
+         ::close(spare);
+      }
+      return mStatus;
+   }
+   if (spare >= 0)
+      ::close(spare);
    mStatus = Closed;
    return mStatus;
 }
@@ -240,6 +284,10 @@ void File::discard()
 {
    if (!mReplacement)
    {
+      // Nothing of an append is kept either.
+      if (mAppendFrom >= 0 && mHandle != kInvalidHandle)
+         ::ftruncate(mHandle, off_t(mAppendFrom));
+      mAppendFrom = -1;
       close();
       return;
    }
@@ -403,6 +451,22 @@ bool Platform::isFile(const char* path)
    return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
+bool Platform::getPathIdentity(const char* path, File::Identity& out, S64& clock)
+{
+   struct timespec now;
+   ::clock_gettime(CLOCK_REALTIME, &now);
+   clock = S64(now.tv_sec) * 1000000000 + now.tv_nsec;
+   struct stat st;
+   if (!statPath(path, st))
+      return false;
+   out.device = U64(st.st_dev);
+   out.inode = U64(st.st_ino);
+   out.length = U64(st.st_size);
+   out.modified = S64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+   out.changed = S64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+   return true;
+}
+
 bool Platform::isDirectory(const char* path)
 {
    struct stat st;
@@ -486,6 +550,12 @@ void Platform::addFileRoot(const char* folder)
       LinuxFileGate::addRoot(real);
 }
 
+void Platform::removeStaleTemporaryFiles(const char* folder)
+{
+   if (folder && *folder)
+      LinuxFileGate::removeStaleTemporaries(LinuxPath::resolve(folder).c_str());
+}
+
 void Platform::clearFileRoots()
 {
    LinuxFileGate::clearRoots();
@@ -496,6 +566,21 @@ bool Platform::isInsideFileRoots(const char* path)
    if (!LinuxFileGate::hasRoots())
       return true;
    return path && *path && LinuxFileGate::isInside(path);
+}
+
+int Platform::whyOutsideFileRoots(const char* path, char* component, U32 size)
+{
+   if (component && size)
+      component[0] = 0;
+   if (!LinuxFileGate::hasRoots())
+      return 0;
+   if (!path || !*path)
+      return ENOENT;
+   std::string stuck;
+   const int error = LinuxFileGate::whyOutside(path, &stuck);
+   if (component && size)
+      std::snprintf(component, size, "%s", stuck.c_str());
+   return error;
 }
 
 bool Platform::getUserDataFolder(char* out, U32 size)
@@ -552,11 +637,14 @@ bool Platform::createPath(const char* path)
    if (!path)
       return true;
    const bool made = LinuxFileGate::makeFolders(path);
+   const int error = errno;
    // The case-insensitive lookup keeps what each folder held.
    std::string in = LinuxPath::normalize(path);
    for (std::size_t slash = in.find('/'); slash != std::string::npos; slash = in.find('/', slash + 1))
       if (slash)
          LinuxPath::invalidateParent(LinuxPath::resolve(in.substr(0, slash).c_str()));
+   // The caller may name the reason of a failure.
+   errno = error;
    return made;
 }
 

@@ -1286,8 +1286,8 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    FileStream stream;
    // Through the resource manager, which creates missing folders. A new
    // export replaces the file only once whole; an append adds where the
-   // file ends, and a failure there is told by the stream's line.
-   const File::AccessMode mode = append ? File::ReadWrite : File::WriteReplace;
+   // file ends, all of it or (told by the stream's line) nothing.
+   const File::AccessMode mode = append ? File::WriteAppend : File::WriteReplace;
    if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
       Con::errorf("Unable to open file '%s' for writing.", fileName);
       return;

@@ -25,7 +25,9 @@ bool ScriptFiles::hasParentStep(const char* path)
 
 bool ScriptFiles::exists(const char* path)
 {
-   return ResourceManager && path && path[0] && ResourceManager->find(path);
+   // A loose file known from an earlier look is asked for again: another
+   // program may have removed it since.
+   return ResourceManager && path && path[0] && ResourceManager->isPresent(ResourceManager->find(path));
 }
 
 S32 ScriptFiles::size(const char* path)
@@ -93,8 +95,17 @@ ResourceObject* ScriptFiles::findMatch(const char* pattern, bool multi, Resource
 {
    if (!ResourceManager || !pattern)
       return nullptr;
-   return multi ? ResourceManager->findMatchMultiExprs(pattern, path, after)
-                : ResourceManager->findMatch(pattern, path, after);
+   // Each loose file matched is looked at on the disk, so a search agrees
+   // with isFile about files another program removed; files it made are
+   // found once a rescan (setModPaths) or a lookup by name has seen them.
+   ResourceObject* entry = after;
+   if (!after)
+      ResourceManager->beginSearch();
+   do
+      entry = multi ? ResourceManager->findMatchMultiExprs(pattern, path, entry)
+                    : ResourceManager->findMatch(pattern, path, entry);
+   while (entry && !ResourceManager->isPresentInSearch(entry));
+   return entry;
 }
 
 bool ScriptFiles::isKnown(const ResourceObject* entry, U64& freedSeen)
@@ -216,6 +227,13 @@ std::FILE* ScriptFiles::openLogFile(const char* name, bool append)
    if (file.open(path, append ? File::WriteAppend : File::Write) != File::Ok)
       return nullptr;
    return file.releaseForAppending();
+}
+
+bool ScriptFiles::openAnywhereForWrite(FileStream& stream, const char* path, File::AccessMode mode)
+{
+   if (ResourceManager)
+      return ResourceManager->openFileForWrite(stream, path, mode, true);
+   return Platform::createPath(path) && stream.open(path, mode);
 }
 
 bool ScriptFiles::openForWrite(FileStream& stream, const char* path, U32 mode, const char* function)

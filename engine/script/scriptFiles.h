@@ -22,7 +22,8 @@ namespace ScriptFiles
 /// cannot make the engine inflate a huge entry into memory.
 constexpr U32 MaxReadSize = 16u << 20;
 
-/// True when the resource manager knows `path`.
+/// True when the resource manager knows `path` and, for a loose file, the
+/// file is still on the disk.
 bool exists(const char* path);
 /// The size of the file or archive entry, or -1 when there is none.
 S32 size(const char* path);
@@ -40,6 +41,7 @@ bool modifyTime(const char* path, FileTime& time);
 /// The first resource after `after` (from the first one when null) whose
 /// path matches `pattern` (blank-separated patterns when `multi`), with its
 /// path in `path` (valid until the next search). Null when there is none.
+/// Loose files no longer on the disk are passed over, as exists() answers.
 ResourceObject* findMatch(const char* pattern, bool multi, ResourceObject* after, const char** path);
 /// True while `entry` is still one of the resource manager's entries; an
 /// entry kept between calls may have been freed by a rescan or a purge.
@@ -75,6 +77,11 @@ bool isWritable(const char* path);
 /// opened through the gate as every other write is (a refusal is reported
 /// there), at its end or emptied. Null when refused or not opened.
 std::FILE* openLogFile(const char* name, bool append);
+/// Opens an expanded, confined path for writing where a file may also lie
+/// at the top of the game's folder (a log, a screenshot): through the
+/// resource manager as every writer (its folders made, a refusal told with
+/// its reason), or straight through the file gate where there is none.
+bool openAnywhereForWrite(FileStream& stream, const char* path, File::AccessMode mode);
 /// Opens a script's file name for writing through the resource manager
 /// (which creates its folders and makes the file known), after confinedPath.
 /// False when the name is refused or the file cannot be opened; given

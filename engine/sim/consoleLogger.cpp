@@ -78,16 +78,16 @@ bool ConsoleLogger::attach()
    if (mAttached)
       return false;
 
-   // A file that fails to open leaves the stream failed: its lines are lost.
-   // So does a name outside the game's folders, which is never opened.
+   // Opened as every other writer opens its file: the folders on the way are
+   // made, and a name that cannot be written gets a line saying why (the
+   // logger stays attached all the same, writing nothing). A log may lie at
+   // the top of the game's folder, as console.log does.
    char path[1024];
-   if (ScriptFiles::confinedPathOrWarn(path, sizeof(path), mFilename, "ConsoleLogger")) {
-      if (mAppend) {
-         if (mStream.open(path, File::WriteAppend))
-            mStream.setPosition(mStream.getStreamSize());
-      } else
-         mStream.open(path, File::Write);
-   }
+   const File::AccessMode mode = mAppend ? File::WriteAppend : File::Write;
+   if (ScriptFiles::confinedPathOrWarn(path, sizeof(path), mFilename, "ConsoleLogger") &&
+       ScriptFiles::openAnywhereForWrite(mStream, path, mode) &&
+       mAppend)
+      mStream.setPosition(mStream.getStreamSize());
    attachedLoggers().push_back(this);
    mAttached = true;
    return true;
@@ -116,8 +116,10 @@ void ConsoleLogger::log(const char* text)
    }
    mStream.writeLine(reinterpret_cast<const U8*>(text));
    // Each line reaches the file at once, so the log is complete even when the
-   // program stops without deleting the logger.
-   mStream.flush();
+   // program stops without deleting the logger. A logger that appends keeps
+   // each line written whole: one the disk refuses is taken back at the
+   // close, never the lines before it.
+   mStream.flushKept();
 }
 
 void ConsoleLogger::logCallback(U32 level, const char* text)

@@ -25,6 +25,14 @@ void FileObject::closeFile()
    mPosition = 0;
 }
 
+void FileObject::onRemove()
+{
+   // delete() called from a script frees the object only after the call;
+   // what it wrote is in place when delete() returns, as after close().
+   closeFile();
+   Parent::onRemove();
+}
+
 bool FileObject::openRead(const char* path)
 {
    char expanded[1024];
@@ -47,8 +55,9 @@ bool FileObject::openRead(const char* path)
 // Scripts write only inside the game's folders (see ScriptFiles); the file
 // is opened through the resource manager so that it becomes a known resource.
 // A file written anew takes its name when the object closes it, once all of
-// it is on the disk: a game's saved file survives a full disk whole. An
-// append cannot be undone; a failed one is told by the stream's line.
+// it is on the disk: a game's saved file survives a full disk whole. What
+// an append adds is kept whole or not at all; a failed one is told by the
+// stream's line.
 bool FileObject::openWrite(const char* path, bool append)
 {
    closeFile();

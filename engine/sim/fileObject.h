@@ -13,6 +13,8 @@ public:
    ~FileObject() override;
    DECLARE_CONOBJECT(FileObject);
 
+   void onRemove() override;
+
    bool openRead(const char* path);
    bool openWrite(const char* path, bool append = false);
    /// The next line without its end (CR LF, CR or LF); valid until the next

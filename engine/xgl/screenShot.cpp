@@ -13,7 +13,7 @@ void xglScreenShot(const char* fileName, const char* format, bool backBuffer)
 {
    // A script names the file: it stays inside the game's folders.
    char path[1024];
-   if (!ScriptFiles::confinedPath(path, sizeof(path), fileName)) {
+   if (!ScriptFiles::confinedPathOrWarn(path, sizeof(path), fileName, "screenShot")) {
       Con::printf("Failed to open file '%s'.", fileName);
       return;
    }
@@ -28,9 +28,11 @@ void xglScreenShot(const char* fileName, const char* format, bool backBuffer)
       return;
    }
    // Written beside the name and kept only whole: a failed picture leaves
-   // no file, and an earlier one under the name as it was.
+   // no file, and an earlier one under the name as it was. Opened as every
+   // other writer opens its file: the folders on the way are made, and a
+   // refusal has a line giving its reason before this one.
    FileStream stream;
-   if (!stream.open(path, File::WriteReplace)) {
+   if (!ScriptFiles::openAnywhereForWrite(stream, path, File::WriteReplace)) {
       Con::printf("Failed to open file '%s'.", fileName);
       return;
    }

@@ -190,8 +190,14 @@ TEST(GameInterface, JournalRecordsAndReplaysEveryRecordByteForByte)
    // Live input is dropped during playback, except a quit request.
    replay.postEvent(s.input);
    replay.postEvent(s.time);
+   ConCapture con;
    playToEnd(replay);
-   EXPECT_EQ(replay.seen, s.dispatched());
+   // The unlisted record is kept as it was posted, but no journal of this
+   // program holds one: playback stops there, as at any damage, and says so.
+   std::vector<Bytes> beforeUnlisted = s.dispatched();
+   beforeUnlisted.pop_back();
+   EXPECT_EQ(replay.seen, beforeUnlisted);
+   EXPECT_EQ(con.take().size(), 1u);
    EXPECT_EQ(replay.getJournalMode(), GameInterface::JournalOff);
    EXPECT_TRUE(replay.isRunning());
    replay.seen.clear();
@@ -238,6 +244,7 @@ TEST(GameInterface, DamagedJournalRecordEndsPlayback)
       {"small", good + std::string("\x03\x00\x02\x00", 4) + good},
       {"large", good + std::string("\x02\x00\x05\x0C", 4) + std::string(3200, 'z') + good},
       {"short", good + std::string("\x03\x00\x08\x00\x21", 5)},
+      {"unknown type", good + std::string("\x2A\x00\x04\x00", 4) + good},
    };
    for (const Case& c : cases) {
       dir.put(c.name, c.bytes);

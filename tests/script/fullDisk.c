@@ -9,7 +9,9 @@
    written file (writes pass), "close" at its close (the descriptor is
    released all the same). C stdio's writes are cut at the budget too, by
    fwrite and fflush, since glibc writes its buffers through calls of its
-   own that no preload sees. */
+   own that no preload sees.
+
+   Once the file QUESSA_FULL_ROOM names exists, the disk has room again. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -26,6 +28,7 @@
 enum Fail { FailWrite, FailSync, FailClose };
 
 static char sFolder[4096];
+static char sRoom[4096];
 static long long sBudget;
 static enum Fail sFail;
 static int sLoaded;
@@ -38,6 +41,8 @@ static void load(void)
    const char* folder = getenv("QUESSA_FULL_DIR");
    if (!folder || !realpath(folder, sFolder))
       sFolder[0] = 0;
+   const char* room = getenv("QUESSA_FULL_ROOM");
+   snprintf(sRoom, sizeof(sRoom), "%s", room ? room : "");
    const char* bytes = getenv("QUESSA_FULL_BYTES");
    sBudget = bytes ? atoll(bytes) : 0;
    const char* fail = getenv("QUESSA_FULL_FAIL");
@@ -49,7 +54,7 @@ static void load(void)
 static int onFullDisk(int fd, int writable)
 {
    load();
-   if (!sFolder[0] || fd < 0)
+   if (!sFolder[0] || fd < 0 || (sRoom[0] && access(sRoom, F_OK) == 0))
       return 0;
    struct stat st;
    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))

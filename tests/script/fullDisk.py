@@ -4,12 +4,15 @@ Every writer a game uses (save, compile, export, FileObject, pathCopy, and
 the scene, effect, tile layer and tile map saves) writes over a good file in
 a folder whose disk is full; each must answer 0 where it answers anything,
 leave the good file byte for byte as it was and nothing else beside it, and
-print one line naming the file and the system's reason. A script whose
+print one line naming the file and the system's reason; an append (by
+FileObject or export) adds all it was given or leaves the file as it was,
+never a cut line. A script whose
 compiled file could not be written still runs from its text, and so does
 one whose compiled file is torn. The console log on a full disk costs one
 line on the terminal, not the game. A journal asked for in a folder that
 does not exist yet is recorded there. A screenshot is a picture of what the
-window shows, or a line and no file.
+window shows, or a line and no file. A log given up on a full disk is
+taken up again by setLogMode, keeping what the file holds.
 
 FULLDISKLIB (tests/script/fullDisk.c) is preloaded to fill the disk below
 the game's folder "saves" (or the whole game's): at the write, at the sync
@@ -26,8 +29,10 @@ REASON = "No space left on device"
 
 # The good files a player's saves folder holds before the run.
 GOOD = {name: ("good %s\r\n" % name).encode() for name in
-        ("game.cs", "vars.cs", "scores.txt", "append.txt", "copy.txt", "level.scn", "fx.eff", "layer.lyr",
-         "map.map")}
+        ("game.cs", "vars.cs", "appvars.cs", "scores.txt", "append.txt", "copy.txt", "level.scn", "fx.eff",
+         "layer.lyr", "map.map")}
+# The files appended to: on a full disk they keep what they held.
+APPENDED = ("append.txt", "appvars.cs")
 SCRIPT = 'echo("full: script ran");\n'
 TORN_SCRIPT = 'echo("full: torn script ran");\n'
 # Version 36, then a string table longer than the file: a compiled file cut
@@ -57,6 +62,7 @@ show("torn exec", exec("saves/torn.cs"));
 %long = "a line longer than the few bytes a full disk still takes, so that it is cut";
 $Good::value = %long;
 export("$Good::*", "saves/vars.cs");
+export("$Good::*", "saves/appvars.cs", true);
 writeOne("saves/scores.txt", %long);
 writeOne("saves/append.txt", %long, true);
 show("copy", pathCopy("source.txt", "saves/copy.txt", false));
@@ -155,7 +161,7 @@ def check_writers(quessa, library):
             if line not in lines:
                 failures += 1
                 print("FAIL: %s: expected %r in:\n%s" % (what, line, output))
-        named = dict(NAMED, **({"append.txt": 1} if fail != "fsync" else {}))
+        named = dict(NAMED, **({name: 1 for name in APPENDED} if fail != "fsync" else {}))
         for name, times in named.items():
             checks += 1
             pattern = re.compile(r"Could not write '[^']*saves/%s': %s\.$" % (re.escape(name), REASON))
@@ -169,9 +175,12 @@ def check_writers(quessa, library):
         # A journal is written as it goes: its name may stand, holding what
         # the disk took.
         after.pop("run.jrn", None)
-        appended = after.get("append.txt", b"")
-        if appended.startswith(before["append.txt"]):
-            after["append.txt"] = before["append.txt"]
+        # An append that is not synced meets no failure there: it adds its
+        # whole lines.
+        for name in APPENDED if fail == "fsync" else ():
+            appended = after.get(name, b"")
+            if appended.startswith(before[name]) and appended.endswith(b"\n"):
+                after[name] = before[name]
         if after != before:
             failures += 1
             changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
@@ -184,30 +193,51 @@ def check_writers(quessa, library):
     return failures, checks
 
 
-LOGGING = "setLogMode(2);\nfor (%i = 0; %i < 200; %i++)\n   echo(\"a line the log is to keep \" @ %i);\n" \
-          "echo(\"full: still running\");\nquit();\n"
+LOGGING = r"""
+setLogMode(2);
+for (%%i = 0; %%i < 200; %%i++)
+   echo("a line the log is to keep " @ %%i);
+echo("full: still running");
+// The disk has room again: the log is taken up as its line says, keeping
+// what it holds.
+%%room = new FileObject();
+%%room.openForWrite("room/made.txt");
+%%room.delete();
+%s
+echo("full: the log resumed");
+quit();
+"""
+# The ways a player takes the log up again: the same mode, or off and on.
+RESUMING = {"setLogMode(2) again": "setLogMode(2);", "setLogMode(0) and (2)": "setLogMode(0);\nsetLogMode(2);"}
 
 
 def check_log(quessa, library):
-    """The console log on a full disk: one line on the terminal."""
+    """The console log on a full disk: one line on the terminal; taken up
+    again by setLogMode once the disk has room, keeping what it holds."""
     failures = checks = 0
-    game = gameProcess.make_game({"main.cs": LOGGING})
-    env = gameProcess.environment(game)
-    env.update({"LD_PRELOAD": library, "QUESSA_FULL_DIR": game, "QUESSA_FULL_BYTES": "400",
-                "QUESSA_FULL_FAIL": "write"})
-    status, output = run_game(quessa, game, env)
-    lines = output.splitlines()
-    told = [line for line in lines if "console.log" in line and REASON in line]
-    checks += 3
-    if status != 0:
-        failures += 1
-        print("FAIL: a full disk under the log ended the game with %s:\n%s" % (status, output[-2000:]))
-    if "full: still running" not in lines:
-        failures += 1
-        print("FAIL: the game did not go on past its log's full disk:\n%s" % output[-2000:])
-    if len(told) != 1:
-        failures += 1
-        print("FAIL: expected one line telling of the log's full disk, got %d:\n%s" % (len(told), output[-2000:]))
+    for how, calls in RESUMING.items():
+        game = gameProcess.make_game({"main.cs": LOGGING % calls})
+        env = gameProcess.environment(game)
+        env.update({"LD_PRELOAD": library, "QUESSA_FULL_DIR": game, "QUESSA_FULL_BYTES": "400",
+                    "QUESSA_FULL_FAIL": "write", "QUESSA_FULL_ROOM": os.path.join(game, "room", "made.txt")})
+        status, output = run_game(quessa, game, env)
+        lines = output.splitlines()
+        told = [line for line in lines if "console.log" in line and REASON in line]
+        path = os.path.join(game, "console.log")
+        log = open(path, "rb").read().decode("latin-1") if os.path.isfile(path) else ""
+        checks += 4
+        if status != 0:
+            failures += 1
+            print("FAIL: a full disk under the log ended the game with %s:\n%s" % (status, output[-2000:]))
+        if "full: still running" not in lines:
+            failures += 1
+            print("FAIL: the game did not go on past its log's full disk:\n%s" % output[-2000:])
+        if len(told) != 1:
+            failures += 1
+            print("FAIL: expected one line telling of the log's full disk, got %d:\n%s" % (len(told), output[-2000:]))
+        if not log.startswith("//") or "a line the log is to keep 0" not in log or "full: the log resumed" not in log:
+            failures += 1
+            print("FAIL: the log taken up by %s should hold its first lines and the new one:\n%s" % (how, log[-2000:]))
     return failures, checks
 
 

@@ -34,10 +34,11 @@ TEST_F(ScreenShotTest, UnopenableAndOutsideFilesAreReported)
 {
    // Names outside the game's folders fail as a file that cannot be opened;
    // a folder named like a drive is there, so only the refusal keeps it empty.
+   // (Folders inside the game that do not exist yet are made, as for every
+   // file a game writes.)
    std::filesystem::create_directories("c:");
    const std::string absolute = root / "abs.png";
-   for (const std::string& path : {std::string("missing/folder/shot.png"), std::string("../up.png"), absolute,
-                                   std::string("c:/shot.png")}) {
+   for (const std::string& path : {std::string("../up.png"), absolute, std::string("c:/shot.png")}) {
       printed().clear();
       Con::evaluatef("screenShot(\"%s\", \"PNG\");", path.c_str());
       EXPECT_TRUE(wasPrinted("Failed to open file '" + path + "'.")) << path;

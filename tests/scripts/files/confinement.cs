@@ -155,6 +155,7 @@ function confineShotFiles()
    for (%i = 0; %i < getFieldCount(%names); %i++) {
       %name = getField(%names, %i);
       checkEq("screenShot refuses " @ %name, captureOutput("screenShot(\"" @ %name @ "\", \"PNG\");"),
+              "screenShot - refused '" @ %name @ "': files stay inside the game's folders\n" @
               "Failed to open file '" @ %name @ "'.\n");
    }
    checkNothingWritten("screenShot", "shot.png");

@@ -27,6 +27,26 @@ check("openForAppend makes a missing file", %file.openForAppend(%new));
 %file.close();
 checkEq("the made file", readTextFile(%new), "made\n");
 
+// An object ended with delete() alone, from a script, has its file in place
+// when delete() returns, as after close(): a new file, a rewritten one, an
+// append.
+%ended = checkPath("ended.txt");
+%writer = new FileObject();
+%writer.openForWrite(%ended);
+%writer.writeLine("first");
+%writer.delete();
+checkEq("a new file ended by delete()", isFile(%ended) SPC fileSize(%ended) SPC readTextFile(%ended), "1 7 first\n");
+%writer = new FileObject();
+%writer.openForWrite(%ended);
+%writer.writeLine("second");
+%writer.delete();
+checkEq("a file rewritten and ended by delete()", fileSize(%ended) SPC readTextFile(%ended), "8 second\n");
+%writer = new FileObject();
+%writer.openForAppend(%ended);
+%writer.writeLine("third");
+%writer.delete();
+checkEq("an append ended by delete()", fileSize(%ended) SPC readTextFile(%ended), "15 second\nthird\n");
+
 // Line ends: CR LF, a lone CR and a lone LF all end a line; a last line
 // without an end is read whole.
 %file.openForWrite(%path);

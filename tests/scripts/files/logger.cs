@@ -47,6 +47,25 @@ checkEq("a logger without a file name", captureOutput("new ConsoleLogger(LogNoNa
         "ConsoleLogger failed to attach: no filename supplied.\n");
 LogNoName.delete();
 
+// A logger's folders are made when missing, in the game's folder and in the
+// data folder; one that cannot be written says why.
+%run = getRealTime();
+%deep = checkPath("logs/" @ %run @ "/game.log");
+%kept = "!/loggerTest/" @ %run @ "/game.log";
+// (A data folder path is told as it is expanded, before its logger runs.)
+new ConsoleLogger(LogKept, %kept);
+new ConsoleLogger(LogDeep, %deep);
+echo("into new folders");
+LogDeep.delete();
+LogKept.delete();
+checkEq("a logger into folders not made yet", readTextFile(%deep), "into new folders\n");
+checkEq("and one in the data folder", readTextFile(%kept), "into new folders\n");
+writeTextFile(checkPath("blocker.txt"), "in the way");
+%blocked = checkPath("blocker.txt/game.log");
+checkEq("a logger that cannot write says why",
+        captureOutput("new ConsoleLogger(LogBlocked, \"" @ %blocked @ "\"); LogBlocked.delete();"),
+        "Refused to write '" @ %blocked @ "': '" @ checkPath("blocker.txt") @ "' is a file, not a folder.\n");
+
 // A logger deleted by the script call it is logging stops at once.
 %self = checkPath("self.log");
 new ConsoleLogger(LogSelf, %self);

@@ -16,6 +16,8 @@
 //   eval LINE         the console line LINE runs (followed by a 1 ms tick, so
 //                     it runs before the next step)
 //   tick MS           MS milliseconds pass
+//   raw TYPE SIZE     a record of that type and size with a zeroed payload,
+//                     as damage might leave one
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -176,6 +178,12 @@ int main(int argc, char** argv)
          event.size = U16(5 + text.size());
          append(event);
          tick(1);
+      } else if (step == "raw") {
+         unsigned type = 0, size = 0;
+         words >> type >> size;
+         const U8 header[4] = {U8(type), U8(type >> 8), U8(size), U8(size >> 8)};
+         gJournal.insert(gJournal.end(), header, header + 4);
+         gJournal.insert(gJournal.end(), size > 4 ? size - 4 : 0, U8(0));
       } else if (step == "tick") {
          U32 ms = 0;
          words >> ms;

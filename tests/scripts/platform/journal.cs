@@ -40,5 +40,30 @@ function checkRecording()
    checkEq("in whole records", %eventBytes % 8, 0);
    fileDelete($seedJournal);
    fileDelete($eventJournal);
+   playDamaged();
+}
+
+// A journal damaged after its first step (platform/journals/damaged.txt): a
+// record of a type no journal holds ends the playback with a line naming
+// the damage, and nothing behind it plays.
+function playDamaged()
+{
+   $damagedLog = checkPath("damaged.log");
+   new ConsoleLogger(DamagedLog, $damagedLog);
+   playJournal("platform/journals/damaged.jrn");
+   $start = getRealTime();
+   checkWaitFor("the damaged journal's first step", "$Damaged::before && realTimeSince($start) > 200",
+                "checkDamaged();");
+}
+
+function checkDamaged()
+{
+   DamagedLog.delete();
+   %log = readTextFile($damagedLog);
+   check("a record of an unknown type is named as damage: " @ expandEscape(%log),
+         strstr(%log, "Journal: record of unknown type 42 at offset ") >= 0 &&
+         strstr(%log, " is damaged; playback stopped.") > 0);
+   checkEq("and nothing behind it plays", $Damaged::after, "");
+   fileDelete($damagedLog);
    checkDone();
 }

@@ -32,8 +32,13 @@ function shoot()
    check("not as PNG", pngSignature(%jpeg) !$= "PNG");
 
    createPath(checkPath("blocked.png/"));
-   checkEq("a screen shot that cannot be written", captureOutput("screenShot(\"" @ checkPath("blocked.png") @ "\", \"PNG\");"),
+   checkEq("a screen shot that cannot be written says why", captureOutput("screenShot(\"" @ checkPath("blocked.png") @ "\", \"PNG\");"),
+           "Could not write '" @ checkPath("blocked.png") @ "': Is a directory.\n" @
            "Failed to open file '" @ checkPath("blocked.png") @ "'.\n");
+   // The folders on the way are made, as for every other file a game writes.
+   %deep = checkPath("shots/" @ getRealTime() @ "/mv.png");
+   checkEq("a screen shot into folders not made yet", captureOutput("screenShot(\"" @ %deep @ "\", \"PNG\");"), "");
+   checkEq("is written there", pngSignature(%deep), "PNG");
 
    // png2jpg: 0 on success, the JPEG beside the PNG; a picture without alpha
    // gives no alpha file.

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""playerRights.py QUESSA: what a player protects stays protected, and a
+refusal says its real cause. The game runs as an ordinary user (tests here
+may run as root, who may write anything: the game is then started as the
+user "nobody" on a folder of its own); where no ordinary user can be had the
+check is skipped with status 77.
+
+Every writer a game uses (save, export, FileObject, compile, pathCopy) is
+pointed at a file its owner made read-only (mode 444): each refuses it with
+a line naming the file and the reason, answers 0 where it answers, and
+leaves the file as it was. A write into a folder the game may not enter
+(mode 000), or through a file where a folder is needed, is refused with a
+line giving that cause, not as a path leading outside the game."""
+import os
+import pwd
+import re
+import shutil
+import stat
+import subprocess
+import sys
+
+import gameProcess
+
+SKIP = 77
+DENIED = "Permission denied"
+
+# The player's files, each made read-only before the run.
+LOCKED = {"game.cs": "good game\r\n", "vars.cs": "good vars\r\n", "scores.txt": "good scores\r\n",
+          "copy.txt": "good copy\r\n", "script.cs.dso": "good compiled file\r\n"}
+
+GAME = r"""
+function show(%what, %value)
+{
+   echo("rights: " @ %what @ " = " @ %value);
+}
+new ScriptObject(Player) { score = 42; };
+show("save", Player.save("saves/game.cs"));
+$Good::value = "a value";
+export("$Good::*", "saves/vars.cs");
+%f = new FileObject();
+show("openForWrite", %f.openForWrite("saves/scores.txt"));
+%f.delete();
+show("compile", compile("saves/script.cs"));
+show("exec", exec("saves/script.cs"));
+show("pathCopy", pathCopy("source.txt", "saves/copy.txt", false));
+show("isWriteableFileName", isWriteableFileName("saves/scores.txt"));
+%f = new FileObject();
+show("into a closed folder", %f.openForWrite("closed/x.txt"));
+show("below a closed folder", %f.openForWrite("closed/sub/x.txt"));
+show("through a file", %f.openForWrite("saves/blocker.txt/x.txt"));
+%f.delete();
+quit();
+"""
+
+ANSWERS = ["rights: save = 0", "rights: openForWrite = 0", "rights: compile = 0", "rights: script ran",
+           "rights: exec = 1", "rights: pathCopy = 0", "rights: isWriteableFileName = 0",
+           "rights: into a closed folder = 0", "rights: below a closed folder = 0", "rights: through a file = 0"]
+
+# Refusals that must name their real cause, and never a way out of the game.
+CAUSES = [
+    ("closed/x.txt", "the folder 'closed' may not be entered (%s)" % DENIED),
+    ("closed/sub/x.txt", "the folder 'closed' may not be entered (%s)" % DENIED),
+    ("saves/blocker.txt/x.txt", "'saves/blocker.txt' is a file, not a folder"),
+]
+
+
+def player():
+    """The command prefix and user id the game runs as, or None when no
+    ordinary user can be had."""
+    if os.geteuid() != 0:
+        return [], os.geteuid(), os.getegid()
+    setpriv = shutil.which("setpriv")
+    try:
+        nobody = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+    if not setpriv:
+        return None
+    return ([setpriv, "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid, "--clear-groups"],
+            nobody.pw_uid, nobody.pw_gid)
+
+
+def main():
+    quessa = os.path.abspath(sys.argv[1])
+    who = player()
+    if who is None:
+        print("SKIPPED: no ordinary user to run the game as")
+        return SKIP
+    prefix, uid, gid = who
+    game = gameProcess.make_game({"main.cs": GAME, "saves/script.cs": 'echo("rights: script ran");\n',
+                                  "source.txt": "the copy's source\n", "saves/blocker.txt": "in the way\n",
+                                  "closed/.keep": ""})
+    for name, text in LOCKED.items():
+        with open(os.path.join(game, "saves", name), "w", newline="") as f:
+            f.write(text)
+    # The compiled file is older than its script, so exec compiles again.
+    os.utime(os.path.join(game, "saves", "script.cs.dso"), (1, 1))
+    for root, folders, files in os.walk(game):
+        for name in folders + files + ["."]:
+            os.chown(os.path.join(root, name), uid, gid)
+    for name in LOCKED:
+        os.chmod(os.path.join(game, "saves", name), 0o444)
+    os.chmod(os.path.join(game, "closed"), 0)
+    try:
+        env = gameProcess.environment(game)
+        process = subprocess.run(prefix + [quessa, "main.cs"], cwd=game, env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True, timeout=gameProcess.PATIENCE)
+        output, status = process.stdout, process.returncode
+    finally:
+        os.chmod(os.path.join(game, "closed"), 0o755)
+    lines = output.splitlines()
+    failures = checks = 0
+
+    checks += 1
+    if status != 0:
+        failures += 1
+        print("FAIL: the game ended with %s:\n%s" % (status, output))
+    for line in ANSWERS:
+        checks += 1
+        if line not in lines:
+            failures += 1
+            print("FAIL: expected %r in:\n%s" % (line, output))
+    for name, text in LOCKED.items():
+        checks += 2
+        path = os.path.join(game, "saves", name)
+        kept = open(path, newline="").read() if os.path.isfile(path) else None
+        if kept != text or stat.S_IMODE(os.stat(path).st_mode) != 0o444:
+            failures += 1
+            print("FAIL: the read-only saves/%s was replaced: %r" % (name, kept))
+        pattern = re.compile(r"Could not write '[^']*saves/%s': %s\.$" % (re.escape(name), DENIED))
+        if not any(pattern.search(line) for line in lines):
+            failures += 1
+            print("FAIL: no line names the read-only saves/%s and why:\n%s" % (name, output))
+    leftovers = sorted(n for n in os.listdir(os.path.join(game, "saves")) if n.endswith(".tmp"))
+    checks += 1
+    if leftovers:
+        failures += 1
+        print("FAIL: the refused writes left %s" % ", ".join(leftovers))
+    for path, cause in CAUSES:
+        checks += 1
+        line = "Refused to write '%s': %s." % (path, cause)
+        if line not in lines:
+            failures += 1
+            print("FAIL: expected %r in:\n%s" % (line, output))
+    checks += 1
+    if "outside the game's folders" in output:
+        failures += 1
+        print("FAIL: a refusal blames a way out of the game:\n%s" % output)
+    shutil.rmtree(game, ignore_errors=True)
+    return gameProcess.verdict(failures, checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
