@@ -334,24 +334,35 @@ void GuiControl::deferLayout()
    sDeferredLayouts.push_back(this);
 }
 
-void GuiControl::settleDeferredLayouts()
+void GuiControl::settleDeferredLayouts(GuiControl* spared)
 {
    // Placing children may run script, which may put off other layouts or
    // delete containers still waiting: nothing is freed before the pass ends.
    Sim::DeleteGuard guard;
+   bool keep = false;
    while (!sDeferredLayouts.empty()) {
       std::vector<GuiControl*> due;
       due.swap(sDeferredLayouts);
       for (GuiControl* container : due)
-         container->mLayoutDeferred = false;
+         if (container == spared)
+            keep = true;
+         else
+            container->mLayoutDeferred = false;
       for (GuiControl* container : due)
-         container->settleLayout();
+         if (container != spared)
+            container->settleLayout();
    }
+   if (keep)
+      sDeferredLayouts.push_back(spared);
 }
 
 void GuiControl::enterScriptMethod()
 {
-   settleLayouts();
+   // The control's own methods know its layout: those of a container that
+   // puts layouts off read no child's place (adding a child, for one, needs
+   // none), so its own waits on.
+   if (!sDeferredLayouts.empty())
+      settleDeferredLayouts(this);
    if (GuiControl* parent = getParentControl())
       parent->onChildScripted(this);
 }

@@ -201,16 +201,18 @@ public:
    // ---- Layouts put off ----
    /// A container may leave its children where they stand for a while
    /// after its children change (deferLayout), as long as nothing reads
-   /// where they stand: a script method of any control, the Position field,
-   /// a save, and the canvas before it draws or routes input settle every
-   /// such layout first (settleLayouts).
+   /// where they stand: a script method of any other control, the Position
+   /// field, a save, and the canvas before it draws or routes input settle
+   /// every such layout first (settleLayouts). A container that puts its
+   /// layout off gives no script method that reads its children's places.
    static void settleLayouts()
    {
       if (!sDeferredLayouts.empty())
-         settleDeferredLayouts();
+         settleDeferredLayouts(nullptr);
    }
    /// What runs before every script method of a control: layouts put off
-   /// are settled, and the parent hears that a script worked on this child.
+   /// are settled (but the control's own), and the parent hears that a
+   /// script worked on this child.
    void enterScriptMethod();
 
    void clearFirstResponder();
@@ -326,7 +328,8 @@ private:
    static U32 sTabPassCount;
    /// Containers whose layout is put off, each once (mLayoutDeferred).
    static std::vector<GuiControl*> sDeferredLayouts;
-   static void settleDeferredLayouts();
+   /// Settles every layout put off but that of `spared`.
+   static void settleDeferredLayouts(GuiControl* spared);
    bool mLayoutDeferred = false;
    static const char* getPositionField(void* object, const char* data);
    /// How many controls this one is nested in, kept as children move, so

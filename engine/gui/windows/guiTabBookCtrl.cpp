@@ -108,20 +108,27 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
 
 void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
 {
-   for (size_t i = 0; i < mPages.size(); i++)
-      if (mPages[i].page == child) {
+   if (GuiTabPageCtrl* page = dynamic_cast<GuiTabPageCtrl*>(child)) {
+      // A page knows its place, so a book emptied from its last page
+      // searches nothing.
+      size_t at = page->mTabIndex;
+      if (at >= mPages.size() || mPages[at].page != page)
+         for (at = 0; at < mPages.size() && mPages[at].page != page; at++) {
+         }
+      if (at < mPages.size()) {
          if (mActivePage.getObject() == child)
             mActivePage = nullptr;
          if (mHoverPage.getObject() == child)
             mHoverPage = nullptr;
-         mPages[i].page->mTouched = false;
-         mPages.erase(mPages.begin() + std::ptrdiff_t(i));
+         page->mTouched = false;
+         mPages.erase(mPages.begin() + std::ptrdiff_t(at));
+         for (size_t i = at; i < mPages.size(); i++)
+            mPages[i].page->mTabIndex = i;
          mPageChanges++;
-         // The tabs after it move, and the pages' indexes with them.
+         // The tabs after it move.
          mTabsLaid = false;
-         mPagesFitted = false;
-         break;
       }
+   }
    if (mPages.empty())
       mActivePage = nullptr;
    else if (!mActivePage)
