@@ -40,6 +40,7 @@ struct BusyScope
 GuiStackControl::GuiStackControl()
 {
    mMinExtent.set(24, 24);
+   mHearsChildScripts = true;
 }
 
 GuiStackControl::~GuiStackControl() = default;

@@ -363,8 +363,12 @@ void GuiControl::enterScriptMethod()
    // none), so its own waits on.
    if (!sDeferredLayouts.empty())
       settleDeferredLayouts(this);
-   if (GuiControl* parent = getParentControl())
-      parent->onChildScripted(this);
+   // A control nested in another has a control for its parent.
+   if (mNesting > 0) {
+      GuiControl* parent = static_cast<GuiControl*>(getGroup());
+      if (parent->mHearsChildScripts)
+         parent->onChildScripted(this);
+   }
 }
 
 bool GuiControl::layoutPutOffAround() const

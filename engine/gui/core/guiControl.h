@@ -91,7 +91,8 @@ public:
    /// resize: containers that know where their children stand hear of it.
    virtual void onChildFieldModified(GuiControl* child);
    /// A script method of a child ran, which may have moved or sized it
-   /// without telling this control.
+   /// without telling this control; only a control that sets
+   /// mHearsChildScripts hears of it.
    virtual void onChildScripted(GuiControl* child);
    void onFieldModified(const char* fieldName) override;
    virtual const char* getScriptValue();
@@ -284,6 +285,7 @@ protected:
    bool mActive = false;
    bool mAwake = false;
    bool mCanSave = true;
+   bool mHearsChildScripts = false;
    S32 mLayer = 0;
    Point2I mPosition = Point2I(0, 0);
    Point2I mExtent = Point2I(64, 64);

@@ -32,6 +32,7 @@ GuiTabBookCtrl::GuiTabBookCtrl()
 {
    mExtent.set(400, 300);
    mPages.reserve(12);
+   mHearsChildScripts = true;
 }
 
 GuiTabBookCtrl::~GuiTabBookCtrl() = default;
