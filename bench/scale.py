@@ -80,6 +80,15 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               (n = 12,500 to 100,000)
   inspectors  a chain of n inspectors built one add at a time, then an
               object of n / 10 dynamic fields inspected (n = 2,500 to 20,000)
+  stackRows   n rows added one at a time to an awake stack and deleted from
+              the top; n added again and deleted from the bottom
+              (n = 2,500 to 40,000)
+  inspectFields an object of n dynamic fields inspected, then another one
+              (n = 1,250 to 40,000)
+  tabPages    n pages added one at a time to a tab book, then drawn once
+              (n = 1,000 to 20,000)
+  sliderFormats n text-edit sliders made with a format of a billion digits,
+              each showing a number (n = 1,000 to 16,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -130,6 +139,10 @@ CASES = {
     "textList": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
     "objectTree": [(12500, 0), (25000, 0), (50000, 0), (100000, 0)],
     "inspectors": [(2500, 0), (5000, 0), (10000, 0), (20000, 0)],
+    "stackRows": [(2500, 0), (5000, 0), (10000, 0), (20000, 0), (40000, 0)],
+    "inspectFields": [(1250, 0), (5000, 0), (20000, 0), (40000, 0)],
+    "tabPages": [(1000, 0), (2500, 0), (10000, 0), (20000, 0)],
+    "sliderFormats": [(1000, 0), (4000, 0), (16000, 0)],
 }
 
 

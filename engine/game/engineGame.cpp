@@ -429,6 +429,9 @@ void EngineGame::processTimeEvent(TimeEvent* event)
    PROFILE_END();
 
    PROFILE_START(ClientProcess);
+   // Ticking controls and scene objects that place controls find them where
+   // a layout done at once would have put them.
+   GuiControl::settleLayouts();
    clientProcess(step);
    PROFILE_END();
 

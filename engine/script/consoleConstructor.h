@@ -85,12 +85,22 @@ private:
 #define ConsoleFunctionGroupEnd(groupName) \
    static ConsoleConstructor gConsoleGroupEnd##groupName(sConsoleLibrary, nullptr, #groupName, nullptr)
 
+/// The step a class may give every script method of its own and of its
+/// subclasses, run before the method: a member `enterScriptMethod()`.
+template <class T>
+inline T* enterScriptMethod(T* object)
+{
+   if constexpr (requires { object->enterScriptMethod(); })
+      object->enterScriptMethod();
+   return object;
+}
+
 // Registration of a script method: the body sees `object` as className*.
 #define ConsoleMethod(className, name, returnType, minArgs, maxArgs, usage)                                    \
    static inline returnType c##className##name(className*, S32, const char** argv);                           \
    static returnType c##className##name##caster(SimObject* object, S32 argc, const char** argv)               \
    {                                                                                                           \
-      return c##className##name(static_cast<className*>(object), argc, argv);                                  \
+      return c##className##name(enterScriptMethod(static_cast<className*>(object)), argc, argv);               \
    }                                                                                                           \
    static ConsoleConstructor className##name##obj(sConsoleLibrary, #className, #name, c##className##name##caster, usage,        \
                                                   minArgs, maxArgs);                                           \

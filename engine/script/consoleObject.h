@@ -84,6 +84,11 @@ public:
    typedef Vector<Field> FieldList;
 
    U32 mClassGroupMask = 0;
+   /// Facts about the class that a base class asks of its objects often:
+   /// a class that declares `template <class T> static U32 classTraits()`
+   /// has it worked out for itself and every class below it, when their
+   /// representations are made.
+   U32 mClassTraits = 0;
    S32 mClassType = NetClassTypeNone;
    S32 mNetEventDir = 0;
    S32 mClassId[NetClassGroupsCount];
@@ -187,6 +192,8 @@ public:
       parentClass = parent;
       for (S32& id : mClassId)
          id = -1;
+      if constexpr (requires { T::template classTraits<T>(); })
+         mClassTraits = T::template classTraits<T>();
       registerClassRep(this);
    }
    ConsoleObject* create() const override { return new T; }

@@ -1,6 +1,8 @@
 // Sliders: value clamping and the bound global, Shift snapping to ticks,
 // commands, the value text, a track whose ends meet; and the text-edit
 // slider's arrows, held stepping, drag speed and its number format.
+#include <cstdio>
+
 #include "guiFixture.h"
 
 #include "gui/editing/guiSliderCtrl.h"
@@ -158,21 +160,57 @@ TEST_F(GuiSliderTest, DraggingAboveTheBoxStepsByDistance)
 
 TEST_F(GuiSliderTest, OnlyOneFloatConversionIsAcceptedAsTheFormat)
 {
+   using Use = GuiTextEditSliderCtrl::FormatUse;
    struct Case
    {
       const char* format;
-      bool kept;
+      Use use;
+      const char* used;
    } cases[] = {
-      {"%3.2f", true},   {"%g%%", true},     {"x=%+08.3e", true}, {"%s", false},  {"%f %f", false},
-      {"%n", false},     {"%ld", false},     {"%*f", false},      {"plain", false}, {"%", false},
-      {"%1$f", false},
+      {"%3.2f", Use::Kept, "%3.2f"},
+      {"%g%%", Use::Kept, "%g%%"},
+      {"x=%+08.3e", Use::Kept, "x=%+08.3e"},
+      {"%.f", Use::Kept, "%.f"},
+      {"%256.149f", Use::Kept, "%256.149f"},
+      {"%.999999999f", Use::Clamped, "%.149f"},
+      {"%-0999999999999999999999.2e!", Use::Clamped, "%-0256.2e!"},
+      {"%%%257.150a", Use::Clamped, "%%%256.149a"},
+      {"%s", Use::Refused, "%3.2f"},
+      {"%f %f", Use::Refused, "%3.2f"},
+      {"%n", Use::Refused, "%3.2f"},
+      {"%ld", Use::Refused, "%3.2f"},
+      {"%*f", Use::Refused, "%3.2f"},
+      {"%.*f", Use::Refused, "%3.2f"},
+      {"plain", Use::Refused, "%3.2f"},
+      {"%", Use::Refused, "%3.2f"},
+      {"%1$f", Use::Refused, "%3.2f"},
    };
    for (const Case& c : cases) {
-      const char* used = GuiTextEditSliderCtrl::safeFormat(c.format);
-      EXPECT_STREQ(used, c.kept ? c.format : "%3.2f") << c.format;
+      Use use;
+      EXPECT_EQ(GuiTextEditSliderCtrl::safeFormat(c.format, &use), c.used) << c.format;
+      EXPECT_EQ(use, c.use) << c.format;
    }
    run("new GuiTextEditSliderCtrl(Spin) { format = \"%s%s%s%n\"; range = \"0 9\"; text = 4; };");
    EXPECT_EQ(find<GuiTextEditSliderCtrl>("Spin")->getTextUTF8(), "4.00");
+}
+
+TEST_F(GuiSliderTest, AFormatHeldToItsLimitsShowsWhatItWouldHaveShown)
+{
+   // The text shown is the first 63 bytes of the number printed: a wider
+   // field or more digits than the limits change none of them, for the
+   // longest numbers a float gives and the shortest.
+   const double values[] = {-3.4028234663852886e38, 1.401298464324817e-45, -0.5, 0.0};
+   const char* formats[] = {"%.400f", "%400.2f", "%-400.300f", "%0400.300e", "ab%+400g", "%#.300g", "% 500.170a"};
+   for (const char* format : formats)
+      for (double value : values) {
+         char wanted[64], shown[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+         std::snprintf(wanted, sizeof wanted, format, value);
+         std::snprintf(shown, sizeof shown, GuiTextEditSliderCtrl::safeFormat(format).c_str(), value);
+#pragma GCC diagnostic pop
+         EXPECT_STREQ(shown, wanted) << format << " of " << value;
+      }
 }
 
 TEST_F(GuiSliderTest, ASkinnedSliderDrawsItsEndsMiddleAndHighlightedThumb)

@@ -2,10 +2,28 @@
 // their callback, tabs wrapping into rows that fill the width (and the
 // single over-long tab), side tabs, plain controls moved into the active
 // page, renaming re-laying the strip, pages held to the page area, the
-// hovered tab, Tab wrapping inside a page, and the tabs as drawn.
+// hovered tab, Tab wrapping inside a page, and the tabs as drawn; and a
+// book given many pages, where each new one hides only the pages touched
+// since the last one came.
 #include "guiWindowsFixture.h"
 
 #include "gui/windows/guiTabBookCtrl.h"
+
+/// A page that counts the times it is shown or hidden.
+class GuiCountedPage : public GuiTabPageCtrl
+{
+   typedef GuiTabPageCtrl Parent;
+
+public:
+   DECLARE_CONOBJECT(GuiCountedPage);
+   void setVisibility(bool visible) override
+   {
+      shownOrHidden++;
+      Parent::setVisibility(visible);
+   }
+   S32 shownOrHidden = 0;
+};
+IMPLEMENT_CONOBJECT(GuiCountedPage);
 
 namespace
 {
@@ -95,6 +113,54 @@ TEST_F(GuiTabBookTest, TabsWrapIntoRowsThatFillTheWidth)
       EXPECT_EQ(book->getPageRect(), c.pageRect);
       book->deleteObject();
    }
+}
+
+TEST_F(GuiTabBookTest, ANewPageHidesOnlyThePagesTouchedSinceTheLastOne)
+{
+   // A low book: the page area is used up by the third row of tabs, and
+   // from then on only the pages' places move with the rows.
+   GuiTabBookCtrl* book = makeBook("extent = \"400 60\"; MinTabWidth = 40; TabMargin = 3;", 0);
+   run("new GuiControlProfile(FocusProfile) { canKeyFocus = true; };");
+   const S32 count = 60;
+   for (S32 i = 0; i < count; i++) {
+      run("Book.add(new GuiCountedPage(Page" + std::to_string(i) + ") { text = \"" + std::string(size_t(i % 9 + 1), 'W') +
+          "\"; new GuiControl(Field" + std::to_string(i) + ") { profile = FocusProfile; }; });");
+      if (i == 40)
+         // A control on a hidden page takes the focus: the next page hides
+         // that page again, which takes the focus away.
+      {
+         run("Field20.makeFirstResponder(true);");
+         EXPECT_EQ(canvas->getFirstResponder(), find("Field20"));
+      }
+   }
+   EXPECT_EQ(canvas->getFirstResponder(), nullptr);
+   std::vector<GuiCountedPage*> pages;
+   for (const GuiTabBookCtrl::TabEntry& tab : book->getPages())
+      pages.push_back(static_cast<GuiCountedPage*>(tab.page));
+   ASSERT_EQ(pages.size(), size_t(count));
+   EXPECT_EQ(run("return getWordCount(strreplace($selected, \";\", \" \"));"), std::to_string(count));
+   for (S32 i = 0; i < count; i++) {
+      // Shown when added and hidden by the next, and again by the few
+      // selections that changed the pages' extent.
+      EXPECT_LE(pages[size_t(i)]->shownOrHidden, 6) << "page " << i;
+      EXPECT_EQ(pages[size_t(i)]->isVisible(), i == count - 1) << "page " << i;
+   }
+   EXPECT_GT(pages[20]->shownOrHidden, pages[19]->shownOrHidden) << "the page that took the focus was hidden again";
+
+   // Where the pages stand once read, and the tabs, are what a whole layout
+   // gives.
+   const RectI area = book->getPageRect();
+   EXPECT_GT(area.point.y, 3 * 24);
+   EXPECT_EQ(run("return Page0.position;"), std::to_string(area.point.x) + " " + std::to_string(area.point.y));
+   for (GuiCountedPage* page : pages)
+      EXPECT_EQ(page->getBounds(), RectI(area.point, Point2I(400, 2)));
+   std::vector<RectI> tabs;
+   for (const GuiTabBookCtrl::TabEntry& tab : book->getPages())
+      tabs.push_back(tab.tabRect);
+   run("Page0.setText(Page0.getText());");
+   for (size_t i = 0; i < tabs.size(); i++)
+      EXPECT_EQ(book->getPages()[i].tabRect, tabs[i]) << "tab " << i;
+   EXPECT_EQ(book->getPageRect(), area);
 }
 
 TEST_F(GuiTabBookTest, SideTabsStackDownAndChangingSidesRelaysOnTheNextFrame)

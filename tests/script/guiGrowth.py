@@ -15,6 +15,10 @@ proportion to their size, measured as whole game processes (growth.py):
   objectTree a tree opened on a group of n / 100 open groups of 99 objects:
             n / 100 objects' items selected and n / 100 removed (deleting
             their objects), one by one
+  stack     an awake stack given n rows one at a time, half taken out from
+            the top, the rest deleted from the bottom
+  inspect   objects of n dynamic fields inspected in turn
+  tabBook   a book given n pages one at a time, then deleted
 
 One case, or all of them. Each case checks what a script sees afterwards (counts, callbacks, orders,
 sizes and scroll positions) and says "done"; a wrong result says "wrong:"."""
@@ -46,7 +50,8 @@ function expectNumber(%what, %got, %want)
 // The cases that need their controls awake (attached, or measuring text)
 // open a window; the others spare its start-up, which varies by more than
 // their work on a busy machine.
-if ($case $= "chat" || $case $= "textList" || $case $= "tree" || $case $= "objectTree")
+if ($case $= "chat" || $case $= "textList" || $case $= "tree" || $case $= "objectTree" || $case $= "stack" ||
+    $case $= "inspect" || $case $= "tabBook")
    createCanvas("GUI growth");
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Arial"; fontSize = 14; fontColor = "255 255 255"; };
 new GuiControl(Screen) { extent = "800 600"; };
@@ -282,6 +287,83 @@ function objectTree()
           %top.getObject(0).getObject(2).getId());
 }
 
+function stack()
+{
+   %stack = new GuiStackControl() { extent = "300 24"; padding = 2; };
+   Screen.add(%stack);
+   if ($n == 0)
+      return;
+   // Where each row stands: below the one before, two apart.
+   %end = 0;
+   for (%i = 0; %i < $n; %i++) {
+      %top[%i] = %end;
+      %end += 12 + %i % 7;
+   }
+   %half = mFloor($n / 2);
+   for (%round = 0; %round < $Game::argv4; %round++) {
+      for (%i = 0; %i < $n; %i++)
+         %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC 10 + %i % 7; });
+      expectNumber("the last row's place", getWord(%row[$n - 1].position, 1), %top[$n - 1]);
+      expectNumber("the stack's height", getWord(%stack.extent, 1), %end);
+      for (%i = 0; %i < %half; %i++)
+         %stack.remove(%row[%i]);
+      expect("a row taken out from the top stands at the top", %row[%half - 1].position, "0 0");
+      expectNumber("the first row left", getWord(%row[%half].position, 1), 0);
+      expectNumber("the last row left", getWord(%row[$n - 1].position, 1), %top[$n - 1] - %top[%half]);
+      expectNumber("the stack's height when halved", getWord(%stack.extent, 1), %end - %top[%half]);
+      for (%i = 0; %i < %half; %i++)
+         %row[%i].delete();
+      for (%i = $n - 1; %i >= %half; %i--)
+         %row[%i].delete();
+      expect("the stack when emptied", %stack.getCount() SPC %stack.extent, "0 300 24");
+   }
+}
+
+function inspect()
+{
+   %sheet = new GuiInspector() { extent = "300 24"; };
+   Screen.add(%sheet);
+   if ($n == 0)
+      return;
+   // Two objects inspected in turn: each sheet is built whole. (Inspecting
+   // the same one again deletes its rows oldest first, and rows share one
+   // name: what that costs is the name dictionary's.)
+   for (%k = 0; %k < 2; %k++) {
+      %object[%k] = new ScriptObject();
+      for (%i = 0; %i < $n; %i++)
+         %object[%k].setFieldValue("field" @ %i, %i);
+   }
+   for (%round = 0; %round < $Game::argv4; %round++) {
+      %sheet.inspect(%object[%round % 2]);
+      %group = %sheet.getObject(%sheet.getCount() - 1);
+      %rows = %group.getObject(0);
+      expectNumber("the rows", %rows.getCount(), $n);
+      expectNumber("the last row's place", getWord(%rows.getObject($n - 1).position, 1), ($n - 1) * 21);
+      expectNumber("the group's height", getWord(%group.extent, 1), $n * 21 + 19);
+   }
+}
+
+function Pages::onTabSelected(%this, %label) { $selects++; }
+function tabBook()
+{
+   for (%round = 0; %round < $Game::argv4; %round++) {
+      %book = new GuiTabBookCtrl() { class = Pages; };
+      Screen.add(%book);
+      if ($n == 0)
+         return;
+      $selects = 0;
+      for (%i = 0; %i < $n; %i++)
+         %book.addPage();
+      expectNumber("the pages selected", $selects, $n);
+      %first = %book.getObject(0);
+      %last = %book.getObject($n - 1);
+      expect("only the last page shows", %first.isVisible() SPC %last.isVisible(), "0 1");
+      expect("the first page stands where the last does", %first.position SPC %first.extent,
+             %last.position SPC %last.extent);
+      %book.delete();
+   }
+}
+
 // Size 0 makes the case's controls and does nothing with them: what the
 // sizes cost more is the work alone.
 call($case);
@@ -294,7 +376,12 @@ quit();
 # few tenths of a second in the release build, well above the few tenths
 # by which a window's start-up varies on a busy machine.
 CASES = [("chat", 128000), ("listBox", 32000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000),
-         ("objectTree", 32000)]
+         ("objectTree", 32000),
+         # Up to twice the sizes at which their costs were seen growing with
+         # the square: stacks of 20,000 rows, inspectors of 20,000 fields
+         # and books of 10,000 pages.
+         ("stack", 5000, {"largest": 40000}), ("inspect", 10000, {"largest": 40000}),
+         ("tabBook", 2500, {"largest": 20000})]
 
 
 def main():
@@ -305,12 +392,14 @@ def main():
     # spinning, and a busy machine would bill their spins to the game.
     env = dict(gameProcess.environment(game), SDL_VIDEODRIVER="offscreen", LP_NUM_THREADS="0")
     failures = 0
-    for case, size in cases:
+    for case, size, *options in cases:
         # Sizes stay below a million: setCurSelRange's default end is
         # 999999, and counts past it read back in exponent form.
-        # Only the list box repeats its work when asked: the others' largest
-        # sizes cost a sixth of a second or more, well clear of a tenth.
-        check = growth.check(quessa, game, case, size, env=env, largest=600000, enough=0.1, timeout=300, rounds=4)
+        # The list box and the layouts repeat their work when asked: the
+        # others' largest sizes cost a sixth of a second or more, well clear
+        # of a tenth.
+        largest = options[0]["largest"] if options else 600000
+        check = growth.check(quessa, game, case, size, env=env, largest=largest, enough=0.1, timeout=300, rounds=4)
         print(check.line)
         if not check.ok:
             failures += 1

@@ -32,7 +32,10 @@ public:
    static void declareFields();
 
    bool onAdd() override;
+   /// Lays the edit control out in the row's extent: a move alone changes
+   /// nothing else.
    void resizeControl(const Point2I& newPosition, const Point2I& newExtent) override;
+   using QuietMovesOf = GuiInspectorField;
    void onRender(Point2I offset, const RectI& updateRect) override;
 
    virtual void setTarget(SimObject* object);
@@ -165,7 +168,9 @@ public:
    DECLARE_CONOBJECT(GuiInspectorDynamicField);
 
    bool onAdd() override;
+   /// Lays the rename box and delete button out too, in the row's extent.
    void resizeControl(const Point2I& newPosition, const Point2I& newExtent) override;
+   using QuietMovesOf = GuiInspectorDynamicField;
    void onRender(Point2I offset, const RectI& updateRect) override;
    const char* getFieldName() override;
    void setData(const char* text) override;

@@ -82,9 +82,20 @@ bool GuiDynamicCtrlArrayControl::placeAddedChild(GuiControl* child)
    const S32 n = mLaidCells++;
    child->resizeControl(Point2I((n % mCols) * (mColSize + mColSpacing), (n / mCols) * (mRowSize + mRowSpacing)),
                         Point2I(mColSize, mRowSize));
-   mExtent.y = (mRowSize + mRowSpacing) * (n / mCols + 1);
+   setHeightQuietly((mRowSize + mRowSpacing) * (n / mCols + 1));
    mLayoutBusy = false;
    return true;
+}
+
+void GuiDynamicCtrlArrayControl::setHeightQuietly(S32 height)
+{
+   if (mExtent.y == height)
+      return;
+   mExtent.y = height;
+   // No resize and no notice of one; a parent that remembers where its
+   // children stand learns that it may not know any more.
+   if (GuiControl* parent = getParentControl())
+      parent->onChildFieldModified(this);
 }
 
 void GuiDynamicCtrlArrayControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
@@ -125,8 +136,7 @@ void GuiDynamicCtrlArrayControl::refreshLayout()
                            Point2I(mColSize, mRowSize));
       n++;
    }
-   // Set directly: no resize and no notice to the parent.
-   mExtent.y = (mRowSize + mRowSpacing) * (highestRow + 1);
+   setHeightQuietly((mRowSize + mRowSpacing) * (highestRow + 1));
    mLayoutBusy = false;
    // A child that left while the others were placed leaves the layout
    // unsettled.

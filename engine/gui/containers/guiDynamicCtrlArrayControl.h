@@ -33,6 +33,9 @@ protected:
    /// Whether the cells the last layout used are the ones a layout would
    /// use now.
    bool sameGrid() const;
+   /// Sets the height directly, with no resize and no notice to the
+   /// parent of one.
+   void setHeightQuietly(S32 height);
 
    S32 mCols = 0;
    S32 mColSize = 64;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/consoleTypes.h"
+#include "sim/simBase.h"
 
 IMPLEMENT_CONOBJECT(GuiStackControl);
 
@@ -39,6 +40,7 @@ struct BusyScope
 GuiStackControl::GuiStackControl()
 {
    mMinExtent.set(24, 24);
+   mHearsChildScripts = true;
 }
 
 GuiStackControl::~GuiStackControl() = default;
@@ -46,10 +48,14 @@ GuiStackControl::~GuiStackControl() = default;
 void GuiStackControl::declareFields()
 {
    addGroup("Stacking");
-   addField("StackingType", TypeEnum, Offset(mStackingType, GuiStackControl), 1, &sStackTypeTable);
-   addField("HorizStacking", TypeEnum, Offset(mStackHorizSizing, GuiStackControl), 1, &sHorizTable);
-   addField("VertStacking", TypeEnum, Offset(mStackVertSizing, GuiStackControl), 1, &sVertTable);
-   addField("Padding", TypeS32, Offset(mPadding, GuiStackControl));
+   addAccessorField("StackingType", TypeEnum, Offset(mStackingType, GuiStackControl), &setLayoutField,
+                    &AbstractClassRep::defaultGetNotify, 1, &sStackTypeTable);
+   addAccessorField("HorizStacking", TypeEnum, Offset(mStackHorizSizing, GuiStackControl), &setLayoutField,
+                    &AbstractClassRep::defaultGetNotify, 1, &sHorizTable);
+   addAccessorField("VertStacking", TypeEnum, Offset(mStackVertSizing, GuiStackControl), &setLayoutField,
+                    &AbstractClassRep::defaultGetNotify, 1, &sVertTable);
+   addAccessorFieldSimple("Padding", TypeS32, Offset(mPadding, GuiStackControl), &setLayoutField,
+                          &AbstractClassRep::defaultGetNotify);
    endGroup("Stacking");
    Parent::declareFields();
 }
@@ -77,20 +83,63 @@ bool GuiStackControl::reorderObject(SimObject* object, SimObject* target)
 
 void GuiStackControl::addObject(SimObject* object)
 {
+   // A child that fails to wake is deleted on the way out of the add: it
+   // stays allocated until this is done with it.
+   Sim::DeleteGuard guard;
+   GuiControl* child = dynamic_cast<GuiControl*>(object);
+   const bool joining = child && child->getGroup() != this;
+   const U32 layouts = mLayouts;
    Parent::addObject(object);
+   // A layout asked for while the child woke has placed it already, in its
+   // way; one more places it as it would have been placed.
+   if (joining && mLayouts == layouts && child->getGroup() == this && !child->isRemoved() && extendRun(child))
+      return;
    restack();
 }
 
 void GuiStackControl::removeObject(SimObject* object)
 {
+   Sim::DeleteGuard guard;
+   GuiControl* child = dynamic_cast<GuiControl*>(object);
+   const bool member = child && child->getGroup() == this;
    Parent::removeObject(object);
+   if (member && child->getGroup() != this && shortenRun(child))
+      return;
    restack();
 }
 
 void GuiStackControl::childResized(GuiControl* child)
 {
    Parent::childResized(child);
+   // While a layout runs, only the child being placed may report: any
+   // other child resized meanwhile leaves the run to a whole layout.
+   if (child != mPlacing)
+      forgetRun();
    restack();
+}
+
+void GuiStackControl::onChildFieldModified(GuiControl* child)
+{
+   Parent::onChildFieldModified(child);
+   forgetRun();
+}
+
+void GuiStackControl::onChildScripted(GuiControl* child)
+{
+   Parent::onChildScripted(child);
+   forgetRun();
+}
+
+void GuiStackControl::onFieldModified(const char* fieldName)
+{
+   Parent::onFieldModified(fieldName);
+   forgetRun();
+}
+
+void GuiStackControl::settleLayout()
+{
+   if (mPlacesDue)
+      restack();
 }
 
 void GuiStackControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
@@ -130,6 +179,18 @@ void GuiStackControl::fitTo(const Point2I& extent)
       mLayoutMissed = true;
 }
 
+void GuiStackControl::fitRun(bool across, S32 pen)
+{
+   if (across) {
+      // Never narrower than before.
+      if (pen > mExtent.x)
+         fitTo(Point2I(pen, mExtent.y));
+   } else if (pen > mExtent.y)
+      fitTo(Point2I(mExtent.x, pen));
+   else if (pen < mExtent.y)
+      fitTo(Point2I(mExtent.x, std::max(pen, mMinExtent.y)));
+}
+
 void GuiStackControl::restack()
 {
    // A stack on its way out has nothing left to place.
@@ -142,11 +203,22 @@ void GuiStackControl::restack()
       mLayoutMissed = true;
       return;
    }
+   // Resizing the children may run script that deletes some: the run holds
+   // them until it is checked.
+   Sim::DeleteGuard guard;
+   bool runLaid;
    {
       BusyScope busy(mStackBusy);
       mLayoutMissed = false;
+      mRunKnown = false;
+      mLayouts++;
+      mRun.clear();
+      mRunDirection = runDirection();
       layOut();
+      runLaid = mRunDirection != 0;
    }
+   mPlacesDue = false;
+   mRunKnown = runLaid && noteRun();
    mSettled = !mLayoutMissed;
 }
 
@@ -184,6 +256,7 @@ void GuiStackControl::stackHorizontal(bool rightToLeft)
       fitTo(Point2I(pen, mExtent.y));
 
    S32 x = rightToLeft ? mExtent.x : 0;
+   S64 end = 0;
    for (SimObject* object : children) {
       GuiControl* child = dynamic_cast<GuiControl*>(object);
       if (!child || child->getGroup() != this || !child->isVisible())
@@ -196,11 +269,17 @@ void GuiStackControl::stackHorizontal(bool rightToLeft)
       } else {
          child->resizeControl(Point2I(x, 0), Point2I(width, mExtent.y));
          x += width + mPadding;
+         mRun.push_back({child, width});
+         end += S64(width) + mPadding;
       }
    }
-   // Never narrower than before.
-   if (!rightToLeft && x > mExtent.x)
-      fitTo(Point2I(x, mExtent.y));
+   if (!rightToLeft) {
+      mRunEnd = x;
+      // Widths that add up past the 32-bit range are left to whole layouts.
+      if (end != x)
+         mRunDirection = 0;
+      fitRun(true, x);
+   }
 }
 
 void GuiStackControl::stackVertical(bool bottomToTop)
@@ -231,8 +310,9 @@ void GuiStackControl::stackVertical(bool bottomToTop)
       return;
    }
    // Heights a script gave may add up past the 32-bit range: the pen stops
-   // at its end.
+   // at its end (and such a stack is left to whole layouts).
    S32 pen = 0;
+   S64 end = 0;
    for (SimObject* object : children) {
       GuiControl* child = dynamic_cast<GuiControl*>(object);
       if (!child || child->getGroup() != this || !child->isVisible())
@@ -240,9 +320,167 @@ void GuiStackControl::stackVertical(bool bottomToTop)
       const S32 height = child->getExtent().y;
       child->resizeControl(Point2I(0, pen), Point2I(mExtent.x, height));
       pen = mClampToS32(S64(pen) + height + mPadding);
+      mRun.push_back({child, height});
+      end += S64(height) + mPadding;
    }
-   if (pen > mExtent.y)
-      fitTo(Point2I(mExtent.x, pen));
-   else if (pen < mExtent.y)
-      fitTo(Point2I(mExtent.x, std::max(pen, mMinExtent.y)));
+   mRunEnd = pen;
+   if (end != pen)
+      mRunDirection = 0;
+   fitRun(false, pen);
+}
+
+// ==========================================================================
+// The run
+// ==========================================================================
+S32 GuiStackControl::runDirection() const
+{
+   if (mStackingType == stackingTypeHoriz)
+      return mStackHorizSizing == horizStackRight ? 0 : 2;
+   if (mStackingType == stackingTypeDyn)
+      return 0;
+   return mStackVertSizing == vertStackBottom ? 0 : 1;
+}
+
+bool GuiStackControl::runHolds() const
+{
+   return mRunKnown && !mStackBusy && !isRemoved() && mRunDirection != 0 && runDirection() == mRunDirection &&
+          mPadding == mRunPadding && mExtent == mRunExtent && mMinExtent == mRunMinExtent;
+}
+
+bool GuiStackControl::noteRun()
+{
+   // A run only grows and shrinks at its ends while its lengths and
+   // paddings do not go backwards, and a child that does more than store a
+   // new place when moved must be moved whenever a layout would.
+   if (mPadding < 0)
+      return false;
+   const bool across = mRunDirection == 2;
+   S64 pen = 0;
+   for (const Laid& laid : mRun) {
+      GuiControl* child = laid.child;
+      if (child->isRemoved() || child->getGroup() != this || !child->isVisible() || !child->movesQuietly() ||
+          laid.length < 0)
+         return false;
+      const Point2I at = across ? Point2I(S32(pen), 0) : Point2I(0, S32(pen));
+      const Point2I size = across ? Point2I(laid.length, mExtent.y) : Point2I(mExtent.x, laid.length);
+      if (child->getPosition() != at || child->getExtent() != size)
+         return false;
+      pen += S64(laid.length) + mPadding;
+   }
+   if (pen != mRunEnd)
+      return false;
+   // Every visible child is in the run.
+   U32 visible = 0;
+   for (SimObject* object : *this)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->isVisible())
+         visible++;
+   if (visible != mRun.size())
+      return false;
+   mRunMembers = size();
+   mRunPadding = mPadding;
+   mRunExtent = mExtent;
+   mRunMinExtent = mMinExtent;
+   return true;
+}
+
+bool GuiStackControl::extendRun(GuiControl* child)
+{
+   if (!runHolds() || size() != mRunMembers + 1)
+      return false;
+   const bool across = mRunDirection == 2;
+   const bool shown = child->isVisible();
+   const S32 length = across ? child->getExtent().x : child->getExtent().y;
+   if (shown && (!child->movesQuietly() || length < 0 || S64(mRunEnd) + length + mPadding > S32_MAX))
+      return false;
+   Sim::DeleteGuard guard;
+   const S32 at = mRunEnd;
+   {
+      BusyScope busy(mStackBusy);
+      mLayoutMissed = false;
+      mRunMembers++;
+      // What a whole layout would do: the children before it stay where
+      // they are, this one goes at the run's end, and the stack fits.
+      if (shown) {
+         mPlacing = child;
+         if (across)
+            child->resizeControl(Point2I(at, 0), Point2I(length, mExtent.y));
+         else
+            child->resizeControl(Point2I(0, at), Point2I(mExtent.x, length));
+         mPlacing = nullptr;
+         mRun.push_back({child, length});
+         mRunEnd = at + length + mPadding;
+      }
+      fitRun(across, mRunEnd);
+   }
+   // The child may not stand where it was put (its minimum extent, or its
+   // own doing), or the stack's parent may have given it another size: the
+   // next change is left to a whole layout, as it would have placed them.
+   if (shown) {
+      const Point2I place = across ? Point2I(at, 0) : Point2I(0, at);
+      const Point2I size = across ? Point2I(length, mExtent.y) : Point2I(mExtent.x, length);
+      if (child->isRemoved() || child->getGroup() != this || child->getPosition() != place ||
+          child->getExtent() != size || !child->isVisible())
+         mRunKnown = false;
+   }
+   endRunStep();
+   return true;
+}
+
+bool GuiStackControl::shortenRun(GuiControl* child)
+{
+   if (!runHolds() || size() + 1 != mRunMembers)
+      return false;
+   const bool across = mRunDirection == 2;
+   const bool placesWereDue = mPlacesDue;
+   if (child->isVisible()) {
+      // Children in a run are visible, and invisible ones are not laid.
+      if (mRun.empty())
+         return false;
+      S32 shift;
+      if (mRun.front().child == child) {
+         shift = mRun.front().length + mPadding;
+         mRun.pop_front();
+         mRunEnd -= shift;
+         // Every child after it moves up by what it took: the layout that
+         // places them is put off until something reads where they are.
+         if (shift != 0 && !mRun.empty())
+            mPlacesDue = true;
+         // One that leaves and lives on stands where the layout before its
+         // leaving put it.
+         if (placesWereDue && !child->isRemoved())
+            child->setPosition(Point2I(0, 0));
+      } else if (mRun.back().child == child) {
+         shift = mRun.back().length + mPadding;
+         mRun.pop_back();
+         mRunEnd -= shift;
+         if (placesWereDue && !child->isRemoved())
+            child->setPosition(across ? Point2I(mRunEnd, 0) : Point2I(0, mRunEnd));
+      } else
+         return false;
+   }
+   Sim::DeleteGuard guard;
+   {
+      BusyScope busy(mStackBusy);
+      mLayoutMissed = false;
+      mRunMembers--;
+      fitRun(across, mRunEnd);
+   }
+   endRunStep();
+   return true;
+}
+
+void GuiStackControl::endRunStep()
+{
+   // The fit changes the stack's length along the run, which no child
+   // depends on; a change across it (a parent that resized the stack
+   // meanwhile) leaves the next change to a whole layout.
+   const bool across = mRunDirection == 2;
+   if (mRunKnown && (across ? mExtent.y == mRunExtent.y : mExtent.x == mRunExtent.x)) {
+      mRunExtent = mExtent;
+      mRunMinExtent = mMinExtent;
+   } else
+      mRunKnown = false;
+   mSettled = !mLayoutMissed && !mPlacesDue;
+   if (mPlacesDue)
+      deferLayout();
 }

@@ -377,8 +377,12 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
       PROFILE_END();
       return;
    }
+   // Controls are drawn where a layout done at once would have put them;
+   // what the controls do before a frame may change layouts again.
+   settleLayouts();
    maintainSizing();
    preRender();
+   settleLayouts();
    PROFILE_END();
    if (preRenderOnly)
       return;

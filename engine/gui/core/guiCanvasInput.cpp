@@ -57,6 +57,9 @@ bool GuiCanvas::processInputEvent(const InputEvent* event)
    // freed before the event is through.
    DeferDeletes pass;
    Sim::DeleteGuard guard;
+   // The event finds controls where a layout done at once would have put
+   // them.
+   settleLayouts();
 
    if (GuiControl* responder = mFirstResponder)
       if (responder->onInputEvent(*event))
@@ -204,6 +207,7 @@ void GuiCanvas::processMouseMoveEvent(const MouseMoveEvent* event)
       return;
    DeferDeletes pass;
    Sim::DeleteGuard guard;
+   settleLayouts();
    mLastEvent.modifier = event->modifier;
    mCursorPt.x += (F32(event->xPos) - mCursorPt.x) * mMouseSensitivity;
    mCursorPt.y += (F32(event->yPos) - mCursorPt.y) * mMouseSensitivity;

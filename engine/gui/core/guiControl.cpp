@@ -93,7 +93,11 @@ GuiControl::GuiControl()
    mTooltip = empty;
 }
 
-GuiControl::~GuiControl() = default;
+GuiControl::~GuiControl()
+{
+   if (mLayoutDeferred)
+      sDeferredLayouts.erase(std::find(sDeferredLayouts.begin(), sDeferredLayouts.end(), this));
+}
 
 void GuiControl::declareFields()
 {
@@ -104,11 +108,14 @@ void GuiControl::declareFields()
    addField("Profile", TypeGuiProfile, Offset(mProfile, GuiControl));
    addField("HorizSizing", TypeEnum, Offset(mHorizSizing, GuiControl), 1, &sHorizTable);
    addField("VertSizing", TypeEnum, Offset(mVertSizing, GuiControl), 1, &sVertTable);
-   addField("Position", TypePoint2I, Offset(mPosition, GuiControl));
-   addField("Extent", TypePoint2I, Offset(mExtent, GuiControl));
-   addField("MinExtent", TypePoint2I, Offset(mMinExtent, GuiControl));
+   addAccessorFieldSimple("Position", TypePoint2I, Offset(mPosition, GuiControl), &setLayoutField, &getPositionField);
+   addAccessorFieldSimple("Extent", TypePoint2I, Offset(mExtent, GuiControl), &setLayoutField,
+                          &AbstractClassRep::defaultGetNotify);
+   addAccessorFieldSimple("MinExtent", TypePoint2I, Offset(mMinExtent, GuiControl), &setLayoutField,
+                          &AbstractClassRep::defaultGetNotify);
    addField("canSave", TypeBool, Offset(mCanSave, GuiControl));
-   addField("Visible", TypeBool, Offset(mVisible, GuiControl));
+   addAccessorFieldSimple("Visible", TypeBool, Offset(mVisible, GuiControl), &setLayoutField,
+                          &AbstractClassRep::defaultGetNotify);
    addDeprecatedField("Modal");
    addDeprecatedField("SetFirstResponder");
    addField("Variable", TypeString, Offset(mConsoleVariable, GuiControl));
@@ -310,7 +317,82 @@ SimObject::WriteShape GuiControl::writeOpen(Stream& stream, U32 tabStop, U32 fla
    const bool saves = getParentControl() && getParentControl() == parent ? mCanSave : canSaveChain();
    if (!saves)
       return WriteShape::Skipped;
+   settleLayouts();
    return Parent::writeOpen(stream, tabStop, flags, parent);
+}
+
+// ==========================================================================
+// Layouts put off
+// ==========================================================================
+std::vector<GuiControl*> GuiControl::sDeferredLayouts;
+
+void GuiControl::deferLayout()
+{
+   if (mLayoutDeferred)
+      return;
+   mLayoutDeferred = true;
+   sDeferredLayouts.push_back(this);
+}
+
+void GuiControl::settleDeferredLayouts(GuiControl* spared)
+{
+   // Placing children may run script, which may put off other layouts or
+   // delete containers still waiting: nothing is freed before the pass ends.
+   Sim::DeleteGuard guard;
+   bool keep = false;
+   while (!sDeferredLayouts.empty()) {
+      std::vector<GuiControl*> due;
+      due.swap(sDeferredLayouts);
+      for (GuiControl* container : due)
+         if (container == spared)
+            keep = true;
+         else
+            container->mLayoutDeferred = false;
+      for (GuiControl* container : due)
+         if (container != spared)
+            container->settleLayout();
+   }
+   if (keep)
+      sDeferredLayouts.push_back(spared);
+}
+
+void GuiControl::enterScriptMethod()
+{
+   // The control's own methods know its layout: those of a container that
+   // puts layouts off read no child's place (adding a child, for one, needs
+   // none), so its own waits on.
+   if (!sDeferredLayouts.empty())
+      settleDeferredLayouts(this);
+   // A control nested in another has a control for its parent.
+   if (mNesting > 0) {
+      GuiControl* parent = static_cast<GuiControl*>(getGroup());
+      if (parent->mHearsChildScripts)
+         parent->onChildScripted(this);
+   }
+}
+
+bool GuiControl::layoutPutOffAround() const
+{
+   if (mLayoutDeferred)
+      return true;
+   const GuiControl* parent = getParentControl();
+   return parent && parent->mLayoutDeferred;
+}
+
+bool GuiControl::setLayoutField(void* object, const char*)
+{
+   if (static_cast<GuiControl*>(object)->layoutPutOffAround())
+      settleLayouts();
+   return true;
+}
+
+const char* GuiControl::getPositionField(void* object, const char* data)
+{
+   GuiControl* control = static_cast<GuiControl*>(object);
+   if (!control->layoutPutOffAround())
+      return data;
+   settleLayouts();
+   return Con::getData(TypePoint2I, &control->mPosition, 0);
 }
 
 // ==========================================================================
@@ -582,6 +664,7 @@ void GuiControl::onPreRender() {}
 void GuiControl::onChildRemoved(GuiControl*) {}
 void GuiControl::onChildAdded(GuiControl*) {}
 void GuiControl::onChildFieldModified(GuiControl*) {}
+void GuiControl::onChildScripted(GuiControl*) {}
 
 void GuiControl::onFieldModified(const char* fieldName)
 {

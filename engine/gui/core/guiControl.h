@@ -5,6 +5,9 @@
 // of the hit-testing order. Positions are relative to the parent; event
 // points are canvas coordinates. A control draws and takes input only while
 // it is awake, that is while it hangs under the canvas.
+#include <type_traits>
+#include <vector>
+
 #include "gui/core/guiControlProfile.h"
 #include "gui/core/guiEvent.h"
 #include "math/mPoint2.h"
@@ -84,9 +87,13 @@ public:
    virtual void onChildRemoved(GuiControl* child);
    virtual void onChildAdded(GuiControl* child);
    /// A child's persistent field was written (a script moved, sized or hid
-   /// it without resizing it): containers that know where their children
-   /// stand hear of it.
+   /// it without resizing it), or the child changed its size without a
+   /// resize: containers that know where their children stand hear of it.
    virtual void onChildFieldModified(GuiControl* child);
+   /// A script method of a child ran, which may have moved or sized it
+   /// without telling this control; only a control that sets
+   /// mHearsChildScripts hears of it.
+   virtual void onChildScripted(GuiControl* child);
    void onFieldModified(const char* fieldName) override;
    virtual const char* getScriptValue();
    virtual void setScriptValue(const char* value);
@@ -178,6 +185,43 @@ public:
    /// vertically in the extent.
    void renderJustifiedText(Point2I offset, Point2I extent, const char* text);
 
+   // ---- Children moved without a word ----
+   /// Whether resizeControl, given the extent the control has, only stores
+   /// the position: a container may then leave such a child where it
+   /// stands, or move it later, without anything to be seen differing from
+   /// a move done at once. GuiControl's own resizeControl does only that; a
+   /// class that declares its own says that it keeps to it by naming itself
+   /// QuietMovesOf.
+   bool movesQuietly() const
+   {
+      const AbstractClassRep* rep = getClassRep();
+      return rep && (rep->mClassTraits & MovesQuietly);
+   }
+   using QuietMovesOf = GuiControl;
+   static constexpr U32 MovesQuietly = 1;
+   template <class T>
+   static U32 classTraits()
+   {
+      return declaresQuietMoves(&T::resizeControl) ? MovesQuietly : 0;
+   }
+
+   // ---- Layouts put off ----
+   /// A container may leave its children where they stand for a while
+   /// after its children change (deferLayout), as long as nothing reads
+   /// where they stand: a script method of any other control, the Position
+   /// field, a save, and the canvas before it draws or routes input settle
+   /// every such layout first (settleLayouts). A container that puts its
+   /// layout off gives no script method that reads its children's places.
+   static void settleLayouts()
+   {
+      if (!sDeferredLayouts.empty())
+         settleDeferredLayouts(nullptr);
+   }
+   /// What runs before every script method of a control: layouts put off
+   /// are settled (but the control's own), and the parent hears that a
+   /// script worked on this child.
+   void enterScriptMethod();
+
    void clearFirstResponder();
    bool isFirstResponder();
    /// A click's share of the keyboard: `takeFirstResponder`, and when this
@@ -219,6 +263,19 @@ public:
    GuiControl* childAt(U32 index) { return static_cast<GuiControl*>(at(index)); }
 
 protected:
+   /// Enters this container among those whose layout is put off; its
+   /// settleLayout runs before anything reads its children's places.
+   void deferLayout();
+   /// Places the children whose placing was put off.
+   virtual void settleLayout() {}
+   /// The set function of fields that a layout reads: a layout put off
+   /// that reads or places the control (its own or its parent's) is
+   /// settled before the write, which lands after it as it would after a
+   /// layout done at once.
+   static bool setLayoutField(void* object, const char* data);
+   /// Whether this control's layout, or its parent's, is put off.
+   bool layoutPutOffAround() const;
+
    /// A script callback raised only when the object's namespace defines it.
    void callIfDefined(const char* method);
    /// Runs script text held in one of the control's fields, as typed at the
@@ -239,6 +296,7 @@ protected:
    bool mActive = false;
    bool mAwake = false;
    bool mCanSave = true;
+   bool mHearsChildScripts = false;
    S32 mLayer = 0;
    Point2I mPosition = Point2I(0, 0);
    Point2I mExtent = Point2I(64, 64);
@@ -255,6 +313,14 @@ protected:
    InternedString mTooltip;
 
 private:
+   /// Whether the class that declares this resizeControl says it moves
+   /// quietly (an alias inherited from a base names the base).
+   template <class C>
+   static constexpr bool declaresQuietMoves(void (C::*)(const Point2I&, const Point2I&))
+   {
+      return std::is_same_v<typename C::QuietMovesOf, C>;
+   }
+
    friend class GuiCanvas;
    /// Set while a canvas holds the mouse for this control, so that going to
    /// sleep finds the canvas only when there is a capture to let go.
@@ -273,6 +339,12 @@ private:
    /// The wake walk running now (0 outside one); every walk takes a new one.
    static U32 sTabPass;
    static U32 sTabPassCount;
+   /// Containers whose layout is put off, each once (mLayoutDeferred).
+   static std::vector<GuiControl*> sDeferredLayouts;
+   /// Settles every layout put off but that of `spared`.
+   static void settleDeferredLayouts(GuiControl* spared);
+   bool mLayoutDeferred = false;
+   static const char* getPositionField(void* object, const char* data);
    /// How many controls this one is nested in, kept as children move, so
    /// that adding checks the nesting without walking the parents.
    U32 mNesting = 0;

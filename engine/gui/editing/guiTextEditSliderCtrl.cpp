@@ -36,37 +36,59 @@ void GuiTextEditSliderCtrl::declareFields()
    addField("increment", TypeF32, Offset(mIncAmount, GuiTextEditSliderCtrl));
 }
 
-const char* GuiTextEditSliderCtrl::safeFormat(const char* format)
+std::string GuiTextEditSliderCtrl::safeFormat(const char* format, FormatUse* use)
 {
    static const char* const kDefault = "%3.2f";
+   if (use)
+      *use = FormatUse::Refused;
    if (!format)
       return kDefault;
+   std::string out;
    S32 conversions = 0;
+   bool clamped = false;
+   // The digits of a width or precision, held to `most`.
+   auto number = [&](const char*& at, S32 most) {
+      S64 value = 0;
+      while (*at >= '0' && *at <= '9') {
+         value = std::min<S64>(value * 10 + (*at - '0'), S64(most) + 1);
+         at++;
+      }
+      if (value > most) {
+         clamped = true;
+         value = most;
+      }
+      out += std::to_string(value);
+   };
    for (const char* at = format; *at; at++) {
+      out += *at;
       if (*at != '%')
          continue;
       if (at[1] == '%') {
-         at++;
+         out += *++at;
          continue;
       }
       // Flags, width and precision, then one of the float conversions; no
       // length modifiers, no '*' and no positional arguments.
       const char* spec = at + 1;
       while (*spec && std::strchr("-+ #0", *spec))
-         spec++;
-      while (*spec >= '0' && *spec <= '9')
-         spec++;
+         out += *spec++;
+      if (*spec >= '1' && *spec <= '9')
+         number(spec, MaxFormatWidth);
       if (*spec == '.') {
-         spec++;
-         while (*spec >= '0' && *spec <= '9')
-            spec++;
+         out += *spec++;
+         number(spec, MaxFormatPrecision);
       }
       if (!*spec || !std::strchr("fFeEgGaA", *spec))
          return kDefault;
+      out += *spec;
       conversions++;
       at = spec;
    }
-   return conversions == 1 ? format : kDefault;
+   if (conversions != 1)
+      return kDefault;
+   if (use)
+      *use = clamped ? FormatUse::Clamped : FormatUse::Kept;
+   return clamped ? out : std::string(format);
 }
 
 void GuiTextEditSliderCtrl::setValue()
@@ -78,10 +100,23 @@ void GuiTextEditSliderCtrl::setValue()
       mValue = mRange.y;
    if (mValue < mRange.x)
       mValue = mRange.x;
+   if (mCheckedFormat != mFormat || mUsedFormat.empty()) {
+      mCheckedFormat = mFormat;
+      FormatUse use;
+      mUsedFormat = safeFormat(mFormat, &use);
+      const char* format = mFormat ? mFormat : "";
+      if (use == FormatUse::Refused)
+         Con::warnf("GuiTextEditSliderCtrl::setValue - format \"%s\" is not one float conversion, \"%s\" is used",
+                    format, mUsedFormat.c_str());
+      else if (use == FormatUse::Clamped)
+         Con::warnf("GuiTextEditSliderCtrl::setValue - format \"%s\" asks for more than a number shows, \"%s\" is "
+                    "used",
+                    format, mUsedFormat.c_str());
+   }
    char text[64];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-   std::snprintf(text, sizeof text, safeFormat(mFormat), F64(mValue));
+   std::snprintf(text, sizeof text, mUsedFormat.c_str(), F64(mValue));
 #pragma GCC diagnostic pop
    Parent::setText(text);
 }

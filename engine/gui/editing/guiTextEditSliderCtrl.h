@@ -2,6 +2,8 @@
 // A text edit holding a number, with an up/down arrow box at its right end
 // that steps the number (faster the longer an arrow is held); dragging the
 // mouse above or below the box also changes the number.
+#include <string>
+
 #include "gui/editing/guiTextEditCtrl.h"
 
 class GuiTextEditSliderCtrl : public GuiTextEditCtrl
@@ -36,9 +38,25 @@ public:
    F32 getMulInc() const { return mMulInc; }
    S32 getTextAreaHit() const { return mTextAreaHit; }
 
+   /// What became of a format: used as it is, used with its width or
+   /// precision held to what a number can show, or refused.
+   enum class FormatUse
+   {
+      Kept,
+      Clamped,
+      Refused,
+   };
+   /// The widest field and the most digits a format may ask for. The number
+   /// shown is a float: its exact decimal value ends within 149 digits of
+   /// the point, so more only adds zeros, and the text shown holds its first
+   /// 63 bytes, which a field wider than 256 fills with padding alone, as
+   /// one of 256 does.
+   static constexpr S32 MaxFormatWidth = 256;
+   static constexpr S32 MaxFormatPrecision = 149;
    /// The format when it holds exactly one float conversion (and any
-   /// number of "%%"), else "%3.2f": the field is script text.
-   static const char* safeFormat(const char* format);
+   /// number of "%%"), its width and precision held to the limits above;
+   /// else "%3.2f": the field is script text.
+   static std::string safeFormat(const char* format, FormatUse* use = nullptr);
 
 private:
    Point2F mRange = Point2F(0.0f, 1.0f);
@@ -47,6 +65,10 @@ private:
    F32 mIncCounter = 0.0f;
    F32 mMulInc = 0.0f;
    InternedString mFormat;
+   /// The format last checked, and what is used for it (each format is
+   /// checked, and reported, once).
+   InternedString mCheckedFormat = nullptr;
+   std::string mUsedFormat;
    U32 mMouseDownTime = 0;
    S32 mTextAreaHit = None;
 };

@@ -32,6 +32,7 @@ GuiTabBookCtrl::GuiTabBookCtrl()
 {
    mExtent.set(400, 300);
    mPages.reserve(12);
+   mHearsChildScripts = true;
 }
 
 GuiTabBookCtrl::~GuiTabBookCtrl() = default;
@@ -94,7 +95,13 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
    }
    TabEntry entry;
    entry.page = page;
+   page->mTabIndex = mPages.size();
    mPages.push_back(entry);
+   mPageChanges++;
+   mPageMinBound.set(std::min(mPageMinBound.x, page->getMinExtent().x),
+                     std::min(mPageMinBound.y, page->getMinExtent().y));
+   if (!page->movesQuietly())
+      mPagesFitted = false;
    layoutTabs();
    page->resizeControl(mPageRect.point, mPageRect.extent);
    selectPage(page);
@@ -102,15 +109,27 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
 
 void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
 {
-   for (size_t i = 0; i < mPages.size(); i++)
-      if (mPages[i].page == child) {
+   if (GuiTabPageCtrl* page = dynamic_cast<GuiTabPageCtrl*>(child)) {
+      // A page knows its place, so a book emptied from its last page
+      // searches nothing.
+      size_t at = page->mTabIndex;
+      if (at >= mPages.size() || mPages[at].page != page)
+         for (at = 0; at < mPages.size() && mPages[at].page != page; at++) {
+         }
+      if (at < mPages.size()) {
          if (mActivePage.getObject() == child)
             mActivePage = nullptr;
          if (mHoverPage.getObject() == child)
             mHoverPage = nullptr;
-         mPages.erase(mPages.begin() + std::ptrdiff_t(i));
-         break;
+         page->mTouched = false;
+         mPages.erase(mPages.begin() + std::ptrdiff_t(at));
+         for (size_t i = at; i < mPages.size(); i++)
+            mPages[i].page->mTabIndex = i;
+         mPageChanges++;
+         // The tabs after it move.
+         mTabsLaid = false;
       }
+   }
    if (mPages.empty())
       mActivePage = nullptr;
    else if (!mActivePage)
@@ -119,26 +138,144 @@ void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
 
 void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
 {
+   if (!selectLastPage(page))
+      walkPages(page);
+}
+
+void GuiTabBookCtrl::showPage(GuiTabPageCtrl* page)
+{
+   mActivePage = page;
+   page->setVisibility(true);
+   char label[GuiTextCtrl::MAX_STRING_LENGTH + 1];
+   Str::copyN(label, page->getText(), GuiTextCtrl::MAX_STRING_LENGTH);
+   label[GuiTextCtrl::MAX_STRING_LENGTH] = 0;
+   Con::executefObject(this, 2, "onTabSelected", label);
+}
+
+void GuiTabBookCtrl::hidePage(GuiTabPageCtrl* page)
+{
+   mHiding = page;
+   page->setVisibility(false);
+   mHiding = nullptr;
+}
+
+void GuiTabBookCtrl::walkPages(GuiTabPageCtrl* page)
+{
    // The callback may change the book, delete pages or the book itself: the
    // pages are walked from a copy, nothing is freed before the walk ends, and
    // a page that left the book is passed over.
    Sim::DeleteGuard guard;
    const std::vector<TabEntry> tabs = mPages;
+   takeTouched();
+   const U32 walk = ++mWalks;
+   const U32 changes = mPageChanges;
+   const RectI area = mPageRect;
    for (const TabEntry& tab : tabs) {
       if (isRemoved())
          return;
       GuiTabPageCtrl* each = tab.page;
       if (each->isRemoved() || each->getGroup() != this)
          continue;
-      if (each == page) {
-         mActivePage = each;
-         each->setVisibility(true);
-         char label[GuiTextCtrl::MAX_STRING_LENGTH + 1];
-         Str::copyN(label, each->getText(), GuiTextCtrl::MAX_STRING_LENGTH);
-         label[GuiTextCtrl::MAX_STRING_LENGTH] = 0;
-         Con::executefObject(this, 2, "onTabSelected", label);
-      } else
-         each->setVisibility(false);
+      if (each == page)
+         showPage(each);
+      else
+         hidePage(each);
+   }
+   if (isRemoved())
+      return;
+   // Every page now stands hidden in the page area, unless the callback
+   // changed the book meanwhile.
+   bool quiet = true;
+   for (size_t i = 0; i < mPages.size(); i++) {
+      mPages[i].page->mTabIndex = i;
+      quiet = quiet && mPages[i].page->movesQuietly();
+   }
+   mPagesFitted = quiet && walk == mWalks && changes == mPageChanges && mPageRect == area;
+   mFittedRect = area;
+   mPlacesDue = false;
+   if (GuiTabPageCtrl* active = mActivePage)
+      notePageTouched(active);
+}
+
+bool GuiTabBookCtrl::selectLastPage(GuiTabPageCtrl* page)
+{
+   if (!mPagesFitted || mPages.empty() || mPages.back().page != page || isRemoved() || page->isRemoved() ||
+       page->getGroup() != this || !pagesKeepExtent(mFittedRect.extent, mPageRect.extent))
+      return false;
+   Sim::DeleteGuard guard;
+   // The pages before it, in their order: the touched ones are hidden and
+   // fitted as every page would be; the others stand so already, and only
+   // their move with the page area is left, for later.
+   std::vector<SimObjectPtr<GuiTabPageCtrl>> touched = takeTouched();
+   std::sort(touched.begin(), touched.end(),
+             [](const SimObjectPtr<GuiTabPageCtrl>& a, const SimObjectPtr<GuiTabPageCtrl>& b) {
+                return a->mTabIndex < b->mTabIndex;
+             });
+   const U32 walk = ++mWalks;
+   const U32 changes = mPageChanges;
+   for (GuiTabPageCtrl* each : touched) {
+      if (isRemoved())
+         return true;
+      if (each != page && !each->isRemoved() && each->getGroup() == this)
+         hidePage(each);
+   }
+   if (isRemoved())
+      return true;
+   if (mPageRect.point != mFittedRect.point) {
+      mPlacesDue = true;
+      deferLayout();
+   }
+   mFittedRect = mPageRect;
+   showPage(page);
+   if (isRemoved())
+      return true;
+   if (walk != mWalks || changes != mPageChanges || mFittedRect != mPageRect)
+      mPagesFitted = false;
+   if (GuiTabPageCtrl* active = mActivePage)
+      notePageTouched(active);
+   return true;
+}
+
+std::vector<SimObjectPtr<GuiTabPageCtrl>> GuiTabBookCtrl::takeTouched()
+{
+   std::vector<SimObjectPtr<GuiTabPageCtrl>> touched;
+   touched.swap(mTouched);
+   std::erase_if(touched, [this](const SimObjectPtr<GuiTabPageCtrl>& page) {
+      return !page || page->isRemoved() || page->getGroup() != this;
+   });
+   for (GuiTabPageCtrl* page : touched)
+      page->mTouched = false;
+   return touched;
+}
+
+void GuiTabBookCtrl::notePageTouched(GuiTabPageCtrl* page)
+{
+   if (page == mHiding || page->mTouched || page->getGroup() != this)
+      return;
+   page->mTouched = true;
+   mTouched.push_back(page);
+}
+
+bool GuiTabBookCtrl::pagesKeepExtent(const Point2I& from, const Point2I& to) const
+{
+   // A page takes the area's extent raised to its minimum extent: below
+   // every page's minimum, one extent is as good as another.
+   return (from.x == to.x || (from.x <= mPageMinBound.x && to.x <= mPageMinBound.x)) &&
+          (from.y == to.y || (from.y <= mPageMinBound.y && to.y <= mPageMinBound.y));
+}
+
+void GuiTabBookCtrl::settleLayout()
+{
+   if (!mPlacesDue)
+      return;
+   mPlacesDue = false;
+   // Pages touched since they were put off were settled before (a script
+   // or the canvas reaching them settles first) and stand where they were
+   // put since.
+   for (const TabEntry& tab : mPages) {
+      GuiTabPageCtrl* page = tab.page;
+      if (!page->mTouched && page->getPosition() != mFittedRect.point)
+         page->resizeControl(mFittedRect.point, page->getExtent());
    }
 }
 
@@ -173,57 +310,102 @@ S32 GuiTabBookCtrl::tabLength(GuiTabPageCtrl* page) const
    return std::max(mMinTabWidth, textWidth + 2 * mTabMargin);
 }
 
-void GuiTabBookCtrl::balanceTabRow(S32 row, S32 used, bool columns)
+void GuiTabBookCtrl::balanceTabRow(size_t from, size_t to, S32 used, bool columns)
 {
-   S32 count = 0;
-   for (const TabEntry& tab : mPages)
-      if ((columns ? tab.tabColumn : tab.tabRow) == row)
-         count++;
-   if (count == 0)
+   if (from >= to)
       return;
+   const S32 count = S32(to - from);
    const S32 length = columns ? mExtent.y : mExtent.x;
    const S32 share = (length - used) / count;
    S32 given = 0;
-   for (TabEntry& tab : mPages) {
-      if ((columns ? tab.tabColumn : tab.tabRow) != row)
-         continue;
+   for (size_t i = from; i < to; i++) {
+      RectI& rect = mPages[i].tabRect;
       if (columns) {
-         tab.tabRect.point.y += given;
-         tab.tabRect.extent.y += share;
+         rect.point.y += given;
+         rect.extent.y += share;
       } else {
-         tab.tabRect.point.x += given;
-         tab.tabRect.extent.x += share;
+         rect.point.x += given;
+         rect.extent.x += share;
       }
       given += share;
    }
 }
 
+void GuiTabBookCtrl::placeTab(TabEntry& tab, S32 line, S32 pen, S32 length)
+{
+   switch (mTabPosition) {
+   case AlignBottom: tab.tabRect = RectI(pen, mExtent.y - (line + 1) * mTabHeight, length, mTabHeight); break;
+   case AlignLeft: tab.tabRect = RectI(mTabHeight * line, pen, mTabHeight, length); break;
+   case AlignRight: tab.tabRect = RectI(mExtent.x - (line + 1) * mTabHeight, pen, mTabHeight, length); break;
+   default: tab.tabRect = RectI(pen, mTabHeight * line, length, mTabHeight); break;
+   }
+   const bool columns = sideTabs(mTabPosition);
+   tab.tabRow = columns ? -1 : line;
+   tab.tabColumn = columns ? line : -1;
+}
+
+bool GuiTabBookCtrl::tabsHold() const
+{
+   GuiControlProfile* profile = mProfile;
+   return mTabsLaid && mLaidExtent == mExtent && mLaidPosition == mTabPosition && mLaidTabHeight == mTabHeight &&
+          mLaidTabMargin == mTabMargin && mLaidMinTabWidth == mMinTabWidth && mLaidProfile == profile &&
+          mLaidFont == (profile ? profile->getFont() : nullptr);
+}
+
 void GuiTabBookCtrl::layoutTabs()
 {
-   if (mPages.empty() || mTabHeight <= 0)
+   if (mPages.empty() || mTabHeight <= 0) {
+      mTabsLaid = false;
       return;
+   }
    const bool columns = sideTabs(mTabPosition);
    const S32 length = columns ? mExtent.y : mExtent.x;
+   // Laid out already: the tabs stand as a layout would put them, but for
+   // one added since, which goes where the layout would put it.
+   size_t from = 0;
    S32 pen = 0;
    S32 line = 0;
-   for (TabEntry& tab : mPages) {
+   size_t lineStart = 0;
+   if (tabsHold() && mLaidCount <= mPages.size() && mPages.size() <= mLaidCount + 1) {
+      from = mLaidCount;
+      pen = mLaidPen;
+      line = mLaidLine;
+      lineStart = mLaidLineStart;
+   }
+   if (from == mPages.size() && from > 0)
+      return;
+   for (size_t i = from; i < mPages.size(); i++) {
+      TabEntry& tab = mPages[i];
       const S32 tabLen = tabLength(tab.page);
       if (pen + tabLen > length) {
-         balanceTabRow(line, pen, columns);
+         balanceTabRow(lineStart, i, pen, columns);
          line++;
          pen = 0;
+         lineStart = i;
       }
-      switch (mTabPosition) {
-      case AlignBottom: tab.tabRect = RectI(pen, mExtent.y - (line + 1) * mTabHeight, tabLen, mTabHeight); break;
-      case AlignLeft: tab.tabRect = RectI(mTabHeight * line, pen, mTabHeight, tabLen); break;
-      case AlignRight: tab.tabRect = RectI(mExtent.x - (line + 1) * mTabHeight, pen, mTabHeight, tabLen); break;
-      default: tab.tabRect = RectI(pen, mTabHeight * line, tabLen, mTabHeight); break;
-      }
-      tab.tabRow = columns ? -1 : line;
-      tab.tabColumn = columns ? line : -1;
+      placeTab(tab, line, pen, tabLen);
       pen += tabLen;
    }
-   const S32 strip = (line + 1) * mTabHeight;
+   setStripRects(line + 1);
+
+   GuiControlProfile* profile = mProfile;
+   mTabsLaid = true;
+   mLaidCount = mPages.size();
+   mLaidLine = line;
+   mLaidLineStart = lineStart;
+   mLaidPen = pen;
+   mLaidExtent = mExtent;
+   mLaidPosition = mTabPosition;
+   mLaidTabHeight = mTabHeight;
+   mLaidTabMargin = mTabMargin;
+   mLaidMinTabWidth = mMinTabWidth;
+   mLaidProfile = profile;
+   mLaidFont = profile ? profile->getFont() : nullptr;
+}
+
+void GuiTabBookCtrl::setStripRects(S32 lines)
+{
+   const S32 strip = lines * mTabHeight;
    switch (mTabPosition) {
    case AlignBottom:
       mTabStripRect = RectI(0, mExtent.y - strip, mExtent.x, strip);
@@ -251,6 +433,10 @@ void GuiTabBookCtrl::fitPages()
    for (SimObject* object : children)
       if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->getGroup() == this)
          child->resizeControl(mPageRect.point, mPageRect.extent);
+   // Every page stands in the page area now; which are hidden is the last
+   // selection's business.
+   mFittedRect = mPageRect;
+   mPlacesDue = false;
 }
 
 void GuiTabBookCtrl::setUpdate()
@@ -269,8 +455,37 @@ void GuiTabBookCtrl::resizeControl(const Point2I& newPosition, const Point2I& ne
 void GuiTabBookCtrl::childResized(GuiControl* child)
 {
    // Pages always fill the page area.
-   if (child && child->getGroup() == this)
+   if (child && child->getGroup() == this) {
+      if (GuiTabPageCtrl* page = dynamic_cast<GuiTabPageCtrl*>(child))
+         notePageTouched(page);
       child->resizeControl(mPageRect.point, mPageRect.extent);
+   }
+}
+
+void GuiTabBookCtrl::onChildFieldModified(GuiControl* child)
+{
+   Parent::onChildFieldModified(child);
+   // A label, size, place or minimum extent written: the tabs are measured
+   // again, and the page is hidden and fitted again by the next selection.
+   mTabsLaid = false;
+   if (GuiTabPageCtrl* page = dynamic_cast<GuiTabPageCtrl*>(child); page && page->getGroup() == this) {
+      mPageMinBound.set(std::min(mPageMinBound.x, page->getMinExtent().x),
+                        std::min(mPageMinBound.y, page->getMinExtent().y));
+      notePageTouched(page);
+   }
+}
+
+void GuiTabBookCtrl::onChildScripted(GuiControl* child)
+{
+   Parent::onChildScripted(child);
+   if (GuiTabPageCtrl* page = dynamic_cast<GuiTabPageCtrl*>(child); page && page->getGroup() == this)
+      notePageTouched(page);
+}
+
+void GuiTabBookCtrl::onFieldModified(const char* fieldName)
+{
+   Parent::onFieldModified(fieldName);
+   mTabsLaid = false;
 }
 
 void GuiTabBookCtrl::onPreRender()

@@ -7,6 +7,8 @@
 
 #include "gui/windows/guiTabPageCtrl.h"
 
+class GFont;
+
 
 class GuiTabBookCtrl : public GuiControl
 {
@@ -36,6 +38,9 @@ public:
 
    void resizeControl(const Point2I& newPosition, const Point2I& newExtent) override;
    void childResized(GuiControl* child) override;
+   void onChildFieldModified(GuiControl* child) override;
+   void onChildScripted(GuiControl* child) override;
+   void onFieldModified(const char* fieldName) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void setUpdate() override;
    bool onWake() override;
@@ -54,6 +59,9 @@ public:
    void selectPage(S32 index);
    /// The tab at a local point, or null.
    const TabEntry* findTabAt(const Point2I& point) const;
+   /// A page's state changed in a way that hiding it would undo (its focus
+   /// among its children): selecting another page hides it again.
+   void notePageTouched(GuiTabPageCtrl* page);
 
    const std::vector<TabEntry>& getPages() const { return mPages; }
    GuiTabPageCtrl* getActivePage() const { return mActivePage; }
@@ -62,12 +70,73 @@ public:
    const RectI& getTabStripRect() const { return mTabStripRect; }
 
 protected:
+   void settleLayout() override;
+
    void layoutTabs();
-   /// The tabs of a filled row (or column) share what is left of its length.
-   void balanceTabRow(S32 row, S32 used, bool columns);
+   /// The tabs mPages[from, to), a filled row (or column), share what is
+   /// left of its length.
+   void balanceTabRow(size_t from, size_t to, S32 used, bool columns);
+   /// Puts a tab at `pen` in row (or column) `line`.
+   void placeTab(TabEntry& tab, S32 line, S32 pen, S32 length);
+   /// The strip and page area for `lines` rows (or columns) of tabs.
+   void setStripRects(S32 lines);
    S32 tabLength(GuiTabPageCtrl* page) const;
    void drawTab(const TabEntry& tab, const Point2I& offset);
    void fitPages();
+
+   // ---- Tabs laid out ----
+   // The last layout's state, while what it read stands: laying out again
+   // would give the same tabs, and a tab added after them goes where the
+   // layout would put it, without every label measured again.
+   bool tabsHold() const;
+   bool mTabsLaid = false;
+   size_t mLaidCount = 0;
+   /// The row being filled: its number, where its first tab is, where the
+   /// next tab goes.
+   S32 mLaidLine = 0;
+   size_t mLaidLineStart = 0;
+   S32 mLaidPen = 0;
+   Point2I mLaidExtent;
+   S32 mLaidPosition = AlignTop;
+   S32 mLaidTabHeight = 0;
+   S32 mLaidTabMargin = 0;
+   S32 mLaidMinTabWidth = 0;
+   GuiControlProfile* mLaidProfile = nullptr;
+   GFont* mLaidFont = nullptr;
+
+   // ---- Pages selected ----
+   // Selecting a page hides every other one and fits it to the page area.
+   // A page already hidden and fitted, none of whose children has its
+   // focus, is hidden and fitted again to no effect: when the selected page
+   // is the last one, only the pages touched since the last selection (the
+   // one shown, those scripts or focus changes reached) are visited, and
+   // the others' move with the page area is put off (settleLayout).
+   /// Walks every page, as a selection does.
+   void walkPages(GuiTabPageCtrl* page);
+   /// Selects the last page by visiting the touched pages only; false when
+   /// every page must be walked.
+   bool selectLastPage(GuiTabPageCtrl* page);
+   /// Whether a page fitted to `from` keeps its extent when fitted to `to`.
+   bool pagesKeepExtent(const Point2I& from, const Point2I& to) const;
+   /// The shown page of a selection: shown and announced.
+   void showPage(GuiTabPageCtrl* page);
+   void hidePage(GuiTabPageCtrl* page);
+   std::vector<SimObjectPtr<GuiTabPageCtrl>> takeTouched();
+   std::vector<SimObjectPtr<GuiTabPageCtrl>> mTouched;
+   /// Every page stands hidden (the touched ones aside) in mFittedRect; its
+   /// indexes are noted in the pages.
+   bool mPagesFitted = false;
+   RectI mFittedRect;
+   /// Pages whose move to mFittedRect was put off.
+   bool mPlacesDue = false;
+   /// The least minimum extent of any page, each axis.
+   Point2I mPageMinBound = Point2I(S32_MAX, S32_MAX);
+   /// The page a selection is hiding (its own report is no touch).
+   GuiTabPageCtrl* mHiding = nullptr;
+   /// Selections and pages added or removed so far: a selection can tell
+   /// whether another ran, or the pages changed, inside its callback.
+   U32 mWalks = 0;
+   U32 mPageChanges = 0;
 
    S32 mTabPosition = AlignTop;
    S32 mTabHeight = 24;

@@ -1,6 +1,7 @@
 #include "gui/windows/guiTabPageCtrl.h"
 
 #include "gui/core/guiEditorHook.h"
+#include "gui/windows/guiTabBookCtrl.h"
 
 IMPLEMENT_CONOBJECT(GuiTabPageCtrl);
 
@@ -27,8 +28,47 @@ GuiControl* GuiTabPageCtrl::findHitControl(const Point2I& point, S32 initialLaye
 void GuiTabPageCtrl::setText(const char* text)
 {
    Parent::setText(text);
-   if (GuiControl* parent = getParentControl())
+   if (GuiControl* parent = getParentControl()) {
+      // A new label without a resize: the book measures its tabs again.
+      parent->onChildFieldModified(this);
       parent->setUpdate();
+   }
+}
+
+void GuiTabPageCtrl::noteFocus()
+{
+   GuiControl* focus = getFirstResponder();
+   if (focus && focus->getGroup() == this)
+      if (GuiTabBookCtrl* book = dynamic_cast<GuiTabBookCtrl*>(getParentControl()))
+         book->notePageTouched(this);
+}
+
+bool GuiTabPageCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   noteFocus();
+   return true;
+}
+
+GuiControl* GuiTabPageCtrl::findFirstTabable()
+{
+   GuiControl* found = Parent::findFirstTabable();
+   noteFocus();
+   return found;
+}
+
+GuiControl* GuiTabPageCtrl::findLastTabable(bool firstCall)
+{
+   GuiControl* found = Parent::findLastTabable(firstCall);
+   noteFocus();
+   return found;
+}
+
+void GuiTabPageCtrl::setFirstResponderControl(GuiControl* firstResponder)
+{
+   Parent::setFirstResponderControl(firstResponder);
+   noteFocus();
 }
 
 void GuiTabPageCtrl::onMouseDown(const GuiEvent& event)
@@ -64,6 +104,7 @@ GuiControl* GuiTabPageCtrl::findNextTabable(GuiControl* current, bool)
    if (!found)
       found = findFirstTabable();
    mFirstResponder = found;
+   noteFocus();
    return found;
 }
 
@@ -75,5 +116,6 @@ GuiControl* GuiTabPageCtrl::findPrevTabable(GuiControl* current, bool)
    if (!found)
       found = findLastTabable(true);
    mFirstResponder = found;
+   noteFocus();
    return found;
 }

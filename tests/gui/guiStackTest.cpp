@@ -1,0 +1,225 @@
+// Stacks given rows one at a time and emptied from either end: a row added
+// is placed alone and one taken from either end moves the others once, when
+// something reads where they stand (a script, the canvas), to where a whole
+// layout puts them; rows that do more than store a move are moved with
+// every change, as a whole layout would.
+#include <random>
+
+#include "guiFixture.h"
+
+#include "gui/containers/guiStackCtrl.h"
+
+/// A row that counts the moves and resizes it is given; it moves quietly,
+/// as a plain control does.
+class GuiCountedRow : public GuiControl
+{
+   typedef GuiControl Parent;
+
+public:
+   DECLARE_CONOBJECT(GuiCountedRow);
+   void resizeControl(const Point2I& newPosition, const Point2I& newExtent) override
+   {
+      resizes++;
+      Parent::resizeControl(newPosition, newExtent);
+   }
+   using QuietMovesOf = GuiCountedRow;
+   S32 resizes = 0;
+};
+
+/// A counted row that says nothing of moving quietly.
+class GuiLoudRow : public GuiCountedRow
+{
+   typedef GuiCountedRow Parent;
+
+public:
+   DECLARE_CONOBJECT(GuiLoudRow);
+   void resizeControl(const Point2I& newPosition, const Point2I& newExtent) override
+   {
+      Parent::resizeControl(newPosition, newExtent);
+   }
+};
+
+IMPLEMENT_CONOBJECT(GuiCountedRow);
+IMPLEMENT_CONOBJECT(GuiLoudRow);
+
+namespace
+{
+class GuiStackTest : public GuiTest
+{
+protected:
+   void SetUp() override
+   {
+      GuiTest::SetUp();
+      if (IsSkipped())
+         return;
+      run("new GuiControl(Screen) { extent = \"800 600\"; }; Canvas.setContent(Screen);");
+   }
+
+   /// An awake stack of the given fields.
+   GuiStackControl* makeStack(const std::string& fields)
+   {
+      run("Screen.add(new GuiStackControl(Stack) { " + fields + " });");
+      return find<GuiStackControl>("Stack");
+   }
+
+   /// A row added to the stack as a script adds it.
+   GuiCountedRow* addRow(const char* className, S32 length, bool visible = true)
+   {
+      const std::string id = run(std::string("$r = new ") + className + "() { extent = \"" +
+                                 std::to_string(length) + " " + std::to_string(length) + "\"; visible = " +
+                                 (visible ? "1" : "0") + "; }; Stack.add($r); return $r;");
+      return dynamic_cast<GuiCountedRow*>(Sim::findObject(id.c_str()));
+   }
+
+   static std::vector<GuiCountedRow*> rows(GuiStackControl* stack)
+   {
+      std::vector<GuiCountedRow*> out;
+      for (U32 i = 0; i < stack->childCount(); i++)
+         out.push_back(dynamic_cast<GuiCountedRow*>(stack->childAt(i)));
+      return out;
+   }
+
+   /// Where a whole layout puts each visible row (down, or across), and the
+   /// run's end.
+   static S32 expectPlaces(GuiStackControl* stack, bool across, S32 padding, const char* when)
+   {
+      S32 pen = 0;
+      for (GuiCountedRow* row : rows(stack)) {
+         if (!row->isVisible())
+            continue;
+         const Point2I at = across ? Point2I(pen, 0) : Point2I(0, pen);
+         EXPECT_EQ(row->getPosition(), at) << when;
+         pen += (across ? row->getExtent().x : row->getExtent().y) + padding;
+      }
+      return pen;
+   }
+};
+}
+
+TEST_F(GuiStackTest, ARowAddedIsPlacedAloneUnlessARowMovesLoudly)
+{
+   struct Case
+   {
+      const char* fields;
+      bool across;
+      const char* loud; // the class of the tenth row
+   } cases[] = {
+      {"extent = \"100 24\"; padding = 2;", false, "GuiCountedRow"},
+      {"extent = \"24 30\"; padding = 3; stackingType = \"Horizontal\";", true, "GuiCountedRow"},
+      {"extent = \"100 24\"; padding = 2;", false, "GuiLoudRow"},
+   };
+   for (const Case& c : cases) {
+      GuiStackControl* stack = makeStack(c.fields);
+      const S32 padding = c.across ? 3 : 2;
+      for (S32 i = 0; i < 40; i++)
+         addRow(i == 9 ? c.loud : "GuiCountedRow", 10 + i % 5, i % 7 != 3);
+      if (std::string(c.loud) == "GuiLoudRow") {
+         // A row that moves loudly is moved whenever a whole layout would
+         // move it: each add from the tenth on moves the first row again.
+         EXPECT_EQ(rows(stack)[0]->resizes, 1 + 31);
+      } else {
+         // A hidden row is never placed; a shown one once.
+         for (GuiCountedRow* row : rows(stack))
+            EXPECT_EQ(row->resizes, row->isVisible() ? 1 : 0) << c.fields;
+      }
+      const S32 end = expectPlaces(stack, c.across, padding, c.fields);
+      EXPECT_EQ(c.across ? stack->getExtent().x : stack->getExtent().y, end) << "the stack fits its rows";
+      stack->deleteObject();
+   }
+}
+
+TEST_F(GuiStackTest, RowsTakenFromEitherEndMoveTheOthersOnceWhenRead)
+{
+   GuiStackControl* stack = makeStack("extent = \"100 24\"; padding = 1;");
+   for (S32 i = 0; i < 30; i++)
+      addRow("GuiCountedRow", 10 + i % 3);
+   std::vector<GuiCountedRow*> all = rows(stack);
+   for (S32 i = 0; i < 5; i++) {
+      all[size_t(i)]->deleteObject();
+      all[size_t(29 - i)]->deleteObject();
+   }
+   std::vector<GuiCountedRow*> left(all.begin() + 5, all.begin() + 25);
+   S32 end = 0;
+   for (GuiCountedRow* row : left) {
+      EXPECT_EQ(row->resizes, 1) << "nothing has read where the rows stand";
+      end += row->getExtent().y + 1;
+   }
+   EXPECT_EQ(stack->getExtent().y, end) << "the stack fitted at once";
+
+   // A script reading a row's place (through its field, or any method of a
+   // control) finds every row where a whole layout puts it.
+   EXPECT_EQ(run(std::string("return ") + std::to_string(left[0]->getId()) + ".position;"), "0 0");
+   for (GuiCountedRow* row : left)
+      EXPECT_EQ(row->resizes, 2) << "each moved once";
+   EXPECT_EQ(expectPlaces(stack, false, 1, "read by a script"), stack->getExtent().y);
+
+   // A row taken out from the front while the others wait stands where it
+   // would have stood; the canvas settles the rest before it draws.
+   run(std::string("Stack.remove(") + std::to_string(left[0]->getId()) + ");");
+   run(std::string("Stack.remove(") + std::to_string(left[1]->getId()) + ");");
+   EXPECT_EQ(left[1]->getPosition(), Point2I(0, 0)) << "the second row was the first when it left";
+   EXPECT_EQ(left[2]->getPosition().y, left[0]->getExtent().y + left[1]->getExtent().y + 2) << "not moved yet";
+   renderWithoutSwap();
+   EXPECT_EQ(expectPlaces(stack, false, 1, "drawn"), stack->getExtent().y);
+   EXPECT_EQ(left[2]->getPosition(), Point2I(0, 0));
+   left[0]->deleteObject();
+   left[1]->deleteObject();
+}
+
+TEST_F(GuiStackTest, RowsComingAndGoingAnyWayStandWhereAWholeLayoutPutsThem)
+{
+   // Random adds (some hidden), removals from either end or the middle,
+   // rows shown or hidden and the padding changed, by script: whenever
+   // read, every place and the stack's size are what updateStack gives; and
+   // a row added or taken from an end moves no other row (once the stack
+   // has been laid out whole after anything else).
+   GuiStackControl* stack = makeStack("extent = \"120 24\"; padding = 1;");
+   std::mt19937 random(79);
+   auto moves = [&]() {
+      S32 total = 0;
+      for (GuiCountedRow* row : rows(stack))
+         total += row->resizes;
+      return total;
+   };
+   bool laidOut = true;
+   for (S32 step = 0; step < 600; step++) {
+      const U32 count = stack->childCount();
+      // Grows for a while, then shrinks.
+      const U32 pick = random() % 100 + (step < 300 ? 0 : 30);
+      std::string script;
+      bool atAnEnd = true;
+      if (count < 5 || pick < 60)
+         script = "Stack.add(new GuiCountedRow() { extent = \"120 " + std::to_string(5 + random() % 20) +
+                  "\"; visible = " + (random() % 9 ? "1" : "0") + "; });";
+      else if (pick < 85)
+         script = "Stack.getObject(0).delete();";
+      else if (pick < 120)
+         script = "Stack.getObject(Stack.getCount() - 1).delete();";
+      else {
+         atAnEnd = false;
+         if (pick < 124)
+            script = "Stack.getObject(" + std::to_string(random() % count) + ").delete();";
+         else if (pick < 127)
+            script = "$r = Stack.getObject(" + std::to_string(random() % count) + "); $r.setVisible(!$r.isVisible());";
+         else
+            script = "Stack.padding = " + std::to_string(random() % 3) + ";";
+      }
+      const S32 before = moves();
+      run(script);
+      if (atAnEnd && laidOut) {
+         EXPECT_LE(moves() - before, 1) << "step " << step << ": " << script;
+      }
+      laidOut = atAnEnd;
+      if (step % 20 != 19)
+         continue;
+      GuiControl::settleLayouts();
+      std::vector<Point2I> places;
+      for (GuiCountedRow* row : rows(stack))
+         places.push_back(row->getPosition());
+      const Point2I extent = stack->getExtent();
+      stack->restack();
+      for (size_t i = 0; i < places.size(); i++)
+         EXPECT_EQ(places[i], rows(stack)[i]->getPosition()) << "step " << step << ", row " << i;
+      EXPECT_EQ(extent, stack->getExtent()) << "step " << step;
+   }
+}
