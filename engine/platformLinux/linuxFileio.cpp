@@ -385,16 +385,26 @@ File::Status File::setPosition(S64 position, bool absolute)
    return mStatus;
 }
 
+namespace
+{
+File::Identity identityOf(const struct stat& st)
+{
+   File::Identity id;
+   id.device = U64(st.st_dev);
+   id.inode = U64(st.st_ino);
+   id.length = U64(st.st_size);
+   id.modified = S64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+   id.changed = S64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+   return id;
+}
+}
+
 bool File::getIdentity(Identity& out) const
 {
    struct stat st;
    if (mHandle == kInvalidHandle || ::fstat(mHandle, &st) != 0)
       return false;
-   out.device = U64(st.st_dev);
-   out.inode = U64(st.st_ino);
-   out.length = U64(st.st_size);
-   out.modified = S64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-   out.changed = S64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+   out = identityOf(st);
    return true;
 }
 
@@ -459,11 +469,7 @@ bool Platform::getPathIdentity(const char* path, File::Identity& out, S64& clock
    struct stat st;
    if (!statPath(path, st))
       return false;
-   out.device = U64(st.st_dev);
-   out.inode = U64(st.st_ino);
-   out.length = U64(st.st_size);
-   out.modified = S64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-   out.changed = S64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+   out = identityOf(st);
    return true;
 }
 
