@@ -89,6 +89,22 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               (n = 1,000 to 20,000)
   sliderFormats n text-edit sliders made with a format of a billion digits,
               each showing a number (n = 1,000 to 16,000)
+  setFront    a set, a group and a GUI control of n members emptied from
+              the front while read by position, and the group again from
+              the back (n = 8,000 to 256,000)
+  setWalk     a set of n objects walked by position while one in a hundred
+              dies and one is born (n = 5,000 to 80,000)
+  sameName    n objects of one name deleted oldest first (n = 10,000 to
+              80,000)
+  setEnds     the last of n members brought to the front n times, then the
+              first pushed to the back n times, in a set and a group
+              (n = 10,000 to 160,000)
+  packages    with a package active, a file of n definitions run, then n
+              inside another active package, and 100 package switches, each
+              followed by a call (n = 2,000 to 16,000)
+  hashFlood   n names made to share one hash of the interned-string table,
+              as fields and as global array elements, and n ordinary names
+              alike (n = 16,384 to 131,072)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -143,6 +159,12 @@ CASES = {
     "inspectFields": [(1250, 0), (5000, 0), (20000, 0), (40000, 0)],
     "tabPages": [(1000, 0), (2500, 0), (10000, 0), (20000, 0)],
     "sliderFormats": [(1000, 0), (4000, 0), (16000, 0)],
+    "setFront": [(8000, 0), (16000, 0), (32000, 0), (128000, 0), (256000, 0)],
+    "setWalk": [(5000, 0), (10000, 0), (40000, 0), (80000, 0)],
+    "sameName": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "setEnds": [(10000, 0), (20000, 0), (40000, 0), (80000, 0), (160000, 0)],
+    "packages": [(2000, 0), (4000, 0), (8000, 0), (16000, 0)],
+    "hashFlood": [(16384, 0), (32768, 0), (65536, 0), (131072, 0)],
 }
 
 

@@ -66,24 +66,43 @@ public:
    U32 getCount() const { return mCount; }
    U32 getBucketCount() const { return mSize; }
 
+   /// The hash that picks a text's bucket. It is the hash storedHash gives
+   /// until a chain grows far longer than chance makes one, as texts built
+   /// to share that hash make it (a hostile save or peer naming its fields
+   /// so); from then on it is a hash keyed by a secret the table draws
+   /// then, which nobody can build texts to share. Texts equal but for
+   /// ASCII case hash alike either way.
+   U32 bucketHash(const char* text, dsize_t n = ~dsize_t(0)) const;
+   /// Whether the table has turned to its keyed hash.
+   bool isKeyed() const { return mKeyed; }
+
 private:
-   // A stored text lives directly behind its node. The hash and length let a
-   // lookup skip texts that cannot be equal without comparing characters.
+   // A stored text lives directly behind its node. The bucket hash and the
+   // length let a lookup skip texts that cannot be equal without comparing
+   // characters.
    struct Node
    {
       Node* next;
+      /// bucketHash of the text.
       U32 hash;
       U32 length;
-      /// A second hash of the text with 'A'-'Z' folded, which with the
-      /// table's hash picks the bucket and is compared before the text: the
-      /// table's hash gives many equal values to texts that differ only in
-      /// their digits ("Thing1234", "Thing4321").
+      /// storedHash of the text.
       U32 fold;
       U32 unused;
       char* text() { return reinterpret_cast<char*>(this + 1); }
       const char* text() const { return reinterpret_cast<const char*>(this + 1); }
    };
-   const Node* find(const char* text, U32 length, U32 hash, U32 fold, bool caseSensitive, Node*** tailOut) const;
+   struct Hashes
+   {
+      U32 bucket;
+      U32 length;
+   };
+   Hashes hash(const char* text, dsize_t limit) const;
+   /// The walk of the text's chain; `walked` counts the texts passed.
+   const Node* find(const char* text, const Hashes& h, bool caseSensitive, Node*** tailOut, U32& walked) const;
+   /// A chain this long is no chance: its texts were made to share a hash.
+   static constexpr U32 FloodedChain = 48;
+   void turnKeyed();
 
    // The same names are interned and looked up over and over from the same
    // places (a literal class or variable name, a name kept in an object): a
@@ -108,9 +127,13 @@ private:
    }
    void remember(const char* text, InternedString stored) const { mRecent[recentIndex(text)] = {text, stored}; }
    mutable Recent mRecent[RecentSize] = {};
-   InternedString store(const char* text, U32 length, U32 hash, U32 fold, Node** tail);
-   void grow();
+   InternedString store(const char* text, const Hashes& h, Node** tail);
+   /// Links every node into `size` buckets by its hash.
+   void rebuild(U32 size);
 
+   /// Whether buckets go by the keyed hash, and its secret.
+   bool mKeyed = false;
+   U64 mKey[2] = {};
    Node** mBuckets;
    U32 mSize;
    U32 mCount;

@@ -482,7 +482,7 @@ inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& inf
 inline __attribute__((always_inline)) Run* beginCall(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count, S32 floatTop,
                       S32 intTop)
 {
-   Run* run = beginRun(entry->mCode, info.slotCount, false, entry->mFunctionName, entry->mNamespace, entry->mPackage,
+   Run* run = beginRun(entry->mCode, info.slotCount, false, entry->mFunctionName, entry->getNamespace(), entry->mPackage,
                        floatTop, intTop);
    beginOwnFrame(run, run->functionName, run->thisNamespace);
    bindArguments(info, run, first, count);
@@ -526,10 +526,10 @@ inline __attribute__((always_inline)) Run* beginQuickCall(const CallSite& site, 
                         0))
       return beginLoopCall(entry, info, first, count, floatTop, intTop);
    gCallDepth++;
-   fillRun(run, block, slotCount, false, entry->mFunctionName, entry->mNamespace, entry->mPackage, floatTop, intTop);
+   fillRun(run, block, slotCount, false, entry->mFunctionName, entry->getNamespace(), entry->mPackage, floatTop, intTop);
    run->holdsBlock = false;
    run->savedBlock = block;
-   gInterpreterState.nameFrame(frame, entry->mFunctionName, entry->mNamespace);
+   gInterpreterState.nameFrame(frame, entry->mFunctionName, entry->getNamespace());
    frame->clearSlots(slotCount);
    useOwnFrame(run, frame);
    bindArguments(info, run, first, count);
@@ -897,7 +897,7 @@ __attribute__((noinline)) void selectElement(TextValueStack& S, const Op* op)
 {
    const VarRef& ref = op->var[0];
    const U32 base = S.valueStarts[S.valueCount - 1];
-   S32 index;
+   S32 index = 0;
    const bool whole = S.start - base == ref.slot && S.wholeIndex(index);
    const Dictionary* dictionary = whole ? dictionaryOf(ref.name) : nullptr;
    Dictionary::Entry* e = dictionary ? dictionary->findElement(ref.name, index) : nullptr;

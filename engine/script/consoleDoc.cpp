@@ -123,7 +123,7 @@ void splitUsage(const char* usage, const char* name, std::string& args, std::str
 void dumpNamespaceEntries(Namespace* ns)
 {
    std::string args, comment;
-   for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext) {
+   for (Namespace::Entry* e = ns->entries(); e; e = e->mNext) {
       if (e->mType == Namespace::Entry::GroupMarker) {
          if (!sInGroup)
             printGroupStart(e->cb.mGroupName, e->mUsage);
@@ -147,7 +147,7 @@ void dumpNamespaceEntries(Namespace* ns)
       if (e->mType == Namespace::Entry::OverloadMarker) {
          name = e->cb.mGroupName;
          returnType = "";
-         for (Namespace::Entry* own = ns->mEntryList; own; own = own->mNext)
+         for (Namespace::Entry* own = ns->entries(); own; own = own->mNext)
             if (own->mFunctionName == name && own->mType >= 0) {
                returnType = returnTypeName(own->mType);
                break;
@@ -214,7 +214,7 @@ ConsoleFunction(dumpConsoleClasses, void, 1, 1, "() dumps all declared console c
       if (!ns->mName)
          continue;
       const char* parentName = ns->mParent ? ns->mParent->mName : nullptr;
-      if (ns->mEntryList || ns->mClassRep) {
+      if (ns->entries() || ns->mClassRep) {
          printClassHeader(ns->mName, parentName, false);
          dumpNamespaceEntries(ns);
          if (ns->mClassRep)

@@ -92,9 +92,14 @@ std::unordered_map<OwnEntryKey, Namespace::Entry*, OwnEntryHash>& ownEntries()
 }
 
 Namespace* sNamespaceList = nullptr;
-// Package layers only, newest first: package changes walk these, not every
-// namespace (named objects make a namespace each).
-Namespace* sPackageLayers = nullptr;
+// Each package's layers (namespaces with that package), oldest first:
+// package changes walk these, not every namespace (named objects make a
+// namespace each).
+std::unordered_map<InternedString, std::vector<Namespace*>>& packageLayers()
+{
+   static std::unordered_map<InternedString, std::vector<Namespace*>> layers;
+   return layers;
+}
 
 // Namespaces by (name, package), open addressing: every named object has a
 // namespace of its name, so finding one must not walk them all, and a probe
@@ -203,7 +208,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, InterpreterSt
       case ScriptFunctionType:
          if (!mFunctionOffset || !mCode)
             return "";
-         return mCode->exec(mFunctionOffset, mFunctionName, mNamespace, U32(argc), argv, false, mPackage, -1);
+         return mCode->exec(mFunctionOffset, mFunctionName, getNamespace(), U32(argc), argv, false, mPackage, -1);
       case StringCallbackType:
       case IntCallbackType:
       case FloatCallbackType:
@@ -215,7 +220,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, InterpreterSt
    }
 
    if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs)) {
-      Con::warnfType(ConsoleLogEntry::Script, "%s::%s - wrong number of arguments.", mNamespace->getName(), mFunctionName);
+      Con::warnfType(ConsoleLogEntry::Script, "%s::%s - wrong number of arguments.", getNamespace()->getName(), mFunctionName);
       Con::warnfType(ConsoleLogEntry::Script, "usage: %s", nameOrEmpty(mUsage));
       return "";
    }
@@ -261,7 +266,7 @@ Namespace* Namespace::firstNamespace()
 void Namespace::shutdown()
 {
    for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      for (Entry* e = walk->mEntryList; e; e = e->mNext)
+      for (Entry* e = walk->mOwnEntries.first; e; e = e->mNext)
          e->clear();
 }
 
@@ -296,19 +301,24 @@ Namespace* Namespace::find(InternedString name, InternedString package)
    if (sNamespaceList)
       sNamespaceList->mPrev = ns;
    sNamespaceList = ns;
-   if (package) {
-      ns->mNextLayer = sPackageLayers;
-      sPackageLayers = ns;
-   }
    insertIntoNamespaceIndex(ns);
    sNamespaceCount++;
+   if (package) {
+      packageLayers()[package].push_back(ns);
+      // A layer made while its package is active is active at once.
+      for (U32 i = 0; i < sNumActivePackages; i++)
+         if (sActivePackages[i] == package) {
+            find(name)->restackLayers();
+            break;
+         }
+   }
    return ns;
 }
 
 bool Namespace::releaseIfUnused(Namespace* ns)
 {
-   if (!ns || ns == sGlobalNamespace || ns->mPackage || ns->mClassRep || ns->mEntryList || ns->mParent ||
-       ns->mChildCount || ns->mRefCountToParent)
+   if (!ns || ns == sGlobalNamespace || ns->mPackage || ns->mClassRep || ns->entries() || ns->mOwnEntries.first ||
+       ns->mParent || ns->mChildCount || ns->mRefCountToParent)
       return false;
    removeFromNamespaceIndex(ns);
    sNamespaceCount--;
@@ -367,7 +377,7 @@ void Namespace::setParent(Namespace* parent)
 void Namespace::buildHashTable()
 {
    // A namespace without functions of its own sees exactly what its parent sees.
-   if (!mEntryList && mParent) {
+   if (!entries() && mParent) {
       if (mParent->mHashSequence != sCacheSequence)
          mParent->buildHashTable();
       if (mTableSlot && mTableGeneration == sCacheSequence) {
@@ -387,7 +397,7 @@ void Namespace::buildHashTable()
    // leaf takes the functions defined in it afterwards without a rebuild.
    U32 count = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
-      for (Entry* e = ns->mEntryList; e; e = e->mNext)
+      for (Entry* e = ns->entries(); e; e = e->mNext)
          count++;
    const U32 size = 2 * count + 1;
 
@@ -408,7 +418,7 @@ void Namespace::buildHashTable()
    // Nearest definitions first: a name already placed hides the parents' ones.
    U32 filled = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
-      for (Entry* e = ns->mEntryList; e; e = e->mNext) {
+      for (Entry* e = ns->entries(); e; e = e->mNext) {
          U32 index = hashPointerMixed(e->mFunctionName) % size;
          while (table[index] && table[index]->mFunctionName != e->mFunctionName)
             if (++index == size)
@@ -453,7 +463,7 @@ void Namespace::entryAdded(Entry* entry)
 Namespace::Entry* Namespace::lookupRecursive(InternedString name)
 {
    for (Namespace* ns = this; ns; ns = ns->mParent)
-      for (Entry* e = ns->mEntryList; e; e = e->mNext)
+      for (Entry* e = ns->entries(); e; e = e->mNext)
          if (e->mFunctionName == name)
             return e;
    return nullptr;
@@ -475,10 +485,10 @@ Namespace::Entry* Namespace::createLocalEntry(InternedString name)
    ownEntries()[OwnEntryKey{this, name}] = e;
    e->mFunctionName = name;
    e->mType = Entry::InvalidFunctionType;
-   e->mNamespace = this;
+   e->mList = &mOwnEntries;
    e->mPackage = mPackage;
-   e->mNext = mEntryList;
-   mEntryList = e;
+   e->mNext = mOwnEntries.first;
+   mOwnEntries.first = e;
    return e;
 }
 
@@ -535,7 +545,8 @@ void Namespace::addFunction(InternedString name, CodeBlock* code, U32 functionOf
       ++sResolveSequence;
    } else {
       ent = createLocalEntry(name);
-      entryAdded(ent);
+      // The namespace that holds this one's functions now sees it.
+      mOwnEntries.holder->entryAdded(ent);
    }
    ent->mUsage = nullptr;
    ent->mCode = code;
@@ -637,23 +648,19 @@ void Namespace::getEntryList(Vector<Entry*>* list)
 // --------------------------------------------------------------------------
 namespace
 {
-// Moves every entry of `a` to `b` and back, fixing each entry's owner.
+// Exchanges the lists two namespaces hold: whole lists move, so the cost
+// is the same however many functions they hold.
 void swapEntryLists(Namespace* a, Namespace* b)
 {
-   auto& index = ownEntries();
-   for (Namespace::Entry* e = a->mEntryList; e; e = e->mNext)
-      index.erase(OwnEntryKey{a, e->mFunctionName});
-   for (Namespace::Entry* e = b->mEntryList; e; e = e->mNext)
-      index.erase(OwnEntryKey{b, e->mFunctionName});
-   std::swap(a->mEntryList, b->mEntryList);
-   for (Namespace::Entry* e = a->mEntryList; e; e = e->mNext) {
-      e->mNamespace = a;
-      index[OwnEntryKey{a, e->mFunctionName}] = e;
-   }
-   for (Namespace::Entry* e = b->mEntryList; e; e = e->mNext) {
-      e->mNamespace = b;
-      index[OwnEntryKey{b, e->mFunctionName}] = e;
-   }
+   std::swap(a->mEntries, b->mEntries);
+   a->mEntries->holder = a;
+   b->mEntries->holder = b;
+}
+
+const std::vector<Namespace*>* layersOf(InternedString package)
+{
+   auto found = packageLayers().find(package);
+   return found == packageLayers().end() ? nullptr : &found->second;
 }
 }
 
@@ -670,16 +677,16 @@ void Namespace::activatePackage(InternedString name)
          return;
 
    trashCache();
-   for (Namespace* layer = sPackageLayers; layer; layer = layer->mNextLayer) {
-      if (layer->mPackage != name)
-         continue;
-      // The layer goes between the base and its parent and takes the base's
-      // functions, so a call that reaches past the base finds them.
-      Namespace* base = find(layer->mName);
-      layer->setParent(base->mParent);
-      base->setParent(layer);
-      swapEntryLists(layer, base);
-   }
+   if (const std::vector<Namespace*>* layers = layersOf(name))
+      for (auto walk = layers->rbegin(); walk != layers->rend(); ++walk) {
+         // The layer goes between the base and its parent and takes the
+         // base's functions, so a call that reaches past the base finds them.
+         Namespace* layer = *walk;
+         Namespace* base = find(layer->mName);
+         layer->setParent(base->mParent);
+         base->setParent(layer);
+         swapEntryLists(layer, base);
+      }
    sActivePackages[sNumActivePackages++] = name;
 }
 
@@ -692,27 +699,42 @@ void Namespace::deactivatePackage(InternedString name)
       return;
 
    trashCache();
-   for (U32 j = sNumActivePackages; j-- > position;) {
-      for (Namespace* layer = sPackageLayers; layer; layer = layer->mNextLayer) {
-         if (layer->mPackage != sActivePackages[j])
-            continue;
-         Namespace* base = find(layer->mName);
-         base->setParent(layer->mParent);
-         layer->setParent(nullptr);
-         swapEntryLists(layer, base);
-      }
-   }
+   for (U32 j = sNumActivePackages; j-- > position;)
+      if (const std::vector<Namespace*>* layers = layersOf(sActivePackages[j]))
+         for (auto walk = layers->rbegin(); walk != layers->rend(); ++walk) {
+            Namespace* layer = *walk;
+            Namespace* base = find(layer->mName);
+            base->setParent(layer->mParent);
+            layer->setParent(nullptr);
+            swapEntryLists(layer, base);
+         }
    sNumActivePackages = position;
+}
+
+void Namespace::restackLayers()
+{
+   trashCache();
+   // Off from the top down, as deactivating every package would take them,
+   // then on again in the order the packages were activated.
+   while (mParent && mParent->mName == mName) {
+      Namespace* layer = mParent;
+      setParent(layer->mParent);
+      layer->setParent(nullptr);
+      swapEntryLists(layer, this);
+   }
+   for (U32 i = 0; i < sNumActivePackages; i++)
+      if (Namespace* layer = findExisting(mName, sActivePackages[i])) {
+         layer->setParent(mParent);
+         setParent(layer);
+         swapEntryLists(layer, this);
+      }
 }
 
 bool Namespace::isPackage(InternedString name)
 {
    if (!name)
       return sNamespaceList != nullptr; // every namespace outside a package
-   for (Namespace* walk = sPackageLayers; walk; walk = walk->mNextLayer)
-      if (walk->mPackage == name)
-         return true;
-   return false;
+   return layersOf(name) != nullptr;
 }
 
 void Namespace::unlinkPackages()

@@ -42,6 +42,7 @@ inline U32 hashPointerMixed(InternedString name)
 class Namespace
 {
 public:
+   struct List;
    struct Entry
    {
       enum
@@ -57,7 +58,9 @@ public:
          BoolCallbackType,
       };
 
-      Namespace* mNamespace = nullptr;
+      /// The list that holds it: the namespace that holds that list is the
+      /// entry's namespace (package activation moves whole lists).
+      List* mList = nullptr;
       Entry* mNext = nullptr;
       InternedString mFunctionName = nullptr;
       S32 mType = InvalidFunctionType;
@@ -77,9 +80,20 @@ public:
          const char* mGroupName;
       } cb = {nullptr};
 
+      Namespace* getNamespace() const;
       /// Releases the code block reference (the entry is about to be redefined).
       void clear();
       const char* execute(S32 argc, const char** argv, InterpreterState* state);
+   };
+
+   /// A namespace's own functions, newest first, and the namespace that
+   /// holds them now: itself, or while packages are active the namespace
+   /// of its name that sees them in its place. Activating a package
+   /// exchanges the lists two namespaces hold, never touching an entry.
+   struct List
+   {
+      Entry* first = nullptr;
+      Namespace* holder = nullptr;
    };
 
    enum
@@ -95,11 +109,11 @@ public:
    /// Namespaces whose parent this is: a namespace without any is a leaf,
    /// and changing a leaf's parent changes no other namespace's lookups.
    U32 mChildCount = 0;
-   /// Next package layer (a namespace with a package), newest first.
-   Namespace* mNextLayer = nullptr;
    AbstractClassRep* mClassRep = nullptr;
    U32 mRefCountToParent = 0;
-   Entry* mEntryList = nullptr;
+   List mOwnEntries{nullptr, this};
+   /// The list this namespace holds (its own unless packages moved them).
+   List* mEntries = &mOwnEntries;
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    /// Slots of mHashTable in use.
@@ -138,6 +152,8 @@ public:
    static InternedString getActivePackage(U32 index);
 
    Namespace* getParent() const { return mParent; }
+   /// The functions this namespace holds, newest first.
+   Entry* entries() const { return mEntries->first; }
    const char* getName() const { return mName ? mName : ""; }
 
    /// The entry of that name visible from this namespace (its own, else the nearest parent's).
@@ -185,11 +201,20 @@ private:
    /// The one way a parent link changes: keeps the child counts, and drops
    /// only what the change can affect.
    void setParent(Namespace* parent);
+   /// Lays out this namespace's package layers as activating every active
+   /// package again in order would (a layer made while its package is
+   /// active joins them).
+   void restackLayers();
 
    /// Lookup tables built under another value are stale.
    static U32 sCacheSequence;
    static U32 sResolveSequence;
 };
+
+inline Namespace* Namespace::Entry::getNamespace() const
+{
+   return mList ? mList->holder : nullptr;
+}
 
 // --------------------------------------------------------------------------
 // Variable dictionaries

@@ -145,7 +145,7 @@ void runFromArguments(Run& r, Op* op, Namespace::Entry* entry)
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
    const U32 argc = closeArgumentTexts(entry, argv);
-   const char* ret = entry->mCode->exec(entry->mFunctionOffset, entry->mFunctionName, entry->mNamespace, argc, argv,
+   const char* ret = entry->mCode->exec(entry->mFunctionOffset, entry->mFunctionName, entry->getNamespace(), argc, argv,
                                         false, entry->mPackage, -1);
    // A function's result is normally already at the caller's position.
    if (ret == S.buffer + S.start)
@@ -173,7 +173,7 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry, SimObject* objec
       return CallOk;
    }
    if (__builtin_expect((entry->mMinArgs > 0 && nargc < entry->mMinArgs) || (entry->mMaxArgs > 0 && nargc > entry->mMaxArgs), 0)) {
-      const char* nsName = entry->mNamespace ? entry->mNamespace->getName() : "";
+      const char* nsName = entry->getNamespace() ? entry->getNamespace()->getName() : "";
       Con::warnf("%s: %s::%s - wrong number of arguments.", r.block->positionText(op->offset), nsName,
                  entry->mFunctionName);
       Con::warnf("%s: usage: %s", r.block->positionText(op->offset), entry->mUsage ? entry->mUsage : "");

@@ -82,10 +82,11 @@ void defineFunction(Run& r, Op* op)
    if (r.noCalls)
       return;
    const CodeWord* words = r.block->code + op->offset + 1;
-   Namespace::unlinkPackages();
+   // The function joins its own namespace's functions wherever active
+   // packages have moved them, and a package layer made now joins the
+   // active ones: nothing else is unlinked and linked again.
    Namespace* ns = Namespace::find(reinterpret_cast<InternedString>(words[1]), reinterpret_cast<InternedString>(words[2]));
    ns->addFunction(reinterpret_cast<InternedString>(words[0]), r.block, words[3] ? op->offset + 1 : 0);
-   Namespace::relinkPackages();
 }
 
 void discardPending(U32 base)

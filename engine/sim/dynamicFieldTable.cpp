@@ -66,11 +66,9 @@ struct DynamicFieldTable::Index
       Entry* entry;
       Entry* before;
    };
-   struct ByStoredHash
-   {
-      size_t operator()(InternedString name) const { return StringTable::storedHash(name); }
-   };
-   std::unordered_map<InternedString, Place, ByStoredHash> places;
+   // By the name's address: its text's hash is the same on every run, so
+   // names can be made to share it.
+   std::unordered_map<InternedString, Place> places;
    Entry* tails[HashTableSize] = {};
    /// Where the last getEntry stopped (null when the table changed since).
    Entry* cursor = nullptr;

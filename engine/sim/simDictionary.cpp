@@ -114,7 +114,27 @@ void SimIdDictionary::remove(SimObject* object)
 // ==========================================================================
 // Global name dictionary
 // ==========================================================================
-void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link)
+void linkIntoNameChain(SimObject** head, SimObject* object, SimObject* SimObject::*link,
+                       SimObject** SimObject::*linkToThis)
+{
+   object->*link = *head;
+   if (*head)
+      (*head)->*linkToThis = &(object->*link);
+   *head = object;
+   object->*linkToThis = head;
+}
+
+void unlinkFromNameChain(SimObject* object, SimObject* SimObject::*link, SimObject** SimObject::*linkToThis)
+{
+   *(object->*linkToThis) = object->*link;
+   if (object->*link)
+      object->*link->*linkToThis = object->*linkToThis;
+   object->*link = sUnlinked;
+   object->*linkToThis = nullptr;
+}
+
+void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link,
+                     SimObject** SimObject::*linkToThis)
 {
    SimObject* all = nullptr;
    for (S32 i = 0; i < size; i++)
@@ -130,9 +150,7 @@ void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link)
    // order at the chain heads keeps the object entered last in front.
    while (SimObject* o = all) {
       all = o->*link;
-      S32 at = S32(hashPointer(o->getName()) % U32(size));
-      o->*link = table[at];
-      table[at] = o;
+      linkIntoNameChain(&table[hashPointer(o->getName()) % U32(size)], o, link, linkToThis);
    }
 }
 
@@ -151,12 +169,11 @@ void SimNameDictionary::insert(SimObject* object)
    if (!object->objectName)
       return;
    mutex.lock();
-   S32 index = S32(hashPointer(object->objectName) % U32(hashTableSize));
-   object->nextNameObject = hashTable[index];
-   hashTable[index] = object;
+   linkIntoNameChain(&hashTable[hashPointer(object->objectName) % U32(hashTableSize)], object,
+                     &SimObject::nextNameObject, &SimObject::nameLinkToThis);
    hashEntryCount++;
    if (hashEntryCount > hashTableSize)
-      rehashNameTable(hashTable, hashTableSize, &SimObject::nextNameObject);
+      rehashNameTable(hashTable, hashTableSize, &SimObject::nextNameObject, &SimObject::nameLinkToThis);
    mutex.unlock();
 }
 
@@ -177,14 +194,8 @@ void SimNameDictionary::remove(SimObject* object)
    if (!object->objectName || object->nextNameObject == sUnlinked)
       return;
    mutex.lock();
-   for (SimObject** link = &hashTable[hashPointer(object->objectName) % U32(hashTableSize)]; *link;
-        link = &(*link)->nextNameObject)
-      if (*link == object) {
-         *link = object->nextNameObject;
-         hashEntryCount--;
-         break;
-      }
-   object->nextNameObject = sUnlinked;
+   unlinkFromNameChain(object, &SimObject::nextNameObject, &SimObject::nameLinkToThis);
+   hashEntryCount--;
    mutex.unlock();
 }
 

@@ -58,9 +58,15 @@ private:
 
 /// Objects by interned name, chained through the objects; of several objects
 /// with one name the one entered last is found.
-/// Grows a name hash table whose chains run through `link` to 2 x size + 1
-/// buckets, keeping the order inside each chain.
-void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link);
+/// Grows a name hash table whose chains run through `link` (each object
+/// knowing the link to it in `linkToThis`) to 2 x size + 1 buckets, keeping
+/// the order inside each chain.
+void rehashNameTable(SimObject**& table, S32& size, SimObject* SimObject::*link,
+                     SimObject** SimObject::*linkToThis);
+/// Puts an object at the head of a chain, and takes one out of its chain.
+void linkIntoNameChain(SimObject** head, SimObject* object, SimObject* SimObject::*link,
+                       SimObject** SimObject::*linkToThis);
+void unlinkFromNameChain(SimObject* object, SimObject* SimObject::*link, SimObject** SimObject::*linkToThis);
 
 class SimNameDictionary
 {

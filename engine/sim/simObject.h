@@ -207,6 +207,10 @@ protected:
    InternedString objectName = nullptr;
    SimObject* nextNameObject;
    SimObject* nextManagerNameObject;
+   /// The links that point at this object in those two chains: an object
+   /// leaves its chain in one step, however many objects share its name.
+   SimObject** nameLinkToThis = nullptr;
+   SimObject** managerNameLinkToThis = nullptr;
    SimObject* nextIdObject = nullptr;
    SimGroup* mGroup = nullptr;
    /// Where this object stands in its group's list: a hint, checked before use.

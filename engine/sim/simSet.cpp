@@ -1,6 +1,7 @@
 #include "sim/simSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -62,24 +63,78 @@ void SimSet::sortById()
    reindex();
 }
 
-void SimSet::closeGaps()
+void SimSet::closeGaps(U32 room)
 {
    U32 kept = 0;
    for (U32 i = 0; i < objectList.size(); i++)
-      if (SimObject* member = objectList[i]) {
-         if (static_cast<SimSet*>(member->mGroup) == this)
-            member->mGroupIndex = kept;
-         else
-            mPositions[member] = kept;
+      if (SimObject* member = objectList[i])
          objectList[kept++] = member;
-      }
-   objectList.setSize(kept);
-   mGaps = 0;
+   objectList.setSize(room + kept);
+   SimObject** list = objectList.address();
+   if (room) {
+      std::memmove(list + room, list, kept * sizeof(SimObject*));
+      std::fill(list, list + room, nullptr);
+   }
+   mGaps = mLead = room;
    mStaleFrom = mStaleTo = mStaleSearched = 0;
+   mCounted = false;
+   mTaken.clear();
+   reindex(room);
+}
+
+U32 SimSet::slotAmongGaps(U32 index)
+{
+   // The neighbour of the position read last is a short step away unless
+   // a long run of gaps lies between; anything else is counted down the
+   // tree of taken slots.
+   U32 slot = ~0u;
+   if (mReadIndex != ~0u && index == mReadIndex)
+      slot = mReadSlot;
+   else if (mReadIndex != ~0u && (index == mReadIndex + 1 || index + 1 == mReadIndex)) {
+      const S32 step = index > mReadIndex ? 1 : -1;
+      U32 at = mReadSlot;
+      for (U32 tries = 0; tries < 32; tries++) {
+         at = U32(S32(at) + step);
+         if (objectList[at]) {
+            slot = at;
+            break;
+         }
+      }
+   }
+   if (slot == ~0u) {
+      if (!mCounted) {
+         mTaken.build(objectList.size(), [this](U32 at) { return objectList[at] != nullptr; });
+         mCounted = true;
+      }
+      slot = mTaken.select(index);
+   }
+   mReadIndex = index;
+   mReadSlot = slot;
+   return slot;
+}
+
+void SimSet::dropList()
+{
+   mReadIndex = ~0u;
+   objectList.clear();
+   mPositions.clear();
+   mGaps = mLead = 0;
+   mStaleFrom = mStaleTo = mStaleSearched = 0;
+   mCounted = false;
+   mTaken.clear();
+}
+
+void SimSet::notePosition(SimObject* object, U32 slot)
+{
+   if (static_cast<SimSet*>(object->mGroup) == this)
+      object->mGroupIndex = slot;
+   else
+      mPositions[object] = slot;
 }
 
 void SimSet::reindex(U32 from, U32 to)
 {
+   mReadIndex = ~0u;
    if (from <= mStaleFrom && to >= mStaleTo)
       mStaleFrom = mStaleTo = mStaleSearched = 0;
    if (to > objectList.size())
@@ -147,15 +202,29 @@ S32 SimSet::positionOf(SimObject* object)
 void SimSet::moveTo(U32 from, U32 before)
 {
    Sim::noteViewChange(nullptr);
+   mReadIndex = ~0u;
    SimObject** list = objectList.address();
    U32 low = from, high = from + 1;
-   if (from < before) {
-      std::rotate(list + from, list + from + 1, list + before);
+   if (from < before)
       high = before;
-   } else if (from > before) {
-      std::rotate(list + before, list + from, list + from + 1);
+   else
       low = before;
-   }
+   // Gaps between move with the members: the counts of the slots whose
+   // holding changed are put right.
+   std::vector<bool> held;
+   if (mCounted)
+      for (U32 i = low; i < high; i++)
+         held.push_back(list[i] != nullptr);
+   if (from < before)
+      std::rotate(list + from, list + from + 1, list + before);
+   else if (from > before)
+      std::rotate(list + before, list + from, list + from + 1);
+   if (mCounted)
+      for (U32 i = low; i < high; i++)
+         if (held[i - low] != (list[i] != nullptr))
+            mTaken.add(i, list[i] ? 1 : -1);
+   // The last member moved back can leave a gap last.
+   trimEnd();
    // A short move notes its few positions at once; a long one joins the
    // stale part, so that raising one control over thousands costs what
    // moving the pointers does.
@@ -173,6 +242,67 @@ void SimSet::moveTo(U32 from, U32 before)
    }
 }
 
+void SimSet::moveToEnd(U32 from)
+{
+   if (from + 1 == objectList.size())
+      return;
+   Sim::noteViewChange(nullptr);
+   SimObject* object = objectList[from];
+   vacate(from);
+   objectList.push_back(object);
+   if (mCounted)
+      mTaken.push(1);
+   notePosition(object, objectList.size() - 1);
+}
+
+void SimSet::moveToFront(U32 from)
+{
+   if (from == firstSlot())
+      return;
+   Sim::noteViewChange(nullptr);
+   SimObject* object = objectList[from];
+   vacate(from);
+   // Room in front for half as many again as the members: filling it and
+   // laying the list out anew cost one step a move.
+   if (!mLead)
+      closeGaps(size() / 2 + 8);
+   const U32 slot = --mLead;
+   mReadIndex = ~0u;
+   objectList[slot] = object;
+   mGaps--;
+   if (mCounted)
+      mTaken.add(slot, 1);
+   notePosition(object, slot);
+}
+
+void SimSet::vacate(U32 slot)
+{
+   mReadIndex = ~0u;
+   objectList[slot] = nullptr;
+   mGaps++;
+   if (mCounted)
+      mTaken.add(slot, -1);
+   trimEnd();
+   if (!objectList.empty())
+      while (!objectList[mLead])
+         mLead++;
+}
+
+void SimSet::trimEnd()
+{
+   while (objectList.size() && !objectList.last()) {
+      objectList.pop_back();
+      mGaps--;
+      if (mCounted)
+         mTaken.pop();
+   }
+   if (objectList.empty()) {
+      mGaps = mLead = 0;
+      mCounted = false;
+      mTaken.clear();
+   }
+}
+
 bool SimSet::takeOut(SimObject* object)
 {
    const S32 noted = positionOf(object);
@@ -180,19 +310,16 @@ bool SimSet::takeOut(SimObject* object)
    if (noted < 0)
       return false;
    Sim::noteViewChange(object);
-   const U32 at = U32(noted);
-   if (at + 1 == objectList.size())
-      objectList.pop_back();
-   else {
-      objectList[at] = nullptr;
-      mGaps++;
-   }
+   // A gap keeps the order of the members after it, as an erase would.
+   vacate(U32(noted));
    return true;
 }
 
 void SimSet::append(SimObject* object)
 {
    objectList.push_back(object);
+   if (mCounted)
+      mTaken.push(1);
    Sim::noteViewChange(object);
 }
 
@@ -230,13 +357,10 @@ void SimSet::pushObject(SimObject* object)
    lock();
    const S32 at = positionOf(object);
    if (at >= 0)
-      moveTo(U32(at), objectList.size());
+      moveToEnd(U32(at));
    else {
       closeGapsIfMostly();
-      if (static_cast<SimSet*>(object->mGroup) == this)
-         object->mGroupIndex = objectList.size();
-      else
-         mPositions[object] = objectList.size();
+      notePosition(object, objectList.size());
       append(object);
       deleteNotify(object);
    }
@@ -246,10 +370,9 @@ void SimSet::pushObject(SimObject* object)
 void SimSet::popObject()
 {
    bool locked = tryLock();
-   settle();
-   if (objectList.size()) {
+   if (!empty()) {
       SimObject* object = objectList.last();
-      objectList.pop_back();
+      vacate(objectList.size() - 1);
       Sim::noteViewChange(object);
       mPositions.erase(object);
       clearNotify(object);
@@ -263,7 +386,8 @@ bool SimSet::reorderObject(SimObject* object, SimObject* target)
    bool locked = tryLock();
    // Only what lies between the old and the new place moves and is noted
    // again: a control raised past its neighbour costs what a swap does,
-   // however many siblings it has.
+   // however many siblings it has, and one sent to either end what moving
+   // one member does.
    bool result = false;
    const S32 at = positionOf(object);
    if (at >= 0) {
@@ -272,11 +396,14 @@ bool SimSet::reorderObject(SimObject* object, SimObject* target)
       else if (target) {
          const S32 before = positionOf(target);
          if (before >= 0) {
-            moveTo(U32(at), U32(before));
+            if (U32(before) == firstSlot())
+               moveToFront(U32(at));
+            else
+               moveTo(U32(at), U32(before));
             result = true;
          }
       } else {
-         moveTo(U32(at), objectList.size());
+         moveToEnd(U32(at));
          result = true;
       }
    }
@@ -404,12 +531,11 @@ void GroupNameDictionary::insert(SimObject* object)
       hashTableSize = 29;
       hashTable = new SimObject*[hashTableSize]();
    }
-   S32 index = S32(hashPointer(object->objectName) % U32(hashTableSize));
-   object->nextManagerNameObject = hashTable[index];
-   hashTable[index] = object;
+   linkIntoNameChain(&hashTable[hashPointer(object->objectName) % U32(hashTableSize)], object,
+                     &SimObject::nextManagerNameObject, &SimObject::managerNameLinkToThis);
    hashEntryCount++;
    if (hashEntryCount > hashTableSize)
-      rehashNameTable(hashTable, hashTableSize, &SimObject::nextManagerNameObject);
+      rehashNameTable(hashTable, hashTableSize, &SimObject::nextManagerNameObject, &SimObject::managerNameLinkToThis);
    Mutex::unlock(mutex);
 }
 
@@ -430,16 +556,8 @@ void GroupNameDictionary::remove(SimObject* object)
    if (!object->objectName || !hashTable || object->nextManagerNameObject == sUnlinked)
       return;
    Mutex::lock(mutex);
-   SimObject** link = &hashTable[hashPointer(object->objectName) % U32(hashTableSize)];
-   while (*link) {
-      if (*link == object) {
-         *link = object->nextManagerNameObject;
-         object->nextManagerNameObject = sUnlinked;
-         hashEntryCount--;
-         break;
-      }
-      link = &(*link)->nextManagerNameObject;
-   }
+   unlinkFromNameChain(object, &SimObject::nextManagerNameObject, &SimObject::managerNameLinkToThis);
+   hashEntryCount--;
    Mutex::unlock(mutex);
 }
 
@@ -458,8 +576,7 @@ SimGroup::~SimGroup()
    // the order is the same: each group's members, last first, then itself.
    // A standard vector: it grows by doubling, and a whole tree passes through it.
    std::vector<SimObject*> doomed(objectList.begin(), objectList.end());
-   objectList.clear();
-   mPositions.clear();
+   dropList();
    unlock();
    while (!doomed.empty()) {
       SimObject* member = doomed.back();
@@ -471,8 +588,7 @@ SimGroup::~SimGroup()
          group->sortById();
          for (SimObject* inner : group->objectList)
             doomed.push_back(inner);
-         group->objectList.clear();
-         group->mPositions.clear();
+         group->dropList();
          group->unlock();
          continue;
       }

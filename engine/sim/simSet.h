@@ -6,6 +6,7 @@
 
 #include "sim/simObject.h"
 #include "platform/platformMutex.h"
+#include "core/countTree.h"
 
 class SimSet : public SimObject
 {
@@ -14,61 +15,51 @@ class SimSet : public SimObject
 public:
    typedef Vector<SimObject*> ObjectList;
 
-   /// Walks the members in order. A group's removal leaves a gap in its list
-   /// (so that removing is not a search and a shift of everything after
-   /// the member); the walk steps over gaps, including those that removals
-   /// during the walk leave.
+   /// Walks the members in order. Removals leave gaps in the list (so that
+   /// removing is not a search and a shift of everything after the member);
+   /// the walk steps over gaps, including those that removals during the
+   /// walk leave. It holds a position, not an address, so a list that grows
+   /// or is laid out again under it is never read where it was.
    class iterator
    {
    public:
       iterator() = default;
-      iterator(SimObject** at, SimObject** end) : mAt(at), mEnd(end) { skipGaps(); }
-      SimObject*& operator*() const { return *mAt; }
+      iterator(const ObjectList* list, U32 at, U32 end) : mList(list), mAt(at), mEnd(end) { skipGaps(); }
+      SimObject* operator*() const { return (*mList)[mAt]; }
       iterator& operator++()
       {
          ++mAt;
          skipGaps();
          return *this;
       }
-      bool operator==(const iterator& other) const { return mAt == other.mAt; }
-      bool operator!=(const iterator& other) const { return mAt != other.mAt; }
+      bool operator==(const iterator& other) const { return done() ? other.done() : !other.done() && mAt == other.mAt; }
+      bool operator!=(const iterator& other) const { return !(*this == other); }
 
    private:
+      bool done() const { return !mList || mAt >= mEnd || mAt >= mList->size(); }
       void skipGaps()
       {
-         while (mAt != mEnd && !*mAt)
+         while (!done() && !(*mList)[mAt])
             ++mAt;
       }
-      SimObject** mAt = nullptr;
-      SimObject** mEnd = nullptr;
+      const ObjectList* mList = nullptr;
+      U32 mAt = 0;
+      U32 mEnd = 0;
    };
 
    SimSet();
    ~SimSet() override;
    DECLARE_CONOBJECT(SimSet);
 
-   iterator begin() { return iterator(objectList.address(), objectList.address() + objectList.size()); }
-   iterator end()
-   {
-      SimObject** last = objectList.address() + objectList.size();
-      return iterator(last, last);
-   }
+   iterator begin() { return iterator(&objectList, mLead, objectList.size()); }
+   iterator end() { return iterator(&objectList, objectList.size(), objectList.size()); }
    SimObject* operator[](U32 index) { return at(index); }
-   SimObject* at(U32 index)
-   {
-      settle();
-      return objectList[index];
-   }
-   SimObject* first()
-   {
-      settle();
-      return objectList.first();
-   }
-   SimObject* last()
-   {
-      settle();
-      return objectList.last();
-   }
+   /// The member at that position: one step while no gap lies among the
+   /// members, else a count down the list's slots.
+   SimObject* at(U32 index) { return objectList[slotOf(index)]; }
+   SimObject* first() { return objectList[firstSlot()]; }
+   /// (The list never ends in a gap.)
+   SimObject* last() { return objectList.last(); }
    U32 size() const { return objectList.size() - mGaps; }
    bool empty() const { return size() == 0; }
    bool isMember(SimObject* object);
@@ -107,14 +98,16 @@ protected:
    /// name dictionary.
    virtual SimObject* findMember(InternedString name);
    void sortById();
-   /// Closes the gaps removals left; whatever reads the list by position or
-   /// reorders it does this first.
+   /// Closes the gaps removals left; what sorts the list or reads it whole
+   /// does this first.
    void settle()
    {
       if (mGaps)
-         closeGaps();
+         closeGaps(0);
    }
-   void closeGaps();
+   /// Lays the members out again without gaps, after `room` empty slots
+   /// kept in front for members brought there.
+   void closeGaps(U32 room);
    /// Notes each member's position in [from, to), after the list changed
    /// there other than by appending or leaving a gap.
    void reindex(U32 from = 0, U32 to = ~0u);
@@ -123,27 +116,66 @@ protected:
    /// Where the list holds `object` (gaps counted), or -1: its noted
    /// position, checked, so a non-member costs no walk.
    S32 positionOf(SimObject* object);
-   /// Moves the element at `from` to just before the one at `before` (the
-   /// end when that is the list's size), shifting only what lies between.
+   /// The slot of the member at position `index`.
+   U32 slotOf(U32 index)
+   {
+      // While every gap leads the list, the members stand side by side.
+      if (mGaps == mLead)
+         return mLead + index;
+      return slotAmongGaps(index);
+   }
+   U32 slotAmongGaps(U32 index);
+   /// The slot of the first member (the list is not empty).
+   U32 firstSlot()
+   {
+      while (!objectList[mLead])
+         mLead++;
+      return mLead;
+   }
+   /// Forgets every member at once (a group freeing them itself).
+   void dropList();
+   /// Notes where a member of this set now lies.
+   void notePosition(SimObject* object, U32 slot);
+   /// Moves the element at `from` to just before the one at `before`,
+   /// shifting only what lies between.
    void moveTo(U32 from, U32 before);
+   /// Moves the member at `from` to the end, or in front of every other.
+   void moveToEnd(U32 from);
+   void moveToFront(U32 from);
+   /// Leaves a gap at `slot` (which holds a member).
+   void vacate(U32 slot);
+   /// Takes the gaps at the end off the list: it never ends in one.
+   void trimEnd();
    /// Takes a member out of the list: a gap where its noted position holds,
    /// else a search. False when it is not listed.
    bool takeOut(SimObject* object);
    /// Puts an object at the end of the list.
    void append(SimObject* object);
-   /// Closes the gaps once they are most of the list, so that a set only
-   /// ever added to and removed from stays at most twice its size.
+   /// Closes the gaps once they outnumber the members, so that a set only
+   /// ever added to and removed from stays at most about twice its size.
    void closeGapsIfMostly()
    {
-      if (mGaps > 16 && mGaps * 2 > objectList.size())
-         closeGaps();
+      if (mGaps > 16 && mGaps > size())
+         closeGaps(0);
    }
    ObjectList objectList;
    /// Where each member that this set does not own sits in the list (a
    /// group's own members note theirs in mGroupIndex): membership and
    /// removal are a look-up, not a walk of the list.
    std::unordered_map<SimObject*, U32> mPositions;
+   /// Empty slots, and a count of slots that lead the list empty (at most
+   /// all of them): a member brought to the front takes the last of these,
+   /// so raising one costs no shift of the others.
    U32 mGaps = 0;
+   U32 mLead = 0;
+   /// Which slots hold members, kept once the list has been read by
+   /// position with gaps among its members, until they are closed.
+   CountTree mTaken;
+   bool mCounted = false;
+   /// The last position read among gaps and its slot, until the list
+   /// changes: a walk by position steps from one to the next.
+   U32 mReadIndex = ~0u;
+   U32 mReadSlot = 0;
    /// The part of the list whose members' noted positions may be stale:
    /// a long move shifts its elements without noting them one by one, and
    /// a look-up there searches it until that has cost as much as noting.

@@ -203,6 +203,8 @@ TEST(StringTable, TextsWithEqualHashesStayApart)
    }
    EXPECT_LT(hashes.size(), texts.size() / 4);
    EXPECT_EQ(std::set<InternedString>(pointers.begin(), pointers.end()).size(), texts.size());
+   // Ordinary names never chain far enough to turn the table to its keyed hash.
+   EXPECT_FALSE(table.isKeyed());
    for (size_t i = 0; i < texts.size(); i += 7) {
       std::string upper = texts[i];
       for (char& c : upper)
@@ -210,5 +212,54 @@ TEST(StringTable, TextsWithEqualHashesStayApart)
       EXPECT_EQ(table.lookup(upper.c_str()), pointers[i]) << upper;
       EXPECT_EQ(table.lookup(upper.c_str(), true), nullptr) << upper;
       EXPECT_EQ(table.lookupn((texts[i] + "tail").c_str(), texts[i].size()), pointers[i]);
+   }
+}
+
+// Names built to share the hash a table starts with (tests/script/
+// floodNames.py: one block of each pair per bit, then a fixed tail, which
+// also fixes the shared hash): the chain they make turns the table to its
+// keyed hash, which spreads them, and each keeps its one pointer. Two
+// tables draw different secrets.
+TEST(StringTable, NamesMadeToShareAHashSpreadAlike)
+{
+   const char* pairs[16][2] = {{"yyao", "1kia"}, {"g3zx", "1pad"}, {"epvu", "33ea"}, {"zwfo", "2uja"},
+                               {"g3zx", "1pad"}, {"epvu", "33ea"}, {"zwfo", "2uja"}, {"g3zx", "1pad"},
+                               {"epvu", "33ea"}, {"zwfo", "2uja"}, {"g3zx", "1pad"}, {"epvu", "33ea"},
+                               {"zwfo", "2uja"}, {"g3zx", "1pad"}, {"epvu", "33ea"}, {"zwfo", "2uja"}};
+   class StringTable table;
+   class StringTable other;
+   std::vector<std::string> texts;
+   std::vector<InternedString> pointers;
+   std::set<U32> shared, stored, buckets;
+   for (U32 m = 0; m < 4096; m++) {
+      std::string text = "f";
+      for (U32 k = 0; k < 16; k++)
+         text += pairs[k][(m >> k) & 1];
+      text += std::string(32, 'q');
+      texts.push_back(text);
+      pointers.push_back(table.insert(text.c_str()));
+      other.insert(text.c_str());
+      shared.insert(StringTable::hashString(text.c_str()));
+      stored.insert(StringTable::storedHash(pointers.back()));
+   }
+   EXPECT_EQ(shared.size(), 1u);
+   EXPECT_EQ(stored.size(), 1u);
+   ASSERT_TRUE(table.isKeyed());
+   U32 sameInBoth = 0;
+   for (const std::string& text : texts) {
+      buckets.insert(table.bucketHash(text.c_str()));
+      sameInBoth += table.bucketHash(text.c_str()) == other.bucketHash(text.c_str());
+   }
+   EXPECT_GT(buckets.size(), texts.size() - 8);
+   EXPECT_LT(sameInBoth, 8u);
+   EXPECT_EQ(std::set<InternedString>(pointers.begin(), pointers.end()).size(), texts.size());
+   EXPECT_EQ(StringTable::storedHash(table.insert("Later")), StringTable::storedHash(other.insert("later")));
+   for (size_t i = 0; i < texts.size(); i += 5) {
+      std::string upper = texts[i];
+      for (char& c : upper)
+         c = char(std::toupper(U8(c)));
+      EXPECT_EQ(table.bucketHash(upper.c_str()), table.bucketHash(texts[i].c_str()));
+      EXPECT_EQ(table.lookup(upper.c_str()), pointers[i]);
+      EXPECT_EQ(table.lookupn((texts[i] + "more").c_str(), texts[i].size()), pointers[i]);
    }
 }

@@ -18,7 +18,7 @@ TEST(UsageTexts, EveryEntryAWrongCountReachesHasAUsage)
    std::vector<std::string> bare;
    U32 entries = 0;
    for (Namespace* ns = Namespace::firstNamespace(); ns; ns = ns->mNext)
-      for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext) {
+      for (Namespace::Entry* e = ns->entries(); e; e = e->mNext) {
          if (e->mType < Namespace::Entry::StringCallbackType || e->mType > Namespace::Entry::BoolCallbackType)
             continue;
          entries++;

@@ -40,7 +40,7 @@ TEST_F(ConsoleTest, LookupFindsTheNearestDefinitionThroughParents)
    empty->getEntryList(&list);
    ASSERT_EQ(list.size(), 2u);
    EXPECT_STREQ(list[0]->mFunctionName, "both");
-   EXPECT_EQ(list[0]->mNamespace, b);
+   EXPECT_EQ(list[0]->getNamespace(), b);
    EXPECT_STREQ(list[1]->mFunctionName, "onlyA");
 }
 
@@ -167,7 +167,7 @@ TEST_F(ConsoleTest, PackagesStackAndUnstackInOrder)
    EXPECT_STREQ(callIn(cls, "speak"), "B");
    EXPECT_EQ(cls->getParent(), base);
    // Every entry is back in the namespace that owns it.
-   EXPECT_EQ(cls->lookup(name("speak"))->mNamespace, cls);
+   EXPECT_EQ(cls->lookup(name("speak"))->getNamespace(), cls);
 }
 
 TEST_F(ConsoleTest, PackageLimitIsReported)

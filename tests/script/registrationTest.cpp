@@ -81,7 +81,7 @@ TEST_F(RegistrationTest, StaticRecordsAreLinkedInDeclarationOrder)
 
    // The namespace lists the group's records in the order they were declared.
    std::vector<std::string> order;
-   for (Namespace::Entry* e = Namespace::global()->mEntryList; e; e = e->mNext) {
+   for (Namespace::Entry* e = Namespace::global()->entries(); e; e = e->mNext) {
       std::string fn = e->mFunctionName;
       if (fn.rfind("regTest", 0) == 0 || fn.rfind("RegTestGroup_", 0) == 0)
          order.push_back(e->mType == Namespace::Entry::GroupMarker ? "group" : fn);
@@ -93,7 +93,7 @@ TEST_F(RegistrationTest, StaticRecordsAreLinkedInDeclarationOrder)
 TEST_F(RegistrationTest, GroupMarkersCarryTheOpeningText)
 {
    std::vector<Namespace::Entry*> markers;
-   for (Namespace::Entry* e = Namespace::global()->mEntryList; e; e = e->mNext)
+   for (Namespace::Entry* e = Namespace::global()->entries(); e; e = e->mNext)
       if (e->mType == Namespace::Entry::GroupMarker && std::string(e->cb.mGroupName) == "RegTestGroup")
          markers.push_back(e);
    ASSERT_EQ(markers.size(), 2u);
@@ -109,7 +109,7 @@ TEST_F(RegistrationTest, GroupMarkersCarryTheOpeningText)
    EXPECT_TRUE(printed().empty());
 
    Con::addOverload("RegTestObject", "ping", "obj.ping(extra)");
-   Namespace::Entry* overload = Con::lookupNamespace("RegTestObject")->mEntryList;
+   Namespace::Entry* overload = Con::lookupNamespace("RegTestObject")->entries();
    EXPECT_EQ(overload->mType, Namespace::Entry::OverloadMarker);
    EXPECT_EQ(std::string(overload->mFunctionName).rfind("ping_", 0), 0u);
    EXPECT_STREQ(overload->cb.mGroupName, "ping");

@@ -88,6 +88,22 @@ TEST_F(SimTest, IdsAndNames)
       make("Crowd");
    SimObject* last = make("Crowd");
    EXPECT_EQ(Sim::findObject("crowd"), last);
+
+   // Objects of one name leaving in any order (the oldest, the newest, from
+   // between): the name finds the newest left, in the global dictionary
+   // and in its group's.
+   SimGroup* pack = make<SimGroup>("Pack");
+   std::vector<SimObject*> alike;
+   for (int i = 0; i < 100; i++)
+      alike.push_back(make("Alike", pack));
+   for (size_t step = 0; !alike.empty(); step++) {
+      const size_t at = step % 3 == 0 ? 0 : step % 3 == 1 ? alike.size() - 1 : alike.size() / 2;
+      alike[at]->deleteObject();
+      alike.erase(alike.begin() + std::ptrdiff_t(at));
+      SimObject* newest = alike.empty() ? nullptr : alike.back();
+      ASSERT_EQ(Sim::findObject("Alike"), newest) << "step " << step;
+      ASSERT_EQ(Sim::findObject("Pack/Alike"), newest) << "step " << step;
+   }
 }
 
 TEST_F(SimTest, StartupObjectsAndPaths)

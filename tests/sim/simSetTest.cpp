@@ -298,10 +298,11 @@ TEST_F(SimTest, NamedScriptObjectsReleaseTheirNamespaces)
    }
 }
 
-// Random adds, removals, pushes, pops and reorders (moves of one place and
-// moves across the whole list, which note their positions differently)
-// against a plain vector: the order, the positions and the membership a
-// set or group reports stay the model's.
+// Random adds, removals, pushes, pops and reorders (moves of one place,
+// moves across the whole list, which note their positions differently, and
+// moves to either end) against a plain vector: the order, the positions and
+// the membership a set or group reports stay the model's, whatever gaps the
+// changes leave.
 TEST_F(SimTest, ReorderedSetsKeepTheOrderOfAPlainList)
 {
    for (bool group : {false, true}) {
@@ -314,7 +315,7 @@ TEST_F(SimTest, ReorderedSetsKeepTheOrderOfAPlainList)
       std::mt19937 random(7);
       auto pick = [&](size_t n) { return size_t(random() % n); };
       for (int step = 0; step < 6000; step++) {
-         const unsigned what = random() % 8;
+         const unsigned what = random() % 9;
          SimObject* object = pool[pick(pool.size())];
          const bool member = std::find(model.begin(), model.end(), object) != model.end();
          if (what <= 1 && !member) {
@@ -348,16 +349,31 @@ TEST_F(SimTest, ReorderedSetsKeepTheOrderOfAPlainList)
          } else if (what == 7 && !group && !model.empty()) {
             set->popObject();
             model.pop_back();
+         } else if (what == 8 && !model.empty()) {
+            // Brought to the front, as bringToFront does.
+            SimObject* moved = model[pick(model.size())];
+            EXPECT_TRUE(set->reorderObject(moved, set->first()));
+            model.erase(std::find(model.begin(), model.end(), moved));
+            model.insert(model.begin(), moved);
          }
          ASSERT_EQ(set->size(), model.size()) << "step " << step;
+         if (!model.empty()) {
+            const size_t at = pick(model.size());
+            ASSERT_EQ(set->at(U32(at)), model[at]) << "step " << step << ", position " << at;
+            ASSERT_EQ(set->first(), model.front());
+            ASSERT_EQ(set->last(), model.back());
+         }
          ASSERT_EQ(set->isMember(object), std::find(model.begin(), model.end(), object) != model.end());
          if (step % 97 == 0 || step > 5900) {
             std::vector<SimObject*> listed;
             for (SimObject* member : *set)
                listed.push_back(member);
             ASSERT_EQ(listed, model) << "step " << step;
-            for (size_t i = 0; i < model.size(); i += 7)
-               ASSERT_EQ(set->at(U32(i)), model[i]);
+            // Read by position one after the other, both ways.
+            for (size_t i = 0; i < model.size(); i++)
+               ASSERT_EQ(set->at(U32(i)), model[i]) << "step " << step << ", position " << i;
+            for (size_t i = model.size(); i-- > 0;)
+               ASSERT_EQ(set->at(U32(i)), model[i]) << "step " << step << ", position " << i;
          }
       }
       // A group frees its own members with itself.
@@ -369,4 +385,26 @@ TEST_F(SimTest, ReorderedSetsKeepTheOrderOfAPlainList)
       for (SimObject* object : left)
          object->deleteObject();
    }
+}
+
+// Members read one after the other across a long run of gaps (most of the
+// list removed from between), forwards and back, and at the far ends.
+TEST_F(SimTest, ReadsByPositionCrossLongRunsOfGaps)
+{
+   SimSet* set = make<SimSet>();
+   std::vector<SimObject*> model;
+   for (int i = 0; i < 300; i++) {
+      model.push_back(make());
+      set->addObject(model.back());
+   }
+   for (int i = 10; i < 250; i++)
+      set->removeObject(model[size_t(i)]);
+   model.erase(model.begin() + 10, model.begin() + 250);
+   ASSERT_EQ(set->size(), model.size());
+   for (size_t i : {8, 9, 10, 11, 10, 9, 59, 0, 59, 58})
+      EXPECT_EQ(set->at(U32(i)), model[i]) << "position " << i;
+   set->removeObject(model[9]);
+   model.erase(model.begin() + 9);
+   for (size_t i : {8, 9, 10, 9, 8})
+      EXPECT_EQ(set->at(U32(i)), model[i]) << "position " << i << " after another removal";
 }

@@ -67,6 +67,41 @@ activatePackage(PkgLate);
 checkEq("and present after", lateOne(), "late");
 deactivatePackage(PkgLate);
 
+// Functions defined while packages are active: a package that gains one
+// takes its place among the active ones in the order they were activated,
+// and a plain definition goes under every active package.
+function layered() { return "base"; }
+package LayerOne {
+   function layered() { return "one(" @ Parent::layered() @ ")"; }
+};
+package LayerMid {
+   function midOnly() { return "mid"; }
+};
+package LayerTwo {
+   function layered() { return "two(" @ Parent::layered() @ ")"; }
+};
+activatePackage(LayerOne);
+activatePackage(LayerMid);
+activatePackage(LayerTwo);
+checkEq("three active packages, the middle one without it", layered(), "two(one(base))");
+package LayerMid {
+   function layered() { return "mid(" @ Parent::layered() @ ")"; }
+};
+checkEq("a package given a function while active", layered() SPC midOnly(), "two(mid(one(base))) mid");
+function layered() { return "new base"; }
+checkEq("a plain definition goes under the packages", layered(), "two(mid(one(new base)))");
+package LayerTwo {
+   function layered() { return "TWO(" @ Parent::layered() @ ")"; }
+};
+checkEq("a package's function defined again in place", layered(), "TWO(mid(one(new base)))");
+deactivatePackage(LayerMid);
+checkEq("the later packages leave with the middle one", layered(), "one(new base)");
+activatePackage(LayerTwo);
+activatePackage(LayerMid);
+checkEq("and come back in the new order", layered(), "mid(TWO(one(new base)))");
+deactivatePackage(LayerOne);
+checkEq("all off", layered(), "new base");
+
 // call() and eval() run named functions and text.
 function add(%a, %b) { return %a + %b; }
 checkEq("call", call("add", 2, 3), 5);
