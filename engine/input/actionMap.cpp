@@ -827,7 +827,10 @@ bool ActionMap::save(const char* fileName, bool append)
                      getModifierString(node.modifiers), keyText);
          auto add = [&](const char* format, auto... args) {
             U32 len = Str::length(line);
-            Str::format(line + len, sizeof(line) - len, format, args...);
+            if constexpr (sizeof...(args) == 0)
+               Str::format(line + len, sizeof(line) - len, "%s", format);
+            else
+               Str::format(line + len, sizeof(line) - len, format, args...);
          };
          if (node.flags & (Ranged | HasScale | HasDeadZone | Inverted)) {
             add(", ");

@@ -897,7 +897,8 @@ __attribute__((noinline)) void selectElement(TextValueStack& S, const Op* op)
 {
    const VarRef& ref = op->var[0];
    const U32 base = S.valueStarts[S.valueCount - 1];
-   S32 index;
+   // Read only when whole; passed on regardless.
+   S32 index = 0;
    const bool whole = S.start - base == ref.slot && S.wholeIndex(index);
    const Dictionary* dictionary = whole ? dictionaryOf(ref.name) : nullptr;
    Dictionary::Entry* e = dictionary ? dictionary->findElement(ref.name, index) : nullptr;
