@@ -17,7 +17,8 @@ proportion to their size, measured as whole game processes (growth.py):
             their objects), one by one
 
 One case, or all of them. Each case checks what a script sees afterwards (counts, callbacks, orders,
-sizes and scroll positions) and says "done"; a wrong result says "wrong:"."""
+sizes and scroll positions) and says "done"; a wrong result says "wrong:". A case does all of its
+work, its controls made and deleted, as many times as the check asks."""
 import shutil
 import sys
 
@@ -66,8 +67,13 @@ function chat()
    %box = new GuiMessageVectorCtrl() { extent = "4000 10"; };
    %scroll = scrolled(%box);
    %box.attach(Log);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      chatLines(%box, %scroll);
+   %scroll.delete();
+   Log.delete();
+}
+function chatLines(%box, %scroll)
+{
    Log.pushBackLine("line 0", 0);
    %row = getWord(%box.extent, 1);
    for (%i = 1; %i < $n; %i++)
@@ -97,17 +103,20 @@ function Items::onSelect(%this, %index, %text)
 function listBox()
 {
    %list = new GuiListBoxCtrl() { class = Items; };
-   scrolled(%list);
-   if ($n == 0)
-      return;
+   %scroll = scrolled(%list);
+   if ($n > 0)
+      fillListBox(%list);
+   %scroll.delete();
+}
+function fillListBox(%list)
+{
    // The size of the list with no items, once it has sized itself.
    %list.addItem("x");
    %list.deleteItem(0);
    %empty = %list.extent;
    // Refilled three times over, so that the work stands well clear of how
-   // much a start costs on a busy machine, and as many times more as the
-   // check asks when that is not enough.
-   for (%round = 0; %round < 3 * $Game::argv4; %round++) {
+   // much a start costs on a busy machine.
+   for (%round = 0; %round < 3; %round++) {
       $selects = 0;
       // A hundred texts over and over: every text is interned, and a
       // million different ones would measure the interned-string table.
@@ -128,9 +137,13 @@ function listBox()
 function textList()
 {
    %list = new GuiTextListCtrl() { fitParentWidth = false; };
-   scrolled(%list);
-   if ($n == 0)
-      return;
+   %scroll = scrolled(%list);
+   if ($n > 0)
+      fillTextList(%list);
+   %scroll.delete();
+}
+function fillTextList(%list)
+{
    %empty = %list.extent;
    for (%i = 0; %i < $n; %i++)
       %list.addRow(%i, "row " @ %i);
@@ -155,8 +168,12 @@ function iconGrid()
 {
    %grid = new GuiDynamicCtrlArrayControl() { extent = "640 64"; colSize = 32; rowSize = 32; };
    Screen.add(%grid);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      fillGrid(%grid);
+   %grid.delete();
+}
+function fillGrid(%grid)
+{
    for (%i = 0; %i < $n; %i++)
       %grid.add(new GuiControl());
    %last = %grid.getObject($n - 1);
@@ -170,7 +187,8 @@ function iconGrid()
 
 function Tree::onDefineIcons(%this) { return true; }
 function Tree::onSelect(%this, %id) { $selects++; $selected = %id; }
-// The tree's pieces: 13 squares on a separator colour, shot from the canvas.
+// The tree's pieces: 13 squares on a separator colour, shot from the canvas
+// once for all the repetitions.
 function treeProfile()
 {
    new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
@@ -188,11 +206,15 @@ function treeProfile()
 }
 function tree()
 {
-   treeProfile();
    %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
-   scrolled(%tree);
-   if ($n == 0)
-      return;
+   %scroll = scrolled(%tree);
+   if ($n > 0)
+      fillTree(%tree);
+   %scroll.delete();
+}
+function fillTree(%tree)
+{
+   $selects = 0;
    %parents = mFloor($n / 100);
    for (%p = 0; %p < %parents; %p++) {
       %parent = %tree.insertItem(0, "folder " @ %p, "");
@@ -217,9 +239,8 @@ function tree()
 
 function objectTree()
 {
-   treeProfile();
    %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
-   scrolled(%tree);
+   %scroll = scrolled(%tree);
    %top = new SimGroup();
    %groups = mFloor($n / 100);
    for (%p = 0; %p < %groups; %p++) {
@@ -229,8 +250,14 @@ function objectTree()
          %group.add(new ScriptObject() { internalName = "thing" @ %i; });
    }
    %tree.open(%top);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      openGroups(%tree, %top, %groups);
+   %scroll.delete();
+   %top.delete();
+}
+function openGroups(%tree, %top, %groups)
+{
+   $selects = 0;
    %tree.expandItem(%tree.getFirstRootItem());
    %tree.buildVisibleTree(false);
    for (%g = %tree.getChild(%tree.getFirstRootItem()); %g != 0; %g = %tree.getNextSibling(%g))
@@ -284,7 +311,10 @@ function objectTree()
 
 // Size 0 makes the case's controls and does nothing with them: what the
 // sizes cost more is the work alone.
-call($case);
+if ($case $= "tree" || $case $= "objectTree")
+   treeProfile();
+for (%rep = 0; %rep < ($n > 0 ? $Game::argv4 : 1); %rep++)
+   call($case);
 if ($n > 0)
    echo("done " @ $case SPC $n);
 quit();
@@ -308,8 +338,6 @@ def main():
     for case, size in cases:
         # Sizes stay below a million: setCurSelRange's default end is
         # 999999, and counts past it read back in exponent form.
-        # Only the list box repeats its work when asked: the others' largest
-        # sizes cost a sixth of a second or more, well clear of a tenth.
         check = growth.check(quessa, game, case, size, env=env, largest=600000, enough=0.1, timeout=300, rounds=4)
         print(check.line)
         if not check.ok:
