@@ -172,9 +172,10 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             base = min(base, measure(0).cpu)
             work = small.cpu - base
             # More repetitions of work that could be measured must show in
-            # its cost; one look that says otherwise is looked at again.
+            # its cost; one look that says otherwise is looked at again,
+            # beside a quarter as many at least, as the rounds below do.
             if before and before[0] == size and before[2] >= 0.02 and work < due(before[2], before[1], reps):
-                follow(before[1], reps)
+                follow(max(before[1], reps // 4), reps)
             before = (size, reps, work)
             if work >= enough:
                 # One slow run on a busy machine must not settle the size.
