@@ -171,10 +171,13 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             small = measure(size)
             base = min(base, measure(0).cpu)
             work = small.cpu - base
-            # More repetitions of work that could be measured must show in
-            # its cost; one look that says otherwise is looked at again,
-            # beside a quarter as many at least, as the rounds below do.
-            if before and before[0] == size and before[2] >= 0.02 and work < due(before[2], before[1], reps):
+            # More repetitions of work that could be measured well (a
+            # quarter of enough) must show in its cost; one look that says
+            # otherwise is looked at again, beside a quarter as many at
+            # least, as the rounds below do. Less work is left to grow: if
+            # its count is not followed, it never reaches enough.
+            if (before and before[0] == size and before[2] >= max(0.02, enough / 4)
+                    and work < due(before[2], before[1], reps)):
                 follow(max(before[1], reps // 4), reps)
             before = (size, reps, work)
             if work >= enough:

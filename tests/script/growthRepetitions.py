@@ -45,7 +45,7 @@ CASES = [
     ("once", False, "its cost does not follow its repetition count"),
     ("after", True, "cost"),
 ]
-SIZE = 2000000
+SIZE = 4000000
 
 
 def main():
@@ -54,7 +54,7 @@ def main():
     failures = 0
     try:
         for case, passes, says in CASES:
-            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.1)
+            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.2)
             # The check's own line is shown without its "FAIL" where failing
             # is what this check wants.
             print("%s: %s" % (case, result.line.replace("FAIL: ", "failed as due: ") if not passes else result.line))
