@@ -23,9 +23,9 @@ set) both sizes run once, unjudged.
 
 Where the size may not grow further, the work is asked for more times
 instead, so a game must make each repetition cost what the first one does.
-A check that asks for more repetitions measures fewer of them beside (a
-quarter as many, or one), and fails, saying so, when the repetitions added
-cost less than a third of what the ones before them did each: a game that
+A check that asks for more repetitions measures a quarter as many beside
+(or one, and four), and fails, saying so, when the repetitions added cost
+less than a third of what the ones before them did each: a game that
 ignores the count could never reach `enough`, or would be judged on its
 start-up alone. So what a game does once for all the repetitions (beyond
 what it does at size 0) may cost at most twice what those fewer ones do."""
@@ -145,10 +145,12 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             raise Failed("%s at size %d %s; its output ends:\n%s" % (case, at, reason, result.output[-2000:]))
         return result
 
-    def follow(fewer, more):
-        """Fails the check when `more` repetitions at the size cost less
-        than their count asks of what `fewer` cost, measured in interleaved
-        rounds so that a burst of load on one side decides nothing."""
+    def follow(fewer):
+        """Fails the check when four times `fewer` repetitions at the size
+        cost less than their count asks of what `fewer` cost, measured in
+        interleaved rounds so that a burst of load on one side decides
+        nothing."""
+        more = 4 * fewer
         least = {}
         for _ in range(rounds):
             for at, times in ((0, more), (size, fewer), (size, more)):
@@ -173,12 +175,12 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             work = small.cpu - base
             # More repetitions of work that could be measured well (a
             # quarter of enough) must show in its cost; one look that says
-            # otherwise is looked at again, beside a quarter as many at
-            # least, as the rounds below do. Less work is left to grow: if
-            # its count is not followed, it never reaches enough.
+            # otherwise is looked at again, as the rounds below look. Less
+            # work is left to grow: if its count is not followed, it never
+            # reaches enough.
             if (before and before[0] == size and before[2] >= max(0.02, enough / 4)
                     and work < due(before[2], before[1], reps)):
-                follow(max(before[1], reps // 4), reps)
+                follow(max(1, reps // 4))
             before = (size, reps, work)
             if work >= enough:
                 # One slow run on a busy machine must not settle the size.
@@ -200,18 +202,21 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
                 times //= 2
             reps *= times
         for escalation in range(3):
-            # Repeated work is measured a quarter as often (or once) beside,
-            # to see that the repetitions are done.
+            # Repeated work is measured a quarter as often (or once, and four
+            # times) beside, to see that the repetitions are done: a ratio
+            # of four stands well clear of a start-up's jitter.
             fewer = max(1, reps // 4)
-            least = {0: base, size: small.cpu, size * factor: None, "fewer": None}
+            least = {0: base, size: small.cpu, size * factor: None, "fewer": None, "more": None}
             last = None
             # Three times what the large size may cost: a run past that has
             # failed whatever the other rounds give.
             cut = base + 3 * limit * (small.cpu - base) + 1
             for _ in range(rounds):
                 if reps > 1:
-                    cpu = measure(size, times=fewer).cpu
-                    least["fewer"] = cpu if least["fewer"] is None else min(least["fewer"], cpu)
+                    for key, times in (("fewer", fewer), ("more", 4 * fewer if 4 * fewer != reps else None)):
+                        if times:
+                            cpu = measure(size, times=times).cpu
+                            least[key] = cpu if least[key] is None else min(least[key], cpu)
                 for at in (0, size, size * factor):
                     result = measure(at, cut if at == size * factor else None)
                     if result.over_cpu:
@@ -234,7 +239,8 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             small = measure(size)
             base = min(least[0], measure(0).cpu)
         if reps > 1:
-            unfollowed(fewer, least["fewer"] - least[0], reps, least[size] - least[0])
+            many = least[size] if 4 * fewer == reps else least["more"]
+            unfollowed(fewer, least["fewer"] - least[0], 4 * fewer, many - least[0])
     except Failed as failure:
         return Check(False, "FAIL: %s" % failure, "")
     once = max(least[size] - least[0], 0.001)

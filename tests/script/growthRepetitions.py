@@ -54,7 +54,7 @@ def main():
     failures = 0
     try:
         for case, passes, says in CASES:
-            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.2)
+            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.15)
             # The check's own line is shown without its "FAIL" where failing
             # is what this check wants.
             print("%s: %s" % (case, result.line.replace("FAIL: ", "failed as due: ") if not passes else result.line))
