@@ -506,8 +506,8 @@ bool GFont::read(Stream& stream)
    // sheet, or drawing and packing would reach outside the bitmaps. A glyph
    // fits a sheet, so its pen offsets and advance stay within a few sheets:
    // larger ones only overflow the sums that measure and draw a line.
-   const S32 metricLimit = 4 * S32(SheetSize);
-   auto metricFits = [metricLimit](S32 value) { return value >= -metricLimit && value <= metricLimit; };
+   constexpr S32 metricLimit = 4 * S32(SheetSize);
+   auto metricFits = [](S32 value) { return value >= -metricLimit && value <= metricLimit; };
    for (const CharInfo& glyph : glyphs) {
       if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize ||
           !metricFits(glyph.originX) || !metricFits(glyph.originY) || !metricFits(glyph.advance))

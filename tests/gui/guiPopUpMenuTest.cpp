@@ -148,7 +148,9 @@ TEST_F(GuiPopUpMenuTest, KeysOpenMoveAndCloseTheList)
    key(KEY_RETURN, SI_MAKE, SI_LSHIFT);
    EXPECT_FALSE(menu->isListOpen());
    menu->setActiveState(false);
-   EXPECT_FALSE(menu->onKeyDown(GuiEvent{0, 0, KEY_RETURN}));
+   GuiEvent returnKey;
+   returnKey.keyCode = KEY_RETURN;
+   EXPECT_FALSE(menu->onKeyDown(returnKey));
 }
 
 TEST_F(GuiPopUpMenuTest, WithNoRoomBelowTheListOpensAboveScrolledToTheChoice)

@@ -287,14 +287,16 @@ void runRandomWorkload(MemoryHeap& heap, U32 seed, int steps, bool alone = true)
    dsize_t expected = 0;
    for (const Live& l : live)
       expected += MemoryHeap::getBlockSize(l.p);
-   if (alone)
+   if (alone) {
       EXPECT_EQ(heap.getAllocatedBytes(), expected);
+   }
    for (const Live& l : live) {
       ASSERT_TRUE(check(l));
       heap.release(l.p);
    }
-   if (alone)
+   if (alone) {
       EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+   }
 }
 
 // A heap whose small blocks this test's thread serves from its cache.

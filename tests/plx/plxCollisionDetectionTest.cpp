@@ -88,8 +88,9 @@ TEST_F(PlxTest, DetectionFindsTheContactTimeAndNormalOfEachShapePair)
          continue;
       EXPECT_EQ(status.overlapped, c.overlapped);
       EXPECT_NEAR(status.collisionTime, c.time, 1e-4);
-      if (!c.overlapped)
+      if (!c.overlapped) {
          EXPECT_NEAR(status.timeFraction, c.time, 1e-4);
+      }
       EXPECT_VEC_NEAR(status.normal, c.normal.x, c.normal.y);
    }
 }

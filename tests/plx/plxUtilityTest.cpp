@@ -43,8 +43,9 @@ TEST(PlxUtility, LineAgainstBoxGivesTheEntryFraction)
       F32 fraction = -1;
       EXPECT_EQ(plxUtility::lineRectIntersect(c.start, c.end, lo, hi, &fraction), c.hit)
          << c.start.x << "," << c.start.y << " -> " << c.end.x << "," << c.end.y;
-      if (c.hit)
+      if (c.hit) {
          EXPECT_NEAR(fraction, c.fraction, 1e-5);
+      }
    }
    EXPECT_TRUE(plxUtility::pointInBounds(plxVector(1, 1), plxVector(2, 2), plxVector(0, 0)));
    EXPECT_TRUE(plxUtility::pointInBounds(plxVector(2, 0), plxVector(2, 2), plxVector(0, 0)));

@@ -12,14 +12,23 @@ burst of load or a cold cache on one round decides nothing.
 
 The game is a folder whose main.cs reads its case from $Game::argv2, its
 size from $Game::argv3 and how many times to do the work from $Game::argv4
-(argv1 is "main.cs"), does that work (nothing at size 0), checks what it
-must (printing a line that starts with "FAIL" when something is wrong), and
-quits. A check doubles the small size until its work takes a
-measurable while (`enough` seconds of CPU), then compares it with `factor`
-times that size: linear work costs about `factor` times as much, work that
-grows with the square of its size `factor` squared times, and the check fails
-above `limit`. Under the sanitizers (QUESSA_SANITIZED set) both sizes run
-once, unjudged."""
+(argv1 is "main.cs"), does that work that many times over (nothing at size
+0), checks what it must (printing a line that starts with "FAIL" when
+something is wrong), and quits. A check doubles the small size until its
+work takes a measurable while (`enough` seconds of CPU), then compares it
+with `factor` times that size: linear work costs about `factor` times as
+much, work that grows with the square of its size `factor` squared times,
+and the check fails above `limit`. Under the sanitizers (QUESSA_SANITIZED
+set) both sizes run once, unjudged.
+
+Where the size may not grow further, the work is asked for more times
+instead, so a game must make each repetition cost what the first one does.
+A check that asks for more repetitions measures a quarter as many beside
+(or one, and four), and fails, saying so, when the repetitions added cost
+less than a third of what the ones before them did each: a game that
+ignores the count could never reach `enough`, or would be judged on its
+start-up alone. So what a game does once for all the repetitions (beyond
+what it does at size 0) may cost at most twice what those fewer ones do."""
 import math
 import os
 import shutil
@@ -118,16 +127,17 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
     The size starts at `size` and grows by doubling, up to `largest` over
     `factor`, until its work takes `enough` CPU seconds; past that, the game
     is asked to repeat its work ($Game::argv4, 1 at first) more often, on
-    both sides alike. A run that does not end with status 0, or takes longer
-    than `timeout`, fails the check with its output."""
+    both sides alike; work whose cost does not follow that count fails the
+    check. A run that does not end with status 0, or takes longer than
+    `timeout`, fails the check with its output."""
     if limit is None:
         limit = 2 * factor
     reps = 1
     if os.environ.get("QUESSA_SANITIZED"):
         return unmeasured(quessa, folder, case, size, min(size * factor, largest or size * factor), env, timeout)
 
-    def measure(at, cpu_limit=None):
-        result = run(quessa, folder, [case, at, reps], env=env, timeout=timeout, cpu_limit=cpu_limit)
+    def measure(at, cpu_limit=None, times=None):
+        result = run(quessa, folder, [case, at, times or reps], env=env, timeout=timeout, cpu_limit=cpu_limit)
         if result.over_cpu:
             return result
         if result.timed_out or result.status != 0:
@@ -135,12 +145,43 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             raise Failed("%s at size %d %s; its output ends:\n%s" % (case, at, reason, result.output[-2000:]))
         return result
 
+    def follow(fewer):
+        """Fails the check when four times `fewer` repetitions at the size
+        cost less than their count asks of what `fewer` cost, measured in
+        interleaved rounds so that a burst of load on one side decides
+        nothing."""
+        more = 4 * fewer
+        least = {}
+        for _ in range(rounds):
+            for at, times in ((0, more), (size, fewer), (size, more)):
+                cpu = measure(at, times=times).cpu
+                least[at, times] = min(least.get((at, times), cpu), cpu)
+        start = least[0, more]
+        unfollowed(fewer, least[size, fewer] - start, more, least[size, more] - start)
+
+    def unfollowed(fewer, few, more, many):
+        if many < due(few, fewer, more):
+            raise Failed("%s at size %d: %d times cost %.0f ms of CPU, %s %.0f ms: its cost does not follow its "
+                         "repetition count (at least %.0f ms was due)"
+                         % (case, size, more, many * 1000, "once" if fewer == 1 else "%d times" % fewer, few * 1000,
+                            due(few, fewer, more) * 1000))
+
     try:
         base = measure(0).cpu
+        before = None
         for attempt in range(20):
             small = measure(size)
             base = min(base, measure(0).cpu)
             work = small.cpu - base
+            # More repetitions of work that could be measured well (a
+            # quarter of enough) must show in its cost; one look that says
+            # otherwise is looked at again, as the rounds below look. Less
+            # work is left to grow: if its count is not followed, it never
+            # reaches enough.
+            if (before and before[0] == size and before[2] >= max(0.02, enough / 4)
+                    and work < due(before[2], before[1], reps)):
+                follow(max(1, reps // 4))
+            before = (size, reps, work)
             if work >= enough:
                 # One slow run on a busy machine must not settle the size.
                 again = measure(size)
@@ -150,8 +191,9 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
                 if work >= 0.7 * enough:
                     break
             if attempt == 19:
-                raise Failed("%s at size %d, %d times, still cost only %.0f ms of CPU"
-                             % (case, size, reps, work * 1000))
+                raise Failed("%s at size %d, %d times, still cost only %.0f ms of CPU%s"
+                             % (case, size, reps, work * 1000,
+                                ": its cost does not follow its repetition count" if reps > 1 else ""))
             # Straight to about the work wanted when what was measured can be
             # read; by eight while it is lost in the start-up's own cost.
             times = 8 if work < 0.02 else min(64, max(2, 2 ** math.ceil(math.log2(1.2 * enough / work))))
@@ -160,12 +202,21 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
                 times //= 2
             reps *= times
         for escalation in range(3):
-            least = {0: base, size: small.cpu, size * factor: None}
+            # Repeated work is measured a quarter as often (or once, and four
+            # times) beside, to see that the repetitions are done: a ratio
+            # of four stands well clear of a start-up's jitter.
+            fewer = max(1, reps // 4)
+            least = {0: base, size: small.cpu, size * factor: None, "fewer": None, "more": None}
             last = None
             # Three times what the large size may cost: a run past that has
             # failed whatever the other rounds give.
             cut = base + 3 * limit * (small.cpu - base) + 1
             for _ in range(rounds):
+                if reps > 1:
+                    for key, times in (("fewer", fewer), ("more", 4 * fewer if 4 * fewer != reps else None)):
+                        if times:
+                            cpu = measure(size, times=times).cpu
+                            least[key] = cpu if least[key] is None else min(least[key], cpu)
                 for at in (0, size, size * factor):
                     result = measure(at, cut if at == size * factor else None)
                     if result.over_cpu:
@@ -187,6 +238,9 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
                 reps *= 2
             small = measure(size)
             base = min(least[0], measure(0).cpu)
+        if reps > 1:
+            many = least[size] if 4 * fewer == reps else least["more"]
+            unfollowed(fewer, least["fewer"] - least[0], 4 * fewer, many - least[0])
     except Failed as failure:
         return Check(False, "FAIL: %s" % failure, "")
     once = max(least[size] - least[0], 0.001)
@@ -197,6 +251,13 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
         case, size, repeated(reps), once * 1000, size * factor, more * 1000, ratio,
         "at most" if ok else "more than", limit)
     return Check(ok, line if ok else "FAIL: " + line, last.output)
+
+
+def due(few, fewer, more):
+    """The least CPU time `more` repetitions of work may cost when `fewer` of
+    them cost `few`: the ones added a third of what those did each, which
+    leaves room for what a game does once for all of them."""
+    return few * (1 + (more / fewer - 1) / 3)
 
 
 def unmeasured(quessa, folder, case, small, large, env, timeout):

@@ -21,7 +21,8 @@ proportion to their size, measured as whole game processes (growth.py):
   tabBook   a book given n pages one at a time, then deleted
 
 One case, or all of them. Each case checks what a script sees afterwards (counts, callbacks, orders,
-sizes and scroll positions) and says "done"; a wrong result says "wrong:"."""
+sizes and scroll positions) and says "done"; a wrong result says "wrong:". A case does all of its
+work, its controls made and deleted, as many times as the check asks."""
 import shutil
 import sys
 
@@ -71,8 +72,13 @@ function chat()
    %box = new GuiMessageVectorCtrl() { extent = "4000 10"; };
    %scroll = scrolled(%box);
    %box.attach(Log);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      chatLines(%box, %scroll);
+   %scroll.delete();
+   Log.delete();
+}
+function chatLines(%box, %scroll)
+{
    Log.pushBackLine("line 0", 0);
    %row = getWord(%box.extent, 1);
    for (%i = 1; %i < $n; %i++)
@@ -102,17 +108,20 @@ function Items::onSelect(%this, %index, %text)
 function listBox()
 {
    %list = new GuiListBoxCtrl() { class = Items; };
-   scrolled(%list);
-   if ($n == 0)
-      return;
+   %scroll = scrolled(%list);
+   if ($n > 0)
+      fillListBox(%list);
+   %scroll.delete();
+}
+function fillListBox(%list)
+{
    // The size of the list with no items, once it has sized itself.
    %list.addItem("x");
    %list.deleteItem(0);
    %empty = %list.extent;
    // Refilled three times over, so that the work stands well clear of how
-   // much a start costs on a busy machine, and as many times more as the
-   // check asks when that is not enough.
-   for (%round = 0; %round < 3 * $Game::argv4; %round++) {
+   // much a start costs on a busy machine.
+   for (%round = 0; %round < 3; %round++) {
       $selects = 0;
       // A hundred texts over and over: every text is interned, and a
       // million different ones would measure the interned-string table.
@@ -133,9 +142,13 @@ function listBox()
 function textList()
 {
    %list = new GuiTextListCtrl() { fitParentWidth = false; };
-   scrolled(%list);
-   if ($n == 0)
-      return;
+   %scroll = scrolled(%list);
+   if ($n > 0)
+      fillTextList(%list);
+   %scroll.delete();
+}
+function fillTextList(%list)
+{
    %empty = %list.extent;
    for (%i = 0; %i < $n; %i++)
       %list.addRow(%i, "row " @ %i);
@@ -160,8 +173,12 @@ function iconGrid()
 {
    %grid = new GuiDynamicCtrlArrayControl() { extent = "640 64"; colSize = 32; rowSize = 32; };
    Screen.add(%grid);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      fillGrid(%grid);
+   %grid.delete();
+}
+function fillGrid(%grid)
+{
    for (%i = 0; %i < $n; %i++)
       %grid.add(new GuiControl());
    %last = %grid.getObject($n - 1);
@@ -175,7 +192,8 @@ function iconGrid()
 
 function Tree::onDefineIcons(%this) { return true; }
 function Tree::onSelect(%this, %id) { $selects++; $selected = %id; }
-// The tree's pieces: 13 squares on a separator colour, shot from the canvas.
+// The tree's pieces: 13 squares on a separator colour, shot from the canvas
+// once for all the repetitions.
 function treeProfile()
 {
    new GuiControlProfile(SkinSeparator) { opaque = true; fillColor = "255 0 255"; modal = false; };
@@ -193,11 +211,15 @@ function treeProfile()
 }
 function tree()
 {
-   treeProfile();
    %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
-   scrolled(%tree);
-   if ($n == 0)
-      return;
+   %scroll = scrolled(%tree);
+   if ($n > 0)
+      fillTree(%tree);
+   %scroll.delete();
+}
+function fillTree(%tree)
+{
+   $selects = 0;
    %parents = mFloor($n / 100);
    for (%p = 0; %p < %parents; %p++) {
       %parent = %tree.insertItem(0, "folder " @ %p, "");
@@ -222,9 +244,8 @@ function tree()
 
 function objectTree()
 {
-   treeProfile();
    %tree = new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false; };
-   scrolled(%tree);
+   %scroll = scrolled(%tree);
    %top = new SimGroup();
    %groups = mFloor($n / 100);
    for (%p = 0; %p < %groups; %p++) {
@@ -234,8 +255,14 @@ function objectTree()
          %group.add(new ScriptObject() { internalName = "thing" @ %i; });
    }
    %tree.open(%top);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      openGroups(%tree, %top, %groups);
+   %scroll.delete();
+   %top.delete();
+}
+function openGroups(%tree, %top, %groups)
+{
+   $selects = 0;
    %tree.expandItem(%tree.getFirstRootItem());
    %tree.buildVisibleTree(false);
    for (%g = %tree.getChild(%tree.getFirstRootItem()); %g != 0; %g = %tree.getNextSibling(%g))
@@ -291,8 +318,12 @@ function stack()
 {
    %stack = new GuiStackControl() { extent = "300 24"; padding = 2; };
    Screen.add(%stack);
-   if ($n == 0)
-      return;
+   if ($n > 0)
+      stackRows(%stack);
+   %stack.delete();
+}
+function stackRows(%stack)
+{
    // Where each row stands: below the one before, two apart.
    %end = 0;
    for (%i = 0; %i < $n; %i++) {
@@ -300,31 +331,31 @@ function stack()
       %end += 12 + %i % 7;
    }
    %half = mFloor($n / 2);
-   for (%round = 0; %round < $Game::argv4; %round++) {
-      for (%i = 0; %i < $n; %i++)
-         %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC 10 + %i % 7; });
-      expectNumber("the last row's place", getWord(%row[$n - 1].position, 1), %top[$n - 1]);
-      expectNumber("the stack's height", getWord(%stack.extent, 1), %end);
-      for (%i = 0; %i < %half; %i++)
-         %stack.remove(%row[%i]);
-      expect("a row taken out from the top stands at the top", %row[%half - 1].position, "0 0");
-      expectNumber("the first row left", getWord(%row[%half].position, 1), 0);
-      expectNumber("the last row left", getWord(%row[$n - 1].position, 1), %top[$n - 1] - %top[%half]);
-      expectNumber("the stack's height when halved", getWord(%stack.extent, 1), %end - %top[%half]);
-      for (%i = 0; %i < %half; %i++)
-         %row[%i].delete();
-      for (%i = $n - 1; %i >= %half; %i--)
-         %row[%i].delete();
-      expect("the stack when emptied", %stack.getCount() SPC %stack.extent, "0 300 24");
-   }
+   for (%i = 0; %i < $n; %i++)
+      %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC 10 + %i % 7; });
+   expectNumber("the last row's place", getWord(%row[$n - 1].position, 1), %top[$n - 1]);
+   expectNumber("the stack's height", getWord(%stack.extent, 1), %end);
+   for (%i = 0; %i < %half; %i++)
+      %stack.remove(%row[%i]);
+   expect("a row taken out from the top stands at the top", %row[%half - 1].position, "0 0");
+   expectNumber("the first row left", getWord(%row[%half].position, 1), 0);
+   expectNumber("the last row left", getWord(%row[$n - 1].position, 1), %top[$n - 1] - %top[%half]);
+   expectNumber("the stack's height when halved", getWord(%stack.extent, 1), %end - %top[%half]);
+   for (%i = 0; %i < %half; %i++)
+      %row[%i].delete();
+   for (%i = $n - 1; %i >= %half; %i--)
+      %row[%i].delete();
+   expect("the stack when emptied", %stack.getCount() SPC %stack.extent, "0 300 24");
 }
 
 function inspect()
 {
    %sheet = new GuiInspector() { extent = "300 24"; };
    Screen.add(%sheet);
-   if ($n == 0)
+   if ($n == 0) {
+      %sheet.delete();
       return;
+   }
    // Two objects inspected in turn: each sheet is built whole. (Inspecting
    // the same one again deletes its rows oldest first, and rows share one
    // name: what that costs is the name dictionary's.)
@@ -333,40 +364,47 @@ function inspect()
       for (%i = 0; %i < $n; %i++)
          %object[%k].setFieldValue("field" @ %i, %i);
    }
-   for (%round = 0; %round < $Game::argv4; %round++) {
-      %sheet.inspect(%object[%round % 2]);
+   for (%k = 0; %k < 2; %k++) {
+      %sheet.inspect(%object[%k]);
       %group = %sheet.getObject(%sheet.getCount() - 1);
       %rows = %group.getObject(0);
       expectNumber("the rows", %rows.getCount(), $n);
       expectNumber("the last row's place", getWord(%rows.getObject($n - 1).position, 1), ($n - 1) * 21);
       expectNumber("the group's height", getWord(%group.extent, 1), $n * 21 + 19);
    }
+   %sheet.delete();
+   %object[0].delete();
+   %object[1].delete();
 }
 
 function Pages::onTabSelected(%this, %label) { $selects++; }
 function tabBook()
 {
-   for (%round = 0; %round < $Game::argv4; %round++) {
-      %book = new GuiTabBookCtrl() { class = Pages; };
-      Screen.add(%book);
-      if ($n == 0)
-         return;
-      $selects = 0;
-      for (%i = 0; %i < $n; %i++)
-         %book.addPage();
-      expectNumber("the pages selected", $selects, $n);
-      %first = %book.getObject(0);
-      %last = %book.getObject($n - 1);
-      expect("only the last page shows", %first.isVisible() SPC %last.isVisible(), "0 1");
-      expect("the first page stands where the last does", %first.position SPC %first.extent,
-             %last.position SPC %last.extent);
-      %book.delete();
-   }
+   %book = new GuiTabBookCtrl() { class = Pages; };
+   Screen.add(%book);
+   if ($n > 0)
+      addPages(%book);
+   %book.delete();
+}
+function addPages(%book)
+{
+   $selects = 0;
+   for (%i = 0; %i < $n; %i++)
+      %book.addPage();
+   expectNumber("the pages selected", $selects, $n);
+   %first = %book.getObject(0);
+   %last = %book.getObject($n - 1);
+   expect("only the last page shows", %first.isVisible() SPC %last.isVisible(), "0 1");
+   expect("the first page stands where the last does", %first.position SPC %first.extent,
+          %last.position SPC %last.extent);
 }
 
 // Size 0 makes the case's controls and does nothing with them: what the
 // sizes cost more is the work alone.
-call($case);
+if ($case $= "tree" || $case $= "objectTree")
+   treeProfile();
+for (%rep = 0; %rep < ($n > 0 ? $Game::argv4 : 1); %rep++)
+   call($case);
 if ($n > 0)
    echo("done " @ $case SPC $n);
 quit();

@@ -29,6 +29,7 @@ function UndoManager::onUndo(%this) { $onUndo++; }
 function UndoManager::onClear(%this) { $onClear++; }
 function undoHistory()
 {
+   $undone = $redone = $onUndo = $onClear = 0;
    %manager = new UndoManager() { numLevels = -1; };
    for (%i = 0; %i < $n; %i++) {
       %action = new UndoScriptAction() { class = Painted; actionName = "tile " @ (%i | 0); };
@@ -116,34 +117,42 @@ function reorders()
    %gui.delete();
 }
 
-// A server that tags every chat line: n texts tagged (the ids handed out one
-// after another, as peers see them), read, one tagged twice, all removed,
-// and a freed id handed out again.
+// A server that tags every chat line: n texts tagged (new ids handed out one
+// after another, as peers see them; a repetition is handed the ones the last
+// freed), read, one tagged twice, all removed, and a freed id handed out
+// again.
 function tags()
 {
    %first = addTaggedString("chat line 0");
    %mark = getSubStr(%first, 0, 1);
    %base = getSubStr(%first, 1, 9);
-   for (%i = 1; %i < $n; %i++)
-      if (addTaggedString("chat line " @ (%i | 0)) !$= (%mark @ ((%base + %i) | 0))) {
-         wrong("chat line " @ (%i | 0) @ " was not given the id after the last one");
+   %tag[0] = %first;
+   %given[%first] = true;
+   for (%i = 1; %i < $n; %i++) {
+      %got = addTaggedString("chat line " @ (%i | 0));
+      if ($rep == 0 ? %got !$= (%mark @ ((%base + %i) | 0)) : %given[%got]) {
+         wrong("chat line " @ (%i | 0) @ " was given " @ %got @ ", not a new id");
          return;
       }
+      %tag[%i | 0] = %got;
+      %given[%got] = true;
+   }
    for (%i = 0; %i < $n; %i++)
-      if (getTaggedString(%mark @ ((%base + %i) | 0)) !$= ("chat line " @ (%i | 0))) {
-         wrong("tag " @ ((%base + %i) | 0) @ " reads '" @ getTaggedString(%mark @ ((%base + %i) | 0)) @ "'");
+      if (getTaggedString(%tag[%i | 0]) !$= ("chat line " @ (%i | 0))) {
+         wrong("tag " @ %tag[%i | 0] @ " reads '" @ getTaggedString(%tag[%i | 0]) @ "'");
          break;
       }
    if (addTaggedString("chat line 0") !$= %first)
       wrong("the same text got another tag");
    for (%i = 0; %i < $n; %i++)
-      removeTaggedString(%mark @ ((%base + %i) | 0));
-   %last = %mark @ ((%base + $n - 1) | 0);
+      removeTaggedString(%tag[%i | 0]);
+   %last = %tag[($n - 1) | 0];
    if (getTaggedString(%first) !$= "chat line 0" || getTaggedString(%last) !$= "")
       wrong("after removal: '" @ getTaggedString(%first) @ "', '" @ getTaggedString(%last) @ "'");
    removeTaggedString(%first);
    if (addTaggedString("a new line") !$= %first)
       wrong("the last freed id was not handed out again");
+   removeTaggedString(%first);
 }
 
 // A file of n definitions run by exec, then n more made by eval, ten at a
@@ -253,7 +262,7 @@ function checkBuilt(%what, %text, %beside)
 }
 
 if ($n > 0)
-   for (%r = 0; %r < $reps; %r++)
+   for ($rep = 0; $rep < $reps; $rep++)
       call($case);
 quit();
 """

@@ -32,8 +32,10 @@ if (%case $= "deleteVariables" || %case $= "export") {
       call(%case, %pattern);
 } else if (%case $= "listing" || %case $= "getFileCount") {
    %folder = "files" @ %n;
-   setModPaths(%folder);
    for (%rep = 0; %rep < %reps; %rep++) {
+      // Mounted afresh each time, its folder scanned again: listing a
+      // folder the engine already knows costs little beside the scan.
+      setModPaths(%folder);
       %count = 0;
       if (%case $= "listing") {
          for (%f = findFirstFile(%folder @ "/*"); %f !$= ""; %f = findNextFile(%folder @ "/*"))

@@ -47,11 +47,19 @@ static void loadList(const char* list, int move)
          char* second = first ? strchr(first + 1, '|') : NULL;
          if (second) {
             *first = *second = 0;
-            snprintf(sSwaps[sSwapCount].trigger, sizeof(sSwaps[0].trigger), "%s", record);
-            snprintf(sSwaps[sSwapCount].path, sizeof(sSwaps[0].path), "%s", first + 1);
-            snprintf(sSwaps[sSwapCount].target, sizeof(sSwaps[0].target), "%s", second + 1);
-            sSwaps[sSwapCount].move = move;
-            sSwaps[sSwapCount++].fired = 0;
+            /* A record cut short would fire on another name, or move
+               another path: one that does not fit is left out. */
+            const int fits =
+               snprintf(sSwaps[sSwapCount].trigger, sizeof(sSwaps[0].trigger), "%s", record) <
+                  (int)sizeof(sSwaps[0].trigger) &&
+               snprintf(sSwaps[sSwapCount].path, sizeof(sSwaps[0].path), "%s", first + 1) <
+                  (int)sizeof(sSwaps[0].path) &&
+               snprintf(sSwaps[sSwapCount].target, sizeof(sSwaps[0].target), "%s", second + 1) <
+                  (int)sizeof(sSwaps[0].target);
+            if (fits) {
+               sSwaps[sSwapCount].move = move;
+               sSwaps[sSwapCount++].fired = 0;
+            }
          }
       }
       list = end ? end + 1 : NULL;

@@ -116,8 +116,8 @@ TEST_F(SimTest, ObjectPointerTypesFollowTheObject)
    named->deleteObject();
 }
 
-namespace
-{
+// Outside the anonymous namespace, as every script class is: its class
+// representation's accessors are all defined, whether or not a test calls them.
 class Validated : public SimObject
 {
    typedef SimObject Parent;
@@ -136,7 +136,6 @@ public:
    }
 };
 IMPLEMENT_CONOBJECT(Validated);
-}
 
 TEST_F(SimTest, ValidatorsClampAndReportWithTheFieldName)
 {

@@ -9,16 +9,8 @@
 #include "support/simFixture.h"
 #include "support/tempDir.h"
 
-namespace
-{
-void echoCmd(SimObject*, S32 argc, const char** argv)
-{
-   std::string text;
-   for (S32 i = 1; i < argc; i++)
-      text += argv[i];
-   Con::printf("%s", text.c_str());
-}
-
+// Outside the anonymous namespace, as every script class is: its class
+// representation's accessors are all defined, whether or not a test calls them.
 class Typed : public SimObject
 {
    typedef SimObject Parent;
@@ -39,6 +31,16 @@ public:
    }
 };
 IMPLEMENT_CONOBJECT(Typed);
+
+namespace
+{
+void echoCmd(SimObject*, S32 argc, const char** argv)
+{
+   std::string text;
+   for (S32 i = 1; i < argc; i++)
+      text += argv[i];
+   Con::printf("%s", text.c_str());
+}
 
 struct ScriptCase
 {

@@ -118,7 +118,8 @@ TEST_F(TextureManagerTest, HandlesShareOneEntryPerNameKindAndClamp)
       copy = otherKind;
       EXPECT_EQ(a.getObject()->refCount, 2);
       EXPECT_EQ(otherKind.getObject()->refCount, 2);
-      copy = copy;
+      const TextureHandle& self = copy;
+      copy = self;
       EXPECT_EQ(otherKind.getObject()->refCount, 2);
    }
    // Every reference is gone, so the entries are too: without the file no

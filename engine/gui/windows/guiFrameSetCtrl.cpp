@@ -336,9 +336,12 @@ void GuiFrameSetCtrl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiE
       }
       return bool(slot);
    };
-   const bool all = lookUp(mMoveCursor, "MoveCursor") & lookUp(mUpDownCursor, "UpDownCursor") &
-                    lookUp(mLeftRightCursor, "LeftRightCursor") & lookUp(mDefaultCursor, "DefaultCursor");
-   if (!all)
+   // Every cursor is looked up, whether or not one before it is missing.
+   const bool move = lookUp(mMoveCursor, "MoveCursor");
+   const bool upDown = lookUp(mUpDownCursor, "UpDownCursor");
+   const bool leftRight = lookUp(mLeftRightCursor, "LeftRightCursor");
+   const bool standard = lookUp(mDefaultCursor, "DefaultCursor");
+   if (!(move && upDown && leftRight && standard))
       return;
    S32 column, row;
    switch (hitTestDividers(globalToLocalCoord(event.mousePoint), column, row)) {

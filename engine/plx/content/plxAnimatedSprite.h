@@ -39,6 +39,8 @@ private:
    bool endRaised = true;
    bool frameChangeCallback = false;
    U32 serialiseKey = 1;
-   // Read through its own getter (the controller's name); never set.
-   InternedString animationNameField = nullptr;
+   // The field's storage, which only the field system sees (by its offset):
+   // the field reads through its own getter (the controller's name) and is
+   // never set.
+   [[maybe_unused]] InternedString animationNameField = nullptr;
 };

@@ -18,14 +18,15 @@ SimObjectPtr<SimObject>& defaultDatablockCell()
 }
 }
 
-plxSceneObjectDatablock::plxSceneObjectDatablock() : blendColor(1.0f, 1.0f, 1.0f, 1.0f)
+plxSceneObjectDatablock::plxSceneObjectDatablock()
 {
-   size.set(10.0f, 10.0f);
-   collisionPolyScale.set(1.0f, 1.0f);
-   collisionPolyList.push_back(Point2F(-1.0f, -1.0f));
-   collisionPolyList.push_back(Point2F(1.0f, -1.0f));
-   collisionPolyList.push_back(Point2F(1.0f, 1.0f));
-   collisionPolyList.push_back(Point2F(-1.0f, 1.0f));
+   values.blendColor.set(1.0f, 1.0f, 1.0f, 1.0f);
+   values.size.set(10.0f, 10.0f);
+   values.collisionPolyScale.set(1.0f, 1.0f);
+   values.collisionPolyList.push_back(Point2F(-1.0f, -1.0f));
+   values.collisionPolyList.push_back(Point2F(1.0f, -1.0f));
+   values.collisionPolyList.push_back(Point2F(1.0f, 1.0f));
+   values.collisionPolyList.push_back(Point2F(-1.0f, 1.0f));
 }
 
 // Objects that applied this datablock hold it by a clear-on-delete pointer,
@@ -46,71 +47,72 @@ void plxSceneObjectDatablock::declareFields()
 {
    Parent::declareFields();
    typedef plxSceneObjectDatablock D;
-   addField("SuperClass", TypeString, Offset(superClassName, D));
-   addField("Class", TypeString, Offset(className, D));
-   addField("UseMouseEvents", TypeBool, Offset(useMouseEvents, D));
-   addField("Enabled", TypeBool, Offset(enabled, D));
-   addField("Paused", TypeBool, Offset(paused, D));
-   addField("Visible", TypeBool, Offset(visible, D));
-   addField("Lifetime", TypeF32, Offset(lifetime, D));
-   addField("Position", TypePoint2F, Offset(position, D));
-   addField("Size", TypePoint2F, Offset(size, D));
-   addField("Rotation", TypeF32, Offset(rotation, D));
-   addField("AutoRotation", TypeF32, Offset(autoRotation, D));
-   addField("FlipX", TypeBool, Offset(flipX, D));
-   addField("FlipY", TypeBool, Offset(flipY, D));
-   addField("SortPoint", TypePoint2F, Offset(sortPoint, D));
-   addField("Layer", TypeS32, Offset(layer, D));
-   addField("GraphGroup", TypeS32, Offset(graphGroup, D));
-   addField("MountRotation", TypeF32, Offset(mountRotation, D));
-   addField("AutoMountRotation", TypeF32, Offset(autoMountRotation, D));
-   addField("WorldLimitMode", TypeEnum, Offset(worldLimitMode, D), 1, &plxSceneObject::worldLimitTable());
-   addField("WorldLimitMin", TypePoint2F, Offset(worldLimitMin, D));
-   addField("WorldLimitMax", TypePoint2F, Offset(worldLimitMax, D));
-   addField("WorldLimitCallback", TypeBool, Offset(worldLimitCallback, D));
-   addField("CollisionActiveSend", TypeBool, Offset(collisionActiveSend, D));
-   addField("CollisionActiveReceive", TypeBool, Offset(collisionActiveReceive, D));
-   addField("CollisionPhysicsSend", TypeBool, Offset(collisionPhysicsSend, D));
-   addField("CollisionPhysicsReceive", TypeBool, Offset(collisionPhysicsReceive, D));
-   addField("CollisionGroups", TypeS32, Offset(collisionGroups, D));
-   addField("CollisionLayers", TypeS32, Offset(collisionLayers, D));
-   addField("CollisionCallback", TypeBool, Offset(collisionCallback, D));
-   addField("CollisionPolyScale", TypePoint2F, Offset(collisionPolyScale, D));
-   addField("CollisionCircleScale", TypeF32, Offset(collisionCircleScale, D));
-   addField("CollisionMaxIterations", TypeS32, Offset(collisionMaxIterations, D));
-   addField("CollisionDetectionMode", TypeEnum, Offset(collisionDetectionMode, D), 1,
+   addField("SuperClass", TypeString, Offset(values.superClassName, D));
+   addField("Class", TypeString, Offset(values.className, D));
+   addField("UseMouseEvents", TypeBool, Offset(values.useMouseEvents, D));
+   addField("Enabled", TypeBool, Offset(values.enabled, D));
+   addField("Paused", TypeBool, Offset(values.paused, D));
+   addField("Visible", TypeBool, Offset(values.visible, D));
+   addField("Lifetime", TypeF32, Offset(values.lifetime, D));
+   addField("Position", TypePoint2F, Offset(values.position, D));
+   addField("Size", TypePoint2F, Offset(values.size, D));
+   addField("Rotation", TypeF32, Offset(values.rotation, D));
+   addField("AutoRotation", TypeF32, Offset(values.autoRotation, D));
+   addField("FlipX", TypeBool, Offset(values.flipX, D));
+   addField("FlipY", TypeBool, Offset(values.flipY, D));
+   addField("SortPoint", TypePoint2F, Offset(values.sortPoint, D));
+   addField("Layer", TypeS32, Offset(values.layer, D));
+   addField("GraphGroup", TypeS32, Offset(values.graphGroup, D));
+   addField("MountRotation", TypeF32, Offset(values.mountRotation, D));
+   addField("AutoMountRotation", TypeF32, Offset(values.autoMountRotation, D));
+   addField("WorldLimitMode", TypeEnum, Offset(values.worldLimitMode, D), 1, &plxSceneObject::worldLimitTable());
+   addField("WorldLimitMin", TypePoint2F, Offset(values.worldLimitMin, D));
+   addField("WorldLimitMax", TypePoint2F, Offset(values.worldLimitMax, D));
+   addField("WorldLimitCallback", TypeBool, Offset(values.worldLimitCallback, D));
+   addField("CollisionActiveSend", TypeBool, Offset(values.collisionActiveSend, D));
+   addField("CollisionActiveReceive", TypeBool, Offset(values.collisionActiveReceive, D));
+   addField("CollisionPhysicsSend", TypeBool, Offset(values.collisionPhysicsSend, D));
+   addField("CollisionPhysicsReceive", TypeBool, Offset(values.collisionPhysicsReceive, D));
+   addField("CollisionGroups", TypeS32, Offset(values.collisionGroups, D));
+   addField("CollisionLayers", TypeS32, Offset(values.collisionLayers, D));
+   addField("CollisionCallback", TypeBool, Offset(values.collisionCallback, D));
+   addField("CollisionPolyScale", TypePoint2F, Offset(values.collisionPolyScale, D));
+   addField("CollisionCircleScale", TypeF32, Offset(values.collisionCircleScale, D));
+   addField("CollisionMaxIterations", TypeS32, Offset(values.collisionMaxIterations, D));
+   addField("CollisionDetectionMode", TypeEnum, Offset(values.collisionDetectionMode, D), 1,
             &plxCollisionModes::detectionTable);
-   addField("CollisionResponseMode", TypeEnum, Offset(collisionResponseMode, D), 1, &plxCollisionModes::responseTable);
-   addField("CollisionCircleSuperscribed", TypeBool, Offset(collisionCircleSuperscribed, D));
-   addField("CollisionPolyList", TypePoint2FVector, Offset(collisionPolyList, D));
-   addField("BlendingEnabled", TypeBool, Offset(blendingEnabled, D));
-   addField("SrcBlendFactor", TypeEnum, Offset(srcBlendFactor, D), 1, &plxSceneObject::srcBlendTable());
-   addField("DstBlendFactor", TypeEnum, Offset(dstBlendFactor, D), 1, &plxSceneObject::dstBlendTable());
-   addField("BlendColor", TypeColorF, Offset(blendColor, D));
-   addField("ConstantForce", TypePoint2F, Offset(constantForce, D));
-   addField("ConstantForceGravitic", TypeBool, Offset(constantForceGravitic, D));
-   addField("ForceScale", TypeF32, Offset(forceScale, D));
-   addField("Immovable", TypeBool, Offset(immovable, D));
-   addField("ForwardOnly", TypeBool, Offset(forwardOnly, D));
-   addField("AutoMassInertia", TypeBool, Offset(autoMassInertia, D));
-   addField("Mass", TypeF32, Offset(mass, D));
-   addField("Inertia", TypeF32, Offset(inertia, D));
-   addField("Density", TypeF32, Offset(density, D));
-   addField("Friction", TypeF32, Offset(friction, D));
-   addField("Restitution", TypeF32, Offset(restitution, D));
-   addField("Damping", TypeF32, Offset(damping, D));
-   addField("LinearVelocity", TypePoint2F, Offset(linearVelocity, D));
-   addField("AngularVelocity", TypeF32, Offset(angularVelocity, D));
-   addField("MinLinearVelocity", TypeF32, Offset(minLinearVelocity, D));
-   addField("MaxLinearVelocity", TypeF32, Offset(maxLinearVelocity, D));
-   addField("MinAngularVelocity", TypeF32, Offset(minAngularVelocity, D));
-   addField("MaxAngularVelocity", TypeF32, Offset(maxAngularVelocity, D));
-   addField("LinkPoints", TypePoint2FVector, Offset(linkPoints, D));
-   addField("MountOffset", TypePoint2F, Offset(mountOffset, D));
-   addField("MountForce", TypeF32, Offset(mountForce, D));
-   addField("MountTrackRotation", TypeBool, Offset(mountTrackRotation, D));
-   addField("MountOwned", TypeBool, Offset(mountOwned, D));
-   addField("MountInheritAttributes", TypeBool, Offset(mountInheritAttributes, D));
+   addField("CollisionResponseMode", TypeEnum, Offset(values.collisionResponseMode, D), 1,
+            &plxCollisionModes::responseTable);
+   addField("CollisionCircleSuperscribed", TypeBool, Offset(values.collisionCircleSuperscribed, D));
+   addField("CollisionPolyList", TypePoint2FVector, Offset(values.collisionPolyList, D));
+   addField("BlendingEnabled", TypeBool, Offset(values.blendingEnabled, D));
+   addField("SrcBlendFactor", TypeEnum, Offset(values.srcBlendFactor, D), 1, &plxSceneObject::srcBlendTable());
+   addField("DstBlendFactor", TypeEnum, Offset(values.dstBlendFactor, D), 1, &plxSceneObject::dstBlendTable());
+   addField("BlendColor", TypeColorF, Offset(values.blendColor, D));
+   addField("ConstantForce", TypePoint2F, Offset(values.constantForce, D));
+   addField("ConstantForceGravitic", TypeBool, Offset(values.constantForceGravitic, D));
+   addField("ForceScale", TypeF32, Offset(values.forceScale, D));
+   addField("Immovable", TypeBool, Offset(values.immovable, D));
+   addField("ForwardOnly", TypeBool, Offset(values.forwardOnly, D));
+   addField("AutoMassInertia", TypeBool, Offset(values.autoMassInertia, D));
+   addField("Mass", TypeF32, Offset(values.mass, D));
+   addField("Inertia", TypeF32, Offset(values.inertia, D));
+   addField("Density", TypeF32, Offset(values.density, D));
+   addField("Friction", TypeF32, Offset(values.friction, D));
+   addField("Restitution", TypeF32, Offset(values.restitution, D));
+   addField("Damping", TypeF32, Offset(values.damping, D));
+   addField("LinearVelocity", TypePoint2F, Offset(values.linearVelocity, D));
+   addField("AngularVelocity", TypeF32, Offset(values.angularVelocity, D));
+   addField("MinLinearVelocity", TypeF32, Offset(values.minLinearVelocity, D));
+   addField("MaxLinearVelocity", TypeF32, Offset(values.maxLinearVelocity, D));
+   addField("MinAngularVelocity", TypeF32, Offset(values.minAngularVelocity, D));
+   addField("MaxAngularVelocity", TypeF32, Offset(values.maxAngularVelocity, D));
+   addField("LinkPoints", TypePoint2FVector, Offset(values.linkPoints, D));
+   addField("MountOffset", TypePoint2F, Offset(values.mountOffset, D));
+   addField("MountForce", TypeF32, Offset(values.mountForce, D));
+   addField("MountTrackRotation", TypeBool, Offset(values.mountTrackRotation, D));
+   addField("MountOwned", TypeBool, Offset(values.mountOwned, D));
+   addField("MountInheritAttributes", TypeBool, Offset(values.mountInheritAttributes, D));
 }
 
 void plxSceneObjectDatablock::addMember(plxSceneObject* object)

@@ -6,14 +6,33 @@ $report = checkPath("profile.txt");
 $consoleReport = checkPath("console.log");
 
 // Report lines are "%7.3f %7.3f %8d %s": two percentages, the calls, and
-// the block's name (indented by its depth in the tree).
+// the block's name (indented by its depth in the tree). A percentage past
+// 999.999 is wider than its column and moves what follows it. The root's
+// time counts from the end of the last report, outside the blocks too, and
+// the blocks' from their frame: a busy machine that stops the game between
+// frames, or while it prints the report, makes the root's share run past
+// 1000. So the parts are found by the spaces between them: part 3 is the
+// name with its indent.
+function reportPart(%line, %part)
+{
+   for (%i = 0; %i < 3; %i++) {
+      %line = ltrim(%line);
+      %end = strpos(%line, " ");
+      if (%end < 0)
+         %end = strlen(%line);
+      if (%i == %part)
+         return getSubStr(%line, 0, %end);
+      %line = getSubStr(%line, %end + 1, 1000);
+   }
+   return %line;
+}
 function callsOf(%line)
 {
-   return trim(getSubStr(%line, 16, 8));
+   return reportPart(%line, 2);
 }
 function nameOf(%line)
 {
-   return trim(getSubStr(%line, 25, 1000));
+   return trim(reportPart(%line, 3));
 }
 
 // The first line of `%lines` naming the block `%name`, or "".
@@ -61,7 +80,7 @@ function checkMarkerOff()
    checkEq("the tree's header", getRecords(%tree, 0, 1),
            "Ordered by stack trace total time -\n% Time  % NSTime  Invoke #  Name");
    checkEq("and not in the tree", blockLine(%tree, "JournalMain"), "");
-   checkEq("its siblings are", getSubStr(blockLine(%tree, "NetProcessMain"), 25, 100), "    NetProcessMain");
+   checkEq("its siblings are", reportPart(blockLine(%tree, "NetProcessMain"), 3), "    NetProcessMain");
 
    // A console report, caught by a logger over the frames until it comes.
    new ConsoleLogger(ProfileLog, $consoleReport);
