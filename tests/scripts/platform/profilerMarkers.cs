@@ -52,16 +52,18 @@ function treeLines(%text)
 }
 
 // A marker is known once its code has run, so frames pass first. Switching
-// markers off resets the figures; frames then pass without them.
+// markers off resets the figures; frames then pass without them. Each look
+// of a wait comes in a later pass of the main loop than the one before, so
+// looks counted are frames passed, however long a busy machine holds one.
 profilerEnable(true);
-$start = getRealTime();
-checkWaitFor("frames with every marker", "realTimeSince($start) > 50", "switchOff();");
+$looks = 0;
+checkWaitFor("three frames with every marker", "$looks++ >= 3", "switchOff();");
 
 function switchOff()
 {
    profilerMarkerEnable("Journal*", false);
-   $start = getRealTime();
-   checkWaitFor("frames without the journal marker", "realTimeSince($start) > 100", "dumpWithoutMarker();");
+   $looks = 0;
+   checkWaitFor("three frames without the journal marker", "$looks++ >= 3", "dumpWithoutMarker();");
 }
 
 function dumpWithoutMarker()
