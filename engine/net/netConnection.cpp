@@ -332,8 +332,29 @@ bool NetConnection::readConnectRequest(BitStream* stream, char* errorBuffer)
 
 void NetConnection::sendDisconnect(const char* reason)
 {
-   if (GNet && isNetworkConnection())
+   if (GNet && isNetworkConnection() && canReachPeer())
       GNet->sendDisconnectPacket(this, reason);
+}
+
+bool NetConnection::canReachPeer()
+{
+   // The peer tells connections apart by our address alone: after the port
+   // changed, what this one sends would be taken by the peer for a later
+   // connection made from the new port (the one-bit connect sequence of a
+   // packet tells them apart only half the time), and would overrun its
+   // sequence numbers and acknowledge its packets falsely.
+   const U16 port = Net::getBoundPort();
+   if (!mLocalPort || !port || port == mLocalPort)
+      return true;
+   if (!mToldPortChanged) {
+      mToldPortChanged = true;
+      char address[Net::AddressStringSize];
+      Net::addressToString(&netAddress, address);
+      Con::warnf("NetConnection %d: the network port changed from %d to %d, which %s does not know; the connection "
+                 "falls silent and will time out",
+                 S32(getId()), S32(mLocalPort), S32(port), address);
+   }
+   return false;
 }
 
 // ==========================================================================
@@ -463,7 +484,8 @@ void NetConnection::sendRawPacket(BitStream& stream)
       peer->receiveRawPacket(received);
       return;
    }
-   Net::sendto(&netAddress, stream.getBuffer(), S32(bytes));
+   if (canReachPeer())
+      Net::sendto(&netAddress, stream.getBuffer(), S32(bytes));
 }
 
 void NetConnection::receiveRawPacket(BitStream& stream)

@@ -156,6 +156,10 @@ public:
 
    /// Sends a disconnect packet (network connections).
    void sendDisconnect(const char* reason);
+   /// False when the datagram socket was reopened on another port since the
+   /// connection was made: the peer would take what it sends now for the
+   /// words of whatever connection it has at that port.
+   bool canReachPeer();
 
    U32 getHandshakeSequence() const { return handshakeSequence; }
    void setHandshakeSequence(U32 sequence) { handshakeSequence = sequence; }
@@ -332,6 +336,10 @@ protected:
    NetRate maximumRate;
    SimObjectPtr<NetConnection> localPeer;
    NetAddress netAddress;
+   /// The port of ours that the peer knows this connection by (0: not known).
+   U16 mLocalPort = 0;
+   /// Whether the author was told that the port changed under it.
+   bool mToldPortChanged = false;
    U32 pingSendCount = 0;
    U32 pingRetryCount = DefaultPingRetryCount;
    U32 lastPingSendTime = 0;

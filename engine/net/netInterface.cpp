@@ -360,6 +360,9 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    }
    connection->setNetAddress(address);
    connection->typeFlags |= NetConnection::NetworkConnection;
+   // The peer knows the connection by the port this request came in on; the
+   // script run from here on may reopen it elsewhere.
+   connection->mLocalPort = Net::getBoundPort();
    connection->handshakeSequence = sequence;
 
    char error[256] = "";
@@ -406,6 +409,7 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
    }
    removePendingConnection(connection);
    connection->typeFlags |= NetConnection::NetworkConnection;
+   connection->mLocalPort = Net::getBoundPort();
    connection->setConnectSequence(sequence);
    connection->onConnectionEstablished(true);
    if (connection->isRemoved())

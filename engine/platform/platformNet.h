@@ -47,6 +47,9 @@ bool init();
 void shutdown();
 /// (Re)opens the datagram socket on the port; true when one is open.
 bool openPort(S32 port);
+/// The port the datagram socket is bound to (the one the system chose when
+/// it was opened on port 0); 0 while none is open.
+U16 getBoundPort();
 /// Turns what arrived on the sockets into events; once per main-loop pass.
 void process();
 

@@ -830,6 +830,11 @@ bool Net::openPort(S32 port)
    return gUdpSocket != InvalidSocket;
 }
 
+U16 Net::getBoundPort()
+{
+   return gUdpSocket != InvalidSocket ? gBoundPort : 0;
+}
+
 void Net::process()
 {
    // Every event posted for these has been handled by now.

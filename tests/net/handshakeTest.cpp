@@ -29,6 +29,8 @@ namespace
 struct Packet
 {
    std::vector<U8> bytes;
+   /// The engine's port it came from.
+   U16 fromPort = 0;
    U8 type() const { return bytes.empty() ? 0 : bytes[0]; }
    U32 word(U32 at) const
    {
@@ -93,10 +95,14 @@ protected:
       while (::poll(&fd, 1, 20) > 0) {
          Packet packet;
          packet.bytes.resize(1500);
-         const ssize_t got = ::recv(mPeer, packet.bytes.data(), packet.bytes.size(), 0);
+         sockaddr_in from{};
+         socklen_t length = sizeof(from);
+         const ssize_t got = ::recvfrom(mPeer, packet.bytes.data(), packet.bytes.size(), 0,
+                                        reinterpret_cast<sockaddr*>(&from), &length);
          if (got <= 0)
             break;
          packet.bytes.resize(size_t(got));
+         packet.fromPort = ntohs(from.sin_port);
          out.push_back(packet);
       }
       return out;
@@ -153,6 +159,37 @@ protected:
       return dynamic_cast<GameConnection*>(NetConnection::lookup(&mPeerAddress));
    }
    static U32 clientCount() { return NetRootGroups::clientGroup()->size(); }
+
+   /// A connection of the engine to the peer, through the whole handshake.
+   GameConnection* connectToPeer()
+   {
+      GameConnection* connection = make<GameConnection>();
+      connection->connect(&mPeerAddress);
+      const U32 sequence = toPeerOfType(NetInterface::ConnectChallengeRequest).at(0).word(1);
+      U8 buffer[64];
+      BitStream response(buffer, sizeof(buffer));
+      response.write(U8(NetInterface::ConnectChallengeResponse));
+      response.write(sequence);
+      for (int i = 0; i < 4; i++)
+         response.write(U32(i));
+      fromPeer(response);
+      BitStream accept(buffer, sizeof(buffer));
+      accept.write(U8(NetInterface::ConnectAccept));
+      accept.write(sequence);
+      accept.write(U32(12));
+      fromPeer(accept);
+      EXPECT_TRUE(connection->isRegistered());
+      return connection;
+   }
+   /// The engine's ports that connection packets came from, each once.
+   std::vector<U16> connectionPacketPorts()
+   {
+      std::vector<U16> ports;
+      for (Packet& p : toPeer())
+         if ((p.type() & 1) && std::find(ports.begin(), ports.end(), p.fromPort) == ports.end())
+            ports.push_back(p.fromPort);
+      return ports;
+   }
 
    /// Ticks half-seconds of virtual time.
    void runSeconds(U32 seconds) { run(seconds * 1000); }
@@ -404,24 +441,62 @@ TEST_F(HandshakeTest, ASilentServerTimesOutTheClient)
 {
    Con::evaluate("function GameConnection::onConnectionTimedOut(%c) { $Test::serverGone = 1; }");
    run(100);
-   GameConnection* connection = make<GameConnection>();
-   connection->connect(&mPeerAddress);
-   const U32 sequence = toPeerOfType(NetInterface::ConnectChallengeRequest).at(0).word(1);
-   U8 buffer[64];
-   BitStream response(buffer, sizeof(buffer));
-   response.write(U8(NetInterface::ConnectChallengeResponse));
-   response.write(sequence);
-   for (int i = 0; i < 4; i++)
-      response.write(U32(i));
-   fromPeer(response);
-   BitStream accept(buffer, sizeof(buffer));
-   accept.write(U8(NetInterface::ConnectAccept));
-   accept.write(sequence);
-   accept.write(U32(12));
-   fromPeer(accept);
-   ASSERT_TRUE(connection->isRegistered());
+   connectToPeer();
    runSeconds(80);
    EXPECT_TRUE(wasPrinted("Connection to server timed out"));
    EXPECT_STREQ(Con::getVariable("$Test::serverGone"), "1");
    EXPECT_EQ(NetConnection::getConnectionToServer(), nullptr);
+}
+
+// The peer knows a connection by our address: once the port changed, what the
+// connection sent would reach the peer as the words of another connection
+// made from the new port, overrunning its sequence numbers.
+TEST_F(HandshakeTest, AConnectionSpeaksOnlyThroughThePortItWasMadeOn)
+{
+   Con::evaluate("function GameConnection::onConnectionAccepted(%c) { if ($Test::reopenTo) setNetPort($Test::reopenTo); }");
+   struct Case
+   {
+      const char* what;
+      bool samePort;
+      bool byTheAcceptedScript;
+   };
+   for (const Case& c : {Case{"reopened on the same port", true, false}, Case{"reopened on another port", false, false},
+                         Case{"reopened elsewhere by the script told of the accept", false, true}}) {
+      SCOPED_TRACE(c.what);
+      run(100);
+      U16 port = mEnginePort;
+      while (!c.samePort && port == mEnginePort)
+         port = freePort(SOCK_DGRAM);
+      Con::setIntVariable("$Test::reopenTo", c.byTheAcceptedScript ? port : 0);
+      GameConnection* old = connectToPeer();
+      if (!c.byTheAcceptedScript) {
+         run(200);
+         EXPECT_EQ(connectionPacketPorts(), std::vector<U16>{mEnginePort});
+         ASSERT_TRUE(Net::openPort(port));
+      }
+      ASSERT_EQ(Net::getBoundPort(), port);
+      run(200);
+      if (c.samePort) {
+         EXPECT_EQ(connectionPacketPorts(), std::vector<U16>{port}) << "the peer still knows the port";
+      }
+      else {
+         EXPECT_EQ(connectionPacketPorts(), std::vector<U16>{}) << "nothing of it may come from the new port";
+         EXPECT_TRUE(wasPrinted("NetConnection " + std::to_string(old->getId()) + ": the network port changed from " +
+                                std::to_string(mEnginePort) + " to " + std::to_string(port) +
+                                ", which IP:127.0.0.1:" + std::to_string(mPeerAddress.port) +
+                                " does not know; the connection falls silent and will time out"));
+         // Nor its goodbye, which the peer would match against that other
+         // connection.
+         old->deleteObject();
+         EXPECT_TRUE(toPeerOfType(NetInterface::Disconnect).empty());
+         // A connection made on the new port speaks through it.
+         Con::setIntVariable("$Test::reopenTo", 0);
+         old = connectToPeer();
+         run(200);
+         EXPECT_EQ(connectionPacketPorts(), std::vector<U16>{port});
+      }
+      mEnginePort = port;
+      old->deleteObject();
+      toPeer();
+   }
 }
