@@ -160,10 +160,10 @@ protected:
    }
    static U32 clientCount() { return NetRootGroups::clientGroup()->size(); }
 
-   /// A connection of the engine to the peer, through the whole handshake.
-   GameConnection* connectToPeer()
+   /// Starts a connect of `connection` to the peer and answers its
+   /// challenge request as a server would; the handshake's sequence.
+   U32 challengeAnswered(GameConnection* connection)
    {
-      GameConnection* connection = make<GameConnection>();
       connection->connect(&mPeerAddress);
       const U32 sequence = toPeerOfType(NetInterface::ConnectChallengeRequest).at(0).word(1);
       U8 buffer[64];
@@ -173,6 +173,14 @@ protected:
       for (int i = 0; i < 4; i++)
          response.write(U32(i));
       fromPeer(response);
+      return sequence;
+   }
+   /// A connection of the engine to the peer, through the whole handshake.
+   GameConnection* connectToPeer()
+   {
+      GameConnection* connection = make<GameConnection>();
+      const U32 sequence = challengeAnswered(connection);
+      U8 buffer[64];
       BitStream accept(buffer, sizeof(buffer));
       accept.write(U8(NetInterface::ConnectAccept));
       accept.write(sequence);
@@ -414,15 +422,8 @@ TEST_F(HandshakeTest, AcceptsOfAnotherVersionAndRejectsEndTheAttemptWithTheReaso
       Con::setVariable("$Test::rejected", "");
       GameConnection* connection = make<GameConnection>();
       const SimObjectId id = connection->getId();
-      connection->connect(&mPeerAddress);
-      const U32 sequence = toPeerOfType(NetInterface::ConnectChallengeRequest).at(0).word(1);
+      const U32 sequence = challengeAnswered(connection);
       U8 buffer[64];
-      BitStream response(buffer, sizeof(buffer));
-      response.write(U8(NetInterface::ConnectChallengeResponse));
-      response.write(sequence);
-      for (int i = 0; i < 4; i++)
-         response.write(U32(i));
-      fromPeer(response);
       BitStream answer(buffer, sizeof(buffer));
       answer.write(c.answer);
       answer.write(sequence);

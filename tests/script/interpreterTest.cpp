@@ -14,14 +14,6 @@
 
 namespace
 {
-void echoCmd(SimObject*, S32 argc, const char** argv)
-{
-   std::string text;
-   for (S32 i = 1; i < argc; i++)
-      text += argv[i];
-   Con::printf("%s", text.c_str());
-}
-
 void voidCmd(SimObject*, S32, const char**)
 {
 }
@@ -74,7 +66,7 @@ protected:
       setUpCompiler();
       static bool registered = false;
       if (!registered) {
-         Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
+         Con::addCommand("echo", ConsoleTest::echoCommand, "echo(text [, ... ])", 2, 0);
          Con::addCommand("voidfn", voidCmd, "voidfn()", 1, 1);
          Con::addCommand("addInts", addIntsCmd, "addInts(a, b)", 3, 3);
          Con::addCommand("half", halfCmd, "half(x)", 2, 2);

@@ -34,14 +34,6 @@ IMPLEMENT_CONOBJECT(Typed);
 
 namespace
 {
-void echoCmd(SimObject*, S32 argc, const char** argv)
-{
-   std::string text;
-   for (S32 i = 1; i < argc; i++)
-      text += argv[i];
-   Con::printf("%s", text.c_str());
-}
-
 struct ScriptCase
 {
    const char* script;
@@ -56,7 +48,7 @@ protected:
       SimTest::SetUp();
       static bool registered = false;
       if (!registered) {
-         Con::addCommand("echo", echoCmd, "echo(text [, ... ])", 2, 0);
+         Con::addCommand("echo", ConsoleTest::echoCommand, "echo(text [, ... ])", 2, 0);
          registered = true;
       }
    }

@@ -26,6 +26,14 @@ public:
       return lines;
    }
    static void capture(U32 level, const char* text) { printed().push_back({level, text}); }
+   /// A bare echo, for tests whose console has no script libraries of its own.
+   static void echoCommand(SimObject*, S32 argc, const char** argv)
+   {
+      std::string text;
+      for (S32 i = 1; i < argc; i++)
+         text += argv[i];
+      Con::printf("%s", text.c_str());
+   }
 
    static bool wasPrinted(const std::string& text)
    {
