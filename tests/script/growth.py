@@ -22,13 +22,15 @@ and the check fails above `limit`. Under the sanitizers (QUESSA_SANITIZED
 set) both sizes run once, unjudged.
 
 Where the size may not grow further, the work is asked for more times
-instead, so a game must make each repetition cost what the first one does.
-A check that asks for more repetitions measures a quarter as many beside
-(or one, and four), and fails, saying so, when the repetitions added cost
-less than a third of what the ones before them did each: a game that
-ignores the count could never reach `enough`, or would be judged on its
-start-up alone. So what a game does once for all the repetitions (beyond
-what it does at size 0) may cost at most twice what those fewer ones do."""
+instead, so a game must do its work as often as asked. A check that asks
+for more repetitions measures a quarter as many beside (or one, and four),
+and fails, saying so, when the repetitions added cost less than a twelfth
+of what the ones before them did each: a game that ignores the count could
+never reach `enough`, or would be judged on its start-up alone. What a
+game does once for all the repetitions (names interned, tables grown,
+memory first taken from the system) may cost up to about eleven
+repetitions' worth: making and deleting objects of one name costs four
+times as much the first time as the next."""
 import math
 import os
 import shutil
@@ -255,9 +257,10 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
 
 def due(few, fewer, more):
     """The least CPU time `more` repetitions of work may cost when `fewer` of
-    them cost `few`: the ones added a third of what those did each, which
+    them cost `few`: the ones added a twelfth of what those did each, which
+    stands well clear of the jitter of a game that ignores its count and
     leaves room for what a game does once for all of them."""
-    return few * (1 + (more / fewer - 1) / 3)
+    return few * (1 + (more / fewer - 1) / 12)
 
 
 def unmeasured(quessa, folder, case, small, large, env, timeout):
