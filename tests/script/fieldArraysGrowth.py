@@ -2,7 +2,7 @@
 """fieldArraysGrowth.py QUESSA: an array kept in an object's fields
 ("%o.data[%i] = ...") costs the same per element however long it grows:
 setting, reading, walking it with getDynamicField, saving it twice into one
-file and loading the save back, each measured by growth.py against four
+new file and loading the save back, each measured by growth.py against eight
 times as many elements."""
 import sys
 
@@ -31,6 +31,9 @@ for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
       if (%count != %n || %wrong)
          echo("FAIL: " @ %n @ " elements walked by index: count " @ %count @ ", " @ %wrong @ " wrong");
    } else if (%case $= "save" || %case $= "load") {
+      // The first save starts a new file: one left by a run at another size
+      // would be read back into it, at that size's cost.
+      fileDelete("saves/array.cs");
       if (!%o.save("saves/array.cs") || !%o.save("saves/array.cs"))
          echo("FAIL: " @ %n @ " elements not saved");
       if (%case $= "load") {
