@@ -233,15 +233,38 @@ DEFAULT_PORT = "28000"
 
 
 def freePort():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return str(s.getsockname()[1])
+    """A port free for datagrams and streams alike: an example's host may
+    listen on it with either."""
+    while True:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp, socket.socket() as tcp:
+            udp.bind(("127.0.0.1", 0))
+            port = udp.getsockname()[1]
+            try:
+                tcp.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return str(port)
+
+
+# What a host prints when its port was taken between the choice and its own
+# bind (by another test's connections, say): the example is played again on
+# another port.
+PORT_TAKEN = ("UDP port %s is in use", "TCPObject: unable to listen on port %s.")
 
 
 def runPair(engine, scripts, files):
     """What the host and the joining engine print (two texts), the port that
     stood for the default one, and what went wrong with the engines (a side
     that did not quit by itself)."""
+    for _ in range(3):
+        outputs, port, problems = playPair(engine, scripts, files)
+        if not any(taken % port in outputs[0] for taken in PORT_TAKEN):
+            break
+    return outputs, port, problems
+
+
+def playPair(engine, scripts, files):
+    """runPair's one try, on a port chosen for it."""
     port = freePort()
     with tempfile.TemporaryDirectory() as work:
         folders = {}
