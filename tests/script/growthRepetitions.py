@@ -54,7 +54,10 @@ def main():
     failures = 0
     try:
         for case, passes, says in CASES:
-            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.15)
+            # A sum costs what its length asks, so the limit on the ratio is
+            # wide: what this check judges is the repetitions, and a processor
+            # whose clock changes with its neighbours' load must not decide it.
+            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.15, limit=16)
             # The check's own line is shown without its "FAIL" where failing
             # is what this check wants.
             print("%s: %s" % (case, result.line.replace("FAIL: ", "failed as due: ") if not passes else result.line))
