@@ -31,7 +31,8 @@ import growth
 GAME = r"""
 $n = $Game::argv3;
 // How many times the work is done: growth.py asks for more than once when
-// the largest size a case takes is still quick.
+// the largest size a case takes is still quick. Each time makes its scene
+// and objects again, so that every repetition costs what the first does.
 $reps = $Game::argv4 $= "" ? 1 : $Game::argv4;
 function wrong(%what)
 {
@@ -41,8 +42,10 @@ function wrong(%what)
 // The image map needs the window's renderer to be made.
 function sprites()
 {
-   createCanvas("Scene growth");
-   datablock plxImageMapDatablock(Shared) { imageName = "quadrants.png"; imageMode = FULL; };
+   if (!isObject(Shared)) {
+      createCanvas("Scene growth");
+      datablock plxImageMapDatablock(Shared) { imageName = "quadrants.png"; imageMode = FULL; };
+   }
    new plxSceneGraph(Scene);
    for (%i = 0; %i < $n; %i++)
       $made[%i] = new plxStaticSprite() { scenegraph = Scene; imageMap = Shared; Position = %i % 100 SPC mFloor(%i / 100); };
@@ -110,13 +113,13 @@ function churn()
    %first = Scene.getSceneObjectCount();
    for (%i = 0; %i < $n; %i++)
       new plxSceneObject() { scenegraph = Scene; };
-   for (%r = 0; %r < $reps && $n > 0; %r++) {
+   if ($n > 0) {
       %last = 0;
       %read = 0;
       for (%i = %first; %i < Scene.getSceneObjectCount(); %read++) {
          %object = Scene.getSceneObject(%i);
          if (!isObject(%object) || %object <= %last)
-            wrong("frame " @ %r @ ": position " @ %i @ " holds " @ %object @ " after " @ %last);
+            wrong("position " @ %i @ " holds " @ %object @ " after " @ %last);
          %last = %object;
          if (%read % 100 == 99) {
             %object.delete();
@@ -125,7 +128,7 @@ function churn()
             %i++;
       }
       if (Scene.getSceneObjectCount() != %first + $n)
-         wrong("frame " @ %r @ " left " @ Scene.getSceneObjectCount() - %first @ " objects");
+         wrong("the walk left " @ Scene.getSceneObjectCount() - %first @ " objects");
    }
 }
 
@@ -151,39 +154,38 @@ function front()
    %back = $made[0].getId();
    %front = $made[$n - 1].getId();
    %calls = mFloor($n / 32);
-   for (%r = 0; %r < $reps; %r++)
-      for (%c = 0; %c < %calls; %c++) {
-         %picked = $made[(%c * 7919 + %r * 104729) % $n].getId();
-         %command = %c % 2 ? "BACK" : "FRONT";
-         %moved = Scene.setLayerDrawOrder(%picked, %command);
-         // Only an object already at that end stays; which one stands at the
-         // other end once that one left it is not known until a call puts
-         // one there.
-         %end = %command $= "FRONT" ? %front : %back;
-         if (%end !$= "" && %moved != (%picked != %end))
-            wrong(%command @ " of " @ %picked @ " gave " @ %moved);
-         if (%command $= "FRONT") {
-            %front = %picked;
-            if (%back $= %picked)
-               %back = "";
-         } else {
-            %back = %picked;
-            if (%front $= %picked)
-               %front = "";
-         }
-         for (%k = 0; %k < 50 && $order[%k] != %picked; %k++) {}
-         if (%k == 50)
-            continue;
-         if (%command $= "FRONT") {
-            for (; %k < 49; %k++)
-               $order[%k] = $order[%k + 1];
-            $order[49] = %picked;
-         } else {
-            for (; %k > 0; %k--)
-               $order[%k] = $order[%k - 1];
-            $order[0] = %picked;
-         }
+   for (%c = 0; %c < %calls; %c++) {
+      %picked = $made[(%c * 7919 + $rep * 104729) % $n].getId();
+      %command = %c % 2 ? "BACK" : "FRONT";
+      %moved = Scene.setLayerDrawOrder(%picked, %command);
+      // Only an object already at that end stays; which one stands at the
+      // other end once that one left it is not known until a call puts
+      // one there.
+      %end = %command $= "FRONT" ? %front : %back;
+      if (%end !$= "" && %moved != (%picked != %end))
+         wrong(%command @ " of " @ %picked @ " gave " @ %moved);
+      if (%command $= "FRONT") {
+         %front = %picked;
+         if (%back $= %picked)
+            %back = "";
+      } else {
+         %back = %picked;
+         if (%front $= %picked)
+            %front = "";
       }
+      for (%k = 0; %k < 50 && $order[%k] != %picked; %k++) {}
+      if (%k == 50)
+         continue;
+      if (%command $= "FRONT") {
+         for (; %k < 49; %k++)
+            $order[%k] = $order[%k + 1];
+         $order[49] = %picked;
+      } else {
+         for (; %k > 0; %k--)
+            $order[%k] = $order[%k - 1];
+         $order[0] = %picked;
+      }
+   }
    %expected = "";
    for (%k = 49; %k >= 0; %k--)
       %expected = %expected @ $order[%k] @ " ";
@@ -191,8 +193,25 @@ function front()
       wrong("picked front to back " @ Scene.pickPoint(500, 500) @ ", not " @ %expected);
 }
 
+// What a repetition leaves: objects out of the scene's set are not the
+// scene's to delete.
+function dropScene()
+{
+   for (%i = 0; %i < $n; %i++)
+      if (isObject($made[%i]))
+         $made[%i].delete();
+   Scene.delete();
+}
+
 // Size 0 makes the same window, image map and scene with nothing in them.
-call($Game::argv2);
+// The cells case repeats its cutting and packing itself.
+if ($Game::argv2 $= "cells")
+   cells();
+else
+   for ($rep = 0; $rep < ($n > 0 ? $reps : 1); $rep++) {
+      call($Game::argv2);
+      dropScene();
+   }
 quit();
 """
 
