@@ -212,10 +212,12 @@ function packageSwitches()
       %out.writeLine("function Big::one() { return \"plain\"; }");
       %out.close();
       %out.delete();
-      exec("saves/big.cs");
       $written = true;
       $thing = new ScriptObject() { class = Thing; };
    }
+   // Defined again each time, so that every repetition costs what the first
+   // does: the namespace the switches pass over is made by each.
+   exec("saves/big.cs");
    %switches = mFloor($n / 10);
    for (%i = 0; %i < %switches; %i++) {
       activatePackage(OverBig);
@@ -242,12 +244,11 @@ function floodName(%blocks, %m)
 }
 function floodedNames()
 {
-   if (!$named) {
-      for (%m = 0; %m < $n; %m++) {
-         $fieldName[%m] = floodName($fieldBlocks, %m);
-         $globalName[%m] = floodName($globalBlocks, %m);
-      }
-      $named = true;
+   // The names are built again each time, so that every repetition costs
+   // what the first does.
+   for (%m = 0; %m < $n; %m++) {
+      $fieldName[%m] = floodName($fieldBlocks, %m);
+      $globalName[%m] = floodName($globalBlocks, %m);
    }
    %o = new ScriptObject();
    for (%m = 0; %m < $n; %m++) {
