@@ -14,6 +14,7 @@ folder of a mounted archive, one folder at a time: each costs what its
 folder holds, not what the archive does."""
 import os
 import sys
+import tempfile
 import zipfile
 
 import growth
@@ -102,5 +103,21 @@ def prepare(folder):
                 archive.writestr("d%d/f%d.txt" % (i // FOLDER, i % FOLDER), "")
 
 
+def memory_room(folder):
+    """The bytes free in `folder` for this process, 0 where it cannot write."""
+    if not os.access(folder, os.W_OK):
+        return 0
+    stats = os.statvfs(folder)
+    return stats.f_bavail * stats.f_frsize
+
+
 if __name__ == "__main__":
+    # Each new file is flushed to the disk before it takes its name. What
+    # the kernel spends on that flush depends on the disk and on the load:
+    # the same 2,000 files cost from 0.3 to 1.7 s of CPU in runs beside busy
+    # loops, against 0.2 s steady without the flush. The game's folder is
+    # kept in memory where the system offers room for it, so the check
+    # weighs the engine's own work.
+    if memory_room("/dev/shm") >= 256 << 20:
+        tempfile.tempdir = "/dev/shm"
     sys.exit(growth.check_all(sys.argv[1], {"main.cs": GAME.replace("FOLDER", str(FOLDER))}, CASES, prepare=prepare))
