@@ -12,7 +12,10 @@ of whole game processes, a size-0 run taken off):
   cells   an image map cutting a picture into n cells of 2 by 2 pixels;
   front   n objects on one layer, of which n / 32 times one from anywhere in
           the layer is brought to the front or sent to the back with
-          setLayerDrawOrder.
+          setLayerDrawOrder;
+  group   n objects joined to one group one at a time, as a level's loader
+          fills it, its size read once it is full, and the objects deleted
+          out of it.
 
 Each game checks what it did (objects gone, ids in order, frames counted, the
 front-to-back order a pick reports) and ends with an error when it is wrong,
@@ -193,14 +196,32 @@ function front()
       wrong("picked front to back " @ Scene.pickPoint(500, 500) @ ", not " @ %expected);
 }
 
+// Rows of 100 objects one unit apart, each of the default size of 10.
+function group()
+{
+   new plxSceneGraph(Scene);
+   new plxSceneObjectGroup(Gathered);
+   for (%i = 0; %i < $n; %i++) {
+      $made[%i] = new plxSceneObject() { scenegraph = Scene; Position = %i % 100 SPC mFloor(%i / 100); };
+      Gathered.add($made[%i]);
+   }
+   if ($n >= 100 && (Gathered.getWidth() != 109 || Gathered.getHeight() != mCeil($n / 100) + 9))
+      wrong("the group measures " @ Gathered.getWidth() SPC Gathered.getHeight());
+}
+
 // What a repetition leaves: objects out of the scene's set are not the
-// scene's to delete.
+// scene's to delete. A group's members leave it as they are deleted.
 function dropScene()
 {
    for (%i = 0; %i < $n; %i++)
       if (isObject($made[%i]))
          $made[%i].delete();
    Scene.delete();
+   if (isObject(Gathered)) {
+      if (Gathered.getCount() != 0)
+         wrong(Gathered.getCount() @ " members outlived their deletion");
+      Gathered.delete();
+   }
 }
 
 // Size 0 makes the same window, image map and scene with nothing in them.
@@ -232,6 +253,7 @@ CASES = [
     # largest small size, measured as it is when it costs enough.
     ("cells", 1024, 1024 * 1024, 0.4),
     ("front", 1000, MILLION, 0.6),
+    ("group", 1000, MILLION, 0.6),
 ]
 
 

@@ -33,14 +33,14 @@ void plxSceneObjectSet::addObject(SimObject* object)
 {
    Parent::addObject(object);
    setRotation = 0.0f;
-   calculateBounds();
+   boundsStale = true;
 }
 
 void plxSceneObjectSet::removeObject(SimObject* object)
 {
    Parent::removeObject(object);
    setRotation = 0.0f;
-   calculateBounds();
+   boundsStale = true;
 }
 
 void plxSceneObjectSet::collectSceneObjects(Vector<plxSceneObject*>& out)
@@ -72,6 +72,7 @@ void plxSceneObjectSet::collectSceneObjects(Vector<plxSceneObject*>& out)
 
 void plxSceneObjectSet::calculateBounds()
 {
+   boundsStale = false;
    Vector<plxSceneObject*> objects;
    collectSceneObjects(objects);
    if (objects.empty()) {
@@ -91,9 +92,17 @@ void plxSceneObjectSet::calculateBounds()
    bounds.set(minX, minY, maxX - minX, maxY - minY);
 }
 
-plxVector plxSceneObjectSet::getBoundsCentre() const
+const RectF& plxSceneObjectSet::getBounds()
 {
-   return plxVector(bounds.point.x + bounds.extent.x * 0.5f, bounds.point.y + bounds.extent.y * 0.5f);
+   if (boundsStale)
+      calculateBounds();
+   return bounds;
+}
+
+plxVector plxSceneObjectSet::getBoundsCentre()
+{
+   const RectF& area = getBounds();
+   return plxVector(area.point.x + area.extent.x * 0.5f, area.point.y + area.extent.y * 0.5f);
 }
 
 void plxSceneObjectSet::moveCentreTo(const plxVector& centre)
@@ -110,8 +119,8 @@ void plxSceneObjectSet::moveCentreTo(const plxVector& centre)
 
 bool plxSceneObjectSet::resizeMembers(F32 width, F32 height)
 {
-   const F32 w = bounds.extent.x;
-   const F32 h = bounds.extent.y;
+   const F32 w = getBounds().extent.x;
+   const F32 h = getBounds().extent.y;
    // The members scale by the new size over the old one: a set of no width
    // or height has no scale to give.
    if (plxMath::isNearZero(w) || plxMath::isNearZero(h)) {

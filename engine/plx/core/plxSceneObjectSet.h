@@ -29,8 +29,10 @@ public:
    /// order, in the member sets and groups.
    void collectSceneObjects(Vector<plxSceneObject*>& out);
    void calculateBounds();
-   const RectF& getBounds() const { return bounds; }
-   plxVector getBoundsCentre() const;
+   /// The rectangle around the members, worked out again first when the
+   /// membership changed since it last was.
+   const RectF& getBounds();
+   plxVector getBoundsCentre();
 
    void moveCentreTo(const plxVector& centre);
    /// Scales the members and their spacing to a new set size; a set of no
@@ -50,6 +52,10 @@ public:
 
 protected:
    RectF bounds{0.0f, 0.0f, 0.0f, 0.0f};
+   // Set by a change of membership and cleared when the bounds are worked
+   // out: a set filled one member at a time walks its members once at the
+   // next look, not once for each member added.
+   bool boundsStale = false;
    F32 setRotation = 0.0f;
    bool flipX = false;
    bool flipY = false;
