@@ -13,6 +13,7 @@ times as much for four times the files. So do counting and listing every
 folder of a mounted archive, one folder at a time: each costs what its
 folder holds, not what the archive does."""
 import os
+import shutil
 import sys
 import tempfile
 import zipfile
@@ -105,10 +106,7 @@ def prepare(folder):
 
 def memory_room(folder):
     """The bytes free in `folder` for this process, 0 where it cannot write."""
-    if not os.access(folder, os.W_OK):
-        return 0
-    stats = os.statvfs(folder)
-    return stats.f_bavail * stats.f_frsize
+    return shutil.disk_usage(folder).free if os.access(folder, os.W_OK) else 0
 
 
 if __name__ == "__main__":

@@ -119,8 +119,9 @@ void plxSceneObjectSet::moveCentreTo(const plxVector& centre)
 
 bool plxSceneObjectSet::resizeMembers(F32 width, F32 height)
 {
-   const F32 w = getBounds().extent.x;
-   const F32 h = getBounds().extent.y;
+   const RectF& area = getBounds();
+   const F32 w = area.extent.x;
+   const F32 h = area.extent.y;
    // The members scale by the new size over the old one: a set of no width
    // or height has no scale to give.
    if (plxMath::isNearZero(w) || plxMath::isNearZero(h)) {
