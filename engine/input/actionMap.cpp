@@ -819,13 +819,20 @@ bool ActionMap::save(const char* fileName, bool append)
    if (fileName && found)
       line = "if (isObject(" + mapName + ")) " + mapName + ".delete();\nnew ActionMap(" + mapName + ");\n";
    else if (fileName) {
-      // The file keeps the map it makes in a variable, and finds the old
-      // maps of that exact name by comparing names.
-      if (name)
-         line = "for (%i = ActionMapGroup.getCount() - 1; %i >= 0; %i--) if (ActionMapGroup.getObject(%i).getName() "
-                "$= " + mapName + ") ActionMapGroup.getObject(%i).delete();\n";
-      line += "%map = new ActionMap(" + (name ? mapName : std::string()) + ");\n";
-      mapName = "%map";
+      // The file may be run from inside a function: it uses no variable of
+      // its own, which would be one of that function's. It reaches the map
+      // it makes as the newest member of the maps' group, and keeps its
+      // place in the search for the old maps of that exact name in a field
+      // of that map, cleared afterwards.
+      const std::string made = "ActionMapGroup.getObject(ActionMapGroup.getCount() - 1)";
+      line = "new ActionMap(" + (name ? mapName : std::string()) + ");\n";
+      if (name) {
+         const std::string at = made + ".oldMapIndex";
+         const std::string old = "ActionMapGroup.getObject(" + at + ")";
+         line += "for (" + at + " = ActionMapGroup.getCount() - 2; " + at + " >= 0; " + at + "--) if (" + old +
+                 ".getName() $= " + mapName + ") " + old + ".delete();\n" + at + " = \"\";\n";
+      }
+      mapName = made;
    }
    if (fileName)
       stream.write(U32(line.size()), line.data());
