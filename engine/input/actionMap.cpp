@@ -211,22 +211,13 @@ void callWithValue(InternedString function, F32 value)
    Con::executeFunction(2, argv);
 }
 
-/// A text escaped for a script literal, however long.
-std::string escapedText(const char* text)
-{
-   std::string out(Str::length(text) * 4 + 1, '\0');
-   expandEscape(out.data(), U32(out.size()), text);
-   out.resize(Str::length(out.c_str()));
-   return out;
-}
-
 /// A text written so that the script reader gives back exactly that text:
 /// names as they are, anything else as an escaped string literal.
 std::string scriptName(const char* name)
 {
    if (name && SimObject::isIdentifier(name))
       return name;
-   return "\"" + escapedText(name ? name : "") + "\"";
+   return "\"" + scriptLiteral(name ? name : "") + "\"";
 }
 }
 
@@ -848,7 +839,7 @@ bool ActionMap::save(const char* fileName, bool append)
             continue;
          const bool pair = (node.flags & BindCmd) != 0;
          line = mapName + (pair ? ".bindCmd(" : ".bind(") + device + ", \"" + getModifierString(node.modifiers) +
-                escapedText(key) + "\"";
+                scriptLiteral(key) + "\"";
          if (node.flags & (Ranged | HasScale | HasDeadZone | Inverted)) {
             line += ", ";
             if (node.flags & HasScale)
@@ -873,7 +864,7 @@ bool ActionMap::save(const char* fileName, bool append)
                if (!command || !*command)
                   line += ", \"\"";
                else
-                  line += ", \"" + (fileName ? escapedText(command) : std::string(command)) + "\"";
+                  line += ", \"" + (fileName ? scriptLiteral(command) : std::string(command)) + "\"";
             }
          }
          else

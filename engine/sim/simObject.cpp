@@ -669,7 +669,7 @@ void SimObject::writeDeclaration(Stream& stream, U32 tabStop)
    line += getClassName();
    line += "(";
    if (objectName && !isIdentifier(objectName))
-      line += "\"" + escaped(objectName) + "\"";
+      line += "\"" + scriptLiteral(objectName) + "\"";
    else if (objectName)
       line += objectName;
    line += ") {\r\n";
@@ -768,7 +768,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
                   v += modRoot.size() - 1;
                }
             }
-            line += escaped(v);
+            line += scriptLiteral(v);
             line += "\";\r\n";
             writeTabs(stream, tabStop);
             writeText(stream, line);
@@ -803,15 +803,13 @@ std::string fieldNameAsScript(const AbstractClassRep* rep, InternedString name)
       run++;
    for (U32 length = run; length > 0; length--) {
       std::string head(name, length);
-      // A literal that starts with byte 1 reads back with a byte before it
-      // (that byte marks tagged strings): such a rest starts elsewhere.
-      if (!SimObject::isIdentifier(head.c_str()) || name[length] == '\x01')
+      if (!SimObject::isIdentifier(head.c_str()))
          continue;
       // A text never interned is no declared field's name.
       InternedString interned = StringTable->lookupn(name, length);
       if (rep && interned && rep->findField(interned))
          continue;
-      return head + "[\"" + escaped(name + length) + "\"]";
+      return head + "[\"" + scriptLiteral(name + length) + "\"]";
    }
    return std::string();
 }
@@ -852,7 +850,7 @@ void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
       writeTabs(stream, tabStop + 1);
       std::string line = fieldNameAsScript(getClassRep(), e->slotName);
       line += " = \"";
-      line += escaped(e->text());
+      line += scriptLiteral(e->text());
       line += "\";\r\n";
       writeText(stream, line);
    }
