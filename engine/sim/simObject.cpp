@@ -455,16 +455,16 @@ void SimObject::setDeclaredField(const AbstractClassRep::Field& field, S32 index
       return;
    if (index >= 0 && index < field.elementCount) {
       ConsoleBaseType* cbt = ConsoleBaseType::getType(field.type);
+      // A file name is expanded into the buffer; any other text is kept
+      // whole, however long (a control's command, an internal name).
       char prep[2048];
-      const char* prepared = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
-      char copy[2048] = {};
-      Str::copyN(copy, prepared, sizeof(copy) - 1);
+      const std::string copy = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
       // A misspelt value would otherwise pass unseen as another one.
       if (field.table && field.type == TypeEnum)
-         Con::checkEnumText(*field.table, copy, "%s%s%s, field %s", getClassName(), getName() ? " " : "",
+         Con::checkEnumText(*field.table, copy.c_str(), "%s%s%s, field %s", getClassName(), getName() ? " " : "",
                             getName() ? getName() : "", field.pFieldname);
-      if (field.setDataFn(this, copy)) {
-         const char* argv[1] = {copy};
+      if (field.setDataFn(this, copy.c_str())) {
+         const char* argv[1] = {copy.c_str()};
          Con::setData(field.type, reinterpret_cast<U8*>(this) + field.offset, index, 1, argv, field.table, 0);
       }
    }
