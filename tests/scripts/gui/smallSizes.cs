@@ -38,7 +38,12 @@ $SmallSizes::calls = "addRow(1, \"one\")" TAB "addRow(2, \"two\")" TAB "addItem(
                      "scrollVisible(1)" TAB "setSelectedRow(1)" TAB "setSelectorPos(\"0 0\")" TAB
                      "setColumnOffset(1, 0)" TAB "setRowOffset(1, 0)" TAB "addColumn()" TAB "updateStack()" TAB
                      "refresh()" TAB "setCurrentCameraZoom(0)" TAB "setCurrentCameraArea(\"0 0 0 0\")" TAB
-                     "setValue(0)" TAB "setCursorPos(1)";
+                     "setValue(0)" TAB "setCursorPos(1)" TAB "setViewLimitOn(\"0 0 0 0\")" TAB
+                     "setTargetCameraZoom(0)" TAB "setCameraInterpolationTime(0)" TAB "startCameraMove()" TAB
+                     "setSceneGraph(SmallScene)" TAB "setCurrentCameraPosition(0, 0, 0, 0)" TAB
+                     "GuiParticleGraphCtrl:setGraphMin(0, 1, 1)" TAB "GuiParticleGraphCtrl:setGraphMax(0, 1, 1)" TAB
+                     "GuiParticleGraphCtrl:addPlotPoint(0, 1, 1)" TAB "GuiGraphCtrl:addDatum(0, 1)" TAB
+                     "GuiFilterCtrl:setValue(0.5)";
 
 // One kind with `%profile`: an outer control that may shrink to nothing,
 // its first child stretching with it down to no width, then one of its own
@@ -123,6 +128,9 @@ function smallSizesTest()
    new GuiControlProfile(SmallFace) { opaque = true; border = true; borderThickness = 300; fontType = "Arial";
                                       fontSize = 0; modal = true; };
    new GuiControl(SmallScreen) { profile = SmallProfile; extent = "800 600"; };
+   // A scene to look at through a camera of no size.
+   new plxSceneGraph(SmallScene);
+   new plxSceneObject() { scenegraph = SmallScene; };
    Canvas.setContent(SmallScreen);
 
    // The case that ended the process: a scroll control 6 wide round a child
