@@ -540,27 +540,33 @@ void GuiScrollCtrl::drawVerticalBar(Point2I offset)
 
    if (mVBarActive) {
       // An empty thumb (a bar with no track) is not drawn.
-      if (mVThumbLength > 0) {
-         const bool thumbDown = isPressed(ThumbVertical);
-         const S32 top = thumbDown ? 7 : 6;
-         const S32 middle = thumbDown ? 10 : 9;
-         const S32 bottom = thumbDown ? 13 : 12;
-         drawPiece(top, pen);
-         pen.y += p[top].extent.y;
-         end = mVThumbPos + mVThumbLength - p[bottom].extent.y + offset.y;
-         if (end > pen.y)
-            drawPieceStretched(middle, RectI(pen.x, pen.y, p[middle].extent.x, end - pen.y));
-         pen.y = end;
-         drawPiece(bottom, pen);
-         pen.y += p[bottom].extent.y;
-      }
-
+      if (mVThumbLength > 0)
+         pen.y = drawThumb(pen, true, 6, isPressed(ThumbVertical), mVThumbPos + mVThumbLength + offset.y);
       end = mVTrackRect.point.y + mVTrackRect.extent.y - 1 + offset.y;
       if (end > pen.y)
          drawPieceStretched(isPressed(PageDown) ? 16 : 15, RectI(pen.x, pen.y, p[15].extent.x, end - pen.y));
       pen.y = end;
    }
    drawPiece(!mVBarActive ? 5 : isPressed(ArrowDown) ? 4 : 3, pen);
+}
+
+S32 GuiScrollCtrl::drawThumb(Point2I pen, bool vertical, S32 first, bool pressed, S32 thumbEnd)
+{
+   const RectI* p = barPieces();
+   const S32 leading = first + (pressed ? 1 : 0);
+   const S32 middle = leading + 3;
+   const S32 trailing = leading + 6;
+   S32& along = vertical ? pen.y : pen.x;
+   auto length = [&](S32 piece) { return vertical ? p[piece].extent.y : p[piece].extent.x; };
+   drawPiece(leading, pen);
+   along += length(leading);
+   const S32 end = thumbEnd - length(trailing);
+   if (end > along)
+      drawPieceStretched(middle, vertical ? RectI(pen.x, pen.y, p[middle].extent.x, end - pen.y)
+                                          : RectI(pen.x, pen.y, end - pen.x, p[middle].extent.y));
+   along = end;
+   drawPiece(trailing, pen);
+   return along + length(trailing);
 }
 
 void GuiScrollCtrl::drawHorizontalBar(Point2I offset)
@@ -583,21 +589,8 @@ void GuiScrollCtrl::drawHorizontalBar(Point2I offset)
    pen.x = end;
 
    if (mHBarActive) {
-      if (mHThumbLength > 0) {
-         const bool thumbDown = isPressed(ThumbHorizontal);
-         const S32 left = thumbDown ? 25 : 24;
-         const S32 middle = thumbDown ? 28 : 27;
-         const S32 right = thumbDown ? 31 : 30;
-         drawPiece(left, pen);
-         pen.x += p[left].extent.x;
-         end = mHThumbPos + mHThumbLength - p[right].extent.x + offset.x;
-         if (end > pen.x)
-            drawPieceStretched(middle, RectI(pen.x, pen.y, end - pen.x, p[middle].extent.y));
-         pen.x = end;
-         drawPiece(right, pen);
-         pen.x += p[right].extent.x;
-      }
-
+      if (mHThumbLength > 0)
+         pen.x = drawThumb(pen, false, 24, isPressed(ThumbHorizontal), mHThumbPos + mHThumbLength + offset.x);
       end = mHTrackRect.point.x + mHTrackRect.extent.x - 1 + offset.x;
       if (end > pen.x)
          drawPieceStretched(isPressed(PageRight) ? 34 : 33, RectI(pen.x, pen.y, end - pen.x, p[33].extent.y));

@@ -57,12 +57,7 @@ function placeEveryKind(%profile, %text)
          %inner.setCenter(getWord(%place, 0), getWord(%place, 1));
          %inner.setPositionGlobal(getWord(%place, 0), getWord(%place, 1));
          %control.getCenter();
-         $FarPlaces::target = %control;
-         for (%c = 0; %c < getFieldCount($FarPlaces::calls); %c++) {
-            %call = getField($FarPlaces::calls, %c);
-            if (%control.isMethod(getSubStr(%call, 0, strstr(%call, "("))))
-               eval("$FarPlaces::target." @ %call @ ";");
-         }
+         guiKindsCall(%control, $FarPlaces::calls);
          Canvas.repaint();
       }
       %control.delete();

@@ -29,8 +29,7 @@ $SmallSizes::fields = "colCount 0" TAB "colSize 0" TAB "rowSize 0" TAB "colSpaci
                       "waitTime 0" TAB "historySize 0" TAB "BorderMargin 0" TAB "LeftMargin 0" TAB "minSize 0 0";
 
 // Methods that fill a control or take a size, a step or a place, called on
-// every control that has them (those after a class and ":" only on that
-// class's controls).
+// every control that has them (guiKindsCall).
 $SmallSizes::calls = "addRow(1, \"one\")" TAB "addRow(2, \"two\")" TAB "addItem(\"item\")" TAB
                      "GuiPopUpMenuCtrl:add(\"item\", 1)" TAB "GuiPopUpMenuCtrlEx:add(\"item\", 1)" TAB
                      "insertItem(0, \"item\")" TAB "addPage()" TAB
@@ -88,18 +87,7 @@ function squeezeEveryKind(%profile)
       if (!isObject(%control))
          continue;
       squeeze(%control, 10, 10);
-      $SmallSizes::target = %control;
-      for (%c = 0; %c < getFieldCount($SmallSizes::calls); %c++) {
-         %call = getField($SmallSizes::calls, %c);
-         %colon = strstr(%call, ":");
-         if (%colon >= 0) {
-            if (!%control.isMemberOfClass(getSubStr(%call, 0, %colon)))
-               continue;
-            %call = getSubStr(%call, %colon + 1, 1000);
-         }
-         if (%control.isMethod(getSubStr(%call, 0, strstr(%call, "("))))
-            eval("$SmallSizes::target." @ %call @ ";");
-      }
+      guiKindsCall(%control, $SmallSizes::calls);
       for (%f = 0; %f < getFieldCount($SmallSizes::fields); %f++) {
          %field = getField($SmallSizes::fields, %f);
          for (%n = 0; isObject(%control) && %n < %control.getCount(); %n++)
