@@ -91,8 +91,8 @@ checkEq("declared fields keep long texts", strlen(SaveLong.command) SPC strlen(S
 SaveLong.save(%longFile);
 SaveLong.delete();
 exec(%longFile);
-check("and read back whole from a save", SaveLong.command $= %long && SaveLong.getInternalName() $= "a" @ %long &&
-      SaveLong.altCommand $= "b" @ %long && SaveLong.tooltip $= "c" @ %long);
+check("and read back whole from a save", SaveLong.command $= %long && SaveLong.getInternalName() $= ("a" @ %long) &&
+      SaveLong.altCommand $= ("b" @ %long) && SaveLong.tooltip $= ("c" @ %long));
 SaveLong.delete();
 
 SaveGroup.delete();
