@@ -211,22 +211,13 @@ void callWithValue(InternedString function, F32 value)
    Con::executeFunction(2, argv);
 }
 
-/// A text escaped for a script literal, however long.
-std::string escapedText(const char* text)
-{
-   std::string out(Str::length(text) * 4 + 1, '\0');
-   expandEscape(out.data(), U32(out.size()), text);
-   out.resize(Str::length(out.c_str()));
-   return out;
-}
-
 /// A text written so that the script reader gives back exactly that text:
 /// names as they are, anything else as an escaped string literal.
 std::string scriptName(const char* name)
 {
    if (name && SimObject::isIdentifier(name))
       return name;
-   return "\"" + escapedText(name ? name : "") + "\"";
+   return "\"" + scriptLiteral(name ? name : "") + "\"";
 }
 }
 
@@ -819,13 +810,20 @@ bool ActionMap::save(const char* fileName, bool append)
    if (fileName && found)
       line = "if (isObject(" + mapName + ")) " + mapName + ".delete();\nnew ActionMap(" + mapName + ");\n";
    else if (fileName) {
-      // The file keeps the map it makes in a variable, and finds the old
-      // maps of that exact name by comparing names.
-      if (name)
-         line = "for (%i = ActionMapGroup.getCount() - 1; %i >= 0; %i--) if (ActionMapGroup.getObject(%i).getName() "
-                "$= " + mapName + ") ActionMapGroup.getObject(%i).delete();\n";
-      line += "%map = new ActionMap(" + (name ? mapName : std::string()) + ");\n";
-      mapName = "%map";
+      // The file may be run from inside a function: it uses no variable of
+      // its own, which would be one of that function's. It reaches the map
+      // it makes as the newest member of the maps' group, and keeps its
+      // place in the search for the old maps of that exact name in a field
+      // of that map, cleared afterwards.
+      const std::string made = "ActionMapGroup.getObject(ActionMapGroup.getCount() - 1)";
+      line = "new ActionMap(" + (name ? mapName : std::string()) + ");\n";
+      if (name) {
+         const std::string at = made + ".oldMapIndex";
+         const std::string old = "ActionMapGroup.getObject(" + at + ")";
+         line += "for (" + at + " = ActionMapGroup.getCount() - 2; " + at + " >= 0; " + at + "--) if (" + old +
+                 ".getName() $= " + mapName + ") " + old + ".delete();\n" + at + " = \"\";\n";
+      }
+      mapName = made;
    }
    if (fileName)
       stream.write(U32(line.size()), line.data());
@@ -841,7 +839,7 @@ bool ActionMap::save(const char* fileName, bool append)
             continue;
          const bool pair = (node.flags & BindCmd) != 0;
          line = mapName + (pair ? ".bindCmd(" : ".bind(") + device + ", \"" + getModifierString(node.modifiers) +
-                escapedText(key) + "\"";
+                scriptLiteral(key) + "\"";
          if (node.flags & (Ranged | HasScale | HasDeadZone | Inverted)) {
             line += ", ";
             if (node.flags & HasScale)
@@ -866,7 +864,7 @@ bool ActionMap::save(const char* fileName, bool append)
                if (!command || !*command)
                   line += ", \"\"";
                else
-                  line += ", \"" + (fileName ? escapedText(command) : std::string(command)) + "\"";
+                  line += ", \"" + (fileName ? scriptLiteral(command) : std::string(command)) + "\"";
             }
          }
          else

@@ -90,10 +90,9 @@ bool BanList::exportToFile(const char* fileName)
       return false;
    for (const BanInfo& ban : mList) {
       // The file is run as a script: the address must stay inside its quotes.
-      char address[sizeof(ban.transportAddress) * 4];
-      expandEscape(address, sizeof(address), ban.transportAddress);
-      char line[sizeof(address) + 64];
-      Str::format(line, sizeof(line), "BanList::addAbsolute(%d, \"%s\", %d);\r\n", ban.uniqueId, address,
+      const std::string address = scriptLiteral(ban.transportAddress);
+      char line[sizeof(ban.transportAddress) * 4 + 64];
+      Str::format(line, sizeof(line), "BanList::addAbsolute(%d, \"%s\", %d);\r\n", ban.uniqueId, address.c_str(),
                   ban.bannedUntil);
       stream.write(U32(Str::length(line)), line);
    }

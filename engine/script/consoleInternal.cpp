@@ -1248,16 +1248,7 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       // The name as the file must spell it to reach this very variable: an
       // element made with a key the scanner does not read as part of a name
       // (a player's name, a path) is written as its array and that key.
-      U32 nameLength = ScriptScanner::variableNameLength(e->name);
-      // A literal that starts with byte 1 reads back with a byte before it
-      // (that byte marks tagged strings): such a key starts at a shorter
-      // name, one the scanner reads whole.
-      while (nameLength && e->name[nameLength] == '\x01') {
-         U32 shorter = nameLength - 1;
-         while (shorter && ScriptScanner::variableNameLength(std::string(e->name, shorter).c_str()) != shorter)
-            shorter--;
-         nameLength = shorter;
-      }
+      const U32 nameLength = ScriptScanner::variableNameLength(e->name);
       if (!nameLength) {
          escaped.assign(Str::length(e->name) * 4 + 1, 0);
          expandEscape(escaped.data(), U32(escaped.size()), e->name);
@@ -1267,12 +1258,9 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       if (!e->name[nameLength])
          line = e->name;
       else {
-         const char* key = e->name + nameLength;
-         escaped.assign(Str::length(key) * 4 + 1, 0);
-         expandEscape(escaped.data(), U32(escaped.size()), key);
          line.assign(e->name, nameLength);
          line += "[\"";
-         line += escaped.data();
+         line += scriptLiteral(e->name + nameLength);
          line += "\"]";
       }
       if (e->type == Entry::TypeInternalInt) {
@@ -1282,11 +1270,8 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
          Str::format(number, sizeof(number), " = %g;", F64(e->fval));
          line += number;
       } else {
-         const char* value = e->getStringValue();
-         escaped.assign(Str::length(value) * 4 + 1, 0);
-         expandEscape(escaped.data(), U32(escaped.size()), value);
          line += " = \"";
-         line += escaped.data();
+         line += scriptLiteral(e->getStringValue());
          line += "\";";
       }
       line += lineEnd;

@@ -628,3 +628,13 @@ void expandEscape(char* dest, U32 destSize, const char* src)
    }
    dest[out] = 0;
 }
+
+std::string scriptLiteral(const char* text)
+{
+   std::string out(Str::length(text) * 4 + 1, '\0');
+   expandEscape(out.data(), U32(out.size()), text);
+   out.resize(Str::length(out.c_str()));
+   if (text[0] == '\x01')
+      out.replace(0, 3, "\\x01");
+   return out;
+}

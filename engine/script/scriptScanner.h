@@ -1,6 +1,8 @@
 #pragma once
 // Hand-written scanner of the script language. It keeps its state in module
 // variables: one scan at a time.
+#include <string>
+
 #include "base/stringTable.h"
 #include "base/types.h"
 
@@ -45,6 +47,11 @@ bool collapseEscape(char* text);
 /// Writes text as it must appear inside a script literal. dest holds destSize
 /// bytes (4 per source byte always suffice); the result is always terminated.
 void expandEscape(char* dest, U32 destSize, const char* src);
+/// The inside of a string literal that reads back as exactly `text`, for
+/// what the engine writes as script: expandEscape's escapes, but a leading
+/// byte 1 (a tagged string's mark) as "\x01", since a literal that starts
+/// "\c0" reads back with byte 2 before it.
+std::string scriptLiteral(const char* text);
 
 /// The syntax-error reporter (also used by the scanner for its own failures),
 /// at the scanner's current line or at `line`.

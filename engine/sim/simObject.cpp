@@ -455,16 +455,16 @@ void SimObject::setDeclaredField(const AbstractClassRep::Field& field, S32 index
       return;
    if (index >= 0 && index < field.elementCount) {
       ConsoleBaseType* cbt = ConsoleBaseType::getType(field.type);
+      // A file name is expanded into the buffer; any other text is kept
+      // whole, however long (a control's command, an internal name).
       char prep[2048];
-      const char* prepared = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
-      char copy[2048] = {};
-      Str::copyN(copy, prepared, sizeof(copy) - 1);
+      const std::string copy = cbt ? cbt->prepData(value, prep, sizeof(prep)) : value;
       // A misspelt value would otherwise pass unseen as another one.
       if (field.table && field.type == TypeEnum)
-         Con::checkEnumText(*field.table, copy, "%s%s%s, field %s", getClassName(), getName() ? " " : "",
+         Con::checkEnumText(*field.table, copy.c_str(), "%s%s%s, field %s", getClassName(), getName() ? " " : "",
                             getName() ? getName() : "", field.pFieldname);
-      if (field.setDataFn(this, copy)) {
-         const char* argv[1] = {copy};
+      if (field.setDataFn(this, copy.c_str())) {
+         const char* argv[1] = {copy.c_str()};
          Con::setData(field.type, reinterpret_cast<U8*>(this) + field.offset, index, 1, argv, field.table, 0);
       }
    }
@@ -669,7 +669,7 @@ void SimObject::writeDeclaration(Stream& stream, U32 tabStop)
    line += getClassName();
    line += "(";
    if (objectName && !isIdentifier(objectName))
-      line += "\"" + escaped(objectName) + "\"";
+      line += "\"" + scriptLiteral(objectName) + "\"";
    else if (objectName)
       line += objectName;
    line += ") {\r\n";
@@ -768,7 +768,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
                   v += modRoot.size() - 1;
                }
             }
-            line += escaped(v);
+            line += scriptLiteral(v);
             line += "\";\r\n";
             writeTabs(stream, tabStop);
             writeText(stream, line);
@@ -803,15 +803,13 @@ std::string fieldNameAsScript(const AbstractClassRep* rep, InternedString name)
       run++;
    for (U32 length = run; length > 0; length--) {
       std::string head(name, length);
-      // A literal that starts with byte 1 reads back with a byte before it
-      // (that byte marks tagged strings): such a rest starts elsewhere.
-      if (!SimObject::isIdentifier(head.c_str()) || name[length] == '\x01')
+      if (!SimObject::isIdentifier(head.c_str()))
          continue;
       // A text never interned is no declared field's name.
       InternedString interned = StringTable->lookupn(name, length);
       if (rep && interned && rep->findField(interned))
          continue;
-      return head + "[\"" + escaped(name + length) + "\"]";
+      return head + "[\"" + scriptLiteral(name + length) + "\"]";
    }
    return std::string();
 }
@@ -852,7 +850,7 @@ void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
       writeTabs(stream, tabStop + 1);
       std::string line = fieldNameAsScript(getClassRep(), e->slotName);
       line += " = \"";
-      line += escaped(e->text());
+      line += scriptLiteral(e->text());
       line += "\";\r\n";
       writeText(stream, line);
    }

@@ -35,6 +35,19 @@ S32 thumbEdge(S32 trackStart, S32 trackLength, S32 thumbLength, S32 scroll, S32 
       return trackStart;
    return mClampToS32(std::min<S64>(room, S32_MAX) * scroll / range + trackStart);
 }
+
+/// The thumb's length: the visible share of the track, at least the
+/// smallest thumb. A control narrower than its bars has no track, and its
+/// thumb is empty; so is the share of content that has no size.
+S32 thumbLength(S32 track, S32 visible, S32 content, S32 minimum, bool constant)
+{
+   if (track <= 0)
+      return 0;
+   if (constant)
+      return minimum;
+   const S64 share = content > 0 && visible > 0 ? S64(visible) * track / content : 0;
+   return S32(std::max<S64>(minimum, share));
+}
 }
 
 GuiScrollCtrl::GuiScrollCtrl()
@@ -215,17 +228,13 @@ void GuiScrollCtrl::layoutThumbs()
 {
    if (mHBarActive) {
       const S32 track = mHTrackRect.extent.x;
-      mHThumbLength = mUseConstantHeightThumb
-                         ? mMinThumbLength
-                         : std::max(mMinThumbLength, S32(S64(mContentExt.x) * track / mChildExt.x));
+      mHThumbLength = thumbLength(track, mContentExt.x, mChildExt.x, mMinThumbLength, mUseConstantHeightThumb);
       mHThumbPos = thumbEdge(mHTrackRect.point.x, track, mHThumbLength, mScrollPos.x,
                              mSubSaturate(mChildExt.x, mContentExt.x));
    }
    if (mVBarActive) {
       const S32 track = mVTrackRect.extent.y;
-      mVThumbLength = mUseConstantHeightThumb
-                         ? mMinThumbLength
-                         : std::max(mMinThumbLength, S32(S64(mContentExt.y) * track / mChildExt.y));
+      mVThumbLength = thumbLength(track, mContentExt.y, mChildExt.y, mMinThumbLength, mUseConstantHeightThumb);
       mVThumbPos = thumbEdge(mVTrackRect.point.y, track, mVThumbLength, mScrollPos.y,
                              mSubSaturate(mChildExt.y, mContentExt.y));
    }
@@ -530,25 +539,34 @@ void GuiScrollCtrl::drawVerticalBar(Point2I offset)
    pen.y = end;
 
    if (mVBarActive) {
-      const bool thumbDown = isPressed(ThumbVertical);
-      const S32 top = thumbDown ? 7 : 6;
-      const S32 middle = thumbDown ? 10 : 9;
-      const S32 bottom = thumbDown ? 13 : 12;
-      drawPiece(top, pen);
-      pen.y += p[top].extent.y;
-      end = mVThumbPos + mVThumbLength - p[bottom].extent.y + offset.y;
-      if (end > pen.y)
-         drawPieceStretched(middle, RectI(pen.x, pen.y, p[middle].extent.x, end - pen.y));
-      pen.y = end;
-      drawPiece(bottom, pen);
-      pen.y += p[bottom].extent.y;
-
+      // An empty thumb (a bar with no track) is not drawn.
+      if (mVThumbLength > 0)
+         pen.y = drawThumb(pen, true, 6, isPressed(ThumbVertical), mVThumbPos + mVThumbLength + offset.y);
       end = mVTrackRect.point.y + mVTrackRect.extent.y - 1 + offset.y;
       if (end > pen.y)
          drawPieceStretched(isPressed(PageDown) ? 16 : 15, RectI(pen.x, pen.y, p[15].extent.x, end - pen.y));
       pen.y = end;
    }
    drawPiece(!mVBarActive ? 5 : isPressed(ArrowDown) ? 4 : 3, pen);
+}
+
+S32 GuiScrollCtrl::drawThumb(Point2I pen, bool vertical, S32 first, bool pressed, S32 thumbEnd)
+{
+   const RectI* p = barPieces();
+   const S32 leading = first + (pressed ? 1 : 0);
+   const S32 middle = leading + 3;
+   const S32 trailing = leading + 6;
+   S32& along = vertical ? pen.y : pen.x;
+   auto length = [&](S32 piece) { return vertical ? p[piece].extent.y : p[piece].extent.x; };
+   drawPiece(leading, pen);
+   along += length(leading);
+   const S32 end = thumbEnd - length(trailing);
+   if (end > along)
+      drawPieceStretched(middle, vertical ? RectI(pen.x, pen.y, p[middle].extent.x, end - pen.y)
+                                          : RectI(pen.x, pen.y, end - pen.x, p[middle].extent.y));
+   along = end;
+   drawPiece(trailing, pen);
+   return along + length(trailing);
 }
 
 void GuiScrollCtrl::drawHorizontalBar(Point2I offset)
@@ -571,19 +589,8 @@ void GuiScrollCtrl::drawHorizontalBar(Point2I offset)
    pen.x = end;
 
    if (mHBarActive) {
-      const bool thumbDown = isPressed(ThumbHorizontal);
-      const S32 left = thumbDown ? 25 : 24;
-      const S32 middle = thumbDown ? 28 : 27;
-      const S32 right = thumbDown ? 31 : 30;
-      drawPiece(left, pen);
-      pen.x += p[left].extent.x;
-      end = mHThumbPos + mHThumbLength - p[right].extent.x + offset.x;
-      if (end > pen.x)
-         drawPieceStretched(middle, RectI(pen.x, pen.y, end - pen.x, p[middle].extent.y));
-      pen.x = end;
-      drawPiece(right, pen);
-      pen.x += p[right].extent.x;
-
+      if (mHThumbLength > 0)
+         pen.x = drawThumb(pen, false, 24, isPressed(ThumbHorizontal), mHThumbPos + mHThumbLength + offset.x);
       end = mHTrackRect.point.x + mHTrackRect.extent.x - 1 + offset.x;
       if (end > pen.x)
          drawPieceStretched(isPressed(PageRight) ? 34 : 33, RectI(pen.x, pen.y, end - pen.x, p[33].extent.y));

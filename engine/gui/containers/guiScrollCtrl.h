@@ -107,6 +107,11 @@ protected:
    /// One piece of the skin at a point, or stretched into a rectangle.
    void drawPiece(S32 piece, const Point2I& at);
    void drawPieceStretched(S32 piece, const RectI& dest);
+   /// Draws a thumb from `pen` along its bar: the leading end (piece
+   /// `first`, or the pressed piece after it), the middle stretched up to
+   /// the trailing end, which ends at `thumbEnd`; gives the pen's place
+   /// along the bar after it.
+   S32 drawThumb(Point2I pen, bool vertical, S32 first, bool pressed, S32 thumbEnd);
    /// The bars of a profile without a full skin: flat rectangles.
    void drawFlatVerticalBar(Point2I offset);
    void drawFlatHorizontalBar(Point2I offset);

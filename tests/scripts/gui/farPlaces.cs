@@ -7,20 +7,7 @@
 
 exec("gui/support/guiCheck.cs");
 exec("gui/support/pieceSkin.cs");
-
-$FarPlaces::classes =
-   "GuiControl GuiArrayCtrl GuiAutoScrollCtrl GuiBackgroundCtrl GuiBitmapBorderCtrl GuiBitmapButtonCtrl " @
-   "GuiBitmapButtonTextCtrl GuiBitmapCtrl GuiBorderButtonCtrl GuiBubbleTextCtrl GuiButtonBaseCtrl GuiButtonCtrl " @
-   "GuiCheckBoxCtrl GuiChunkedBitmapCtrl GuiColorPickerCtrl GuiConsole GuiConsoleEditCtrl GuiConsoleTextCtrl " @
-   "GuiControlArrayControl GuiControlListPopUp GuiDirectoryFileListCtrl GuiDirectoryTreeCtrl " @
-   "GuiDragAndDropControl GuiDynamicCtrlArrayControl GuiEditCtrl GuiEditorRuler GuiEffectCanvas " @
-   "GuiFadeinBitmapCtrl GuiFilterCtrl GuiFormCtrl GuiFrameSetCtrl GuiGraphCtrl GuiIconButtonCtrl " @
-   "GuiInputCtrl GuiInspector GuiListBoxCtrl GuiMLTextCtrl GuiMLTextEditCtrl GuiMenuBar GuiMessageVectorCtrl " @
-   "GuiMouseEventCtrl GuiPaneControl GuiParticleGraphCtrl GuiPopUpMenuCtrl GuiPopUpMenuCtrlEx GuiProgressCtrl " @
-   "GuiRadioCtrl GuiRolloutCtrl GuiScriptNotifyCtrl GuiScrollCtrl GuiSeparatorCtrl GuiSliderCtrl " @
-   "GuiStackControl GuiTabBookCtrl GuiTabPageCtrl GuiTextCtrl GuiTextEditCtrl GuiTextEditSliderCtrl " @
-   "GuiTextListCtrl GuiTheoraCtrl GuiTickCtrl GuiToolboxButtonCtrl GuiTreeViewCtrl GuiVectorFieldCtrl " @
-   "GuiWindowCtrl plxSceneWindow LevelBuilderSceneWindow";
+exec("gui/support/controlKinds.cs");
 
 // Position x y, extent x y: the far corners of the range, a control that
 // ends just past the largest position, and the largest extent starting at,
@@ -43,8 +30,8 @@ $FarPlaces::calls = "setScrollPosition(2147483647, 2147483647)" TAB "setScrollPo
 function placeEveryKind(%profile, %text)
 {
    %made = 0;
-   for (%i = 0; %i < getWordCount($FarPlaces::classes); %i++) {
-      %class = getWord($FarPlaces::classes, %i);
+   for (%i = 0; %i < getWordCount($GuiKinds::all); %i++) {
+      %class = getWord($GuiKinds::all, %i);
       %make = "return new " @ %class @ "() { profile = " @ %profile @ "; text = \"" @ %text @ "\"; };";
       %control = eval(%make);
       if (!isObject(%control) || !%control.isMemberOfClass("GuiControl")) {
@@ -70,12 +57,7 @@ function placeEveryKind(%profile, %text)
          %inner.setCenter(getWord(%place, 0), getWord(%place, 1));
          %inner.setPositionGlobal(getWord(%place, 0), getWord(%place, 1));
          %control.getCenter();
-         $FarPlaces::target = %control;
-         for (%c = 0; %c < getFieldCount($FarPlaces::calls); %c++) {
-            %call = getField($FarPlaces::calls, %c);
-            if (%control.isMethod(getSubStr(%call, 0, strstr(%call, "("))))
-               eval("$FarPlaces::target." @ %call @ ";");
-         }
+         guiKindsCall(%control, $FarPlaces::calls);
          Canvas.repaint();
       }
       %control.delete();
@@ -99,9 +81,9 @@ function farPlacesTest()
    new GuiControl(FarScreen) { profile = FarProfile; extent = "800 600"; };
    Canvas.setContent(FarScreen);
    checkEq("every control kind was placed", placeEveryKind("FarProfile", ""),
-           getWordCount($FarPlaces::classes));
+           getWordCount($GuiKinds::all));
    checkEq("every control kind was placed, drawn from a picture", placeEveryKind("FarSkin", "far\tplaces"),
-           getWordCount($FarPlaces::classes));
+           getWordCount($GuiKinds::all));
 
    // A slider's tick count comes from a script too: none, or more than
    // its track has pixels, on a track of the screen's size and on the
@@ -139,9 +121,9 @@ function farNext()
 {
    if (isObject($FarPlaces::current))
       $FarPlaces::current.delete();
-   if ($FarPlaces::next >= getWordCount($FarPlaces::classes))
+   if ($FarPlaces::next >= getWordCount($GuiKinds::all))
       return;
-   %class = getWord($FarPlaces::classes, $FarPlaces::next);
+   %class = getWord($GuiKinds::all, $FarPlaces::next);
    $FarPlaces::next++;
    %control = eval("return new " @ %class @ "() { profile = FarProfile; };");
    %control.addGuiControl(eval("return new " @ %class @ "() { profile = FarProfile; };"));
@@ -153,7 +135,7 @@ function farNext()
 
 function farInputDone()
 {
-   checkEq("every kind was under the pointer", $FarPlaces::next, getWordCount($FarPlaces::classes));
+   checkEq("every kind was under the pointer", $FarPlaces::next, getWordCount($GuiKinds::all));
    checkDone();
 }
 

@@ -27,6 +27,11 @@ function textEditTest()
    Name.setText("Ünïcode ok");
    checkEq("text is kept as characters", Name.getText(), "Ünïcode ok");
    checkEq("the cursor counts characters", Name.getCursorPos(), 10);
+   // Text on screen keeps to the characters up to U+FFFF: one above (an
+   // emoji, a rare CJK character) is one U+FFFD, the replacement character.
+   Name.setText("die \xF0\x9F\x8E\xB2 \xF0\xA0\xAE\x9F!");
+   checkEq("characters above U+FFFF come back as U+FFFD", Name.getText(), "die \xEF\xBF\xBD \xEF\xBF\xBD!");
+   checkEq("each one character", Name.getCursorPos(), 8);
    Name.setValue("by value");
    checkEq("setValue edits the text", Name.getText(), "by value");
    Name.selectAllText();

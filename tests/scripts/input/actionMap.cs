@@ -108,5 +108,48 @@ checkEq("saved commands cannot inject code", $amInjected, 0);
 checkEq("and come back as they were", MoveMap.getCommand(keyboard, a) @ "|" @ MoveMap.getCommand(keyboard, b),
         "amFire); $amInjected = 1; //|\"; $amInjected = 2; //\t");
 
+// Maps whose names a lookup cannot find (one read as an id, one as a path,
+// one with none) saved in one file; exec of it from a function, inside a
+// loop on %i, leaves that function's variables as they were.
+%file = checkPath("maps/odd.cs");
+for (%i = 0; %i < 3; %i++) {
+   %map = new ActionMap();
+   %map.setName(getField("1st\ta/b\t", %i));
+   %map.bind(keyboard, "a", "amOdd" @ %i);
+   %map.save(%file, %i > 0);
+   %map.delete();
+}
+function amMapsNamed(%name)
+{
+   %found = "";
+   for (%j = 0; %j < ActionMapGroup.getCount(); %j++)
+      if (ActionMapGroup.getObject(%j).getName() $= %name)
+         %found = %found SPC ActionMapGroup.getObject(%j);
+   return trim(%found);
+}
+function amExecInLoop(%file)
+{
+   %map = "mine";
+   %runs = 0;
+   for (%i = 0; %i < 2 && %runs < 10; %i++) {
+      exec(%file);
+      %runs++;
+   }
+   return %runs SPC %i SPC %map;
+}
+checkEq("exec of saved maps leaves the caller's variables alone", amExecInLoop(%file), "2 2 mine");
+for (%i = 0; %i < 3; %i++) {
+   %name = getField("1st\ta/b\t", %i);
+   %maps = amMapsNamed(%name);
+   if (%name !$= "")
+      checkEq("the old map named \"" @ %name @ "\" is replaced", getWordCount(%maps), 1);
+   %map = getWord(%maps, getWordCount(%maps) - 1);
+   checkEq("the map named \"" @ %name @ "\" is bound again", %map.getCommand(keyboard, "a"), "amOdd" @ %i);
+   checkEq("and keeps no note of its making", %map.getDynamicFieldCount(), 0);
+}
+for (%i = 0; %i < 3; %i++)
+   for (%maps = amMapsNamed(getField("1st\ta/b\t", %i)); %maps !$= ""; %maps = removeWord(%maps, 0))
+      getWord(%maps, 0).delete();
+
 MoveMap.delete();
 checkDone();

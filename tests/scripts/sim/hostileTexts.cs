@@ -39,6 +39,9 @@ addText("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac");
 addText("1.0");
 addText("tab\there\rcr\x01\x7f end");
 addText("ab\x01c");
+// A tagged string as a tagged command argument holds it: byte 1, the tag's
+// number, a blank and the text.
+addText("\x0112 tagged");
 addText(%long);
 addText(%ident);
 addText("");
@@ -68,6 +71,11 @@ deleteVariables("$Kept*");
 check("exec of the whole export", exec(checkPath("exported.cs")));
 for (%i = 0; %i < $HostileCount; %i++)
    checkEq("element " @ %i @ " of the whole export", $Kept::v[$HostileText[%i]], "<" @ $HostileText[%i] @ ">");
+$Kept::tagged = "\x0112 tagged";
+export("$Kept::tagged", checkPath("tagged.cs"));
+$Kept::tagged = "";
+exec(checkPath("tagged.cs"));
+checkEq("a tagged string exported keeps its tag", getTag($Kept::tagged) @ "|" @ detag($Kept::tagged), "12|tagged");
 checkEq("the console listing spells elements as the file does",
         getRecord(captureOutput("export(\"$Kept::vx*\");"), 0),
         "$Kept::vx[\" = 1; hostileMarker(); $y\"] = \"<x = 1; hostileMarker(); $y>\";");
@@ -89,6 +97,7 @@ for (%i = 0; %i < $HostileCount; %i++) {
    %o.setName(%text);
    %o.index = %i;
    %o.held = "<" @ %text @ ">";
+   %o.bare = %text;
    %o.key[%text] = "<" @ %text @ ">";
    %o.setFieldValue(%text, "<" @ %text @ ">");
    HostileSaved.add(%o);
@@ -104,8 +113,8 @@ for (%j = 0; %j < HostileSaved.getCount(); %j++) {
    %text = $HostileText[%i];
    checkEq("saved object " @ %i @ " class", %o.getClassName(), getWord(%classes, %i % 3));
    checkEq("saved object " @ %i @ " name", %o.getName(), %text);
-   checkEq("saved object " @ %i @ " fields", %o.held @ "|" @ %o.key[%text],
-           "<" @ %text @ ">|<" @ %text @ ">");
+   checkEq("saved object " @ %i @ " fields", %o.held @ "|" @ %o.bare @ "|" @ %o.key[%text],
+           "<" @ %text @ ">|" @ %text @ "|<" @ %text @ ">");
    if (startsAsName(%text))
       checkEq("saved field named " @ %i, %o.getFieldValue(%text), "<" @ %text @ ">");
    else if (%text !$= "") {

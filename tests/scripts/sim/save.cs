@@ -76,5 +76,24 @@ checkEq("a saved name cannot inject code", $saveInjected, 0);
 checkEq("and is restored", nameToID("odd) {}; $saveInjected = 1; new ScriptObject(x").v, 3);
 nameToID("odd) {}; $saveInjected = 1; new ScriptObject(x").delete();
 
+// Declared text fields keep a text of any length, set in a body, by
+// assignment or by name, and save writes it whole for exec to read back.
+%long = "";
+for (%n = 0; strlen(%long) < 5000; %n++)
+   %long = %long @ "echo(" @ %n @ ");";
+%longFile = checkPath("long.cs");
+%control = new GuiControl(SaveLong) { command = %long; internalName = "a" @ %long; };
+%control.altCommand = "b" @ %long;
+%control.setFieldValue("tooltip", "c" @ %long);
+checkEq("declared fields keep long texts", strlen(SaveLong.command) SPC strlen(SaveLong.getInternalName()) SPC
+        strlen(SaveLong.altCommand) SPC strlen(SaveLong.tooltip), strlen(%long) SPC (strlen(%long) + 1) SPC
+        (strlen(%long) + 1) SPC (strlen(%long) + 1));
+SaveLong.save(%longFile);
+SaveLong.delete();
+exec(%longFile);
+check("and read back whole from a save", SaveLong.command $= %long && SaveLong.getInternalName() $= ("a" @ %long) &&
+      SaveLong.altCommand $= ("b" @ %long) && SaveLong.tooltip $= ("c" @ %long));
+SaveLong.delete();
+
 SaveGroup.delete();
 checkDone();
