@@ -9,10 +9,8 @@
 
 exec("gui/support/guiCheck.cs");
 
-// Kept after the test (the scratch folder is emptied) for videoFrames.py. A
-// second run (videoFramesStarved.py's) names its folder by a word after the
-// script.
-$Frames::dir = "guiVideoFrames" @ $Game::argv3 @ "/";
+// Kept after the test (the scratch folder is emptied) for videoFrames.py.
+$Frames::dir = "guiVideoFrames/";
 createPath($Frames::dir);
 for (%i = 0; %i < 64; %i++)
    fileDelete($Frames::dir @ "shot" @ %i @ ".png");
