@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/audio.h"
+#include "script/compiler.h"
 #include "script/console.h"
 #include "script/scriptScanner.h"
 #include "sim/simBase.h"
@@ -277,6 +278,7 @@ bool runEntryScript(S32 argc, const char** argv, StartFailure& failure)
    // to set up is missing the rest: it ends rather than idle with no window.
    // A script holding a NUL byte is refused before any of it runs.
    bool compiled = !ScriptScanner::holdsNulByte(fileName, script, read ? size : 0);
+   Compiler::clearSyntaxErrorReport();
    if (compiled) {
       bool syntaxError = false;
       Con::evaluate(script, false, fileName, &syntaxError, true);
@@ -287,6 +289,13 @@ bool runEntryScript(S32 argc, const char** argv, StartFailure& failure)
       char message[1024];
       Str::format(message, sizeof(message), "The entry script \"%s\" did not compile.", fileName);
       failure.reason = message;
+      // The box says where and why, as the terminal did: a player who
+      // started the game by its icon has no terminal to look at.
+      const char* report = Compiler::firstSyntaxErrorReport();
+      if (report[0]) {
+         failure.reason += '\n';
+         failure.reason += report;
+      }
       return false;
    }
    return true;

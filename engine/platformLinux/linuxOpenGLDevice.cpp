@@ -23,6 +23,10 @@ bool sHas32BitModes = false;
 bool sHasBothModes = false;
 bool sFirstFullScreenActivation = false;
 
+// The smallest mode the device lists or sets.
+constexpr U32 kMinWidth = 640;
+constexpr U32 kMinHeight = 480;
+
 void textureKill()
 {
    if (Game)
@@ -74,7 +78,7 @@ public:
       Vector<Resolution> modes;
       GLWindow::listDisplayModes(modes);
       for (const Resolution& res : modes) {
-         if (res.w < 640 || res.h < 480 || (res.bpp != 16 && res.bpp != 32))
+         if (res.w < kMinWidth || res.h < kMinHeight || (res.bpp != 16 && res.bpp != 32))
             continue;
          bool listed = false;
          for (const Resolution& have : mResolutionList)
@@ -137,6 +141,18 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    if (!mFullScreenOnly && fullScreen && !sFirstFullScreenActivation)
       sFirstFullScreenActivation = true;
 
+   // A mode change refused later leaves the window as it was; a refusal here
+   // would leave no window at all, so a size below the smallest opens at it.
+   if (width < kMinWidth || height < kMinHeight) {
+      Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than 640x480!");
+      const U32 usedWidth = width < kMinWidth ? kMinWidth : width;
+      const U32 usedHeight = height < kMinHeight ? kMinHeight : height;
+      Con::warnf("OpenGLDevice::activate -- %ux%u was asked for; the window opens at %ux%u, the smallest this device "
+                 "takes.",
+                 width, height, usedWidth, usedHeight);
+      width = usedWidth;
+      height = usedHeight;
+   }
    if (!setScreenMode(width, height, bpp, fullScreen || mFullScreenOnly, true, false))
       return false;
 
@@ -199,7 +215,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          Con::warnf("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
    }
 
-   if (width < 640 || height < 480) {
+   if (width < kMinWidth || height < kMinHeight) {
       Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than 640x480!");
       return false;
    }

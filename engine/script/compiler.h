@@ -201,6 +201,12 @@ S32 truncateToS32(F64 value);
 /// Publishes a syntax error to the script globals $ScriptError and
 /// $ScriptErrorHash (the hash counter starts at 1000 and never resets).
 void publishScriptError(const char* fileName, S32 line);
+/// The first syntax error reported since the last clear, as the console
+/// printed it: the file, line and message, then the text around the error
+/// with "##" on each side of where the parse stopped; "" when none was.
+void noteSyntaxErrorReport(const char* report);
+const char* firstSyntaxErrorReport();
+void clearSyntaxErrorReport();
 /// Reads and writes those two globals (test and tool access until the
 /// console's variables are linked).
 const char* getScriptErrorGlobal(const char* name);

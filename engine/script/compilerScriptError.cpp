@@ -20,6 +20,26 @@ void setGlobal(const char* name, const char* value)
 }
 
 U32 sErrorHash = 1000;
+std::string sFirstReport;
+}
+
+void Compiler::noteSyntaxErrorReport(const char* report)
+{
+   if (!sFirstReport.empty() || !report)
+      return;
+   sFirstReport = report;
+   while (!sFirstReport.empty() && (sFirstReport.back() == '\n' || sFirstReport.back() == '\r'))
+      sFirstReport.pop_back();
+}
+
+const char* Compiler::firstSyntaxErrorReport()
+{
+   return sFirstReport.c_str();
+}
+
+void Compiler::clearSyntaxErrorReport()
+{
+   sFirstReport.clear();
 }
 
 void Compiler::publishScriptError(const char* fileName, S32 line)

@@ -5,9 +5,11 @@
 // compiler's statement list at once.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "script/ast.h"
+#include "script/compiler.h"
 #include "script/console.h"
 #include "script/scriptScanner.h"
 #include "script/scriptTokens.h"
@@ -1005,6 +1007,10 @@ void scriptSyntaxError(const char* message, S32 line)
    Con::warnfType(ConsoleLogEntry::Script, ">>> Some error context, with ## on sides of error halt:");
    Con::errorfType(ConsoleLogEntry::Script, "%s", excerpt);
    Con::warnfType(ConsoleLogEntry::Script, ">>> Error report complete.\n");
+
+   char heading[512];
+   Str::format(heading, sizeof(heading), "%s Line: %d - %s\n", fileName, line, message);
+   Compiler::noteSyntaxErrorReport((std::string(heading) + excerpt).c_str());
 
    Compiler::publishScriptError(fileName, line);
 }

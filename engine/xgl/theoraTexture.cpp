@@ -122,7 +122,8 @@ void MagicalZandel::printDeferredWarnings()
 // Loading
 // ==========================================================================
 TheoraTexture::TheoraTexture()
-   : mDecoder(new TheoraDecoder), mFrameMutex(Mutex::create()), mClockMutex(Mutex::create())
+   : mDecoder(new TheoraDecoder), mFrameMutex(Mutex::create()), mClockMutex(Mutex::create()),
+     mDecodeMutex(Mutex::create())
 {
 }
 
@@ -138,6 +139,7 @@ TheoraTexture::~TheoraTexture()
    delete mDecoder;
    Mutex::destroy(mFrameMutex);
    Mutex::destroy(mClockMutex);
+   Mutex::destroy(mDecodeMutex);
 }
 
 void TheoraTexture::setSoundTrackFactory(TheoraSoundTrackFactory factory)
@@ -268,6 +270,12 @@ bool TheoraTexture::play()
          Hold hold(mClockMutex);
          mAudioTime = 0.0f;
       }
+      {
+         Hold hold(mDecodeMutex);
+         mHeld = HeldFrame();
+         mShownUntil = 0.0;
+         mVideoOver = false;
+      }
       mStartTick = Platform::getRealMilliseconds();
       mThread = new Thread(&TheoraTexture::threadEntry, this);
    }
@@ -298,17 +306,14 @@ void TheoraTexture::playbackLoop()
    bool videoReady = true;
    bool audioReady = mHasVorbis;
    F64 lastShownTime = 0.0;
-   F64 shownUntil = 0.0;
    bool soundStarted = false;
 
    while (mPlaying) {
       if (mHasVorbis && audioReady)
          audioReady = readyAudio();
-      F64 frameStart = 0.0;
-      F64 frameEnd = 0.0;
       bool newFrame = false;
       if (videoReady)
-         newFrame = videoReady = readyVideo(lastShownTime, &frameStart, &frameEnd);
+         newFrame = videoReady = readyVideo(lastShownTime);
       if (!audioReady && !videoReady)
          break;
       if (mHasVorbis && !soundStarted) {
@@ -323,16 +328,18 @@ void TheoraTexture::playbackLoop()
          Platform::sleep(2);
          continue;
       }
-      for (U32 i = 0; i < 500 && mPlaying && frameStart - getCurrentTime() >= 0.0; i++)
+      for (U32 i = 0; i < 500 && mPlaying && heldFrameStart() - getCurrentTime() >= 0.0; i++)
          Platform::sleep(2);
-      publishFrame();
+      {
+         Hold hold(mDecodeMutex);
+         publishHeldFrame();
+      }
       lastShownTime = getCurrentTime();
-      shownUntil = frameEnd;
    }
 
    // The last frame stays up for its whole time: the clip is not over
    // before it is. (With sound, the sound's own end decides, below.)
-   while (mPlaying && !mHasVorbis && getCurrentTime() < shownUntil)
+   while (mPlaying && !mHasVorbis && getCurrentTime() < shownUntil())
       Platform::sleep(2);
    if (mHasVorbis) {
       // The sound is decoded well ahead of what is heard: let the source
@@ -345,16 +352,73 @@ void TheoraTexture::playbackLoop()
    mPlaying = false;
 }
 
-bool TheoraTexture::readyVideo(F64 lastShownTime, F64* frameStart, F64* frameEnd)
+bool TheoraTexture::readyVideo(F64 lastShownTime)
 {
    PROFILE_SCOPE(TheoraTexture_readyVideo);
    while (mPlaying) {
-      if (!mDecoder->decodeFrame(frameStart, frameEnd))
+      const F64 clock = getCurrentTime();
+      Hold hold(mDecodeMutex);
+      // The main thread may have decoded ahead while the player waited.
+      if (!mHeld.shown && shouldShowFrame(mHeld.end, clock, lastShownTime))
+         return true;
+      if (!decodeHeldFrame())
          return false;
-      if (shouldShowFrame(*frameEnd, getCurrentTime(), lastShownTime))
+      if (shouldShowFrame(mHeld.end, clock, lastShownTime))
          return true;
    }
    return false;
+}
+
+bool TheoraTexture::decodeHeldFrame()
+{
+   if (mVideoOver || !mDecoder->decodeFrame(&mHeld.start, &mHeld.end)) {
+      mVideoOver = true;
+      mHeld.shown = true;
+      return false;
+   }
+   mHeld.shown = false;
+   return true;
+}
+
+void TheoraTexture::publishHeldFrame()
+{
+   if (mHeld.shown)
+      return;
+   publishFrame();
+   mHeld.shown = true;
+   mShownUntil = mHeld.end;
+}
+
+F64 TheoraTexture::heldFrameStart()
+{
+   Hold hold(mDecodeMutex);
+   return mHeld.shown ? 0.0 : mHeld.start;
+}
+
+F64 TheoraTexture::shownUntil()
+{
+   Hold hold(mDecodeMutex);
+   return mShownUntil;
+}
+
+void TheoraTexture::catchUp()
+{
+   if (!mPlaying || !mDecoder->isOpen())
+      return;
+   // A player thread kept from running on a busy machine would leave an
+   // old frame up: once the frame shown has had its time, the frame the
+   // clock says is decoded here, the frames in between dropped.
+   // A player in the middle of a decode holds the lock; the drawing waits
+   // for that one frame rather than show a frame whose time is over.
+   const F64 clock = getCurrentTime();
+   Hold hold(mDecodeMutex);
+   if (mVideoOver || clock < mShownUntil)
+      return;
+   bool held = true;
+   while (held && (mHeld.shown || mHeld.end <= clock))
+      held = decodeHeldFrame();
+   if (held && mHeld.start <= clock)
+      publishHeldFrame();
 }
 
 bool TheoraTexture::readyAudio()
@@ -389,6 +453,7 @@ void TheoraTexture::refresh()
    mSync.printDeferredWarnings();
    if (!mTexture)
       return;
+   catchUp();
    GBitmap* bitmap = mTexture.getBitmap();
    {
       Hold hold(mFrameMutex);

@@ -129,10 +129,23 @@ public:
 private:
    static S32 threadEntry(void* texture);
    void playbackLoop();
-   bool readyVideo(F64 lastShownTime, F64* frameStart, F64* frameEnd);
+   /// Decodes until the held frame is one to show; false at the picture's end.
+   bool readyVideo(F64 lastShownTime);
    bool readyAudio();
    /// Converts the last decoded frame and hands it to the main thread.
    void publishFrame();
+   /// The next frame into the held one; false at the picture's end. The
+   /// three below and these run under the decode lock.
+   bool decodeHeldFrame();
+   /// Publishes the held frame unless it was.
+   void publishHeldFrame();
+   /// Publishes the frame the clock says when the one shown is over; main
+   /// thread, before the upload.
+   void catchUp();
+   /// The held frame's start, 0 when it was published (each takes the lock).
+   F64 heldFrameStart();
+   /// The end of the newest published frame's time.
+   F64 shownUntil();
    bool createTexture(U32 width, U32 height);
    void cleanup(bool keepTexture);
    void releaseSound();
@@ -160,4 +173,19 @@ private:
    void* mFrameMutex;
    /// Keeps the sound clock whole when both threads ask for the time.
    void* mClockMutex;
+
+   /// The decoder and the frame it holds are used by both threads: the
+   /// player decodes ahead and publishes each frame when its time comes,
+   /// and the main thread catches up when the player fell behind.
+   struct HeldFrame
+   {
+      F64 start = 0.0;
+      F64 end = 0.0;
+      /// Published already (or nothing held).
+      bool shown = true;
+   };
+   HeldFrame mHeld;
+   F64 mShownUntil = 0.0;
+   bool mVideoOver = false;
+   void* mDecodeMutex;
 };

@@ -5,7 +5,8 @@ bodies, whether the script runs from its text or from its compiled file. A
 syntax error names the line where the statement stopped, not the line of the
 token found after it, and says what was expected where that is known. An
 entry script that does not compile runs as far as it compiled, then ends the
-game with status 1 and a line saying so. A missing image map that many
+game with status 1 and a box saying so, which names the file, the line and
+the text around the error as the terminal does. A missing image map that many
 objects use is reported once, at the line of its first use."""
 import subprocess
 import sys
@@ -50,6 +51,12 @@ ENTRY_FAILURES = [
      ["main.cs Line: 4 - parse error", "good", "Error: The entry script \"main.cs\" did not compile."],
      "the main loop ran"),
 ]
+# The box of an entry script that does not compile, as its lines stand one
+# after another (a headless box prints its title before its first line).
+ENTRY_BOX = ("echo(\"before\");\nfunction broken( {\necho(\"after\");\n",
+             ["Error: The entry script \"main.cs\" did not compile.", "main.cs Line: 2 - parse error: expected ')'",
+              "echo(\"before\");", "function broken( {", "##e##cho(\"after\");",
+              "Failed to initialize game, shutting down."])
 # Image maps that do not exist, used over and over: the game says so once
 # for each name, at its first use, and in no other line.
 MISSING_IMAGE = ("new plxSceneGraph(Scene);\n"
@@ -120,6 +127,13 @@ def main():
         checks += 1
         if not check_entry_failure(quessa, script, expected, absent):
             failures += 1
+    checks += 1
+    status, output = gameProcess.run(quessa, gameProcess.make_game({"main.cs": ENTRY_BOX[0]}))
+    lines, box = output.splitlines(), ENTRY_BOX[1]
+    if not any(lines[i:i + len(box)] == box for i in range(len(lines))):
+        failures += 1
+        print("FAIL: the box of an entry script that does not compile should read\n%s\nin:\n%s"
+              % ("\n".join(box), output))
     return gameProcess.verdict(failures, checks)
 
 

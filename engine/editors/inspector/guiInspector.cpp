@@ -835,6 +835,7 @@ void GuiInspector::inspectObject(SimObject* object)
    } else {
       clearGroups();
       mTarget = object;
+      watchTarget(object);
       auto addGroup = [&](GuiInspectorGroup* group) {
          if (!group->registerObject()) {
             delete group;
@@ -860,6 +861,27 @@ void GuiInspector::inspectObject(SimObject* object)
    }
    if (self && responder && canvas)
       canvas->setFirstResponderControl(responder);
+}
+
+void GuiInspector::watchTarget(SimObject* object)
+{
+   if (object == mWatched)
+      return;
+   if (mWatched)
+      clearNotify(mWatched);
+   mWatched = object;
+   if (object)
+      deleteNotify(object);
+}
+
+void GuiInspector::onDeleteNotify(SimObject* object)
+{
+   if (object == mWatched) {
+      mWatched = nullptr;
+      mTarget = nullptr;
+      clearGroups();
+   }
+   Parent::onDeleteNotify(object);
 }
 
 void GuiInspector::setObjectName(const char* name)

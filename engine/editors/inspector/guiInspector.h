@@ -232,6 +232,14 @@ public:
    GuiInspectorGroup* findGroup(const char* caption) const;
 
 protected:
+   /// The inspected object is gone: its rows would show nothing and write
+   /// nowhere, so the sheet empties.
+   void onDeleteNotify(SimObject* object) override;
+   /// Asks to be told when `object` is deleted, and no longer about the
+   /// object watched before.
+   void watchTarget(SimObject* object);
+
    std::vector<SimObjectPtr<GuiInspectorGroup>> mGroups;
    SimObjectPtr<SimObject> mTarget;
+   SimObject* mWatched = nullptr;
 };

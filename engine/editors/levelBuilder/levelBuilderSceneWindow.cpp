@@ -348,16 +348,22 @@ bool LevelBuilderSceneWindow::onKeyUp(const GuiEvent& event)
 // ==========================================================================
 void LevelBuilderSceneWindow::onRender(Point2I offset, const RectI& updateRect)
 {
-   // The grid and overlays draw in canvas pixels through the canvas's own
-   // projection; the viewport the scene pass changes is given back after it.
+   // The canvas hands this window its pixels as a clip rectangle, which sets
+   // the GL viewport but not the one the drawing layer keeps: the scene pass
+   // gives back the kept one, so it must be this window's before that pass.
    const RectI saved = xglGetViewport();
+   xglSetViewport(updateRect);
    updateCurrentView();
    LevelBuilderSceneEdit* edit = sceneEdit;
    if (edit && getSceneGraph())
       edit->renderBackground(this);
    Parent::onRender(offset, updateRect);
+   // The scene's child controls leave their own clip rectangles behind; the
+   // overlays draw over the scene in this window's pixels.
+   xglSetClipRect(updateRect);
    edit = sceneEdit;
    if (edit && getSceneGraph())
       edit->renderForeground(this);
    xglSetViewport(saved);
+   xglSetClipRect(updateRect);
 }

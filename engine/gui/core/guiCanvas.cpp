@@ -355,9 +355,13 @@ bool GuiCanvas::openWindow(const char* title, bool quitWhenGuarded)
          Platform::postQuitMessage(0);
       return false;
    }
-   Platform::initVideo(800, 600, title);
-   // Without an active display device there is nothing to draw a canvas on.
-   if (!Video::getResolutionList()[0]) {
+   // Without an active display device there is nothing to draw a canvas on;
+   // a device that was found but could not open the window is no better.
+   const bool opened = Platform::initVideo(800, 600, title);
+   if (!opened || !Video::getResolutionList()[0]) {
+      if (Video::getResolutionList()[0])
+         Con::errorf("createCanvas - no display device could open the game window (the lines above say why), so "
+                     "there is no canvas.");
       Con::setVariable("$Canvas::failReason", "noDisplay");
       return false;
    }

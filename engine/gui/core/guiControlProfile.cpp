@@ -140,8 +140,10 @@ void GuiControlProfile::incRefCount()
    // The character set field is kept for scripts; fonts are always made with
    // the default set.
    mFont = GFont::create(mFontType ? mFontType : "", U32(mFontSize > 0 ? mFontSize : 0), cacheDirectory, 0);
-   if (!mFont)
+   if (!mFont) {
       Con::errorf("Failed to load/create profile font (%s/%d)", mFontType ? mFontType : "", mFontSize);
+      reportMissingFont();
+   }
    if (mBitmapName && mBitmapName[0]) {
       mTextureHandle = TextureHandle(mBitmapName, BitmapKeepTexture);
       if (!mTextureHandle)
@@ -149,6 +151,25 @@ void GuiControlProfile::incRefCount()
    }
    if (mBorder == -1 || mBorder == -2)
       constructBitmapArray();
+}
+
+void GuiControlProfile::reportMissingFont() const
+{
+   // The line above gives only the face and size; this one names the
+   // profile and what to set on it, since "(/0)" alone tells no one where.
+   const std::string profile = std::string("Profile ") + (getName() ? getName() : getIdString());
+   std::string why;
+   if (!mFontType || !mFontType[0])
+      why = "its fontType field is empty (set it to a face, as fontType = \"Arial\";)";
+   if (mFontSize <= 0) {
+      if (!why.empty())
+         why += " and ";
+      why += "its fontSize field is " + std::to_string(mFontSize) + " (set it above 0, as fontSize = 14;)";
+   }
+   if (why.empty())
+      why = std::string("its fontType \"") + mFontType + "\" at fontSize " + std::to_string(mFontSize) +
+            " could not be made";
+   Con::errorf("%s has no font: %s.", profile.c_str(), why.c_str());
 }
 
 void GuiControlProfile::decRefCount()

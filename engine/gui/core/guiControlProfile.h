@@ -98,6 +98,8 @@ public:
    SimObjectPtr<SimObject> mProfileForChildren;
 
 private:
+   /// The line after the font error: which profile, and which field to set.
+   void reportMissingFont() const;
    void copyFrom(GuiControlProfile* def);
 
    S32 mRefCount = 0;

@@ -188,6 +188,10 @@ bool plxSceneGraph::loadObject(Stream& s, const plxLoadContext& context)
    context.loadedObjects->push_back(object);
    if (!object->loadStream(s, context)) {
       Con::warnf("plxSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.", className);
+      if (s.getStatus() == Stream::EOS)
+         Con::warnf("plxSceneGraph::loadScene() - The file ends early: its %u bytes stop inside the record of this "
+                    "'%s', so it was cut short.",
+                    s.getStreamSize(), className);
       object->deleteObject();
       clearSceneObjects(true);
       return false;

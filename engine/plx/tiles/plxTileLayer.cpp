@@ -686,6 +686,11 @@ void plxTileLayer::setLayerFile(const char* value)
    }
    if (!map) {
       layerFile = StringTable->insert(value);
+      if (*value)
+         Con::warnf("plxTileLayer - LayerFile '%s' loads no tiles: there is no tile map to hold the layer (its scene's "
+                    "getGlobalTileMap() answers 0, as it does once clearScene or loadScene has deleted the scene's "
+                    "own tile map). The name is kept.",
+                    value);
       return;
    }
    freeGrid();

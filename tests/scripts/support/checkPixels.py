@@ -4,8 +4,9 @@
 Usage: checkPixels.py <folder holding shot.png and pixels.txt>
 
 Each line of pixels.txt is: what, TAB, "x y", TAB, "red green blue", TAB,
-tolerance per channel. Prints a FAIL line for every pixel that differs and
-"PIXELS PASSED" when none does.
+tolerance per channel, and optionally TAB and the shot's file name in the
+folder (shot.png when absent). Prints a FAIL line for every pixel that
+differs and "PIXELS PASSED" when none does.
 """
 import os
 import sys
@@ -16,7 +17,7 @@ from pngRows import read_png  # noqa: E402
 
 def main():
     folder = sys.argv[1]
-    rows = read_png(os.path.join(folder, "shot.png"))
+    shots = {}
     failures, count = [], 0
     with open(os.path.join(folder, "pixels.txt")) as f:
         for line in f:
@@ -27,10 +28,13 @@ def main():
             x, y = (int(v) for v in fields[1].split())
             want = tuple(int(v) for v in fields[2].split())
             tolerance = int(fields[3])
-            got = rows[y][x]
+            shot = fields[4] if len(fields) > 4 and fields[4] else "shot.png"
+            if shot not in shots:
+                shots[shot] = read_png(os.path.join(folder, shot))
+            got = shots[shot][y][x]
             count += 1
             if any(abs(g - w) > tolerance for g, w in zip(got, want)):
-                failures.append("%s at %d,%d: got %s, want %s (+-%d)" % (what, x, y, got, want, tolerance))
+                failures.append("%s at %d,%d of %s: got %s, want %s (+-%d)" % (what, x, y, shot, got, want, tolerance))
     for failure in failures:
         print("FAIL: " + failure)
     if count == 0:
