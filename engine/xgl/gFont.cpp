@@ -478,6 +478,23 @@ bool GFont::read(Stream& stream)
    U32 sheetCount = 0;
    if (!stream.read(&sheetCount) || sheetCount > glyphCount + 1)
       return false;
+   // A blank sheet packs into a few hundred bytes of file yet takes up to
+   // 256 KB once read, so the sheets are held to what the glyphs' pictures
+   // fill: rows as high as the line leave room between glyphs, but never
+   // more than MaxSheetWaste times their area, plus the sheet being filled
+   // and the one begun after an imported strip.
+   U64 glyphArea = 0;
+   for (const CharInfo& glyph : glyphs)
+      if (glyph.sheetIndex >= 0)
+         glyphArea += U64(std::min<U32>(glyph.width, SheetSize)) * std::min<U32>(glyph.height, SheetSize);
+   const U64 sheetArea = U64(SheetSize) * SheetSize;
+   const U64 sheetsNeeded = 2 + (glyphArea * MaxSheetWaste + sheetArea - 1) / sheetArea;
+   if (sheetCount > sheetsNeeded) {
+      Con::errorf("GFont::read - the cache of '%s' %d holds %u glyph sheets where its glyphs fill %u at most; it is "
+                  "not used.",
+                  face, S32(metrics[0]), sheetCount, U32(sheetsNeeded));
+      return false;
+   }
    std::vector<GBitmap*> bitmaps;
    auto fail = [&bitmaps]() {
       for (GBitmap* bitmap : bitmaps)

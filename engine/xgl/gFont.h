@@ -34,6 +34,10 @@ public:
       SheetSize = 256,
       RemapSize = 65536,
       FileVersion = 3,
+      /// A cache file may have at most this many times the sheet area its
+      /// glyphs' pictures cover (and two sheets more); packing by lines
+      /// leaves far less unused.
+      MaxSheetWaste = 8,
    };
 
    GFont();
