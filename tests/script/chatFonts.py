@@ -13,7 +13,6 @@ import glob
 import os
 import random
 import shutil
-import subprocess
 import sys
 
 import gameProcess
@@ -87,19 +86,13 @@ def run_chat(quessa, hostile):
     script += "".join('$line[%d] = "%s";\n' % (i, line) for i, line in enumerate(lines))
     folder = gameProcess.make_game({"main.cs": GAME, "game/lines.cs": script})
     env = dict(gameProcess.environment(folder), SDL_VIDEODRIVER="offscreen")
-    # Memory the sanitizer holds back from reuse is no memory the game keeps.
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":quarantine_size_mb=0"
-    process = subprocess.Popen([os.path.abspath(quessa), "main.cs"], cwd=folder, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
+    status, output, peak = gameProcess.run_measured(quessa, folder, env)
     files = len(glob.glob(os.path.join(folder, "**", "*.uft"), recursive=True))
     shutil.rmtree(folder, ignore_errors=True)
     if status != 0 or "shown" not in output.split("\n"):
         print(output[-3000:])
         return None
-    return usage.ru_maxrss * 1024, files
+    return peak, files
 
 
 def main():

@@ -235,7 +235,6 @@ void GuiMLTextCtrl::freeResources()
 {
    while (FontEntry* entry = mFontList) {
       mFontList = entry->next;
-      delete[] entry->faceName;
       delete entry;
    }
    mToldFontsFull = false;
@@ -441,8 +440,8 @@ void GuiMLTextCtrl::scrollToBottom()
 GuiMLTextCtrl::FontEntry* GuiMLTextCtrl::allocFont(const char* face, U32 faceLen, U32 size, bool fromMarkup)
 {
    FontEntry* entry = mFontList;
-   while (entry && !(entry->faceNameLen == faceLen && entry->size == size &&
-                     !Str::compareNoCaseN(entry->faceName, face, faceLen)))
+   while (entry && !(entry->faceName.size() == faceLen && entry->size == size &&
+                     !Str::compareNoCaseN(entry->faceName.c_str(), face, faceLen)))
       entry = entry->next;
    if (entry && entry->fontRes) {
       entry->used = true;
@@ -471,10 +470,7 @@ GuiMLTextCtrl::FontEntry* GuiMLTextCtrl::allocFont(const char* face, U32 faceLen
       return nullptr;
    if (!entry) {
       entry = new FontEntry();
-      entry->faceName = new char[faceLen + 1];
-      Str::copyN(entry->faceName, face, faceLen);
-      entry->faceName[faceLen] = 0;
-      entry->faceNameLen = faceLen;
+      entry->faceName = name;
       entry->size = size;
       entry->fromMarkup = fromMarkup;
       entry->usedFace = fromMarkup ? usedFace : name;
@@ -504,7 +500,6 @@ void GuiMLTextCtrl::dropUnusedFonts()
          continue;
       }
       *link = entry->next;
-      delete[] entry->faceName;
       delete entry;
    }
 }

@@ -36,8 +36,7 @@ public:
 
    struct FontEntry
    {
-      char* faceName;
-      U32 faceNameLen;
+      std::string faceName;
       U32 size;
       GFontHandle fontRes;
       FontEntry* next;

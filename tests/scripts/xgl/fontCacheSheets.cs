@@ -10,12 +10,8 @@ function has(%text, %part)
 }
 
 // A canvas gives the glyph sheets a GL context to live in.
-$pref::Video::fullScreen = false;
-$pref::Video::windowedRes = "800 600 32";
-$pref::Video::displayDevice = "OpenGL";
-$pref::Video::allowOpenGL = true;
-$DisableSystemProfiling = true;
-createCanvas("Font sheets");
+exec("gui/support/guiCheck.cs");
+guiOpenCanvas("Font sheets");
 
 $GUI::fontCacheDirectory = checkPath("cache");
 %cache = checkPath("cache/Sheet Flood 14 (ansi).uft");
