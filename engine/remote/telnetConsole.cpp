@@ -362,8 +362,8 @@ void TelnetConsole::answerOption(Client& client, U8 verb, U8 option)
 {
    // This side echoes what is typed when remote echo is on and never sends a
    // go-ahead, so it agrees to do those; it refuses every other option and
-   // wants none of the client's. It answers only a request that changes
-   // something, so that two sides never answer each other without end.
+   // wants none of the client's. A request for what already holds gets no
+   // answer, so that two sides never answer each other without end.
    bool* agreed = nullptr;
    if (option == OptionEcho && mRemoteEcho)
       agreed = &client.echoing;
