@@ -192,6 +192,21 @@ ResourceObject* ResourceManager::find(const char* fullPath)
    return entry;
 }
 
+ResourceObject* ResourceManager::findKnown(const char* fullPath) const
+{
+   if (!fullPath || !StringTable)
+      return nullptr;
+   const char* slash = std::strrchr(fullPath, '/');
+   InternedString path = nullptr;
+   if (slash) {
+      path = StringTable->lookupn(fullPath, dsize_t(slash - fullPath));
+      if (!path)
+         return nullptr;
+   }
+   InternedString name = StringTable->lookup(slash ? slash + 1 : fullPath);
+   return name ? mDictionary.find(path, name) : nullptr;
+}
+
 bool ResourceManager::isPresent(const ResourceObject* entry)
 {
    if (!entry || (entry->flags & ResourceObject::ZipEntry) || !(entry->flags & ResourceObject::LooseFile))
@@ -632,12 +647,17 @@ bool ResourceManager::add(const char* fullPath, ResourceInstance* instance, bool
 void ResourceManager::purge()
 {
    while (ResourceObject* entry = mPurgeList.next)
-   {
-      entry->unlinkPurge();
-      entry->destruct();
-      if (entry->flags & ResourceObject::AddedEntry)
-         freeResource(entry);
-   }
+      purge(entry);
+}
+
+void ResourceManager::purge(ResourceObject* entry)
+{
+   if (!entry || entry->lockCount > 0)
+      return;
+   entry->unlinkPurge();
+   entry->destruct();
+   if (entry->flags & ResourceObject::AddedEntry)
+      freeResource(entry);
 }
 
 void ResourceManager::freeResource(ResourceObject* entry)

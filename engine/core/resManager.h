@@ -33,6 +33,10 @@ public:
    const char* getModPathString() const { return mModPaths ? mModPaths : ""; }
 
    ResourceObject* find(const char* path);
+   /// The entry the manager already has for a path, or null. Unlike find it
+   /// never looks on the disk and keeps no copy of a path it does not know,
+   /// so names from outside may be tried at no lasting cost.
+   ResourceObject* findKnown(const char* path) const;
    /// Whether a loose file's entry still has its file on the disk (another
    /// program may have removed or renamed it since it became known); an
    /// archive entry, or one added without a file, always has.
@@ -53,6 +57,9 @@ public:
 
    bool add(const char* path, ResourceInstance* instance, bool keepLocked = false);
    void purge();
+   /// Frees the object built for an entry now, rather than at the next
+   /// purge, when nobody holds it.
+   void purge(ResourceObject* entry);
    void freeResource(ResourceObject* entry);
 
    /// Opens a file of the game for writing, making its folders. A whole

@@ -24,6 +24,25 @@ const char ConnectedText[] = "Connected.\r\n";
 static_assert(TelnetConsole::LoginTimeoutMs == 60000, "the texts below name the time a login may take");
 const char TooSlowText[] = "\r\nNo password in 60 seconds... cya.\r\n";
 const char MadeRoomText[] = "\r\nToo many connections waiting to log in... cya.\r\n";
+static_assert(TelnetConsole::MaxLineLength == 511, "the text below names the longest line");
+const char TooLongText[] = "Line too long (%u bytes; at most 511): not run.\r\n";
+
+// Telnet's command bytes (RFC 854) and the options this console agrees to.
+enum TelnetByte : U8
+{
+   TelnetSubnegotiationEnd = 240,
+   TelnetSubnegotiation = 250,
+   TelnetWill = 251,
+   TelnetWont = 252,
+   TelnetDo = 253,
+   TelnetDont = 254,
+   TelnetIac = 255,
+};
+enum TelnetOption : U8
+{
+   OptionEcho = 1,
+   OptionSuppressGoAhead = 3,
+};
 
 struct Hold
 {
@@ -302,6 +321,123 @@ void TelnetConsole::checkPassword(Client& client, U32 length, const char* echo, 
    }
 }
 
+bool TelnetConsole::takeCommandByte(Client& client, U8 byte)
+{
+   switch (client.command) {
+   case InText:
+      if (byte != TelnetIac)
+         return false;
+      client.command = AfterIac;
+      return true;
+   case AfterIac:
+      client.command = InText;
+      // IAC IAC is the byte 255 itself.
+      if (byte == TelnetIac)
+         return false;
+      if (byte >= TelnetWill) {
+         client.verb = byte;
+         client.command = AfterVerb;
+      }
+      else if (byte == TelnetSubnegotiation)
+         client.command = InSubnegotiation;
+      // The other commands (no-op, go-ahead, are-you-there, ...) ask
+      // nothing of a console of whole lines.
+      return true;
+   case AfterVerb:
+      client.command = InText;
+      answerOption(client, client.verb, byte);
+      return true;
+   case InSubnegotiation:
+      if (byte == TelnetIac)
+         client.command = AfterIacInSubnegotiation;
+      return true;
+   case AfterIacInSubnegotiation:
+      client.command = byte == TelnetSubnegotiationEnd ? InText : InSubnegotiation;
+      return true;
+   }
+   return false;
+}
+
+void TelnetConsole::answerOption(Client& client, U8 verb, U8 option)
+{
+   // This side echoes what is typed when remote echo is on and never sends a
+   // go-ahead, so it agrees to do those; it refuses every other option and
+   // wants none of the client's. A request for what already holds gets no
+   // answer, so that two sides never answer each other without end.
+   bool* agreed = nullptr;
+   if (option == OptionEcho && mRemoteEcho)
+      agreed = &client.echoing;
+   else if (option == OptionSuppressGoAhead)
+      agreed = &client.suppressingGoAhead;
+   U8 answer = 0;
+   if (verb == TelnetDo) {
+      if (!agreed)
+         answer = TelnetWont;
+      else if (!*agreed) {
+         *agreed = true;
+         answer = TelnetWill;
+      }
+   }
+   else if (verb == TelnetDont) {
+      if (agreed && *agreed) {
+         *agreed = false;
+         answer = TelnetWont;
+      }
+   }
+   else if (verb == TelnetWill)
+      answer = TelnetDont;
+   if (answer) {
+      const char reply[] = {char(TelnetIac), char(answer), char(option)};
+      sendText(client, reply, sizeof(reply));
+   }
+}
+
+bool TelnetConsole::endLine(Client& client, char* echo, U32& echoLength, U32 now)
+{
+   const U32 length = client.cursor;
+   const U32 overflow = client.overflow;
+   client.line[length] = 0;
+   client.cursor = 0;
+   client.overflow = 0;
+   echo[echoLength++] = '\r';
+   echo[echoLength++] = '\n';
+
+   if (client.state == FullAccess) {
+      // The whole line comes back: as it was typed with remote echo, at
+      // once without it.
+      if (!mRemoteEcho)
+         sendText(client, client.line, length);
+      sendText(client, echo, echoLength);
+      echoLength = 0;
+      if (overflow) {
+         // A line cut short could run as some other line: it runs whole or
+         // not at all.
+         char refusal[sizeof(TooLongText) + 16];
+         Str::format(refusal, sizeof(refusal), TooLongText, length + overflow);
+         sendText(client, refusal);
+      }
+      else {
+         ConsoleEvent event;
+         Str::copy(event.data, client.line);
+         event.size = U16(std::strlen(event.data) + 5);
+         if (Game)
+            Game->postEvent(event);
+      }
+      sendText(client, prompt());
+      return true;
+   }
+   if (client.state == ListenOnly) {
+      sendText(client, echo, echoLength);
+      echoLength = 0;
+      return true;
+   }
+   // A password too long for a line matches none.
+   checkPassword(client, overflow ? U32(LineBufferSize) : length, echo, echoLength, now);
+   echoLength = 0;
+   // The next try waits its turn: what else came is read later.
+   return client.state >= FullAccess || client.socket == InvalidSocket;
+}
+
 void TelnetConsole::processClient(Client& client, U32 now)
 {
    U8 received[ReceiveSize];
@@ -321,60 +457,50 @@ void TelnetConsole::processClient(Client& client, U32 now)
       }
    }
 
-   // Every byte adds at most three bytes of echo (a backspace).
-   char echo[ReceiveSize * 3];
+   // Every byte adds at most three bytes of echo (a backspace), a line's end
+   // two.
+   char echo[ReceiveSize * 3 + 2];
    U32 echoLength = 0;
 
    for (S32 i = 0; i < count && client.socket != InvalidSocket; i++) {
       const U8 byte = received[i];
-      if (byte == '\r')
+      const bool echoTyping = mRemoteEcho && client.state == FullAccess;
+      if (takeCommandByte(client, byte))
          continue;
+      // Enter is CR LF, CR NUL (telnet) or LF alone.
+      if (client.afterCarriageReturn && (byte == '\n' || byte == 0)) {
+         client.afterCarriageReturn = false;
+         continue;
+      }
+      client.afterCarriageReturn = byte == '\r';
 
-      if (byte == '\n') {
-         echo[echoLength++] = '\r';
-         echo[echoLength++] = '\n';
-         const U32 length = client.cursor;
-         client.line[client.cursor] = 0;
-         client.cursor = 0;
-
-         if (client.state == FullAccess) {
-            sendText(client, echo, echoLength);
-            ConsoleEvent event;
-            Str::copy(event.data, client.line);
-            event.size = U16(std::strlen(event.data) + 5);
-            if (Game)
-               Game->postEvent(event);
-            sendText(client, prompt());
-            echoLength = 0;
-         }
-         else if (client.state == ListenOnly) {
-            sendText(client, echo, echoLength);
-            echoLength = 0;
-         }
-         else {
-            checkPassword(client, length, echo, echoLength, now);
-            // The next try waits its turn: what else came is read later.
-            if (client.state < FullAccess && client.socket != InvalidSocket) {
-               if (i + 1 < count)
-                  std::memcpy(client.pending, received + i + 1, U32(count - i - 1));
-               client.pendingLength = U32(count - i - 1);
-               break;
-            }
+      if (byte == '\r' || byte == '\n') {
+         if (!endLine(client, echo, echoLength, now)) {
+            if (i + 1 < count)
+               std::memcpy(client.pending, received + i + 1, U32(count - i - 1));
+            client.pendingLength = U32(count - i - 1);
+            break;
          }
       }
       else if (byte == '\b') {
-         if (client.cursor > 0) {
+         if (client.overflow)
+            client.overflow--;
+         else if (client.cursor > 0)
             client.cursor--;
-            if (client.state == FullAccess) {
-               echo[echoLength++] = '\b';
-               echo[echoLength++] = ' ';
-               echo[echoLength++] = '\b';
-            }
+         else
+            continue;
+         if (echoTyping) {
+            echo[echoLength++] = '\b';
+            echo[echoLength++] = ' ';
+            echo[echoLength++] = '\b';
          }
       }
-      else if (client.cursor < LineBufferSize - 1) {
-         client.line[client.cursor++] = char(byte);
-         if (client.state == FullAccess)
+      else {
+         if (client.cursor < MaxLineLength)
+            client.line[client.cursor++] = char(byte);
+         else if (client.overflow < 0xFFFFFFFFu - MaxLineLength)
+            client.overflow++;
+         if (echoTyping)
             echo[echoLength++] = char(byte);
       }
    }

@@ -15,6 +15,9 @@ public:
    {
       PasswordLength = 32,
       LineBufferSize = 512,
+      /// The longest line that runs, in bytes: what one console event holds.
+      /// A longer one is refused whole, with a line to its client.
+      MaxLineLength = LineBufferSize - 1,
       ReceiveSize = 256,
       ListenBacklog = 4,
       /// Connections beyond this are closed as soon as they are accepted, so
@@ -59,6 +62,19 @@ public:
    U32 getClientCount() const;
 
 private:
+   /// Where a client's stream stands in a telnet command (RFC 854): the
+   /// bytes after IAC are the protocol's, never typed text.
+   enum CommandState : U8
+   {
+      InText,
+      AfterIac,
+      /// After IAC and WILL, WONT, DO or DONT: the option comes next.
+      AfterVerb,
+      /// Inside IAC SB ... IAC SE, whose bytes are all skipped.
+      InSubnegotiation,
+      AfterIacInSubnegotiation,
+   };
+
    struct Client
    {
       NetSocket socket = InvalidSocket;
@@ -68,7 +84,17 @@ private:
       U32 promptedAt = 0;
       char line[LineBufferSize] = {};
       U32 cursor = 0;
+      /// Bytes typed on the line beyond MaxLineLength, which make it too long.
+      U32 overflow = 0;
       S32 state = 0;
+      CommandState command = InText;
+      U8 verb = 0;
+      /// The line ended at a carriage return: a line feed or NUL right after
+      /// it belongs to the same end (telnet sends CR LF, or CR NUL).
+      bool afterCarriageReturn = false;
+      /// Options this side agreed to do at the client's request.
+      bool echoing = false;
+      bool suppressingGoAhead = false;
       /// Bytes that arrived behind a wrong password, read once the address
       /// may try again.
       U8 pending[ReceiveSize] = {};
@@ -86,6 +112,13 @@ private:
    void acceptClient(U32 now);
    void processClient(Client& client, U32 now);
    void checkPassword(Client& client, U32 length, const char* echo, U32 echoLength, U32 now);
+   /// Takes one byte of a telnet command out of the stream, answering a
+   /// request for an option; false when the byte is typed text after all.
+   bool takeCommandByte(Client& client, U8 byte);
+   void answerOption(Client& client, U8 verb, U8 option);
+   /// Runs, refuses or checks the finished line, by the client's state; false
+   /// when the bytes after it must wait for the next try at a password.
+   bool endLine(Client& client, char* echo, U32& echoLength, U32 now);
    /// Closes unauthenticated connections that took too long.
    void dropLateLogins(U32 now);
    /// Makes room in a full table by closing the oldest unauthenticated

@@ -134,22 +134,39 @@ bool GFont::getCachePath(char* out, U32 outSize, const char* cacheDirectory, con
    return length > 0 && U32(length) < outSize;
 }
 
-PlatformFont* GFont::createPlatformFontWithFallbacks(const char* faceName, U32 size, U32 charset)
+const char* GFont::nextFallbackFace(const char* faceName)
 {
-   if (PlatformFont* font = createPlatformFont(faceName, size, charset))
-      return font;
-   Con::errorf("Loading platform font failed, trying font fallbacks...");
    const char* face = faceName ? faceName : "";
    if (Str::compareNoCase(face, "Helvetica") == 0) {
       Con::errorf("Font fallback utterly failed.");
       return nullptr;
    }
-   const char* next = "Helvetica";
    if (Str::compareNoCase(face, "lucida console") == 0)
-      next = "Monaco";
-   else if (Str::compareNoCase(face, "monaco") == 0)
-      next = "Courier";
-   return createPlatformFontWithFallbacks(next, size, charset);
+      return "Monaco";
+   if (Str::compareNoCase(face, "monaco") == 0)
+      return "Courier";
+   return "Helvetica";
+}
+
+PlatformFont* GFont::createPlatformFontWithFallbacks(const char* faceName, U32 size, U32 charset)
+{
+   if (PlatformFont* font = createPlatformFont(faceName, size, charset))
+      return font;
+   Con::errorf("Loading platform font failed, trying font fallbacks...");
+   const char* next = nextFallbackFace(faceName);
+   return next ? createPlatformFontWithFallbacks(next, size, charset) : nullptr;
+}
+
+GFontHandle GFont::addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset, const char* path)
+{
+   GFont* font = new GFont;
+   font->initFromPlatformFont(platformFont, faceName, size, charset);
+   font->mCachePath = StringTable->insert(path);
+   if (!ResourceManager->add(path, font)) {
+      delete font;
+      return GFontHandle();
+   }
+   return GFontHandle(path);
 }
 
 GFontHandle GFont::create(const char* faceName, U32 size, const char* cacheDirectory, U32 charset)
@@ -168,14 +185,44 @@ GFontHandle GFont::create(const char* faceName, U32 size, const char* cacheDirec
    PlatformFont* platformFont = createPlatformFontWithFallbacks(faceName, size, charset);
    if (!platformFont)
       return GFontHandle();
-   GFont* font = new GFont;
-   font->initFromPlatformFont(platformFont, faceName, size, charset);
-   font->mCachePath = StringTable->insert(path);
-   if (!ResourceManager->add(path, font)) {
-      delete font;
-      return GFontHandle();
+   return addFont(platformFont, faceName, size, charset, path);
+}
+
+GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* cacheDirectory, std::string* usedFace)
+{
+   // Each face of the chain is looked for as create would, but a name is
+   // kept (interned, entered with the resource manager) only once it names
+   // a cache file or a face this machine has.
+   char path[1024];
+   for (const char* face = faceName; face; face = nextFallbackFace(face)) {
+      if (!ResourceManager || !getCachePath(path, sizeof(path), cacheDirectory, face, size, 0))
+         return GFontHandle();
+      const ResourceObject* known = ResourceManager->findKnown(path);
+      const bool cacheFile = known ? known->instance || ResourceManager->isPresent(known)
+                                   : Platform::isFile(path) && ResourceManager->isReadablePath(path);
+      if (cacheFile)
+         if (GFontHandle cached = create(face, size, cacheDirectory)) {
+            if (usedFace)
+               *usedFace = face;
+            return cached;
+         }
+      if (PlatformFont* platformFont = createPlatformFont(face, size, 0)) {
+         if (usedFace)
+            *usedFace = face;
+         return addFont(platformFont, face, size, 0, path);
+      }
+      Con::errorf("Loading platform font failed, trying font fallbacks...");
    }
-   return GFontHandle(path);
+   return GFontHandle();
+}
+
+GFontHandle GFont::getLoaded(const char* faceName, U32 size, const char* cacheDirectory, U32 charset)
+{
+   char path[1024];
+   if (!ResourceManager || !getCachePath(path, sizeof(path), cacheDirectory, faceName, size, charset))
+      return GFontHandle();
+   const ResourceObject* entry = ResourceManager->findKnown(path);
+   return entry && entry->instance ? GFontHandle(path) : GFontHandle();
 }
 
 void GFont::initFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset)
@@ -478,6 +525,23 @@ bool GFont::read(Stream& stream)
    U32 sheetCount = 0;
    if (!stream.read(&sheetCount) || sheetCount > glyphCount + 1)
       return false;
+   // A blank sheet packs into a few hundred bytes of file yet takes up to
+   // 256 KB once read, so the sheets are held to what the glyphs' pictures
+   // fill: rows as high as the line leave room between glyphs, but never
+   // more than MaxSheetWaste times their area, plus the sheet being filled
+   // and the one begun after an imported strip.
+   U64 glyphArea = 0;
+   for (const CharInfo& glyph : glyphs)
+      if (glyph.sheetIndex >= 0)
+         glyphArea += U64(std::min<U32>(glyph.width, SheetSize)) * std::min<U32>(glyph.height, SheetSize);
+   const U64 sheetArea = U64(SheetSize) * SheetSize;
+   const U64 sheetsNeeded = 2 + (glyphArea * MaxSheetWaste + sheetArea - 1) / sheetArea;
+   if (sheetCount > sheetsNeeded) {
+      Con::errorf("GFont::read - the cache of '%s' %d holds %u glyph sheets where its glyphs fill %u at most; it is "
+                  "not used.",
+                  face, S32(metrics[0]), sheetCount, U32(sheetsNeeded));
+      return false;
+   }
    std::vector<GBitmap*> bitmaps;
    auto fail = [&bitmaps]() {
       for (GBitmap* bitmap : bitmaps)

@@ -3,6 +3,8 @@
 // code units, rendered once by the platform font and packed into shared
 // 256 x 256 sheets, kept in a cache file ("<dir>/<face> <size> (<charset>).uft")
 // so that later runs need no platform font for the glyphs they already have.
+#include <string>
+
 #include "base/stringTable.h"
 #include "base/tVector.h"
 #include "base/types.h"
@@ -34,6 +36,10 @@ public:
       SheetSize = 256,
       RemapSize = 65536,
       FileVersion = 3,
+      /// A cache file may have at most this many times the sheet area its
+      /// glyphs' pictures cover (and two sheets more); packing by lines
+      /// leaves far less unused.
+      MaxSheetWaste = 8,
    };
 
    GFont();
@@ -45,12 +51,24 @@ public:
    /// directory when there is one, else built from the platform font (with
    /// fallback faces). Empty when no platform font can be made either.
    static GFontHandle create(const char* faceName, U32 size, const char* cacheDirectory, U32 charset = 0);
+   /// The same for faces named by text from anywhere (rich text markup): a
+   /// face with no cache file that cannot be made gives the font of the face
+   /// it falls back to, one font for all such faces, and leaves nothing of
+   /// its name behind. `usedFace`, when given, is set to the face whose font
+   /// it is, which create then finds at once.
+   static GFontHandle createOrFallBack(const char* faceName, U32 size, const char* cacheDirectory,
+                                       std::string* usedFace = nullptr);
+   /// The font of that face and size when one is loaded already; empty when
+   /// none is, and then nothing is read or made.
+   static GFontHandle getLoaded(const char* faceName, U32 size, const char* cacheDirectory, U32 charset = 0);
    /// The cache file a font of that face, size and character set uses. An
    /// empty directory means the game's folder. False when it does not fit.
    static bool getCachePath(char* out, U32 outSize, const char* cacheDirectory, const char* faceName, U32 size,
                             U32 charset);
    /// The platform font of the face, or of the fallback faces in turn.
    static PlatformFont* createPlatformFontWithFallbacks(const char* faceName, U32 size, U32 charset);
+   /// The face tried after one that cannot be made; null after the last.
+   static const char* nextFallbackFace(const char* faceName);
    /// Registers the readers of ".gft" and ".uft" files, in that order.
    static void registerResourceTypes();
 
@@ -113,6 +131,11 @@ public:
    bool importStrip(const char* fileName, U32 padding, U32 kerning);
 
 private:
+   /// A new font built on a platform font it then owns, entered under its
+   /// cache path.
+   static GFontHandle addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset,
+                              const char* path);
+
    struct Placement
    {
       S32 sheet;

@@ -14,6 +14,8 @@ lines it prints by the thousand left out) after the peer's own findings, a
                    connect, and leave one by one once greeted
   telnetRestart    the engine ends with a telnet client connected and starts
                    again on the same port; then starts with the port held
+  telnetClients    telnet clients that negotiate options (as PuTTY's plink
+                   and telnet in character mode do) and send key by key
 """
 import contextlib
 import os
@@ -325,12 +327,100 @@ def telnet_restart(quessa, test):
               game.count(r"^Telnet console: unable to listen on port %d: Address already in use\.$" % port) == 1)
 
 
+IAC, SB, SE, WILL, WONT, DO, DONT = 255, 250, 240, 251, 252, 253, 254
+ECHO, SGA, TTYPE, NAWS, TSPEED, NEW_ENVIRON = 1, 3, 24, 31, 32, 39
+
+
+def command(*values):
+    return bytes(values)
+
+
+def type_keys(s, text, pause=0.02):
+    """Sends `text` one byte a packet, as a client in character mode does."""
+    for byte in text:
+        s.sendall(bytes([byte]))
+        time.sleep(pause)
+
+
+def telnet_clients(quessa, test):
+    port = free_port()
+    with playing(Game(quessa, test, port)) as game:
+        if not game.wait_for("^LISTENING$"):
+            return
+        s = connect(port)
+        s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        check("the banner comes", b"Enter Password:" in read_until(s, b"Enter Password:"))
+        # What PuTTY's plink -telnet asks at the start, the window size among
+        # it, one command split over three packets.
+        s.sendall(command(IAC, WILL, NAWS, IAC, WILL, TSPEED, IAC, WILL, TTYPE, IAC, WILL, NEW_ENVIRON) +
+                  command(IAC, DO, ECHO, IAC, WILL, SGA, IAC, DO, SGA) +
+                  command(IAC, SB, NAWS, 0, 80, 0, 24, IAC, SE))
+        time.sleep(0.05)
+        for piece in (command(IAC), command(DO), command(TTYPE)):
+            s.sendall(piece)
+            time.sleep(0.05)
+        # The password key by key, a no-op command amid it, Enter as CR NUL.
+        type_keys(s, b"sec")
+        s.sendall(command(IAC, 241))
+        type_keys(s, b"ret\r\0")
+        answers = read_until(s, b"% ")
+        refusals = [command(IAC, DONT, option) for option in (NAWS, TSPEED, TTYPE, NEW_ENVIRON, SGA)]
+        check("each option the client offers is refused (got %r)" % answers, all(r in answers for r in refusals))
+        check("echo is refused while remote echo is off, and suppressing go-ahead agreed to (got %r)" % answers,
+              command(IAC, WONT, ECHO) in answers and command(IAC, WILL, SGA) in answers)
+        check("a command split over packets is answered", command(IAC, WONT, TTYPE) in answers)
+        check("the password, typed amid commands, opens the console (got %r)" % answers,
+              b"Nope" not in answers and answers.endswith(b"\r\n% "))
+
+        # A line typed key by key, one character split between two packets,
+        # comes back whole on Enter and runs.
+        type_keys(s, 'echo("typed " @ 6 * 7 @ " \u00e4");\r\n'.encode())
+        got = read_until(s, b"\x00\r\n")
+        check("the whole line comes back on Enter (got %r)" % got,
+              got.startswith('echo("typed " @ 6 * 7 @ " \u00e4");\r\n% '.encode()))
+        check("and runs", "typed 42 \u00e4\x00\r\n".encode() in got)
+
+        # A pasted line longer than a line may be is refused whole.
+        pasted = b'echo("' + b"a" * 700 + b'");'
+        s.sendall(pasted + b"\r\n")
+        got = read_until(s, b"not run.\r\n% ")
+        check("a line too long is refused with a line that says so (got %r)" % got[-120:],
+              got.endswith(b"Line too long (709 bytes; at most 511): not run.\r\n% "))
+        s.sendall(b'echo("after the long line");\r\n')
+        got = read_until(s, b"after the long line\x00")
+        check("nothing of it ran (got %r)" % got, b"aaaa" not in got[got.find(b"% "):])
+
+        # With remote echo on, echo is agreed to, the password is not shown
+        # and every key comes back as typed.
+        s.sendall(b"remoteEchoOn();\r\n")
+        read_until(s, b"REMOTE ECHO ON\x00\r\n")
+        second = connect(port)
+        second.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        read_until(second, b"Enter Password:")
+        second.sendall(command(IAC, DO, ECHO, IAC, DO, SGA))
+        type_keys(second, b"secret\r\n")
+        answers = read_until(second, b"% ")
+        check("echo is agreed to once remote echo is on (got %r)" % answers,
+              command(IAC, WILL, ECHO) in answers and b"secret" not in answers)
+        type_keys(second, b"echo(1 + 1);")
+        got = read_until(second, b"echo(1 + 1);", bound=5)
+        check("each key comes back as it is typed (got %r)" % got, got == b"echo(1 + 1);")
+        second.sendall(b"\r\n")
+        check("then the line's end and what it printed", read_until(second, b"2\x00\r\n").endswith(b"\r\n% 2\x00\r\n"))
+        second.close()
+
+        s.sendall(b"checkDone();\r\n")
+        read_until(s, b"\x00never")
+        s.close()
+
+
 CASES = {
     "slowReader": slow_reader,
     "telnetLines": telnet_lines,
     "crowd": crowd,
     "descriptorLimit": descriptor_limit,
     "telnetRestart": telnet_restart,
+    "telnetClients": telnet_clients,
 }
 
 

@@ -264,11 +264,24 @@ TEST_F(TelnetConsoleTest, FullAccessRunsTypedLinesAndSeesOutput)
    client.type("\n");
    ASSERT_TRUE(pumpUntil([&] { return game.lines.size() == 2; }));
    EXPECT_STREQ(Con::getVariable("telnetTyped"), "42");
-   // An overlong line keeps its first 511 characters.
-   client.type(std::string(600, 'x') + "\n");
+   // Enter brings back the whole line as it stands, typed in many pieces.
+   ASSERT_TRUE(waitFor(client, Prompt));
+   EXPECT_EQ(client.take(), "$telnetTyped = 42;\r\n" + Prompt);
+
+   // A line runs whole up to 511 bytes; a longer one does not run at all.
+   const std::string longest = "$telnetLong = \"" + std::string(511 - 17, 'x') + "\";";
+   ASSERT_EQ(longest.size(), 511u);
+   client.type(longest + "\n");
    ASSERT_TRUE(pumpUntil([&] { return game.lines.size() == 3; }));
-   EXPECT_EQ(game.lines[2], std::string(511, 'x'));
+   EXPECT_EQ(game.lines[2], longest);
    EXPECT_EQ(game.sizes[2], 5 + 511);
+   ASSERT_TRUE(waitFor(client, Prompt));
+   client.take();
+   client.type("$telnetLong = 1; " + longest + "\n");
+   ASSERT_TRUE(waitFor(client, "Line too long (528 bytes; at most 511): not run.\r\n" + Prompt));
+   settle();
+   EXPECT_EQ(game.lines.size(), 3u);
+   EXPECT_EQ(std::string(Con::getVariable("telnetLong")).size(), 511u - 17) << "the line before it ran, the long one did not";
 }
 
 TEST_F(TelnetConsoleTest, RemoteEchoShowsEditingAsTyped)

@@ -61,6 +61,20 @@ def start(quessa, folder, env=None):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
+def run_measured(quessa, folder, env=None):
+    """Runs the game to its end; returns (status, output, peak resident
+    memory in bytes). Memory the sanitizer holds back from reuse is no
+    memory the game keeps: its quarantine is turned off."""
+    env = dict(env or environment(folder))
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":quarantine_size_mb=0"
+    process = subprocess.Popen([os.path.abspath(quessa), "main.cs"], cwd=folder, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+    output = process.stdout.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    return status, output, usage.ru_maxrss * 1024
+
+
 def wait_for(sign, bound=PATIENCE, interval=0.05):
     """Waits until `sign()` is true, looking every `interval` seconds, for at
     most `bound` seconds; whether it came."""

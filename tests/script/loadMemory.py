@@ -5,8 +5,6 @@ DEPTH deep (compiled to a file, which the game then loads and runs) and one
 nested twice as deep; twice the depth may take at most about twice the
 memory of the game beside a script of one call, never the four times a cost
 that grows with the square of the depth would."""
-import os
-import subprocess
 import sys
 
 import gameProcess
@@ -24,18 +22,11 @@ def peak_memory(quessa, depth):
     main = ("function same(%x)\n{\n   return %x;\n}\n"
             "if (exec(\"game/deep.cs\") && $r == 7)\n   echo(\"ran\");\nquit();\n")
     folder = gameProcess.make_game({"main.cs": main, "game/deep.cs": deep})
-    env = gameProcess.environment(folder)
-    # Memory the sanitizer holds back from reuse is no memory the game keeps.
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":quarantine_size_mb=0"
-    process = subprocess.Popen([os.path.abspath(quessa), "main.cs"], cwd=folder, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
+    status, output, peak = gameProcess.run_measured(quessa, folder)
     if status != 0 or "ran" not in output.split("\n"):
         print(output[-2000:])
         return None
-    return usage.ru_maxrss * 1024
+    return peak
 
 
 def main():

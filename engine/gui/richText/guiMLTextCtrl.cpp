@@ -145,7 +145,7 @@ ColorI withAlpha(ColorI color, F32 alpha)
 // ==========================================================================
 // Construction and fields
 // ==========================================================================
-GuiMLTextCtrl::GuiMLTextCtrl()
+GuiMLTextCtrl::GuiMLTextCtrl() : mMarkupFonts(MarkupFonts::shared())
 {
    mInitialText = StringTable->insert("", false);
    AudioProfile* denied = nullptr;
@@ -233,10 +233,11 @@ void GuiMLTextCtrl::freeLineBuffers()
 
 void GuiMLTextCtrl::freeResources()
 {
-   for (FontEntry* walk = mFontList; walk; walk = walk->next) {
-      delete[] walk->faceName;
-      walk->~FontEntry();
+   while (FontEntry* entry = mFontList) {
+      mFontList = entry->next;
+      delete entry;
    }
+   mToldFontsFull = false;
    for (BitmapEntry* walk = mBitmapList2; walk; walk = walk->next) {
       delete[] walk->bitmapName;
       walk->~BitmapEntry();
@@ -436,28 +437,71 @@ void GuiMLTextCtrl::scrollToBottom()
 // ==========================================================================
 // Layout records
 // ==========================================================================
-GuiMLTextCtrl::FontEntry* GuiMLTextCtrl::allocFont(const char* face, U32 faceLen, U32 size)
+GuiMLTextCtrl::FontEntry* GuiMLTextCtrl::allocFont(const char* face, U32 faceLen, U32 size, bool fromMarkup)
 {
-   for (FontEntry* walk = mFontList; walk; walk = walk->next)
-      if (walk->faceNameLen == faceLen && walk->size == size && !Str::compareNoCaseN(walk->faceName, face, faceLen))
-         return walk;
+   FontEntry* entry = mFontList;
+   while (entry && !(entry->faceName.size() == faceLen && entry->size == size &&
+                     !Str::compareNoCaseN(entry->faceName.c_str(), face, faceLen)))
+      entry = entry->next;
+   if (entry && entry->fontRes) {
+      entry->used = true;
+      return entry;
+   }
    const std::string name(face, faceLen);
    // The face also names the font's cache file: it stays a plain name.
-   if (!isSafeMarkupName(name, false))
+   if (!entry && !isSafeMarkupName(name, false))
       return nullptr;
-   GFontHandle font = GFont::create(name.c_str(), size, Con::getVariable("$GUI::fontCacheDirectory"));
+
+   GFontHandle font;
+   std::string usedFace;
+   if (!fromMarkup)
+      font = GFont::create(name.c_str(), size, Con::getVariable("$GUI::fontCacheDirectory"));
+   else {
+      // A name seen before goes straight to the face that stood for it.
+      font = mMarkupFonts->acquire(entry ? entry->usedFace.c_str() : name.c_str(), size, &usedFace);
+      if (!font && !mToldFontsFull) {
+         mToldFontsFull = true;
+         Con::warnf("GuiMLTextCtrl - the text shown names more fonts than %u at once; <font:%s:%u> and the fonts "
+                    "after it that are not loaded yet leave the font as it is.",
+                    U32(MarkupFonts::Capacity), name.c_str(), size);
+      }
+   }
    if (!font)
       return nullptr;
-   FontEntry* entry = new (mResourceChunker.alloc(sizeof(FontEntry))) FontEntry();
-   entry->faceName = new char[faceLen + 1];
-   Str::copyN(entry->faceName, face, faceLen);
-   entry->faceName[faceLen] = 0;
-   entry->faceNameLen = faceLen;
-   entry->size = size;
+   if (!entry) {
+      entry = new FontEntry();
+      entry->faceName = name;
+      entry->size = size;
+      entry->fromMarkup = fromMarkup;
+      entry->usedFace = fromMarkup ? usedFace : name;
+      entry->next = mFontList;
+      mFontList = entry;
+   }
    entry->fontRes = font;
-   entry->next = mFontList;
-   mFontList = entry;
+   entry->used = true;
    return entry;
+}
+
+void GuiMLTextCtrl::releaseMarkupFonts()
+{
+   for (FontEntry* entry = mFontList; entry; entry = entry->next) {
+      entry->used = false;
+      if (entry->fromMarkup)
+         entry->fontRes.unlock();
+   }
+}
+
+void GuiMLTextCtrl::dropUnusedFonts()
+{
+   for (FontEntry** link = &mFontList; *link;) {
+      FontEntry* entry = *link;
+      if (entry->used) {
+         link = &entry->next;
+         continue;
+      }
+      *link = entry->next;
+      delete entry;
+   }
 }
 
 GuiMLTextCtrl::BitmapEntry* GuiMLTextCtrl::allocBitmap(const char* name, U32 nameLen)
@@ -777,15 +821,18 @@ void GuiMLTextCtrl::reflow()
    mTabStops.clear();
    mCurTabStop = 0;
    mLineStart = 0;
+   releaseMarkupFonts();
 
    GuiControlProfile* profile = mProfile;
-   if (!profile)
-      return;
    FontEntry* profileFont =
-      allocFont(profile->mFontType ? profile->mFontType : "", profile->mFontType ? Str::length(profile->mFontType) : 0,
-                U32(std::max(profile->mFontSize, 0)));
-   if (!profileFont)
+      profile ? allocFont(profile->mFontType ? profile->mFontType : "",
+                          profile->mFontType ? Str::length(profile->mFontType) : 0,
+                          U32(std::max(profile->mFontSize, 0)), false)
+              : nullptr;
+   if (!profileFont) {
+      dropUnusedFonts();
       return;
+   }
    mCurStyle = allocStyle(nullptr);
    mCurStyle->font = profileFont;
    mCurStyle->color = profile->fontColor();
@@ -881,7 +928,7 @@ void GuiMLTextCtrl::reflow()
                if (size >= 1 && size <= 64) {
                   const std::string face = utf8Of(text + faceStart, faceEnd - faceStart);
                   mScanPos = sizeEnd + 1;
-                  if (FontEntry* font = allocFont(face.c_str(), U32(face.size()), U32(size)))
+                  if (FontEntry* font = allocFont(face.c_str(), U32(face.size()), U32(size), true))
                      editableStyle()->font = font;
                   continue;
                }
@@ -1095,6 +1142,7 @@ void GuiMLTextCtrl::reflow()
    }
    processEmitAtoms();
    emitNewLine(length);
+   dropUnusedFonts();
 
    resizeControl(mPosition, Point2I(mExtent.x, mMaxY));
    // The script may delete the control from its callback: that waits.

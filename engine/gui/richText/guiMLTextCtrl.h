@@ -4,11 +4,13 @@
 // flows around. The text is laid out lazily into lines of atoms ("reflow")
 // and the control takes the height of the laid-out text, so it usually sits
 // in a scroll control, which it asks to show tags, the ends or the cursor.
+#include <memory>
 #include <string>
 
 #include "base/dataChunker.h"
 #include "core/utf16Buffer.h"
 #include "gui/core/guiControl.h"
+#include "gui/richText/markupFonts.h"
 #include "math/mColor.h"
 #include "xgl/gFont.h"
 #include "xgl/textureManager.h"
@@ -34,11 +36,16 @@ public:
 
    struct FontEntry
    {
-      char* faceName;
-      U32 faceNameLen;
+      std::string faceName;
       U32 size;
       GFontHandle fontRes;
       FontEntry* next;
+      /// Named by the markup: the font comes from the shared markup fonts,
+      /// which `usedFace` (the face that stands for it) finds again.
+      bool fromMarkup;
+      std::string usedFace;
+      /// The last layout used it.
+      bool used;
    };
    struct BitmapEntry
    {
@@ -173,7 +180,12 @@ protected:
    void playDeniedSound();
    GuiControl* scrollParent() const;
 
-   FontEntry* allocFont(const char* face, U32 faceLen, U32 size);
+   FontEntry* allocFont(const char* face, U32 faceLen, U32 size, bool fromMarkup);
+   /// Lets go of the fonts the markup made for the layout before, keeping
+   /// their names, so a new layout takes only what it uses.
+   void releaseMarkupFonts();
+   /// Forgets the fonts the new layout did not use.
+   void dropUnusedFonts();
    BitmapEntry* allocBitmap(const char* name, U32 nameLen);
    Style* allocStyle(Style* copyFrom);
    Atom* buildTextAtom(U32 start, U32 len);
@@ -209,6 +221,9 @@ protected:
    URL* mHitURL = nullptr;
 
    FontEntry* mFontList = nullptr;
+   std::shared_ptr<MarkupFonts> mMarkupFonts;
+   /// A font tag was refused for want of room since the control woke.
+   bool mToldFontsFull = false;
    BitmapEntry* mBitmapList2 = nullptr;
    Line* mLineList = nullptr;
    BitmapRef* mBitmapList = nullptr;
