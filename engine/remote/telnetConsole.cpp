@@ -482,7 +482,8 @@ void TelnetConsole::processClient(Client& client, U32 now)
             break;
          }
       }
-      else if (byte == '\b') {
+      // Many clients send DEL for the backspace key.
+      else if (byte == '\b' || byte == 0x7F) {
          if (client.overflow)
             client.overflow--;
          else if (client.cursor > 0)

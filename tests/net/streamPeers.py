@@ -373,8 +373,9 @@ def telnet_clients(quessa, test):
               b"Nope" not in answers and answers.endswith(b"\r\n% "))
 
         # A line typed key by key, one character split between two packets,
-        # comes back whole on Enter and runs.
-        type_keys(s, 'echo("typed " @ 6 * 7 @ " \u00e4");\r\n'.encode())
+        # a slip taken back with the key PuTTY and others send for
+        # backspace (DEL), comes back whole on Enter and runs.
+        type_keys(s, 'echo("typed " @ 6 * 7 @ " \u00e4");x\x7f\r\n'.encode())
         got = read_until(s, b"\x00\r\n")
         check("the whole line comes back on Enter (got %r)" % got,
               got.startswith('echo("typed " @ 6 * 7 @ " \u00e4");\r\n% '.encode()))
