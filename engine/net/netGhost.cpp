@@ -645,6 +645,7 @@ void NetConnection::ghostReadPacket(BitStream* stream)
          }
          mLocalGhosts[index] = object;
          mGhostsActive++;
+         mBodyGhostsMade.push_back(S32(index));
          if (isLocalConnection())
             if (NetConnection* peer = localPeer)
                object->serverObject = peer->resolveGhostParent(S32(index));
