@@ -162,6 +162,9 @@ public:
 
    /// Sends a disconnect packet (network connections).
    void sendDisconnect(const char* reason);
+   /// The reason the peer is told when this connection is removed (the
+   /// classes that tell one keep it).
+   virtual void setDisconnectReason(const char* reason) {}
    /// False when the datagram socket was reopened on another port since the
    /// connection was made: the peer would take what it sends now for the
    /// words of whatever connection it has at that port.
@@ -248,7 +251,9 @@ public:
    /// Server side: a ghost array; client side: a table of local ghosts.
    void setGhostFrom(bool ghostFrom);
    void setGhostTo(bool ghostTo);
-   bool doesGhostFrom() const { return mGhostArray != nullptr; }
+   bool doesGhostFrom() const { return mGhostFrom; }
+   /// Whether the server side's ghost tables exist (made when ghosting starts).
+   bool hasGhostTables() const { return mGhostArray != nullptr; }
    bool doesGhostTo() const { return mLocalGhosts != nullptr; }
    void activateGhosting();
    void resetGhosting();
@@ -269,6 +274,9 @@ public:
    void ghostPacketDelivered(PacketNotice* notice);
    void ghostPacketDropped(PacketNotice* notice);
    void clearGhostInfo();
+   /// The server's ghost tables, made on the first activation; false when
+   /// there is no memory for them.
+   bool makeGhostTables();
    void detachObject(GhostInfo* info);
    void freeGhostInfo(GhostInfo* info);
    void ghostAlwaysObjectReceived(NetObject* object, S32 index);
@@ -402,6 +410,7 @@ protected:
    ConnectionStringTable* stringTable = nullptr;
 
    // Ghosting, server side.
+   bool mGhostFrom = false;
    GhostInfo** mGhostArray = nullptr;
    GhostInfo* mGhostRefs = nullptr;
    GhostInfo** mGhostLookupTable = nullptr;
