@@ -13,9 +13,10 @@ on Linux's loopback), so a player is never judged by a flood's address.
                  answers and lines held to the address's budget, summed up
   replay         a peer joins, leaves, and sends its connect request again
   spoofing       packets bearing another's address (raw sockets, so root
-                 only; skipped with status 77 elsewhere): disconnects from
-                 the "host" with every sequence of a 30-second start, and
-                 data packets from the "player" that do not parse
+                 only; skipped with status 77 elsewhere): data packets from
+                 the "player" that do not parse, of any header and of the
+                 header its next packet will have, and disconnects from the
+                 "host" with every sequence of a 30-second start
 
 Prints "ALL n CHECKS PASSED", or a "FAIL:" line for each finding that does
 not hold, with the engines' output.
@@ -262,7 +263,9 @@ class Joiner:
                     self.idle.append(s)
                 continue
             sequence, asked = self.busy[s]
-            if not data or struct.unpack("<I", data[1:5])[0] != sequence:
+            # What is not the answer to this attempt (a packet of an earlier
+            # one, answered after it was given up) is let be.
+            if len(data) < 5 or data[0] & 1 or struct.unpack("<I", data[1:5])[0] != sequence:
                 continue
             if data[0] == CHALLENGE_RESPONSE:
                 s.sendto(bytes([CONNECT_REQUEST]) + data[1:21] + self.template, self.host)
@@ -468,26 +471,67 @@ def replay():
     return engines
 
 
+# The identification of every datagram forged here, so that the sniffer
+# below tells them from the player's.
+FORGED_ID = 0xF0F0
+
+
 def udp_datagram(source, destination, payload):
     """An IPv4 datagram with any source, for a raw socket (no UDP checksum)."""
     udp = struct.pack("!HHHH", source[1], destination[1], 8 + len(payload), 0) + payload
-    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), random.getrandbits(16), 0, 64, socket.IPPROTO_UDP, 0,
+    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), FORGED_ID, 0, 64, socket.IPPROTO_UDP, 0,
                          socket.inet_aton(source[0]), socket.inet_aton(destination[0]))
     return header + udp
 
 
-def forged_data_packet():
-    """A connection packet of any header (parity, sequences, acknowledgement)
-    whose body ends inside its first field: it never parses."""
-    ack_bytes = random.randint(0, 4)
-    bits = 1 | (random.getrandbits(1) << 1) | (random.getrandbits(9) << 2) | (random.getrandbits(9) << 11)
-    bits |= ack_bytes << 22
-    at = 25
-    bits |= random.getrandbits(8 * ack_bytes) << at if ack_bytes else 0
-    at += 8 * ack_bytes
-    bits |= 1 << at  # "the rate follows", and then the packet ends
-    at += 1
-    return bits.to_bytes((at + 7) // 8, "little")
+def forged_data_packet(parity=None, sequence=None, ack=None):
+    """A data packet of the given header (any, by default), no acknowledgement
+    mask, and a body that ends inside its first field: it never parses."""
+    parity = random.getrandbits(1) if parity is None else parity
+    sequence = random.getrandbits(9) if sequence is None else sequence
+    ack = random.getrandbits(9) if ack is None else ack
+    bits = 1 | (parity << 1) | (sequence << 2) | (ack << 11)
+    bits |= 1 << 25  # "the rate follows", and then the packet ends
+    return bits.to_bytes(4, "little")
+
+
+class Sniffer:
+    """The connection packets one port sends another on the loopback
+    interface, as anyone on the way sees them: parity, sequence and
+    acknowledgement of the last."""
+
+    def __init__(self, source_port, destination_port):
+        self.socket = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.ntohs(0x0800))
+        self.socket.bind(("lo", 0))
+        self.socket.setblocking(False)
+        self.ports = (source_port, destination_port)
+
+    def latest(self, wait):
+        """The header of the newest such packet seen within `wait` seconds, or None."""
+        found = None
+        deadline = time.monotonic() + wait
+        while found is None and time.monotonic() < deadline:
+            readable([self.socket], max(0.0, deadline - time.monotonic()))
+            while True:
+                try:
+                    frame, link = self.socket.recvfrom(2048)
+                except BlockingIOError:
+                    break
+                ip = frame[14:]
+                # Each datagram passes the loopback twice, out and in: the
+                # one coming in is taken, and never one forged here.
+                if link[2] == socket.PACKET_OUTGOING or len(ip) < 28 or ip[9] != socket.IPPROTO_UDP or \
+                        struct.unpack("!H", ip[4:6])[0] == FORGED_ID:
+                    continue
+                udp = ip[(ip[0] & 15) * 4:]
+                if struct.unpack("!HH", udp[:4]) != self.ports or len(udp) < 12 or not udp[8] & 1:
+                    continue
+                bits = int.from_bytes(udp[8:12], "little")
+                found = ((bits >> 1) & 1, (bits >> 2) & 511, (bits >> 11) & 511)
+        return found
+
+    def close(self):
+        self.socket.close()
 
 
 def spoofing():
@@ -511,11 +555,26 @@ def spoofing():
         host_end = ("127.0.0.1", port)
         player_end = ("127.0.0.1", player_port)
 
-        # Data packets "from the player" that do not parse.
-        for n in range(65536):
+        # Data packets "from the player" that do not parse: of any header, as
+        # a forger who sees nothing sends them; then with the header the
+        # player's next packet will have, as one who sees its packets does,
+        # a few between two of the player's.
+        for n in range(32768):
             raw.sendto(udp_datagram(player_end, host_end, forged_data_packet()), host_end)
             if n % 500 == 499:
                 time.sleep(0.01)
+        sniffer = Sniffer(player_port, port)
+        forged = 0
+        while forged < 200:
+            header = sniffer.latest(5)
+            if header is None:
+                break
+            parity, sequence, ack = header
+            for _ in range(5):
+                raw.sendto(udp_datagram(player_end, host_end, forged_data_packet(parity, (sequence + 1) % 512, ack)),
+                           host_end)
+                forged += 1
+        sniffer.close()
         check("no forged data packet ended the player's connection",
               not host.wait_for("packet error|^PLAYER OUT", 2) and not player.count("^(DROPPED|ERROR)"))
         # Disconnects "from the host" with every sequence of the first 30
@@ -530,9 +589,9 @@ def spoofing():
         check("the player keeps playing after the forgeries",
               player.wait_for("^PONG %d$" % (pongs + 5), 30) is not None)
         check("no forged disconnect ended the player's connection", not player.count("^DROPPED"))
-        check("the forged packets that passed the header were dropped and counted",
-              host.wait_for(r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$",
-                            5) is not None)
+        counted = host.wait_for(r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5)
+        print("host: %s" % counted)
+        check("the forged packets that passed the header were dropped and counted", counted is not None)
     finally:
         raw.close()
         for engine in engines:
