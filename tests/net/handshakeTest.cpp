@@ -40,6 +40,16 @@ struct Packet
       std::memcpy(&value, bytes.data() + at, 4);
       return value;
    }
+   /// A reject's sequence and reason.
+   std::pair<U32, std::string> reject()
+   {
+      BitStream stream = reader();
+      U32 sequence = 0;
+      char reason[256];
+      stream.read(&sequence);
+      stream.readString(reason);
+      return {sequence, reason};
+   }
    /// A reader positioned after the type byte.
    BitStream reader()
    {
@@ -354,13 +364,7 @@ TEST_F(HandshakeTest, ConnectionsFromOneAddressAndJoiningInAllAreBounded)
    EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr);
    std::vector<Packet> rejects = toPeerOfType(NetInterface::ConnectReject);
    ASSERT_EQ(rejects.size(), 1u);
-   char reason[256];
-   BitStream reader = rejects[0].reader();
-   U32 sequence = 0;
-   reader.read(&sequence);
-   reader.readString(reason);
-   EXPECT_EQ(sequence, 900u);
-   EXPECT_STREQ(reason, "CHR_ADDRESS_FULL");
+   EXPECT_EQ(rejects[0].reject(), std::make_pair(900u, std::string("CHR_ADDRESS_FULL")));
    EXPECT_TRUE(wasPrinted("Refused a connection from IP:127.0.0.1:" + std::to_string(mPeerAddress.port) +
                           ": its address has 8 connections still joining (CHR_ADDRESS_FULL)."));
 
@@ -420,13 +424,7 @@ TEST_F(HandshakeTest, AWrongPasswordIsRejectedAndAGuesserIsRefusedUnheard)
       sendConnectRequest(100 + attempt, challengeFor(100 + attempt), "GameConnection", "sesame");
       std::vector<Packet> rejects = toPeerOfType(NetInterface::ConnectReject);
       ASSERT_EQ(rejects.size(), 1u);
-      char reason[256];
-      BitStream reader = rejects[0].reader();
-      U32 sequence = 0;
-      reader.read(&sequence);
-      reader.readString(reason);
-      EXPECT_EQ(sequence, 100 + attempt);
-      EXPECT_STREQ(reason, "CHR_PASSWORD");
+      EXPECT_EQ(rejects[0].reject(), std::make_pair(100 + attempt, std::string("CHR_PASSWORD")));
    }
    for (const PrintedLine& line : printed())
       EXPECT_EQ(line.text.find("esame"), std::string::npos) << "a password in the log: " << line.text;

@@ -302,173 +302,158 @@ class Joiner:
             s.close()
 
 
-def join_flood():
+def with_host(case, **options):
+    """Runs `case`(host, port, engines) on a host started with `options`;
+    every engine in `engines` is stopped at the end, and they are returned."""
     port = free_udp_port()
-    host = Engine("host", host_script(port, ghosting=True))
+    host = Engine("host", host_script(port, **options))
     engines = [host]
     try:
-        if not check("the host starts", host.wait_for("^HOST READY$")):
-            return engines
-        template = capture_request_template()
-        time.sleep(1.0)
-        before = host.rss_mb()
-        # Ten addresses, each asking through eight ports at once (as many
-        # as its budget answers in a burst), for eight seconds: on a host
-        # with no bounds, thousands of connections.
-        joiners = [Joiner("127.0.0.%d" % n, port, template, 8) for n in range(2, 12)]
-        peak = before
-        start = time.monotonic()
-        player = None
-        while time.monotonic() - start < 8.0:
-            for joiner in joiners:
-                joiner.step()
-            if player is None and time.monotonic() - start > 2.0:
-                player = Engine("player", player_script(port))
-                engines.append(player)
-            peak = max(peak, host.rss_mb())
-            # A host without bounds gives a connection to every request; enough is seen.
-            if sum(len(j.accepted) + j.dropped for j in joiners) > 1500:
-                break
-        for joiner in joiners:
-            joiner.settle()
-        accepted = sum(len(j.accepted) for j in joiners)
-        made = accepted + sum(j.dropped for j in joiners)
-        reasons = {}
-        for joiner in joiners:
-            for reason, count in joiner.reasons.items():
-                reasons[reason] = reasons.get(reason, 0) + count
-        print("flood: %d connections made, %d held at the end, refusals %s; host memory %.1f MB before, %.1f MB at "
-              "most" % (made, accepted, reasons, before, peak))
-        check("a flood's connections are bounded (%d made, %d held)" % (made, accepted), accepted <= 64)
-        check("an address past its bound is refused with CHR_ADDRESS_FULL (%s)" % reasons,
-              reasons.get("CHR_ADDRESS_FULL", 0) > 0)
-        check("the host makes room for new joiners by dropping the longest silent (%d dropped)" %
-              sum(j.dropped for j in joiners), sum(j.dropped for j in joiners) > 0)
-        check("the host's memory stays bounded under the flood (%.1f MB more)" % (peak - before),
-              SANITIZED or peak - before < 40)
-        check("a real player joins during the flood", player is not None and player.wait_for("^ACCEPTED$", 30))
-        check("and plays", player is not None and player.wait_for("^PONG 5$", 30))
-
-        for joiner in joiners:
-            joiner.leave()
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and host.count(r"^Client \d+ disconnected\.$") < accepted:
-            time.sleep(0.1)
-        check("every flood connection that says goodbye ends (%d of %d)" % (
-            host.count(r"^Client \d+ disconnected\.$"), accepted),
-            host.count(r"^Client \d+ disconnected\.$") >= accepted)
-        time.sleep(1.0)
-        after = host.rss_mb()
-        print("host memory once they ended: %.1f MB" % after)
-        check("their memory goes back to the system (%.1f MB more than before)" % (after - before),
-              SANITIZED or after - before < 8)
-        check("the player is still in", player is not None and not player.count("^(DROPPED|ERROR|CONNECTION TIMED OUT)"))
-        for joiner in joiners:
-            joiner.close()
+        if check("the host starts", host.wait_for("^HOST READY$")):
+            case(host, port, engines)
     finally:
         for engine in engines:
             engine.stop()
     return engines
 
 
-def challenge_flood():
-    port = free_udp_port()
-    host = Engine("host", host_script(port))
-    engines = [host]
-    try:
-        if not check("the host starts", host.wait_for("^HOST READY$")):
-            return engines
-        time.sleep(1.0)
-        player = Engine("player", player_script(port))
-        engines.append(player)
-        sockets = []
-        for _ in range(200):
-            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            s.bind(("127.0.0.2", 0))
-            s.setblocking(False)
-            sockets.append(s)
-        answers = 0
-        sent = 0
-        start = time.monotonic()
-        request = bytes([CHALLENGE_REQUEST]) + struct.pack("<I", 12345)
-        while sent < 200000:
-            for s in sockets:
-                try:
-                    s.sendto(request, ("127.0.0.1", port))
-                    sent += 1
-                except BlockingIOError:
-                    pass
-            if sent % 20000 < 200:
-                for s in sockets:
-                    while True:
-                        try:
-                            s.recv(64)
-                            answers += 1
-                        except BlockingIOError:
-                            break
-        elapsed = time.monotonic() - start
-        time.sleep(1.0)
+def join_flood(host, port, engines):
+    template = capture_request_template()
+    time.sleep(1.0)
+    before = host.rss_mb()
+    # Ten addresses, each asking through eight ports at once (as many
+    # as its budget answers in a burst), for eight seconds: on a host
+    # with no bounds, thousands of connections.
+    joiners = [Joiner("127.0.0.%d" % n, port, template, 8) for n in range(2, 12)]
+    peak = before
+    start = time.monotonic()
+    player = None
+    while time.monotonic() - start < 8.0:
+        for joiner in joiners:
+            joiner.step()
+        if player is None and time.monotonic() - start > 2.0:
+            player = Engine("player", player_script(port))
+            engines.append(player)
+        peak = max(peak, host.rss_mb())
+        # A host without bounds gives a connection to every request; enough is seen.
+        if sum(len(j.accepted) + j.dropped for j in joiners) > 1500:
+            break
+    for joiner in joiners:
+        joiner.settle()
+    accepted = sum(len(j.accepted) for j in joiners)
+    made = accepted + sum(j.dropped for j in joiners)
+    reasons = {}
+    for joiner in joiners:
+        for reason, count in joiner.reasons.items():
+            reasons[reason] = reasons.get(reason, 0) + count
+    print("flood: %d connections made, %d held at the end, refusals %s; host memory %.1f MB before, %.1f MB at "
+          "most" % (made, accepted, reasons, before, peak))
+    check("a flood's connections are bounded (%d made, %d held)" % (made, accepted), accepted <= 64)
+    check("an address past its bound is refused with CHR_ADDRESS_FULL (%s)" % reasons,
+          reasons.get("CHR_ADDRESS_FULL", 0) > 0)
+    check("the host makes room for new joiners by dropping the longest silent (%d dropped)" %
+          sum(j.dropped for j in joiners), sum(j.dropped for j in joiners) > 0)
+    check("the host's memory stays bounded under the flood (%.1f MB more)" % (peak - before),
+          SANITIZED or peak - before < 40)
+    check("a real player joins during the flood", player is not None and player.wait_for("^ACCEPTED$", 30))
+    check("and plays", player is not None and player.wait_for("^PONG 5$", 30))
+
+    for joiner in joiners:
+        joiner.leave()
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and host.count(r"^Client \d+ disconnected\.$") < accepted:
+        time.sleep(0.1)
+    check("every flood connection that says goodbye ends (%d of %d)" % (
+        host.count(r"^Client \d+ disconnected\.$"), accepted),
+        host.count(r"^Client \d+ disconnected\.$") >= accepted)
+    time.sleep(1.0)
+    after = host.rss_mb()
+    print("host memory once they ended: %.1f MB" % after)
+    check("their memory goes back to the system (%.1f MB more than before)" % (after - before),
+          SANITIZED or after - before < 8)
+    check("the player is still in", player is not None and not player.count("^(DROPPED|ERROR|CONNECTION TIMED OUT)"))
+    for joiner in joiners:
+        joiner.close()
+
+
+def challenge_flood(host, port, engines):
+    time.sleep(1.0)
+    player = Engine("player", player_script(port))
+    engines.append(player)
+    sockets = []
+    for _ in range(200):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind(("127.0.0.2", 0))
+        s.setblocking(False)
+        sockets.append(s)
+    answers = 0
+    sent = 0
+    start = time.monotonic()
+    request = bytes([CHALLENGE_REQUEST]) + struct.pack("<I", 12345)
+    while sent < 200000:
         for s in sockets:
-            while True:
-                try:
-                    s.recv(64)
-                    answers += 1
-                except BlockingIOError:
-                    break
-            s.close()
-        allowed = BURST + PER_SECOND * (elapsed + 2)
-        lines = host.count("^Got Connect challenge Request from IP:127.0.0.2:")
-        print("flood: %d requests in %.1f s; %d answers, %d lines about them" % (sent, elapsed, answers, lines))
-        check("answers are held to the address's budget (%d, at most %d)" % (answers, allowed), answers <= allowed)
-        check("and so are the lines about them (%d)" % lines, lines <= allowed)
-        check("one line sums up what went unanswered", host.wait_for(
-            r"^NetInterface: \d+ handshake packets from 1 address went unanswered, over their budget; the most, \d+, "
-            r"from 127\.0\.0\.2\.", 15))
-        check("a real player joins during the flood", player.wait_for("^ACCEPTED$", 30))
-        check("and plays", player.wait_for("^PONG 5$", 30))
-        check("the host's log stays short (%d lines)" % len(host.lines), len(host.lines) < 1000)
-    finally:
-        for engine in engines:
-            engine.stop()
-    return engines
+            try:
+                s.sendto(request, ("127.0.0.1", port))
+                sent += 1
+            except BlockingIOError:
+                pass
+        if sent % 20000 < 200:
+            for s in sockets:
+                while True:
+                    try:
+                        s.recv(64)
+                        answers += 1
+                    except BlockingIOError:
+                        break
+    elapsed = time.monotonic() - start
+    time.sleep(1.0)
+    for s in sockets:
+        while True:
+            try:
+                s.recv(64)
+                answers += 1
+            except BlockingIOError:
+                break
+        s.close()
+    allowed = BURST + PER_SECOND * (elapsed + 2)
+    lines = host.count("^Got Connect challenge Request from IP:127.0.0.2:")
+    print("flood: %d requests in %.1f s; %d answers, %d lines about them" % (sent, elapsed, answers, lines))
+    check("answers are held to the address's budget (%d, at most %d)" % (answers, allowed), answers <= allowed)
+    check("and so are the lines about them (%d)" % lines, lines <= allowed)
+    check("one line sums up what went unanswered", host.wait_for(
+        r"^NetInterface: \d+ handshake packets from 1 address went unanswered, over their budget; the most, \d+, "
+        r"from 127\.0\.0\.2\.", 15))
+    check("a real player joins during the flood", player.wait_for("^ACCEPTED$", 30))
+    check("and plays", player.wait_for("^PONG 5$", 30))
+    check("the host's log stays short (%d lines)" % len(host.lines), len(host.lines) < 1000)
 
 
-def replay():
-    port = free_udp_port()
-    host = Engine("host", host_script(port, echo_joins=True))
-    engines = [host]
+def replay(host, port, engines):
+    template = capture_request_template()
+    peer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    peer.bind(("127.0.0.3", 0))
+    peer.settimeout(10)
+    sequence = random.getrandbits(32)
+    peer.sendto(bytes([CHALLENGE_REQUEST]) + struct.pack("<I", sequence), ("127.0.0.1", port))
+    answer = peer.recv(1500)
+    request = bytes([CONNECT_REQUEST]) + answer[1:21] + template
+    peer.sendto(request, ("127.0.0.1", port))
+    answer = peer.recv(1500)
+    check("the peer is let in", answer[0] == CONNECT_ACCEPT and host.wait_for("^JOIN IP:127.0.0.3:", 10))
+    peer.sendto(bytes([DISCONNECT]) + struct.pack("<I", sequence) + short_string(b"bye"), ("127.0.0.1", port))
+    check("and leaves", host.wait_for(r"^Client \d+ disconnected\.$", 10))
+    time.sleep(2.0)
+    # Its request, sent again from its address, as anyone who saw it could.
+    peer.sendto(request, ("127.0.0.1", port))
+    peer.settimeout(2)
     try:
-        if not check("the host starts", host.wait_for("^HOST READY$")):
-            return engines
-        template = capture_request_template()
-        peer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        peer.bind(("127.0.0.3", 0))
-        peer.settimeout(10)
-        sequence = random.getrandbits(32)
-        peer.sendto(bytes([CHALLENGE_REQUEST]) + struct.pack("<I", sequence), ("127.0.0.1", port))
         answer = peer.recv(1500)
-        request = bytes([CONNECT_REQUEST]) + answer[1:21] + template
-        peer.sendto(request, ("127.0.0.1", port))
-        answer = peer.recv(1500)
-        check("the peer is let in", answer[0] == CONNECT_ACCEPT and host.wait_for("^JOIN IP:127.0.0.3:", 10))
-        peer.sendto(bytes([DISCONNECT]) + struct.pack("<I", sequence) + short_string(b"bye"), ("127.0.0.1", port))
-        check("and leaves", host.wait_for(r"^Client \d+ disconnected\.$", 10))
-        time.sleep(2.0)
-        # Its request, sent again from its address, as anyone who saw it could.
-        peer.sendto(request, ("127.0.0.1", port))
-        peer.settimeout(2)
-        try:
-            answer = peer.recv(1500)
-        except socket.timeout:
-            answer = b""
-        time.sleep(0.5)
-        check("the request sent again is not taken for a join", host.count("^JOIN IP:127.0.0.3:") == 1)
-        check("and is not accepted", not answer or answer[0] != CONNECT_ACCEPT)
-        peer.close()
-    finally:
-        for engine in engines:
-            engine.stop()
-    return engines
+    except socket.timeout:
+        answer = b""
+    time.sleep(0.5)
+    check("the request sent again is not taken for a join", host.count("^JOIN IP:127.0.0.3:") == 1)
+    check("and is not accepted", not answer or answer[0] != CONNECT_ACCEPT)
+    peer.close()
 
 
 # The identification of every datagram forged here, so that the sniffer
@@ -534,23 +519,14 @@ class Sniffer:
         self.socket.close()
 
 
-def spoofing():
+def spoofing(host, port, engines):
+    raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
     try:
-        raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
-    except PermissionError:
-        print("SKIPPED: forging addresses takes a raw socket, which needs root")
-        sys.exit(77)
-    port = free_udp_port()
-    host = Engine("host", host_script(port))
-    engines = [host]
-    try:
-        if not check("the host starts", host.wait_for("^HOST READY$")):
-            return engines
         player = Engine("player", player_script(port))
         engines.append(player)
         line = host.wait_for(r"^PLAYER IN IP:127\.0\.0\.1:\d+$", 30)
         if not check("the player joins", line and player.wait_for("^PONG 3$", 30)):
-            return engines
+            return
         player_port = int(line.rsplit(":", 1)[1])
         host_end = ("127.0.0.1", port)
         player_end = ("127.0.0.1", player_port)
@@ -589,20 +565,28 @@ def spoofing():
         check("the player keeps playing after the forgeries",
               player.wait_for("^PONG %d$" % (pongs + 5), 30) is not None)
         check("no forged disconnect ended the player's connection", not player.count("^DROPPED"))
-        counted = host.wait_for(r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5)
-        print("host: %s" % counted)
-        check("the forged packets that passed the header were dropped and counted", counted is not None)
+        check("the forged packets that passed the header were dropped and counted", host.wait_for(
+            r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5))
     finally:
         raw.close()
-        for engine in engines:
-            engine.stop()
-    return engines
 
 
-CASES = {"joinFlood": join_flood, "challengeFlood": challenge_flood, "replay": replay, "spoofing": spoofing}
+def can_forge():
+    try:
+        socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW).close()
+        return True
+    except PermissionError:
+        return False
+
+
+CASES = {"joinFlood": lambda: with_host(join_flood, ghosting=True), "challengeFlood": lambda: with_host(challenge_flood),
+         "replay": lambda: with_host(replay, echo_joins=True), "spoofing": lambda: with_host(spoofing)}
 
 if __name__ == "__main__":
     QUESSA = sys.argv[1]
+    if sys.argv[2] == "spoofing" and not can_forge():
+        print("SKIPPED: forging addresses takes a raw socket, which needs root")
+        sys.exit(77)
     # A host without bounds lets a flood hold a socket for each connection.
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 8192)), hard))
