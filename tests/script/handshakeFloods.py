@@ -376,6 +376,19 @@ def join_flood(host, port, engines):
         joiner.close()
 
 
+def take_all(sockets):
+    """How many datagrams were waiting at the sockets, all read."""
+    taken = 0
+    for s in sockets:
+        while True:
+            try:
+                s.recv(64)
+                taken += 1
+            except BlockingIOError:
+                break
+    return taken
+
+
 def challenge_flood(host, port, engines):
     time.sleep(1.0)
     player = Engine("player", player_script(port))
@@ -398,22 +411,11 @@ def challenge_flood(host, port, engines):
             except BlockingIOError:
                 pass
         if sent % 20000 < 200:
-            for s in sockets:
-                while True:
-                    try:
-                        s.recv(64)
-                        answers += 1
-                    except BlockingIOError:
-                        break
+            answers += take_all(sockets)
     elapsed = time.monotonic() - start
     time.sleep(1.0)
+    answers += take_all(sockets)
     for s in sockets:
-        while True:
-            try:
-                s.recv(64)
-                answers += 1
-            except BlockingIOError:
-                break
         s.close()
     allowed = BURST + PER_SECOND * (elapsed + 2)
     lines = host.count("^Got Connect challenge Request from IP:127.0.0.2:")
