@@ -135,7 +135,7 @@ void NetInterface::handshakeLine(const char* format, ...)
    Con::printf("%s", line);
 }
 
-void NetInterface::reportRefusals(U32 time)
+void NetInterface::reportRefusals()
 {
    const std::string refused = mHandshakeBudget.takeRefusedLine("handshake packets");
    if (refused.empty() && !mLinesLeftOut)
@@ -390,6 +390,12 @@ const char* NetInterface::connectionRoomFor(const NetAddress* address, char* why
       Str::format(why, whySize, "the host has %u connections", all);
       return "CHR_SERVER_FULL";
    }
+   // Every request taken is remembered for the lifetime of its challenge.
+   if (mUsedRequests.size() >= MaxUsedRequests) {
+      Str::format(why, whySize, "the host took %u connections in the last %u seconds", U32(mUsedRequests.size()),
+                  U32(ChallengeLifetime / 1000));
+      return "CHR_SERVER_FULL";
+   }
    if (joining >= MaxJoining && longestSilent) {
       char text[Net::AddressStringSize];
       Net::addressToString(longestSilent->getNetAddress(), text);
@@ -484,11 +490,6 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       out->write(sequence);
       out->writeString(refusal, MaxHandshakeString);
       sendPacket(address);
-      return;
-   }
-   if (mUsedRequests.size() >= MaxUsedRequests) {
-      handshakeLine("Refused a connection from %s: %u connections were made in the last %u seconds.", text,
-                    U32(mUsedRequests.size()), U32(ChallengeLifetime / 1000));
       return;
    }
    ConsoleObject* created = rep->create();
@@ -675,7 +676,7 @@ void NetInterface::checkTimeouts()
    lastTimeoutCheckTime = time;
    if (time - mLastRefusalReport >= BudgetReportInterval) {
       mLastRefusalReport = time;
-      reportRefusals(time);
+      reportRefusals();
    }
 
    Vector<NetConnection*> registered;

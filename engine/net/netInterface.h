@@ -137,7 +137,7 @@ protected:
    /// A line about a handshake, within the lines' budget.
    void handshakeLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
    /// Lines summing up what the budgets refused, at most one per interval.
-   virtual void reportRefusals(U32 time);
+   virtual void reportRefusals();
 
    Vector<NetConnection*> mPendingConnections;
    U32 lastTimeoutCheckTime = 0;

@@ -243,9 +243,9 @@ void DemoNetInterface::reset()
    ServerQuery::reset();
 }
 
-void DemoNetInterface::reportRefusals(U32 time)
+void DemoNetInterface::reportRefusals()
 {
-   NetInterface::reportRefusals(time);
+   NetInterface::reportRefusals();
    const std::string refused = sAnswerBudget.takeRefusedLine("server queries");
    if (!refused.empty())
       Con::printf("ServerQuery: %s", refused.c_str());

@@ -30,7 +30,7 @@ public:
    void reset() override;
 
 protected:
-   void reportRefusals(U32 time) override;
+   void reportRefusals() override;
 };
 
 namespace ServerQuery
