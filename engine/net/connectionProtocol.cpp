@@ -103,6 +103,10 @@ void ConnectionProtocol::receiveRawPacket(BitStream& stream)
       Con::printf("Recv %d %s", sequence, sPacketTypeNames[packetType]);
    }
 
+   // A repeated data packet is a sign of life, but its body is not run again.
+   if (packetType == DataPacket && sequence != lastReceivedSeq && !processDataPacket(stream))
+      return;
+
    const U32 shift = sequence - lastReceivedSeq;
    ackMask = shift >= 32 ? 0 : ackMask << shift;
    if (packetType == DataPacket)
@@ -126,15 +130,10 @@ void ConnectionProtocol::receiveRawPacket(BitStream& stream)
       lastAckedAckSeq = sequence - 32;
    highestAckedSeq = highestAck;
 
+   lastReceivedSeq = sequence;
    if (packetType == PingPacket)
       sendAckPacket();
    noteAlive();
-   // The sequence is taken before the body runs: the body may end the
-   // connection, after which nothing here may touch it.
-   const bool isNewData = packetType == DataPacket && sequence != lastReceivedSeq;
-   lastReceivedSeq = sequence;
-   if (isNewData)
-      processDataPacket(stream);
 }
 
 void ConnectionProtocol::writeDemoStartBlock(BitStream& stream)

@@ -4,6 +4,10 @@
 // packets and tells the layer above, exactly once per data packet sent and in
 // sequence order, whether that packet arrived. It owns no socket and no clock:
 // the connection above decides when to send and supplies the transport.
+// A data packet's header takes effect only once its body has been read: a
+// forged or damaged packet that passes the header's checks but whose body
+// does not parse changes nothing, so it can neither move the window nor
+// acknowledge packets the peer never received.
 #include "base/types.h"
 
 class BitStream;
@@ -46,7 +50,11 @@ public:
    virtual void noteAlive() {}
    virtual void onProtocolEstablished() {}
    virtual void onDeliveryNotice(bool delivered) {}
-   virtual void processDataPacket(BitStream& stream) {}
+   /// The body of a new data packet, before anything of its header takes
+   /// effect; false drops the packet whole (a body that does not parse, or
+   /// a connection that ended while it ran): unacknowledged, no sign of
+   /// life, as if it never came.
+   virtual bool processDataPacket(BitStream& stream) { return true; }
 
    /// The packet log of XNetSetLogging.
    static void setLogging(bool on) { sLogging = on; }

@@ -46,7 +46,7 @@ public:
    void writePacketBody(BitStream* stream, PacketNotice* notice) override;
    void onConnectionError(const char* errorString) override;
 
-   void setDisconnectReason(const char* reason);
+   void setDisconnectReason(const char* reason) override;
    const char* getDisconnectReason() const { return disconnectReason; }
    /// A copy; the text never appears in any log.
    void setJoinPassword(const char* password);

@@ -15,6 +15,8 @@ IMPLEMENT_CONOBJECT(HTTPObject);
 
 namespace
 {
+// The unreserved marks (- . _ ~) go as they are: a server may tell an
+// encoded one from the mark itself.
 bool needsEscape(U8 c)
 {
    if (c <= 32 || c >= 128)
@@ -27,9 +29,6 @@ bool needsEscape(U8 c)
    case '&':
    case '\'':
    case '+':
-   case '-':
-   case '_':
-   case '~':
       return true;
    default:
       return false;
@@ -66,12 +65,27 @@ bool parseLength(const std::string& text, U64& length)
    return true;
 }
 
-// "HTTP/1.1 103 Early Hints": an interim answer, which a final one follows.
-bool isInterimStatus(const char* line)
+// The three-digit code of a status line ("HTTP/1.1 204 No Content"), or 0.
+U32 statusCode(const char* line)
 {
    const char* space = std::strchr(line, ' ');
-   return Str::compareNoCaseN(line, "HTTP/", 5) == 0 && space && space[1] == '1' && Str::isDigit(space[2]) &&
-          Str::isDigit(space[3]) && (space[4] == 0 || space[4] == ' ');
+   if (Str::compareNoCaseN(line, "HTTP/", 5) != 0 || !space || !Str::isDigit(space[1]) || !Str::isDigit(space[2]) ||
+       !Str::isDigit(space[3]) || (space[4] != 0 && space[4] != ' '))
+      return 0;
+   return U32(space[1] - '0') * 100 + U32(space[2] - '0') * 10 + U32(space[3] - '0');
+}
+
+// "HTTP/1.1 103 Early Hints": an interim answer, which a final one follows.
+bool isInterimStatus(U32 code)
+{
+   return code >= 100 && code < 200;
+}
+
+// No Content and Not Modified end at their head whatever their headers say
+// (a 304 names the length of the page it stands for): RFC 9112, 6.3.
+bool endsAtHead(U32 code)
+{
+   return code == 204 || code == 304;
 }
 
 // The codings of a Content-Encoding or Transfer-Encoding list, in the order
@@ -226,6 +240,7 @@ void HTTPObject::onConnected()
    send(reinterpret_cast<const U8*>(request.data()), U32(request.size()));
 
    mParseState = ParsingStatusLine;
+   mStatus = 0;
    mInterim = false;
    mChunked = false;
    mChunkLeft = 0;
@@ -593,7 +608,8 @@ void HTTPObject::onLine(const char* line)
    case ParsingStatusLine:
       if (!countHeadLine())
          break;
-      mInterim = isInterimStatus(line);
+      mStatus = statusCode(line);
+      mInterim = isInterimStatus(mStatus);
       mParseState = ParsingHeader;
       break;
    case ParsingHeader:
@@ -605,6 +621,8 @@ void HTTPObject::onLine(const char* line)
       }
       else if (mInterim)
          mParseState = ParsingStatusLine;
+      else if (endsAtHead(mStatus))
+         finishBody();
       else if (startDecoding()) {
          if (mChunked)
             mParseState = ParsingChunkHeader;

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTP request over a TCPObject: the request goes out when the connection
 // opens; interim (1xx) answers are dropped, the final answer's status line is
-// skipped, its headers say how the body is framed (chunks, a declared length,
-// or up to the close) and whether it is compressed, and the body arrives as
+// skipped (a 204 or 304 ends at its head), its headers say how the body is
+// framed (chunks, a declared length, or up to the close) and whether it is compressed, and the body arrives as
 // lines of text through "onLine". An answer that ends before it is whole, or
 // whose head is past what any real server sends, is named in a line.
 #include <memory>
@@ -113,6 +113,8 @@ private:
    };
 
    S32 mParseState = ParsingStatusLine;
+   /// The code of the status line last read (0 when it had none).
+   U32 mStatus = 0;
    /// The head being read is an interim (1xx) one, which says nothing of
    /// the answer that follows it.
    bool mInterim = false;

@@ -523,34 +523,111 @@ void NetConnection::onDeliveryNotice(bool delivered)
    delete notice;
 }
 
-void NetConnection::processDataPacket(BitStream& stream)
+bool NetConnection::processDataPacket(BitStream& stream)
 {
    clearLastError();
-   if (stream.readFlag()) {
-      currentRate.updateDelay = U32(stream.readInt(10));
-      currentRate.packetSize = U32(stream.readInt(10));
+   mBodyQueuedEvents.clear();
+   mBodyGhostsMade.clear();
+   mBodyRunFailed = false;
+   // The rates take effect with the packet, once its body has parsed.
+   const bool rateSent = stream.readFlag();
+   NetRate rate = currentRate;
+   if (rateSent) {
+      rate.updateDelay = U32(stream.readInt(10));
+      rate.packetSize = U32(stream.readInt(10));
    }
-   if (stream.readFlag()) {
-      U32 delay = U32(stream.readInt(10));
-      U32 size = U32(stream.readInt(10));
-      if (delay < maximumRate.updateDelay)
-         delay = maximumRate.updateDelay;
-      if (size > maximumRate.packetSize)
-         size = maximumRate.packetSize;
-      if (delay != currentRate.updateDelay || size != currentRate.packetSize) {
-         currentRate.updateDelay = delay;
-         currentRate.packetSize = size;
-         currentRate.changed = true;
-      }
+   const bool maximumSent = stream.readFlag();
+   U32 peerDelay = 0;
+   U32 peerSize = 0;
+   if (maximumSent) {
+      peerDelay = U32(stream.readInt(10));
+      peerSize = U32(stream.readInt(10));
    }
    readPacketBody(&stream);
    if (isRemoved())
-      return;
+      return false;
    // A body that reads past its packet was not written by a peer of ours.
    if (!sErrorBuffer[0] && stream.hasError())
       setLastError("Invalid packet.");
-   if (sErrorBuffer[0])
-      onConnectionError(sErrorBuffer);
+   if (sErrorBuffer[0]) {
+      char error[sizeof(sErrorBuffer)];
+      Str::copy(error, sErrorBuffer);
+      // An error of an event's own work, or a packet that cannot be given
+      // back, ends the connection at once; one that merely did not parse is
+      // dropped.
+      if (mBodyRunFailed || !takeBackPacket())
+         onConnectionError(error);
+      else if (!isRemoved())
+         countBadPacket(error);
+      return false;
+   }
+   mBadPacketRun = 0;
+   if (rateSent) {
+      currentRate.updateDelay = rate.updateDelay;
+      currentRate.packetSize = rate.packetSize;
+   }
+   if (maximumSent) {
+      if (peerDelay < maximumRate.updateDelay)
+         peerDelay = maximumRate.updateDelay;
+      if (peerSize > maximumRate.packetSize)
+         peerSize = maximumRate.packetSize;
+      if (peerDelay != currentRate.updateDelay || peerSize != currentRate.packetSize) {
+         currentRate.updateDelay = peerDelay;
+         currentRate.packetSize = peerSize;
+         currentRate.changed = true;
+      }
+   }
+   return true;
+}
+
+bool NetConnection::takeBackPacket()
+{
+   // Ordered events it brought that have run cannot be taken back, and the
+   // peer would send them again; those still waiting for their turn go, and
+   // come again with the peer's resend.
+   for (U32 sequence : mBodyQueuedEvents)
+      if (sequence < nextRecvEventSeq)
+         return false;
+   for (NetEventNote** walk = &mReceiveQueueHead; *walk;) {
+      NetEventNote* note = *walk;
+      bool brought = false;
+      for (U32 sequence : mBodyQueuedEvents)
+         brought = brought || U32(note->seqCount) == sequence;
+      if (!brought) {
+         walk = &note->nextEvent;
+         continue;
+      }
+      *walk = note->nextEvent;
+      note->event->decRef();
+      NetEventNote::free(note);
+   }
+   // Ghosts it made go, so the peer's resend makes them anew.
+   for (S32 index : mBodyGhostsMade)
+      if (NetObject* ghost = resolveGhost(index))
+         ghost->deleteObject();
+   mBodyQueuedEvents.clear();
+   mBodyGhostsMade.clear();
+   return !isRemoved();
+}
+
+void NetConnection::countBadPacket(const char* error)
+{
+   mBadPackets++;
+   mBadPacketRun++;
+   const U32 now = Platform::getVirtualMilliseconds();
+   if (mBadPacketRun >= MaxBadPacketRun) {
+      Con::printf("NetConnection %d: %u packets in a row did not parse (%s); the connection ends.", S32(getId()),
+                  mBadPacketRun, error);
+      onConnectionError(error);
+      return;
+   }
+   // A line now and then, not one a packet: forged packets may come by the thousand.
+   if (mBadPacketsReported && now - mLastBadPacketReport < BadPacketReportInterval)
+      return;
+   Con::printf("NetConnection %d: dropped %u packets that did not parse (the last: %s).", S32(getId()),
+               mBadPackets - mBadPacketsReported, error);
+   mBadPacketsReported = mBadPackets;
+   mLastBadPacketReport = now;
 }
 
 void NetConnection::readPacketBody(BitStream* stream)

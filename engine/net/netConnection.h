@@ -50,6 +50,12 @@ public:
       AddressHashSize = 127,
       /// Widest rate field on the wire.
       MaxRateFieldValue = 1023,
+      /// Packets whose bodies do not parse, in a row with none that does,
+      /// that end a connection: a forger who passes the header's checks by
+      /// chance now and then never gets that many between two of the peer's.
+      MaxBadPacketRun = 16,
+      /// Least time between two lines about dropped packets (ms).
+      BadPacketReportInterval = 10000,
    };
    enum ConnectionMessage
    {
@@ -156,6 +162,9 @@ public:
 
    /// Sends a disconnect packet (network connections).
    void sendDisconnect(const char* reason);
+   /// The reason the peer is told when this connection is removed (the
+   /// classes that tell one keep it).
+   virtual void setDisconnectReason(const char* reason) {}
    /// False when the datagram socket was reopened on another port since the
    /// connection was made: the peer would take what it sends now for the
    /// words of whatever connection it has at that port.
@@ -190,7 +199,7 @@ public:
    void receiveRawPacket(BitStream& stream) override;
    void noteAlive() override;
    void onDeliveryNotice(bool delivered) override;
-   void processDataPacket(BitStream& stream) override;
+   bool processDataPacket(BitStream& stream) override;
    void writeDemoStartBlock(BitStream& stream) override;
    bool readDemoStartBlock(BitStream& stream) override;
 
@@ -199,6 +208,11 @@ public:
    virtual void writePacketBody(BitStream* stream, PacketNotice* notice);
    virtual void onPacketDelivered(PacketNotice* notice);
    virtual void onPacketDropped(PacketNotice* notice);
+
+   /// Packets dropped because their bodies did not parse, in all and since
+   /// the last one that did.
+   U32 getBadPacketCount() const { return mBadPackets; }
+   U32 getBadPacketRun() const { return mBadPacketRun; }
 
    /// The error text of the packet being read ("" when none); at most 255 characters.
    static void setLastError(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -214,6 +228,9 @@ public:
    /// Ordered events waiting to be written (tests and diagnostics).
    U32 getOrderedSendQueueLength() const;
    U32 getNextSendEventSeq() const { return nextSendEventSeq; }
+   U32 getNextRecvEventSeq() const { return nextRecvEventSeq; }
+   /// Ordered events received and waiting for their turn.
+   U32 getWaitingReceivedEventCount() const;
    S32 getLastAckedEventSeq() const { return lastAckedEventSeq; }
 
    // --- Tagged strings -------------------------------------------------------
@@ -234,7 +251,9 @@ public:
    /// Server side: a ghost array; client side: a table of local ghosts.
    void setGhostFrom(bool ghostFrom);
    void setGhostTo(bool ghostTo);
-   bool doesGhostFrom() const { return mGhostArray != nullptr; }
+   bool doesGhostFrom() const { return mGhostFrom; }
+   /// Whether the server side's ghost tables exist (made when ghosting starts).
+   bool hasGhostTables() const { return mGhostArray != nullptr; }
    bool doesGhostTo() const { return mLocalGhosts != nullptr; }
    void activateGhosting();
    void resetGhosting();
@@ -255,6 +274,9 @@ public:
    void ghostPacketDelivered(PacketNotice* notice);
    void ghostPacketDropped(PacketNotice* notice);
    void clearGhostInfo();
+   /// The server's ghost tables, made on the first activation; false when
+   /// there is no memory for them.
+   bool makeGhostTables();
    void detachObject(GhostInfo* info);
    void freeGhostInfo(GhostInfo* info);
    void ghostAlwaysObjectReceived(NetObject* object, S32 index);
@@ -314,6 +336,11 @@ protected:
    void unlinkConnection();
    void clearDownloadState();
    void saveDownloadedFile();
+   /// A body did not parse: gives back what its packet took where that can
+   /// be done, and says whether the packet may be dropped (false: it left
+   /// the connection in a state no resend can mend).
+   bool takeBackPacket();
+   void countBadPacket(const char* error);
 
    // The connection list and the address hash.
    NetConnection* nextConnection = nullptr;
@@ -367,11 +394,23 @@ protected:
    /// An event too large for any packet: the connection cannot go on.
    bool mEventTooLarge = false;
 
+   // What the body being read took: the ordered events it queued (their
+   // sequences), the ghosts it made (their indices), and whether an error
+   // came from running an event rather than from reading one.
+   Vector<U32> mBodyQueuedEvents;
+   Vector<S32> mBodyGhostsMade;
+   bool mBodyRunFailed = false;
+   U32 mBadPackets = 0;
+   U32 mBadPacketRun = 0;
+   U32 mBadPacketsReported = 0;
+   U32 mLastBadPacketReport = 0;
+
    // Strings.
    bool mTranslatesStrings = false;
    ConnectionStringTable* stringTable = nullptr;
 
    // Ghosting, server side.
+   bool mGhostFrom = false;
    GhostInfo** mGhostArray = nullptr;
    GhostInfo* mGhostRefs = nullptr;
    GhostInfo** mGhostLookupTable = nullptr;

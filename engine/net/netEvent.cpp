@@ -83,6 +83,14 @@ U32 NetConnection::getOrderedSendQueueLength() const
    return count;
 }
 
+U32 NetConnection::getWaitingReceivedEventCount() const
+{
+   U32 count = 0;
+   for (NetEventNote* note = mReceiveQueueHead; note; note = note->nextEvent)
+      count++;
+   return count;
+}
+
 void NetConnection::writeEvents(BitStream* stream, PacketNotice* notice)
 {
    NetEventNote* packetHead = nullptr;
@@ -201,8 +209,12 @@ void NetConnection::readEvents(BitStream* stream)
       event->incRef();
       event->process(this);
       event->decRef();
-      if (isRemoved() || getLastError()[0])
+      if (isRemoved())
          return;
+      if (getLastError()[0]) {
+         mBodyRunFailed = true;
+         return;
+      }
    }
 
    S32 previous = -2;
@@ -236,6 +248,7 @@ void NetConnection::readEvents(BitStream* stream)
       event->incRef();
       note->seqCount = S32(expanded);
       insertBySequence(&mReceiveQueueHead, note);
+      mBodyQueuedEvents.push_back(expanded);
    }
 
    while (mReceiveQueueHead && U32(mReceiveQueueHead->seqCount) == nextRecvEventSeq) {
@@ -244,8 +257,12 @@ void NetConnection::readEvents(BitStream* stream)
       nextRecvEventSeq++;
       note->event->process(this);
       release(note);
-      if (isRemoved() || getLastError()[0])
+      if (isRemoved())
          return;
+      if (getLastError()[0]) {
+         mBodyRunFailed = true;
+         return;
+      }
    }
 }
 

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/str.h"
 #include "core/bitStream.h"
 #include "core/resManager.h"
+#include "platform/platformPages.h"
 #include "net/netConnection.h"
 #include "net/netObject.h"
 #include "script/console.h"
@@ -140,30 +142,52 @@ IMPLEMENT_CO_NETEVENT_V1(GhostAlwaysObjectEvent);
 // ==========================================================================
 // Set-up and the three zones of the ghost array
 // ==========================================================================
+namespace
+{
+// A server connection's ghost tables, in one block of the system's pages: the
+// record pool, the ghost array and the lookup hash. Made when ghosting starts
+// and given back to the system with the connection.
+constexpr dsize_t GhostPoolBytes = sizeof(GhostInfo) * NetConnection::MaxGhostCount;
+constexpr dsize_t GhostArrayBytes = sizeof(GhostInfo*) * NetConnection::MaxGhostCount;
+constexpr dsize_t GhostLookupBytes = sizeof(GhostInfo*) * NetConnection::GhostLookupTableSize;
+constexpr dsize_t GhostTablesBytes = GhostPoolBytes + GhostArrayBytes + GhostLookupBytes;
+static_assert(GhostPoolBytes % alignof(GhostInfo*) == 0, "the arrays follow the pool");
+}
+
 void NetConnection::setGhostFrom(bool ghostFrom)
 {
-   if (ghostFrom == (mGhostArray != nullptr))
+   mGhostFrom = ghostFrom;
+   if (ghostFrom || !mGhostArray)
       return;
-   if (ghostFrom) {
-      mGhostArray = new GhostInfo*[MaxGhostCount];
-      mGhostRefs = new GhostInfo[MaxGhostCount];
-      mGhostLookupTable = new GhostInfo*[GhostLookupTableSize]();
-      for (U32 i = 0; i < MaxGhostCount; i++) {
-         mGhostRefs[i].ghostIndex = i;
-         mGhostRefs[i].arrayIndex = i;
-         mGhostArray[i] = &mGhostRefs[i];
-      }
-      mGhostZeroUpdateIndex = 0;
-      mGhostFreeIndex = 0;
-      return;
-   }
    clearGhostInfo();
-   delete[] mGhostArray;
-   delete[] mGhostRefs;
-   delete[] mGhostLookupTable;
+   Platform::releasePages(mGhostRefs, GhostTablesBytes);
    mGhostArray = nullptr;
    mGhostRefs = nullptr;
    mGhostLookupTable = nullptr;
+}
+
+bool NetConnection::makeGhostTables()
+{
+   if (mGhostArray)
+      return true;
+   char* block = static_cast<char*>(Platform::allocatePages(GhostTablesBytes));
+   if (!block) {
+      Con::errorf("NetConnection %d: no memory for its ghost tables; nothing is ghosted to it.", S32(getId()));
+      return false;
+   }
+   mGhostRefs = reinterpret_cast<GhostInfo*>(block);
+   mGhostArray = reinterpret_cast<GhostInfo**>(block + GhostPoolBytes);
+   // The pages come zeroed: the lookup hash is empty.
+   mGhostLookupTable = reinterpret_cast<GhostInfo**>(block + GhostPoolBytes + GhostArrayBytes);
+   for (U32 i = 0; i < MaxGhostCount; i++) {
+      new (&mGhostRefs[i]) GhostInfo;
+      mGhostRefs[i].ghostIndex = i;
+      mGhostRefs[i].arrayIndex = i;
+      mGhostArray[i] = &mGhostRefs[i];
+   }
+   mGhostZeroUpdateIndex = 0;
+   mGhostFreeIndex = 0;
+   return true;
 }
 
 void NetConnection::setGhostTo(bool ghostTo)
@@ -284,7 +308,7 @@ void NetConnection::objectLocalClearAlways(NetObject* object)
 
 S32 NetConnection::getGhostIndex(NetObject* object)
 {
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return object->netIndex;
    GhostInfo* info = findRecord(mGhostLookupTable, object);
    const U32 busy = GhostInfo::NotYetGhosted | GhostInfo::Ghosting | GhostInfo::KillGhost | GhostInfo::KillingGhost;
@@ -367,7 +391,7 @@ void NetConnection::clearGhostInfo()
 void NetConnection::activateGhosting()
 {
    // Running already: the client holds these ghosts; a reset comes first.
-   if (!mGhostArray || mScoping)
+   if (!mGhostFrom || mScoping || !makeGhostTables())
       return;
    mGhostingSequence++;
 
@@ -408,7 +432,7 @@ void NetConnection::activateGhosting()
 
 void NetConnection::resetGhosting()
 {
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return;
    mGhosting = false;
    mScoping = false;
@@ -427,9 +451,9 @@ void NetConnection::sendConnectionMessage(U32 message, U32 sequence, U32 ghostCo
 // ==========================================================================
 void NetConnection::ghostWritePacket(BitStream* stream, PacketNotice* notice)
 {
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return;
-   if (!stream->writeFlag(mGhosting))
+   if (!stream->writeFlag(mGhosting && mGhostArray))
       return;
 
    for (U32 i = 0; i < mGhostZeroUpdateIndex; i++) {
@@ -645,6 +669,7 @@ void NetConnection::ghostReadPacket(BitStream* stream)
          }
          mLocalGhosts[index] = object;
          mGhostsActive++;
+         mBodyGhostsMade.push_back(S32(index));
          if (isLocalConnection())
             if (NetConnection* peer = localPeer)
                object->serverObject = peer->resolveGhostParent(S32(index));

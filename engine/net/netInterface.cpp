@@ -1,5 +1,6 @@
 #include "net/netInterface.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "base/log.h"
@@ -99,6 +100,52 @@ void NetInterface::reset()
    lastTimeoutCheckTime = 0;
    randomDataInitialized = false;
    allowConnections = true;
+   mHandshakeBudget.clear();
+   mHandshakeLines = TokenBucket();
+   mLinesLeftOut = 0;
+   mLastRefusalReport = 0;
+   mUsedRequests.clear();
+}
+
+U32 NetInterface::drawRandomWord()
+{
+   U32 word = 0;
+   if (Game && Game->isJournalReading()) {
+      Game->journalRead(&word);
+      return word;
+   }
+   if (!Platform::getSecureRandomBytes(&word, sizeof(word)))
+      Con::errorf("NetInterface: no secure random source; a connect sequence is weak.");
+   if (Game && Game->isJournalWriting())
+      Game->journalWrite(word);
+   return word;
+}
+
+void NetInterface::handshakeLine(const char* format, ...)
+{
+   if (!mHandshakeLines.take(now(), HandshakeLineBurst, HandshakeLineRefillMs)) {
+      mLinesLeftOut++;
+      return;
+   }
+   char line[512];
+   va_list args;
+   va_start(args, format);
+   Str::formatV(line, sizeof(line), format, args);
+   va_end(args);
+   Con::printf("%s", line);
+}
+
+void NetInterface::reportRefusals()
+{
+   const std::string refused = mHandshakeBudget.takeRefusedLine("handshake packets");
+   if (refused.empty() && !mLinesLeftOut)
+      return;
+   char leftOut[96] = "";
+   if (mLinesLeftOut)
+      Str::format(leftOut, sizeof(leftOut), "%s%u lines about handshakes were left out.", refused.empty() ? "" : " ",
+                  mLinesLeftOut);
+   Con::printf("NetInterface: %s%s", refused.c_str(), leftOut);
+   mLinesLeftOut = 0;
 }
 
 void Net::initNetVariables()
@@ -128,6 +175,11 @@ void NetInterface::processPacketReceiveEvent(PacketReceiveEvent* event)
    }
    U8 packetType = 0;
    stream.read(&packetType);
+   // Requests may come from anyone, under any address: each host has a
+   // budget of answers and lines, and what is over it goes unheard.
+   if ((packetType == ConnectChallengeRequest || packetType == ConnectRequest) &&
+       !mHandshakeBudget.take(address, now()))
+      return;
    switch (packetType) {
    case ConnectChallengeRequest:
       handleConnectChallengeRequest(address, &stream);
@@ -193,10 +245,11 @@ void NetInterface::startConnection(NetConnection* connection)
    Con::printf("Adding a pending connection");
    mPendingConnections.push_back(connection);
    connection->connectSendCount = 0;
-   connection->setConnectSequence(now());
    // Every attempt carries a sequence of its own, so that the server can
-   // tell it from an earlier attempt of the same address and port.
-   connection->handshakeSequence = connection->getConnectSequence();
+   // tell it from an earlier attempt of the same address and port, and one
+   // no one else can guess: with it a forger could end the connection.
+   connection->handshakeSequence = drawRandomWord();
+   connection->setConnectSequence(connection->handshakeSequence);
    connection->connectionState = NetConnection::AwaitingChallengeResponse;
    connection->typeFlags |= NetConnection::ConnectionToServer;
    // Without a socket every handshake packet is lost, and the attempt
@@ -223,7 +276,7 @@ void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitS
 {
    char text[Net::AddressStringSize];
    Net::addressToString(address, text);
-   Con::printf("Got Connect challenge Request from %s", text);
+   handshakeLine("Got Connect challenge Request from %s", text);
    if (!allowConnections)
       return;
    U32 sequence = 0;
@@ -234,7 +287,7 @@ void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitS
       initRandomData();
 
    U32 challenge[4];
-   computeNetChallenge(address, sequence, challenge);
+   computeNetChallenge(address, sequence, now(), challenge);
    BitStream* out = BitStream::getPacketStream();
    out->write(U8(ConnectChallengeResponse));
    out->write(sequence);
@@ -261,22 +314,101 @@ void NetInterface::initRandomData()
    randomDataInitialized = true;
 }
 
-void NetInterface::computeNetChallenge(const NetAddress* address, U32 sequence, U32 challenge[4])
+void NetInterface::computeNetChallenge(const NetAddress* address, U32 sequence, U32 issued, U32 challenge[4])
 {
+   // The time it was issued travels in the first word, masked by a word of
+   // the secret; the digest, over the time too, fills the other three.
    U32 block[16];
    block[0] = U32(address->type);
    block[1] = (U32(address->netNum[0]) << 24) | (U32(address->netNum[1]) << 16) | (U32(address->netNum[2]) << 8) |
               U32(address->netNum[3]);
    block[2] = address->port;
    block[3] = sequence;
-   for (U32 i = 0; i < RandomDataWords; i++)
-      block[4 + i] = randomData[i];
-   md5Compress(block, challenge);
+   block[4] = issued;
+   for (U32 i = 0; i < RandomDataWords - 1; i++)
+      block[5 + i] = randomData[i];
+   U32 digest[4];
+   md5Compress(block, digest);
+   challenge[0] = issued ^ randomData[RandomDataWords - 1];
+   challenge[1] = digest[0];
+   challenge[2] = digest[1];
+   challenge[3] = digest[2];
+}
+
+bool NetInterface::isFreshChallenge(const NetAddress* address, U32 sequence, const U32 challenge[4])
+{
+   if (!randomDataInitialized)
+      return false;
+   const U32 issued = challenge[0] ^ randomData[RandomDataWords - 1];
+   // Unsigned: a time ahead of ours is as stale as an old one.
+   if (now() - issued > ChallengeLifetime)
+      return false;
+   U32 expected[4];
+   computeNetChallenge(address, sequence, issued, expected);
+   return std::memcmp(challenge, expected, sizeof(expected)) == 0;
+}
+
+bool NetInterface::wasRequestUsed(const NetAddress* address, U32 sequence)
+{
+   const U32 time = now();
+   // Entries past the lifetime are no longer needed: their challenges are stale.
+   while (!mUsedRequests.empty() && time - mUsedRequests.front().usedAt > ChallengeLifetime)
+      mUsedRequests.pop_front();
+   for (const UsedRequest& used : mUsedRequests)
+      if (used.sequence == sequence && Net::compareAddresses(&used.address, address))
+         return true;
+   return false;
+}
+
+const char* NetInterface::connectionRoomFor(const NetAddress* address, char* why, U32 whySize)
+{
+   U32 fromAddress = 0, joiningFromAddress = 0, all = 0, joining = 0;
+   NetConnection* longestSilent = nullptr;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext()) {
+      if (walk->isRemoved() || !walk->isNetworkConnection() || walk->isConnectionToServer())
+         continue;
+      const NetAddress* peer = walk->getNetAddress();
+      const bool sameHost = peer->type == address->type && std::memcmp(peer->netNum, address->netNum, 4) == 0;
+      all++;
+      fromAddress += sameHost ? 1 : 0;
+      if (walk->isEstablished())
+         continue;
+      joining++;
+      joiningFromAddress += sameHost ? 1 : 0;
+      // The list holds the newest first: the last silent one waited longest.
+      longestSilent = walk;
+   }
+   if (fromAddress >= MaxConnectionsPerAddress) {
+      Str::format(why, whySize, "its address has %u connections", fromAddress);
+      return "CHR_ADDRESS_FULL";
+   }
+   if (joiningFromAddress >= MaxJoiningPerAddress) {
+      Str::format(why, whySize, "its address has %u connections still joining", joiningFromAddress);
+      return "CHR_ADDRESS_FULL";
+   }
+   if (all >= MaxConnections) {
+      Str::format(why, whySize, "the host has %u connections", all);
+      return "CHR_SERVER_FULL";
+   }
+   // Every request taken is remembered for the lifetime of its challenge.
+   if (mUsedRequests.size() >= MaxUsedRequests) {
+      Str::format(why, whySize, "the host took %u connections in the last %u seconds", U32(mUsedRequests.size()),
+                  U32(ChallengeLifetime / 1000));
+      return "CHR_SERVER_FULL";
+   }
+   if (joining >= MaxJoining && longestSilent) {
+      char text[Net::AddressStringSize];
+      Net::addressToString(longestSilent->getNetAddress(), text);
+      handshakeLine("Dropped connection %d from %s, silent since it was accepted: %u connections are still joining.",
+                    S32(longestSilent->getId()), text, joining);
+      longestSilent->setDisconnectReason("CHR_SERVER_FULL");
+      longestSilent->deleteObject();
+   }
+   return "";
 }
 
 void NetInterface::handleConnectChallengeResponse(const NetAddress* address, BitStream* stream)
 {
-   Con::printf("Got Connect challenge Response");
    U32 sequence = 0;
    stream->read(&sequence);
    U32 challenge[4] = {};
@@ -284,9 +416,11 @@ void NetInterface::handleConnectChallengeResponse(const NetAddress* address, Bit
       stream->read(&word);
    if (stream->hasError())
       return;
+   // Said only of an answer to an attempt of ours: anyone may send the packet.
    NetConnection* connection = findPendingConnection(address, sequence);
    if (!connection || connection->connectionState != NetConnection::AwaitingChallengeResponse)
       return;
+   Con::printf("Got Connect challenge Response");
    std::memcpy(connection->connectChallenge, challenge, sizeof(challenge));
    connection->connectSendCount = 0;
    connection->connectionState = NetConnection::AwaitingConnectResponse;
@@ -312,7 +446,7 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
 {
    if (!allowConnections)
       return;
-   Con::printf("Got Connect Request");
+   handshakeLine("Got Connect Request");
    U32 sequence = 0;
    stream->read(&sequence);
    if (stream->hasError())
@@ -327,18 +461,16 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    U32 received[4] = {};
    for (U32& word : received)
       stream->read(&word);
-   if (stream->hasError() || !randomDataInitialized)
-      return;
-   U32 challenge[4];
-   computeNetChallenge(address, sequence, challenge);
-   if (std::memcmp(received, challenge, sizeof(challenge)) != 0)
+   // A request answers a challenge of ours, fresh, and is taken once: one
+   // seen on the way, sent again later, makes nothing.
+   if (stream->hasError() || !isFreshChallenge(address, sequence, received) || wasRequestUsed(address, sequence))
       return;
 
-   if (existing) {
-      if (existing->handshakeSequence > sequence)
-         return;
+   // A fresh request from the same address and port is a new attempt of
+   // that peer's (sequences are random, so their order says nothing): it
+   // takes the place of the old connection.
+   if (existing)
       existing->deleteObject();
-   }
 
    char className[256];
    stream->readString(className);
@@ -348,6 +480,18 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    const AbstractClassRep* rep = AbstractClassRep::findClassRep(className);
    if (!rep || !NetConnection::isRemoteCreatable(rep))
       return;
+   char text[Net::AddressStringSize];
+   Net::addressToString(address, text);
+   char why[96];
+   if (const char* refusal = connectionRoomFor(address, why, sizeof(why)); refusal[0]) {
+      handshakeLine("Refused a connection from %s: %s (%s).", text, why, refusal);
+      BitStream* out = BitStream::getPacketStream();
+      out->write(U8(ConnectReject));
+      out->write(sequence);
+      out->writeString(refusal, MaxHandshakeString);
+      sendPacket(address);
+      return;
+   }
    ConsoleObject* created = rep->create();
    NetConnection* connection = dynamic_cast<NetConnection*>(created);
    if (!connection || !connection->canRemoteCreate()) {
@@ -374,6 +518,9 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    }
    if (connection->isRemoved())
       return;
+   // Taken: the same request again makes nothing (a refused one is judged
+   // again, so that a client whose refusal was lost hears it once more).
+   mUsedRequests.push_back({*address, sequence, now()});
    connection->setConnectSequence(sequence);
    connection->onConnectionEstablished(false);
    if (connection->isRemoved())
@@ -527,6 +674,10 @@ void NetInterface::checkTimeouts()
       connection->deleteObject();
    }
    lastTimeoutCheckTime = time;
+   if (time - mLastRefusalReport >= BudgetReportInterval) {
+      mLastRefusalReport = time;
+      reportRefusals();
+   }
 
    Vector<NetConnection*> registered;
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())

@@ -7,11 +7,21 @@
 // lets every registered connection send each tick.
 //
 // The handshake is a stateless challenge: a server answers a challenge
-// request with a digest of the client's address, its connect sequence and a
-// per-process secret, and creates a connection only for a connect request
-// that echoes that digest.
+// request with a digest of the client's address, its connect sequence, the
+// time and a per-process secret, and creates a connection only for a connect
+// request that echoes that digest while it is fresh, once. A connect sequence
+// is drawn from the system's random source, so that no one but the two ends
+// knows it.
+//
+// Whoever sends handshake packets may be a stranger with a forged address:
+// each host gets a budget of them (an answer and a line each), and a host
+// holds a bounded number of connections from one address and in all.
+#include <deque>
+
 #include "base/tVector.h"
 #include "base/types.h"
+#include "net/addressBudget.h"
+#include "platform/netAddress.h"
 #include "platform/platformNet.h"
 
 class BitStream;
@@ -39,6 +49,33 @@ public:
       MaxConnectPacketResends = 4,
       MaxHandshakeString = 255,
       RandomDataWords = 12,
+      /// How long (ms) a challenge answers for: a client sends its connect
+      /// request five times at most, 15 seconds in all.
+      ChallengeLifetime = 20000,
+      /// Requests taken within the lifetime, remembered so none is taken twice.
+      MaxUsedRequests = 4096,
+
+      /// Handshake packets (challenge and connect requests) one host may send:
+      /// a burst, then one per interval; over it they go unanswered and unlogged.
+      HandshakeBurst = 16,
+      HandshakeRefillMs = 100,
+      HandshakeHosts = 256,
+      /// Lines about handshakes, from all hosts together.
+      HandshakeLineBurst = 64,
+      HandshakeLineRefillMs = 100,
+      /// Least time (ms) between two lines summing up what went unanswered.
+      BudgetReportInterval = 5000,
+
+      /// Server connections from one address: in all, and still joining (the
+      /// peer has not yet acknowledged a packet); past these a request is
+      /// refused with "CHR_ADDRESS_FULL".
+      MaxConnectionsPerAddress = 32,
+      MaxJoiningPerAddress = 8,
+      /// Server connections in all: past this a request is refused with
+      /// "CHR_SERVER_FULL". Past the bound of those still joining, the one
+      /// that has waited longest without a word makes room.
+      MaxConnections = 256,
+      MaxJoining = 64,
    };
 
    NetInterface();
@@ -69,8 +106,13 @@ public:
    void removePendingConnection(NetConnection* connection);
    bool isPending(const NetConnection* connection) const;
 
-   /// Forgets the challenge secret and the time-out clock (tests).
+   /// Forgets the challenge secret, the time-out clock, the budgets and the
+   /// requests taken (tests).
    virtual void reset();
+
+   /// A random 32-bit value from the system's source (kept in the journal,
+   /// so that a replay draws alike).
+   static U32 drawRandomWord();
 
 protected:
    void handleConnectChallengeRequest(const NetAddress* address, BitStream* stream);
@@ -80,15 +122,40 @@ protected:
    void handleConnectReject(const NetAddress* address, BitStream* stream);
    void handleDisconnect(const NetAddress* address, BitStream* stream);
    NetConnection* findPendingConnection(const NetAddress* address, U32 sequence);
-   void computeNetChallenge(const NetAddress* address, U32 sequence, U32 challenge[4]);
+   /// The challenge for a request at `issued` (ms); its first word carries the time.
+   void computeNetChallenge(const NetAddress* address, U32 sequence, U32 issued, U32 challenge[4]);
+   /// Whether the words are a challenge of ours for the address and sequence, still fresh.
+   bool isFreshChallenge(const NetAddress* address, U32 sequence, const U32 challenge[4]);
+   /// Whether a request of that address and sequence was taken already
+   /// (within the lifetime of its challenge); false when it may be taken.
+   bool wasRequestUsed(const NetAddress* address, U32 sequence);
+   /// "" when another connection from the address may be made, else the
+   /// reason to refuse it; may drop a silent joiner to make room.
+   const char* connectionRoomFor(const NetAddress* address, char* why, U32 whySize);
    void initRandomData();
    Net::Error sendPacket(const NetAddress* address);
+   /// A line about a handshake, within the lines' budget.
+   void handshakeLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+   /// Lines summing up what the budgets refused, at most one per interval.
+   virtual void reportRefusals();
 
    Vector<NetConnection*> mPendingConnections;
    U32 lastTimeoutCheckTime = 0;
    U32 randomData[RandomDataWords] = {};
    bool randomDataInitialized = false;
    bool allowConnections = true;
+
+   AddressBudget mHandshakeBudget{HandshakeBurst, HandshakeRefillMs, HandshakeHosts};
+   TokenBucket mHandshakeLines;
+   U32 mLinesLeftOut = 0;
+   U32 mLastRefusalReport = 0;
+   struct UsedRequest
+   {
+      NetAddress address;
+      U32 sequence;
+      U32 usedAt;
+   };
+   std::deque<UsedRequest> mUsedRequests;
 };
 
 /// The one interface of the process.

@@ -93,11 +93,15 @@ void NetObject::setScopeAlways()
    SimGroup* clients = NetRootGroups::clientGroup();
    if (!clients)
       return;
+   // Every connection that scopes takes it, also one still in its
+   // ghost-always phase (a player whose ghosts are loading, or whose
+   // onGhostAlwaysObjectsReceived made this object): the object goes to it
+   // as a normal ghost once the phase ends.
    Vector<SimObject*> members;
    clients->snapshot(members);
    for (SimObject* member : members)
       if (NetConnection* connection = dynamic_cast<NetConnection*>(member))
-         if (!connection->isRemoved() && connection->isGhosting())
+         if (!connection->isRemoved() && connection->isScoping())
             connection->objectInScope(this);
 }
 

@@ -47,56 +47,12 @@ U8 serverStatus()
 }
 
 // --- Answer budgets per source -------------------------------------------------
-struct SourceBudget
-{
-   S32 type;
-   U8 host[4];
-   U32 lastRefill;
-   U32 lastUsed;
-   U32 tokens;
-};
-std::vector<SourceBudget> sBudgets;
-
-bool sameHost(const SourceBudget& budget, const NetAddress* address)
-{
-   return budget.type == address->type && std::memcmp(budget.host, address->netNum, 4) == 0;
-}
+AddressBudget sAnswerBudget(ServerQuery::AnswerBurst, ServerQuery::AnswerRefillMs, ServerQuery::AnswerSources);
 
 /// Whether one more answer may go to the source's host now.
 bool takeAnswerBudget(const NetAddress* address)
 {
-   const U32 time = Platform::getVirtualMilliseconds();
-   SourceBudget* budget = nullptr;
-   for (SourceBudget& b : sBudgets)
-      if (sameHost(b, address)) {
-         budget = &b;
-         break;
-      }
-   if (!budget) {
-      if (sBudgets.size() < ServerQuery::AnswerSources)
-         budget = &sBudgets.emplace_back();
-      else {
-         budget = &sBudgets[0];
-         for (SourceBudget& b : sBudgets)
-            if (time - b.lastUsed > time - budget->lastUsed)
-               budget = &b;
-      }
-      budget->type = address->type;
-      std::memcpy(budget->host, address->netNum, 4);
-      budget->lastRefill = time;
-      budget->tokens = ServerQuery::AnswerBurst;
-   }
-   budget->lastUsed = time;
-   const U32 earned = (time - budget->lastRefill) / ServerQuery::AnswerRefillMs;
-   if (earned) {
-      budget->tokens = budget->tokens + earned > ServerQuery::AnswerBurst ? U32(ServerQuery::AnswerBurst)
-                                                                           : budget->tokens + earned;
-      budget->lastRefill += earned * ServerQuery::AnswerRefillMs;
-   }
-   if (!budget->tokens)
-      return false;
-   budget->tokens--;
-   return true;
+   return sAnswerBudget.take(address, Platform::getVirtualMilliseconds());
 }
 
 // --- Answers -------------------------------------------------------------------
@@ -287,10 +243,18 @@ void DemoNetInterface::reset()
    ServerQuery::reset();
 }
 
+void DemoNetInterface::reportRefusals()
+{
+   NetInterface::reportRefusals();
+   const std::string refused = sAnswerBudget.takeRefusedLine("server queries");
+   if (!refused.empty())
+      Con::printf("ServerQuery: %s", refused.c_str());
+}
+
 void ServerQuery::reset()
 {
    resetBrowser();
-   sBudgets.clear();
+   sAnswerBudget.clear();
    // A heartbeat still scheduled belongs to the old sequence and does nothing.
    sHeartbeatSequence++;
 }

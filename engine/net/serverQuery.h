@@ -28,6 +28,9 @@ public:
    void handleInfoPacket(const NetAddress* address, U8 packetType, BitStream* stream) override;
    /// Also forgets every query, the heartbeat and the answer budgets (tests).
    void reset() override;
+
+protected:
+   void reportRefusals() override;
 };
 
 namespace ServerQuery

@@ -272,17 +272,81 @@ TEST_F(ConnectionTest, EventsPostedWhileSendingIsOffAreDestroyed)
    EXPECT_EQ(CountingEvent::destroyed, 1u);
 }
 
-TEST_F(ConnectionTest, AnEventOfTheWrongDirectionDropsTheSender)
+// A packet whose body does not parse (here an event that may not travel this
+// way) is dropped and counted, with a line now and then; only a run of them
+// with none that parses between ends the connection.
+TEST_F(ConnectionTest, PacketsThatDoNotParseAreDroppedAndOnlyARunOfThemEndsTheConnection)
 {
    GameConnection* client = connectLocal();
-   const SimObjectId serverId = serverEnd()->getId();
+   NetConnection* server = serverEnd();
+   const std::string serverId = std::to_string(server->getId());
    run(500);
    Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::dropped = %reason; }");
    client->postNetEvent(new ClientBoundEvent);
    run(500);
-   EXPECT_TRUE(wasPrinted("Client " + std::to_string(serverId) + " packet error: Invalid Packet.."));
+   EXPECT_EQ(NetConnection::getLocalClientConnection(), server);
+   EXPECT_GE(server->getBadPacketCount(), 1u);
+   EXPECT_TRUE(wasPrinted("NetConnection " + serverId + ": dropped 1 packets that did not parse (the last: Invalid Packet.)."));
+   EXPECT_FALSE(wasPrinted("packet error"));
+
+   // An empty body reads past its end.
+   U8 nothing[1];
+   for (U32 i = 1; i < NetConnection::MaxBadPacketRun; i++) {
+      BitStream empty(nothing, 0);
+      EXPECT_FALSE(server->processDataPacket(empty));
+   }
+   EXPECT_EQ(NetConnection::getLocalClientConnection(), server) << "one short of a run";
+   BitStream empty(nothing, 0);
+   server->processDataPacket(empty);
    EXPECT_EQ(NetConnection::getLocalClientConnection(), nullptr);
+   EXPECT_TRUE(wasPrinted("NetConnection " + serverId + ": 16 packets in a row did not parse (Invalid packet.); the connection ends."));
+   EXPECT_TRUE(wasPrinted("Client " + serverId + " packet error: Invalid packet.."));
    EXPECT_STREQ(Con::getVariable("$Test::dropped"), "Packet Error.");
+}
+
+// A packet dropped part way gives back what it made: the ghosts it created
+// and the ordered events still waiting for their turn, which the peer sends
+// again with the rest of the packet.
+TEST_F(ConnectionTest, APacketDroppedPartWayGivesBackTheGhostsAndWaitingEventsItBrought)
+{
+   GameConnection* client = connectLocal();
+   serverEnd()->activateGhosting();
+   ASSERT_TRUE(runUntil([] { return serverEnd()->isGhosting(); }));
+   ASSERT_EQ(client->getGhostsActive(), 0);
+   const U32 objects = client->size();
+   const U32 group = client->getNetClassGroup();
+
+   U8 buffer[64] = {};
+   BitStream body(buffer, sizeof(buffer));
+   body.writeFlag(false); // no rate
+   body.writeFlag(false); // no maximum rate
+   body.writeFlag(false); // no unordered events
+   body.writeFlag(true);  // an ordered event five ahead of its turn
+   body.writeFlag(false);
+   body.writeInt(S32((client->getNextRecvEventSeq() + 5) & 127), 7);
+   writeClassId(body, U32(ClientBoundEvent::dynClassRep.getClassId(group)), AbstractClassRep::NetClassTypeEvent, group);
+   body.writeFlag(false);
+   body.writeFlag(true); // ghosts
+   body.writeInt(0, 4);
+   body.writeFlag(true); // ghost 5 made
+   body.writeInt(5, 3);
+   body.writeFlag(false);
+   writeClassId(body, U32(TwoFieldGhost::dynClassRep.getClassId(group)), AbstractClassRep::NetClassTypeObject, group);
+   body.writeFlag(false);
+   body.writeFlag(false);
+   body.writeFlag(true); // ghost 6, cut before its class
+   body.writeInt(6, 3);
+   body.writeFlag(false);
+   BitStream read(buffer, S32(body.getPosition()));
+   EXPECT_FALSE(client->processDataPacket(read));
+
+   EXPECT_EQ(client->getBadPacketCount(), 1u);
+   EXPECT_EQ(client->getGhostsActive(), 0);
+   EXPECT_EQ(client->resolveGhost(5), nullptr);
+   run(100);
+   EXPECT_EQ(client->size(), objects) << "the ghost it made is gone";
+   EXPECT_EQ(client->getWaitingReceivedEventCount(), 0u);
+   EXPECT_EQ(NetConnection::getConnectionToServer(), client);
 }
 
 // ==========================================================================

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <deque>
+
 #include "net/netRootGroups.h"
 #include "netFixture.h"
 #include "support/freePort.h"
@@ -37,6 +39,16 @@ struct Packet
       U32 value = 0;
       std::memcpy(&value, bytes.data() + at, 4);
       return value;
+   }
+   /// A reject's sequence and reason.
+   std::pair<U32, std::string> reject()
+   {
+      BitStream stream = reader();
+      U32 sequence = 0;
+      char reason[256];
+      stream.read(&sequence);
+      stream.readString(reason);
+      return {sequence, reason};
    }
    /// A reader positioned after the type byte.
    BitStream reader()
@@ -73,31 +85,35 @@ protected:
    }
    void TearDown() override
    {
+      for (Source& source : mSources)
+         ::close(source.fd);
       ::close(mPeer);
       NetFixture::TearDown();
    }
 
-   /// Hands the bytes to the engine as a datagram from the peer.
-   void fromPeer(const BitStream& stream)
+   /// Hands the bytes to the engine as a datagram from the peer (or from
+   /// another source, whose answers go nowhere).
+   void fromPeer(const BitStream& stream, const NetAddress* source = nullptr)
    {
       PacketReceiveEvent event;
-      event.sourceAddress = mPeerAddress;
+      event.sourceAddress = source ? *source : mPeerAddress;
       const U32 size = const_cast<BitStream&>(stream).getPosition();
       std::memcpy(event.data, const_cast<BitStream&>(stream).getBuffer(), size);
       event.size = U16(PacketReceiveEvent::HeaderSize + size);
       GNet->processPacketReceiveEvent(&event);
    }
    /// Everything the engine sent the peer so far.
-   std::vector<Packet> toPeer()
+   std::vector<Packet> toPeer() { return packetsAt(mPeer); }
+   std::vector<Packet> packetsAt(int socket)
    {
       std::vector<Packet> out;
-      pollfd fd{mPeer, POLLIN, 0};
+      pollfd fd{socket, POLLIN, 0};
       while (::poll(&fd, 1, 20) > 0) {
          Packet packet;
          packet.bytes.resize(1500);
          sockaddr_in from{};
          socklen_t length = sizeof(from);
-         const ssize_t got = ::recvfrom(mPeer, packet.bytes.data(), packet.bytes.size(), 0,
+         const ssize_t got = ::recvfrom(socket, packet.bytes.data(), packet.bytes.size(), 0,
                                         reinterpret_cast<sockaddr*>(&from), &length);
          if (got <= 0)
             break;
@@ -116,13 +132,13 @@ protected:
       return out;
    }
 
-   void sendChallengeRequest(U32 sequence)
+   void sendChallengeRequest(U32 sequence, const NetAddress* source = nullptr)
    {
       U8 buffer[64];
       BitStream stream(buffer, sizeof(buffer));
       stream.write(U8(NetInterface::ConnectChallengeRequest));
       stream.write(sequence);
-      fromPeer(stream);
+      fromPeer(stream, source);
    }
    /// The challenge the engine answers for the sequence.
    std::vector<U32> challengeFor(U32 sequence)
@@ -137,7 +153,7 @@ protected:
    }
    /// A connect request as a GameConnection with that password writes it.
    void sendConnectRequest(U32 sequence, const std::vector<U32>& challenge, const char* className = "GameConnection",
-                           const char* password = "")
+                           const char* password = "", const NetAddress* source = nullptr)
    {
       U8 buffer[1500];
       BitStream stream(buffer, sizeof(buffer));
@@ -151,7 +167,40 @@ protected:
       const char* args[] = {"Pat"};
       writer.setConnectArgs(1, args);
       writer.writeConnectRequest(&stream);
-      fromPeer(stream);
+      fromPeer(stream, source);
+   }
+   /// A datagram socket of the test at 127.0.0.`host`, another peer.
+   struct Source
+   {
+      int fd = -1;
+      NetAddress address;
+   };
+   Source& openSource(U8 host)
+   {
+      Source source;
+      source.fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl((127u << 24) | host);
+      ::bind(source.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      socklen_t length = sizeof(address);
+      ::getsockname(source.fd, reinterpret_cast<sockaddr*>(&address), &length);
+      source.address.netNum[0] = 127;
+      source.address.netNum[3] = host;
+      source.address.port = ntohs(address.sin_port);
+      mSources.push_back(source);
+      return mSources.back();
+   }
+   /// A whole handshake from the source; the connection made, or null.
+   GameConnection* connectFrom(const Source& source, U32 sequence)
+   {
+      sendChallengeRequest(sequence, &source.address);
+      std::vector<Packet> answers = packetsAt(source.fd);
+      if (answers.size() != 1 || answers[0].type() != NetInterface::ConnectChallengeResponse)
+         return nullptr;
+      sendConnectRequest(sequence, {answers[0].word(5), answers[0].word(9), answers[0].word(13), answers[0].word(17)},
+                         "GameConnection", "", &source.address);
+      return dynamic_cast<GameConnection*>(NetConnection::lookup(&source.address));
    }
    GameConnection* connectPeer(U32 sequence)
    {
@@ -205,6 +254,7 @@ protected:
    U16 mEnginePort = 0;
    int mPeer = -1;
    NetAddress mPeerAddress;
+   std::deque<Source> mSources;
 };
 }
 
@@ -231,28 +281,120 @@ TEST_F(HandshakeTest, AChallengedRequestCreatesOneConnectionAndARepeatIsAccepted
    EXPECT_EQ(NetConnection::lookup(&mPeerAddress), client);
 }
 
-TEST_F(HandshakeTest, StaleOrForgedRequestsAreIgnoredAndANewerOneReplacesTheConnection)
+// A connect request answers a challenge of ours while it is fresh, once:
+// one seen on the way and sent again later, by anyone, makes nothing. A fresh
+// one from the same address and port takes the old connection's place,
+// whatever its sequence (sequences are random).
+TEST_F(HandshakeTest, ARequestIsTakenOnceWhileItsChallengeIsFreshAndReplacesAnOlderAttempt)
 {
    GameConnection* first = connectPeer(2000);
    ASSERT_NE(first, nullptr);
    toPeer();
    const SimObjectId firstId = first->getId();
 
-   sendConnectRequest(1500, challengeFor(1500));
-   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), first) << "a smaller sequence is stale";
+   const std::vector<U32> stale = challengeFor(1500);
+   Platform::advanceTime(NetInterface::ChallengeLifetime + 1);
+   sendConnectRequest(1500, stale);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), first) << "a challenge past its lifetime";
 
    std::vector<U32> forged = challengeFor(3000);
    forged[2] ^= 1;
    sendConnectRequest(3000, forged);
    EXPECT_EQ(NetConnection::lookup(&mPeerAddress), first) << "a wrong challenge";
+   forged = challengeFor(3000);
+   forged[0] ^= 1;
+   sendConnectRequest(3000, forged);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), first) << "a challenge whose time was changed";
    EXPECT_TRUE(toPeerOfType(NetInterface::ConnectAccept).empty());
 
-   sendConnectRequest(3000, challengeFor(3000));
+   const std::vector<U32> fresh = challengeFor(1000);
+   sendConnectRequest(1000, fresh);
    GameConnection* second = dynamic_cast<GameConnection*>(NetConnection::lookup(&mPeerAddress));
    ASSERT_NE(second, nullptr);
-   EXPECT_EQ(second->getHandshakeSequence(), 3000u);
+   EXPECT_EQ(second->getHandshakeSequence(), 1000u) << "a smaller sequence is no older";
    EXPECT_EQ(Sim::findObject(firstId), nullptr);
    EXPECT_EQ(clientCount(), 1u);
+
+   // The player leaves; its request, sent again, is not taken for a join.
+   second->deleteObject();
+   toPeer();
+   sendConnectRequest(1000, fresh);
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr);
+   EXPECT_TRUE(toPeer().empty());
+   EXPECT_EQ(clientCount(), 0u);
+}
+
+// A host answers each address's challenge and connect requests up to a
+// budget (a burst, then ten a second); what is over it goes unanswered and
+// unlogged, and one line now and then sums it up.
+TEST_F(HandshakeTest, HandshakePacketsOverAnAddresssBudgetGoUnansweredAndAreSummedUp)
+{
+   for (U32 i = 0; i < 100; i++)
+      sendChallengeRequest(i);
+   EXPECT_EQ(toPeerOfType(NetInterface::ConnectChallengeResponse).size(), size_t(NetInterface::HandshakeBurst));
+   U32 lines = 0;
+   for (const PrintedLine& line : printed())
+      lines += line.text.rfind("Got Connect challenge Request", 0) == 0 ? 1 : 0;
+   EXPECT_EQ(lines, U32(NetInterface::HandshakeBurst));
+
+   run(NetInterface::BudgetReportInterval + 2000);
+   EXPECT_TRUE(wasPrinted("NetInterface: 84 handshake packets from 1 address went unanswered, over their budget; the "
+                          "most, 84, from 127.0.0.1."));
+   // The budget refilled meanwhile, and the same address is answered again.
+   sendChallengeRequest(500);
+   EXPECT_EQ(toPeerOfType(NetInterface::ConnectChallengeResponse).size(), 1u);
+}
+
+// Connections still joining (the peer has acknowledged nothing yet) and in
+// all are bounded per address, refused with a reason the peer hears and a
+// line; past the bound of those joining in all, the one silent longest makes
+// room, so a player still gets in while strangers join and never speak.
+TEST_F(HandshakeTest, ConnectionsFromOneAddressAndJoiningInAllAreBounded)
+{
+   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   std::vector<SimObjectId> made;
+   for (U32 i = 0; i < NetInterface::MaxJoiningPerAddress; i++) {
+      GameConnection* connection = connectFrom(openSource(1), 100 + i);
+      ASSERT_NE(connection, nullptr) << i;
+      made.push_back(connection->getId());
+   }
+   // Each handshake took two packets of the address's budget: it refills.
+   Platform::advanceTime(1000);
+   sendConnectRequest(900, challengeFor(900));
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), nullptr);
+   std::vector<Packet> rejects = toPeerOfType(NetInterface::ConnectReject);
+   ASSERT_EQ(rejects.size(), 1u);
+   EXPECT_EQ(rejects[0].reject(), std::make_pair(900u, std::string("CHR_ADDRESS_FULL")));
+   EXPECT_TRUE(wasPrinted("Refused a connection from IP:127.0.0.1:" + std::to_string(mPeerAddress.port) +
+                          ": its address has 8 connections still joining (CHR_ADDRESS_FULL)."));
+
+   // Other addresses fill the host's room for joiners; the one silent
+   // longest makes room for the next.
+   for (U8 host = 2; host < 2 + (NetInterface::MaxJoining - NetInterface::MaxJoiningPerAddress) / 8; host++)
+      for (U32 i = 0; i < 8; i++)
+         ASSERT_NE(connectFrom(openSource(host), 1000 + i), nullptr) << host << " " << i;
+   EXPECT_NE(Sim::findObject(made[0]), nullptr) << "64 joining: room for no more";
+   const std::string oldestAddress = std::to_string(mSources.front().address.port);
+   // Time for the lines about handshakes to be told again.
+   Platform::advanceTime(7000);
+   ASSERT_NE(connectFrom(openSource(100), 5000), nullptr);
+   EXPECT_EQ(Sim::findObject(made[0]), nullptr);
+   EXPECT_NE(Sim::findObject(made[1]), nullptr);
+   EXPECT_STREQ(Con::getVariable("$Test::drop"), "CHR_SERVER_FULL");
+   EXPECT_TRUE(wasPrinted("Dropped connection " + std::to_string(made[0]) + " from IP:127.0.0.1:" + oldestAddress +
+                          ", silent since it was accepted: 64 connections are still joining."));
+}
+
+// A connection costs little until ghosting starts: its ghost tables are made
+// then, and go back to the system with it.
+TEST_F(HandshakeTest, GhostTablesAreMadeWhenGhostingStarts)
+{
+   GameConnection* client = connectPeer(2500);
+   ASSERT_NE(client, nullptr);
+   EXPECT_TRUE(client->doesGhostFrom());
+   EXPECT_FALSE(client->hasGhostTables());
+   client->activateGhosting();
+   EXPECT_TRUE(client->hasGhostTables());
 }
 
 TEST_F(HandshakeTest, OnlyRemoteCreatableConnectionClassesAreEverConstructed)
@@ -282,13 +424,7 @@ TEST_F(HandshakeTest, AWrongPasswordIsRejectedAndAGuesserIsRefusedUnheard)
       sendConnectRequest(100 + attempt, challengeFor(100 + attempt), "GameConnection", "sesame");
       std::vector<Packet> rejects = toPeerOfType(NetInterface::ConnectReject);
       ASSERT_EQ(rejects.size(), 1u);
-      char reason[256];
-      BitStream reader = rejects[0].reader();
-      U32 sequence = 0;
-      reader.read(&sequence);
-      reader.readString(reason);
-      EXPECT_EQ(sequence, 100 + attempt);
-      EXPECT_STREQ(reason, "CHR_PASSWORD");
+      EXPECT_EQ(rejects[0].reject(), std::make_pair(100 + attempt, std::string("CHR_PASSWORD")));
    }
    for (const PrintedLine& line : printed())
       EXPECT_EQ(line.text.find("esame"), std::string::npos) << "a password in the log: " << line.text;

@@ -54,7 +54,8 @@ TEST(HTTPObjectEncoding, TargetsArePercentEncoded)
    const Case cases[] = {
       {"/a b/c.txt", 8192, "/a%20b/c.txt"},
       {"/p?a=1&b=2", 8192, "/p?a=1%26b=2"},
-      {"\"#$%&'+-_~", 8192, "%22%23%24%25%26%27%2B%2D%5F%7E"},
+      {"\"#$%&'+", 8192, "%22%23%24%25%26%27%2B"},
+      {"/a-b_c~d.e?q=-_~.", 8192, "/a-b_c~d.e?q=-_~."},
       {"/\t\x7f\xc3\xa9", 8192, "/%09\x7f%C3%A9"},
       {"abcdef", 6, "abc"},
       {"a b c", 6, "a%20"},

@@ -51,6 +51,11 @@ Pages:
               a trailer of 10,000 lines; and a big head within them (100
               headers of 500 bytes)
   /empty      a whole answer of declared length 0, on a connection kept open
+  /noContent, /notModified
+              heads that end their answers, on a connection kept open: a 204,
+              and a 304 with a Content-Length of 1000
+  /unreserved/...
+              the request target as it arrived, as the body
   /chunkNegative, /chunkNoDigits
               a chunk, then a size line without a hex digit ("-5", "zz"), then
               more data and the last chunk
@@ -244,6 +249,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             size = "-5" if self.path == "/chunkNegative" else "zz"
             self.cut("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
                      b"%x\r\n%s\r\n%s\r\nhidden\r\n0\r\n\r\n" % (len(CUT_BODY), CUT_BODY, size.encode()))
+        elif self.path in ("/noContent", "/notModified"):
+            # Heads alone, on a connection kept open: a 304 names the length
+            # of the page it stands for, and no body follows either.
+            self.send_response(204 if self.path == "/noContent" else 304)
+            if self.path == "/notModified":
+                self.send_header("Content-Length", "1000")
+                self.send_header("ETag", '"v1"')
+            self.end_headers()
+            self.close_connection = False
+        elif self.path.startswith("/unreserved/"):
+            self.declared(self.path.encode())
         elif self.path == "/echo":
             self.declared(("host=%s\nconnection=%s\n" % (self.headers.get("Host"), self.headers.get("Connection"))).encode())
         else:

@@ -40,7 +40,14 @@ public:
    void onDeliveryNotice(bool delivered) override { notices.push_back(delivered); }
    void noteAlive() override { alive++; }
    void onProtocolEstablished() override { established++; }
-   void processDataPacket(BitStream&) override { bodies++; }
+   bool processDataPacket(BitStream&) override
+   {
+      if (refuseBodies)
+         return false;
+      bodies++;
+      return true;
+   }
+   bool refuseBodies = false;
 
    void sendData()
    {
@@ -169,6 +176,43 @@ TEST_F(ProtocolTest, PingIsAnsweredWithAnAckThatCarriesTheAcknowledgements)
    EXPECT_EQ(b.sentTypes, (std::vector<U32>{ConnectionProtocol::AckPacket}));
    EXPECT_EQ(a.notices, (std::vector<bool>{true}));
    EXPECT_EQ(b.bodies, 1u);
+}
+
+// The ack answering a ping covers the ping's sequence: a data packet that got
+// through before a lost one is reported delivered, the lost one lost.
+TEST_F(ProtocolTest, APingAfterALostPacketIsAnsweredWithTheRightAcknowledgements)
+{
+   a.sendData();
+   a.loseNext = true;
+   a.sendData();
+   a.sendPingPacket();
+   EXPECT_EQ(a.notices, (std::vector<bool>{true, false}));
+}
+
+// A data packet whose header passes but whose body does not parse (a forged
+// one, or a damaged one) is dropped whole: it acknowledges nothing, moves no
+// window and is no sign of life, and the peer's real packet of the same
+// sequence is taken when it comes.
+TEST_F(ProtocolTest, ADataPacketWhoseBodyIsRefusedChangesNothing)
+{
+   b.sendData();
+   ASSERT_EQ(a.bodies, 1u);
+   b.refuseBodies = true;
+   a.sendData();
+   EXPECT_EQ(b.alive, 0u);
+   EXPECT_EQ(b.bodies, 0u);
+   EXPECT_EQ(b.getLastReceivedSeq(), 0u);
+   EXPECT_EQ(b.getAckMask(), 0u);
+   EXPECT_TRUE(b.notices.empty()) << "its acknowledgement of b's packet is not taken";
+   EXPECT_EQ(b.getHighestAckedSeq(), 0u);
+
+   // The same sequence again, now with a body that parses.
+   b.refuseBodies = false;
+   b.receive(0, 1, 1, ConnectionProtocol::DataPacket, 1, 1);
+   EXPECT_EQ(b.bodies, 1u);
+   EXPECT_EQ(b.alive, 1u);
+   EXPECT_EQ(b.notices, (std::vector<bool>{true}));
+   EXPECT_EQ(b.getLastReceivedSeq(), 1u);
 }
 
 TEST_F(ProtocolTest, LoggingNamesMissedReceivedAndAcknowledgedPackets)

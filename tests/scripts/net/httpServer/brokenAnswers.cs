@@ -7,6 +7,10 @@
 // refused with a line, and the connection closes. A big head within the
 // bounds, and an empty body, are read as usual and say nothing. A chunk size
 // line without a hex digit is damage too: it is named, and the connection closes.
+// Answers that end at their head (a 204, and a 304 that names a length) end
+// there, though the server keeps the connection open, with no line and
+// nothing said; and a path's unreserved marks (- . _ ~) reach the server as
+// they are.
 
 $Web::address = "127.0.0.1:" @ $Game::argv3;
 
@@ -41,7 +45,10 @@ $Web::table =
    "ChunkNegative\t/chunkNegative\t" @ $Web::scores @ "\tthe answer's chunk size line \"-5\" holds no hex digit; the connection is closed.\n" @
    "ChunkNoDigits\t/chunkNoDigits\t" @ $Web::scores @ "\tthe answer's chunk size line \"zz\" holds no hex digit; the connection is closed.\n" @
    "BigHead\t/bigHead\tbody|\t\n" @
-   "Empty\t/empty\t\t";
+   "Empty\t/empty\t\t\n" @
+   "NoContent\t/noContent\t\t\n" @
+   "NotModified\t/notModified\t\t\n" @
+   "Unreserved\t/unreserved/a-b_c~d.e?x=-_~.\t/unreserved/a-b_c~d.e?x=-_~.|\t";
 exec("net/support/fetchTable.cs");
 startFetches();
 
