@@ -178,7 +178,7 @@ plxSceneObject::CollisionLists& plxSceneObject::collisionLists()
    return *collisionWork;
 }
 
-const Vector<plxPhysics*>& plxSceneObject::getCollisionPhysicsList()
+const Vector<plxPhysics*>& plxSceneObject::getCollisionPhysicsList(const plxPhysics&, F32, const RectF&)
 {
    if (collisionPhysicsList.empty())
       collisionPhysicsList.push_back(&physics);
