@@ -103,12 +103,13 @@ function floorDone() { within(0, 100); }
 function walker()
 {
    level($n, 30, 28);
-   Scene.setConstantForce(0, 50, true);
    for (%i = 0; %i < 400; %i++) {
       %o = new plxSceneObject() { scenegraph = Scene; Size = "3 3"; GraphGroup = 1;
          Position = 2 + %i * 0.24 SPC 110.5; CollisionActiveSend = true; CollisionResponseMode = CLAMP;
          WorldLimitMode = BOUNCE; WorldLimitMin = "0 -1000"; WorldLimitMax = "100 1000"; };
       %o.setLinearVelocity(%i % 2 ? 10 : -10, 0);
+      // Pulled down onto the floor; the level itself stays where it is.
+      %o.setConstantForce("0 50", true);
       %o.setCollisionGroups(0);
       $mover[%i] = %o;
    }
