@@ -122,21 +122,36 @@ void plxSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) con
       last += mBinCount;
 }
 
+namespace
+{
+/// A record off the free list `free`, whose records are chained through
+/// `link`; when the list is empty a block of `perBlock` records is made
+/// first (kept in `blocks`, freed only on release) and chained in order.
+template <class Record>
+Record* takeRecord(Vector<Record*>& blocks, Record*& free, Record* Record::*link, U32 perBlock)
+{
+   if (!free) {
+      Record* block = new Record[perBlock]();
+      blocks.push_back(block);
+      for (U32 i = 0; i + 1 < perBlock; i++)
+         block[i].*link = &block[i + 1];
+      free = block;
+   }
+   Record* record = free;
+   free = record->*link;
+   record->*link = nullptr;
+   return record;
+}
+}
+
 plxSceneContainer::SceneBinReference* plxSceneContainer::allocateReference()
 {
    PROFILE_SCOPE(plxSceneContainer_allocateSceneBinReference);
    if (!mFreeReferences) {
       PROFILE_SCOPE(plxSceneContainer_addSceneReferenceBlock);
-      SceneBinReference* block = new SceneBinReference[ReferencesPerBlock]();
-      mReferenceBlocks.push_back(block);
-      for (U32 i = 0; i + 1 < ReferencesPerBlock; i++)
-         block[i].nextOfObject = &block[i + 1];
-      mFreeReferences = block;
+      return takeRecord(mReferenceBlocks, mFreeReferences, &SceneBinReference::nextOfObject, ReferencesPerBlock);
    }
-   SceneBinReference* reference = mFreeReferences;
-   mFreeReferences = reference->nextOfObject;
-   reference->nextOfObject = nullptr;
-   return reference;
+   return takeRecord(mReferenceBlocks, mFreeReferences, &SceneBinReference::nextOfObject, ReferencesPerBlock);
 }
 
 void plxSceneContainer::freeReference(SceneBinReference* reference)
@@ -159,18 +174,9 @@ plxSceneContainer::Shelf* plxSceneContainer::findShelf(Shelf*& shelves, U32 key,
          return shelf;
    if (!make)
       return nullptr;
-   if (!mFreeShelves) {
-      // Shelves come and go with the objects' groups and layers in a bin;
-      // like references they are kept in blocks and reused.
-      constexpr U32 ShelvesPerBlock = 256;
-      Shelf* block = new Shelf[ShelvesPerBlock]();
-      mShelfBlocks.push_back(block);
-      for (U32 i = 0; i + 1 < ShelvesPerBlock; i++)
-         block[i].next = &block[i + 1];
-      mFreeShelves = block;
-   }
-   Shelf* shelf = mFreeShelves;
-   mFreeShelves = shelf->next;
+   // Shelves come and go with the objects' groups and layers in a bin; like
+   // references they are kept in blocks and reused.
+   Shelf* shelf = takeRecord(mShelfBlocks, mFreeShelves, &Shelf::next, 256);
    shelf->first = nullptr;
    shelf->key = key;
    shelf->next = shelves;
