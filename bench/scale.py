@@ -105,6 +105,17 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   hashFlood   n names made to share one hash of the interned-string table,
               as fields and as global array elements, and n ordinary names
               alike (n = 16,384 to 131,072)
+  tileFloor   a second of game time (62 frames) of a level n tiles wide and
+              30 high, its bottom two rows solid, with 10 objects that send
+              collisions flying above the floor (n = 25 to 200)
+  tileWalker  the same level with one character walking on its floor with a
+              CLAMP response (n = 50 to 400)
+  tileSquare  a level n by n tiles with its bottom row solid and the 10
+              flyers (chain 0, n = 80 and 160), or every tile solid and the
+              10 objects moving over it (chain 1, n = 20 and 40)
+  crowdMasks  n objects crowded into 4 x 4 units whose masks make them
+              ignore each other, for a second of game time (n = 500 to
+              4,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -165,6 +176,10 @@ CASES = {
     "setEnds": [(10000, 0), (20000, 0), (40000, 0), (80000, 0), (160000, 0)],
     "packages": [(2000, 0), (4000, 0), (8000, 0), (16000, 0)],
     "hashFlood": [(16384, 0), (32768, 0), (65536, 0), (131072, 0)],
+    "tileFloor": [(25, 0), (50, 0), (100, 0), (200, 0)],
+    "tileWalker": [(50, 0), (100, 0), (200, 0), (400, 0)],
+    "tileSquare": [(80, 0), (160, 0), (20, 1), (40, 1)],
+    "crowdMasks": [(500, 0), (1000, 0), (2000, 0), (4000, 0)],
 }
 
 

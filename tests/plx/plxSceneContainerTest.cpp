@@ -261,6 +261,55 @@ TEST_F(PlxTest, CollisionCandidatesComeFromTheSweptArea)
    (void)other;
 }
 
+// A crowd in one bin on many graph groups and layers: whatever the
+// mover's masks take, the candidates come in the bin's order (the newest
+// first), also after members change group or layer, or leave and come back.
+TEST_F(PlxTest, CollisionCandidatesKeepTheBinsOrderWhateverTheirMasksPassOver)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   plxSceneObject* mover = place(makeObject(scene), 3, 3, 1, 1);
+   mover->setCollisionActiveSend(true);
+   std::vector<plxSceneObject*> crowd;
+   // Each of them over the mover, all in the bin from 0 to 20.
+   for (U32 i = 0; i < 60; i++) {
+      plxSceneObject* o = place(makeObject(scene), 2 + (i % 7) * 0.25f, 2 + (i % 5) * 0.25f, 4, 4);
+      o->setGroup(S32(i % 4));
+      o->setLayer(S32(i % 3));
+      crowd.push_back(o);
+   }
+   // The bin's order: the newest first.
+   std::vector<plxSceneObject*> order(crowd.rbegin(), crowd.rend());
+   auto check = [&](const char* when) {
+      for (U32 groups = 0; groups < 16; groups++)
+         for (U32 layers = 1; layers < 8; layers++) {
+            mover->setCollisionMasks(groups, layers);
+            std::vector<plxSceneObject*> want, found;
+            for (plxSceneObject* o : order)
+               if ((o->getGraphGroupMask() & groups) && (o->getLayerMask() & layers))
+                  want.push_back(o);
+            c.findPotentialCollisions(mover, 0.0f, collect, &found, nullptr);
+            ASSERT_EQ(found, want) << when << ": groups " << groups << ", layers " << layers;
+         }
+   };
+   check("as made");
+   for (U32 i = 0; i < 60; i += 7) {
+      crowd[i]->setLayer(S32((i / 7) % 3));
+      crowd[i + 1]->setGroup(S32((i / 7) % 4));
+   }
+   check("after changes of group and layer");
+   place(crowd[10], 500, 500, 4, 4);
+   place(crowd[10], 3, 3, 4, 4);
+   order.erase(std::find(order.begin(), order.end(), crowd[10]));
+   order.insert(order.begin(), crowd[10]);
+   check("after one left and came back");
+   for (U32 i = 0; i < 60; i += 2) {
+      scene->removeFromScene(crowd[i]);
+      order.erase(std::find(order.begin(), order.end(), crowd[i]));
+   }
+   check("after half of them left");
+}
+
 TEST_F(PlxTest, AlwaysInScopeObjectsAnswerEveryRectangleButNoCollision)
 {
    plxSceneGraph* scene = makeScene();

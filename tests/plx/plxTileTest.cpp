@@ -2,6 +2,7 @@
 // argument forms, the "2DTL" record byte for byte and its older version, and
 // the map's layer list kept straight through deletion.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "plx/content/plxAnimationDatablock.h"
 #include "core/memStream.h"
@@ -367,7 +368,10 @@ TEST_F(TileTest, CellBodiesStandWhereThePanPutsTheirCells)
    l->setTileCollisionActive(2, 0, true);
    l->setWrap(true, false);
    l->setPanPosition(1, 0);
-   const Vector<plxPhysics*>& bodies = l->getCollisionPhysicsList();
+   // A source whose owner decides its collisions may meet any body.
+   plxPhysics anywhere;
+   anywhere.setCollisionDetection(plxDetectCustom);
+   const Vector<plxPhysics*>& bodies = l->getCollisionPhysicsList(anywhere, 1.0f, RectF());
    ASSERT_EQ(bodies.size(), 2u);
    // Columns 1, 2, 0 from the left edge: cell 2 in the middle, cell 0 last.
    EXPECT_VEC_NEAR(bodies[0]->getPosition(), 1.5f, 0.5f);
@@ -375,7 +379,55 @@ TEST_F(TileTest, CellBodiesStandWhereThePanPutsTheirCells)
    EXPECT_STREQ(bodies[1]->getReferenceName(), "0 0") << "collisions name the cell";
 
    l->setWrap(false, false);
-   EXPECT_EQ(l->getCollisionPhysicsList().size(), 1u) << "cell 0 panned out of the layer";
+   EXPECT_EQ(l->getCollisionPhysicsList(anywhere, 1.0f, RectF()).size(), 1u) << "cell 0 panned out of the layer";
+}
+
+// A long row of solid cells: a small source moving over a few of them is
+// offered those alone, in the row's order; every other body still stands at
+// its cell when the layer is saved, as if the query had placed it too.
+TEST_F(TileTest, ACollisionQueryOffersTheBodiesNearItsSourceAndPlacesTheRestWhenRead)
+{
+   plxTileLayer* l = layer(1000, 1);
+   l->setArea(plxVector(0, 0), plxVector(1000, 1));
+   l->updateSpatialConfig(true);
+   for (S32 x = 0; x < 1000; x++) {
+      ASSERT_TRUE(l->setStaticTile(x, 0, "FourCells", 0));
+      ASSERT_TRUE(l->setTileCollisionActive(x, 0, true));
+   }
+   plxPhysics source;
+   source.setSize(plxVector(0.5f, 0.5f));
+   source.setPosition(plxVector(500.2f, -0.5f));
+   source.setLinearVelocity(plxVector(2, 0));
+   RectF searchArea(500.0f, -0.75f, 1.5f, 0.5f);
+   const Vector<plxPhysics*>& near = l->getCollisionPhysicsList(source, 0.5f, searchArea);
+   ASSERT_GE(near.size(), 2u);
+   EXPECT_LE(near.size(), 8u) << "a query reads the cells near its source, not the layer";
+   for (U32 i = 0; i < near.size(); i++) {
+      S32 x = 0, y = 0;
+      ASSERT_EQ(sscanf(near[i]->getReferenceName(), "%d %d", &x, &y), 2);
+      EXPECT_EQ(x, S32(near[0]->getPosition().x - 0.5f) + S32(i)) << "in the row's order";
+      EXPECT_VEC_NEAR(near[i]->getPosition(), F32(x) + 0.5f, 0.5f);
+   }
+
+   // The far bodies take their places once something reads them.
+   plxTileLayer::TileObject* far = nullptr;
+   ASSERT_TRUE(l->getTileObject(7, 0, far));
+   // Not placed by the query.
+   EXPECT_VEC_NEAR(far->physics.getPosition(), 0.0f, 0.0f);
+   std::vector<U8> bytes(1 << 22);
+   MemStream out(U32(bytes.size()), bytes.data());
+   ASSERT_TRUE(l->saveStream(out, 77, 0));
+   EXPECT_VEC_NEAR(far->physics.getPosition(), 7.5f, 0.5f);
+   // A cell switched off keeps where the queries left it; one switched on
+   // after them is not moved by them.
+   plxTileLayer::TileObject *off = nullptr, *late = nullptr;
+   ASSERT_TRUE(l->getTileObject(900, 0, off));
+   ASSERT_TRUE(l->setTileCollisionActive(900, 0, false));
+   EXPECT_VEC_NEAR(off->physics.getPosition(), 900.5f, 0.5f);
+   ASSERT_TRUE(l->setStaticTile(901, 0, "FourCells", 1));
+   ASSERT_TRUE(l->getTileObject(901, 0, late));
+   ASSERT_TRUE(l->saveStream(out, 78, 0));
+   EXPECT_VEC_NEAR(late->physics.getPosition(), 0.0f, 0.0f);
 }
 
 TEST_F(TileTest, AMovingObjectStopsAtTheFirstCellThatTakesCollisions)

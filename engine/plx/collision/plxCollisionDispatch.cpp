@@ -68,8 +68,9 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
    plxSceneGraph* scene = getSceneGraph();
    if (!scene)
       return false;
-   const U32 found =
-      scene->getContainer().findPotentialCollisions(this, elapsed, collectCandidate, &potentialCollisions, nullptr);
+   RectF searchArea;
+   const U32 found = scene->getContainer().findPotentialCollisions(this, elapsed, collectCandidate,
+                                                                   &potentialCollisions, &searchArea);
    if (found == 0)
       return false;
    collisionStatusList.clear();
@@ -85,9 +86,12 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
          continue;
       if (candidate->collisionSuppress || !candidate->getCollisionActiveReceive())
          continue;
-      for (U32 k = 0; k < candidate->getCollisionPhysicsList().size(); k++) {
+      // A tile layer works its list out for this source once; a trigger's
+      // callbacks below leave a trigger's list as it is.
+      const Vector<plxPhysics*>& bodies = candidate->getCollisionPhysicsList(physics, elapsed, searchArea);
+      for (U32 k = 0; k < bodies.size(); k++) {
          status.destinationObject = candidate;
-         status.destinationPhysics = candidate->getCollisionPhysicsList()[k];
+         status.destinationPhysics = bodies[k];
          if (!plxPhysics::calculateCollision(elapsed, status))
             continue;
          if (!candidate->isTrigger) {
@@ -221,12 +225,13 @@ bool collectCollisions(plxSceneObject* object, plxPhysics& physics, F32 elapsed,
    plxSceneGraph* scene = object->getSceneGraph();
    if (!scene)
       return false;
-   if (!scene->getContainer().findPotentialCollisions(object, elapsed, collectCandidate, &candidates, nullptr))
+   RectF searchArea;
+   if (!scene->getContainer().findPotentialCollisions(object, elapsed, collectCandidate, &candidates, &searchArea))
       return false;
    for (plxSceneObject* candidate : candidates) {
       if (candidate->getCollisionSuppress() || !candidate->getCollisionActiveReceive())
          continue;
-      for (plxPhysics* other : candidate->getCollisionPhysicsList()) {
+      for (plxPhysics* other : candidate->getCollisionPhysicsList(physics, elapsed, searchArea)) {
          plxCollisionStatus record;
          record.sourceObject = object;
          record.sourcePhysics = &physics;

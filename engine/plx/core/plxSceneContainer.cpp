@@ -63,7 +63,9 @@ bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCou
    mWorldSpan = binSize * F32(binCount);
    mBins = new SceneBin[binCount * binCount]();
    mBinLoads = new U32[binCount * binCount]();
+   mBinShelves = new Shelf*[binCount * binCount]();
    mSpanningBin = SceneBin();
+   mSpanningShelves = nullptr;
    mFreeReferences = nullptr;
    return true;
 }
@@ -78,7 +80,14 @@ void plxSceneContainer::release()
    mBins = nullptr;
    delete[] mBinLoads;
    mBinLoads = nullptr;
+   delete[] mBinShelves;
+   mBinShelves = nullptr;
+   for (Shelf* block : mShelfBlocks)
+      delete[] block;
+   mShelfBlocks.clear();
+   mFreeShelves = nullptr;
    mSpanningBin = SceneBin();
+   mSpanningShelves = nullptr;
    mScopeList.clear();
 }
 
@@ -113,21 +122,36 @@ void plxSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) con
       last += mBinCount;
 }
 
+namespace
+{
+/// A record off the free list `free`, whose records are chained through
+/// `link`; when the list is empty a block of `perBlock` records is made
+/// first (kept in `blocks`, freed only on release) and chained in order.
+template <class Record>
+Record* takeRecord(Vector<Record*>& blocks, Record*& free, Record* Record::*link, U32 perBlock)
+{
+   if (!free) {
+      Record* block = new Record[perBlock]();
+      blocks.push_back(block);
+      for (U32 i = 0; i + 1 < perBlock; i++)
+         block[i].*link = &block[i + 1];
+      free = block;
+   }
+   Record* record = free;
+   free = record->*link;
+   record->*link = nullptr;
+   return record;
+}
+}
+
 plxSceneContainer::SceneBinReference* plxSceneContainer::allocateReference()
 {
    PROFILE_SCOPE(plxSceneContainer_allocateSceneBinReference);
    if (!mFreeReferences) {
       PROFILE_SCOPE(plxSceneContainer_addSceneReferenceBlock);
-      SceneBinReference* block = new SceneBinReference[ReferencesPerBlock]();
-      mReferenceBlocks.push_back(block);
-      for (U32 i = 0; i + 1 < ReferencesPerBlock; i++)
-         block[i].nextOfObject = &block[i + 1];
-      mFreeReferences = block;
+      return takeRecord(mReferenceBlocks, mFreeReferences, &SceneBinReference::nextOfObject, ReferencesPerBlock);
    }
-   SceneBinReference* reference = mFreeReferences;
-   mFreeReferences = reference->nextOfObject;
-   reference->nextOfObject = nullptr;
-   return reference;
+   return takeRecord(mReferenceBlocks, mFreeReferences, &SceneBinReference::nextOfObject, ReferencesPerBlock);
 }
 
 void plxSceneContainer::freeReference(SceneBinReference* reference)
@@ -136,6 +160,102 @@ void plxSceneContainer::freeReference(SceneBinReference* reference)
    *reference = SceneBinReference();
    reference->nextOfObject = mFreeReferences;
    mFreeReferences = reference;
+}
+
+U32 plxSceneContainer::shelfKey(const plxSceneObject* object)
+{
+   return U32(object->graphGroup) * 32 + U32(object->layer);
+}
+
+plxSceneContainer::Shelf* plxSceneContainer::findShelf(Shelf*& shelves, U32 key, bool make)
+{
+   for (Shelf* shelf = shelves; shelf; shelf = shelf->next)
+      if (shelf->key == key)
+         return shelf;
+   if (!make)
+      return nullptr;
+   // Shelves come and go with the objects' groups and layers in a bin; like
+   // references they are kept in blocks and reused.
+   Shelf* shelf = takeRecord(mShelfBlocks, mFreeShelves, &Shelf::next, 256);
+   shelf->first = nullptr;
+   shelf->key = key;
+   shelf->next = shelves;
+   shelves = shelf;
+   return shelf;
+}
+
+void plxSceneContainer::shelve(Shelf*& shelves, SceneBinReference* reference, U32 key)
+{
+   Shelf* shelf = findShelf(shelves, key, true);
+   reference->nextOnShelf = shelf->first;
+   reference->prevOnShelf = &shelf->first;
+   if (shelf->first)
+      shelf->first->prevOnShelf = &reference->nextOnShelf;
+   shelf->first = reference;
+}
+
+void plxSceneContainer::unshelve(Shelf*& shelves, SceneBinReference* reference, U32 key)
+{
+   *reference->prevOnShelf = reference->nextOnShelf;
+   if (reference->nextOnShelf)
+      reference->nextOnShelf->prevOnShelf = reference->prevOnShelf;
+   reference->nextOnShelf = nullptr;
+   reference->prevOnShelf = nullptr;
+   for (Shelf** link = &shelves; *link; link = &(*link)->next) {
+      Shelf* shelf = *link;
+      if (shelf->key != key)
+         continue;
+      if (!shelf->first) {
+         *link = shelf->next;
+         shelf->next = mFreeShelves;
+         mFreeShelves = shelf;
+      }
+      return;
+   }
+}
+
+template <class Visit>
+void plxSceneContainer::forEachReference(plxSceneObject* object, Visit visit)
+{
+   SceneBinReference* reference = object->binReferenceChain;
+   if (!reference || reference == &mScopeMarker)
+      return;
+   if (spansGrid(object->binMinX, object->binMinY, object->binMaxX, object->binMaxY)) {
+      visit(reference, mSpanningBin, mSpanningShelves, U32(~0u));
+      return;
+   }
+   // The chain holds one reference a bin, row by row, as insert made it.
+   for (U32 row = object->binMinY; row <= object->binMaxY; row++)
+      for (U32 column = object->binMinX; column <= object->binMaxX; column++) {
+         SceneBinReference* next = reference->nextOfObject;
+         const U32 index = binIndex(column, row);
+         visit(reference, mBins[index], mBinShelves[index], index);
+         reference = next;
+      }
+}
+
+void plxSceneContainer::changeShelves(plxSceneObject* object, U32 oldKey)
+{
+   const U32 key = shelfKey(object);
+   if (key == oldKey || !mBins)
+      return;
+   forEachReference(object, [&](SceneBinReference* reference, SceneBin&, Shelf*& shelves, U32) {
+      unshelve(shelves, reference, oldKey);
+      // After the nearest reference before it in the bin that stands on the
+      // new shelf; at the shelf's front when there is none.
+      SceneBinReference* before = reference->prevInBin;
+      while (before->getObject() && shelfKey(before->getObject()) != key)
+         before = before->prevInBin;
+      if (!before->getObject()) {
+         shelve(shelves, reference, key);
+         return;
+      }
+      reference->nextOnShelf = before->nextOnShelf;
+      reference->prevOnShelf = &before->nextOnShelf;
+      if (before->nextOnShelf)
+         before->nextOnShelf->prevOnShelf = &reference->nextOnShelf;
+      before->nextOnShelf = reference;
+   });
 }
 
 void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY)
@@ -149,6 +269,8 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
    object->binMinY = minY;
    object->binMaxX = maxX;
    object->binMaxY = maxY;
+   object->binInsertion = ++mInsertions;
+   const U32 key = shelfKey(object);
 
    auto pushFront = [](SceneBin& bin, SceneBinReference* reference) {
       reference->nextInBin = bin.nextInBin;
@@ -162,6 +284,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
       SceneBinReference* reference = allocateReference();
       reference->setObject(object, false, false);
       pushFront(mSpanningBin, reference);
+      shelve(mSpanningShelves, reference, key);
       object->binReferenceChain = reference;
       return;
    }
@@ -172,6 +295,7 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
          reference->setObject(object, column != minX, row != minY);
          const U32 index = binIndex(column, row);
          pushFront(mBins[index], reference);
+         shelve(mBinShelves[index], reference, key);
          mBinLoads[index]++;
          *tail = reference;
          tail = &reference->nextOfObject;
@@ -207,19 +331,16 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
                  object->getIdString());
       return;
    }
-   SceneBinReference* reference = object->binReferenceChain;
-   if (reference && !spansGrid(object->binMinX, object->binMinY, object->binMaxX, object->binMaxY))
-      for (U32 row = object->binMinY; row <= object->binMaxY; row++)
-         for (U32 column = object->binMinX; column <= object->binMaxX; column++)
-            mBinLoads[binIndex(column, row)]--;
-   while (reference) {
-      SceneBinReference* next = reference->nextOfObject;
+   const U32 key = shelfKey(object);
+   forEachReference(object, [&](SceneBinReference* reference, SceneBin&, Shelf*& shelves, U32 index) {
+      if (index != ~0u)
+         mBinLoads[index]--;
       if (reference->nextInBin)
          reference->nextInBin->prevInBin = reference->prevInBin;
       reference->prevInBin->nextInBin = reference->nextInBin;
+      unshelve(shelves, reference, key);
       freeReference(reference);
-      reference = next;
-   }
+   });
    object->binReferenceChain = nullptr;
 }
 
@@ -530,26 +651,59 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
    getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
    const U32 stamp = ++mQueryStamp;
    plxDebugStats* stats = mOwner ? &mOwner->getDebugStats() : nullptr;
+   const U32 groups = object->collisionGroups, layers = object->collisionLayers;
    U32 hits = 0;
-   auto searchBin = [&](SceneBin& bin) {
+   auto consider = [&](plxSceneObject* other) {
+      if (other == object || !other->enabled || other->safeDeletePending || other->containerQueryStamp == stamp)
+         return;
+      other->containerQueryStamp = stamp;
+      if (!(other->graphGroupMask & groups) || !(other->layerMask & layers))
+         return;
+      if (!rectsOverlap(other->worldClipRect, area))
+         return;
+      callback(other, userData);
+      hits++;
+   };
+   // The shelves the masks take, at most a few of them by name.
+   constexpr U32 MaxNamed = 8;
+   SceneBinReference* taken[MaxNamed];
+   auto searchBin = [&](SceneBin& bin, Shelf* shelves) {
       if (stats)
          stats->binCollisions++;
-      for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
-         plxSceneObject* other = r->getObject();
-         if (other == object || !other->enabled || other->safeDeletePending || other->containerQueryStamp == stamp)
-            continue;
-         other->containerQueryStamp = stamp;
-         if (!(other->graphGroupMask & object->collisionGroups) || !(other->layerMask & object->collisionLayers))
-            continue;
-         if (!rectsOverlap(other->worldClipRect, area))
-            continue;
-         callback(other, userData);
-         hits++;
+      U32 count = 0, shelfCount = 0;
+      for (Shelf* shelf = shelves; shelf; shelf = shelf->next, shelfCount++)
+         if ((groups >> (shelf->key / 32) & 1) && (layers >> (shelf->key % 32) & 1)) {
+            if (count < MaxNamed)
+               taken[count] = shelf->first;
+            count++;
+         }
+      if (count == 0)
+         return;
+      if (count == shelfCount || count > MaxNamed) {
+         for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin)
+            consider(r->getObject());
+         return;
+      }
+      // The shelves taken hold the bin's references in its order: the
+      // newest first of their fronts, each time.
+      for (;;) {
+         U32 newest = MaxNamed;
+         for (U32 i = 0; i < count; i++)
+            if (taken[i] && (newest == MaxNamed ||
+                             taken[i]->getObject()->binInsertion > taken[newest]->getObject()->binInsertion))
+               newest = i;
+         if (newest == MaxNamed)
+            return;
+         SceneBinReference* r = taken[newest];
+         taken[newest] = r->nextOnShelf;
+         consider(r->getObject());
       }
    };
    for (U32 row = minY; row <= maxY; row++)
-      for (U32 column = minX; column <= maxX; column++)
-         searchBin(binAt(column, row));
-   searchBin(mSpanningBin);
+      for (U32 column = minX; column <= maxX; column++) {
+         const U32 index = binIndex(column, row);
+         searchBin(mBins[index], mBinShelves[index]);
+      }
+   searchBin(mSpanningBin, mSpanningShelves);
    return hits;
 }

@@ -2,7 +2,10 @@
 // The spatial index of one scene: a square grid of bins over a world that
 // wraps round in both axes. Every enabled object is referenced from each bin
 // its clip rectangle touches; queries visit each object once per query by a
-// stamp kept in the object, so they allocate nothing.
+// stamp kept in the object, so they allocate nothing. Within a bin the
+// references of each graph group and layer are also kept on a shelf of
+// their own, so a collision search passes over the objects its masks ignore
+// without reading them.
 #include <cstdint>
 
 #include "plx/util/plxMath.h"
@@ -34,15 +37,27 @@ public:
 
       // The two flags live in the low bits of the object's address, which
       // its alignment leaves clear: an object has a reference in every bin
-      // it touches, so a reference stays four words.
+      // it touches.
       static constexpr uintptr_t LaterColumn = 1, LaterRow = 2, PlaceBits = 3;
       uintptr_t objectAndPlace = 0;
       SceneBinReference* nextInBin = nullptr;
       SceneBinReference* prevInBin = nullptr;
       /// The object's next reference; the next free one while unused.
       SceneBinReference* nextOfObject = nullptr;
+      /// The bin's next reference on the same shelf, and the link that
+      /// points at this one (the shelf's or the previous reference's).
+      SceneBinReference* nextOnShelf = nullptr;
+      SceneBinReference** prevOnShelf = nullptr;
    };
    typedef SceneBinReference SceneBin;
+   /// The references of one bin whose objects share a graph group and a
+   /// layer, in the bin's order (the newest first).
+   struct Shelf
+   {
+      SceneBinReference* first = nullptr;
+      Shelf* next = nullptr;
+      U32 key = 0;
+   };
    typedef void (*FindCallback)(plxSceneObject* object, void* userData);
 
    static constexpr U32 ReferencesPerBlock = 4096;
@@ -66,6 +81,12 @@ public:
    void removeSceneObject(plxSceneObject* object);
    /// Re-bins an object whose spatial configuration changed; true when it moved bins.
    bool updateSceneObject(plxSceneObject* object);
+   /// Moves the references of an object whose graph group or layer changed
+   /// from the shelves of `oldKey` (see shelfKey) to those of its new ones,
+   /// each where the bin's order puts it.
+   void changeShelves(plxSceneObject* object, U32 oldKey);
+   /// The shelf an object's references stand on.
+   static U32 shelfKey(const plxSceneObject* object);
 
    U32 findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickableOnly,
                    FindCallback callback, void* userData, plxSceneObject* exclude = nullptr, bool useAreaRect = false);
@@ -105,6 +126,18 @@ private:
    bool startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY);
    SceneBinReference* allocateReference();
    void freeReference(SceneBinReference* reference);
+   /// The shelf of `key` in the list `shelves`, made when `make` is set.
+   Shelf* findShelf(Shelf*& shelves, U32 key, bool make);
+   /// Puts a reference at the front of its shelf in `shelves`.
+   void shelve(Shelf*& shelves, SceneBinReference* reference, U32 key);
+   /// Takes a reference off its shelf in `shelves`, and an emptied shelf off
+   /// the list.
+   void unshelve(Shelf*& shelves, SceneBinReference* reference, U32 key);
+   /// Each of an object's references with its bin, the bin's shelves and
+   /// the bin's index (~0 for the spanning bin): `visit(reference, bin,
+   /// shelves, index)`; the reference may be freed by the visit.
+   template <class Visit>
+   void forEachReference(plxSceneObject* object, Visit visit);
    void insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY);
    U32 binIndex(U32 column, U32 row) const { return (row % mBinCount) * mBinCount + (column % mBinCount); }
    SceneBin& binAt(U32 column, U32 row) { return mBins[binIndex(column, row)]; }
@@ -124,7 +157,15 @@ private:
    SceneBin* mBins = nullptr;
    /// The references in each bin, so a query can tell what its bins hold.
    U32* mBinLoads = nullptr;
+   /// The shelves of each bin.
+   Shelf** mBinShelves = nullptr;
+   Vector<Shelf*> mShelfBlocks;
+   Shelf* mFreeShelves = nullptr;
+   /// Raised by every insertion: an object's references stand in each bin
+   /// before those of the objects inserted before it.
+   U64 mInsertions = 0;
    SceneBin mSpanningBin;
+   Shelf* mSpanningShelves = nullptr;
    Vector<plxSceneObject*> mScopeList;
    SceneBinReference mScopeMarker;
    U32 mQueryStamp = 1;

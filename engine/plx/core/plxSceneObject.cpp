@@ -178,7 +178,7 @@ plxSceneObject::CollisionLists& plxSceneObject::collisionLists()
    return *collisionWork;
 }
 
-const Vector<plxPhysics*>& plxSceneObject::getCollisionPhysicsList()
+const Vector<plxPhysics*>& plxSceneObject::getCollisionPhysicsList(const plxPhysics&, F32, const RectF&)
 {
    if (collisionPhysicsList.empty())
       collisionPhysicsList.push_back(&physics);
@@ -765,10 +765,13 @@ bool plxSceneObject::setLayer(S32 value)
    plxSceneGraph* scene = getSceneGraph();
    if (scene)
       scene->leaveLayerOrder(this);
+   const U32 shelf = plxSceneContainer::shelfKey(this);
    layer = value;
    layerMask = 1u << value;
-   if (scene)
+   if (scene) {
       scene->joinLayerOrder(this);
+      scene->getContainer().changeShelves(this, shelf);
+   }
    return true;
 }
 
@@ -793,8 +796,11 @@ bool plxSceneObject::setGroup(S32 value)
       Con::warnf("plxSceneObject::setGroup() - Invalid Group '%d' (0-31).", value);
       return false;
    }
+   const U32 shelf = plxSceneContainer::shelfKey(this);
    graphGroup = value;
    graphGroupMask = 1u << value;
+   if (plxSceneGraph* scene = getSceneGraph())
+      scene->getContainer().changeShelves(this, shelf);
    return true;
 }
 

@@ -103,8 +103,11 @@ public:
    // Collision dispatch.
    /// Told of every processed collision the object takes part in.
    virtual void onCollisionNotice(plxCollisionStatus& status) {}
-   /// The physics records other objects test against.
-   virtual const Vector<plxPhysics*>& getCollisionPhysicsList();
+   /// The physics records other objects test against: a collision of
+   /// `source` over `elapsed` seconds, whose motion the container searched
+   /// in `searchArea`, meets none but these.
+   virtual const Vector<plxPhysics*>& getCollisionPhysicsList(const plxPhysics& source, F32 elapsed,
+                                                              const RectF& searchArea);
    /// Finds the earliest collision within `elapsed` and processes it; the
    /// record tells whether a response handled it.
    virtual bool checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats);
@@ -480,6 +483,8 @@ protected:
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;
    U32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
+   /// When its references went into the bins: a later one stands before it.
+   U64 binInsertion = 0;
    F32 lineHitFraction = 0.0f;
    plxVector lineHitNormal;
 

@@ -73,6 +73,9 @@ void plxTileLayer::freeGrid()
    delete[] tiles;
    tiles = nullptr;
    tileCountX = tileCountY = 0;
+   lastPlacement = Placement();
+   bodyReach = 1.0f;
+   testEveryBody = false;
 }
 
 bool plxTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
@@ -214,6 +217,8 @@ bool plxTileLayer::placeTile(S32 x, S32 y, const char* method,
       return false;
    node->referenceCount++;
    TileObject* tile = new TileObject;
+   // No query placed it yet.
+   tile->collisionStamp = placementClock;
    tile->tileNode = node;
    char reference[32];
    Str::format(reference, sizeof(reference), "%d %d", x, y);
@@ -344,6 +349,8 @@ bool plxTileLayer::setTileCollisionActive(S32 x, S32 y, bool on)
    TileObject* tile = settingCell("setTileCollisionActive", x, y);
    if (!tile)
       return false;
+   // Where the queries so far left its body.
+   catchUpPlacement(x, y, tile);
    tile->receiveCollision = on;
    return true;
 }
@@ -563,6 +570,7 @@ bool plxTileLayer::saveBody(plxTileLayer& o, Stream& s, U32 key, S32 id)
                 !s.writeString(block && block->getName() ? block->getName() : "") || !active->saveStream(s, key, id))
                return false;
          }
+         o.catchUpPlacement(S32(x), S32(y), tile);
          if (!tile->physics.saveStream(s, key, id) || !s.writeString(tile->customData ? tile->customData : "") ||
              !s.writeString(tile->script ? tile->script : "") || !s.write(tile->scriptActioned) ||
              !s.write(tile->receiveCollision) || !s.write(tile->flipX) || !s.write(tile->flipY))
@@ -626,6 +634,7 @@ bool plxTileLayer::loadBody(plxTileLayer& o, Stream& s, const plxLoadContext& co
             return false;
          tile->customData = interned(custom);
          tile->script = interned(script);
+         o.noteLoadedBody(tile->physics);
       }
    return true;
 }

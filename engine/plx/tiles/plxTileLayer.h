@@ -19,7 +19,8 @@ public:
 
    struct TileObject
    {
-      U32 collisionStamp = 0;
+      /// The layer's placement clock when the body was last placed.
+      U64 collisionStamp = 0;
       plxTileMap::cRootTileNode* tileNode = nullptr;
       plxPhysics physics;
       bool receiveCollision = false;
@@ -61,8 +62,12 @@ public:
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
    /// Cuts a polygon in the layer's -1..+1 frame into one polygon per cell.
    void setCollisionPolyCustom(U32 count, const plxVector* points) override;
-   /// The bodies of the cells that take collisions, placed where the pan puts them.
-   const Vector<plxPhysics*>& getCollisionPhysicsList() override;
+   /// The bodies of the cells that take collisions where a collision of
+   /// `source` over `elapsed` seconds may meet them (its shapes swept over
+   /// that time, and `searchArea`), placed where the pan puts them, in the
+   /// order of the layer's rows and columns.
+   const Vector<plxPhysics*>& getCollisionPhysicsList(const plxPhysics& source, F32 elapsed,
+                                                      const RectF& searchArea) override;
    /// A convex polygon clipped to the box from `low` to `high`.
    static void clipPolygonToBox(const plxVector* poly, U32 count, const plxVector& low, const plxVector& high,
                                 Vector<plxVector>& result);
@@ -162,6 +167,18 @@ private:
    void renderStretched(const RectF& viewPort, const RectF& viewIntersection);
    void renderThroughWindow(plxSceneWindow* window, const RectF& viewPort, const RectF& view);
    bool rotatedBlock(Block& block) const;
+   /// The block of the whole layer as a collision query walks it, with the
+   /// bodies' rotation; false when there is none.
+   bool collisionBlock(Block& block, F32& rotation) const;
+   /// The columns (rows) of `block` from `first` to `last` that a collision
+   /// within `reach` may touch, bodies reaching `radius` from their centres.
+   bool reachedCells(const Block& block, const RectF& reach, F32 radius, S64& firstColumn, S64& lastColumn,
+                     S64& firstRow, S64& lastRow) const;
+   /// Places a body as the last collision query did, unless it has been
+   /// placed since (see Placement).
+   void catchUpPlacement(S32 x, S32 y, TileObject* tile) const;
+   /// Takes note of a tile's shape and motion as read from a file.
+   void noteLoadedBody(const plxPhysics& body);
    void renderRotated(const RectF& viewPort, const RectF& viewIntersection);
 
    InternedString layerFile = nullptr;
@@ -190,4 +207,30 @@ private:
    plxImageMapHandle tileIcons;
    Vector<plxPhysics*> collisionDebugList;
    U32 serialiseKey = 0;
+
+   /// Where the last collision query stood the bodies of the cells that took
+   /// collisions then: each query stands every such body at its cell. A
+   /// query places only the bodies near the object that asked; each of the
+   /// others takes its place when something reads it (a save), unless it
+   /// has been placed since, the clock telling which came last.
+   struct Placement
+   {
+      Block block;
+      F32 rotation = 0.0f;
+      U32 countX = 0, countY = 0;
+      bool wrapX = false, wrapY = false;
+      /// The clock's reading then; 0 while no query has placed anything.
+      U64 stamp = 0;
+   };
+   Placement lastPlacement;
+   /// Raised by every placement of bodies, a query's or a drawing's.
+   mutable U64 placementClock = 0;
+   /// How far a cell's shape may reach from its centre, in half diagonals of
+   /// a tile: 1 for what scripts can give (polygons within the cell); a
+   /// file may give more.
+   F32 bodyReach = 1.0f;
+   /// A file gave a body that moves or can be moved, or reaches beyond
+   /// measure: collisions then test every body of the layer, as such a one
+   /// may come from anywhere.
+   bool testEveryBody = false;
 };

@@ -221,6 +221,7 @@ void plxTileLayer::drawBlock(const Block& block, const RectF& viewPort, const Re
             if (tile && tile->receiveCollision && (debugMask & kCollisionDebugBit)) {
                tile->physics.setPosition(a + hx + hy);
                tile->physics.setRotation(getRotation());
+               tile->collisionStamp = ++placementClock;
                collisionDebugList.push_back(&tile->physics);
             }
          }
