@@ -30,7 +30,11 @@ never reach `enough`, or would be judged on its start-up alone. What a
 game does once for all the repetitions (names interned, tables grown,
 memory first taken from the system) may cost up to about eleven
 repetitions' worth: making and deleting objects of one name costs four
-times as much the first time as the next."""
+times as much the first time as the next.
+
+A check that finds against the work measures it all once more, and fails
+only when that says the same: a machine loaded through a whole measurement
+can make a start-up or a first repetition cost several times its due."""
 import math
 import os
 import shutil
@@ -112,19 +116,37 @@ def run(quessa, folder, args, env=None, timeout=300, cpu_limit=None):
 
 
 class Check:
-    """The verdict of one growth check: `ok`, the line that says it, and the
-    output of the last run at the large size (for the caller's own checks)."""
+    """The verdict of one growth check: `ok`, the line that says it, the
+    output of the last run at the large size (for the caller's own checks),
+    and whether the verdict came from measured costs."""
 
-    def __init__(self, ok, line, output):
+    def __init__(self, ok, line, output, measured=True):
         self.ok = ok
         self.line = line
         self.output = output
+        self.measured = measured
 
 
-def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, largest=None, rounds=3, env=None,
-          timeout=300):
+def check(quessa, folder, case, size, **options):
     """Checks that `case` at `factor` times some size costs at most `limit`
-    times (by default twice `factor`) the CPU time it costs at that size.
+    times (by default twice `factor`) the CPU time it costs at that size
+    (measure_once tells how). A verdict against the work is measured once
+    more before it stands: a machine loaded for a whole measurement can make
+    a game's start-up, or its first repetition, cost several times what it
+    does, and work whose cost grows too fast fails both looks alike. A game
+    that fails or does not end fails at once."""
+    first = measure_once(quessa, folder, case, size, **options)
+    if first.ok or not first.measured:
+        return first
+    second = measure_once(quessa, folder, case, size, **options)
+    if second.ok:
+        second.line += " (measured again: a first look said %s)" % first.line[len("FAIL: "):]
+    return second
+
+
+def measure_once(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, largest=None, rounds=3, env=None,
+                 timeout=300):
+    """One measurement of what check judges.
 
     The size starts at `size` and grows by doubling, up to `largest` over
     `factor`, until its work takes `enough` CPU seconds; past that, the game
@@ -144,7 +166,8 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             return result
         if result.timed_out or result.status != 0:
             reason = "did not end within %d s" % timeout if result.timed_out else "ended with status %d" % result.status
-            raise Failed("%s at size %d %s; its output ends:\n%s" % (case, at, reason, result.output[-2000:]))
+            raise Failed("%s at size %d %s; its output ends:\n%s" % (case, at, reason, result.output[-2000:]),
+                         measured=False)
         return result
 
     def follow(fewer):
@@ -244,7 +267,7 @@ def check(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, large
             many = least[size] if 4 * fewer == reps else least["more"]
             unfollowed(fewer, least["fewer"] - least[0], 4 * fewer, many - least[0])
     except Failed as failure:
-        return Check(False, "FAIL: %s" % failure, "")
+        return Check(False, "FAIL: %s" % failure, "", failure.measured)
     once = max(least[size] - least[0], 0.001)
     more = least[size * factor] - least[0]
     ratio = more / once
@@ -273,7 +296,7 @@ def unmeasured(quessa, folder, case, small, large, env, timeout):
         if last.timed_out or last.status != 0:
             reason = "did not end within %d s" % timeout if last.timed_out else "ended with status %d" % last.status
             return Check(False, "FAIL: %s at size %d %s; its output ends:\n%s" % (case, at, reason, last.output[-2000:]),
-                         "")
+                         "", False)
     return Check(True, "%s: %d and %d ran (the sanitizers' costs are not judged)" % (case, small, large), last.output)
 
 
@@ -309,4 +332,9 @@ def repeated(reps):
 
 
 class Failed(Exception):
-    pass
+    """A verdict against the work; `measured` when its costs gave it, rather
+    than a game that failed or did not end."""
+
+    def __init__(self, message, measured=True):
+        super().__init__(message)
+        self.measured = measured
