@@ -296,7 +296,12 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    std::string name = Zip::nameAsUtf8(record.fileName, record.flags);
    if (name.empty())
       return leaveOut(name, LeftBadName);
-   if (name.back() == '/' && record.compressedSize == 0 && record.uncompressedSize == 0)
+   for (char& c : name)
+      if (c == '\\')
+         c = '/';
+   // A name ending in "/" is a folder, whatever its record says besides:
+   // jar deflates its folders into 2 bytes and marks them as no folder.
+   if (name.back() == '/')
       return;
 
    U32 flags;
@@ -309,9 +314,6 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    else
       return leaveOut(name, 0, record.compressMethod);
 
-   for (char& c : name)
-      if (c == '\\')
-         c = '/';
    const std::string shown = name;
    name.push_back('\0');
    dropDotSegments(name.data());
