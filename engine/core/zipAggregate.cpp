@@ -363,15 +363,16 @@ void ZipAggregate::splitResourcePath(const std::string& name, bool intern, Inter
    const dsize_t baseLength = dot ? dsize_t(dot - mZipFileName) : std::strlen(mZipFileName);
    const std::string full = std::string(mZipFileName, baseLength) + "/" + name;
    const dsize_t slash = dsize_t(full.rfind('/'));
+   // As spelt: names that differ only in case are two entries.
    if (intern)
    {
-      path = StringTable->insertn(full.c_str(), slash);
-      fileName = StringTable->insert(full.c_str() + slash + 1);
+      path = StringTable->insertn(full.c_str(), slash, true);
+      fileName = StringTable->insert(full.c_str() + slash + 1, true);
    }
    else
    {
-      path = StringTable->lookupn(full.c_str(), slash);
-      fileName = StringTable->lookup(full.c_str() + slash + 1);
+      path = StringTable->lookupn(full.c_str(), slash, true);
+      fileName = StringTable->lookup(full.c_str() + slash + 1, true);
    }
 }
 

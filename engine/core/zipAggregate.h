@@ -24,8 +24,8 @@ public:
          Compressed = 1,
       };
 
-      InternedString path = nullptr;     ///< directory, interned without case
-      InternedString fileName = nullptr; ///< interned without case
+      InternedString path = nullptr;     ///< directory, interned as spelt
+      InternedString fileName = nullptr; ///< interned as spelt
       U32 fileOffset = 0;                ///< offset of the local header
       U32 fileSize = 0;                  ///< uncompressed size
       U32 compressedFileSize = 0;

@@ -141,6 +141,11 @@ const char* fileErrorText(int error);
 
 /// An existing entry that is not a directory or a special file.
 bool isFile(const char* path);
+/// Whether path names a file (as isFile), with the path as the disk spells
+/// it in `spelling`: path itself ("\" turned into "/") where a file has that
+/// very name, else the one whose names differ from it only in ASCII case.
+/// False too when the spelling does not fit `size` bytes.
+bool findFile(const char* path, char* spelling, U32 size);
 /// Which entry path names (links followed), its length and times; false
 /// when there is none. `clock` gets the time now, in the clock the times
 /// are in (ns since 1970).
@@ -208,7 +213,8 @@ bool pathCopy(const char* from, const char* to, bool noOverwrite = true);
 bool hasSubDirectory(const char* path);
 
 /// One file found by dumpPath: its directory (as the caller named it, plus
-/// the sub-directories walked) and its name, both interned without case.
+/// the sub-directories walked) and its name, both interned as spelt (names
+/// that differ only in case are two files).
 struct FileInfo
 {
    InternedString directory;

@@ -461,6 +461,16 @@ bool Platform::isFile(const char* path)
    return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
+bool Platform::findFile(const char* path, char* spelling, U32 size)
+{
+   if (!path || !*path)
+      return false;
+   const std::string real = LinuxPath::resolve(path);
+   struct stat st;
+   return ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          std::snprintf(spelling, size, "%s", real.c_str()) < int(size);
+}
+
 bool Platform::getPathIdentity(const char* path, File::Identity& out, S64& clock)
 {
    struct timespec now;
