@@ -419,11 +419,14 @@ File::Status File::write(U32 size, const char* src, U32* bytesWritten)
       // Bytes before the base were committed already, as they are.
       Appending& a = *mAppending;
       const U64 skip = a.position < a.base ? std::min<U64>(size, a.base - a.position) : 0;
-      const U64 at = a.position + skip - a.base;
       const U64 count = size - skip;
-      if (a.pending.size() < at + count)
-         a.pending.resize(at + count);
-      a.pending.replace(at, count, src + skip, count);
+      if (count)
+      {
+         const U64 at = a.position + skip - a.base;
+         if (a.pending.size() < at + count)
+            a.pending.resize(at + count);
+         a.pending.replace(at, count, src + skip, count);
+      }
       a.position += size;
       if (bytesWritten)
          *bytesWritten = size;

@@ -95,7 +95,8 @@ TEST(File, AppendsAddToTheFileAsItStandsWhenCommitted)
    // again, unchanged, by a buffered writer and passed over.
    EXPECT_EQ(a.getSize(), 4u);
    EXPECT_EQ(a.setPosition(0), File::Ok);
-   EXPECT_EQ(a.write(8, "a1\r\na2\r\n"), File::Ok);
+   EXPECT_EQ(a.write(2, "a1"), File::Ok);
+   EXPECT_EQ(a.write(6, "\r\na2\r\n"), File::Ok);
    EXPECT_EQ(a.getPosition(), 8u);
    EXPECT_EQ(a.read(1, nullptr), File::IllegalCall);
    // Written anew meanwhile: each append goes to the end of the new file.
