@@ -101,9 +101,11 @@ bool ScriptFiles::eachLine(const char* path, const std::function<void(const std:
       if (stream->getPosition() - before != count)
          break;
       left -= count;
+      // Only the new piece is looked through: what came before holds no
+      // line end, however long the line.
+      std::size_t start = 0, end = text.size();
       text.append(piece, count);
-      std::size_t start = 0;
-      for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      for (; (end = text.find('\n', end)) != std::string::npos; start = ++end)
          line(text.substr(start, end > start && text[end - 1] == '\r' ? end - 1 - start : end - start));
       text.erase(0, start);
    }
