@@ -154,8 +154,12 @@ bool FileStream::flushKept()
 {
    if (!flush())
       return false;
-   mFile.keepAppended();
-   return true;
+   if (mFile.keepAppended())
+      return true;
+   setStatus(Status(mFile.getStatus()));
+   if (mCapabilities & StreamWrite)
+      writeFailed();
+   return false;
 }
 
 bool FileStream::fillBuffer(S64 position)

@@ -21,6 +21,8 @@ public:
 
    /// Opens path in mode (File::AccessMode). WriteAppend creates a missing
    /// file but stays at position 0: to append, seek to getStreamSize().
+   /// What it is given is added to the file at the close (see
+   /// File::WriteAppend).
    /// An open stream is flushed and closed first. With readInsideRoots a
    /// read, like every write, reaches only files inside the file roots.
    bool open(const char* path, File::AccessMode mode, bool readInsideRoots = false);
@@ -41,8 +43,9 @@ public:
    void setOnKept(std::function<void()> onKept) { mOnKept = std::move(onKept); }
    /// Writes pending buffered bytes to the file.
    bool flush();
-   /// Flushes, and keeps everything written so far to a WriteAppend file
-   /// whatever later writes meet (File::keepAppended).
+   /// Flushes, and adds everything written so far to a WriteAppend file
+   /// whatever later writes meet (File::keepAppended); a failure prints the
+   /// stream's one line.
    bool flushKept();
    /// Which file is open beneath the stream; false when none is.
    bool getFileIdentity(File::Identity& out) const { return mFile.getIdentity(out); }

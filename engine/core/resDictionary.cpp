@@ -21,36 +21,55 @@ U32 ResDictionary::bucketOf(InternedString path, InternedString name) const
    return U32(key % mCapacity);
 }
 
-ResourceObject* ResDictionary::find(InternedString path, InternedString name) const
+ResourceObject* ResDictionary::find(InternedString path, InternedString name, InternedString pathKey,
+                                    InternedString nameKey) const
 {
-   for (ResourceObject* walk = mBuckets[bucketOf(path, name)]; walk; walk = walk->nextEntry)
+   ResourceObject* folded = nullptr;
+   for (ResourceObject* walk = mBuckets[bucketOf(pathKey, nameKey)]; walk; walk = walk->nextEntry)
+   {
+      if (walk->path == path && walk->name == name)
+         return walk;
+      if (!folded && walk->pathKey == pathKey && walk->nameKey == nameKey)
+         folded = walk;
+   }
+   return folded;
+}
+
+ResourceObject* ResDictionary::findExact(InternedString path, InternedString name, InternedString pathKey,
+                                         InternedString nameKey) const
+{
+   for (ResourceObject* walk = mBuckets[bucketOf(pathKey, nameKey)]; walk; walk = walk->nextEntry)
       if (walk->path == path && walk->name == name)
          return walk;
    return nullptr;
 }
 
-ResourceObject* ResDictionary::find(InternedString path, InternedString name, InternedString zipPath,
-                                    InternedString zipName) const
+ResourceObject* ResDictionary::find(InternedString path, InternedString name, InternedString pathKey,
+                                    InternedString nameKey, InternedString zipPath, InternedString zipName) const
 {
-   for (ResourceObject* walk = mBuckets[bucketOf(path, name)]; walk; walk = walk->nextEntry)
+   for (ResourceObject* walk = mBuckets[bucketOf(pathKey, nameKey)]; walk; walk = walk->nextEntry)
       if (walk->path == path && walk->name == name && walk->zipPath == zipPath && walk->zipName == zipName)
          return walk;
    return nullptr;
 }
 
-ResourceObject* ResDictionary::find(InternedString path, InternedString name, U32 flags) const
+ResourceObject* ResDictionary::find(InternedString path, InternedString name, InternedString pathKey,
+                                    InternedString nameKey, U32 flags) const
 {
-   for (ResourceObject* walk = mBuckets[bucketOf(path, name)]; walk; walk = walk->nextEntry)
+   for (ResourceObject* walk = mBuckets[bucketOf(pathKey, nameKey)]; walk; walk = walk->nextEntry)
       if (walk->path == path && walk->name == name && walk->flags == flags)
          return walk;
    return nullptr;
 }
 
-void ResDictionary::insert(ResourceObject* entry, InternedString path, InternedString name)
+void ResDictionary::insert(ResourceObject* entry, InternedString path, InternedString name, InternedString pathKey,
+                           InternedString nameKey)
 {
    entry->path = path;
    entry->name = name;
-   ResourceObject** head = &mBuckets[bucketOf(path, name)];
+   entry->pathKey = pathKey;
+   entry->nameKey = nameKey;
+   ResourceObject** head = &mBuckets[bucketOf(pathKey, nameKey)];
    entry->nextEntry = *head;
    *head = entry;
    if (++mCount > mCapacity)
@@ -79,7 +98,7 @@ void ResDictionary::grow()
    while (all)
    {
       ResourceObject* next = all->nextEntry;
-      ResourceObject** head = &mBuckets[bucketOf(all->path, all->name)];
+      ResourceObject** head = &mBuckets[bucketOf(all->pathKey, all->nameKey)];
       all->nextEntry = *head;
       *head = all;
       all = next;
@@ -88,7 +107,7 @@ void ResDictionary::grow()
 
 bool ResDictionary::unlink(ResourceObject* entry)
 {
-   for (ResourceObject** link = &mBuckets[bucketOf(entry->path, entry->name)]; *link; link = &(*link)->nextEntry)
+   for (ResourceObject** link = &mBuckets[bucketOf(entry->pathKey, entry->nameKey)]; *link; link = &(*link)->nextEntry)
    {
       if (*link == entry)
       {
@@ -110,7 +129,7 @@ void ResDictionary::pushBehind(ResourceObject* entry, U32 flagMask)
 {
    bool wasIn = unlink(entry);
    AssertFatal(wasIn, "ResDictionary::pushBehind: the entry is not in the dictionary");
-   ResourceObject** link = &mBuckets[bucketOf(entry->path, entry->name)];
+   ResourceObject** link = &mBuckets[bucketOf(entry->pathKey, entry->nameKey)];
    while (*link && ((*link)->flags & flagMask))
       link = &(*link)->nextEntry;
    entry->nextEntry = *link;

@@ -1,7 +1,10 @@
 #pragma once
-// The resource manager's hash table. Entries are keyed by the interned
-// pointers of their directory and file name, so keys are hashed and compared
-// by address and no text is ever compared.
+// The resource manager's hash table. Entries are keyed by interned pointers,
+// so keys are hashed and compared by address and no text is ever compared.
+// An entry keeps its own spelling of its folder and name, and a key: the
+// spelling that every spelling differing from it only in ASCII case interns
+// to. The key picks the chain, so names that differ only in case share it;
+// a lookup prefers the entry of its very spelling.
 #include "base/types.h"
 #include "base/stringTable.h"
 
@@ -17,16 +20,25 @@ public:
    ResDictionary(const ResDictionary&) = delete;
    ResDictionary& operator=(const ResDictionary&) = delete;
 
-   /// The first entry of (path, name) in chain order, or null.
-   ResourceObject* find(InternedString path, InternedString name) const;
-   /// The first entry whose four strings all match.
-   ResourceObject* find(InternedString path, InternedString name, InternedString zipPath,
-                        InternedString zipName) const;
-   /// The first entry of (path, name) whose flags equal the given value.
-   ResourceObject* find(InternedString path, InternedString name, U32 flags) const;
+   /// The entry spelt exactly (path, name), else the first entry in chain
+   /// order whose key is (pathKey, nameKey); null when there is neither.
+   ResourceObject* find(InternedString path, InternedString name, InternedString pathKey,
+                        InternedString nameKey) const;
+   /// The first entry spelt exactly (path, name), or null.
+   ResourceObject* findExact(InternedString path, InternedString name, InternedString pathKey,
+                             InternedString nameKey) const;
+   /// The first entry spelt exactly (path, name) whose archive strings match.
+   ResourceObject* find(InternedString path, InternedString name, InternedString pathKey, InternedString nameKey,
+                        InternedString zipPath, InternedString zipName) const;
+   /// The first entry spelt exactly (path, name) whose flags equal the given
+   /// value.
+   ResourceObject* find(InternedString path, InternedString name, InternedString pathKey, InternedString nameKey,
+                        U32 flags) const;
 
-   /// Stores the key in the entry and links it at the head of its chain.
-   void insert(ResourceObject* entry, InternedString path, InternedString name);
+   /// Stores the spelling and the key in the entry and links it at the head
+   /// of its chain.
+   void insert(ResourceObject* entry, InternedString path, InternedString name, InternedString pathKey,
+               InternedString nameKey);
    /// Unlinks the entry; an entry that is not in the dictionary is ignored.
    void remove(ResourceObject* entry);
    /// Moves the entry behind the leading run of its chain whose flags share a

@@ -124,11 +124,12 @@ const char* ResourceManager::buildPath(InternedString path, InternedString name)
 
 void ResourceManager::getPaths(const char* fullPath, InternedString& path, InternedString& name)
 {
+   // As spelt: a folder may hold names that differ only in case.
    const char* slash = std::strrchr(fullPath, '/');
    if (!slash)
    {
       path = nullptr;
-      name = StringTable->insert(fullPath, false);
+      name = StringTable->insert(fullPath, true);
       return;
    }
    // A directory too long for the shared buffer is cut rather than overflowing it.
@@ -136,17 +137,23 @@ void ResourceManager::getPaths(const char* fullPath, InternedString& path, Inter
    const dsize_t length = std::min<dsize_t>(slash - fullPath, sizeof(dir) - 1);
    std::memcpy(dir, fullPath, length);
    dir[length] = '\0';
-   path = StringTable->insert(dir, false);
-   name = StringTable->insert(slash + 1, false);
+   path = StringTable->insert(dir, true);
+   name = StringTable->insert(slash + 1, true);
+}
+
+InternedString ResourceManager::keyOf(InternedString spelling)
+{
+   return spelling ? StringTable->insert(spelling, false) : nullptr;
 }
 
 ResourceObject* ResourceManager::createResource(InternedString path, InternedString name)
 {
-   if (ResourceObject* found = mDictionary.find(path, name))
+   const InternedString pathKey = keyOf(path), nameKey = keyOf(name);
+   if (ResourceObject* found = mDictionary.findExact(path, name, pathKey, nameKey))
       return found;
    ResourceObject* entry = new ResourceObject;
    entry->linkResourceAfter(&mResourceList);
-   mDictionary.insert(entry, path, name);
+   mDictionary.insert(entry, path, name, pathKey, nameKey);
    mFolders.add(entry);
    return entry;
 }
@@ -154,11 +161,12 @@ ResourceObject* ResourceManager::createResource(InternedString path, InternedStr
 ResourceObject* ResourceManager::createZipResource(InternedString path, InternedString name,
                                                    InternedString zipPath, InternedString zipName)
 {
-   if (ResourceObject* found = mDictionary.find(path, name, zipPath, zipName))
+   const InternedString pathKey = keyOf(path), nameKey = keyOf(name);
+   if (ResourceObject* found = mDictionary.find(path, name, pathKey, nameKey, zipPath, zipName))
       return found;
    ResourceObject* entry = new ResourceObject;
    entry->linkResourceAfter(&mResourceList);
-   mDictionary.insert(entry, path, name);
+   mDictionary.insert(entry, path, name, pathKey, nameKey);
    mFolders.add(entry);
    entry->zipPath = zipPath;
    entry->zipName = zipName;
@@ -177,18 +185,30 @@ ResourceObject* ResourceManager::find(const char* fullPath)
       return nullptr;
    InternedString path, name;
    getPaths(fullPath, path, name);
-   if (ResourceObject* entry = mDictionary.find(path, name))
-      return entry;
-   if (!Platform::isFile(fullPath) || !isReadablePath(fullPath))
+   ResourceObject* known = mDictionary.find(path, name, keyOf(path), keyOf(name));
+   if (known && known->path == path && known->name == name)
+      return known;
+   // Nothing known under this very spelling: a file on the disk that has
+   // it comes first, then one whose name differs from it only in case, and
+   // only then an entry so spelt (an archive's).
+   char spelling[1024];
+   if (!Platform::findFile(fullPath, spelling, sizeof(spelling)) || !isReadablePath(spelling))
    {
-      recordMissing(fullPath);
-      return nullptr;
+      if (!known)
+         recordMissing(fullPath);
+      return known;
+   }
+   if (std::strcmp(spelling, fullPath) != 0)
+   {
+      getPaths(spelling, path, name);
+      if (ResourceObject* entry = mDictionary.findExact(path, name, keyOf(path), keyOf(name)))
+         return entry;
    }
    ResourceObject* entry = createResource(path, name);
    mDictionary.pushBehind(entry, ResourceObject::LooseFile);
    entry->flags = ResourceObject::LooseFile;
    entry->fileOffset = 0;
-   entry->fileSize = entry->compressedSize = U32(std::max(Platform::getFileSize(fullPath), 0));
+   entry->fileSize = entry->compressedSize = U32(std::max(Platform::getFileSize(spelling), 0));
    return entry;
 }
 
@@ -781,8 +801,11 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* fullPath,
 
 void ResourceManager::noteWritten(const char* fullPath)
 {
+   // Written where the name's case led: a file whose name differs from it
+   // only in case took the text when there was no file of that very name.
+   char spelling[1024];
    InternedString path, name;
-   getPaths(fullPath, path, name);
+   getPaths(Platform::findFile(fullPath, spelling, sizeof(spelling)) ? spelling : fullPath, path, name);
    ResourceObject* entry = createResource(path, name);
    entry->flags = ResourceObject::LooseFile;
    entry->fileOffset = 0;

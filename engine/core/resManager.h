@@ -32,6 +32,9 @@ public:
    void setModPaths(U32 count, const char** paths);
    const char* getModPathString() const { return mModPaths ? mModPaths : ""; }
 
+   /// The entry of a path: the one of its very spelling, else a file on the
+   /// disk of that spelling or, failing that, of one differing only in case
+   /// (entered now), else an entry whose spelling differs only in case.
    ResourceObject* find(const char* path);
    /// The entry the manager already has for a path, or null. Unlike find it
    /// never looks on the disk and keeps no copy of a path it does not know,
@@ -106,7 +109,11 @@ public:
    bool openZip(ResourceObject* entry);
 
    static const char* buildPath(InternedString path, InternedString name);
+   /// The folder and name of a path, interned as spelt.
    static void getPaths(const char* fullPath, InternedString& path, InternedString& name);
+   /// The dictionary's key of a spelling: the form every spelling that
+   /// differs from it only in ASCII case interns to.
+   static InternedString keyOf(InternedString spelling);
 
    ResourceObject* createResource(InternedString path, InternedString name);
    ResourceObject* createZipResource(InternedString path, InternedString name, InternedString zipPath,

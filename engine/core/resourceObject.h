@@ -35,8 +35,12 @@ public:
    ResourceObject** prevInFolder = nullptr;
    U64 sequence = 0;                       ///< counts the entries made: the newest has the highest
    U32 flags = AddedEntry;
-   InternedString path = nullptr;       ///< directory, null at the root
-   InternedString name = nullptr;
+   InternedString path = nullptr;       ///< directory as spelt, null at the root
+   InternedString name = nullptr;       ///< as spelt
+   /// The spellings of path and name that every spelling differing from
+   /// them only in ASCII case interns to: the dictionary's key.
+   InternedString pathKey = nullptr;
+   InternedString nameKey = nullptr;
    InternedString zipPath = nullptr;
    InternedString zipName = nullptr;
    U32 fileOffset = 0;

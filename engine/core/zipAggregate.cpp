@@ -296,7 +296,12 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    std::string name = Zip::nameAsUtf8(record.fileName, record.flags);
    if (name.empty())
       return leaveOut(name, LeftBadName);
-   if (name.back() == '/' && record.compressedSize == 0 && record.uncompressedSize == 0)
+   for (char& c : name)
+      if (c == '\\')
+         c = '/';
+   // A name ending in "/" is a folder, whatever its record says besides:
+   // jar deflates its folders into 2 bytes and marks them as no folder.
+   if (name.back() == '/')
       return;
 
    U32 flags;
@@ -309,9 +314,6 @@ void ZipAggregate::enterZipDirRecord(Stream& stream, const ZipDirFileHeader& rec
    else
       return leaveOut(name, 0, record.compressMethod);
 
-   for (char& c : name)
-      if (c == '\\')
-         c = '/';
    const std::string shown = name;
    name.push_back('\0');
    dropDotSegments(name.data());
@@ -361,15 +363,16 @@ void ZipAggregate::splitResourcePath(const std::string& name, bool intern, Inter
    const dsize_t baseLength = dot ? dsize_t(dot - mZipFileName) : std::strlen(mZipFileName);
    const std::string full = std::string(mZipFileName, baseLength) + "/" + name;
    const dsize_t slash = dsize_t(full.rfind('/'));
+   // As spelt: names that differ only in case are two entries.
    if (intern)
    {
-      path = StringTable->insertn(full.c_str(), slash);
-      fileName = StringTable->insert(full.c_str() + slash + 1);
+      path = StringTable->insertn(full.c_str(), slash, true);
+      fileName = StringTable->insert(full.c_str() + slash + 1, true);
    }
    else
    {
-      path = StringTable->lookupn(full.c_str(), slash);
-      fileName = StringTable->lookup(full.c_str() + slash + 1);
+      path = StringTable->lookupn(full.c_str(), slash, true);
+      fileName = StringTable->lookup(full.c_str() + slash + 1, true);
    }
 }
 

@@ -24,8 +24,8 @@ public:
          Compressed = 1,
       };
 
-      InternedString path = nullptr;     ///< directory, interned without case
-      InternedString fileName = nullptr; ///< interned without case
+      InternedString path = nullptr;     ///< directory, interned as spelt
+      InternedString fileName = nullptr; ///< interned as spelt
       U32 fileOffset = 0;                ///< offset of the local header
       U32 fileSize = 0;                  ///< uncompressed size
       U32 compressedFileSize = 0;
@@ -43,7 +43,8 @@ public:
    /// is read where its end record says its directory ends, as unzip reads
    /// it; one part of a split archive is refused. Names are UTF-8 or code
    /// page 437 (see Zip::nameAsUtf8). A symbolic link reads as the file it
-   /// names inside the archive. Records of directories are skipped; records
+   /// names inside the archive. Records of folders (every name ending in
+   /// "/", whatever its sizes and attributes) are skipped; records
    /// the engine cannot read are left out and counted (see describeLeftOut):
    /// methods other than stored and deflated, AES, traditional encryption
    /// with another password than the game's, sizes past 4 GB or beyond what

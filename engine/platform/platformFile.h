@@ -31,9 +31,12 @@ public:
       Read = 0,
       Write = 1,         ///< created or truncated
       ReadWrite = 2,     ///< created when missing
-      /// Created when missing; the position stays at 0. What is written is
-      /// kept whole or not at all: when a write or the close is refused,
-      /// close() gives the file back the length it had at the open.
+      /// Created when missing; the position stays at 0, and the file's
+      /// positions count only what this File was given. What is written is
+      /// added to the end of the file as it stands when it is committed (by
+      /// close() or keepAppended()), whoever else added to it or wrote it
+      /// anew meanwhile, and whole or not at all. It starts on a line of its
+      /// own: after a last line without a line end, CR LF comes first.
       WriteAppend = 3,
       /// A whole new content for the file: written to a file of its own
       /// beside the name and put in its place by close() only once every
@@ -62,14 +65,17 @@ public:
    Status open(const char* path, AccessMode mode, bool readInsideRoots = false);
    /// Closed when every step held. A WriteReplace file is first synced and
    /// then takes its name, unless a write failed; on any failure the name
-   /// keeps its old file and nothing of the new one is left.
+   /// keeps its old file and nothing of the new one is left. A WriteAppend
+   /// file commits what it was given.
    Status close();
    /// Closes without keeping anything of a WriteReplace file, nor anything
-   /// a WriteAppend file was given (other modes just close).
+   /// a WriteAppend file was given since its last commit (other modes just
+   /// close).
    void discard();
-   /// A WriteAppend file keeps what it holds now whatever later writes
-   /// meet: a writer of whole records (a log's lines) marks each one kept.
-   void keepAppended();
+   /// Commits what a WriteAppend file was given so far, whatever later
+   /// writes meet: a writer of whole records (a log's lines) commits each.
+   /// False (the status telling why) when it could not be added.
+   bool keepAppended();
    /// The system's error number of the first failure since open; 0 when
    /// none.
    int getError() const { return mError; }
@@ -116,17 +122,19 @@ public:
 
 private:
    struct Replacement;
+   struct Appending;
 
    Status setStatusFromErrno();
    Status closeReplacement();
-   Status closeAppend(int fd);
+   /// Adds a WriteAppend file's pending text to its file.
+   bool commitAppended();
 
    int mHandle;
    Status mStatus;
    U32 mCapability;
    int mError = 0;
    Replacement* mReplacement = nullptr;   ///< while a WriteReplace file is open
-   S64 mAppendFrom = -1;                  ///< a WriteAppend file's length at the open
+   Appending* mAppending = nullptr;       ///< while a WriteAppend file is open
 };
 
 /// A file time in 100 ns units since 1601-01-01 (the unit of the engine's
@@ -141,6 +149,11 @@ const char* fileErrorText(int error);
 
 /// An existing entry that is not a directory or a special file.
 bool isFile(const char* path);
+/// Whether path names a file (as isFile), with the path as the disk spells
+/// it in `spelling`: path itself ("\" turned into "/") where a file has that
+/// very name, else the one whose names differ from it only in ASCII case.
+/// False too when the spelling does not fit `size` bytes.
+bool findFile(const char* path, char* spelling, U32 size);
 /// Which entry path names (links followed), its length and times; false
 /// when there is none. `clock` gets the time now, in the clock the times
 /// are in (ns since 1970).
@@ -208,7 +221,8 @@ bool pathCopy(const char* from, const char* to, bool noOverwrite = true);
 bool hasSubDirectory(const char* path);
 
 /// One file found by dumpPath: its directory (as the caller named it, plus
-/// the sub-directories walked) and its name, both interned without case.
+/// the sub-directories walked) and its name, both interned as spelt (names
+/// that differ only in case are two files).
 struct FileInfo
 {
    InternedString directory;

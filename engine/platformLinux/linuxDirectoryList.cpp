@@ -42,10 +42,10 @@ void dumpPathRecurse(const std::string& shown, const std::string& real, Vector<P
          continue;
       }
       if (!directory)
-         directory = StringTable->insert(shown.c_str(), false);
+         directory = StringTable->insert(shown.c_str(), true);
       Platform::FileInfo info;
       info.directory = directory;
-      info.name = StringTable->insert(e.name.c_str(), false);
+      info.name = StringTable->insert(e.name.c_str(), true);
       info.size = e.size > U32_MAX ? U32_MAX : U32(e.size);
       info.link = e.link;
       list.push_back(info);

@@ -315,6 +315,13 @@ bool liesInside(int folder)
    return false;
 }
 
+/// A file its owner made read-only is never written, whoever asks: root,
+/// whom the system lets write anything, is refused as the owner would be.
+bool ownerMayWrite(const struct stat& st)
+{
+   return (st.st_mode & S_IWUSR) != 0;
+}
+
 /// Removes name from folder when it is still the file this program made,
 /// not whatever another process put there since.
 void removeIfSame(int folder, const std::string& name, const struct stat& made)
@@ -737,6 +744,11 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
       ::close(fd);
       return refuseSpecial(path, st.st_mode);
    }
+   if (writing && !created && !ownerMayWrite(st)) {
+      ::close(fd);
+      errno = EACCES;
+      return -1;
+   }
    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
    // What was made in a folder moved out of the game is taken back, and
    // nothing is written there.
@@ -917,9 +929,13 @@ int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mo
       // A new file under the name would replace one its owner made
       // read-only: the name is written only where the file itself could be
       // opened for writing (its permissions, a read-only file system, an
-      // immutable file).
+      // immutable file), and its owner's write bit is set.
       if (exists && ::faccessat(walk.folder(), walk.name().c_str(), W_OK, AT_EACCESS) != 0)
          return -1;
+      if (exists && !ownerMayWrite(st)) {
+         errno = EACCES;
+         return -1;
+      }
       if (exists)
          mode = st.st_mode & 0777;
       break;

@@ -42,7 +42,9 @@ int whyOutside(const char* path, std::string* component = nullptr);
 /// an ordinary file inside. A FIFO, a device or a socket is refused with a
 /// line and never waited on. A file opened for writing in a folder that a
 /// rename carried out of the roots since the walk (looked at before and
-/// after the truncation) is refused, and removed when this call made it. A file written through a name that has other hard
+/// after the truncation) is refused, and removed when this call made it. A
+/// file its owner made read-only is not opened for writing, whoever runs
+/// the game (EACCES). A file written through a name that has other hard
 /// links is first replaced by a copy of its own under that name. Returns the
 /// descriptor, or -1 with errno set (EXDEV when the path leads outside the
 /// roots, ENXIO when it names no ordinary file).
@@ -82,8 +84,9 @@ struct Replacement
 };
 
 /// Creates the file that is to replace path's file (the permissions of a
-/// file standing there are kept); a link at the name is followed to the
-/// file it leads to, as every write does. Returns its descriptor (opened
+/// file standing there are kept; one its owner made read-only is refused
+/// with EACCES, whoever runs the game); a link at the name is followed to
+/// the file it leads to, as every write does. Returns its descriptor (opened
 /// for writing) or -1 with errno set as openFile sets it.
 int openReplacement(const char* path, Replacement& out, mode_t mode = 0666);
 /// Gives the written file the name; with noReplace a file already there

@@ -1,5 +1,6 @@
 #include "platform/platformFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -45,6 +46,18 @@ struct File::Replacement : LinuxFileGate::Replacement
 {
 };
 
+/// What a WriteAppend file was given and has not committed yet. Its
+/// positions go on from what it committed before (the base): a buffered
+/// writer may write those bytes again, unchanged, and they are passed over.
+struct File::Appending
+{
+   std::string path;      ///< the name the text is added to
+   std::string pending;   ///< the bytes at base, base + 1, ...
+   U64 base = 0;
+   U64 position = 0;
+   U64 size() const { return base + pending.size(); }
+};
+
 File::File() : mHandle(kInvalidHandle), mStatus(Closed), mCapability(0)
 {
 }
@@ -64,10 +77,9 @@ File::Status File::setStatusFromErrno()
 
 File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
 {
-   if (mStatus != Closed || mReplacement)
+   if (mStatus != Closed || mReplacement || mAppending)
       close();
    mError = 0;
-   mAppendFrom = -1;
 
    if (!path || std::strlen(path) > LinuxPath::MaxPath)
    {
@@ -169,7 +181,13 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
    if (flags & O_CREAT)
       LinuxPath::invalidateParent(LinuxPath::resolve(path));
    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-   mAppendFrom = mode == WriteAppend ? S64(st.st_size) : -1;
+   // The file is made and checked now; what an append adds waits for its
+   // commit, which finds the file by its name again.
+   if (mode == WriteAppend)
+   {
+      mAppending = new Appending;
+      mAppending->path = path;
+   }
 
    mHandle = fd;
    mCapability = caps;
@@ -179,15 +197,16 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
 
 std::FILE* File::releaseForAppending()
 {
-   if (mStatus == Closed || mReplacement)
+   if (mStatus == Closed || mReplacement || (mAppending && !commitAppended()))
       return nullptr;
    std::FILE* stream = ::fdopen(mHandle, "ab");
    if (!stream)
       return nullptr;
+   delete mAppending;
+   mAppending = nullptr;
    mHandle = kInvalidHandle;
    mCapability = 0;
    mStatus = Closed;
-   mAppendFrom = -1;
    return stream;
 }
 
@@ -197,53 +216,97 @@ File::Status File::close()
       return closeReplacement();
    if (mStatus == Closed)
       return mStatus;
+   const bool committed = !mAppending || ((mStatus == Ok || mStatus == EOS) && commitAppended());
+   delete mAppending;
+   mAppending = nullptr;
    int fd = mHandle;
    mHandle = kInvalidHandle;
    mCapability = 0;
-   if (mAppendFrom >= 0 && fd != kInvalidHandle)
-      return closeAppend(fd);
-   if (fd != kInvalidHandle && ::close(fd) != 0 && errno != EINTR)
+   const bool closed = fd == kInvalidHandle || ::close(fd) == 0 || errno == EINTR;
+   if (!committed)
+      return mStatus;
+   if (!closed)
       return setStatusFromErrno();
    mStatus = Closed;
    return mStatus;
 }
 
-void File::keepAppended()
+bool File::keepAppended()
 {
-   struct stat st;
-   if (mAppendFrom >= 0 && (mStatus == Ok || mStatus == EOS) && ::fstat(mHandle, &st) == 0)
-      mAppendFrom = S64(st.st_size);
+   if (mStatus != Ok && mStatus != EOS)
+      return false;
+   return !mAppending || commitAppended();
 }
 
-File::Status File::closeAppend(int fd)
+namespace
 {
-   const off_t from = off_t(mAppendFrom);
-   mAppendFrom = -1;
-   // What was appended is taken back whole when any of it was refused: a
-   // file cut in the middle of a line would read back as something else.
-   if (mStatus != Ok && mStatus != EOS)
+bool writeAll(int fd, const char* text, std::size_t size)
+{
+   while (size)
    {
-      ::ftruncate(fd, from);
-      ::close(fd);
-      return mStatus;
+      const ssize_t n = ::write(fd, text, size);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+         return false;
+      text += n;
+      size -= std::size_t(n);
    }
-   // Some file systems refuse the last blocks only at the close; the file is
-   // still reached through a second descriptor to be given back its length.
-   const int spare = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-   if (::close(fd) != 0 && errno != EINTR)
+   return true;
+}
+}
+
+bool File::commitAppended()
+{
+   Appending& a = *mAppending;
+   if (a.pending.empty())
+      return true;
+   std::string text;
+   text.swap(a.pending);
+   a.base += text.size();
+   // The file as it stands now, by its name: another writer may have added
+   // to it, or written it anew, since this one opened it. Its last byte is
+   // read where the file may be read.
+   bool readable = true;
+   int fd = LinuxFileGate::openFile(a.path.c_str(), O_RDWR | O_CREAT);
+   if (fd < 0 && errno == EACCES)
+   {
+      readable = false;
+      fd = LinuxFileGate::openFile(a.path.c_str(), O_WRONLY | O_CREAT);
+   }
+   struct stat st;
+   if (fd < 0 || ::fstat(fd, &st) != 0)
    {
       setStatusFromErrno();
-      if (spare >= 0)
-      {
-         ::ftruncate(spare, from);
-         ::close(spare);
-      }
-      return mStatus;
+      if (fd >= 0)
+         ::close(fd);
+      return false;
    }
+   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
+   const off_t from = st.st_size;
+   char last = '\n';
+   if (readable && from > 0 && ::pread(fd, &last, 1, from - 1) != 1)
+      last = '\n';
+   // What is added starts a line of its own, also after a last line the
+   // file's writer left without a line end.
+   const bool added = (last == '\n' || last == '\r' || writeAll(fd, "\r\n", 2)) &&
+                      writeAll(fd, text.data(), text.size());
+   if (!added)
+      setStatusFromErrno();
+   // Some file systems refuse the last blocks only at the close; the file
+   // is still reached through a second descriptor to be given back its
+   // length, as it is when a write was refused: never a cut line.
+   const int spare = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+   const bool closed = ::close(fd) == 0 || errno == EINTR;
+   if (added && !closed)
+      setStatusFromErrno();
+   if ((!added || !closed) && spare >= 0)
+      ::ftruncate(spare, from);
    if (spare >= 0)
       ::close(spare);
-   mStatus = Closed;
-   return mStatus;
+   if (from == 0)
+      LinuxPath::invalidateParent(LinuxPath::resolve(a.path.c_str()));
+   return added && closed;
 }
 
 File::Status File::closeReplacement()
@@ -285,9 +348,8 @@ void File::discard()
    if (!mReplacement)
    {
       // Nothing of an append is kept either.
-      if (mAppendFrom >= 0 && mHandle != kInvalidHandle)
-         ::ftruncate(mHandle, off_t(mAppendFrom));
-      mAppendFrom = -1;
+      if (mAppending)
+         mAppending->pending.clear();
       close();
       return;
    }
@@ -315,6 +377,8 @@ File::Status File::read(U32 size, char* dst, U32* bytesRead)
 {
    if (bytesRead)
       *bytesRead = 0;
+   if (mAppending)
+      return IllegalCall;
    if (mStatus != Ok)
       return mStatus;
    if (size == 0)
@@ -350,6 +414,25 @@ File::Status File::write(U32 size, const char* src, U32* bytesWritten)
       return mStatus;
    if (size == 0)
       return mStatus;
+   if (mAppending)
+   {
+      // Bytes before the base were committed already, as they are.
+      Appending& a = *mAppending;
+      const U64 skip = a.position < a.base ? std::min<U64>(size, a.base - a.position) : 0;
+      const U64 count = size - skip;
+      if (count)
+      {
+         const U64 at = a.position + skip - a.base;
+         if (a.pending.size() < at + count)
+            a.pending.resize(at + count);
+         a.pending.replace(at, count, src + skip, count);
+      }
+      a.position += size;
+      if (bytesWritten)
+         *bytesWritten = size;
+      mStatus = Ok;
+      return mStatus;
+   }
 
    U32 done = 0;
    while (done < size)
@@ -375,6 +458,18 @@ File::Status File::setPosition(S64 position, bool absolute)
 {
    if (mStatus != Ok && mStatus != EOS)
       return mStatus;
+   if (mAppending)
+   {
+      const S64 at = absolute ? position : S64(mAppending->position) + position;
+      if (at < 0)
+      {
+         errno = EINVAL;
+         return setStatusFromErrno();
+      }
+      mAppending->position = U64(at);
+      mStatus = U64(at) < mAppending->size() ? Ok : EOS;
+      return mStatus;
+   }
    off_t at = ::lseek(mHandle, off_t(position), absolute ? SEEK_SET : SEEK_CUR);
    if (at < 0)
       return setStatusFromErrno();
@@ -410,6 +505,8 @@ bool File::getIdentity(Identity& out) const
 
 U32 File::getPosition() const
 {
+   if (mAppending)
+      return U32(mAppending->position);
    if (mHandle == kInvalidHandle)
       return 0;
    off_t at = ::lseek(mHandle, 0, SEEK_CUR);
@@ -420,6 +517,8 @@ U32 File::getSize() const
 {
    if (mStatus != Ok && mStatus != EOS)
       return 0;
+   if (mAppending)
+      return U32(mAppending->size());
    struct stat st;
    if (::fstat(mHandle, &st) != 0)
       return 0;
@@ -459,6 +558,16 @@ bool Platform::isFile(const char* path)
 {
    struct stat st;
    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool Platform::findFile(const char* path, char* spelling, U32 size)
+{
+   if (!path || !*path)
+      return false;
+   const std::string real = LinuxPath::resolve(path);
+   struct stat st;
+   return ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          std::snprintf(spelling, size, "%s", real.c_str()) < int(size);
 }
 
 bool Platform::getPathIdentity(const char* path, File::Identity& out, S64& clock)

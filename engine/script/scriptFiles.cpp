@@ -84,6 +84,42 @@ bool ScriptFiles::readAll(const char* path, std::string& text)
    return true;
 }
 
+bool ScriptFiles::eachLine(const char* path, const std::function<void(const std::string&)>& line)
+{
+   if (!exists(path))
+      return true;
+   Stream* stream = open(path);
+   if (!stream)
+      return false;
+   U32 left = stream->getStreamSize();
+   std::string text;
+   char piece[16384];
+   while (left) {
+      const U32 count = std::min<U32>(left, sizeof(piece));
+      const U32 before = stream->getPosition();
+      stream->read(count, piece);
+      if (stream->getPosition() - before != count)
+         break;
+      left -= count;
+      // Only the new piece is looked through: what came before holds no
+      // line end, however long the line.
+      std::size_t start = 0, end = text.size();
+      text.append(piece, count);
+      for (; (end = text.find('\n', end)) != std::string::npos; start = ++end)
+         line(text.substr(start, end > start && text[end - 1] == '\r' ? end - 1 - start : end - start));
+      text.erase(0, start);
+   }
+   close(stream);
+   if (left)
+      return false;
+   if (!text.empty()) {
+      if (text.back() == '\r')
+         text.pop_back();
+      line(text);
+   }
+   return true;
+}
+
 bool ScriptFiles::modifyTime(const char* path, FileTime& time)
 {
    ResourceObject* entry = ResourceManager && path ? ResourceManager->find(path) : nullptr;

@@ -5,6 +5,7 @@
 // by a script is confined to the game's folder tree or the per-user data
 // folder.
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/platformFile.h"
@@ -31,6 +32,10 @@ S32 size(const char* path);
 /// than MaxReadSize. The length is what the opened stream delivers, whatever
 /// the path was spelled like.
 bool readAll(const char* path, std::string& text);
+/// Hands each line of the resource to `line`, without its line end (LF, or
+/// CR LF), however large the file. A missing resource has no lines; false
+/// when it is there but cannot be read whole.
+bool eachLine(const char* path, const std::function<void(const std::string&)>& line);
 /// A read stream on the resource, or null; give it back with close.
 Stream* open(const char* path);
 void close(Stream* stream);

@@ -56,8 +56,9 @@ bool FileObject::openRead(const char* path)
 // is opened through the resource manager so that it becomes a known resource.
 // A file written anew takes its name when the object closes it, once all of
 // it is on the disk: a game's saved file survives a full disk whole. What
-// an append adds is kept whole or not at all; a failed one is told by the
-// stream's line.
+// an append adds goes to the end of the file as it stands at the close
+// (another object may have appended meanwhile), on a line of its own, whole
+// or not at all; a failed one is told by the stream's line.
 bool FileObject::openWrite(const char* path, bool append)
 {
    closeFile();

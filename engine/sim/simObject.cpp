@@ -856,42 +856,15 @@ void SimObject::writeDynamicFields(Stream& stream, U32 tabStop)
    }
 }
 
-namespace
-{
-/// The lines of a text file without their line ends; none for a missing file.
-/// (A standard container: a file saved before may hold a deep nest's
-/// hundreds of thousands of lines.)
-std::vector<std::string> readLines(const char* fileName)
-{
-   std::vector<std::string> lines;
-   std::string text;
-   if (!ScriptFiles::readAll(fileName, text))
-      return lines;
-   size_t start = 0;
-   while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-         end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r')
-         line.pop_back();
-      lines.push_back(line);
-      start = end + 1;
-   }
-   return lines;
-}
-}
-
 bool SimObject::save(const char* fileName, bool selectedOnly)
 {
-   static const char* const beginMessage = "//--- OBJECT WRITE BEGIN ---";
-   static const char* const endMessage = "//--- OBJECT WRITE END ---";
+   static const std::string beginMessage = "//--- OBJECT WRITE BEGIN ---";
+   static const std::string endMessage = "//--- OBJECT WRITE END ---";
 
    // A script chooses the name: the file stays inside the game's folders.
    char path[1024];
    if (!ScriptFiles::confinedPathOrWarn(path, sizeof(path), fileName, "SimObject::save"))
       return false;
-   std::vector<std::string> lines = readLines(path);
 
    // A whole new file: it takes the name only once every byte is on the
    // disk, so a failed write leaves the old file as it was.
@@ -905,33 +878,52 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    Con::setVariable("$DocRoot", lastSlash == std::string::npos ? "" : name.substr(0, lastSlash + 1).c_str());
    Con::setVariable("$ModRoot", firstSlash == std::string::npos ? "" : name.substr(0, firstSlash + 1).c_str());
 
-   size_t i = 0;
-   for (; i < lines.size() && lines[i] != beginMessage; i++) {
-      writeText(stream, lines[i]);
-      stream.write(2, "\r\n");
-   }
-   writeText(stream, beginMessage);
-   stream.write(2, "\r\n");
-   write(stream, 0, selectedOnly ? SelectedOnly : 0);
-   writeText(stream, endMessage);
-   stream.write(2, "\r\n");
-   while (i < lines.size() && lines[i] != endMessage)
-      i++;
-   if (i < lines.size())
-      i++;
-   for (; i < lines.size(); i++) {
-      writeText(stream, lines[i]);
-      stream.write(2, "\r\n");
-   }
+   // The file's text is copied as it is read, however large the file: the
+   // object takes the place of the block between the markers (or follows
+   // the text), and the rest stays. What exec could not read back whole is
+   // not saved: once the new text is past that, it is only counted.
+   U64 unwritten = 0;
+   const auto tooLarge = [&] { return unwritten || stream.getPosition() > ScriptFiles::MaxReadSize; };
+   const auto put = [&](const std::string& text) {
+      if (tooLarge())
+         unwritten += text.size() + 2;
+      else {
+         writeText(stream, text);
+         stream.write(2, "\r\n");
+      }
+   };
+   const auto putObject = [&] {
+      put(beginMessage);
+      if (!tooLarge())
+         write(stream, 0, selectedOnly ? SelectedOnly : 0);
+      put(endMessage);
+   };
+   enum { Before, Inside, After } at = Before;
+   const bool read = ScriptFiles::eachLine(path, [&](const std::string& line) {
+      if (at == Before && line == beginMessage) {
+         putObject();
+         at = Inside;
+      } else if (at == Inside && line == endMessage)
+         at = After;
+      else if (at != Inside)
+         put(line);
+   });
+   if (read && at == Before)
+      putObject();
 
    Con::setVariable("$DocRoot", "");
    Con::setVariable("$ModRoot", "");
 
-   // A file that exec could not read back whole is not saved.
-   const U32 size = stream.getPosition();
-   if (!stream.hasFailed() && size > ScriptFiles::MaxReadSize) {
+   if (!read) {
       stream.discard();
-      Con::errorf("SimObject::save - %s would be %u bytes: one script or file read takes at most %u bytes; not saved.",
+      Con::errorf("SimObject::save - %s cannot be read whole; not saved.", fileName);
+      return false;
+   }
+   if (!stream.hasFailed() && tooLarge()) {
+      const unsigned long long size = stream.getPosition() + unwritten;
+      stream.discard();
+      Con::errorf("SimObject::save - %s would be %llu bytes: one script or file read takes at most %u bytes; not "
+                  "saved.",
                   fileName, size, ScriptFiles::MaxReadSize);
       return false;
    }

@@ -174,9 +174,10 @@ TEST(FileStream, ModesAndCapabilities)
    EXPECT_EQ(s.getStatus(), Stream::EOS);
    EXPECT_TRUE(s.write(6, " world"));
 
-   // Reopening keeps what was still buffered.
+   // Reopening keeps what was still buffered, on a line of its own: the
+   // file's last line had no line end.
    ASSERT_TRUE(s.open((dir / "f.txt").c_str(), File::Read));
-   EXPECT_EQ(dir.get("f.txt"), "hello world");
+   EXPECT_EQ(dir.get("f.txt"), "hello\r\n world");
 
    EXPECT_FALSE(s.open((dir / "missing.txt").c_str(), File::Read));
    EXPECT_EQ(s.getStatus(), Stream::IOError);

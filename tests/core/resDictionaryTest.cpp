@@ -19,7 +19,7 @@ const char gZip2[] = "two.zip";
 std::vector<U32> chainFlags(ResDictionary& dict, InternedString path, InternedString name)
 {
    std::vector<U32> flags;
-   for (ResourceObject* walk = dict.find(path, name); walk; walk = walk->nextEntry)
+   for (ResourceObject* walk = dict.find(path, name, path, name); walk; walk = walk->nextEntry)
       if (walk->path == path && walk->name == name)
          flags.push_back(walk->flags);
    return flags;
@@ -33,32 +33,52 @@ TEST(ResDictionary, FindsByPointerKeys)
    inZip1.flags = inZip2.flags = ResourceObject::ZipEntry;
    inZip1.zipName = gZip1;
    inZip2.zipName = gZip2;
-   dict.insert(&inZip1, gDir, gName);
-   dict.insert(&inZip2, gDir, gName);
+   dict.insert(&inZip1, gDir, gName, gDir, gName);
+   dict.insert(&inZip2, gDir, gName, gDir, gName);
    EXPECT_EQ(loose.flags, U32(ResourceObject::AddedEntry));
    loose.flags = ResourceObject::LooseFile;
-   dict.insert(&loose, gDir, gName);
+   dict.insert(&loose, gDir, gName, gDir, gName);
    EXPECT_EQ(dict.getCount(), 3u);
    EXPECT_EQ(loose.path, gDir);
 
-   EXPECT_EQ(dict.find(gDir, gName), &loose);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName), &loose);
    // Equal text at another address is another key.
-   EXPECT_EQ(dict.find(gOtherDir, gName), nullptr);
-   EXPECT_EQ(dict.find(nullptr, gName), nullptr);
-   EXPECT_EQ(dict.find(gDir, gName, nullptr, gZip1), &inZip1);
-   EXPECT_EQ(dict.find(gDir, gName, nullptr, gZip2), &inZip2);
-   EXPECT_EQ(dict.find(gDir, gName, gDir, gZip2), nullptr);
-   EXPECT_EQ(dict.find(gDir, gName, U32(ResourceObject::ZipEntry)), &inZip2);
-   EXPECT_EQ(dict.find(gDir, gName, U32(ResourceObject::AddedEntry)), nullptr);
+   EXPECT_EQ(dict.find(gOtherDir, gName, gOtherDir, gName), nullptr);
+   EXPECT_EQ(dict.find(nullptr, gName, nullptr, gName), nullptr);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName, nullptr, gZip1), &inZip1);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName, nullptr, gZip2), &inZip2);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName, gDir, gZip2), nullptr);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName, U32(ResourceObject::ZipEntry)), &inZip2);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName, U32(ResourceObject::AddedEntry)), nullptr);
 
    dict.remove(&loose);
    dict.remove(&loose); // not there any more: ignored
    EXPECT_EQ(dict.getCount(), 2u);
-   EXPECT_EQ(dict.find(gDir, gName), &inZip2);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName), &inZip2);
 
    ResourceObject atRoot;
-   dict.insert(&atRoot, nullptr, gName);
-   EXPECT_EQ(dict.find(nullptr, gName), &atRoot);
+   dict.insert(&atRoot, nullptr, gName, nullptr, gName);
+   EXPECT_EQ(dict.find(nullptr, gName, nullptr, gName), &atRoot);
+}
+
+TEST(ResDictionary, ASpellingFindsItsOwnEntryBeforeOthersOfItsKey)
+{
+   // Readme.txt and README.TXT share the key of the spelling interned first.
+   static const char key[] = "Readme.txt", upper[] = "README.TXT", lower[] = "readme.txt";
+   ResDictionary dict;
+   ResourceObject first, second;
+   dict.insert(&first, gDir, key, gDir, key);
+   dict.insert(&second, gDir, upper, gDir, key);
+   EXPECT_EQ(dict.getCount(), 2u);
+   EXPECT_EQ(second.nameKey, key);
+   EXPECT_EQ(dict.find(gDir, key, gDir, key), &first);
+   EXPECT_EQ(dict.find(gDir, upper, gDir, key), &second);
+   // A third spelling finds the first entry of the chain, exactly nothing.
+   EXPECT_EQ(dict.find(gDir, lower, gDir, key), &second);
+   EXPECT_EQ(dict.findExact(gDir, lower, gDir, key), nullptr);
+   EXPECT_EQ(dict.findExact(gDir, key, gDir, key), &first);
+   dict.remove(&second);
+   EXPECT_EQ(dict.find(gDir, upper, gDir, key), &first);
 }
 
 TEST(ResDictionary, PushBehindKeepsLooseFilesFirst)
@@ -68,20 +88,20 @@ TEST(ResDictionary, PushBehindKeepsLooseFilesFirst)
    ResourceObject* mounted[] = {&zipA, &zipB};
    for (ResourceObject* zip : mounted)
    {
-      dict.insert(zip, gDir, gName);
+      dict.insert(zip, gDir, gName, gDir, gName);
       dict.pushBehind(zip, ResourceObject::LooseFile);
       zip->flags = ResourceObject::ZipEntry;
    }
    for (ResourceObject* file : {&loose1, &loose2})
    {
-      dict.insert(file, gDir, gName);
+      dict.insert(file, gDir, gName, gDir, gName);
       dict.pushBehind(file, ResourceObject::LooseFile);
       file->flags = ResourceObject::LooseFile;
    }
    EXPECT_EQ(dict.getCount(), 4u);
    // Loose files lead in the order they were placed; of the archive entries
    // the one mounted last comes first.
-   EXPECT_EQ(dict.find(gDir, gName), &loose1);
+   EXPECT_EQ(dict.find(gDir, gName, gDir, gName), &loose1);
    EXPECT_EQ(loose1.nextEntry, &loose2);
    EXPECT_EQ(loose2.nextEntry, &zipB);
    EXPECT_EQ(zipB.nextEntry, &zipA);
@@ -96,10 +116,10 @@ TEST(ResDictionary, GrowthKeepsEveryEntryAndChainOrder)
    std::unique_ptr<char[]> names(new char[1100]);
    std::vector<ResourceObject> entries(1100);
    ResourceObject shadowed;
-   dict.insert(&shadowed, gDir, &names[0]);
+   dict.insert(&shadowed, gDir, &names[0], gDir, &names[0]);
    for (U32 i = 0; i < entries.size(); i++)
    {
-      dict.insert(&entries[i], gDir, &names[i]);
+      dict.insert(&entries[i], gDir, &names[i], gDir, &names[i]);
       if (i == 1021)
       {
          EXPECT_EQ(dict.getCapacity(), 1023u);
@@ -108,7 +128,7 @@ TEST(ResDictionary, GrowthKeepsEveryEntryAndChainOrder)
    EXPECT_EQ(dict.getCount(), 1101u);
    EXPECT_EQ(dict.getCapacity(), 2045u);
    for (U32 i = 0; i < entries.size(); i++)
-      ASSERT_EQ(dict.find(gDir, &names[i]), &entries[i]) << i;
+      ASSERT_EQ(dict.find(gDir, &names[i], gDir, &names[i]), &entries[i]) << i;
    // The later entry of one key still shadows the earlier one.
    ResourceObject* walk = &entries[0];
    while (walk && walk != &shadowed)
@@ -117,6 +137,6 @@ TEST(ResDictionary, GrowthKeepsEveryEntryAndChainOrder)
 
    const char* high = reinterpret_cast<const char*>(~uintptr_t(0) - 7);
    ResourceObject far;
-   dict.insert(&far, high, high);
-   EXPECT_EQ(dict.find(high, high), &far);
+   dict.insert(&far, high, high, high, high);
+   EXPECT_EQ(dict.find(high, high, high, high), &far);
 }

@@ -59,8 +59,8 @@ TEST(ZipAggregate, RecordsBecomePathsUnderTheArchiveName)
    {
       const ZipAggregate::FileEntry* e = findEntry(zip, x.name);
       ASSERT_NE(e, nullptr) << x.name;
-      EXPECT_EQ(e->path, StringTable->insert(x.dir.c_str())) << x.name;
-      EXPECT_EQ(e->fileName, StringTable->insert(x.name)) << x.name;
+      EXPECT_EQ(e->path, StringTable->insert(x.dir.c_str(), true)) << x.name;
+      EXPECT_EQ(e->fileName, StringTable->insert(x.name, true)) << x.name;
       EXPECT_EQ(e->fileSize, x.size) << x.name;
       EXPECT_EQ(e->flags, x.flags) << x.name;
    }
@@ -68,8 +68,6 @@ TEST(ZipAggregate, RecordsBecomePathsUnderTheArchiveName)
    EXPECT_EQ(zip.describeLeftOut(),
              "7 entries are not read (compressed with BZip2; named outside the archive's folder, or too long), "
              "such as m12.bin");
-   // Interned without regard to case.
-   EXPECT_EQ(findEntry(zip, "b.txt")->fileName, StringTable->insert("B.TXT"));
    EXPECT_LT(findEntry(zip, "b.txt")->compressedFileSize, 5000u);
 
    // Opening again replaces the contents; closing empties it.

@@ -78,6 +78,39 @@ TEST(File, OpenModesCreateTruncateAndKeep)
    }
 }
 
+TEST(File, AppendsAddToTheFileAsItStandsWhenCommitted)
+{
+   TempDir dir;
+   dir.put("log.txt", "head");
+   const std::string path = dir / "log.txt";
+   File a, b, c;
+   ASSERT_EQ(a.open(path.c_str(), File::WriteAppend), File::Ok);
+   ASSERT_EQ(b.open(path.c_str(), File::WriteAppend), File::Ok);
+   EXPECT_EQ(a.write(4, "a1\r\n"), File::Ok);
+   EXPECT_EQ(b.write(4, "b1\r\n"), File::Ok);
+   // Committed after a last line without its end: on a line of its own.
+   EXPECT_TRUE(a.keepAppended());
+   EXPECT_EQ(dir.get("log.txt"), "head\r\na1\r\n");
+   // Positions count what the File was given; what it committed is written
+   // again, unchanged, by a buffered writer and passed over.
+   EXPECT_EQ(a.getSize(), 4u);
+   EXPECT_EQ(a.setPosition(0), File::Ok);
+   EXPECT_EQ(a.write(2, "a1"), File::Ok);
+   EXPECT_EQ(a.write(6, "\r\na2\r\n"), File::Ok);
+   EXPECT_EQ(a.getPosition(), 8u);
+   EXPECT_EQ(a.read(1, nullptr), File::IllegalCall);
+   // Written anew meanwhile: each append goes to the end of the new file.
+   dir.put("log.txt", "new\n");
+   EXPECT_EQ(b.close(), File::Closed);
+   EXPECT_EQ(a.close(), File::Closed);
+   EXPECT_EQ(dir.get("log.txt"), "new\nb1\r\na2\r\n");
+   // Nothing of a discarded append is added.
+   ASSERT_EQ(c.open(path.c_str(), File::WriteAppend), File::Ok);
+   EXPECT_EQ(c.write(5, "lost\n"), File::Ok);
+   c.discard();
+   EXPECT_EQ(dir.get("log.txt"), "new\nb1\r\na2\r\n");
+}
+
 TEST(File, WriteSeekAndSize)
 {
    TempDir dir;

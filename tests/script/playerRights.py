@@ -5,12 +5,17 @@ may run as root, who may write anything: the game is then started as the
 user "nobody" on a folder of its own); where no ordinary user can be had the
 check is skipped with status 77.
 
-Every writer a game uses (save, export, FileObject, compile, pathCopy) is
-pointed at a file its owner made read-only (mode 444): each refuses it with
-a line naming the file and the reason, answers 0 where it answers, and
-leaves the file as it was. A write into a folder the game may not enter
-(mode 000), or through a file where a folder is needed, is refused with a
-line giving that cause, not as a path leading outside the game."""
+Every writer a game uses (save, export, FileObject, compile, pathCopy, and
+the appends of FileObject and export) is pointed at a file its owner made
+read-only (mode 444): each refuses it with a line naming the file and the
+reason, answers 0 where it answers, and leaves the file as it was. A write
+into a folder the game may not enter (mode 000), or through a file where a
+folder is needed, is refused with a line giving that cause, not as a path
+leading outside the game.
+
+Run as root, the game is started a second time as root itself, whom the
+system lets write anything: the owner's write bit still decides, and every
+read-only file stays as it was."""
 import os
 import pwd
 import re
@@ -26,7 +31,8 @@ DENIED = "Permission denied"
 
 # The player's files, each made read-only before the run.
 LOCKED = {"game.cs": "good game\r\n", "vars.cs": "good vars\r\n", "scores.txt": "good scores\r\n",
-          "copy.txt": "good copy\r\n", "script.cs.dso": "good compiled file\r\n"}
+          "copy.txt": "good copy\r\n", "script.cs.dso": "good compiled file\r\n", "log.txt": "good log\r\n",
+          "appvars.cs": "good appended vars\r\n"}
 
 GAME = r"""
 function show(%what, %value)
@@ -39,7 +45,10 @@ $Good::value = "a value";
 export("$Good::*", "saves/vars.cs");
 %f = new FileObject();
 show("openForWrite", %f.openForWrite("saves/scores.txt"));
+show("openForAppend", %f.openForAppend("saves/log.txt"));
+%f.writeLine("appended");
 %f.delete();
+export("$Good::*", "saves/appvars.cs", true);
 show("compile", compile("saves/script.cs"));
 show("exec", exec("saves/script.cs"));
 show("pathCopy", pathCopy("source.txt", "saves/copy.txt", false));
@@ -52,9 +61,11 @@ show("through a file", %f.openForWrite("saves/blocker.txt/x.txt"));
 quit();
 """
 
-ANSWERS = ["rights: save = 0", "rights: openForWrite = 0", "rights: compile = 0", "rights: script ran",
-           "rights: exec = 1", "rights: pathCopy = 0", "rights: isWriteableFileName = 0",
-           "rights: into a closed folder = 0", "rights: below a closed folder = 0", "rights: through a file = 0"]
+# What every run answers; an ordinary user's also those of FOLDER_ANSWERS.
+ANSWERS = ["rights: save = 0", "rights: openForWrite = 0", "rights: openForAppend = 0", "rights: compile = 0",
+           "rights: script ran", "rights: exec = 1", "rights: pathCopy = 0", "rights: isWriteableFileName = 0",
+           "rights: through a file = 0"]
+FOLDER_ANSWERS = ["rights: into a closed folder = 0", "rights: below a closed folder = 0"]
 
 # Refusals that must name their real cause, and never a way out of the game.
 CAUSES = [
@@ -80,13 +91,10 @@ def player():
             nobody.pw_uid, nobody.pw_gid)
 
 
-def main():
-    quessa = os.path.abspath(sys.argv[1])
-    who = player()
-    if who is None:
-        print("SKIPPED: no ordinary user to run the game as")
-        return SKIP
-    prefix, uid, gid = who
+def run(quessa, prefix, uid, gid, ordinary):
+    """Plays the game as the user `prefix` makes it, on a folder that user
+    owns; returns the failures and the checks made. Only an ordinary user
+    is kept out of a folder of mode 000."""
     game = gameProcess.make_game({"main.cs": GAME, "saves/script.cs": 'echo("rights: script ran");\n',
                                   "source.txt": "the copy's source\n", "saves/blocker.txt": "in the way\n",
                                   "closed/.keep": ""})
@@ -109,34 +117,35 @@ def main():
     finally:
         os.chmod(os.path.join(game, "closed"), 0o755)
     lines = output.splitlines()
+    who = "as an ordinary user" if ordinary else "as root"
     failures = checks = 0
 
     checks += 1
     if status != 0:
         failures += 1
-        print("FAIL: the game ended with %s:\n%s" % (status, output))
-    for line in ANSWERS:
+        print("FAIL: %s: the game ended with %s:\n%s" % (who, status, output))
+    for line in ANSWERS + (FOLDER_ANSWERS if ordinary else []):
         checks += 1
         if line not in lines:
             failures += 1
-            print("FAIL: expected %r in:\n%s" % (line, output))
+            print("FAIL: %s: expected %r in:\n%s" % (who, line, output))
     for name, text in LOCKED.items():
         checks += 2
         path = os.path.join(game, "saves", name)
         kept = open(path, newline="").read() if os.path.isfile(path) else None
         if kept != text or stat.S_IMODE(os.stat(path).st_mode) != 0o444:
             failures += 1
-            print("FAIL: the read-only saves/%s was replaced: %r" % (name, kept))
+            print("FAIL: %s: the read-only saves/%s was replaced: %r" % (who, name, kept))
         pattern = re.compile(r"Could not write '[^']*saves/%s': %s\.$" % (re.escape(name), DENIED))
         if not any(pattern.search(line) for line in lines):
             failures += 1
-            print("FAIL: no line names the read-only saves/%s and why:\n%s" % (name, output))
+            print("FAIL: %s: no line names the read-only saves/%s and why:\n%s" % (who, name, output))
     leftovers = sorted(n for n in os.listdir(os.path.join(game, "saves")) if n.endswith(".tmp"))
     checks += 1
     if leftovers:
         failures += 1
-        print("FAIL: the refused writes left %s" % ", ".join(leftovers))
-    for path, cause in CAUSES:
+        print("FAIL: %s: the refused writes left %s" % (who, ", ".join(leftovers)))
+    for path, cause in CAUSES if ordinary else []:
         checks += 1
         line = "Refused to write '%s': %s." % (path, cause)
         if line not in lines:
@@ -145,8 +154,21 @@ def main():
     checks += 1
     if "outside the game's folders" in output:
         failures += 1
-        print("FAIL: a refusal blames a way out of the game:\n%s" % output)
+        print("FAIL: %s: a refusal blames a way out of the game:\n%s" % (who, output))
     shutil.rmtree(game, ignore_errors=True)
+    return failures, checks
+
+
+def main():
+    quessa = os.path.abspath(sys.argv[1])
+    who = player()
+    if who is None:
+        print("SKIPPED: no ordinary user to run the game as")
+        return SKIP
+    failures, checks = run(quessa, *who, ordinary=True)
+    if os.geteuid() == 0:
+        more = run(quessa, [], 0, 0, ordinary=False)
+        failures, checks = failures + more[0], checks + more[1]
     return gameProcess.verdict(failures, checks)
 
 

@@ -22,6 +22,7 @@ checkEq("the folder is a mod path", getModPaths(), "files");
         "prefixed64" TAB "a stub joined in front of a Zip64 archive" TAB "" NL
         "cp437" TAB "a name in code page 437 from bsdtar" TAB "" NL
         "unflagged" TAB "a UTF-8 name without its flag, from zip" TAB "" NL
+        "jar" TAB "a jar, whose folders are deflated entries" TAB "" NL
         "zipLinks" TAB "links stored by zip -y" TAB %links @ "escape.txt." NL
         "gitLinks" TAB "links stored by git archive" TAB %links @ "absolute.txt." NL
         "bsdLinks" TAB "links stored by bsdtar" TAB %links @ "escape.txt." NL
@@ -69,6 +70,15 @@ for (%i = 0; %i < 3; %i++) {
       check(%dir @ %link @ " is left out", !isFile(%dir @ %link));
    }
 }
+
+// A jar starts with the folder META-INF/ deflated into 2 bytes and not
+// marked as a folder, and keeps scripts/ so: a name ending in "/" is a
+// folder, never a file of 0 bytes.
+%jar = "files/archives/jar/";
+check("a jar's folders are no files", !isFile(%jar @ "META-INF/") && !isFile(%jar @ "scripts/"));
+checkEq("their sizes", fileSize(%jar @ "META-INF/") SPC fileSize(%jar @ "scripts/"), "-1 -1");
+checkEq("a jar lists its files alone", getFileCount(%jar @ "*") SPC getFileCount(%jar @ "*/"), "3 0");
+checkEq("its manifest reads", getSubStr(readTextFile(%jar @ "META-INF/MANIFEST.MF"), 0, 21), "Manifest-Version: 1.0");
 
 // Names without the UTF-8 flag: code page 437 as the format has it, and
 // UTF-8 as zip on Linux writes it; a script reaches both by one name.

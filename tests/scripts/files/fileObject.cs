@@ -47,6 +47,52 @@ checkEq("a file rewritten and ended by delete()", fileSize(%ended) SPC readTextF
 %writer.delete();
 checkEq("an append ended by delete()", fileSize(%ended) SPC readTextFile(%ended), "15 second\nthird\n");
 
+// Two objects appending to one file at once (a log and a score keeper):
+// each adds its lines to the file as it stands when it closes, and neither
+// puts back what the file held when it opened.
+%shared = checkPath("shared.txt");
+writeTextFile(%shared, "orig");
+%log = new FileObject();
+%scores = new FileObject();
+%log.openForAppend(%shared);
+%scores.openForAppend(%shared);
+%log.writeLine("a1");
+%scores.writeLine("b1");
+%log.writeLine("a2");
+%scores.writeLine("b2");
+%log.close();
+checkEq("the first append to close", readTextFile(%shared), "orig\na1\na2\n");
+%scores.close();
+checkEq("the second adds to the first", readTextFile(%shared), "orig\na1\na2\nb1\nb2\n");
+%log.openForAppend(%shared);
+%log.writeLine("a3");
+writeTextFile(%shared, "rewritten");
+%log.delete();
+checkEq("an append to a file written anew meanwhile", readTextFile(%shared), "rewritten\na3\n");
+%scores.delete();
+
+// An append to a file whose last line has no line end (as an editor may
+// leave it) starts a line of its own, also after a comment: what it adds
+// reads back and runs.
+%unended = checkPath("unended.cs");
+%exported = checkPath("unendedExport.cs");
+pathCopy("files/unended/comment.cs", %unended, false);
+pathCopy("files/unended/comment.cs", %exported, false);
+%file.openForAppend(%unended);
+%file.writeLine("$Unended::appended = 2;");
+%file.close();
+checkEq("an append after no line end", getRecord(readTextFile(%unended), 1), "$Unended::appended = 2;");
+$Unended::exported = 3;
+export("$Unended::exported", %exported, true);
+$Unended::comment = "";
+$Unended::appended = "";
+$Unended::exported = "";
+$Scripts::ignoreDSOs = true;
+exec(%unended);
+exec(%exported);
+$Scripts::ignoreDSOs = false;
+checkEq("what the appends added runs", $Unended::comment SPC $Unended::appended SPC $Unended::exported, "1 2 3");
+
 // Line ends: CR LF, a lone CR and a lone LF all end a line; a last line
 // without an end is read whole.
 %file.openForWrite(%path);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the archives of files/archives.cs with the tools players and modders
-# use (Debian: zip, python3, git, p7zip-full, libarchive-tools). The archives are checked in;
-# run this again only to change them:  tests/scripts/files/archives/make.sh
+# use (Debian: zip, python3, git, p7zip-full, libarchive-tools, the jar of
+# openjdk). The archives are checked in; run this again only to change them:
+#   tests/scripts/files/archives/make.sh
 set -euo pipefail
 out=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -105,6 +106,16 @@ touch -d "$stamp" "$work/names/"*.txt
 (cd "$work/names" &&
    LC_ALL=C.UTF-8 bsdtar --format zip --options zip:hdrcharset=CP437 -cf "$out/cp437.zip" "${files[@]}" caf*.txt &&
    zip -q -X "$out/unflagged.zip" "${files[@]}" caf*.txt)
+# An archive made by jar: it starts with the folder META-INF/, deflated into
+# 2 bytes and marked as no folder, and holds scripts/ the same way.
+jar cf "$out/jar.zip" note.txt scripts
+# Two names that differ only in case, each with its own text, as a folder
+# on a Linux disk holds them.
+mkdir "$work/cases"
+printf 'The first readme.\n' >"$work/cases/Readme.txt"
+printf 'THE SECOND README, A LONGER ONE.\n' >"$work/cases/README.TXT"
+touch -d "$stamp" "$work/cases/"*
+(cd "$work/cases" && zip -q -X "$out/cases.zip" Readme.txt README.TXT)
 # Bytes in front of an archive, as a self-extractor's stub puts them: the
 # offsets the archive records are those of the archive alone.
 printf '#!/bin/sh\necho "This stub stands in front of an archive."\nexit 0\n' >stub.sh

@@ -1,0 +1,1 @@
+$Unended::comment = 1; // the last line, and no line end after it
