@@ -216,15 +216,22 @@ ResourceObject* ResourceManager::findKnown(const char* fullPath) const
 {
    if (!fullPath || !StringTable)
       return nullptr;
+   // Only looked up, never interned: a spelling never interned is known
+   // by its key alone.
    const char* slash = std::strrchr(fullPath, '/');
-   InternedString path = nullptr;
+   const char* nameText = slash ? slash + 1 : fullPath;
+   InternedString pathKey = nullptr, path = nullptr;
    if (slash) {
-      path = StringTable->lookupn(fullPath, dsize_t(slash - fullPath));
-      if (!path)
+      pathKey = StringTable->lookupn(fullPath, dsize_t(slash - fullPath), false);
+      if (!pathKey)
          return nullptr;
+      path = StringTable->lookupn(fullPath, dsize_t(slash - fullPath), true);
    }
-   InternedString name = StringTable->lookup(slash ? slash + 1 : fullPath);
-   return name ? mDictionary.find(path, name) : nullptr;
+   InternedString nameKey = StringTable->lookup(nameText, false);
+   if (!nameKey)
+      return nullptr;
+   InternedString name = StringTable->lookup(nameText, true);
+   return mDictionary.find(path ? path : pathKey, name ? name : nameKey, pathKey, nameKey);
 }
 
 bool ResourceManager::isPresent(const ResourceObject* entry)
