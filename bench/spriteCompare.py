@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """bench/spriteCompare.py [--rounds N] [--build DIR] [--core C] [--seconds S] [--warmup W] [COUNT ...]
 bench/spriteCompare.py --bounce [--rounds N] [--build DIR] [--core C] [--frames F] [--warmup W] [CASE ...]
+bench/spriteCompare.py --platformer [--rounds N] [--build DIR] [--core C] [--frames F] [--warmup W] [WIDTH ...]
 
 The engine against LOVE, whole process against whole process, each game run
 by `quessa` and the same game run by `love` on one Xvfb display. Both
@@ -27,7 +28,17 @@ frame, F frames (default 600) counted after W frames (default 120). CASE is
 Prints per case both sides' median CPU ms a frame, the ratio, and what each
 game counted (callbacks and wall hits a frame, the most hits of one sprite).
 
-Without `love` only the engine's side runs."""
+Platformer (--platformer): bench/platformer/platformer.cs and
+bench/platformer/love, a level WIDTH tiles wide and 30 high (default widths
+100, 1,000 and 10,000) with 50 walkers that fall, land, walk and jump on
+its solid tiles and a camera that follows one of them, 16 ms of game time a
+frame, F frames counted after W. Prints per width both sides' median CPU ms
+a frame, the ratio, and what each game counted (landings, jumps, turns at
+walls), so that the two are seen to do the same work.
+
+Without `love` only the engine's side runs. With --offscreen only the
+engine's side runs, once, in SDL's offscreen window without Xvfb: a check
+that the game still runs, not a measurement."""
 import argparse
 import os
 import re
@@ -71,6 +82,14 @@ def ball_pixel(size):
     return pixel
 
 
+def tile_pixel(size):
+    """An opaque block with a darker rim, for the tiles of a level."""
+    def pixel(x, y):
+        rim = x in (0, size - 1) or y in (0, size - 1)
+        return (96, 72, 48, 255) if rim else (160 + x * 4 % 64, 120 + y * 4 % 64, 80, 255)
+    return pixel
+
+
 def process_cpu(pid):
     """CPU seconds all live threads of the process have used, or None once it is gone."""
     total = 0
@@ -98,27 +117,30 @@ class Side:
 
 class Game:
     """A game both sides play: bench/FOLDER/SCRIPT run by `quessa` in a work
-    folder and bench/FOLDER/love run by `love`, both shown a SIZE x SIZE
-    picture named PICTURE; each prints a line matching `counting` when it
-    starts counting its frames and one matching `result` when it stops."""
+    folder and bench/FOLDER/love run by `love`, both shown the pictures
+    PICTURES (name, size, pixel(size): a size x size picture written in the
+    work folder, its path given to `love` before the game's own words); each
+    prints a line matching `counting` when it starts counting its frames and
+    one matching `result` when it stops."""
 
-    def __init__(self, folder, script, picture, size, counting, result):
+    def __init__(self, folder, script, pictures, counting, result):
         self.folder = folder
         self.script = script
-        self.picture = picture
-        self.size = size
+        self.pictures = pictures
         self.counting = re.compile(counting)
         self.result = re.compile(result)
 
     def prepare(self, work):
-        write_png(os.path.join(work, self.picture), self.size, ball_pixel(self.size))
+        for name, size, pixel in self.pictures:
+            write_png(os.path.join(work, name), size, pixel(size))
         shutil.copy(os.path.join(here, self.folder, self.script), work)
 
     def sides(self, quessa, love, work, tail):
         sides = [Side("engine", [quessa, self.script] + tail, self.counting, self.result)]
         if love:
-            sides.append(Side("love", [love, os.path.join(here, self.folder, "love"), os.path.join(work, self.picture)] +
-                              tail, self.counting, self.result))
+            sides.append(Side("love", [love, os.path.join(here, self.folder, "love")] +
+                              [os.path.join(work, name) for name, _, _ in self.pictures] + tail,
+                              self.counting, self.result))
         return sides
 
 
@@ -171,11 +193,17 @@ def start_display(core):
 
 
 def environment(display, runtime):
+    """What both sides run with: the display `display`, or SDL's offscreen
+    window without one."""
     env = dict(os.environ)
     for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"):
         env.pop(name, None)
-    env.update({"DISPLAY": display, "XDG_RUNTIME_DIR": runtime, "QUESSA_RUNTIME_DIR": runtime,
+    env.update({"XDG_RUNTIME_DIR": runtime, "QUESSA_RUNTIME_DIR": runtime,
                 "QUESSA_HEADLESS_ALERTS": "1", "LP_NUM_THREADS": "0"})
+    if display:
+        env["DISPLAY"] = display
+    else:
+        env["SDL_VIDEODRIVER"] = "offscreen"
     return env
 
 
@@ -187,7 +215,7 @@ def compare(args, game, items, tail_of, timeout, quessa, love):
     runtime = tempfile.mkdtemp(prefix="quessa-runtime-")
     os.chmod(runtime, 0o700)
     game.prepare(work)
-    server, display = start_display(args.core)
+    server, display = (None, None) if args.offscreen else start_display(args.core)
     env = environment(display, runtime)
     results = {item: {} for item in items}
     try:
@@ -200,8 +228,9 @@ def compare(args, game, items, tail_of, timeout, quessa, love):
                     results[item].setdefault(side.name, []).append(
                         run(side.command, work, env, timeout, args.core, side.counting, side.result))
     finally:
-        server.terminate()
-        server.wait()
+        if server:
+            server.terminate()
+            server.wait()
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(runtime, ignore_errors=True)
     return results
@@ -223,7 +252,7 @@ def sprites(args, quessa, love):
     counts = args.items or [1000, 10000]
     counts = [int(c) for c in counts]
 
-    game = Game("sprites", "sprites.cs", "sprite.png", 32, r"sprites \d+: counting$", r"sprites \d+: .* ms/frame")
+    game = Game("sprites", "sprites.cs", [("sprite.png", 32, ball_pixel)], r"sprites \d+: counting$", r"sprites \d+: .* ms/frame")
     results = compare(args, game, counts, lambda count: [str(count), str(args.seconds), str(args.warmup)],
                       args.seconds + args.warmup + 120, quessa, love)
     names = ["engine", "love"] if love else ["engine"]
@@ -256,7 +285,7 @@ def bounce(args, quessa, love):
         if case not in ("game", "tinted", "move"):
             sys.exit("unknown case %s: game, tinted or move" % case)
 
-    game = Game("bounce", "bounce.cs", "ball.png", 8, r"bounce \w+: counting$", r"bounce \w+: \d+ frames,")
+    game = Game("bounce", "bounce.cs", [("ball.png", 8, ball_pixel)], r"bounce \w+: counting$", r"bounce \w+: \d+ frames,")
     results = compare(args, game, cases, lambda case: [case, str(args.frames), str(args.warmup)], 600, quessa, love)
     names = ["engine", "love"] if love else ["engine"]
     print("%-7s %-6s %12s %14s %12s %10s" % ("case", "side", "CPU ms/frame", "callbacks/frame", "walls/frame",
@@ -274,32 +303,57 @@ def bounce(args, quessa, love):
             print("%-7s %s" % (case, ratio_line("CPU ratio engine/LOVE", per_frame["engine"], per_frame["love"])))
 
 
+def platformer(args, quessa, love):
+    widths = [int(w) for w in (args.items or [100, 1000, 10000])]
+    game = Game("platformer", "platformer.cs", [("tile.png", 16, tile_pixel), ("ball.png", 16, ball_pixel)],
+                r"platformer \d+: counting$", r"platformer \d+: \d+ frames,")
+    results = compare(args, game, widths, lambda width: [str(width), str(args.frames), str(args.warmup)], 600,
+                      quessa, love)
+    names = ["engine", "love"] if love else ["engine"]
+    print("%8s %-6s %12s %9s %7s %7s" % ("width", "side", "CPU ms/frame", "landings", "jumps", "turns"))
+    for width in widths:
+        per_frame = {}
+        for name in names:
+            runs = results[width][name]
+            per_frame[name] = [cpu * 1000.0 / args.frames if cpu is not None else None for _, cpu, _ in runs]
+            counted = re.search(r"(\d+) landings, (\d+) jumps, (\d+) turns", runs[-1][0])
+            print("%8d %-6s %s %9s %7s %7s" % (width, name, median_or_dash(per_frame[name], 12), *counted.groups()))
+        if love:
+            print("%8d %s" % (width, ratio_line("CPU ratio engine/LOVE", per_frame["engine"], per_frame["love"])))
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__.splitlines()[0])
-    parser.add_argument("--bounce", action="store_true", help="the bounce game instead of the sprites")
+    game = parser.add_mutually_exclusive_group()
+    game.add_argument("--bounce", action="store_true", help="the bounce game instead of the sprites")
+    game.add_argument("--platformer", action="store_true", help="the platformer instead of the sprites")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
     parser.add_argument("--core", type=int, default=max(os.sched_getaffinity(0)),
                         help="the core both sides and the X server run on; -1 leaves them free")
     parser.add_argument("--seconds", type=float, default=5, help="sprites: seconds counted")
-    parser.add_argument("--frames", type=int, default=600, help="bounce: frames counted")
-    parser.add_argument("--warmup", type=float, help="seconds (sprites, default 2) or frames (bounce, default 120)")
-    parser.add_argument("items", nargs="*", help="sprite counts, or bounce cases")
+    parser.add_argument("--frames", type=int, default=600, help="bounce, platformer: frames counted")
+    parser.add_argument("--warmup", type=float,
+                        help="seconds (sprites, default 2) or frames (bounce and platformer, default 120)")
+    parser.add_argument("--offscreen", action="store_true",
+                        help="the engine's side alone in an offscreen window, without Xvfb (a check that it runs)")
+    parser.add_argument("items", nargs="*", help="sprite counts, bounce cases or platformer widths")
     args = parser.parse_args()
     if args.core < 0:
         args.core = None
+    counts_frames = args.bounce or args.platformer
     if args.warmup is None:
-        args.warmup = 120 if args.bounce else 2
-    if args.bounce:
+        args.warmup = 120 if counts_frames else 2
+    if counts_frames:
         args.warmup = int(args.warmup)
 
     quessa = os.path.abspath(os.path.join(args.build, "quessa"))
     if not os.access(quessa, os.X_OK):
         sys.exit("missing %s: build first" % quessa)
-    love = shutil.which("love")
-    if not love:
+    love = None if args.offscreen else shutil.which("love")
+    if not love and not args.offscreen:
         print("love is not installed: only the engine's side runs")
-    (bounce if args.bounce else sprites)(args, quessa, love)
+    (bounce if args.bounce else platformer if args.platformer else sprites)(args, quessa, love)
 
 
 if __name__ == "__main__":
