@@ -116,8 +116,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   crowdMasks  n objects crowded into 4 x 4 units whose masks make them
               ignore each other, for a second of game time (n = 500 to
               4,000)
-  triggerCrowd one trigger with n objects inside it, each touching it every
-              frame, for a second of game time (n = 4,000 to 32,000)
+  triggerCrowd one trigger around n objects, as crowded at every size,
+              each touching it every frame, for a second of game time (n =
+              4,000 to 32,000)
   pathFollowers n objects following one path round a square for a second
               of game time (n = 4,000 to 16,000)
   groupBounds n objects joining a group one by one, its size read after
