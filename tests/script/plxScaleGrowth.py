@@ -5,17 +5,18 @@ whole game processes, a size-0 run taken off):
 
   trigger      one trigger with n objects inside it, each jiggling about
                and touching it every frame, as crowded at both sizes (n =
-               2,000 and 8,000);
+               2,000 and 16,000);
   path         n objects following one path round a square (n = 2,000 and
                8,000);
   groupBounds  n objects joining a group one by one, its size read after
                each join, and the group's bounds checked against the
                objects' own (n = 1,000 and 4,000).
 
-Four times the objects may cost at most eight times as much: linear work
-costs four, a walk of every object for each of them sixteen. The frame
-cases repeat 20 frames of 16 ms as many times as asked over objects made
-once; the group case moves its objects into a new group as many times."""
+Four times the objects may cost at most eight times as much (eight times
+the trigger's at most sixteen): linear work costs four, a walk of every
+object for each of them sixteen. The frame cases repeat 20 frames of 16 ms
+as many times as asked over objects made once; the group case moves its
+objects into a new group as many times."""
 import sys
 
 import growth
@@ -131,19 +132,23 @@ if ($n > 0)
    call($case);
 """
 
-# (case, the smaller size, the CPU seconds of work that make a size
-# measurable); the larger size is four times the smaller.
+# (case, the smaller size, how many times larger the other is, the CPU
+# seconds of work that make a size measurable). The trigger's objects cost
+# a good deal each besides its own bookkeeping (their collisions with it),
+# so its sizes lie further apart: eight times the objects may cost at most
+# sixteen times as much, where a walk of the crowd for each of them costs
+# some forty.
 CASES = [
-    ("trigger", 2000, 0.4),
-    ("path", 2000, 0.4),
-    ("groupBounds", 1000, 0.4),
+    ("trigger", 2000, 8, 0.4),
+    ("path", 2000, 4, 0.4),
+    ("groupBounds", 1000, 4, 0.4),
 ]
 
 
 def main():
     only = sys.argv[2:]
-    cases = [(case, size, {"factor": 4, "limit": 8, "largest": size * 4, "enough": enough})
-             for case, size, enough in CASES if not only or case in only]
+    cases = [(case, size, {"factor": factor, "limit": 2 * factor, "largest": size * factor, "enough": enough})
+             for case, size, factor, enough in CASES if not only or case in only]
     return growth.check_all(sys.argv[1], {"main.cs": GAME}, cases,
                             extra_env={"SDL_VIDEODRIVER": "offscreen", "LP_NUM_THREADS": "0"})
 
