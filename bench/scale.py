@@ -116,6 +116,13 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   crowdMasks  n objects crowded into 4 x 4 units whose masks make them
               ignore each other, for a second of game time (n = 500 to
               4,000)
+  triggerCrowd one trigger around n objects, as crowded at every size,
+              each touching it every frame, for a second of game time (n =
+              4,000 to 32,000)
+  pathFollowers n objects following one path round a square for a second
+              of game time (n = 4,000 to 16,000)
+  groupBounds n objects joining a group one by one, its size read after
+              each join (n = 10,000 to 80,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -180,6 +187,9 @@ CASES = {
     "tileWalker": [(50, 0), (100, 0), (200, 0), (400, 0)],
     "tileSquare": [(80, 0), (160, 0), (20, 1), (40, 1)],
     "crowdMasks": [(500, 0), (1000, 0), (2000, 0), (4000, 0)],
+    "triggerCrowd": [(4000, 0), (8000, 0), (16000, 0), (32000, 0)],
+    "pathFollowers": [(4000, 0), (8000, 0), (16000, 0)],
+    "groupBounds": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
 }
 
 

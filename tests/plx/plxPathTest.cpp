@@ -255,6 +255,54 @@ TEST_F(PathTest, ObjectsThatGoAwayOrAreDetachedInCallbacksLeaveThePassSound)
    EXPECT_EQ(c->getAttachedPathId(), 0u);
 }
 
+// Each object keeps its own record whatever comes and goes around it:
+// detaching puts the last record in the freed place, objects that went away
+// drop out in order, and a newcomer may live where a deleted one did.
+TEST_F(PathTest, EveryObjectFindsItsOwnRecordAsOthersComeAndGo)
+{
+   square();
+   std::vector<plxSceneObject*> objects;
+   for (const char* name : {"PathA", "PathB", "PathC", "PathD", "PathE"}) {
+      objects.push_back(follower(name));
+      path->attachObject(objects.back(), F32(10 * objects.size()), 1, true, 0, 3, plxPath::WRAP, 0, true);
+   }
+   auto order = [&] {
+      std::string names;
+      for (S32 i = 0; i < path->getAttachedObjectCount(); i++)
+         names += std::string(path->getAttachedObject(i)->getName()) + " ";
+      return names;
+   };
+   path->detachObject(objects[1]);
+   EXPECT_EQ(order(), "PathA PathE PathC PathD ");
+   objects[2]->deleteObject();
+   EXPECT_EQ(order(), "PathA PathE PathD ");
+   EXPECT_EQ(path->getSpeed(objects[0]), 10);
+   EXPECT_EQ(path->getSpeed(objects[4]), 50);
+   EXPECT_EQ(path->getSpeed(objects[3]), 40);
+   EXPECT_EQ(path->getSpeed(objects[1]), 0) << "detached";
+   path->setSpeed(objects[4], 55);
+   path->setLoops(objects[3], 7);
+   EXPECT_EQ(path->getSpeed(objects[4]), 55);
+   EXPECT_EQ(call(path, {"getLoops", "PathD"}), "7");
+   EXPECT_EQ(call(path, {"getLoops", "PathA"}), "0");
+
+   // Deleted and made again, attached, deleted unseen by the path.
+   for (int i = 0; i < 4; i++) {
+      plxSceneObject* passing = follower(nullptr);
+      path->attachObject(passing, 5.0f + i, 1, true, 0, 3, plxPath::WRAP, 0, true);
+      EXPECT_EQ(path->getSpeed(passing), 5.0f + i);
+      passing->deleteObject();
+   }
+   plxSceneObject* late = follower("PathLate");
+   path->attachObject(late, 70, 1, true, 1, 3, plxPath::WRAP, 0, true);
+   EXPECT_EQ(path->getSpeed(late), 70);
+   EXPECT_EQ(path->findPathedObject(late)->startNode, 1);
+   run(1);
+   EXPECT_EQ(order(), "PathA PathE PathD PathLate ");
+   for (plxSceneObject* o : {objects[0], objects[3], objects[4], late})
+      EXPECT_EQ(path->findPathedObject(o)->object.getObject(), o);
+}
+
 TEST_F(PathTest, LevelEntriesAttachByMountIdInBothForms)
 {
    plxSceneObject* a = follower("PathAlpha");

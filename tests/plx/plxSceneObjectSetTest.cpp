@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "plx/core/plxSceneObjectSet.h"
 #include "plx/plxFixture.h"
 #include "core/memStream.h"
@@ -174,6 +176,113 @@ TEST_F(PlxSetTest, GroupsOwnAPlaceInTheSceneStructure)
    EXPECT_EQ(inner->getParentGroup(), nullptr);
    inner->deleteObject();
    EXPECT_EQ(b->getSceneObjectGroup(), nullptr);
+}
+
+namespace
+{
+/// The rectangle around every scene object a set collects, as they read now.
+RectF walkedBounds(plxSceneObjectSet* set)
+{
+   Vector<plxSceneObject*> objects;
+   set->collectSceneObjects(objects);
+   if (objects.empty())
+      return RectF(0, 0, 0, 0);
+   const RectF& first = objects[0]->getAreaRect();
+   F32 left = first.point.x, top = first.point.y;
+   F32 right = left + first.extent.x, bottom = top + first.extent.y;
+   for (plxSceneObject* object : objects) {
+      const RectF& r = object->getAreaRect();
+      left = std::min(left, r.point.x);
+      top = std::min(top, r.point.y);
+      right = std::max(right, r.point.x + r.extent.x);
+      bottom = std::max(bottom, r.point.y + r.extent.y);
+   }
+   return RectF(left, top, right - left, bottom - top);
+}
+}
+
+// A group read after every change: a change of membership gives the bounds
+// of its members as they stand at the look; members moving meanwhile leave
+// the bounds as they were until the membership changes again.
+TEST_F(PlxSetTest, AGroupReadAsItFillsHoldsItsMembersAsTheyStand)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneObjectGroup* g = group<plxSceneObjectGroup>("PlxFilled");
+   call(scene, {"addToScene", "PlxFilled"});
+   auto expectWalked = [&](const char* what) {
+      SCOPED_TRACE(what);
+      const RectF bounds = g->getBounds();
+      const RectF want = walkedBounds(g);
+      EXPECT_EQ(bounds.point.x, want.point.x);
+      EXPECT_EQ(bounds.point.y, want.point.y);
+      EXPECT_EQ(bounds.extent.x, want.extent.x);
+      EXPECT_EQ(bounds.extent.y, want.extent.y);
+   };
+   auto moveTo = [](plxSceneObject* object, F32 x, F32 y) {
+      object->setPositionVector(plxVector(x, y));
+      object->updateSpatialConfig(true);
+   };
+
+   plxSceneObject* a = at(scene, 0.1f, 0.3f);
+   g->addObject(a);
+   expectWalked("one member");
+   EXPECT_EQ(call(g, {"getSize"}), "2.000000 2.000000");
+   plxSceneObject* b = at(scene, 5.7f, 1.1f, 3);
+   g->addObject(b);
+   expectWalked("a second member");
+
+   // A member moving alone changes nothing until the membership does.
+   const RectF before = g->getBounds();
+   moveTo(a, -3.3f, 0.2f);
+   EXPECT_EQ(g->getBounds().point.x, before.point.x);
+   EXPECT_EQ(g->getBounds().extent.x, before.extent.x);
+   g->addObject(at(scene, 1, 8.9f));
+   expectWalked("a join after a member moved");
+
+   // A newcomer that moves before the look counts where it stands then.
+   plxSceneObject* d = at(scene, 2, 2);
+   g->addObject(d);
+   moveTo(d, 14.2f, -6.5f);
+   expectWalked("a newcomer moved before the look");
+   g->addObject(at(scene, 3, 3));
+   moveTo(d, 15, -7);
+   g->addObject(at(scene, 4, 4));
+   expectWalked("a counted member moved between two joins");
+
+   // One from outside any scene follows the group into its own.
+   plxSceneObject* loose = makeObject();
+   loose->setPositionVector(plxVector(-20, 30));
+   g->addObject(loose);
+   EXPECT_EQ(loose->getSceneGraph(), scene);
+   expectWalked("a member from outside the scene");
+
+   g->removeObject(b);
+   expectWalked("a member left");
+   g->addObject(at(scene, 0, 0));
+   expectWalked("a join after a member left");
+
+   // While the scene is held, a moved member's area is refreshed when read.
+   scene->setEditCount(1);
+   a->setPositionVector(plxVector(-40, -40));
+   g->addObject(at(scene, 1, 1));
+   expectWalked("a member moved in a held scene");
+   scene->setEditCount(0);
+
+   // Members of a set among the members move without a word to the group.
+   plxSceneObjectSet* inner = group<plxSceneObjectSet>();
+   plxSceneObject* innerMember = at(scene, 5, 5);
+   inner->addObject(innerMember);
+   g->addObject(inner);
+   expectWalked("a set joined");
+   moveTo(innerMember, 60, 60);
+   g->addObject(at(scene, 2, 2));
+   expectWalked("a member of a member set moved");
+
+   // Sent to the other end, the members are met in another order.
+   g->reorderObject(d, g->first());
+   moveTo(d, -70, 0);
+   g->addObject(at(scene, 3, 3));
+   expectWalked("a join after a reorder");
 }
 
 TEST_F(PlxSetTest, GroupsLinkTheirNamespacesAndNumberTheirMembersForScriptText)

@@ -67,6 +67,19 @@ TEST_F(TriggerTest, EnterStayAndLeaveFollowTheStepsInOrder)
    step({});
    EXPECT_EQ(log(), "");
 
+   // Each list keeps the order of its step: the step before's for staying
+   // and leaving, this one's for entering.
+   plxSceneObject* c = named("TrgCharlie");
+   plxSceneObject* d = named("TrgDelta");
+   step({a, b, c});
+   log();
+   step({d, c, a});
+   EXPECT_EQ(log(), "onStay:TrgAlpha onLeave:TrgBravo onStay:TrgCharlie onEnter:TrgDelta ");
+   step({b, d});
+   EXPECT_EQ(log(), "onStay:TrgDelta onLeave:TrgCharlie onLeave:TrgAlpha onEnter:TrgBravo ");
+   step({});
+   log();
+
    // Two notices for one object in one step record it once.
    step({a, a});
    EXPECT_EQ(log(), "onEnter:TrgAlpha ");

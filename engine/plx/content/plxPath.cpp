@@ -1,5 +1,6 @@
 #include "plx/content/plxPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -384,6 +385,7 @@ bool plxPath::attachObject(plxSceneObject* object, F32 speed, S32 direction, boo
    record.orient = orient;
    record.loops = loops;
    record.followMode = mode;
+   recordIndex[object] = U32(objects.size());
    objects.push_back(record);
    return true;
 }
@@ -393,37 +395,50 @@ void plxPath::detachAt(U32 index)
    if (plxSceneObject* object = objects[index].object) {
       object->setLinearVelocityVector(plxVector());
       object->setAttachedPath(nullptr);
+      recordIndex.erase(object);
    }
+   // The last record takes the freed place.
    objects[index] = objects.back();
    objects.pop_back();
+   if (index < objects.size())
+      if (const plxSceneObject* moved = objects[index].object)
+         recordIndex[moved] = index;
 }
 
 void plxPath::detachObject(plxSceneObject* object)
 {
-   for (U32 i = 0; i < objects.size(); i++)
-      if (objects[i].object == object) {
-         detachAt(i);
-         return;
-      }
+   if (PathedObject* record = findPathedObject(object))
+      detachAt(U32(record - objects.data()));
 }
 
 void plxPath::forgetGoneObjects()
 {
-   for (U32 i = 0; i < objects.size();)
-      if (objects[i].object.isNull())
-         objects.erase(objects.begin() + i);
-      else
-         i++;
+   // The records keep their order; called before every pass, so it only
+   // reads when nothing went.
+   const auto gone = std::remove_if(objects.begin(), objects.end(),
+                                    [](const PathedObject& record) { return record.object.isNull(); });
+   if (gone == objects.end())
+      return;
+   objects.erase(gone, objects.end());
+   reindexRecords();
+}
+
+void plxPath::reindexRecords()
+{
+   recordIndex.clear();
+   for (U32 i = 0; i < objects.size(); i++)
+      recordIndex[objects[i].object] = i;
 }
 
 plxPath::PathedObject* plxPath::findPathedObject(const plxSceneObject* object)
 {
    if (!object)
       return nullptr;
-   for (PathedObject& record : objects)
-      if (record.object == object)
-         return &record;
-   return nullptr;
+   const auto found = recordIndex.find(object);
+   if (found == recordIndex.end() || found->second >= objects.size())
+      return nullptr;
+   PathedObject& record = objects[found->second];
+   return record.object == object ? &record : nullptr;
 }
 
 S32 plxPath::getAttachedObjectCount()

@@ -4,6 +4,7 @@
 // count and follow mode, and travels along straight lines, cubic Bezier
 // curves or Catmull-Rom splines, or is left to script. The path's own
 // position and size are the box around its nodes.
+#include <unordered_map>
 #include <vector>
 
 #include "plx/core/plxSceneObject.h"
@@ -133,6 +134,8 @@ private:
    void restartObject(PathedObject& record);
    void detachAt(U32 index);
    void forgetGoneObjects();
+   /// Notes where each live object's record now lies, after records moved.
+   void reindexRecords();
    /// One tick of one object; false when a callback took the object off the path.
    void moveObject(plxSceneObject* object, F32 elapsed);
    void calculateBezierLength(S32 index);
@@ -150,6 +153,12 @@ private:
    PathType pathType = LINEAR;
    F32 nodeMarkerHalfSize = 2.0f;
    std::vector<PathedObject> objects;
+   /// Where each attached object's record lies in `objects`, so that a
+   /// record is found in one step however many objects follow the path.
+   /// An entry is trusted only when the record it names holds that object:
+   /// a deleted object's entry lingers until its record is dropped, and a
+   /// new object may come to live at its address.
+   std::unordered_map<const plxSceneObject*, U32> recordIndex;
    Vector<PathNode> nodes;
    /// The box of the node positions, while it is known: a node added to a
    /// known box only widens it, so a path built node by node is not measured

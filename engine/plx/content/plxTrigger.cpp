@@ -1,5 +1,7 @@
 #include "plx/content/plxTrigger.h"
 
+#include <vector>
+
 #include "script/console.h"
 #include "script/consoleTypes.h"
 #include "base/str.h"
@@ -23,22 +25,13 @@ bool plxTrigger::onAdd()
    return true;
 }
 
-bool plxTrigger::contains(const Vector<SimObjectId>& list, SimObjectId id)
-{
-   for (U32 i = 0; i < list.size(); i++)
-      if (list[i] == id)
-         return true;
-   return false;
-}
-
 void plxTrigger::onCollisionNotice(plxCollisionStatus& status)
 {
    plxSceneObject* other = status.destinationObject == this ? status.sourceObject : status.destinationObject;
    if (!other || other == this)
       return;
-   Vector<SimObjectId>& current = occupants[currentList];
-   if (!contains(current, other->getId()))
-      current.push_back(other->getId());
+   if (occupantSet[currentList].insert(other->getId()).second)
+      occupants[currentList].push_back(other->getId());
 }
 
 void plxTrigger::preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats)
@@ -47,31 +40,44 @@ void plxTrigger::preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugSt
    previousList = currentList;
    currentList = 1 - currentList;
    occupants[currentList].clear();
+   occupantSet[currentList].clear();
 }
 
 void plxTrigger::postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats)
 {
    Parent::postIntegrate(sceneTime, elapsed, debugStats);
-   // Callbacks may add or remove objects; work on copies of this step's lists.
-   const Vector<SimObjectId> previous = occupants[previousList];
-   const Vector<SimObjectId> current = occupants[currentList];
+   // Who stays, leaves and enters is settled before any callback runs, so
+   // callbacks that touch the trigger change nothing of this step's
+   // answers; whether each object still exists, and the switches, are read
+   // as its callback comes up.
+   enum Kind : U8 { Stay, Leave, Enter };
+   struct Event
+   {
+      SimObjectId id;
+      Kind kind;
+   };
+   const Vector<SimObjectId>& previous = occupants[previousList];
+   const Vector<SimObjectId>& current = occupants[currentList];
+   std::vector<Event> events;
+   events.reserve(previous.size() + current.size());
+   for (SimObjectId id : previous)
+      events.push_back({id, occupantSet[currentList].count(id) ? Stay : Leave});
+   const size_t firstEnter = events.size();
+   for (SimObjectId id : current)
+      if (!occupantSet[previousList].count(id))
+         events.push_back({id, Enter});
+
    char idText[16];
-   for (U32 i = 0; i < previous.size(); i++) {
-      if (!Sim::findObject(previous[i]))
+   for (size_t i = 0; i < events.size(); i++) {
+      const Event& event = events[i];
+      if (i == firstEnter && !enterCallback)
+         return;
+      if (!Sim::findObject(event.id))
          continue;
-      const bool stays = contains(current, previous[i]);
-      if (stays ? !stayCallback : !leaveCallback)
+      if ((event.kind == Stay && !stayCallback) || (event.kind == Leave && !leaveCallback))
          continue;
-      Str::format(idText, sizeof(idText), "%u", previous[i]);
-      Con::executefObject(this, 2, stays ? "onStay" : "onLeave", idText);
-   }
-   if (!enterCallback)
-      return;
-   for (U32 i = 0; i < current.size(); i++) {
-      if (contains(previous, current[i]) || !Sim::findObject(current[i]))
-         continue;
-      Str::format(idText, sizeof(idText), "%u", current[i]);
-      Con::executefObject(this, 2, "onEnter", idText);
+      Str::format(idText, sizeof(idText), "%u", event.id);
+      Con::executefObject(this, 2, event.kind == Stay ? "onStay" : event.kind == Leave ? "onLeave" : "onEnter", idText);
    }
 }
 

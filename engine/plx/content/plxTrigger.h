@@ -3,6 +3,8 @@
 // collision area. Collisions with it only record the other object; after
 // each step the objects of this step are compared with those of the step
 // before and "onEnter", "onStay" and "onLeave" are raised.
+#include <unordered_set>
+
 #include "plx/core/plxSceneObject.h"
 
 class plxTrigger : public plxSceneObject
@@ -34,7 +36,6 @@ public:
    const Vector<SimObjectId>& getCurrentOccupants() const { return occupants[currentList]; }
 
 private:
-   static bool contains(const Vector<SimObjectId>& list, SimObjectId id);
    static bool saveVersion3(plxTrigger& o, Stream& s, U32 serialiseKey, S32 serialiseID);
    static bool loadVersion3(plxTrigger& o, Stream& s, const plxLoadContext& context);
    static const plxVersionTable<plxTrigger>& streamVersionTable();
@@ -45,7 +46,11 @@ private:
    bool leaveCallback = true;
    // Ids rather than pointers: an occupant deleted between two steps is no
    // longer found and simply drops out, with no callback naming a freed object.
+   // Each step's list keeps the order the objects touched in, which is the
+   // order of the callbacks; beside it the same ids hashed, so asking whether
+   // an object is in a step costs the same however many crowd the trigger.
    Vector<SimObjectId> occupants[2];
+   std::unordered_set<SimObjectId> occupantSet[2];
    U32 currentList = 1;
    U32 previousList = 0;
 };

@@ -656,6 +656,8 @@ void plxSceneGraph::listStaleSpatials(plxSceneObject* object)
       return;
    object->staleSpatialsListed = true;
    staleSpatials.push_back(object);
+   // Its next read refreshes the area.
+   object->noteAreaChange();
 }
 
 void plxSceneGraph::unlistStaleSpatials(plxSceneObject* object)

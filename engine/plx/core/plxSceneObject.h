@@ -197,6 +197,16 @@ public:
    }
    /// Told by the physics when the transform goes stale after a refresh.
    void onSpatialsDirtied();
+   /// Whether the next read of the area refreshes it first: a held scene
+   /// listed the object stale and it has not been refreshed since.
+   bool areaRefreshPending() const { return staleSpatialsListed && physics.getSpatialsDirty(); }
+   /// Tells the object's group that what its area reads changed or will on
+   /// the next read (its bounds may hold the old one).
+   void noteAreaChange()
+   {
+      if (attachments)
+         tellGroupOfAreaChange();
+   }
    void setSortPointVector(const plxVector& point) { sortPoint = point; }
    const plxVector& getSortPoint() const { return sortPoint; }
    void setMountRotation(F32 degrees);
@@ -582,6 +592,7 @@ protected:
    };
    Attachments& attachmentRecord();
    std::unique_ptr<Attachments> attachments;
+   void tellGroupOfAreaChange();
 
    // Streams.
    S32 serialiseID = 0;

@@ -26,6 +26,12 @@ void plxSceneObject::setSceneObjectGroup(plxSceneObjectGroup* group)
       attachmentRecord().group = group;
 }
 
+void plxSceneObject::tellGroupOfAreaChange()
+{
+   if (plxSceneObjectGroup* group = getSceneObjectGroup())
+      group->noteMemberArea(this);
+}
+
 // ==========================================================================
 // Sets
 // ==========================================================================
@@ -41,6 +47,25 @@ void plxSceneObjectSet::removeObject(SimObject* object)
    Parent::removeObject(object);
    setRotation = 0.0f;
    boundsStale = true;
+   boundsGrowable = false;
+}
+
+bool plxSceneObjectSet::reorderObject(SimObject* object, SimObject* target)
+{
+   boundsGrowable = false;
+   return Parent::reorderObject(object, target);
+}
+
+void plxSceneObjectSet::pushObject(SimObject* object)
+{
+   boundsGrowable = false;
+   Parent::pushObject(object);
+}
+
+void plxSceneObjectSet::popObject()
+{
+   boundsGrowable = false;
+   Parent::popObject();
 }
 
 void plxSceneObjectSet::collectSceneObjects(Vector<plxSceneObject*>& out)
@@ -70,33 +95,105 @@ void plxSceneObjectSet::collectSceneObjects(Vector<plxSceneObject*>& out)
    }
 }
 
-void plxSceneObjectSet::calculateBounds()
+void plxSceneObjectSet::widenBounds(const RectF& area)
 {
-   boundsStale = false;
-   Vector<plxSceneObject*> objects;
-   collectSceneObjects(objects);
-   if (objects.empty()) {
-      bounds.set(0.0f, 0.0f, 0.0f, 0.0f);
+   if (boundsEmpty) {
+      edgeLeft = area.point.x;
+      edgeTop = area.point.y;
+      edgeRight = edgeLeft + area.extent.x;
+      edgeBottom = edgeTop + area.extent.y;
+      boundsEmpty = false;
       return;
    }
-   const RectF& first = objects[0]->getAreaRect();
-   F32 minX = first.point.x, minY = first.point.y;
-   F32 maxX = minX + first.extent.x, maxY = minY + first.extent.y;
-   for (U32 i = 1; i < objects.size(); i++) {
-      const RectF& r = objects[i]->getAreaRect();
-      minX = r.point.x < minX ? r.point.x : minX;
-      minY = r.point.y < minY ? r.point.y : minY;
-      maxX = r.point.x + r.extent.x > maxX ? r.point.x + r.extent.x : maxX;
-      maxY = r.point.y + r.extent.y > maxY ? r.point.y + r.extent.y : maxY;
+   edgeLeft = area.point.x < edgeLeft ? area.point.x : edgeLeft;
+   edgeTop = area.point.y < edgeTop ? area.point.y : edgeTop;
+   edgeRight = area.point.x + area.extent.x > edgeRight ? area.point.x + area.extent.x : edgeRight;
+   edgeBottom = area.point.y + area.extent.y > edgeBottom ? area.point.y + area.extent.y : edgeBottom;
+}
+
+void plxSceneObjectSet::noteCounted()
+{
+   boundsStale = false;
+   countedMembers = size();
+   lastCounted = empty() ? nullptr : last();
+   if (boundsEmpty)
+      bounds.set(0.0f, 0.0f, 0.0f, 0.0f);
+   else
+      bounds.set(edgeLeft, edgeTop, edgeRight - edgeLeft, edgeBottom - edgeTop);
+}
+
+bool plxSceneObjectSet::boundsCanGrow(const Vector<plxSceneObject*>& counted) const
+{
+   if (!tellsMemberAreas)
+      return false;
+   for (plxSceneObject* object : counted)
+      if (object->areaRefreshPending() || plxSceneObjectGroup::getObjectGroup(object) != this)
+         return false;
+   return true;
+}
+
+void plxSceneObjectSet::calculateBounds()
+{
+   Vector<plxSceneObject*> objects;
+   collectSceneObjects(objects);
+   boundsEmpty = true;
+   for (plxSceneObject* object : objects)
+      widenBounds(object->getAreaRect());
+   bool growable = boundsCanGrow(objects);
+   // Members inside member sets would move without a word to this one.
+   for (U32 i = 0; growable && i < objectList.size(); i++)
+      growable = !dynamic_cast<plxSceneObjectSet*>(objectList[i]);
+   boundsGrowable = growable;
+   noteCounted();
+}
+
+void plxSceneObjectSet::growBounds()
+{
+   // Nothing left since the members were counted, so the newcomers are the
+   // last slots of the list, with no gap among them.
+   if (size() < countedMembers) {
+      calculateBounds();
+      return;
    }
-   bounds.set(minX, minY, maxX - minX, maxY - minY);
+   const U32 joined = size() - countedMembers;
+   Vector<plxSceneObject*> joiners;
+   for (U32 slot = objectList.size() - joined; slot < objectList.size(); slot++) {
+      SimObject* member = objectList[slot];
+      if (!member || dynamic_cast<plxSceneObjectSet*>(member)) {
+         calculateBounds();
+         return;
+      }
+      if (plxSceneObject* object = dynamic_cast<plxSceneObject*>(member))
+         joiners.push_back(object);
+   }
+   // In member order, as a walk of them all would meet them. A member
+   // counted before that changes meanwhile says so, and the walk it needs
+   // is made at the next look.
+   for (plxSceneObject* object : joiners)
+      widenBounds(object->getAreaRect());
+   boundsGrowable = boundsGrowable && boundsCanGrow(joiners);
+   noteCounted();
 }
 
 const RectF& plxSceneObjectSet::getBounds()
 {
-   if (boundsStale)
-      calculateBounds();
+   if (boundsStale) {
+      if (boundsGrowable)
+         growBounds();
+      else
+         calculateBounds();
+   }
    return bounds;
+}
+
+void plxSceneObjectSet::noteMemberArea(plxSceneObject* member)
+{
+   if (!boundsGrowable)
+      return;
+   // A member that joined since the count is read at the next look anyway.
+   if (boundsStale && (!lastCounted || positionOf(member) > positionOf(lastCounted)))
+      return;
+   boundsGrowable = false;
 }
 
 plxVector plxSceneObjectSet::getBoundsCentre()
@@ -285,6 +382,8 @@ void plxSceneObjectGroup::onRemove()
 {
    Con::executefObject(this, 1, "onRemove");
    mNamespaces.unlink();
+   // Leaving, the list is put in order of ids.
+   boundsGrowable = false;
    Parent::onRemove();
    // Callbacks made during the removal still see its own namespace; only
    // then are the namespaces it made given back.

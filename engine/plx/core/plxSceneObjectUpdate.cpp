@@ -146,6 +146,7 @@ void plxSceneObject::updateSpatialConfig(bool updateMountNodes)
    }
    areaRect.set(minX, minY, maxX - minX, maxY - minY);
    worldClipRect = areaRect;
+   noteAreaChange();
 
    const plxCollisionDetectionMode mode = physics.getCollisionDetection();
    if (mode == plxDetectFull || mode == plxDetectCircle) {

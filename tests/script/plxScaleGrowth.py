@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""plxScaleGrowth.py QUESSA [CASE ...]: a trigger, a path and a group cost
+what they hold, measured by the real executable (growth.py: CPU time of
+whole game processes, a size-0 run taken off):
+
+  trigger      one trigger with n objects inside it, each jiggling about
+               and touching it every frame, as crowded at both sizes (n =
+               2,000 and 16,000);
+  path         n objects following one path round a square (n = 2,000 and
+               8,000);
+  groupBounds  n objects joining a group one by one, its size read after
+               each join, and the group's bounds checked against the
+               objects' own (n = 1,000 and 4,000).
+
+Four times the objects may cost at most eight times as much (eight times
+the trigger's at most sixteen): linear work costs four, a walk of every
+object for each of them sixteen. The frame cases repeat 20 frames of 16 ms
+as many times as asked over objects made once; the group case moves its
+objects into a new group as many times."""
+import sys
+
+import growth
+
+GAME = r"""
+$case = $Game::argv2;
+$n = $Game::argv3;
+$reps = $Game::argv4 $= "" ? 1 : $Game::argv4;
+function wrong(%what)
+{
+   quitWithErrorMessage($case @ " at " @ $n @ ": " @ %what);
+}
+
+// Game time moves 16 ms a frame and nothing is drawn; without the focus
+// the game sleeps a millisecond between frames instead of spinning.
+$timeAdvance = 16;
+$frameSkip = 1000000;
+$pref::backgroundSleepTime = 1;
+createCanvas("Scale growth");
+new plxSceneGraph(Scene);
+
+// Objects of half a unit in ten rows a unit apart, a unit apart in each,
+// moving slowly and bouncing inside the strip they stand in; they touch the
+// trigger around the strip (graph group 0) and nothing else. The strip is
+// as long as the objects need, so they are as crowded at every size.
+function trigger()
+{
+   %length = mCeil($n / 10) + 2;
+   new plxTrigger(Zone) { scenegraph = Scene; Position = %length / 2 SPC 6; Size = %length + 2 SPC 14;
+      StayCallback = false; };
+   for (%i = 0; %i < $n; %i++) {
+      %o = new plxSceneObject() { scenegraph = Scene; Size = "0.5 0.5"; GraphGroup = 1;
+         Position = 1.5 + mFloor(%i / 10) SPC 1.5 + %i % 10;
+         LinearVelocity = ((%i * 37) % 11 - 5) * 0.1 SPC ((%i * 91) % 13 - 6) * 0.1;
+         CollisionActiveSend = true; WorldLimitMode = BOUNCE; WorldLimitMin = "1 1";
+         WorldLimitMax = %length - 1 SPC 11; };
+      %o.setCollisionGroups(0);
+   }
+}
+function Zone::onEnter(%this, %object) { $entered++; }
+function Zone::onLeave(%this, %object) { $left++; }
+function triggerDone()
+{
+   if ($entered != $n || $left != 0)
+      wrong($entered @ " entered and " @ $left @ " left");
+}
+
+// A square path of side 200; the objects start at its four corners in
+// turn, at speeds of their own.
+function path()
+{
+   new plxPath(Route) { scenegraph = Scene; };
+   Route.addNode("0 0");
+   Route.addNode("200 0");
+   Route.addNode("200 200");
+   Route.addNode("0 200");
+   for (%i = 0; %i < $n; %i++) {
+      %o = new plxSceneObject() { scenegraph = Scene; Size = "1 1"; };
+      Route.attachObject(%o, 50 + %i % 50, 1, %i % 4, 3, "WRAP", 0, true);
+      $follower[%i] = %o;
+   }
+}
+function pathDone()
+{
+   if (Route.getAttachedObjectCount() != $n)
+      wrong(Route.getAttachedObjectCount() @ " followers");
+   for (%i = 0; %i < $n; %i += 97) {
+      %p = $follower[%i].getPosition();
+      %x = getWord(%p, 0);
+      %y = getWord(%p, 1);
+      // A step may carry it past a corner by up to its speed's share of a frame.
+      if (%x < -2 || %x > 202 || %y < -2 || %y > 202 || (%x > 2 && %x < 198 && %y > 2 && %y < 198))
+         wrong("follower " @ %i @ " left the square for " @ %p);
+   }
+}
+
+// Objects of 2 x 2 along a rising line: each join widens the group by one
+// step. Every repetition moves them all into a new group.
+function groupBounds()
+{
+   for (%i = 0; %i < $n; %i++)
+      $member[%i] = new plxSceneObject() { scenegraph = Scene; Size = "2 2"; Position = %i * 0.5 SPC %i * 0.25; };
+   for (%r = 0; %r < $reps; %r++) {
+      %group = new plxSceneObjectGroup();
+      Scene.addToScene(%group);
+      for (%i = 0; %i < $n; %i++) {
+         %group.add($member[%i]);
+         %size = %group.getSize();
+         %centre = %group.getPosition();
+      }
+      %want = (($n - 1) * 0.5 + 2) SPC (($n - 1) * 0.25 + 2);
+      if (VectorDist(%size, %want) > 0.01 || VectorDist(%centre, VectorScale(VectorSub(%want, "2 2"), 0.5)) > 0.01)
+         wrong("a group of size " @ %size @ " about " @ %centre @ ", not " @ %want);
+   }
+}
+function groupBoundsDone() {}
+
+// The frame cases run 20 frames a repetition; the group case has done its
+// work before the first and quits at it.
+$frames = $case $= "groupBounds" ? 0 : $reps * 20;
+$frame = -1;
+function Scene::onUpdateScene(%this)
+{
+   if ($frame++ < $frames)
+      return;
+   if ($n > 0)
+      call($case @ "Done");
+   quit();
+}
+
+// Size 0 runs the same frames over an empty scene.
+if ($n > 0)
+   call($case);
+"""
+
+# (case, the smaller size, how many times larger the other is, the CPU
+# seconds of work that make a size measurable). The trigger's objects cost
+# a good deal each besides its own bookkeeping (their collisions with it),
+# so its sizes lie further apart: eight times the objects may cost at most
+# sixteen times as much, where a walk of the crowd for each of them costs
+# some forty.
+CASES = [
+    ("trigger", 2000, 8, 0.4),
+    ("path", 2000, 4, 0.4),
+    ("groupBounds", 1000, 4, 0.4),
+]
+
+
+def main():
+    only = sys.argv[2:]
+    cases = [(case, size, {"factor": factor, "limit": 2 * factor, "largest": size * factor, "enough": enough})
+             for case, size, factor, enough in CASES if not only or case in only]
+    return growth.check_all(sys.argv[1], {"main.cs": GAME}, cases,
+                            extra_env={"SDL_VIDEODRIVER": "offscreen", "LP_NUM_THREADS": "0"})
+
+
+if __name__ == "__main__":
+    sys.exit(main())
