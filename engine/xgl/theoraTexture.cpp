@@ -1,5 +1,6 @@
 #include "xgl/theoraTexture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -29,6 +30,20 @@ public:
 private:
    void* mMutex;
 };
+
+/// A test aid standing in for a slow machine: QUESSA_VIDEO_PLAYER_LAG_MS=n
+/// makes the player thread put each frame up n milliseconds after its time,
+/// as a player kept off a busy processor would, so a test can show what the
+/// screen holds then without loading the machine. The player waits holding
+/// no lock the drawing takes: a game sees nothing different but lateness.
+U32 playerLagMs()
+{
+   static const U32 lag = [] {
+      const char* value = std::getenv("QUESSA_VIDEO_PLAYER_LAG_MS");
+      return value ? U32(std::strtoul(value, nullptr, 10)) : 0U;
+   }();
+   return lag;
+}
 } // namespace
 
 // ==========================================================================
@@ -329,6 +344,9 @@ void TheoraTexture::playbackLoop()
          continue;
       }
       for (U32 i = 0; i < 500 && mPlaying && heldFrameStart() - getCurrentTime() >= 0.0; i++)
+         Platform::sleep(2);
+      for (const U32 lagStart = Platform::getRealMilliseconds();
+           mPlaying && Platform::getRealMilliseconds() - lagStart < playerLagMs();)
          Platform::sleep(2);
       {
          Hold hold(mDecodeMutex);

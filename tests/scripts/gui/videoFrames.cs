@@ -9,8 +9,10 @@
 
 exec("gui/support/guiCheck.cs");
 
-// Kept after the test (the scratch folder is emptied) for videoFrames.py.
-$Frames::dir = "guiVideoFrames/";
+// Kept after the test (the scratch folder is emptied) for videoFrames.py. A
+// second run, with the video's player made late (tests/CMakeLists.txt),
+// names its folder by a word after the script.
+$Frames::dir = "guiVideoFrames" @ $Game::argv3 @ "/";
 createPath($Frames::dir);
 for (%i = 0; %i < 64; %i++)
    fileDelete($Frames::dir @ "shot" @ %i @ ".png");
