@@ -116,6 +116,17 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   crowdMasks  n objects crowded into 4 x 4 units whose masks make them
               ignore each other, for a second of game time (n = 500 to
               4,000)
+  textWalk    a text of n characters walked one character at a time with
+              getSubStr and from comma to comma with strpos (n = 50,000 to
+              800,000)
+  fieldsBackward
+              an object's n dynamic fields read with getDynamicField
+              forwards, then from the last index down (n = 10,000 to
+              80,000)
+  packageSwitches
+              n global functions: a one-function package over them switched
+              on and off 100 times, a call after each switch, then an
+              n-function package alike (n = 40,000 to 320,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -180,6 +191,9 @@ CASES = {
     "tileWalker": [(50, 0), (100, 0), (200, 0), (400, 0)],
     "tileSquare": [(80, 0), (160, 0), (20, 1), (40, 1)],
     "crowdMasks": [(500, 0), (1000, 0), (2000, 0), (4000, 0)],
+    "textWalk": [(50000, 0), (100000, 0), (200000, 0), (400000, 0), (800000, 0)],
+    "fieldsBackward": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "packageSwitches": [(40000, 0), (80000, 0), (160000, 0), (320000, 0)],
 }
 
 
