@@ -123,6 +123,17 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               of game time (n = 4,000 to 16,000)
   groupBounds n objects joining a group one by one, its size read after
               each join (n = 10,000 to 80,000)
+  textWalk    a text of n characters walked one character at a time with
+              getSubStr and from comma to comma with strpos (n = 50,000 to
+              800,000)
+  fieldsBackward
+              an object's n dynamic fields read with getDynamicField
+              forwards, then from the last index down (n = 10,000 to
+              80,000)
+  packageSwitches
+              n global functions: a one-function package over them switched
+              on and off 100 times, a call after each switch, then an
+              n-function package alike (n = 40,000 to 320,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -190,6 +201,9 @@ CASES = {
     "triggerCrowd": [(4000, 0), (8000, 0), (16000, 0), (32000, 0)],
     "pathFollowers": [(4000, 0), (8000, 0), (16000, 0)],
     "groupBounds": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "textWalk": [(50000, 0), (100000, 0), (200000, 0), (400000, 0), (800000, 0)],
+    "fieldsBackward": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "packageSwitches": [(40000, 0), (80000, 0), (160000, 0), (320000, 0)],
 }
 
 

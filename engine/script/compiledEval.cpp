@@ -560,9 +560,10 @@ void Interpreter::pushWaitingFrames()
          gInterpreterState.showFrame(frame);
 }
 
-void Interpreter::runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count)
+void Interpreter::runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count, U32 lends)
 {
    Run* run = beginCall(entry, info, first, count, gFloatTop, gIntTop);
+   gTextValueStack.endLends(lends);
    runCode(run, entry->mCode->prepared->ops.data() + info.bodyOp);
    endFunctionRun(run);
 }
@@ -1530,14 +1531,18 @@ L_Call: {
          goto slowCall;
       r->noteCallPlace(op->offset);
       U32 first;
+      const U32 lends = S.innermostLends();
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)
       if (mustStop(r->block, op->offset)) {
+         S.endLends(lends);
          S.setStringValue("");
          NEXT();
       }
       // (The run under way is always the innermost: the callee's is next.)
       Run* callee = beginQuickCall(site, r + 1, first, count, S32(fp - fs), S32(ip - is));
+      // (Its parameters took their texts.)
+      S.endLends(lends);
       callee->resume = op->nextOp;
       callee->savedThis = state.thisObject;
       if (object)
@@ -1771,6 +1776,8 @@ L_PushArgVar: {
       S.pushArgumentNumber(number);
    else if (e && e->getExponentText(number))
       S.pushArgumentNumber(TextValueStack::exponentNumber(number));
+   else if (e && e->isPlainText() && e->textLen >= TextValueStack::LendFrom)
+      S.pushArgumentLent(e->sval, e->textLen);
    else {
       S.setStringValue(e ? e->getStringValue() : "");
       S.pushArgument();

@@ -676,16 +676,31 @@ void Namespace::activatePackage(InternedString name)
       if (sActivePackages[i] == name)
          return;
 
-   trashCache();
-   if (const std::vector<Namespace*>* layers = layersOf(name))
+   const std::vector<Namespace*>* layers = layersOf(name);
+   // Where no namespace sees through the ones the package changes, only
+   // the names the package defines are looked up otherwise afterwards: the
+   // tables take those in place, so a switch costs what the package holds.
+   bool patch = true;
+   if (layers)
+      for (Namespace* layer : *layers) {
+         const Namespace* base = findExisting(layer->mName);
+         if (layer->mChildCount || layer->mParent || (base && base->mChildCount))
+            patch = false;
+      }
+   if (!patch)
+      trashCache();
+   if (layers)
       for (auto walk = layers->rbegin(); walk != layers->rend(); ++walk) {
          // The layer goes between the base and its parent and takes the
          // base's functions, so a call that reaches past the base finds them.
          Namespace* layer = *walk;
          Namespace* base = find(layer->mName);
+         const bool current = patch && base->ownsCurrentTable();
          layer->setParent(base->mParent);
          base->setParent(layer);
          swapEntryLists(layer, base);
+         if (patch)
+            base->patchTable(base->mEntries, current);
       }
    sActivePackages[sNumActivePackages++] = name;
 }
@@ -698,17 +713,105 @@ void Namespace::deactivatePackage(InternedString name)
    if (position == sNumActivePackages)
       return;
 
-   trashCache();
+   // Every package from this one on comes off. As for activation: while
+   // each layer is seen through by its base alone, and the base by none,
+   // the tables take back only the names the packages define.
+   bool patch = true;
+   for (U32 j = position; j < sNumActivePackages; j++)
+      if (const std::vector<Namespace*>* layers = layersOf(sActivePackages[j]))
+         for (Namespace* layer : *layers) {
+            const Namespace* base = findExisting(layer->mName);
+            if (layer->mChildCount > 1 || (base && base->mChildCount))
+               patch = false;
+         }
+   if (!patch)
+      trashCache();
    for (U32 j = sNumActivePackages; j-- > position;)
       if (const std::vector<Namespace*>* layers = layersOf(sActivePackages[j]))
          for (auto walk = layers->rbegin(); walk != layers->rend(); ++walk) {
             Namespace* layer = *walk;
             Namespace* base = find(layer->mName);
+            const bool current = patch && base->ownsCurrentTable();
             base->setParent(layer->mParent);
             layer->setParent(nullptr);
             swapEntryLists(layer, base);
+            if (patch)
+               base->patchTable(layer->mEntries, current);
          }
    sNumActivePackages = position;
+}
+
+bool Namespace::ownsCurrentTable() const
+{
+   return mHashSequence == sCacheSequence && mTableSlot && mTableGeneration == sCacheSequence && mHashSize;
+}
+
+void Namespace::patchTable(const List* from, bool wasCurrent)
+{
+   // (setParent left the table to be built again.)
+   if (!wasCurrent)
+      return;
+   // A package of about as many functions as the table holds is as cheap
+   // to build the table again for, on the next lookup.
+   U32 count = 0;
+   for (const Entry* e = from->first; e; e = e->mNext)
+      if (++count * 2 > mHashFilled)
+         return;
+   // The list this namespace holds now sees its functions first.
+   const bool held = from == mEntries;
+   for (const Entry* e = from->first; e; e = e->mNext)
+      if (!setTableEntry(e->mFunctionName, held ? const_cast<Entry*>(e) : nearestEntry(e->mFunctionName)))
+         return;
+   mHashSequence = sCacheSequence;
+}
+
+Namespace::Entry* Namespace::nearestEntry(InternedString name) const
+{
+   for (const Namespace* ns = this; ns; ns = ns->mParent)
+      if (Entry* e = ns->mEntries->owner->findLocalEntry(name))
+         return e;
+   return nullptr;
+}
+
+bool Namespace::setTableEntry(InternedString name, Entry* entry)
+{
+   U32 index = hashPointerMixed(name) % mHashSize;
+   while (mHashTable[index] && mHashTable[index]->mFunctionName != name)
+      if (++index == mHashSize)
+         index = 0;
+   if (mHashTable[index]) {
+      if (entry) {
+         mHashTable[index] = entry;
+         return true;
+      }
+      // Taken out: later entries of the probe run move back over the hole,
+      // so that no lookup stops early at it.
+      mHashFilled--;
+      U32 hole = index;
+      for (U32 next = hole;;) {
+         mHashTable[hole] = nullptr;
+         for (;;) {
+            if (++next == mHashSize)
+               next = 0;
+            if (!mHashTable[next])
+               return true;
+            const U32 home = hashPointerMixed(mHashTable[next]->mFunctionName) % mHashSize;
+            // An entry whose home lies cyclically in (hole, next] is still found.
+            const bool reachable = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (!reachable)
+               break;
+         }
+         mHashTable[hole] = mHashTable[next];
+         hole = next;
+      }
+   }
+   if (!entry)
+      return true;
+   if ((mHashFilled + 1) * 3 > mHashSize * 2)
+      return false;
+   mHashTable[index] = entry;
+   mHashFilled++;
+   return true;
 }
 
 void Namespace::restackLayers()
@@ -800,8 +903,12 @@ Dictionary::Entry::~Entry()
 
 void Dictionary::Entry::freeText()
 {
-   if (sval != sEmptyText)
-      delete[] sval;
+   if (sval != sEmptyText) {
+      if (textLent())
+         gTextValueStack.keepLentText(sval);
+      else
+         delete[] sval;
+   }
    sval = sEmptyText;
    bufferLen = 0;
    textLen = 0;
@@ -871,7 +978,7 @@ bool Dictionary::Entry::floatExponentText(S32& value) const
 
 void Dictionary::Entry::makeNumberTextRoom()
 {
-   if (sval == sEmptyText || bufferLen < 16) {
+   if (sval == sEmptyText || bufferLen < 16 || textLent()) {
       char* buffer = new char[16];
       freeText();
       sval = buffer;
@@ -924,7 +1031,7 @@ void Dictionary::Entry::setStringValue(const char* value)
    type = TypeInternalString;
 
    U32 capacity = (len + 16) & ~U32(15);
-   if (sval == sEmptyText || capacity > bufferLen) {
+   if (sval == sEmptyText || capacity > bufferLen || textLent()) {
       char* buffer = new char[capacity];
       std::memcpy(buffer, value, len + 1);
       freeText();
@@ -942,7 +1049,7 @@ void Dictionary::Entry::appendText(const char* text, U32 n)
 {
    // (Both parts are below MaxTextBytes, so their sum does not wrap.)
    const U32 len = textLen + n;
-   if (sval == sEmptyText || len + 1 > bufferLen) {
+   if (sval == sEmptyText || len + 1 > bufferLen || textLent()) {
       if (U64(len) + 16 > TextValueStack::MaxTextBytes)
          TextValueStack::textTooLong();
       U32 capacity = (len + 16) & ~U32(15);

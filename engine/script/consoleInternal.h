@@ -94,6 +94,9 @@ public:
    {
       Entry* first = nullptr;
       Namespace* holder = nullptr;
+      /// The namespace whose own functions these are (findLocalEntry
+      /// finds them under it).
+      Namespace* owner = nullptr;
    };
 
    enum
@@ -111,7 +114,7 @@ public:
    U32 mChildCount = 0;
    AbstractClassRep* mClassRep = nullptr;
    U32 mRefCountToParent = 0;
-   List mOwnEntries{nullptr, this};
+   List mOwnEntries{nullptr, this, this};
    /// The list this namespace holds (its own unless packages moved them).
    List* mEntries = &mOwnEntries;
    Entry** mHashTable = nullptr;
@@ -205,6 +208,19 @@ private:
    /// package again in order would (a layer made while its package is
    /// active joins them).
    void restackLayers();
+   /// After a package switch that gave this namespace (a leaf) other
+   /// functions of these names: brings its lookup table up to date for
+   /// them alone, when it has a current table of its own with room; else
+   /// leaves it to be built again on the next lookup. `from` is the list
+   /// of the package's functions.
+   void patchTable(const List* from, bool wasCurrent);
+   /// Whether this namespace's lookup table is its own and current.
+   bool ownsCurrentTable() const;
+   /// The nearest entry of that name on this namespace's chain.
+   Entry* nearestEntry(InternedString name) const;
+   /// Puts entry into this namespace's table in place of the name's entry
+   /// (or removes the name when entry is null); false when there is no room.
+   bool setTableEntry(InternedString name, Entry* entry);
 
    /// Lookup tables built under another value are stale.
    static U32 sCacheSequence;
@@ -270,6 +286,10 @@ public:
       ~Entry();
       /// Gives back the text buffer (an entry leaving for good).
       void freeText();
+      /// Whether the text buffer is lent to a call under way (see
+      /// TextValueStack::pushArgumentLent): it must then stay as it is, so
+      /// any change takes a new buffer.
+      bool textLent() const { return gTextValueStack.isLent(sval); }
       /// Makes a recycled entry a new, empty variable of that name (it keeps
       /// its text buffer).
       void reuse(InternedString newName)
@@ -277,8 +297,12 @@ public:
          name = newName;
          nextEntry = nullptr;
          type = TypeInternalString;
-         if (bufferLen)
-            sval[0] = 0;
+         if (bufferLen) {
+            if (textLent())
+               freeText();
+            else
+               sval[0] = 0;
+         }
          textLen = 0;
          ival = 0;
          fval = 0.0f;
@@ -379,7 +403,7 @@ public:
       /// Takes the call argument `index` of the stack (a number stays one).
       void setArgument(const TextValueStack& S, U32 index)
       {
-         setPassedValue(S.argNumbers[index], S.buffer + S.valueStarts[index]);
+         setPassedValue(S.argNumbers[index], S.argText(index));
       }
       /// When the value's text is the "%d" text of an S32 (whatever its
       /// type), that number; the text need not be written to find it.
@@ -580,7 +604,7 @@ public:
       if (number != TextValueStack::NoNumber)
          return addSlotEntryExponentText(name, slot, S32(number));
       Entry* e = addSlotEntry(name, slot);
-      e->setStringValue(S.buffer + S.valueStarts[index]);
+      e->setStringValue(S.argText(index));
       return e;
    }
    enum

@@ -68,7 +68,9 @@ void dropCall()
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
    U32 argc;
+   const U32 lends = S.innermostLends();
    S.closeFrame(nullptr, argc, argv);
+   S.endLends(lends);
    S.setStringValue("");
 }
 
@@ -119,7 +121,7 @@ SimObject* methodObject()
    if (number >= 0)
       return ObjectModel::findObjectByIdRemembered(U32(number));
    S.writeArgumentText(at);
-   return findObjectAt(S.buffer + S.valueStarts[at]);
+   return findObjectAt(S.argText(at));
 }
 
 /// Closes the call's argument list for code that takes its arguments as
@@ -144,9 +146,11 @@ void runFromArguments(Run& r, Op* op, Namespace::Entry* entry)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
+   const U32 lends = S.innermostLends();
    const U32 argc = closeArgumentTexts(entry, argv);
    const char* ret = entry->mCode->exec(entry->mFunctionOffset, entry->mFunctionName, entry->getNamespace(), argc, argv,
                                         false, entry->mPackage, -1);
+   S.endLends(lends);
    // A function's result is normally already at the caller's position.
    if (ret == S.buffer + S.start)
       S.len = U32(std::strlen(ret));
@@ -158,7 +162,24 @@ void runFromArguments(Run& r, Op* op, Namespace::Entry* entry)
 
 }
 
+namespace
+{
+CallOutcome callNativeLent(Run& r, Op* op, Namespace::Entry* entry, SimObject* object);
+}
+
 CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry, SimObject* object)
+{
+   // Texts lent to the call are read until its result is taken.
+   TextValueStack& S = gTextValueStack;
+   const U32 lends = S.innermostLends();
+   const CallOutcome outcome = callNativeLent(r, op, entry, object);
+   S.endLends(lends);
+   return outcome;
+}
+
+namespace
+{
+CallOutcome callNativeLent(Run& r, Op* op, Namespace::Entry* entry, SimObject* object)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
@@ -262,6 +283,8 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry, SimObject* objec
    return CallOk;
 }
 
+}
+
 CallOutcome call(Run& r, Op* op)
 {
    TextValueStack& S = gTextValueStack;
@@ -289,7 +312,7 @@ CallOutcome call(Run& r, Op* op)
          const char* text = "";
          if (S.valueCount > mark + 1) {
             S.writeArgumentText(mark + 1);
-            text = S.buffer + S.valueStarts[mark + 1];
+            text = S.argText(mark + 1);
          }
          Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'",
                     r.block->positionText(op->offset), text, site.name);
@@ -331,12 +354,15 @@ CallOutcome call(Run& r, Op* op)
       runFromArguments(r, op, entry);
    else {
       U32 first;
+      const U32 lends = S.innermostLends();
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)
-      if (mustStop(r.block, op->offset))
+      if (mustStop(r.block, op->offset)) {
+         S.endLends(lends);
          S.setStringValue("");
+      }
       else {
-         runScriptFunction(entry, *site.callee, first, count);
+         runScriptFunction(entry, *site.callee, first, count, lends);
          // A function that sets no value returns the text it found.
          if (!S.pending)
             S.len = U32(std::strlen(S.buffer + S.start));

@@ -10,7 +10,24 @@ using namespace Compiler;
 
 namespace Interpreter
 {
+namespace
+{
+bool createObjectLent(Run& r, Op* op);
+}
+
 bool createObject(Run& r, Op* op)
+{
+   // Texts lent to the declaration's arguments are read until it is made.
+   TextValueStack& S = gTextValueStack;
+   const U32 lends = S.innermostLends();
+   const bool made = createObjectLent(r, op);
+   S.endLends(lends);
+   return made;
+}
+
+namespace
+{
+bool createObjectLent(Run& r, Op* op)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
@@ -53,6 +70,7 @@ bool createObject(Run& r, Op* op)
    gPending.push({object, op->targetOp});
    r.newObject = object;
    return true;
+}
 }
 
 AddOutcome addObject(Run& r, Op* op, Op*& failOp)

@@ -169,7 +169,9 @@ CallOutcome callNative(Run& run, Op* op, Namespace::Entry* entry, SimObject* obj
 
 /// Runs a script function with the arguments of a call just closed: they
 /// are the values first .. first + count - 1, still on the string stack.
-void runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count);
+/// The texts lent since `lends` (the call's) end once its parameters took
+/// them.
+void runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count, U32 lends);
 
 /// Object declarations and function definitions. False from the object
 /// steps when the declaration failed: running goes on at the failure point.

@@ -25,9 +25,11 @@ TextValueStack::~TextValueStack()
    std::free(buffer);
    std::free(largeBuffer);
    std::free(frameMarks);
+   std::free(frameLends);
    std::free(valueStarts);
    std::free(argNumbers);
    std::free(argTextPending);
+   std::free(argLent);
 }
 
 void TextValueStack::textTooLong()
@@ -61,6 +63,8 @@ void TextValueStack::growBuffer(U32 size)
 
 void TextValueStack::releaseRetired()
 {
+   // No call is under way: nothing lent is read any more.
+   endLendsSlow(0);
    while (mRetired) {
       Retired* next = mRetired->next;
       std::free(mRetired->data);
@@ -90,6 +94,9 @@ void TextValueStack::growFrames()
    U32* fresh = static_cast<U32*>(std::realloc(frameMarks, capacity * sizeof(U32)));
    AssertISV(fresh, "Out of memory growing the script frame marks");
    frameMarks = fresh;
+   U32* lends = static_cast<U32*>(std::realloc(frameLends, capacity * sizeof(U32)));
+   AssertISV(lends, "Out of memory growing the script frame marks");
+   frameLends = lends;
    frameCapacity = capacity;
 }
 
@@ -105,6 +112,9 @@ void TextValueStack::growValues()
    bool* pendingTexts = static_cast<bool*>(std::realloc(argTextPending, capacity * sizeof(bool)));
    AssertISV(pendingTexts, "Out of memory growing the script value marks");
    argTextPending = pendingTexts;
+   const char** lentTexts = static_cast<const char**>(std::realloc(argLent, capacity * sizeof(const char*)));
+   AssertISV(lentTexts, "Out of memory growing the script value marks");
+   argLent = lentTexts;
    valueCapacity = capacity;
 }
 
@@ -172,4 +182,23 @@ char* TextValueStack::argRoom(U32 size)
    char* room = buffer + base + argUsed;
    argUsed += size;
    return room;
+}
+
+bool TextValueStack::findLent(const char* text) const
+{
+   for (const Lent& each : lent)
+      if (each.text == text)
+         return true;
+   return false;
+}
+
+void TextValueStack::endLendsSlow(U32 count)
+{
+   if (lent.size() > count)
+      lent.resize(count);
+   if (lent.empty()) {
+      for (char* text : lentKept)
+         delete[] text;
+      lentKept.clear();
+   }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/stringTable.h"
 #include "base/str.h"
@@ -23,6 +24,9 @@ public:
       InitialSize = 8192,
       GrowSlack = 2048,
       InitialLargeSize = 2048,
+      /// A variable's text this long or longer is lent to a call, not
+      /// copied onto the stack (see pushArgumentLent).
+      LendFrom = 256,
    };
    /// The most bytes a script text may hold (its terminating 0 too). Texts
    /// and places on the stack are counted in 32 bits: holding every text
@@ -42,6 +46,8 @@ public:
 
    /// Offsets where open call frames started (the value count at pushFrame).
    U32* frameMarks = nullptr;
+   /// Beside each open call frame: how many texts were lent when it opened.
+   U32* frameLends = nullptr;
    U32 frameCount = 0;
    U32 frameCapacity = 0;
    /// Starts of the values pushed so far.
@@ -54,6 +60,9 @@ public:
    /// Beside each pushed argument: true while its text is not written yet
    /// (only the number is known; see pushArgumentNumber).
    bool* argTextPending = nullptr;
+   /// Beside each pushed argument: the text of a variable lent to the call
+   /// in place of a copy on the stack, or null (see pushArgumentLent).
+   const char** argLent = nullptr;
    U32 valueCount = 0;
    U32 valueCapacity = 0;
 
@@ -369,6 +378,7 @@ public:
       valueStarts[index] = at;
       argNumbers[index] = number;
       argTextPending[index] = true;
+      argLent[index] = nullptr;
       valueCount = index + 1;
       start = at + ArgumentTextRoom;
       len = 0;
@@ -406,6 +416,47 @@ public:
          formatNumber(buffer + valueStarts[index], argNumbers[index]);
       }
    }
+   /// The text of the pushed argument `index` (a value index): on the stack,
+   /// or the variable's text lent to the call.
+   const char* argText(U32 index) const { return argLent[index] ? argLent[index] : buffer + valueStarts[index]; }
+   /// Pushes a variable's text (of length n) as a call argument without
+   /// copying it: a call that reads a long text by position then costs what
+   /// it reads. The text is lent until the call ends (endLends): the
+   /// variable meanwhile keeps that buffer as it is, taking a new one if it
+   /// changes (isLent, keepLentText), so the call sees the text the
+   /// argument had when it was pushed, as a copy would show it.
+   void pushArgumentLent(const char* text, U32 n)
+   {
+      setStringValue("", 0);
+      pushArgument();
+      argLent[valueCount - 1] = text;
+      lent.push_back({text, n});
+   }
+   /// How many texts are lent now; endLends(the count a call's frame found)
+   /// ends the lends of its arguments once the call is over.
+   U32 lendCount() const { return U32(lent.size()); }
+   /// The lend count when the innermost open frame opened.
+   U32 innermostLends() const { return frameLends[frameCount - 1]; }
+   void endLends(U32 count)
+   {
+      if (__builtin_expect(lent.size() > count, 0))
+         endLendsSlow(count);
+   }
+   /// Whether a variable's text buffer is lent to a call under way.
+   bool isLent(const char* text) const { return !lent.empty() && findLent(text); }
+   /// Takes a buffer (made by new[]) that a variable gave up while lent:
+   /// freed once no text is lent.
+   void keepLentText(char* text) { lentKept.push_back(text); }
+   /// The length of a call argument's text: known for a lent text, else
+   /// measured.
+   dsize_t textLength(const char* text) const
+   {
+      for (size_t i = lent.size(); i-- > 0;)
+         if (lent[i].text == text)
+            return lent[i].len;
+      return Str::length(text);
+   }
+
    /// The argNumbers of the arguments of the frame closed last (valid until
    /// the next push).
    const S64* closedArgNumbers() const { return argNumbers + valueCount + 1; }
@@ -440,8 +491,10 @@ public:
       if (__builtin_expect(at + FrameRoom + 1 > bufferSize, 0))
          growBuffer(at + FrameRoom + 1);
       frameMarks[frame] = index;
+      frameLends[frame] = U32(lent.size());
       frameCount = frame + 1;
       valueStarts[index] = at;
+      argLent[index] = nullptr;
       valueCount = index + 1;
       start = at + FrameRoom;
       len = 0;
@@ -484,7 +537,7 @@ public:
             argTextPending[index] = false;
             formatNumber(text, argNumbers[index]);
          }
-         argv[i + 1] = text;
+         argv[i + 1] = argLent[index] ? argLent[index] : text;
       }
       argc = count + 1;
       const U32 end = start + 1;
@@ -507,7 +560,7 @@ public:
          count = MaxArgs;
       argv[0] = name;
       for (U32 i = 0; i < count; i++)
-         argv[i + 1] = buffer + valueStarts[first + i];
+         argv[i + 1] = argText(first + i);
       argc = count + 1;
       // Everything pushed since the frame opened ends with the current position
       // (each PushArgument leaves an empty value after a NUL).
@@ -534,11 +587,24 @@ private:
    {
       if (valueCount == valueCapacity)
          growValues();
+      argLent[valueCount] = nullptr;
       valueStarts[valueCount++] = s;
    }
    void growBuffer(U32 size);
    void growFrames();
    void growValues();
+   bool findLent(const char* text) const;
+   void endLendsSlow(U32 count);
+
+   struct Lent
+   {
+      const char* text;
+      U32 len;
+   };
+   /// The texts lent to calls not over yet, in the order lent.
+   std::vector<Lent> lent;
+   /// Buffers variables gave up while lent.
+   std::vector<char*> lentKept;
 
    struct Retired
    {

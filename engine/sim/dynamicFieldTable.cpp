@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "base/dataChunker.h"
 #include "base/memory.h"
@@ -70,10 +71,11 @@ struct DynamicFieldTable::Index
    // names can be made to share it.
    std::unordered_map<InternedString, Place> places;
    Entry* tails[HashTableSize] = {};
-   /// Where the last getEntry stopped (null when the table changed since).
-   Entry* cursor = nullptr;
-   U32 cursorAt = 0;
-   U32 cursorBucket = 0;
+   /// Every field in table order, for getEntry: made on the first read by
+   /// position after a field came or went (a value rewritten keeps it), so
+   /// positions read in any order cost one step each.
+   std::vector<Entry*> order;
+   bool orderValid = false;
 };
 
 DynamicFieldTable::~DynamicFieldTable()
@@ -139,7 +141,7 @@ void DynamicFieldTable::addIndexed(InternedString name, const char* value, U32 s
    Entry* before = mIndex->tails[bucket];
    (before ? before->next : mHashTable[bucket]) = e;
    mIndex->tails[bucket] = e;
-   mIndex->cursor = nullptr;
+   mIndex->orderValid = false;
    mIndex->places.emplace(name, Index::Place{e, before});
 }
 
@@ -159,7 +161,7 @@ void DynamicFieldTable::removeIndexed(InternedString name)
    else
       mIndex->tails[bucket] = before;
    mIndex->places.erase(found);
-   mIndex->cursor = nullptr;
+   mIndex->orderValid = false;
    freeField(e);
    // A table that lost most of its fields gives the room back.
    if (mCount <= IndexedFrom / 2) {
@@ -197,28 +199,24 @@ DynamicFieldTable::Entry* DynamicFieldTable::getEntry(U32 index) const
 {
    if (index >= mCount)
       return nullptr;
-   U32 at = 0;
+   if (mIndex) {
+      if (!mIndex->orderValid) {
+         mIndex->order.clear();
+         mIndex->order.reserve(mCount);
+         forEach([this](Entry* e) { mIndex->order.push_back(e); });
+         mIndex->orderValid = true;
+      }
+      return mIndex->order[index];
+   }
+   // A small table: its chains hold IndexedFrom fields at most.
    U32 bucket = 0;
-   Entry* e;
-   if (mIndex && mIndex->cursor && mIndex->cursorAt <= index) {
-      at = mIndex->cursorAt;
-      bucket = mIndex->cursorBucket;
-      e = mIndex->cursor;
-   }
-   else {
-      while (!mHashTable[bucket])
-         bucket++;
-      e = mHashTable[bucket];
-   }
-   for (; at < index; at++) {
+   while (!mHashTable[bucket])
+      bucket++;
+   Entry* e = mHashTable[bucket];
+   for (U32 at = 0; at < index; at++) {
       e = e->next;
       while (!e)
          e = mHashTable[++bucket];
-   }
-   if (mIndex) {
-      mIndex->cursor = e;
-      mIndex->cursorAt = at;
-      mIndex->cursorBucket = bucket;
    }
    return e;
 }

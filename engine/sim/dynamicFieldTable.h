@@ -52,8 +52,8 @@ public:
    /// Sets every field of the other table here, in table order.
    void copyFrom(const DynamicFieldTable* other);
    U32 getCount() const { return mCount; }
-   /// The entry at that position in table order, or null. Walking the
-   /// positions one after another costs one step each.
+   /// The entry at that position in table order, or null. Reading the
+   /// positions in any order costs one step each.
    Entry* getEntry(U32 index) const;
    /// Calls visit(entry) for every field in table order; visit must not add
    /// or remove fields.

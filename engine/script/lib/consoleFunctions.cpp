@@ -157,7 +157,7 @@ ConsoleFunction(stricmp, S32, 3, 3, "(string one, string two)Case insensitive st
 
 ConsoleFunction(strlen, S32, 2, 2, "(string str)Calculate the length of a string in characters.")
 {
-   return S32(Str::length(argv[1]));
+   return S32(gTextValueStack.textLength(argv[1]));
 }
 
 ConsoleFunction(strstr, S32, 3, 3,
@@ -174,7 +174,8 @@ ConsoleFunction(strpos, S32, 3, 4, "(string hay, string needle, int offset=0) Fi
    S32 offset = argc == 4 ? Str::toInt(argv[3]) : 0;
    if (offset < 0)
       return -1;
-   S32 hayLen = S32(Str::length(hay));
+   // (A long text walked by offset is measured once, where it was lent.)
+   S32 hayLen = S32(gTextValueStack.textLength(hay));
    S32 needleLen = S32(Str::length(needle));
    // Compared as "offset <= hayLen - needleLen": an offset near the top of
    // the range added to the needle's length would overflow.
@@ -275,7 +276,8 @@ ConsoleFunction(getSubStr, const char*, 4, 4,
                       "getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)", start, count);
       return "";
    }
-   S32 len = S32(Str::length(argv[1]));
+   // (A long text read a piece at a time is measured once, where it was lent.)
+   S32 len = S32(gTextValueStack.textLength(argv[1]));
    if (start > len)
       return "";
    if (count > len - start)
@@ -389,7 +391,15 @@ ConsoleFunction(restWords, const char*, 2, 2, "restWords(text)")
 // returned rest without copying.
 ConsoleFunction(NextToken, const char*, 4, 4, "nextToken(str,token,delim)")
 {
+   // A variable's long text lent to the call is the variable's own: the
+   // token is cut out of a copy.
    char* str = const_cast<char*>(argv[1]);
+   if (gTextValueStack.isLent(str)) {
+      const dsize_t len = gTextValueStack.textLength(str);
+      char* copy = Con::getArgBuffer(len + 1);
+      std::memcpy(copy, str, len + 1);
+      str = copy;
+   }
    const char* token = argv[2];
    const char* delim = argv[3];
    while (*str && std::strchr(delim, *str))

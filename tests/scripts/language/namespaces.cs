@@ -66,6 +66,43 @@ checkEq("a package function is absent until activated", captureOutput("lateOne()
 activatePackage(PkgLate);
 checkEq("and present after", lateOne(), "late");
 deactivatePackage(PkgLate);
+checkEq("and absent again", captureOutput("lateOne();"), "<input> (1): Unable to find function lateOne\n");
+
+// A package of many functions over many others, some its own alone, comes
+// and goes: every call reaches what the packages then active give, the
+// functions that only it had go with it, and the others stay found.
+for (%i = 0; %i < 200; %i++)
+   eval("function manyBase" @ %i @ "() { return " @ %i @ "; }");
+%package = "package ManyOver {";
+for (%i = 0; %i < 50; %i++)
+   %package = %package @ "function manyBase" @ %i @ "() { return \"over\" @ Parent::manyBase" @ %i @ "(); }";
+for (%i = 0; %i < 100; %i++)
+   %package = %package @ "function manyOwn" @ %i @ "() { return \"own" @ %i @ "\"; }";
+eval(%package @ "};");
+function manyCalls(%from, %to, %prefix)
+{
+   for (%i = %from; %i < %to; %i++)
+      %out = %out @ eval("return " @ %prefix @ %i @ "();") @ ",";
+   return %out;
+}
+function manyExpected(%from, %to, %before)
+{
+   for (%i = %from; %i < %to; %i++)
+      %out = %out @ %before @ %i @ ",";
+   return %out;
+}
+for (%round = 0; %round < 3; %round++) {
+   activatePackage(ManyOver);
+   checkEq("the package's functions, round " @ %round, manyCalls(0, 50, "manyBase"), manyExpected(0, 50, "over"));
+   checkEq("the ones it leaves", manyCalls(50, 200, "manyBase"), manyExpected(50, 200, ""));
+   checkEq("its own", manyCalls(0, 100, "manyOwn"), manyExpected(0, 100, "own"));
+   deactivatePackage(ManyOver);
+   checkEq("all back, round " @ %round, manyCalls(0, 200, "manyBase"), manyExpected(0, 200, ""));
+   %gone = 0;
+   for (%i = 0; %i < 100; %i++)
+      %gone += captureOutput("manyOwn" @ %i @ "();") !$= "";
+   checkEq("its own gone", %gone, 100);
+}
 
 // Functions defined while packages are active: a package that gains one
 // takes its place among the active ones in the order they were activated,

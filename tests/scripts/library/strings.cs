@@ -122,4 +122,44 @@ checkEq("a word deep in a long text", getWord(%long, 299), "word299");
 checkEq("length of a long text", strlen(%long), 2290);
 checkEq("replacing through a long text", strlen(strreplace(%long, "word", "w")), 1390);
 
+// A long text in a variable reaches a call as it was when the argument was
+// pushed, whatever later arguments, or script the call runs, do to the
+// variable; and a call that cuts its argument leaves the variable whole.
+function longText(%n) { for (%i = 0; %i < %n; %i++) %t = %t @ (%i % 10); return %t; }
+function shrinkLong() { $long = "z"; return 299; }
+function growLong() { $long = $long @ "tail"; return 0; }
+function dropLong() { deleteVariables("$longDrop"); return 1; }
+function numberLong() { $long = 7; return 3; }
+function echoArg(%x) { return %x; }
+$long = longText(300);
+checkEq("a lent text read at its last character", getSubStr($long, 299, 1), "9");
+checkEq("the variable changed by a later argument", getSubStr($long, shrinkLong(), 1), "9");
+$long = longText(300);
+checkEq("appended to by a later argument", strlen(getSubStr($long, growLong(), 1000)), 300);
+checkEq("and the append kept", getSubStr($long, 298, 10), "89tail");
+$long = longText(300);
+checkEq("made a number by a later argument", getSubStr($long, numberLong(), 2), "34");
+checkEq("and a number it is", $long + 1, 8);
+$longDrop = longText(300);
+checkEq("deleted by a later argument", getSubStr($longDrop, dropLong(), 3), "123");
+checkEq("and deleted it is", $longDrop, "");
+%t = longText(400);
+checkEq("a lent local changed by eval within the call", getSubStr(%t, eval("%t = \"q\"; return 5;"), 3), "567");
+checkEq("and changed it is", %t, "q");
+%t = longText(400);
+checkEq("a script function takes a lent text whole", echoArg(%t) $= %t, 1);
+checkEq("twice in one call", strlen(%t @ echoArg(%t)), 800);
+%t = "a " @ longText(300);
+checkEq("nextToken of a long text", nextToken(%t, "tok", " "), longText(300));
+checkEq("leaves the variable whole", strlen(%t), 302);
+checkEq("its token, at the top level a global", $tok, "a");
+%t = longText(300);
+checkEq("the edges of a long text: past its end", "[" @ getSubStr(%t, 300, 5) @ getSubStr(%t, 301, 1) @ "]", "[]");
+checkEq("its end", getSubStr(%t, 298, 10), "89");
+checkEq("strpos at its end", strpos(%t, "", 300) SPC strpos(%t, "9", 300) SPC strpos(%t, "0", 301), "300 -1 -1");
+checkEq("strpos from an offset", strpos(%t, "90", 250), 259);
+checkEq("strlen", strlen(%t), 300);
+checkEq("a negative start", captureOutput("getSubStr(" @ "longText(300)" @ ", -1, 2);"),
+        "getSubStr(...): error, starting position and desired length must be >= 0: (-1, 2)\n");
+
 checkDone();
