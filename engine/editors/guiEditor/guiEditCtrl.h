@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/core/guiControl.h"
+#include "editors/guiEditor/guiEditSelection.h"
 #include "gui/core/guiEditorHook.h"
 
 class GuiCursor;
@@ -117,7 +118,7 @@ private:
    void renderSelection(Point2I offset);
    bool findCursors();
 
-   std::vector<SimObjectPtr<GuiControl>> mSelectedControls;
+   GuiEditSelection mSelectedControls;
    SimObjectPtr<GuiControl> mCurrentAddSet;
    SimObjectPtr<GuiControl> mContentControl;
    Point2I mLastMousePos = Point2I(0, 0);
