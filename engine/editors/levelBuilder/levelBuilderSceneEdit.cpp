@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "editors/levelBuilder/levelBuilderBaseTool.h"
 #include "editors/levelBuilder/levelBuilderMouseStatus.h"
@@ -62,16 +64,6 @@ private:
    }
 };
 
-/// Whether an entry's `field` holds the object.
-template <class Entry, class Field>
-bool listed(const Vector<Entry>& entries, Field* Entry::*field, SimObject* object)
-{
-   for (const Entry& e : entries)
-      if (e.*field == object)
-         return true;
-   return false;
-}
-
 class UndoDeleteAction : public SceneEditAction
 {
 public:
@@ -86,6 +78,7 @@ public:
    void record(SimObject* object, SimObject* group, bool reacquire)
    {
       entries.push_back({object, group, reacquire});
+      objects.insert(object);
       watch(object);
       watch(group);
    }
@@ -108,19 +101,25 @@ public:
    void redoIn(LevelBuilderSceneEdit* edit) override
    {
       const Vector<Entry> copy = entries;
+      // The group of each object's first entry, as the step began.
+      std::unordered_map<SimObject*, SimObject*> firstGroups;
+      for (const Entry& entry : copy)
+         firstGroups.emplace(entry.object, entry.group);
       for (const Entry& entry : copy) {
          if (!recorded(entry.object))
             continue;
          if (edit->isAcquiredObject(entry.object))
             edit->relinquishObject(static_cast<plxSceneObject*>(entry.object));
          edit->moveToRecycleBinInternal(entry.object);
-         if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(groupOf(entry.object)))
+         if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(groupOf(entry.object, firstGroups)))
             if (group->empty() && !edit->isInRecycleBin(group))
                edit->moveToRecycleBinInternal(group);
       }
    }
    void onDeleteNotify(SimObject* object) override
    {
+      UndoAction::onDeleteNotify(object);
+      objects.erase(object);
       for (U32 i = 0; i < entries.size(); i++) {
          if (entries[i].object == object)
             entries.erase(i--);
@@ -131,15 +130,21 @@ public:
    }
 
 private:
-   bool recorded(SimObject* object) const { return listed(entries, &Entry::object, object); }
-   SimObject* groupOf(SimObject* object) const
+   bool recorded(SimObject* object) const { return objects.count(object) != 0; }
+   /// The group of the object's first entry as the action holds it now: an
+   /// object deleted since the step began has no entries left, and a group
+   /// deleted since then is forgotten (both last in memory while it runs).
+   SimObject* groupOf(SimObject* object, const std::unordered_map<SimObject*, SimObject*>& firstGroups) const
    {
-      for (const Entry& e : entries)
-         if (e.object == object)
-            return e.group;
-      return nullptr;
+      if (!recorded(object))
+         return nullptr;
+      auto found = firstGroups.find(object);
+      SimObject* group = found == firstGroups.end() ? nullptr : found->second;
+      return group && !group->isRemoved() ? group : nullptr;
    }
    Vector<Entry> entries;
+   /// The objects of the entries, asked about once for each entry by a step.
+   std::unordered_set<SimObject*> objects;
 };
 
 class UndoGroupAction : public SceneEditAction
@@ -159,6 +164,7 @@ public:
    void record(SimSet* owner, SimObject* item)
    {
       entries.push_back({owner, item});
+      items.insert(item);
       watch(owner);
       watch(item);
    }
@@ -182,11 +188,13 @@ public:
    }
    void onDeleteNotify(SimObject* object) override
    {
+      UndoAction::onDeleteNotify(object);
       bool gone = false;
       if (object == newGroup) {
          newGroup = nullptr;
          gone = true;
       }
+      items.erase(object);
       for (U32 i = 0; i < entries.size(); i++) {
          if (entries[i].item == object)
             entries.erase(i--);
@@ -197,9 +205,10 @@ public:
    }
 
 private:
-   bool recorded(SimObject* item) const { return listed(entries, &Entry::item, item); }
+   bool recorded(SimObject* item) const { return items.count(item) != 0; }
    plxSceneObjectGroup* newGroup;
    Vector<Entry> entries;
+   std::unordered_set<SimObject*> items;
 };
 
 class UndoBreakApartAction : public SceneEditAction
@@ -215,6 +224,7 @@ public:
    void record(SimSet* formerGroup, SimSet* newOwner, SimObject* object)
    {
       entries.push_back({formerGroup, newOwner, object});
+      objects.insert(object);
       watch(formerGroup);
       watch(newOwner);
       watch(object);
@@ -222,6 +232,7 @@ public:
    void recycled(SimObject* group)
    {
       recycledGroups.push_back(group);
+      listedGroups.insert(group);
       watch(group);
    }
    void undoIn(LevelBuilderSceneEdit* edit) override
@@ -248,6 +259,9 @@ public:
    }
    void onDeleteNotify(SimObject* object) override
    {
+      UndoAction::onDeleteNotify(object);
+      objects.erase(object);
+      listedGroups.erase(object);
       for (U32 i = 0; i < entries.size(); i++) {
          if (entries[i].object == object) {
             entries.erase(i--);
@@ -265,16 +279,12 @@ public:
    }
 
 private:
-   bool recorded(SimObject* object) const { return listed(entries, &Entry::object, object); }
-   bool isListed(SimObject* group) const
-   {
-      for (SimObject* g : recycledGroups)
-         if (g == group)
-            return true;
-      return false;
-   }
+   bool recorded(SimObject* object) const { return objects.count(object) != 0; }
+   bool isListed(SimObject* group) const { return listedGroups.count(group) != 0; }
    Vector<Entry> entries;
    Vector<SimObject*> recycledGroups;
+   std::unordered_set<SimObject*> objects;
+   std::unordered_set<SimObject*> listedGroups;
 };
 
 /// The set an object would be taken out of: its group, else its scene.
@@ -299,6 +309,7 @@ LevelBuilderSceneEdit::~LevelBuilderSceneEdit()
 {
    // Recycled objects stay registered outside any scene: only the notices go.
    recycleBin.clear();
+   recycledAt.clear();
    // Freed directly by a group's teardown as well: no watched object may keep
    // a notice pointing here.
    clearAllNotifications();
@@ -369,11 +380,9 @@ plxSceneObjectSet* LevelBuilderSceneEdit::getAcquiredObjects()
 
 void LevelBuilderSceneEdit::onDeleteNotify(SimObject* object)
 {
-   for (U32 i = 0; i < recycleBin.size(); i++)
-      if (recycleBin[i].object == object)
-         recycleBin.erase_fast(i--);
-      else if (recycleBin[i].owner == object)
-         recycleBin[i].owner = nullptr;
+   // Its entries go first to last, each replaced by the bin's last entry.
+   for (S32 index = findRecycled(object); index >= 0; index = findRecycled(object))
+      takeRecycled(U32(index));
    Parent::onDeleteNotify(object);
 }
 
@@ -554,10 +563,37 @@ void LevelBuilderSceneEdit::onObjectSpatialChanged(plxSceneObject* object)
 // ==========================================================================
 bool LevelBuilderSceneEdit::isInRecycleBin(SimObject* object) const
 {
-   for (const RecycleEntry& entry : recycleBin)
-      if (entry.object == object)
-         return true;
-   return false;
+   return recycledAt.count(object) != 0;
+}
+
+S32 LevelBuilderSceneEdit::findRecycled(SimObject* object) const
+{
+   S32 first = -1;
+   auto [from, to] = recycledAt.equal_range(object);
+   for (auto at = from; at != to; ++at)
+      if (first < 0 || at->second < U32(first))
+         first = S32(at->second);
+   return first;
+}
+
+void LevelBuilderSceneEdit::takeRecycled(U32 index)
+{
+   auto forget = [&](SimObject* object, U32 at) {
+      auto [from, to] = recycledAt.equal_range(object);
+      for (auto it = from; it != to; ++it)
+         if (it->second == at) {
+            recycledAt.erase(it);
+            return;
+         }
+   };
+   const U32 last = U32(recycleBin.size() - 1);
+   forget(recycleBin[index].object, index);
+   if (index != last) {
+      forget(recycleBin[last].object, last);
+      recycledAt.emplace(recycleBin[last].object, index);
+      recycleBin[index] = recycleBin[last];
+   }
+   recycleBin.pop_back();
 }
 
 SimObject* LevelBuilderSceneEdit::getRecycledObject(S32 index) const
@@ -589,28 +625,24 @@ void LevelBuilderSceneEdit::moveToRecycleBinInternal(SimObject* object)
          parent->removeObject(group);
       owner = parent ? static_cast<SimSet*>(parent) : static_cast<SimSet*>(scene);
    }
-   // The owner is watched too: a restore into a deleted set must not happen.
+   // The owner is held by a clear-on-delete reference: a restore into a
+   // deleted set must not happen.
    deleteNotify(object);
-   if (owner)
-      deleteNotify(owner);
+   recycledAt.emplace(object, U32(recycleBin.size()));
    recycleBin.push_back({owner, object});
 }
 
 void LevelBuilderSceneEdit::moveFromRecycleBinInternal(SimObject* object)
 {
-   for (U32 i = 0; i < recycleBin.size(); i++) {
-      if (recycleBin[i].object != object)
-         continue;
-      const RecycleEntry entry = recycleBin[i];
-      recycleBin.erase_fast(i);
-      clearNotify(object);
-      if (entry.owner)
-         clearNotify(entry.owner);
-      if (entry.owner && !entry.owner->isRemoved()) {
-         entry.owner->addObject(object);
-         raise("onObjectResurrected", object);
-      }
+   const S32 index = findRecycled(object);
+   if (index < 0)
       return;
+   SimSet* owner = recycleBin[U32(index)].owner;
+   takeRecycled(U32(index));
+   clearNotify(object);
+   if (owner && !owner->isRemoved()) {
+      owner->addObject(object);
+      raise("onObjectResurrected", object);
    }
 }
 
