@@ -116,6 +116,12 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   crowdMasks  n objects crowded into 4 x 4 units whose masks make them
               ignore each other, for a second of game time (n = 500 to
               4,000)
+  editRemove  the GUI editor over n controls: all selected with selectAll,
+              then every other one deselected with removeSelection
+              (n = 8,000 to 128,000)
+  builderSteps the level builder over a scene of n objects: all acquired,
+              grouped and the grouping undone; all acquired again, deleted
+              and the deletion undone (n = 8,000 to 128,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -180,6 +186,8 @@ CASES = {
     "tileWalker": [(50, 0), (100, 0), (200, 0), (400, 0)],
     "tileSquare": [(80, 0), (160, 0), (20, 1), (40, 1)],
     "crowdMasks": [(500, 0), (1000, 0), (2000, 0), (4000, 0)],
+    "editRemove": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
+    "builderSteps": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
 }
 
 
