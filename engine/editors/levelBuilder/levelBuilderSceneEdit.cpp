@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "editors/levelBuilder/levelBuilderBaseTool.h"
 #include "editors/levelBuilder/levelBuilderMouseStatus.h"
@@ -64,6 +63,46 @@ private:
    }
 };
 
+/// Where each object stands in an action's entries. Entries never move: the
+/// entry of a deleted object stays, emptied, in its place, so a step that
+/// recorded thousands of objects finds those of a notice, or asks whether
+/// an object is still recorded, without a walk of them all.
+class EntryPlaces
+{
+public:
+   void add(SimObject* object, U32 index)
+   {
+      if (object)
+         places.emplace(object, index);
+   }
+   bool has(SimObject* object) const { return object && places.count(object) != 0; }
+   /// The object's first place, or -1.
+   S32 first(SimObject* object) const
+   {
+      S32 found = -1;
+      auto [from, to] = places.equal_range(object);
+      for (auto at = from; at != to; ++at)
+         if (found < 0 || at->second < U32(found))
+            found = S32(at->second);
+      return found;
+   }
+   /// Hands each of the object's places to `clear` and forgets them all;
+   /// returns how many there were.
+   template <class Clear>
+   U32 take(SimObject* object, Clear clear)
+   {
+      U32 count = 0;
+      auto [from, to] = places.equal_range(object);
+      for (auto at = from; at != to; ++at, ++count)
+         clear(at->second);
+      places.erase(from, to);
+      return count;
+   }
+
+private:
+   std::unordered_multimap<SimObject*, U32> places;
+};
+
 class UndoDeleteAction : public SceneEditAction
 {
 public:
@@ -77,12 +116,14 @@ public:
 
    void record(SimObject* object, SimObject* group, bool reacquire)
    {
+      objectPlaces.add(object, entries.size());
+      groupPlaces.add(group, entries.size());
       entries.push_back({object, group, reacquire});
-      objects.insert(object);
+      live++;
       watch(object);
       watch(group);
    }
-   bool empty() const { return entries.empty(); }
+   bool empty() const { return live == 0; }
 
    void undoIn(LevelBuilderSceneEdit* edit) override
    {
@@ -101,17 +142,13 @@ public:
    void redoIn(LevelBuilderSceneEdit* edit) override
    {
       const Vector<Entry> copy = entries;
-      // The group of each object's first entry, as the step began.
-      std::unordered_map<SimObject*, SimObject*> firstGroups;
-      for (const Entry& entry : copy)
-         firstGroups.emplace(entry.object, entry.group);
       for (const Entry& entry : copy) {
          if (!recorded(entry.object))
             continue;
          if (edit->isAcquiredObject(entry.object))
             edit->relinquishObject(static_cast<plxSceneObject*>(entry.object));
          edit->moveToRecycleBinInternal(entry.object);
-         if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(groupOf(entry.object, firstGroups)))
+         if (plxSceneObjectGroup* group = dynamic_cast<plxSceneObjectGroup*>(groupOf(entry.object)))
             if (group->empty() && !edit->isInRecycleBin(group))
                edit->moveToRecycleBinInternal(group);
       }
@@ -119,32 +156,24 @@ public:
    void onDeleteNotify(SimObject* object) override
    {
       UndoAction::onDeleteNotify(object);
-      objects.erase(object);
-      for (U32 i = 0; i < entries.size(); i++) {
-         if (entries[i].object == object)
-            entries.erase(i--);
-         else if (entries[i].group == object)
-            entries[i].group = nullptr;
-      }
-      leaveWhenEmpty(entries.empty());
+      live -= objectPlaces.take(object, [&](U32 i) { entries[i].object = nullptr; });
+      groupPlaces.take(object, [&](U32 i) { entries[i].group = nullptr; });
+      leaveWhenEmpty(live == 0);
    }
 
 private:
-   bool recorded(SimObject* object) const { return objects.count(object) != 0; }
-   /// The group of the object's first entry as the action holds it now: an
-   /// object deleted since the step began has no entries left, and a group
-   /// deleted since then is forgotten (both last in memory while it runs).
-   SimObject* groupOf(SimObject* object, const std::unordered_map<SimObject*, SimObject*>& firstGroups) const
+   bool recorded(SimObject* object) const { return objectPlaces.has(object); }
+   /// The group of the object's first entry, as the action holds it now.
+   SimObject* groupOf(SimObject* object) const
    {
-      if (!recorded(object))
-         return nullptr;
-      auto found = firstGroups.find(object);
-      SimObject* group = found == firstGroups.end() ? nullptr : found->second;
-      return group && !group->isRemoved() ? group : nullptr;
+      const S32 at = objectPlaces.first(object);
+      return at < 0 ? nullptr : entries[U32(at)].group;
    }
    Vector<Entry> entries;
-   /// The objects of the entries, asked about once for each entry by a step.
-   std::unordered_set<SimObject*> objects;
+   EntryPlaces objectPlaces;
+   EntryPlaces groupPlaces;
+   /// Entries whose object lives.
+   U32 live = 0;
 };
 
 class UndoGroupAction : public SceneEditAction
@@ -163,8 +192,10 @@ public:
    }
    void record(SimSet* owner, SimObject* item)
    {
+      ownerPlaces.add(owner, entries.size());
+      itemPlaces.add(item, entries.size());
       entries.push_back({owner, item});
-      items.insert(item);
+      live++;
       watch(owner);
       watch(item);
    }
@@ -194,21 +225,19 @@ public:
          newGroup = nullptr;
          gone = true;
       }
-      items.erase(object);
-      for (U32 i = 0; i < entries.size(); i++) {
-         if (entries[i].item == object)
-            entries.erase(i--);
-         else if (entries[i].owner == object)
-            entries[i].owner = nullptr;
-      }
-      leaveWhenEmpty(gone || entries.empty());
+      live -= itemPlaces.take(object, [&](U32 i) { entries[i].item = nullptr; });
+      ownerPlaces.take(object, [&](U32 i) { entries[i].owner = nullptr; });
+      leaveWhenEmpty(gone || live == 0);
    }
 
 private:
-   bool recorded(SimObject* item) const { return items.count(item) != 0; }
+   bool recorded(SimObject* item) const { return itemPlaces.has(item); }
    plxSceneObjectGroup* newGroup;
    Vector<Entry> entries;
-   std::unordered_set<SimObject*> items;
+   EntryPlaces ownerPlaces;
+   EntryPlaces itemPlaces;
+   /// Entries whose item lives.
+   U32 live = 0;
 };
 
 class UndoBreakApartAction : public SceneEditAction
@@ -223,16 +252,20 @@ public:
    explicit UndoBreakApartAction(LevelBuilderSceneEdit* edit) : SceneEditAction("Break Apart Objects", edit) {}
    void record(SimSet* formerGroup, SimSet* newOwner, SimObject* object)
    {
+      formerGroupPlaces.add(formerGroup, entries.size());
+      newOwnerPlaces.add(newOwner, entries.size());
+      objectPlaces.add(object, entries.size());
       entries.push_back({formerGroup, newOwner, object});
-      objects.insert(object);
+      live++;
       watch(formerGroup);
       watch(newOwner);
       watch(object);
    }
    void recycled(SimObject* group)
    {
+      recycledPlaces.add(group, recycledGroups.size());
       recycledGroups.push_back(group);
-      listedGroups.insert(group);
+      liveGroups++;
       watch(group);
    }
    void undoIn(LevelBuilderSceneEdit* edit) override
@@ -260,31 +293,25 @@ public:
    void onDeleteNotify(SimObject* object) override
    {
       UndoAction::onDeleteNotify(object);
-      objects.erase(object);
-      listedGroups.erase(object);
-      for (U32 i = 0; i < entries.size(); i++) {
-         if (entries[i].object == object) {
-            entries.erase(i--);
-            continue;
-         }
-         if (entries[i].formerGroup == object)
-            entries[i].formerGroup = nullptr;
-         if (entries[i].newOwner == object)
-            entries[i].newOwner = nullptr;
-      }
-      for (U32 i = 0; i < recycledGroups.size(); i++)
-         if (recycledGroups[i] == object)
-            recycledGroups.erase(i--);
-      leaveWhenEmpty(entries.empty() && recycledGroups.empty());
+      live -= objectPlaces.take(object, [&](U32 i) { entries[i].object = nullptr; });
+      formerGroupPlaces.take(object, [&](U32 i) { entries[i].formerGroup = nullptr; });
+      newOwnerPlaces.take(object, [&](U32 i) { entries[i].newOwner = nullptr; });
+      liveGroups -= recycledPlaces.take(object, [&](U32 i) { recycledGroups[i] = nullptr; });
+      leaveWhenEmpty(live == 0 && liveGroups == 0);
    }
 
 private:
-   bool recorded(SimObject* object) const { return objects.count(object) != 0; }
-   bool isListed(SimObject* group) const { return listedGroups.count(group) != 0; }
+   bool recorded(SimObject* object) const { return objectPlaces.has(object); }
+   bool isListed(SimObject* group) const { return recycledPlaces.has(group); }
    Vector<Entry> entries;
    Vector<SimObject*> recycledGroups;
-   std::unordered_set<SimObject*> objects;
-   std::unordered_set<SimObject*> listedGroups;
+   EntryPlaces formerGroupPlaces;
+   EntryPlaces newOwnerPlaces;
+   EntryPlaces objectPlaces;
+   EntryPlaces recycledPlaces;
+   /// Entries whose object lives, and recycled groups that live.
+   U32 live = 0;
+   U32 liveGroups = 0;
 };
 
 /// The set an object would be taken out of: its group, else its scene.
