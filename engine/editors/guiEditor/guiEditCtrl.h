@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/guiControl.h"
 #include "editors/guiEditor/guiEditSelection.h"
+#include "gui/core/guiControl.h"
 #include "gui/core/guiEditorHook.h"
 
 class GuiCursor;
