@@ -134,6 +134,12 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               n global functions: a one-function package over them switched
               on and off 100 times, a call after each switch, then an
               n-function package alike (n = 40,000 to 320,000)
+  editRemove  the GUI editor over n controls: all selected with selectAll,
+              then every other one deselected with removeSelection
+              (n = 8,000 to 128,000)
+  builderSteps the level builder over a scene of n objects: all acquired,
+              grouped and the grouping undone; all acquired again, deleted
+              and the deletion undone (n = 8,000 to 128,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -204,6 +210,8 @@ CASES = {
     "textWalk": [(50000, 0), (100000, 0), (200000, 0), (400000, 0), (800000, 0)],
     "fieldsBackward": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "packageSwitches": [(40000, 0), (80000, 0), (160000, 0), (320000, 0)],
+    "editRemove": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
+    "builderSteps": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
 }
 
 

@@ -53,15 +53,7 @@ GuiEditCtrl::~GuiEditCtrl()
 // ==========================================================================
 void GuiEditCtrl::prune()
 {
-   const bool paired = mDragBeginPoints.size() == mSelectedControls.size();
-   for (size_t i = mSelectedControls.size(); i-- > 0;) {
-      GuiControl* control = mSelectedControls[i];
-      if (control && !control->isRemoved())
-         continue;
-      mSelectedControls.erase(mSelectedControls.begin() + std::ptrdiff_t(i));
-      if (paired)
-         mDragBeginPoints.erase(mDragBeginPoints.begin() + std::ptrdiff_t(i));
-   }
+   mSelectedControls.prune(&mDragBeginPoints);
 }
 
 std::vector<GuiControl*> GuiEditCtrl::getSelection()
@@ -76,10 +68,7 @@ std::vector<GuiControl*> GuiEditCtrl::getSelection()
 
 bool GuiEditCtrl::isSelected(GuiControl* control)
 {
-   for (const SimObjectPtr<GuiControl>& selected : mSelectedControls)
-      if (selected.getObject() == control)
-         return true;
-   return false;
+   return mSelectedControls.contains(control);
 }
 
 void GuiEditCtrl::callWithId(const char* method, GuiControl* control)
@@ -101,7 +90,7 @@ bool GuiEditCtrl::appendUnlessLocked(GuiControl* control, bool announce)
 {
    if (!control || control->isLocked())
       return false;
-   mSelectedControls.emplace_back(control);
+   mSelectedControls.add(control);
    if (announce)
       callWithId("onAddSelected", control);
    return true;
@@ -239,15 +228,15 @@ void GuiEditCtrl::addNewCtrl(GuiControl* control)
 
 void GuiEditCtrl::addSelection(GuiControl* control)
 {
-   if (control)
-      mSelectedControls.emplace_back(control);
+   mSelectedControls.add(control);
 }
 
 void GuiEditCtrl::removeSelection(GuiControl* control)
 {
-   std::erase_if(mSelectedControls, [&](const SimObjectPtr<GuiControl>& selected) {
-      return selected.getObject() == control || !selected;
-   });
+   // A drag under way pairs each place with its start point: once places
+   // have gone, the drag holds no axis.
+   if (mSelectedControls.remove(control))
+      mDragBeginPoints.clear();
 }
 
 void GuiEditCtrl::clearSelection()
@@ -391,8 +380,7 @@ void GuiEditCtrl::deleteSelection()
    Sim::DeleteGuard guard;
    // A selection may hold a control and its own parent: deleting the parent
    // takes the child with it, and its reference here is then cleared.
-   std::vector<SimObjectPtr<GuiControl>> doomed;
-   doomed.swap(mSelectedControls);
+   const GuiEditSelection::List doomed = mSelectedControls.take();
    for (const SimObjectPtr<GuiControl>& control : doomed)
       if (control && !control->isRemoved())
          control->deleteObject();
@@ -451,7 +439,7 @@ void GuiEditCtrl::loadSelection(const char* fileName)
       if (!control || control->isRemoved() || !addSet)
          continue;
       addSet->addObject(control);
-      mSelectedControls.emplace_back(control.getObject());
+      mSelectedControls.add(control.getObject());
       callWithId("onAddSelected", control);
    }
    if (clipboard && !clipboard->isRemoved())

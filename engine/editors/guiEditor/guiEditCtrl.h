@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/guiEditor/guiEditSelection.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiEditorHook.h"
 
@@ -117,7 +118,7 @@ private:
    void renderSelection(Point2I offset);
    bool findCursors();
 
-   std::vector<SimObjectPtr<GuiControl>> mSelectedControls;
+   GuiEditSelection mSelectedControls;
    SimObjectPtr<GuiControl> mCurrentAddSet;
    SimObjectPtr<GuiControl> mContentControl;
    Point2I mLastMousePos = Point2I(0, 0);

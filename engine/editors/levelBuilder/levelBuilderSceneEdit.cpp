@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <unordered_map>
 
 #include "editors/levelBuilder/levelBuilderBaseTool.h"
 #include "editors/levelBuilder/levelBuilderMouseStatus.h"
@@ -62,15 +63,45 @@ private:
    }
 };
 
-/// Whether an entry's `field` holds the object.
-template <class Entry, class Field>
-bool listed(const Vector<Entry>& entries, Field* Entry::*field, SimObject* object)
+/// Where each object stands in an action's entries. Entries never move: the
+/// entry of a deleted object stays, emptied, in its place, so a step that
+/// recorded thousands of objects finds those of a notice, or asks whether
+/// an object is still recorded, without a walk of them all.
+class EntryPlaces
 {
-   for (const Entry& e : entries)
-      if (e.*field == object)
-         return true;
-   return false;
-}
+public:
+   void add(SimObject* object, U32 index)
+   {
+      if (object)
+         places.emplace(object, index);
+   }
+   bool has(SimObject* object) const { return object && places.count(object) != 0; }
+   /// The object's first place, or -1.
+   S32 first(SimObject* object) const
+   {
+      S32 found = -1;
+      auto [from, to] = places.equal_range(object);
+      for (auto at = from; at != to; ++at)
+         if (found < 0 || at->second < U32(found))
+            found = S32(at->second);
+      return found;
+   }
+   /// Hands each of the object's places to `clear` and forgets them all;
+   /// returns how many there were.
+   template <class Clear>
+   U32 take(SimObject* object, Clear clear)
+   {
+      U32 count = 0;
+      auto [from, to] = places.equal_range(object);
+      for (auto at = from; at != to; ++at, ++count)
+         clear(at->second);
+      places.erase(from, to);
+      return count;
+   }
+
+private:
+   std::unordered_multimap<SimObject*, U32> places;
+};
 
 class UndoDeleteAction : public SceneEditAction
 {
@@ -85,11 +116,14 @@ public:
 
    void record(SimObject* object, SimObject* group, bool reacquire)
    {
+      objectPlaces.add(object, entries.size());
+      groupPlaces.add(group, entries.size());
       entries.push_back({object, group, reacquire});
+      live++;
       watch(object);
       watch(group);
    }
-   bool empty() const { return entries.empty(); }
+   bool empty() const { return live == 0; }
 
    void undoIn(LevelBuilderSceneEdit* edit) override
    {
@@ -121,25 +155,25 @@ public:
    }
    void onDeleteNotify(SimObject* object) override
    {
-      for (U32 i = 0; i < entries.size(); i++) {
-         if (entries[i].object == object)
-            entries.erase(i--);
-         else if (entries[i].group == object)
-            entries[i].group = nullptr;
-      }
-      leaveWhenEmpty(entries.empty());
+      UndoAction::onDeleteNotify(object);
+      live -= objectPlaces.take(object, [&](U32 i) { entries[i].object = nullptr; });
+      groupPlaces.take(object, [&](U32 i) { entries[i].group = nullptr; });
+      leaveWhenEmpty(live == 0);
    }
 
 private:
-   bool recorded(SimObject* object) const { return listed(entries, &Entry::object, object); }
+   bool recorded(SimObject* object) const { return objectPlaces.has(object); }
+   /// The group of the object's first entry, as the action holds it now.
    SimObject* groupOf(SimObject* object) const
    {
-      for (const Entry& e : entries)
-         if (e.object == object)
-            return e.group;
-      return nullptr;
+      const S32 at = objectPlaces.first(object);
+      return at < 0 ? nullptr : entries[U32(at)].group;
    }
    Vector<Entry> entries;
+   EntryPlaces objectPlaces;
+   EntryPlaces groupPlaces;
+   /// Entries whose object lives.
+   U32 live = 0;
 };
 
 class UndoGroupAction : public SceneEditAction
@@ -158,7 +192,10 @@ public:
    }
    void record(SimSet* owner, SimObject* item)
    {
+      ownerPlaces.add(owner, entries.size());
+      itemPlaces.add(item, entries.size());
       entries.push_back({owner, item});
+      live++;
       watch(owner);
       watch(item);
    }
@@ -182,24 +219,25 @@ public:
    }
    void onDeleteNotify(SimObject* object) override
    {
+      UndoAction::onDeleteNotify(object);
       bool gone = false;
       if (object == newGroup) {
          newGroup = nullptr;
          gone = true;
       }
-      for (U32 i = 0; i < entries.size(); i++) {
-         if (entries[i].item == object)
-            entries.erase(i--);
-         else if (entries[i].owner == object)
-            entries[i].owner = nullptr;
-      }
-      leaveWhenEmpty(gone || entries.empty());
+      live -= itemPlaces.take(object, [&](U32 i) { entries[i].item = nullptr; });
+      ownerPlaces.take(object, [&](U32 i) { entries[i].owner = nullptr; });
+      leaveWhenEmpty(gone || live == 0);
    }
 
 private:
-   bool recorded(SimObject* item) const { return listed(entries, &Entry::item, item); }
+   bool recorded(SimObject* item) const { return itemPlaces.has(item); }
    plxSceneObjectGroup* newGroup;
    Vector<Entry> entries;
+   EntryPlaces ownerPlaces;
+   EntryPlaces itemPlaces;
+   /// Entries whose item lives.
+   U32 live = 0;
 };
 
 class UndoBreakApartAction : public SceneEditAction
@@ -214,14 +252,20 @@ public:
    explicit UndoBreakApartAction(LevelBuilderSceneEdit* edit) : SceneEditAction("Break Apart Objects", edit) {}
    void record(SimSet* formerGroup, SimSet* newOwner, SimObject* object)
    {
+      formerGroupPlaces.add(formerGroup, entries.size());
+      newOwnerPlaces.add(newOwner, entries.size());
+      objectPlaces.add(object, entries.size());
       entries.push_back({formerGroup, newOwner, object});
+      live++;
       watch(formerGroup);
       watch(newOwner);
       watch(object);
    }
    void recycled(SimObject* group)
    {
+      recycledPlaces.add(group, recycledGroups.size());
       recycledGroups.push_back(group);
+      liveGroups++;
       watch(group);
    }
    void undoIn(LevelBuilderSceneEdit* edit) override
@@ -248,33 +292,26 @@ public:
    }
    void onDeleteNotify(SimObject* object) override
    {
-      for (U32 i = 0; i < entries.size(); i++) {
-         if (entries[i].object == object) {
-            entries.erase(i--);
-            continue;
-         }
-         if (entries[i].formerGroup == object)
-            entries[i].formerGroup = nullptr;
-         if (entries[i].newOwner == object)
-            entries[i].newOwner = nullptr;
-      }
-      for (U32 i = 0; i < recycledGroups.size(); i++)
-         if (recycledGroups[i] == object)
-            recycledGroups.erase(i--);
-      leaveWhenEmpty(entries.empty() && recycledGroups.empty());
+      UndoAction::onDeleteNotify(object);
+      live -= objectPlaces.take(object, [&](U32 i) { entries[i].object = nullptr; });
+      formerGroupPlaces.take(object, [&](U32 i) { entries[i].formerGroup = nullptr; });
+      newOwnerPlaces.take(object, [&](U32 i) { entries[i].newOwner = nullptr; });
+      liveGroups -= recycledPlaces.take(object, [&](U32 i) { recycledGroups[i] = nullptr; });
+      leaveWhenEmpty(live == 0 && liveGroups == 0);
    }
 
 private:
-   bool recorded(SimObject* object) const { return listed(entries, &Entry::object, object); }
-   bool isListed(SimObject* group) const
-   {
-      for (SimObject* g : recycledGroups)
-         if (g == group)
-            return true;
-      return false;
-   }
+   bool recorded(SimObject* object) const { return objectPlaces.has(object); }
+   bool isListed(SimObject* group) const { return recycledPlaces.has(group); }
    Vector<Entry> entries;
    Vector<SimObject*> recycledGroups;
+   EntryPlaces formerGroupPlaces;
+   EntryPlaces newOwnerPlaces;
+   EntryPlaces objectPlaces;
+   EntryPlaces recycledPlaces;
+   /// Entries whose object lives, and recycled groups that live.
+   U32 live = 0;
+   U32 liveGroups = 0;
 };
 
 /// The set an object would be taken out of: its group, else its scene.
@@ -299,6 +336,7 @@ LevelBuilderSceneEdit::~LevelBuilderSceneEdit()
 {
    // Recycled objects stay registered outside any scene: only the notices go.
    recycleBin.clear();
+   recycledAt.clear();
    // Freed directly by a group's teardown as well: no watched object may keep
    // a notice pointing here.
    clearAllNotifications();
@@ -369,11 +407,9 @@ plxSceneObjectSet* LevelBuilderSceneEdit::getAcquiredObjects()
 
 void LevelBuilderSceneEdit::onDeleteNotify(SimObject* object)
 {
-   for (U32 i = 0; i < recycleBin.size(); i++)
-      if (recycleBin[i].object == object)
-         recycleBin.erase_fast(i--);
-      else if (recycleBin[i].owner == object)
-         recycleBin[i].owner = nullptr;
+   // Its entries go first to last, each replaced by the bin's last entry.
+   for (S32 index = findRecycled(object); index >= 0; index = findRecycled(object))
+      takeRecycled(U32(index));
    Parent::onDeleteNotify(object);
 }
 
@@ -554,10 +590,37 @@ void LevelBuilderSceneEdit::onObjectSpatialChanged(plxSceneObject* object)
 // ==========================================================================
 bool LevelBuilderSceneEdit::isInRecycleBin(SimObject* object) const
 {
-   for (const RecycleEntry& entry : recycleBin)
-      if (entry.object == object)
-         return true;
-   return false;
+   return recycledAt.count(object) != 0;
+}
+
+S32 LevelBuilderSceneEdit::findRecycled(SimObject* object) const
+{
+   S32 first = -1;
+   auto [from, to] = recycledAt.equal_range(object);
+   for (auto at = from; at != to; ++at)
+      if (first < 0 || at->second < U32(first))
+         first = S32(at->second);
+   return first;
+}
+
+void LevelBuilderSceneEdit::takeRecycled(U32 index)
+{
+   auto forget = [&](SimObject* object, U32 at) {
+      auto [from, to] = recycledAt.equal_range(object);
+      for (auto it = from; it != to; ++it)
+         if (it->second == at) {
+            recycledAt.erase(it);
+            return;
+         }
+   };
+   const U32 last = U32(recycleBin.size() - 1);
+   forget(recycleBin[index].object, index);
+   if (index != last) {
+      forget(recycleBin[last].object, last);
+      recycledAt.emplace(recycleBin[last].object, index);
+      recycleBin[index] = recycleBin[last];
+   }
+   recycleBin.pop_back();
 }
 
 SimObject* LevelBuilderSceneEdit::getRecycledObject(S32 index) const
@@ -589,28 +652,24 @@ void LevelBuilderSceneEdit::moveToRecycleBinInternal(SimObject* object)
          parent->removeObject(group);
       owner = parent ? static_cast<SimSet*>(parent) : static_cast<SimSet*>(scene);
    }
-   // The owner is watched too: a restore into a deleted set must not happen.
+   // The owner is held by a clear-on-delete reference: a restore into a
+   // deleted set must not happen.
    deleteNotify(object);
-   if (owner)
-      deleteNotify(owner);
+   recycledAt.emplace(object, U32(recycleBin.size()));
    recycleBin.push_back({owner, object});
 }
 
 void LevelBuilderSceneEdit::moveFromRecycleBinInternal(SimObject* object)
 {
-   for (U32 i = 0; i < recycleBin.size(); i++) {
-      if (recycleBin[i].object != object)
-         continue;
-      const RecycleEntry entry = recycleBin[i];
-      recycleBin.erase_fast(i);
-      clearNotify(object);
-      if (entry.owner)
-         clearNotify(entry.owner);
-      if (entry.owner && !entry.owner->isRemoved()) {
-         entry.owner->addObject(object);
-         raise("onObjectResurrected", object);
-      }
+   const S32 index = findRecycled(object);
+   if (index < 0)
       return;
+   SimSet* owner = recycleBin[U32(index)].owner;
+   takeRecycled(U32(index));
+   clearNotify(object);
+   if (owner && !owner->isRemoved()) {
+      owner->addObject(object);
+      raise("onObjectResurrected", object);
    }
 }
 

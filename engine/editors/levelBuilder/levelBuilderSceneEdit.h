@@ -5,6 +5,9 @@
 // position. Its windows hand it their input, which it routes to the tool,
 // and their render passes, in which it draws the grid, the camera frame and
 // the world axes.
+#include <unordered_map>
+#include <vector>
+
 #include "editors/util/undo.h"
 #include "math/mColor.h"
 #include "math/mRect.h"
@@ -23,7 +26,8 @@ class LevelBuilderSceneEdit : public SimObject
 public:
    struct RecycleEntry
    {
-      SimSet* owner;
+      /// Cleared when the set is deleted: the object then has nowhere to go back.
+      SimObjectPtr<SimSet> owner;
       SimObject* object;
    };
 
@@ -57,7 +61,7 @@ public:
    void moveToRecycleBinInternal(SimObject* object);
    void moveFromRecycleBinInternal(SimObject* object);
    bool isInRecycleBin(SimObject* object) const;
-   U32 getRecycledObjectCount() const { return recycleBin.size(); }
+   U32 getRecycledObjectCount() const { return U32(recycleBin.size()); }
    SimObject* getRecycledObject(S32 index) const;
 
    // Editing steps.
@@ -156,6 +160,10 @@ private:
    bool acquiredMakeUpGroup(plxSceneObjectGroup* group);
    void announceAcquisition(plxSceneObject* object);
    void destroyOwnedSets();
+   /// The bin's first entry of the object, or -1.
+   S32 findRecycled(SimObject* object) const;
+   /// Takes the entry out; the last entry takes its place.
+   void takeRecycled(U32 index);
 
    SimObjectPtr<LevelBuilderBaseTool> activeTool;
    SimObjectPtr<LevelBuilderBaseTool> defaultTool;
@@ -183,5 +191,8 @@ private:
    SimObjectPtr<plxSceneObjectSet> acquiredObjects;
    SimObjectPtr<plxSceneObjectGroup> acquiredGroup;
    SimObjectPtr<LevelBuilderSceneWindow> lastWindow;
-   Vector<RecycleEntry> recycleBin;
+   std::vector<RecycleEntry> recycleBin;
+   /// Where each recycled object stands in the bin: an undo restores
+   /// thousands of objects, each found without a walk of the bin.
+   std::unordered_multimap<SimObject*, U32> recycledAt;
 };

@@ -38,6 +38,7 @@ void UndoAction::setActionName(const char* name)
 void UndoAction::dropAllNotices()
 {
    clearAllNotifications();
+   watched.clear();
    // Objects that watch this one would keep a notice pointing at freed memory.
    for (;;) {
       SimObject* watcher = nullptr;
@@ -54,12 +55,13 @@ void UndoAction::dropAllNotices()
 
 void UndoAction::watch(SimObject* object)
 {
-   if (!object)
-      return;
-   for (NotifyEntry* e = mNotifyList; e; e = e->next)
-      if (e->type == NotifyEntry::ClearNotify && e->ptr == object)
-         return;
-   deleteNotify(object);
+   if (object && watched.insert(object).second)
+      deleteNotify(object);
+}
+
+void UndoAction::onDeleteNotify(SimObject* object)
+{
+   watched.erase(object);
 }
 
 void UndoAction::leaveWhenEmpty(bool empty)

@@ -4,6 +4,7 @@
 // each held to a number of levels, and owns every action on them.
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/tVector.h"
 #include "sim/simBase.h"
@@ -30,6 +31,10 @@ public:
    /// owns it from then on; the action may already be gone on return.
    void addToManager(UndoManager* manager = nullptr);
 
+   /// A kind that watches objects calls this from its own override: the
+   /// object is no longer watched.
+   void onDeleteNotify(SimObject* object) override;
+
    UndoManager* getUndoManager() const { return undoManager; }
    InternedString getActionName() const { return actionName; }
    void setActionName(const char* name);
@@ -46,6 +51,11 @@ protected:
 
    SimObjectPtr<UndoManager> undoManager;
    InternedString actionName = nullptr;
+
+private:
+   /// The objects watch() asked notices of: a step recording thousands of
+   /// objects asks once for each without reading its notices again.
+   std::unordered_set<SimObject*> watched;
 };
 
 /// An action whose undo and redo are the script methods "undo" and "redo" of

@@ -119,6 +119,32 @@ checkEq("and makes it the one selection", $ev, "clear add:D ");
 Editor.removeSelection(D.getId());
 checkEq("removeSelection forgets it", Editor.getSelected(), "");
 
+// removeSelection takes every place of its control and keeps the order of
+// the rest; a control selected again goes last; a deleted one is dropped.
+Root.add(new GuiControl(E));
+Root.add(new GuiControl(F));
+Root.add(new GuiControl(G));
+Editor.select(E);
+Editor.addSelection(F.getId());
+Editor.addSelection(G.getId());
+Editor.addSelection(F.getId());
+Editor.addSelection(E.getId());
+checkEq("a control may be added twice", names(Editor.getSelected()), "E F G F E ");
+Editor.removeSelection(F.getId());
+checkEq("removing takes both of its places", names(Editor.getSelected()), "E G E ");
+Editor.removeSelection(F.getId());
+checkEq("removing it again changes nothing", names(Editor.getSelected()), "E G E ");
+Editor.addSelection(F.getId());
+Editor.removeSelection(E.getId());
+checkEq("selected again, it goes last", names(Editor.getSelected()), "G F ");
+G.delete();
+checkEq("a deleted control leaves the selection", names(Editor.getSelected()), "F ");
+Editor.addSelection(E.getId());
+Editor.removeSelection(F.getId());
+checkEq("what is left", names(Editor.getSelected()), "E ");
+E.delete();
+F.delete();
+
 %out = captureOutput("Editor.setCurrentAddSet(NoSuchControl);");
 check("an unknown add set is reported (" @ %out @ ")", strstr(%out, "setCurrentAddSet(): Invalid control: NoSuchControl") >= 0);
 

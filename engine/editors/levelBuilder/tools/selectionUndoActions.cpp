@@ -98,6 +98,7 @@ void ObjectStateUndoAction<State>::apply(bool toStart)
 template <class State>
 void ObjectStateUndoAction<State>::onDeleteNotify(SimObject* object)
 {
+   Parent::onDeleteNotify(object);
    dropRecord(records, object);
    leaveWhenEmpty(records.empty());
 }
@@ -212,6 +213,7 @@ void UndoSelectAction::redo()
 
 void UndoSelectAction::onDeleteNotify(SimObject* object)
 {
+   Parent::onDeleteNotify(object);
    dropEntry(oldObjects, object);
    dropEntry(newObjects, object);
    leaveWhenEmpty(oldObjects.empty() && newObjects.empty());
