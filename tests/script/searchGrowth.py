@@ -51,8 +51,11 @@ if (%case $= "deleteVariables" || %case $= "export") {
    // Folders of FOLDER files each; every other one is named in capitals, as
    // patterns ignore case.
    %mod = "arch" @ %n;
-   setModPaths(%mod);
    for (%rep = 0; %rep < %reps; %rep++) {
+      // Mounted afresh each time, as the listing is: reading the archive's
+      // directory once for all the repetitions would cost more than
+      // several of them.
+      setModPaths(%mod);
       for (%k = 0; %k < %n / FOLDER; %k++) {
          %pattern = %mod @ "/d" @ %k @ "/*";
          if (%k % 2)
