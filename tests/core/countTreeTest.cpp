@@ -12,7 +12,7 @@ TEST(CountTree, SelectFindsTheKthTakenSlotThroughEveryChange)
 {
    std::mt19937 random(11);
    std::vector<bool> row;
-   CountTree tree;
+   CountTree<> tree;
    auto check = [&](int step) {
       ASSERT_EQ(tree.size(), row.size()) << "step " << step;
       U32 rank = 0;
