@@ -5,8 +5,8 @@ long GUI lists cost what they change, measured as whole game processes
 
   listFront   a log with its newest line on top: n items inserted at the
               front of a list box in a scroll control (one selected on the
-              way, which moves down as the others come), then all but one
-              deleted from the front
+              way, which moves down as the others come), then all deleted
+              from the front, three times over
   menuItems   n items added one by one to one menu of a menu bar, then the
               last one found by its id and the menu cleared
   stackMiddle a flat stack of n rows changed n / 10 times in its middle,
@@ -53,7 +53,9 @@ function listFront()
    %scroll = new GuiScrollCtrl() { extent = "400 400"; hScrollBar = "alwaysOn"; vScrollBar = "alwaysOn"; };
    Screen.add(%scroll);
    %scroll.add(%list);
-   if ($n > 0)
+   // Three times over, so that the work stands well clear of what a start
+   // costs on a busy machine.
+   for (%pass = 0; %pass < ($n > 0 ? 3 : 0); %pass++)
       frontLines(%list);
    %scroll.delete();
 }
@@ -77,6 +79,7 @@ function frontLines(%list)
       %list.deleteItem(0);
    expect("what is left", %list.getItemCount() SPC %list.getSelCount() SPC %list.getItemText(0), "1 0 line 0");
    expect("the list's height", getWord(%list.extent, 1), %row);
+   %list.deleteItem(0);
 }
 
 function menuItems()
