@@ -12,7 +12,7 @@ long GUI lists cost what they change, measured as whole game processes
   stackMiddle a flat stack of n rows changed n / 10 times in its middle,
               rows resized with setExtent and rows deleted, the places of
               rows after the changes read on the way and at the end
-  tabSelect   a tab book of n pages, n / 10 of them selected by index in a
+  tabSelect   a tab book of n pages, each selected once by index in a
               scattered order; each onTabSelected sees the page selected
               before hidden when it stands before the new one and shown
               when after (the pages are hidden in their order around the
@@ -164,8 +164,8 @@ function changeRows(%stack)
 function Pages::onTabSelected(%this, %label)
 {
    $selects++;
-   if ($before !$= "")
-      $seen = $seen @ $before.isVisible();
+   if ($before !$= "" && $before.isVisible() != $shownBefore)
+      $unlike++;
 }
 function tabSelect()
 {
@@ -181,22 +181,17 @@ function selectPages(%book)
    for (%i = 0; %i < $n; %i++)
       %book.addPage();
    $selects = 0;
-   $seen = "";
-   %due = "";
+   $unlike = 0;
    %previous = $n - 1;
-   %count = mFloor($n / 10);
-   for (%k = 0; %k < %count; %k++) {
+   for (%k = 0; %k < $n; %k++) {
       %at = (%k * 7919 + 13) % $n;
-      $before = %book.getObject(%previous);
-      if (%at != %previous)
-         %due = %due @ (%previous > %at ? 1 : 0);
-      else
-         $before = "";
+      $before = %at != %previous ? %book.getObject(%previous) : "";
+      $shownBefore = %previous > %at;
       %book.selectPage(%at);
       %previous = %at;
    }
-   expect("the selections", $selects, %count);
-   expect("the page selected before, in each callback", $seen, %due);
+   expect("the selections", $selects, $n);
+   expect("the callbacks that saw the page selected before otherwise", $unlike, 0);
    %shown = 0;
    for (%i = 0; %i < $n; %i += mFloor($n / 50))
       %shown += %book.getObject(%i).isVisible();
