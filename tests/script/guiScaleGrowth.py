@@ -8,7 +8,7 @@ long GUI lists cost what they change, measured as whole game processes
               way, which moves down as the others come), then all deleted
               from the front, three times over
   menuItems   n items added one by one to one menu of a menu bar, then the
-              last one found by its id and the menu cleared
+              last ones removed by their ids and the menu cleared
   stackMiddle a flat stack of n rows changed n / 10 times in its middle,
               rows resized with setExtent and rows deleted, the places of
               rows after the changes read on the way and at the end
@@ -94,12 +94,11 @@ function menuItems()
 function fillMenu(%bar)
 {
    for (%i = 0; %i < $n; %i++)
-      %bar.addMenuItem("File", "item" @ %i % 100, %i, "", 1);
-   // Checking the last item walks its group once; removing it by id, then
-   // the one before it, shortens the menu at its end, where a new one goes.
-   %bar.setMenuItemChecked("File", $n - 1, true);
+      %bar.addMenuItem("File", "item" @ %i % 100, %i);
+   // Removing the last item by id shortens the menu at its end, where a
+   // new one goes; so does removing that one.
    %bar.removeMenuItem("File", $n - 1);
-   %bar.addMenuItem("File", "last", $n, "", 1);
+   %bar.addMenuItem("File", "last", $n);
    %bar.removeMenuItem("File", $n);
    %bar.clearMenuItems("File");
    %bar.addMenuItem("File", "again", 1);
@@ -208,9 +207,10 @@ quit();
 """
 
 # (case, the size its growth starts from, the largest size): the largest
-# sizes are a little above those at which each cost was seen growing with
-# the square.
-CASES = [("listFront", 25000, 400000), ("menuItems", 8000, 128000), ("stackMiddle", 2500, 40000),
+# sizes are at or a little above those at which each cost was seen growing
+# with the square (a menu of 64,000 items: the items of a larger one, walked
+# in their list by each removal, no longer fit the processor's cache).
+CASES = [("listFront", 25000, 400000), ("menuItems", 8000, 64000), ("stackMiddle", 2500, 40000),
          ("tabSelect", 2500, 40000)]
 
 
