@@ -170,7 +170,7 @@ protected:
    U32 mLead = 0;
    /// Which slots hold members, kept once the list has been read by
    /// position with gaps among its members, until they are closed.
-   CountTree mTaken;
+   CountTree<> mTaken;
    bool mCounted = false;
    /// The last position read among gaps and its slot, until the list
    /// changes: a walk by position steps from one to the next.

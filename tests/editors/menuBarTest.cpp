@@ -87,6 +87,54 @@ TEST_F(MenuBarTest, CheckingAnItemUnchecksOnlyItsOwnGroup)
    EXPECT_EQ(bar->findSubmenuItemOf(recent, "Second")->bitmapIndex, 0);
 }
 
+TEST_F(MenuBarTest, ItemsAddedAfterRemovalsOrClearingsFollowTheOthers)
+{
+   struct Case
+   {
+      const char* script;
+      const char* file;
+      const char* recent;
+   } cases[] = {
+      {"Bar.addMenuItem(\"File\", \"Last\", 14);", "New Open Save Other Last", "First Second"},
+      {"Bar.removeMenuItem(\"File\", \"Other\"); Bar.addMenuItem(\"File\", \"Last\", 14);", "New Open Save Last",
+       "First Second"},
+      {"Bar.removeMenuItem(\"File\", \"Save\"); Bar.removeMenuItem(\"File\", \"Other\");"
+       "Bar.addMenuItem(\"File\", \"Last\", 14);",
+       "New Open Last", "First Second"},
+      {"Bar.removeMenuItem(\"File\", \"New\"); Bar.addMenuItem(\"File\", \"Last\", 14);", "Open Save Other Last",
+       "First Second"},
+      {"Bar.clearMenuItems(\"File\"); Bar.addMenuItem(\"File\", \"A\", 1); Bar.addMenuItem(\"File\", \"B\", 2);", "A B",
+       "First Second"},
+      {"Bar.clearSubmenuItems(\"Edit\", \"Recent\"); Bar.addSubmenuItem(\"Edit\", \"Recent\", \"Third\", 32);"
+       "Bar.addSubmenuItem(\"Edit\", \"Recent\", \"Fourth\", 33);",
+       "New Open Save Other", "Third Fourth"},
+   };
+   auto texts = [](GuiMenuBar::MenuItem* first) {
+      std::string out;
+      for (GuiMenuBar::MenuItem* walk = first; walk; walk = walk->nextMenuItem)
+         out += (out.empty() ? "" : " ") + walk->text;
+      return out;
+   };
+   for (const Case& c : cases) {
+      // The menus as they were first made.
+      run("Bar.clearMenus(); Bar.addMenu(\"File\", 1); Bar.addMenu(\"Edit\", 2);"
+          "Bar.addMenuItem(\"File\", \"New\", 10); Bar.addMenuItem(\"File\", \"Open\", 11);"
+          "Bar.addMenuItem(\"File\", \"Save\", 12);"
+          "Bar.addMenuItem(\"File\", \"Other\", 13); Bar.addMenuItem(\"Edit\", \"Recent\", 20);"
+          "Bar.setMenuItemSubmenuState(\"Edit\", \"Recent\", \"true\");"
+          "Bar.addSubmenuItem(\"Edit\", \"Recent\", \"First\", 30);"
+          "Bar.addSubmenuItem(\"Edit\", \"Recent\", \"Second\", 31);");
+      run(c.script);
+      EXPECT_EQ(texts(bar->findMenu("File")->firstMenuItem), c.file) << c.script;
+      EXPECT_EQ(texts(item("Edit", "Recent")->submenu), c.recent) << c.script;
+   }
+   // A submenu item taken from the end leaves the next one after the rest.
+   GuiMenuBar::MenuItem* recent = item("Edit", "Recent");
+   bar->removeSubmenuItem(bar->findMenu("Edit"), recent, bar->findSubmenuItemOf(recent, "Fourth"));
+   run("Bar.addSubmenuItem(\"Edit\", \"Recent\", \"Fifth\", 34);");
+   EXPECT_EQ(texts(recent->submenu), "Third Fifth");
+}
+
 TEST_F(MenuBarTest, RefusalsAreReportedWithTheirOwnTexts)
 {
    const struct

@@ -1,8 +1,9 @@
-// Stacks given rows one at a time and emptied from either end: a row added
-// is placed alone and one taken from either end moves the others once, when
-// something reads where they stand (a script, the canvas), to where a whole
-// layout puts them; rows that do more than store a move are moved with
-// every change, as a whole layout would.
+// Stacks given rows one at a time, emptied from either end and changed in
+// the middle: a row added is placed alone, and one taken from anywhere or
+// resized moves the others once, when something reads where they stand (a
+// script, the canvas), to where a whole layout puts them; a row whose own
+// place is read is placed alone; rows that do more than store a move are
+// moved with every change, as a whole layout would.
 #include <random>
 
 #include "guiFixture.h"
@@ -70,6 +71,8 @@ protected:
                                  (visible ? "1" : "0") + "; }; Stack.add($r); return $r;");
       return dynamic_cast<GuiCountedRow*>(Sim::findObject(id.c_str()));
    }
+
+   static S32 padding(GuiStackControl* stack) { return std::stoi(field(stack, "padding")); }
 
    static std::vector<GuiCountedRow*> rows(GuiStackControl* stack)
    {
@@ -146,9 +149,12 @@ TEST_F(GuiStackTest, RowsTakenFromEitherEndMoveTheOthersOnceWhenRead)
    }
    EXPECT_EQ(stack->getExtent().y, end) << "the stack fitted at once";
 
-   // A script reading a row's place (through its field, or any method of a
-   // control) finds every row where a whole layout puts it.
+   // A script reading a row's own place finds it where a whole layout puts
+   // it; reading anything through a method of another control finds every
+   // row there.
    EXPECT_EQ(run(std::string("return ") + std::to_string(left[0]->getId()) + ".position;"), "0 0");
+   EXPECT_EQ(left[1]->resizes, 1) << "the others wait";
+   run("Screen.getExtent();");
    for (GuiCountedRow* row : left)
       EXPECT_EQ(row->resizes, 2) << "each moved once";
    EXPECT_EQ(expectPlaces(stack, false, 1, "read by a script"), stack->getExtent().y);
@@ -166,13 +172,61 @@ TEST_F(GuiStackTest, RowsTakenFromEitherEndMoveTheOthersOnceWhenRead)
    left[1]->deleteObject();
 }
 
+TEST_F(GuiStackTest, RowsChangedInTheMiddleMoveTheOthersOnceWhenRead)
+{
+   GuiStackControl* stack = makeStack("extent = \"100 24\"; padding = 2;");
+   for (S32 i = 0; i < 30; i++)
+      addRow("GuiCountedRow", 10 + i % 3);
+   std::vector<GuiCountedRow*> all = rows(stack);
+   auto id = [&](S32 i) { return std::to_string(all[size_t(i)]->getId()); };
+   // Rows resized by their methods and deleted, in the middle.
+   run(id(10) + ".setExtent(100, 25); " + id(12) + ".resize(7, 9, 100, 4); " + id(20) + ".delete(); " + id(15) +
+       ".delete();");
+   S32 end = 0;
+   for (S32 i = 0; i < 30; i++) {
+      if (i == 15 || i == 20)
+         continue;
+      EXPECT_EQ(all[size_t(i)]->resizes, i == 10 || i == 12 ? 2 : 1) << "row " << i << ": nothing read yet";
+      end += all[size_t(i)]->getExtent().y + 2;
+   }
+   EXPECT_EQ(stack->getExtent().y, end) << "the stack fitted at once";
+   auto placeOf = [&](S32 row) {
+      S32 pen = 0;
+      for (S32 i = 0; i < row; i++)
+         if (i != 15 && i != 20)
+            pen += all[size_t(i)]->getExtent().y + 2;
+      return Point2I(0, pen);
+   };
+   EXPECT_EQ(all[10]->getPosition(), placeOf(10));
+   EXPECT_EQ(all[12]->getPosition(), placeOf(12)) << "placed as resized";
+   EXPECT_EQ(all[12]->getExtent(), Point2I(100, 4));
+
+   // A row's own place, read by its field or its methods, is where a whole
+   // layout puts it, while the others still wait.
+   const std::string place = run("return " + id(29) + ".position;");
+   EXPECT_EQ(run("return " + id(29) + ".getPosition();"), place);
+   EXPECT_EQ(all[25]->resizes, 1);
+   GuiControl::settleLayouts();
+   EXPECT_EQ(place, "0 " + std::to_string(all[29]->getPosition().y));
+   EXPECT_EQ(expectPlaces(stack, false, 2, "settled"), stack->getExtent().y);
+
+   // A row a script moved without resizing it is put back by the next
+   // change, as the whole layout that change ran put it back.
+   run(id(5) + ".setPosition(40, 3); " + id(7) + ".setExtent(100, 30);");
+   EXPECT_EQ(all[5]->getPosition(), placeOf(5));
+   renderWithoutSwap();
+   EXPECT_EQ(expectPlaces(stack, false, 2, "drawn"), stack->getExtent().y);
+   stack->deleteObject();
+}
+
 TEST_F(GuiStackTest, RowsComingAndGoingAnyWayStandWhereAWholeLayoutPutsThem)
 {
    // Random adds (some hidden), removals from either end or the middle,
-   // rows shown or hidden and the padding changed, by script: whenever
-   // read, every place and the stack's size are what updateStack gives; and
-   // a row added or taken from an end moves no other row (once the stack
-   // has been laid out whole after anything else).
+   // rows resized, shown or hidden and the padding changed, by script, and
+   // single rows' places read: whenever read, every place and the stack's
+   // size are what updateStack gives; and a row added, taken out or
+   // resized moves no other row (once the stack has been laid out whole
+   // after anything else).
    GuiStackControl* stack = makeStack("extent = \"120 24\"; padding = 1;");
    std::mt19937 random(79);
    auto moves = [&]() {
@@ -203,6 +257,28 @@ TEST_F(GuiStackTest, RowsComingAndGoingAnyWayStandWhereAWholeLayoutPutsThem)
             script = "$r = Stack.getObject(" + std::to_string(random() % count) + "); $r.setVisible(!$r.isVisible());";
          else
             script = "Stack.padding = " + std::to_string(random() % 3) + ";";
+      }
+      // Rows changed in the middle, or one row's place read.
+      if (count >= 5 && random() % 4 == 0) {
+         const U32 at = random() % count;
+         GuiCountedRow* row = rows(stack)[at];
+         const std::string which = "Stack.getObject(" + std::to_string(at) + ")";
+         const S32 height = row->getExtent().y + 1 + S32(random() % 9);
+         atAnEnd = row->isVisible();
+         switch (random() % 4) {
+         case 0: script = which + ".delete();"; break;
+         case 1: script = which + ".setExtent(120, " + std::to_string(height) + ");"; break;
+         case 2: script = which + ".resize(3, 5, 120, " + std::to_string(height) + ");"; break;
+         default:
+            if (row->isVisible()) {
+               S32 pen = 0;
+               for (U32 i = 0; i < at; i++)
+                  if (rows(stack)[i]->isVisible())
+                     pen += rows(stack)[i]->getExtent().y + padding(stack);
+               EXPECT_EQ(run("return " + which + ".position;"), "0 " + std::to_string(pen)) << "step " << step;
+            }
+            continue;
+         }
       }
       const S32 before = moves();
       run(script);

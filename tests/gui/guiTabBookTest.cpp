@@ -3,8 +3,10 @@
 // single over-long tab), side tabs, plain controls moved into the active
 // page, renaming re-laying the strip, pages held to the page area, the
 // hovered tab, Tab wrapping inside a page, and the tabs as drawn; and a
-// book given many pages, where each new one hides only the pages touched
-// since the last one came.
+// book given many pages, where each new one, or one selected anywhere,
+// hides only the pages touched since the last selection, before its
+// callback those before it and after it those after, as a walk of every
+// page would.
 #include "guiWindowsFixture.h"
 
 #include "gui/windows/guiTabBookCtrl.h"
@@ -272,6 +274,87 @@ TEST_F(GuiTabBookTest, PagesDeclaredInsideTheBookAreMeasuredOnceAwake)
    ASSERT_EQ(book->getPages().size(), 1u);
    EXPECT_EQ(book->getPages()[0].tabRect.extent.x, S32(font->measureText("A label longer than the smallest tab")) + 10);
    EXPECT_EQ(find("Long")->getBounds(), RectI(0, 24, 400, 276));
+}
+
+TEST_F(GuiTabBookTest, SelectingAnyPageHidesOnlyThePagesTouchedSinceTheLastSelection)
+{
+   GuiTabBookCtrl* book = makeBook("", 0);
+   const S32 count = 60;
+   for (S32 i = 0; i < count; i++)
+      run("Book.add(new GuiCountedPage(Page" + std::to_string(i) + "));");
+   std::vector<GuiCountedPage*> pages;
+   for (const GuiTabBookCtrl::TabEntry& tab : book->getPages())
+      pages.push_back(static_cast<GuiCountedPage*>(tab.page));
+   std::vector<S32> added;
+   for (GuiCountedPage* page : pages)
+      added.push_back(page->shownOrHidden);
+   // Each page selected once at most, in a scattered order.
+   std::vector<bool> selected(size_t(count), false);
+   S32 at = 0;
+   for (S32 k = 0; k < 40; k++) {
+      at = (k * 37 + 11) % count;
+      selected[size_t(at)] = true;
+      run("Book.selectPage(" + std::to_string(at) + ");");
+   }
+   EXPECT_EQ(run("return getWordCount(strreplace($selected, \";\", \" \"));"), std::to_string(count + 40));
+   for (S32 i = 0; i < count; i++) {
+      // Shown when selected and hidden by the next selection (the last one
+      // added by the first); the others left alone.
+      const S32 due = (selected[size_t(i)] ? (i == at ? 1 : 2) : 0) + (i == count - 1 ? 1 : 0);
+      EXPECT_EQ(pages[size_t(i)]->shownOrHidden - added[size_t(i)], due) << "page " << i;
+      EXPECT_EQ(pages[size_t(i)]->isVisible(), i == at) << "page " << i;
+   }
+   EXPECT_EQ(book->getActivePage(), pages[size_t(at)]);
+}
+
+TEST_F(GuiTabBookTest, ASelectionHidesThePagesAroundItsCallbackInTheirOrder)
+{
+   // Six pages, page 3 selected, then page 2, whose callback first notes
+   // whether pages 1 and 3 show and then changes the book: the pages before
+   // page 2 were hidden before it, those after it are hidden after it, in
+   // the order the selection began with.
+   struct Case
+   {
+      const char* callback;
+      const char* seen;
+      const char* shown;
+      S32 active;
+   } cases[] = {
+      {"", "01", "2", 2},
+      {"Book.getObject(4).setVisible(1);", "01", "2", 2},
+      {"Book.getObject(0).setVisible(1);", "01", "02", 2},
+      // A page added is selected in the callback, and stays shown.
+      {"if (!$again) { $again = 1; Book.addPage(); }", "0100", "6", 6},
+      {"Book.getObject(5).delete(); Book.getObject(4).setVisible(1);", "01", "2", 2},
+      {"Book.getObject(0).delete(); Book.getObject(0).setVisible(1);", "01", "01", 1},
+      // A selection inside the callback: the pages after page 2 are hidden
+      // all the same, the one it selected among them.
+      {"if (!$again) { $again = 1; Book.selectPage(4); }", "0100", "", 4},
+      {"if (!$again) { $again = 1; Book.selectPage(0); }", "0101", "0", 0},
+      {"Book.resize(0, 0, 300, 200);", "01", "2", 2},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.callback);
+      GuiTabBookCtrl* book = makeBook("", 6);
+      run("Book.selectPage(3); $seen = \"\"; $again = 0;"
+          "function TabLog::onTabSelected(%this, %label) {"
+          "  $seen = $seen @ Book.getObject(1).isVisible() @ Book.getObject(3).isVisible(); " +
+          std::string(c.callback) + " }"
+          "Book.selectPage(2);");
+      EXPECT_EQ(run("return $seen;"), c.seen);
+      std::string shown;
+      for (U32 i = 0; i < book->childCount(); i++)
+         if (book->childAt(i)->isVisible())
+            shown += std::to_string(i);
+      EXPECT_EQ(shown, c.shown);
+      ASSERT_LT(U32(c.active), book->childCount());
+      EXPECT_EQ(book->getActivePage(), book->childAt(U32(c.active)));
+      GuiControl::settleLayouts();
+      for (U32 i = 0; i < book->childCount(); i++)
+         EXPECT_EQ(book->childAt(i)->getBounds(), book->getPageRect()) << "page " << i;
+      run("function TabLog::onTabSelected(%this, %label) { $selected = $selected @ %label @ \";\"; }");
+      book->deleteObject();
+   }
 }
 
 TEST_F(GuiTabBookTest, ACallbackMayDeleteThePagesOrTheBook)

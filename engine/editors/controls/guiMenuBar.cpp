@@ -322,19 +322,26 @@ GuiMenuBar::MenuItem* makeItem(const char* text, S32 id, const char* accelerator
    return item;
 }
 
-void appendItem(GuiMenuBar::MenuItem** list, GuiMenuBar::MenuItem* item)
+/// Puts `item` at the end of the list that starts at `*list` and ends at
+/// `*last`.
+void appendItem(GuiMenuBar::MenuItem** list, GuiMenuBar::MenuItem** last, GuiMenuBar::MenuItem* item)
 {
-   while (*list)
-      list = &(*list)->nextMenuItem;
-   *list = item;
+   if (*last)
+      (*last)->nextMenuItem = item;
+   else
+      *list = item;
+   *last = item;
 }
 
 /// Unlinks `item` from a list; false when it is not there.
-bool unlinkItem(GuiMenuBar::MenuItem** list, GuiMenuBar::MenuItem* item)
+bool unlinkItem(GuiMenuBar::MenuItem** list, GuiMenuBar::MenuItem** last, GuiMenuBar::MenuItem* item)
 {
-   for (; *list; list = &(*list)->nextMenuItem)
+   GuiMenuBar::MenuItem* before = nullptr;
+   for (; *list; before = *list, list = &(*list)->nextMenuItem)
       if (*list == item) {
          *list = item->nextMenuItem;
+         if (*last == item)
+            *last = before;
          item->nextMenuItem = nullptr;
          return true;
       }
@@ -348,7 +355,7 @@ GuiMenuBar::MenuItem* GuiMenuBar::addMenuItem(Menu* menu, const char* text, S32 
    if (!menu)
       return nullptr;
    MenuItem* item = makeItem(text, id, accelerator, checkGroup);
-   appendItem(&menu->firstMenuItem, item);
+   appendItem(&menu->firstMenuItem, &menu->lastMenuItem, item);
    return item;
 }
 
@@ -363,7 +370,7 @@ GuiMenuBar::MenuItem* GuiMenuBar::addSubmenuItem(Menu* menu, MenuItem* item, con
    }
    MenuItem* sub = makeItem(text, id, accelerator, checkGroup);
    sub->submenuParentMenu = menu;
-   appendItem(&item->submenu, sub);
+   appendItem(&item->submenu, &item->lastSubmenuItem, sub);
    return sub;
 }
 
@@ -414,7 +421,7 @@ void GuiMenuBar::removeMenuItem(Menu* menu, MenuItem* item)
    if (!menu || !item)
       return;
    forgetMenu(menu, false);
-   if (!menuListed(menu) || !unlinkItem(&menu->firstMenuItem, item))
+   if (!menuListed(menu) || !unlinkItem(&menu->firstMenuItem, &menu->lastMenuItem, item))
       return;
    freeItems(item);
 }
@@ -428,6 +435,7 @@ void GuiMenuBar::clearMenuItems(Menu* menu)
       return;
    freeItems(menu->firstMenuItem);
    menu->firstMenuItem = nullptr;
+   menu->lastMenuItem = nullptr;
 }
 
 void GuiMenuBar::removeSubmenuItem(Menu* menu, MenuItem* item, MenuItem* submenuItem)
@@ -440,7 +448,7 @@ void GuiMenuBar::removeSubmenuItem(Menu* menu, MenuItem* item, MenuItem* submenu
       return;
    }
    forgetMenu(menu, false);
-   if (unlinkItem(&item->submenu, submenuItem))
+   if (unlinkItem(&item->submenu, &item->lastSubmenuItem, submenuItem))
       freeItems(submenuItem);
 }
 
@@ -457,6 +465,7 @@ void GuiMenuBar::clearSubmenuItems(Menu* menu, MenuItem* item)
       return;
    freeItems(item->submenu);
    item->submenu = nullptr;
+   item->lastSubmenuItem = nullptr;
 }
 
 void GuiMenuBar::setMenuItemChecked(Menu* menu, MenuItem* item, bool checked)

@@ -95,6 +95,8 @@ public:
       MenuItem* nextMenuItem = nullptr;
       bool isSubmenu = false;
       MenuItem* submenu = nullptr;
+      /// The last submenu item, where the next one goes.
+      MenuItem* lastSubmenuItem = nullptr;
       Menu* submenuParentMenu = nullptr;
    };
    struct Menu
@@ -108,6 +110,9 @@ public:
       bool drawBorder = true;
       Menu* nextMenu = nullptr;
       MenuItem* firstMenuItem = nullptr;
+      /// The last item, where the next one goes: a menu filled one item at a
+      /// time costs what its items do.
+      MenuItem* lastMenuItem = nullptr;
    };
 
    GuiMenuBar();

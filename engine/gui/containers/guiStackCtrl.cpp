@@ -113,8 +113,11 @@ void GuiStackControl::childResized(GuiControl* child)
    Parent::childResized(child);
    // While a layout runs, only the child being placed may report: any
    // other child resized meanwhile leaves the run to a whole layout.
-   if (child != mPlacing)
+   if (child != mPlacing) {
+      if (resizeInRun(child))
+         return;
       forgetRun();
+   }
    restack();
 }
 
@@ -127,7 +130,9 @@ void GuiStackControl::onChildFieldModified(GuiControl* child)
 void GuiStackControl::onChildScripted(GuiControl* child)
 {
    Parent::onChildScripted(child);
-   forgetRun();
+   // What the script does to it is looked at when the run is next used.
+   if (mRunKnown)
+      mDoubted.push_back(child);
 }
 
 void GuiStackControl::onFieldModified(const char* fieldName)
@@ -140,6 +145,17 @@ void GuiStackControl::settleLayout()
 {
    if (mPlacesDue)
       restack();
+}
+
+bool GuiStackControl::placeChildAlone(GuiControl* child)
+{
+   if (!mPlacesDue || !runHolds() || child->getGroup() != this || !settleDoubts(nullptr))
+      return false;
+   const S64 slot = runSlot(child);
+   if (slot < 0)
+      return false;
+   putInRun(child, runPlace(U32(slot)));
+   return true;
 }
 
 void GuiStackControl::resizeControl(const Point2I& newPosition, const Point2I& newExtent)
@@ -213,6 +229,9 @@ void GuiStackControl::restack()
       mRunKnown = false;
       mLayouts++;
       mRun.clear();
+      mRunIndexed = false;
+      mRunSlots.clear();
+      mDoubted.clear();
       mRunDirection = runDirection();
       layOut();
       runLaid = mRunDirection != 0;
@@ -376,6 +395,7 @@ bool GuiStackControl::noteRun()
          visible++;
    if (visible != mRun.size())
       return false;
+   mRunLive = U32(mRun.size());
    mRunMembers = size();
    mRunPadding = mPadding;
    mRunExtent = mExtent;
@@ -385,7 +405,7 @@ bool GuiStackControl::noteRun()
 
 bool GuiStackControl::extendRun(GuiControl* child)
 {
-   if (!runHolds() || size() != mRunMembers + 1)
+   if (!runHolds() || size() != mRunMembers + 1 || !settleDoubts(nullptr))
       return false;
    const bool across = mRunDirection == 2;
    const bool shown = child->isVisible();
@@ -407,7 +427,13 @@ bool GuiStackControl::extendRun(GuiControl* child)
          else
             child->resizeControl(Point2I(0, at), Point2I(mExtent.x, length));
          mPlacing = nullptr;
+         if (mRunIndexed) {
+            mRunSlots[child] = U32(mRun.size());
+            mRunLengths.push(S64(length) + mPadding);
+            mRunCounts.push(1);
+         }
          mRun.push_back({child, length});
+         mRunLive++;
          mRunEnd = at + length + mPadding;
       }
       fitRun(across, mRunEnd);
@@ -428,35 +454,33 @@ bool GuiStackControl::extendRun(GuiControl* child)
 
 bool GuiStackControl::shortenRun(GuiControl* child)
 {
-   if (!runHolds() || size() + 1 != mRunMembers)
+   if (!runHolds() || size() + 1 != mRunMembers || !settleDoubts(nullptr))
       return false;
    const bool across = mRunDirection == 2;
    const bool placesWereDue = mPlacesDue;
    if (child->isVisible()) {
       // Children in a run are visible, and invisible ones are not laid.
-      if (mRun.empty())
+      const S64 found = runSlot(child);
+      if (found < 0)
          return false;
-      S32 shift;
-      if (mRun.front().child == child) {
-         shift = mRun.front().length + mPadding;
-         mRun.pop_front();
-         mRunEnd -= shift;
-         // Every child after it moves up by what it took: the layout that
-         // places them is put off until something reads where they are.
-         if (shift != 0 && !mRun.empty())
-            mPlacesDue = true;
-         // One that leaves and lives on stands where the layout before its
-         // leaving put it.
-         if (placesWereDue && !child->isRemoved())
-            child->setPosition(Point2I(0, 0));
-      } else if (mRun.back().child == child) {
-         shift = mRun.back().length + mPadding;
-         mRun.pop_back();
-         mRunEnd -= shift;
-         if (placesWereDue && !child->isRemoved())
-            child->setPosition(across ? Point2I(mRunEnd, 0) : Point2I(0, mRunEnd));
-      } else
-         return false;
+      const U32 slot = U32(found);
+      const S32 at = runPlace(slot);
+      const S32 shift = mRun[slot].length + mPadding;
+      mRun[slot].child = nullptr;
+      mRunSlots.erase(child);
+      mRunLengths.add(slot, -S64(shift));
+      mRunCounts.add(slot, -1);
+      mRunLive--;
+      mRunEnd -= shift;
+      // Every child after it moves up by what it took: the layout that
+      // places them is put off until something reads where they are.
+      if (shift != 0 && runGoesOnAfter(slot))
+         mPlacesDue = true;
+      // One that leaves and lives on stands where the layout before its
+      // leaving put it.
+      if (placesWereDue && !child->isRemoved())
+         child->setPosition(across ? Point2I(at, 0) : Point2I(0, at));
+      packRun();
    }
    Sim::DeleteGuard guard;
    {
@@ -467,6 +491,110 @@ bool GuiStackControl::shortenRun(GuiControl* child)
    }
    endRunStep();
    return true;
+}
+
+bool GuiStackControl::resizeInRun(GuiControl* child)
+{
+   if (!runHolds() || size() != mRunMembers || child->getGroup() != this || child->isRemoved() ||
+       !child->isVisible() || !child->movesQuietly() || !settleDoubts(child))
+      return false;
+   const bool across = mRunDirection == 2;
+   const Point2I extent = child->getExtent();
+   // A layout gives the child the stack's breadth: one that took another
+   // is resized by a whole layout.
+   if ((across ? extent.y != mExtent.y : extent.x != mExtent.x))
+      return false;
+   const S32 length = across ? extent.x : extent.y;
+   const S64 found = runSlot(child);
+   if (found < 0 || length < 0)
+      return false;
+   const U32 slot = U32(found);
+   const S64 grown = S64(length) - mRun[slot].length;
+   if (S64(mRunEnd) + grown > S32_MAX)
+      return false;
+   Sim::DeleteGuard guard;
+   mRun[slot].length = length;
+   mRunLengths.add(slot, grown);
+   mRunEnd = S32(mRunEnd + grown);
+   // It stands where the layout puts it at once (its own resize may have
+   // moved it); those after it move with the layout put off.
+   putInRun(child, runPlace(slot));
+   if (grown != 0 && runGoesOnAfter(slot))
+      mPlacesDue = true;
+   {
+      BusyScope busy(mStackBusy);
+      mLayoutMissed = false;
+      fitRun(across, mRunEnd);
+   }
+   if (child->isRemoved() || child->getGroup() != this || child->getExtent() != extent)
+      mRunKnown = false;
+   endRunStep();
+   return true;
+}
+
+S64 GuiStackControl::runSlot(GuiControl* child)
+{
+   if (!mRunIndexed) {
+      mRunSlots.clear();
+      mRunSlots.reserve(mRun.size());
+      for (U32 i = 0; i < mRun.size(); i++)
+         if (mRun[i].child)
+            mRunSlots[mRun[i].child] = i;
+      mRunLengths.build(U32(mRun.size()),
+                        [this](U32 i) { return mRun[i].child ? S64(mRun[i].length) + mRunPadding : S64(0); });
+      mRunCounts.build(U32(mRun.size()), [this](U32 i) { return mRun[i].child != nullptr; });
+      mRunIndexed = true;
+   }
+   auto found = mRunSlots.find(child);
+   return found == mRunSlots.end() ? -1 : S64(found->second);
+}
+
+bool GuiStackControl::settleDoubts(GuiControl* reporting)
+{
+   if (mDoubted.empty())
+      return true;
+   std::vector<SimObjectPtr<GuiControl>> doubted;
+   doubted.swap(mDoubted);
+   const bool across = mRunDirection == 2;
+   for (GuiControl* child : doubted) {
+      if (!child || child->isRemoved() || child->getGroup() != this || child == reporting)
+         continue;
+      // A whole layout places the visible children, all of them in the
+      // run, at the extent they have (raised to their minimum): one that
+      // keeps it only moves.
+      const S64 slot = runSlot(child);
+      if ((slot >= 0) != child->isVisible()) {
+         forgetRun();
+         return false;
+      }
+      if (slot < 0)
+         continue;
+      const Point2I extent = child->getExtent();
+      const S32 length = mRun[size_t(slot)].length;
+      const Point2I laid = across ? Point2I(length, mExtent.y) : Point2I(mExtent.x, length);
+      const Point2I least = child->getMinExtent();
+      if (extent != laid || extent.x < least.x || extent.y < least.y) {
+         forgetRun();
+         return false;
+      }
+      putInRun(child, runPlace(U32(slot)));
+   }
+   return true;
+}
+
+void GuiStackControl::putInRun(GuiControl* child, S32 at) const
+{
+   // A child that moves quietly, given the extent it has, only stores its
+   // new place: as the layout would leave it.
+   child->setPosition(mRunDirection == 2 ? Point2I(at, 0) : Point2I(0, at));
+}
+
+void GuiStackControl::packRun()
+{
+   if (mRun.size() < 64 || mRun.size() < 2 * size_t(mRunLive))
+      return;
+   std::erase_if(mRun, [](const Laid& laid) { return laid.child == nullptr; });
+   mRunIndexed = false;
 }
 
 void GuiStackControl::endRunStep()

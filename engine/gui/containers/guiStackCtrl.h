@@ -2,8 +2,10 @@
 // A container that lines its visible children up one after another,
 // vertically or horizontally, gives each the stack's full width (or height)
 // and grows or shrinks itself to fit them.
-#include <deque>
+#include <unordered_map>
+#include <vector>
 
+#include "core/countTree.h"
 #include "gui/core/guiControl.h"
 
 class GuiStackControl : public GuiControl
@@ -50,6 +52,7 @@ public:
 
 protected:
    void settleLayout() override;
+   bool placeChildAlone(GuiControl* child) override;
 
    void layOut();
    void stackHorizontal(bool rightToLeft);
@@ -66,13 +69,17 @@ protected:
    // ---- The run ----
    // A top-to-bottom or left-to-right stack remembers the run of children
    // its last whole layout placed, while nothing that layout read has
-   // changed: a child added after them is placed at the run's end, and one
-   // taken from either end shortens it, with the children's places and the
-   // stack's size what a whole layout would give. Only children that move
-   // quietly (GuiControl::movesQuietly) are in a run, so leaving the others
-   // where they stand is what a layout would do to them.
+   // changed: a child added after them is placed at the run's end, one
+   // taken from anywhere in it or resized along it changes the run, with
+   // the children's places and the stack's size what a whole layout would
+   // give. Only children that move quietly (GuiControl::movesQuietly) are
+   // in a run, so leaving the others where they stand is what a layout
+   // would do to them, and the children after a change are moved by the
+   // layout put off until something reads where they are (settleLayout),
+   // or one of them is placed alone when only its own place is read.
    struct Laid
    {
+      /// Null once it left the run (until the run is packed).
       GuiControl* child;
       /// Its height (its width across) as the layout took it.
       S32 length;
@@ -88,9 +95,29 @@ protected:
    /// Places a child added behind the others at the run's end; false when
    /// a whole layout must do it.
    bool extendRun(GuiControl* child);
-   /// Takes a child that left from either end of the run; false when a
-   /// whole layout must close the gap.
+   /// Takes a child that left out of the run; false when a whole layout
+   /// must close the gap.
    bool shortenRun(GuiControl* child);
+   /// Takes a new length of a child of the run that resized itself along
+   /// it; false when a whole layout must place it.
+   bool resizeInRun(GuiControl* child);
+   /// The slot of a child in the run, or -1; the first call after a whole
+   /// layout indexes the run.
+   S64 runSlot(GuiControl* child);
+   /// Where a child in the run's slot `slot` goes along it.
+   S32 runPlace(U32 slot) const { return S32(mRunLengths.prefix(slot)); }
+   /// Whether a child of the run stands after slot `slot`.
+   bool runGoesOnAfter(U32 slot) const { return mRunCounts.prefix(slot + 1) < mRunLive; }
+   /// Moves a child of the run to where a layout puts it.
+   void putInRun(GuiControl* child, S32 at) const;
+   /// Before the run is used: the children that scripts worked on since
+   /// stand where a whole layout would put them; false (the run forgotten)
+   /// when one of them changed in a way only a whole layout can follow.
+   /// `reporting` is a child reporting its own resize, whose length is
+   /// taken apart.
+   bool settleDoubts(GuiControl* reporting);
+   /// Drops the slots of children that left, when they outnumber the rest.
+   void packRun();
    /// After a child was added or taken off the run: what the run and the
    /// stack's state are now.
    void endRunStep();
@@ -107,7 +134,19 @@ protected:
    /// The last layout ran whole, with no layout asked for meanwhile.
    bool mSettled = false;
 
-   std::deque<Laid> mRun;
+   std::vector<Laid> mRun;
+   /// Children in the run.
+   U32 mRunLive = 0;
+   /// The run's index, made when first asked for after a whole layout:
+   /// each child's slot, the slots' lengths with their padding (none for
+   /// a slot left), and which slots are still taken.
+   bool mRunIndexed = false;
+   std::unordered_map<GuiControl*, U32> mRunSlots;
+   CountTree<S64> mRunLengths;
+   CountTree<> mRunCounts;
+   /// Children a script worked on since the run was last used: each may
+   /// have moved without a word (settleDoubts).
+   std::vector<SimObjectPtr<GuiControl>> mDoubted;
    bool mRunKnown = false;
    /// Where the next child of the run goes.
    S32 mRunEnd = 0;

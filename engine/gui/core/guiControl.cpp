@@ -334,35 +334,45 @@ void GuiControl::deferLayout()
    sDeferredLayouts.push_back(this);
 }
 
-void GuiControl::settleDeferredLayouts(GuiControl* spared)
+void GuiControl::settleDeferredLayouts(GuiControl* spared, GuiControl* alsoSpared)
 {
    // Placing children may run script, which may put off other layouts or
    // delete containers still waiting: nothing is freed before the pass ends.
    Sim::DeleteGuard guard;
-   bool keep = false;
+   std::vector<GuiControl*> kept;
    while (!sDeferredLayouts.empty()) {
       std::vector<GuiControl*> due;
       due.swap(sDeferredLayouts);
       for (GuiControl* container : due)
-         if (container == spared)
-            keep = true;
+         if (container == spared || container == alsoSpared)
+            kept.push_back(container);
          else
             container->mLayoutDeferred = false;
       for (GuiControl* container : due)
-         if (container != spared)
+         if (container != spared && container != alsoSpared)
             container->settleLayout();
    }
-   if (keep)
-      sDeferredLayouts.push_back(spared);
+   sDeferredLayouts = std::move(kept);
+}
+
+void GuiControl::settleLayoutsFor(GuiControl* reader, GuiControl* spared)
+{
+   GuiControl* parent = reader->mNesting > 0 ? static_cast<GuiControl*>(reader->getGroup()) : nullptr;
+   if (parent && parent != spared && parent->mLayoutDeferred && parent->placeChildAlone(reader))
+      settleDeferredLayouts(spared, parent);
+   else
+      settleDeferredLayouts(spared);
 }
 
 void GuiControl::enterScriptMethod()
 {
    // The control's own methods know its layout: those of a container that
    // puts layouts off read no child's place (adding a child, for one, needs
-   // none), so its own waits on.
+   // none), so its own waits on. They read their own place and their
+   // ancestors', not their siblings': a parent that can place this one
+   // alone waits on as well.
    if (!sDeferredLayouts.empty())
-      settleDeferredLayouts(this);
+      settleLayoutsFor(this, this);
    // A control nested in another has a control for its parent.
    if (mNesting > 0) {
       GuiControl* parent = static_cast<GuiControl*>(getGroup());
@@ -391,7 +401,7 @@ const char* GuiControl::getPositionField(void* object, const char* data)
    GuiControl* control = static_cast<GuiControl*>(object);
    if (!control->layoutPutOffAround())
       return data;
-   settleLayouts();
+   settleLayoutsFor(control, nullptr);
    return Con::getData(TypePoint2I, &control->mPosition, 0);
 }
 

@@ -268,6 +268,14 @@ protected:
    void deferLayout();
    /// Places the children whose placing was put off.
    virtual void settleLayout() {}
+   /// While this container's layout is put off: places `child` alone where
+   /// the layout will put it, so that what reads its own place need not
+   /// wait for the others; false when only the whole layout can.
+   virtual bool placeChildAlone(GuiControl*) { return false; }
+   /// Settles the layouts put off that `reader`'s place depends on: its
+   /// parent's by placing it alone when that can be done, with the others
+   /// but `spared`'s.
+   static void settleLayoutsFor(GuiControl* reader, GuiControl* spared);
    /// The set function of fields that a layout reads: a layout put off
    /// that reads or places the control (its own or its parent's) is
    /// settled before the write, which lands after it as it would after a
@@ -342,7 +350,7 @@ private:
    /// Containers whose layout is put off, each once (mLayoutDeferred).
    static std::vector<GuiControl*> sDeferredLayouts;
    /// Settles every layout put off but that of `spared`.
-   static void settleDeferredLayouts(GuiControl* spared);
+   static void settleDeferredLayouts(GuiControl* spared, GuiControl* alsoSpared = nullptr);
    bool mLayoutDeferred = false;
    static const char* getPositionField(void* object, const char* data);
    /// How many controls this one is nested in, kept as children move, so

@@ -65,7 +65,9 @@ protected:
    /// gone.
    bool raise(const char* callback, S32 index, InternedString text);
 
-   std::vector<std::unique_ptr<Item>> mItems;
+   /// A deque: a log with its newest line on top takes and drops items at
+   /// the front without moving the others.
+   std::deque<std::unique_ptr<Item>> mItems;
    /// Most recently selected first: each new selection goes to the front.
    std::deque<Item*> mSelectedItems;
    bool mMultipleSelections = true;

@@ -93,6 +93,7 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
       }
       return;
    }
+   keepPagesForSelections();
    TabEntry entry;
    entry.page = page;
    page->mTabIndex = mPages.size();
@@ -122,6 +123,7 @@ void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
          if (mHoverPage.getObject() == child)
             mHoverPage = nullptr;
          page->mTouched = false;
+         keepPagesForSelections();
          mPages.erase(mPages.begin() + std::ptrdiff_t(at));
          for (size_t i = at; i < mPages.size(); i++)
             mPages[i].page->mTabIndex = i;
@@ -138,8 +140,19 @@ void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
 
 void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
 {
-   if (!selectLastPage(page))
+   if (!selectFittedPage(page))
       walkPages(page);
+}
+
+void GuiTabBookCtrl::keepPagesForSelections()
+{
+   for (PagesBefore* before : mSelectionsRunning)
+      if (!before->taken) {
+         before->taken = true;
+         before->pages.reserve(mPages.size());
+         for (const TabEntry& tab : mPages)
+            before->pages.push_back(tab.page);
+      }
 }
 
 void GuiTabBookCtrl::showPage(GuiTabPageCtrl* page)
@@ -197,26 +210,39 @@ void GuiTabBookCtrl::walkPages(GuiTabPageCtrl* page)
       notePageTouched(active);
 }
 
-bool GuiTabBookCtrl::selectLastPage(GuiTabPageCtrl* page)
+bool GuiTabBookCtrl::selectFittedPage(GuiTabPageCtrl* page)
 {
-   if (!mPagesFitted || mPages.empty() || mPages.back().page != page || isRemoved() || page->isRemoved() ||
-       page->getGroup() != this || !pagesKeepExtent(mFittedRect.extent, mPageRect.extent))
+   if (!mPagesFitted || mPages.empty() || isRemoved() || page->isRemoved() || page->getGroup() != this ||
+       !pagesKeepExtent(mFittedRect.extent, mPageRect.extent))
+      return false;
+   const size_t at = page->mTabIndex;
+   if (at >= mPages.size() || mPages[at].page != page)
       return false;
    Sim::DeleteGuard guard;
-   // The pages before it, in their order: the touched ones are hidden and
-   // fitted as every page would be; the others stand so already, and only
-   // their move with the page area is left, for later.
-   std::vector<SimObjectPtr<GuiTabPageCtrl>> touched = takeTouched();
-   std::sort(touched.begin(), touched.end(),
-             [](const SimObjectPtr<GuiTabPageCtrl>& a, const SimObjectPtr<GuiTabPageCtrl>& b) {
-                return a->mTabIndex < b->mTabIndex;
-             });
+   // The touched pages in their order: those before it are hidden and
+   // fitted before its callback, as every page would be; the others stand
+   // so already, and only their move with the page area is left, for later.
+   std::vector<Touched> touched;
+   for (const SimObjectPtr<GuiTabPageCtrl>& each : takeTouched())
+      touched.push_back({each->mTabIndex, each});
+   std::sort(touched.begin(), touched.end(), [](const Touched& a, const Touched& b) { return a.at < b.at; });
    const U32 walk = ++mWalks;
    const U32 changes = mPageChanges;
-   for (GuiTabPageCtrl* each : touched) {
+   // The order the selection begins with, should the pages change before
+   // it ends.
+   PagesBefore before;
+   mSelectionsRunning.push_back(&before);
+   struct Running
+   {
+      std::vector<PagesBefore*>& running;
+      ~Running() { running.pop_back(); }
+   } running{mSelectionsRunning};
+   size_t next = 0;
+   for (; next < touched.size() && touched[next].at < at; next++) {
       if (isRemoved())
          return true;
-      if (each != page && !each->isRemoved() && each->getGroup() == this)
+      GuiTabPageCtrl* each = touched[next].page;
+      if (each && !each->isRemoved() && each->getGroup() == this)
          hidePage(each);
    }
    if (isRemoved())
@@ -229,11 +255,70 @@ bool GuiTabBookCtrl::selectLastPage(GuiTabPageCtrl* page)
    showPage(page);
    if (isRemoved())
       return true;
-   if (walk != mWalks || changes != mPageChanges || mFittedRect != mPageRect)
+   if (before.taken || walk != mWalks || changes != mPageChanges || mFittedRect != mPageRect || !mPagesFitted) {
+      // The callback changed the book: the pages after it are hidden as a
+      // walk would, from the order it began with.
       mPagesFitted = false;
+      if (!before.taken)
+         for (const TabEntry& tab : mPages)
+            before.pages.push_back(tab.page);
+      hidePagesAfter(before.pages, page);
+   } else {
+      // Nothing changed but the pages the callback touched: those after it
+      // are hidden with the ones touched before, in their order, and those
+      // before it stay touched, as a walk would leave them.
+      std::vector<Touched> after(touched.begin() + std::ptrdiff_t(next), touched.end());
+      std::vector<SimObjectPtr<GuiTabPageCtrl>> since;
+      since.swap(mTouched);
+      for (const SimObjectPtr<GuiTabPageCtrl>& each : since) {
+         if (!each || each->isRemoved() || each->getGroup() != this) {
+            if (each)
+               each->mTouched = false;
+         } else if (each->mTabIndex > at) {
+            each->mTouched = false;
+            after.push_back({each->mTabIndex, each});
+         } else
+            mTouched.push_back(each);
+      }
+      // Nothing moved the pages: the indexes taken before the callback
+      // hold.
+      std::sort(after.begin(), after.end(), [](const Touched& a, const Touched& b) { return a.at < b.at; });
+      for (size_t i = 0; i < after.size(); i++) {
+         if (isRemoved())
+            return true;
+         GuiTabPageCtrl* each = after[i].page;
+         if (i > 0 && after[i - 1].at == after[i].at)
+            continue;
+         if (each && each != page && !each->isRemoved() && each->getGroup() == this)
+            hidePage(each);
+      }
+      if (isRemoved())
+         return true;
+      if (walk != mWalks || changes != mPageChanges || mFittedRect != mPageRect)
+         mPagesFitted = false;
+   }
    if (GuiTabPageCtrl* active = mActivePage)
       notePageTouched(active);
    return true;
+}
+
+void GuiTabBookCtrl::hidePagesAfter(const std::vector<GuiTabPageCtrl*>& pages, GuiTabPageCtrl* page)
+{
+   auto from = std::find(pages.begin(), pages.end(), page);
+   if (from == pages.end())
+      return;
+   // The pages put off before the callback stand where a walk would have
+   // put them before those after it are hidden in the page area as it is.
+   if (from + 1 != pages.end())
+      settleLayout();
+   for (auto it = from + 1; it != pages.end(); ++it) {
+      if (isRemoved())
+         return;
+      GuiTabPageCtrl* each = *it;
+      if (each->isRemoved() || each->getGroup() != this)
+         continue;
+      hidePage(each);
+   }
 }
 
 std::vector<SimObjectPtr<GuiTabPageCtrl>> GuiTabBookCtrl::takeTouched()

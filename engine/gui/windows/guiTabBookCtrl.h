@@ -107,15 +107,37 @@ protected:
    // ---- Pages selected ----
    // Selecting a page hides every other one and fits it to the page area.
    // A page already hidden and fitted, none of whose children has its
-   // focus, is hidden and fitted again to no effect: when the selected page
-   // is the last one, only the pages touched since the last selection (the
-   // one shown, those scripts or focus changes reached) are visited, and
-   // the others' move with the page area is put off (settleLayout).
+   // focus, is hidden and fitted again to no effect: only the pages touched
+   // since the last selection (the one shown, those scripts or focus
+   // changes reached) are visited, those before the selected one before its
+   // callback and those after it after, and the others' move with the page
+   // area is put off (settleLayout).
    /// Walks every page, as a selection does.
    void walkPages(GuiTabPageCtrl* page);
-   /// Selects the last page by visiting the touched pages only; false when
-   /// every page must be walked.
-   bool selectLastPage(GuiTabPageCtrl* page);
+   /// Selects a page by visiting the touched pages only; false when every
+   /// page must be walked.
+   bool selectFittedPage(GuiTabPageCtrl* page);
+   /// What a walk would do after the selected page's callback changed the
+   /// book: the pages after it (in `pages`, the order the selection began
+   /// with) hidden.
+   void hidePagesAfter(const std::vector<GuiTabPageCtrl*>& pages, GuiTabPageCtrl* page);
+   /// The pages as a selection running its callback found them, taken when
+   /// the pages first change meanwhile.
+   struct PagesBefore
+   {
+      bool taken = false;
+      std::vector<GuiTabPageCtrl*> pages;
+   };
+   /// The page order is about to change: selections running keep the one
+   /// they began with.
+   void keepPagesForSelections();
+   std::vector<PagesBefore*> mSelectionsRunning;
+   /// A touched page and its index when a selection took it.
+   struct Touched
+   {
+      size_t at;
+      SimObjectPtr<GuiTabPageCtrl> page;
+   };
    /// Whether a page fitted to `from` keeps its extent when fitted to `to`.
    bool pagesKeepExtent(const Point2I& from, const Point2I& to) const;
    /// The shown page of a selection: shown and announced.
