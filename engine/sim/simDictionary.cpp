@@ -302,7 +302,8 @@ SimObjectId Sim::getNextDataBlockId()
 SimObjectId Sim::takeDataBlockId()
 {
    if (sNextDataBlockId > DataBlockObjectIdLast) {
-      Con::errorf("Sim::takeDataBlockId - no datablock ids left (%d to %d are in use); delete datablocks first",
+      Con::errorf("Sim::takeDataBlockId - no datablock ids left (%d to %d are in use); "
+                  "deleteDataBlocks() gives them back",
                   S32(DataBlockObjectIdFirst), S32(DataBlockObjectIdLast));
       return 0;
    }

@@ -327,6 +327,16 @@ def check_all(quessa, files, cases, extra_env=None, prepare=None):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def results_hold(result, case, is_wrong=lambda line: line.startswith("wrong:")):
+    """Whether the large run of a passed check said "done CASE" and no line
+    `is_wrong` finds; prints why not."""
+    wrong = [line for line in result.output.splitlines() if is_wrong(line)]
+    if wrong or "done %s" % case not in result.output:
+        print("FAIL: %s gave wrong results:\n%s" % (case, "\n".join(wrong) or result.output[-2000:]))
+        return False
+    return True
+
+
 def repeated(reps):
     return " (%d times)" % reps if reps > 1 else ""
 

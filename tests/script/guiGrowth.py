@@ -442,10 +442,7 @@ def main():
         if not check.ok:
             failures += 1
             continue
-        wrong = [line for line in check.output.splitlines() if line.startswith("wrong:")]
-        if wrong or "done %s" % case not in check.output:
-            failures += 1
-            print("FAIL: %s gave wrong results:\n%s" % (case, "\n".join(wrong) or check.output[-2000:]))
+        failures += not growth.results_hold(check, case)
     shutil.rmtree(game, ignore_errors=True)
     return gameProcess.verdict(failures, len(cases))
 

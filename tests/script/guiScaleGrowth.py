@@ -229,10 +229,8 @@ def main():
             failures += 1
             continue
         # A menu item not found where it was added says so.
-        wrong = [line for line in check.output.splitlines() if line.startswith("wrong:") or "Cannot find" in line]
-        if wrong or "done %s" % case not in check.output:
-            failures += 1
-            print("FAIL: %s gave wrong results:\n%s" % (case, "\n".join(wrong) or check.output[-2000:]))
+        failures += not growth.results_hold(check, case,
+                                            lambda line: line.startswith("wrong:") or "Cannot find" in line)
     shutil.rmtree(game, ignore_errors=True)
     return gameProcess.verdict(failures, len(cases))
 

@@ -145,7 +145,7 @@ TEST_F(SimScriptTest, DataBlocksCopyRedeclareAndRefuse)
    while (Sim::getNextDataBlockId() <= Sim::DataBlockObjectIdLast)
       Sim::takeDataBlockId();
    EXPECT_EQ(run("datablock SimDataBlock(Db9) { a = 1; }; echo(isObject(Db9));"),
-             "Sim::takeDataBlockId - no datablock ids left (3 to 1026 are in use); delete datablocks first\n"
+             "Sim::takeDataBlockId - no datablock ids left (3 to 1026 are in use); deleteDataBlocks() gives them back\n"
              "<input> (1): Unable to create datablock Db9: no datablock ids left.\n"
              "0\n");
 }
