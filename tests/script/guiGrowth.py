@@ -416,10 +416,11 @@ quit();
 CASES = [("chat", 128000), ("listBox", 32000), ("textList", 128000), ("iconGrid", 32000), ("tree", 128000),
          ("objectTree", 32000),
          # Up to twice the sizes at which their costs were seen growing with
-         # the square: stacks of 20,000 rows, inspectors of 20,000 fields
-         # and books of 10,000 pages.
+         # the square: stacks of 20,000 rows, inspectors of 20,000 fields.
+         # A page now costs so little to add that books start at 10,000
+         # pages, where their work stands clear of a window's start-up.
          ("stack", 5000, {"largest": 40000}), ("inspect", 10000, {"largest": 40000}),
-         ("tabBook", 2500, {"largest": 20000})]
+         ("tabBook", 10000, {"largest": 80000})]
 
 
 def main():

@@ -14,7 +14,7 @@ whole game processes, a size-0 run taken off):
 
 Four times the objects may cost at most eight times as much (eight times
 the trigger's at most sixteen): linear work costs four, a walk of every
-object for each of them sixteen. The frame cases repeat 20 frames of 16 ms
+object for each of them sixteen. The frame cases repeat 80 frames of 16 ms
 as many times as asked over objects made once; the group case moves its
 objects into a new group as many times."""
 import sys
@@ -114,9 +114,10 @@ function groupBounds()
 }
 function groupBoundsDone() {}
 
-// The frame cases run 20 frames a repetition; the group case has done its
-// work before the first and quits at it.
-$frames = $case $= "groupBounds" ? 0 : $reps * 20;
+// The frame cases run 80 frames a repetition, so that a repetition outweighs
+// making the objects, whose cost a loaded machine varies most; the group
+// case has done its work before the first frame and quits at it.
+$frames = $case $= "groupBounds" ? 0 : $reps * 80;
 $frame = -1;
 function Scene::onUpdateScene(%this)
 {
