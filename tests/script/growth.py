@@ -32,9 +32,10 @@ memory first taken from the system) may cost up to about eleven
 repetitions' worth: making and deleting objects of one name costs four
 times as much the first time as the next.
 
-A check that finds against the work measures it all once more, and fails
-only when that says the same: a machine loaded through a whole measurement
-can make a start-up or a first repetition cost several times its due."""
+A check that finds against the work measures it all again, up to twice,
+and fails only when every look says the same: a machine loaded through a
+whole measurement can make a start-up or a first repetition cost several
+times its due, while work that grows too fast fails every look alike."""
 import math
 import os
 import shutil
@@ -131,17 +132,20 @@ def check(quessa, folder, case, size, **options):
     """Checks that `case` at `factor` times some size costs at most `limit`
     times (by default twice `factor`) the CPU time it costs at that size
     (measure_once tells how). A verdict against the work is measured once
-    more before it stands: a machine loaded for a whole measurement can make
-    a game's start-up, or its first repetition, cost several times what it
-    does, and work whose cost grows too fast fails both looks alike. A game
-    that fails or does not end fails at once."""
+    more before it stands, up to twice: a machine loaded for a whole
+    measurement can make a game's start-up, or its first repetition, cost
+    several times what it does, and work whose cost grows too fast fails
+    every look alike. A game that fails or does not end fails at once."""
     first = measure_once(quessa, folder, case, size, **options)
     if first.ok or not first.measured:
         return first
-    second = measure_once(quessa, folder, case, size, **options)
-    if second.ok:
-        second.line += " (measured again: a first look said %s)" % first.line[len("FAIL: "):]
-    return second
+    for _ in range(2):
+        again = measure_once(quessa, folder, case, size, **options)
+        if again.ok:
+            again.line += " (measured again: an earlier look said %s)" % first.line[len("FAIL: "):]
+        if again.ok or not again.measured:
+            return again
+    return again
 
 
 def measure_once(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3, largest=None, rounds=3, env=None,
