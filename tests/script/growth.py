@@ -181,15 +181,22 @@ def measure_once(quessa, folder, case, size, *, factor=4, limit=None, enough=0.3
         nothing."""
         more = 4 * fewer
         least = {}
+        starts = []
         for _ in range(rounds):
             for at, times in ((0, more), (size, fewer), (size, more)):
                 cpu = measure(at, times=times).cpu
                 least[at, times] = min(least.get((at, times), cpu), cpu)
+                if at == 0:
+                    starts.append(cpu)
         start = least[0, more]
-        unfollowed(fewer, least[size, fewer] - start, more, least[size, more] - start)
+        # A shortfall no larger than what the start-up alone varied by in
+        # these rounds says nothing: the repetitions go on growing, and a
+        # game that ignores its count is caught once its work should be
+        # well measurable.
+        unfollowed(fewer, least[size, fewer] - start, more, least[size, more] - start, max(starts) - min(starts))
 
-    def unfollowed(fewer, few, more, many):
-        if many < due(few, fewer, more):
+    def unfollowed(fewer, few, more, many, jitter=0.0):
+        if many + jitter < due(few, fewer, more):
             raise Failed("%s at size %d: %d times cost %.0f ms of CPU, %s %.0f ms: its cost does not follow its "
                          "repetition count (at least %.0f ms was due)"
                          % (case, size, more, many * 1000, "once" if fewer == 1 else "%d times" % fewer, few * 1000,
