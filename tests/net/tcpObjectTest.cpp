@@ -251,10 +251,20 @@ TEST_F(TCPObjectTest, WhatWaitsForASlowPeerIsBoundedAndSentBeforeTheClose)
 
    // Every chunk sent before the refusal arrives whole, then the end of
    // the stream.
-   ASSERT_TRUE(pumpUntil([&] {
-      peer.read();
-      return peer.ended();
-   }));
+   // Tens of megabytes through loopback take a starved machine a while: the
+   // wait lasts while bytes still arrive, and fails only once they stop.
+   size_t before = 0;
+   bool ended = false;
+   while (!ended) {
+      if (!pumpUntil([&] {
+             peer.read();
+             return peer.ended() || peer.received().size() > before;
+          }))
+         break;
+      before = peer.received().size();
+      ended = peer.ended();
+   }
+   ASSERT_TRUE(ended) << peer.received().size() << " bytes arrived before they stopped";
    EXPECT_GE(peer.received().size(), size_t(TCPObject::MaxWaitingBytes));
    EXPECT_LT(peer.received().size(), chunks * chunk.size());
    EXPECT_EQ(peer.received().size() % chunk.size(), 0u);

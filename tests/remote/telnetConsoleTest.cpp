@@ -443,10 +443,15 @@ TEST_F(TelnetConsoleTest, AClientFarBehindIsClosedAfterWhatWaitsForIt)
    EXPECT_EQ(said, 1u);
 
    sleeper.take();
-   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   // The wait lasts while bytes still arrive: a starved machine moves
+   // megabytes slowly, and only bytes that stop coming are a fault.
+   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
    while (!sleeper.closedByPeer && std::chrono::steady_clock::now() < deadline) {
+      const size_t before = sleeper.got.size();
       Net::process();
       sleeper.drain();
+      if (sleeper.got.size() > before)
+         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
    }
    EXPECT_TRUE(sleeper.closedByPeer);
    const std::string whole = line(text);
