@@ -33,6 +33,10 @@ constexpr U32 AddressStringSize = 256;
 /// event's worth), so a fast peer cannot keep the main loop in the socket
 /// layer; the rest waits for the next pass.
 constexpr U32 MaxStreamReadsPerPass = 64;
+/// Datagrams taken in one pass: a peer sending faster than the game reads
+/// cannot hold the main loop; the rest waits in the system for the next
+/// pass, which comes at once since the socket is still readable.
+constexpr U32 MaxDatagramReadsPerPass = 32;
 /// How long a connection whose owner closed it keeps bytes that wait for
 /// the peer while the peer takes none of them; then they are given up, with
 /// a line naming the peer.

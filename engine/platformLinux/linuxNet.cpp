@@ -624,7 +624,7 @@ void listenerStarved(NetSocket socket, int error)
 
 void pollDatagrams()
 {
-   for (;;) {
+   for (U32 read = 0; read < Net::MaxDatagramReadsPerPass; ++read) {
       PacketReceiveEvent event;
       sockaddr_in from{};
       socklen_t fromLength = sizeof(from);

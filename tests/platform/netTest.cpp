@@ -293,6 +293,32 @@ TEST_F(NetTest, DatagramsArriveAsPacketEventsExceptOurOwnAndEmptyOnes)
    ::close(peer);
 }
 
+TEST_F(NetTest, AFloodOfDatagramsIsReadABoundedPartAPass)
+{
+   // A peer that sends faster than the game reads must not hold the main
+   // loop: each pass takes its share, and later passes take the rest.
+   ConCapture console;
+   U16 port = 0;
+   for (int attempt = 0; attempt < 5 && !port; ++attempt) {
+      const U16 candidate = freshPort(SOCK_DGRAM);
+      if (Net::openPort(candidate))
+         port = candidate;
+   }
+   ASSERT_NE(port, 0);
+   const int peer = loopbackUdp();
+   // Few enough that the system's buffer for the socket holds them all.
+   const U32 sent = Net::MaxDatagramReadsPerPass + 16;
+   for (U32 i = 0; i < sent; ++i)
+      sendUdp(peer, port, std::to_string(i));
+   Net::process();
+   game.processEvents();
+   EXPECT_EQ(game.seen.size(), size_t(Net::MaxDatagramReadsPerPass));
+   ASSERT_TRUE(pumpUntil([&] { return game.seen.size() == sent; }));
+   for (U32 i = 0; i < sent; ++i)
+      EXPECT_EQ(game.seen[i].data, std::to_string(i));
+   ::close(peer);
+}
+
 TEST_F(NetTest, PortInUseLeavesNoDatagramSocket)
 {
    ConCapture console;
