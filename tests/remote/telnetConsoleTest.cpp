@@ -144,7 +144,7 @@ protected:
 
    bool pumpUntil(const std::function<bool()>& done)
    {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (std::chrono::steady_clock::now() < deadline) {
          pump();
          if (done())

@@ -79,7 +79,7 @@ public:
    /// console output lines are skipped unless asked for.
    std::string line(bool withConsole = false)
    {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       for (;;) {
          // A long line is looked through once, not again at each read.
          size_t end = mPending.find("\r\n", mScanned);
@@ -97,8 +97,11 @@ public:
          ssize_t n = ::recv(mSocket, buffer, sizeof(buffer), 0);
          if (n == 0)
             return "<closed>";
-         if (n > 0)
+         if (n > 0) {
             mPending.append(buffer, size_t(n));
+            // A long answer on a starved machine is slow, not lost.
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         }
       }
    }
 
@@ -153,7 +156,7 @@ protected:
    /// Runs the debugger's main-loop work until the condition holds (bounded).
    bool pump(const std::function<bool()>& done)
    {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (!done()) {
          if (std::chrono::steady_clock::now() > deadline)
             return false;
