@@ -143,6 +143,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   listFront   a log with its newest line on top: n items inserted at the
               front of a list box, then n deleted from the front (n =
               50,000 to 400,000)
+  listWidth   a list box out of any scroll control, as wide as its widest
+              text: n items added, one in ten on top, then n deleted from
+              the front (n = 50,000 to 400,000)
   menuItems   n items added one by one to one menu of a menu bar, then
               cleared (n = 16,000 to 128,000)
   stackMiddle a flat stack of n rows changed n / 10 times in its middle:
@@ -223,6 +226,7 @@ CASES = {
     "editRemove": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "builderSteps": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "listFront": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
+    "listWidth": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
     "menuItems": [(16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "stackMiddle": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "tabSelect": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],

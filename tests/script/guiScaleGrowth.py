@@ -7,6 +7,9 @@ long GUI lists cost what they change, measured as whole game processes
               front of a list box in a scroll control (one selected on the
               way, which moves down as the others come), then all deleted
               from the front, three times over
+  listWidth   a list box out of any scroll control, as wide as its widest
+              text: n items added at its end and front, the widest among
+              them, then deleted from the front, three times over
   menuItems   n items added one by one to one menu of a menu bar, then the
               last ones removed by their ids and the menu cleared
   stackMiddle a flat stack of n rows changed n / 10 times in its middle,
@@ -79,6 +82,51 @@ function frontLines(%list)
       %list.deleteItem(0);
    expect("what is left", %list.getItemCount() SPC %list.getSelCount() SPC %list.getItemText(0), "1 0 line 0");
    expect("the list's height", getWord(%list.extent, 1), %row);
+   %list.deleteItem(0);
+}
+
+function listWidth()
+{
+   %list = new GuiListBoxCtrl();
+   Screen.add(%list);
+   for (%pass = 0; %pass < ($n > 0 ? 3 : 0); %pass++)
+      widestLines(%list);
+   %list.delete();
+}
+// The width of a list holding only %text.
+function widthOf(%list, %text)
+{
+   %list.addItem(%text);
+   %width = getWord(%list.extent, 0);
+   %list.clearItems();
+   return %width;
+}
+function widestLines(%list)
+{
+   %wide = widthOf(%list, "the widest line of them all");
+   %narrow = 0;
+   for (%j = 0; %j < 100; %j++) {
+      %width = widthOf(%list, "line " @ %j);
+      if (%width > %narrow)
+         %narrow = %width;
+   }
+   // Every tenth item goes on top; one wide line half-way.
+   for (%i = 0; %i < $n; %i++) {
+      if (%i == mFloor($n / 2))
+         %list.addItem("the widest line of them all");
+      else
+         %list.insertItem("line " @ %i % 100, %i % 10 ? %list.getItemCount() : 0);
+   }
+   expect("the items", %list.getItemCount(), $n);
+   expect("the width with the wide line", getWord(%list.extent, 0), %wide);
+   %at = %list.findItemText("the widest line of them all");
+   %row = getWord(%list.extent, 1) / $n;
+   for (%i = 0; %i <= %at; %i++)
+      %list.deleteItem(0);
+   expect("the width once it went", getWord(%list.extent, 0), %narrow);
+   for (%i = %at + 1; %i < $n - 1; %i++)
+      %list.deleteItem(0);
+   expect("what is left", %list.getItemCount() SPC getWord(%list.extent, 1), "1" SPC %row);
    %list.deleteItem(0);
 }
 
@@ -210,7 +258,7 @@ quit();
 # sizes are at or a little above those at which each cost was seen growing
 # with the square (a menu of 64,000 items: the items of a larger one, walked
 # in their list by each removal, no longer fit the processor's cache).
-CASES = [("listFront", 25000, 400000), ("menuItems", 8000, 64000), ("stackMiddle", 2500, 40000),
+CASES = [("listFront", 25000, 400000), ("listWidth", 5000, 400000), ("menuItems", 8000, 64000), ("stackMiddle", 2500, 40000),
          ("tabSelect", 2500, 40000)]
 
 
