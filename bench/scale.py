@@ -153,6 +153,8 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               80,000)
   tabSelect   a tab book of n pages, 1,000 of them selected by index
               (n = 25,000 to 200,000)
+  tabFront    a tab book of n pages emptied from its first page: half
+              deleted, half taken out and deleted (n = 20,000 to 160,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -230,6 +232,7 @@ CASES = {
     "menuItems": [(16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "stackMiddle": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "tabSelect": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
+    "tabFront": [(20000, 0), (40000, 0), (80000, 0), (160000, 0)],
 }
 
 

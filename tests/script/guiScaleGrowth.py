@@ -20,6 +20,9 @@ long GUI lists cost what they change, measured as whole game processes
               before hidden when it stands before the new one and shown
               when after (the pages are hidden in their order around the
               callback)
+  tabFront    a tab book of n pages emptied from its first page: half
+              deleted, half taken out of the book and then deleted; a page
+              selected by index on the way, and the last page shown
 
 One case, or all of them. Each case checks what a script sees (counts,
 texts, selections, places, visibility) and says "done"; a wrong result says
@@ -247,6 +250,38 @@ function selectPages(%book)
           (%previous % mFloor($n / 50) == 0 ? 2 : 1) SPC 1);
 }
 
+function tabFront()
+{
+   %book = new GuiTabBookCtrl();
+   Screen.add(%book);
+   if ($n > 0)
+      emptyPages(%book);
+   %book.delete();
+}
+function emptyPages(%book)
+{
+   for (%i = 0; %i < $n; %i++) {
+      %book.addPage();
+      %page[%i] = %book.getObject(%i);
+   }
+   %half = mFloor($n / 2);
+   for (%i = 0; %i < %half; %i++)
+      %book.getObject(0).delete();
+   expect("the pages left", %book.getCount() SPC %book.getObject(0) SPC %book.getObject($n - %half - 1),
+          $n - %half SPC %page[%half] SPC %page[$n - 1]);
+   expect("the last page, still shown", %page[$n - 1].isVisible(), 1);
+   %book.selectPage(10);
+   expect("the page selected by index", %page[%half + 10].isVisible() SPC %page[$n - 1].isVisible(), "1 0");
+   for (%i = %half; %i < $n - 1; %i++) {
+      %page = %book.getObject(0);
+      %book.remove(%page);
+      %page.delete();
+   }
+   expect("the one page left", %book.getCount() SPC %book.getObject(0), 1 SPC %page[$n - 1]);
+   %book.selectPage(0);
+   expect("and shown", %page[$n - 1].isVisible(), 1);
+}
+
 for (%rep = 0; %rep < ($n > 0 ? $Game::argv4 : 1); %rep++)
    call($case);
 if ($n > 0)
@@ -259,7 +294,7 @@ quit();
 # with the square (a menu of 64,000 items: the items of a larger one, walked
 # in their list by each removal, no longer fit the processor's cache).
 CASES = [("listFront", 25000, 400000), ("listWidth", 5000, 400000), ("menuItems", 8000, 64000), ("stackMiddle", 2500, 40000),
-         ("tabSelect", 2500, 40000)]
+         ("tabSelect", 2500, 40000), ("tabFront", 5000, 80000)]
 
 
 def main():
