@@ -151,6 +151,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   stackMiddle a flat stack of n rows changed n / 10 times in its middle:
               rows resized with setExtent, rows deleted (n = 10,000 to
               80,000)
+  stackFields a flat stack of n rows changed n / 10 times in its middle:
+              a row's extent written by its field, then a row further down
+              resized with setExtent (n = 10,000 to 80,000)
   tabSelect   a tab book of n pages, 1,000 of them selected by index
               (n = 25,000 to 200,000)
   tabFront    a tab book of n pages emptied from its first page: half
@@ -231,6 +234,7 @@ CASES = {
     "listWidth": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
     "menuItems": [(16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "stackMiddle": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "stackFields": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "tabSelect": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
     "tabFront": [(20000, 0), (40000, 0), (80000, 0), (160000, 0)],
 }

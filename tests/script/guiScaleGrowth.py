@@ -15,6 +15,11 @@ long GUI lists cost what they change, measured as whole game processes
   stackMiddle a flat stack of n rows changed n / 10 times in its middle,
               rows resized with setExtent and rows deleted, the places of
               rows after the changes read on the way and at the end
+  stackFields a flat stack of n rows changed n / 10 times in its middle:
+              rows' extents written by their field (and by setFieldValue),
+              each followed by a row resized with setExtent or deleted
+              further down, which lays the written one out; the last row's
+              place read between a write and its layout now and then
   tabSelect   a tab book of n pages, each selected once by index in a
               scattered order; each onTabSelected sees the page selected
               before hidden when it stands before the new one and shown
@@ -211,6 +216,56 @@ function changeRows(%stack)
    expect("the rows left", %stack.getCount(), $n - mFloor(%changes / 2));
 }
 
+function stackFields()
+{
+   %stack = new GuiStackControl() { extent = "300 24"; padding = 2; };
+   Screen.add(%stack);
+   if ($n > 0)
+      writeRows(%stack);
+   %stack.delete();
+}
+function writeRows(%stack)
+{
+   for (%i = 0; %i < $n; %i++) {
+      $height[%i] = 10 + %i % 7;
+      $gone[%i] = false;
+      %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC $height[%i]; });
+   }
+   %changes = mFloor($n / 10);
+   %quarter = mFloor($n / 4);
+   %half = mFloor($n / 2);
+   %last = %row[$n - 1];
+   for (%k = 0; %k < %changes; %k++) {
+      %j = %quarter + %k;
+      %written = 20 + %k % 5;
+      if (%k % 2 == 0)
+         %row[%j].extent = "300" SPC %written;
+      else
+         %row[%j].setFieldValue("extent", "300" SPC %written);
+      // A written extent is laid out by the next change of the rows, not
+      // before.
+      if (%k % mFloor(%changes / 3) == 0)
+         expect("the last row's place before the write is laid out", getWord(%last.getPosition(), 1),
+                rowPlace($n - 1));
+      $height[%j] = %written;
+      %j = %half + %k;
+      if (%k % 4 == 3) {
+         $gone[%j] = true;
+         %row[%j].delete();
+      } else {
+         $height[%j] = 12 + %k % 4;
+         %row[%j].setExtent(300, $height[%j]);
+      }
+   }
+   %end = rowPlace($n);
+   expect("the stack's height", getWord(%stack.getExtent(), 1), %end);
+   expect("the last row's place at the end", %last.position, "0" SPC (%end - $height[$n - 1] - 2));
+   %after = %quarter + 2;
+   expect("a written row", %row[%after].position SPC %row[%after].extent,
+          "0" SPC rowPlace(%after) SPC "300" SPC $height[%after]);
+   expect("the rows left", %stack.getCount(), $n - mFloor(%changes / 4));
+}
+
 function Pages::onTabSelected(%this, %label)
 {
    $selects++;
@@ -293,8 +348,9 @@ quit();
 # sizes are at or a little above those at which each cost was seen growing
 # with the square (a menu of 64,000 items: the items of a larger one, walked
 # in their list by each removal, no longer fit the processor's cache).
-CASES = [("listFront", 25000, 400000), ("listWidth", 5000, 400000), ("menuItems", 8000, 64000), ("stackMiddle", 2500, 40000),
-         ("tabSelect", 2500, 40000), ("tabFront", 5000, 80000)]
+CASES = [("listFront", 25000, 400000), ("listWidth", 5000, 400000), ("menuItems", 8000, 64000),
+         ("stackMiddle", 2500, 40000), ("stackFields", 2500, 40000), ("tabSelect", 2500, 40000),
+         ("tabFront", 5000, 80000)]
 
 
 def main():
