@@ -348,7 +348,7 @@ quit();
 # sizes are at or a little above those at which each cost was seen growing
 # with the square (a menu of 64,000 items: the items of a larger one, walked
 # in their list by each removal, no longer fit the processor's cache).
-CASES = [("listFront", 25000, 400000), ("listWidth", 5000, 400000), ("menuItems", 8000, 64000),
+CASES = [("listFront", 25000, 400000), ("listWidth", 1000, 400000), ("menuItems", 8000, 64000),
          ("stackMiddle", 2500, 40000), ("stackFields", 2500, 40000), ("tabSelect", 2500, 40000),
          ("tabFront", 5000, 80000)]
 
