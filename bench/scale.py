@@ -143,13 +143,21 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   listFront   a log with its newest line on top: n items inserted at the
               front of a list box, then n deleted from the front (n =
               50,000 to 400,000)
+  listWidth   a list box out of any scroll control, as wide as its widest
+              text: n items added, one in ten on top, then n deleted from
+              the front (n = 50,000 to 400,000)
   menuItems   n items added one by one to one menu of a menu bar, then
               cleared (n = 16,000 to 128,000)
   stackMiddle a flat stack of n rows changed n / 10 times in its middle:
               rows resized with setExtent, rows deleted (n = 10,000 to
               80,000)
+  stackFields a flat stack of n rows changed n / 10 times in its middle:
+              a row's extent written by its field, then a row further down
+              resized with setExtent (n = 10,000 to 80,000)
   tabSelect   a tab book of n pages, 1,000 of them selected by index
               (n = 25,000 to 200,000)
+  tabFront    a tab book of n pages emptied from its first page: half
+              deleted, half taken out and deleted (n = 20,000 to 160,000)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -223,9 +231,12 @@ CASES = {
     "editRemove": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "builderSteps": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "listFront": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
+    "listWidth": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
     "menuItems": [(16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "stackMiddle": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
+    "stackFields": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "tabSelect": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
+    "tabFront": [(20000, 0), (40000, 0), (80000, 0), (160000, 0)],
 }
 
 

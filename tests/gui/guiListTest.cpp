@@ -471,6 +471,49 @@ TEST_F(GuiListTest, AListBoxWithoutFontKeepsItsItemsAndSizesOnWake)
    EXPECT_EQ(box->getExtent().y, S32(font->getHeight()) + 2);
 }
 
+TEST_F(GuiListTest, AListBoxOutOfAScrollIsAsWideAsItsTextsMeasuredWhole)
+{
+   // Texts of many widths come, go and change, the widest among them; the
+   // font changes, and the list is taken into a scroll and out again: at
+   // every step the list is as wide as measuring every text gives.
+   run("new GuiControlProfile(BigRows : RowProfile) { fontSize = 22; };"
+       "new GuiScrollCtrl(Holder) { profile = BoxProfile; extent = \"200 200\"; };"
+       "Screen.add(Holder);"
+       "new GuiListBoxCtrl(Loose) { profile = RowProfile; }; Screen.add(Loose);");
+   GuiListBoxCtrl* box = find<GuiListBoxCtrl>("Loose");
+   std::mt19937 random(5);
+   auto text = [&]() { return std::string(1 + random() % 12, char('a' + random() % 26)) + "W"; };
+   for (S32 step = 0; step < 400; step++) {
+      const U32 count = box->getItemCount();
+      const U32 pick = random() % 100;
+      std::string script;
+      if (count < 3 || pick < 40)
+         script = "Loose.insertItem(\"" + text() + "\", " + std::to_string(random() % (count + 1)) + ");";
+      else if (pick < 70)
+         script = "Loose.deleteItem(" + std::to_string(random() % count) + ");";
+      else if (pick < 90)
+         script = "Loose.setItemText(" + std::to_string(random() % count) + ", \"" + text() + "\");";
+      else if (pick < 94)
+         script = "Loose.profile = Loose.profile $= \"RowProfile\" ? BigRows : RowProfile;";
+      else if (pick < 97)
+         script = "Holder.add(Loose); Loose.insertItem(\"" + text() + "\", 0); Screen.add(Loose);";
+      else
+         script = "Loose.clearItems();";
+      run(script);
+      // A new text is taken at the list's next resize.
+      box->updateSize();
+      GFont* font = box->getControlProfile()->getFont();
+      ASSERT_NE(font, nullptr);
+      S32 widest = 1;
+      for (U32 i = 0; i < box->getItemCount(); i++)
+         widest = std::max(widest, S32(font->measureText(box->itemAt(i)->text)));
+      const Point2I least = box->getMinExtent();
+      const Point2I due(6 + widest, S32(box->getItemCount()) * (S32(font->getHeight()) + 2));
+      ASSERT_EQ(box->getExtent(), Point2I(std::max(due.x, least.x), std::max(due.y, least.y)))
+         << "step " << step << ": " << script;
+   }
+}
+
 TEST_F(GuiListTest, AScrolledTextListDrawsItsVisibleRowsWhereTheScrollPutsThem)
 {
    run("new GuiScrollCtrl(RowBox) { profile = BoxProfile; position = \"100 100\"; extent = \"200 150\";"

@@ -3,7 +3,9 @@
 // resized moves the others once, when something reads where they stand (a
 // script, the canvas), to where a whole layout puts them; a row whose own
 // place is read is placed alone; rows that do more than store a move are
-// moved with every change, as a whole layout would.
+// moved with every change, as a whole layout would; a row whose extent field
+// is written moves the others only at the next change, as a layout done at
+// once would.
 #include <random>
 
 #include "guiFixture.h"
@@ -297,5 +299,78 @@ TEST_F(GuiStackTest, RowsComingAndGoingAnyWayStandWhereAWholeLayoutPutsThem)
       for (size_t i = 0; i < places.size(); i++)
          EXPECT_EQ(places[i], rows(stack)[i]->getPosition()) << "step " << step << ", row " << i;
       EXPECT_EQ(extent, stack->getExtent()) << "step " << step;
+   }
+}
+
+TEST_F(GuiStackTest, RowsWhoseExtentIsWrittenMoveTheOthersAsAWholeLayoutWouldHave)
+{
+   // Twin stacks take the same random steps: rows resized by their methods
+   // or by writing their Extent field (the stack's breadth or another),
+   // deleted, added and hidden, and single rows' places read. The rows of
+   // one move loudly, so each change lays it out whole at once; the other
+   // puts its layouts off. Whatever is read of either is the same, down and
+   // across.
+   for (const bool across : {false, true}) {
+      const std::string fields = across ? "extent = \"24 120\"; padding = 1; stackingType = \"Horizontal\";"
+                                        : "extent = \"120 24\"; padding = 1;";
+      run("Screen.add(new GuiStackControl(Quiet) { " + fields + " });"
+          "Screen.add(new GuiStackControl(Loud) { " + fields + " position = \"300 0\"; });");
+      auto both = [&](const std::string& script) {
+         std::string results[2];
+         const char* stacks[2] = {"Quiet", "Loud"};
+         const char* rowClasses[2] = {"GuiCountedRow", "GuiLoudRow"};
+         for (S32 i = 0; i < 2; i++) {
+            std::string text = script;
+            for (size_t at; (at = text.find("%S")) != std::string::npos;)
+               text.replace(at, 2, stacks[i]);
+            for (size_t at; (at = text.find("%C")) != std::string::npos;)
+               text.replace(at, 2, rowClasses[i]);
+            results[i] = run(text);
+         }
+         return std::make_pair(results[0], results[1]);
+      };
+      // "w h" for a row of length `length` across the stack's breadth (or
+      // another).
+      auto extent = [&](S32 length, S32 breadth = 120) {
+         return across ? std::to_string(length) + " " + std::to_string(breadth)
+                       : std::to_string(breadth) + " " + std::to_string(length);
+      };
+      auto added = [&](S32 length) { return "%S.add(new %C() { extent = \"" + extent(length) + "\"; });"; };
+      for (S32 i = 0; i < 40; i++)
+         both(added(5 + i % 9));
+      GuiStackControl* quiet = find<GuiStackControl>("Quiet");
+      GuiStackControl* loud = find<GuiStackControl>("Loud");
+      std::mt19937 random(41);
+      for (S32 step = 0; step < 800; step++) {
+         const U32 count = quiet->childCount();
+         const std::string row = "$r = %S.getObject(" + std::to_string(random() % count) + ");";
+         const S32 length = 4 + S32(random() % 20);
+         const std::string xy = across ? std::to_string(length) + ", 120" : "120, " + std::to_string(length);
+         std::string script;
+         switch (random() % 12) {
+         case 0:
+         case 1: script = row + "$r.extent = \"" + extent(length) + "\";"; break;
+         case 2: script = row + "$r.setFieldValue(\"extent\", \"" + extent(length) + "\");"; break;
+         case 3: script = row + "$r.extent = \"" + extent(length, 90) + "\";"; break;
+         case 4: script = row + "$r.setExtent(" + xy + ");"; break;
+         case 5: script = row + "$r.resize(3, 5, " + xy + ");"; break;
+         case 6: script = count > 20 ? row + "$r.delete();" : added(length); break;
+         case 7: script = added(length); break;
+         case 8: script = row + "$r.visible = " + (random() % 4 ? "1" : "0") + ";"; break;
+         default: script = row + "return $r.position SPC $r.extent;"; break;
+         }
+         const auto results = both(script);
+         ASSERT_EQ(results.first, results.second) << "step " << step << ": " << script;
+         if (step % 10 != 9)
+            continue;
+         GuiControl::settleLayouts();
+         ASSERT_EQ(quiet->getExtent(), loud->getExtent()) << "step " << step;
+         for (U32 i = 0; i < quiet->childCount(); i++) {
+            ASSERT_EQ(quiet->childAt(i)->getPosition(), loud->childAt(i)->getPosition()) << "step " << step << ", row " << i;
+            ASSERT_EQ(quiet->childAt(i)->getExtent(), loud->childAt(i)->getExtent()) << "step " << step << ", row " << i;
+         }
+      }
+      quiet->deleteObject();
+      loud->deleteObject();
    }
 }

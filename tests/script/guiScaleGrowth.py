@@ -7,16 +7,27 @@ long GUI lists cost what they change, measured as whole game processes
               front of a list box in a scroll control (one selected on the
               way, which moves down as the others come), then all deleted
               from the front, three times over
+  listWidth   a list box out of any scroll control, as wide as its widest
+              text: n items added at its end and front, the widest among
+              them, then deleted from the front, three times over
   menuItems   n items added one by one to one menu of a menu bar, then the
               last ones removed by their ids and the menu cleared
   stackMiddle a flat stack of n rows changed n / 10 times in its middle,
               rows resized with setExtent and rows deleted, the places of
               rows after the changes read on the way and at the end
+  stackFields a flat stack of n rows changed n / 10 times in its middle:
+              rows' extents written by their field (and by setFieldValue),
+              each followed by a row resized with setExtent or deleted
+              further down, which lays the written one out; the last row's
+              place read between a write and its layout now and then
   tabSelect   a tab book of n pages, each selected once by index in a
               scattered order; each onTabSelected sees the page selected
               before hidden when it stands before the new one and shown
               when after (the pages are hidden in their order around the
               callback)
+  tabFront    a tab book of n pages emptied from its first page: half
+              deleted, half taken out of the book and then deleted; a page
+              selected by index on the way, and the last page shown
 
 One case, or all of them. Each case checks what a script sees (counts,
 texts, selections, places, visibility) and says "done"; a wrong result says
@@ -79,6 +90,51 @@ function frontLines(%list)
       %list.deleteItem(0);
    expect("what is left", %list.getItemCount() SPC %list.getSelCount() SPC %list.getItemText(0), "1 0 line 0");
    expect("the list's height", getWord(%list.extent, 1), %row);
+   %list.deleteItem(0);
+}
+
+function listWidth()
+{
+   %list = new GuiListBoxCtrl();
+   Screen.add(%list);
+   for (%pass = 0; %pass < ($n > 0 ? 3 : 0); %pass++)
+      widestLines(%list);
+   %list.delete();
+}
+// The width of a list holding only %text.
+function widthOf(%list, %text)
+{
+   %list.addItem(%text);
+   %width = getWord(%list.extent, 0);
+   %list.clearItems();
+   return %width;
+}
+function widestLines(%list)
+{
+   %wide = widthOf(%list, "the widest line of them all");
+   %narrow = 0;
+   for (%j = 0; %j < 100; %j++) {
+      %width = widthOf(%list, "line " @ %j);
+      if (%width > %narrow)
+         %narrow = %width;
+   }
+   // Every tenth item goes on top; one wide line half-way.
+   for (%i = 0; %i < $n; %i++) {
+      if (%i == mFloor($n / 2))
+         %list.addItem("the widest line of them all");
+      else
+         %list.insertItem("line " @ %i % 100, %i % 10 ? %list.getItemCount() : 0);
+   }
+   expect("the items", %list.getItemCount(), $n);
+   expect("the width with the wide line", getWord(%list.extent, 0), %wide);
+   %at = %list.findItemText("the widest line of them all");
+   %row = getWord(%list.extent, 1) / $n;
+   for (%i = 0; %i <= %at; %i++)
+      %list.deleteItem(0);
+   expect("the width once it went", getWord(%list.extent, 0), %narrow);
+   for (%i = %at + 1; %i < $n - 1; %i++)
+      %list.deleteItem(0);
+   expect("what is left", %list.getItemCount() SPC getWord(%list.extent, 1), "1" SPC %row);
    %list.deleteItem(0);
 }
 
@@ -160,6 +216,56 @@ function changeRows(%stack)
    expect("the rows left", %stack.getCount(), $n - mFloor(%changes / 2));
 }
 
+function stackFields()
+{
+   %stack = new GuiStackControl() { extent = "300 24"; padding = 2; };
+   Screen.add(%stack);
+   if ($n > 0)
+      writeRows(%stack);
+   %stack.delete();
+}
+function writeRows(%stack)
+{
+   for (%i = 0; %i < $n; %i++) {
+      $height[%i] = 10 + %i % 7;
+      $gone[%i] = false;
+      %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC $height[%i]; });
+   }
+   %changes = mFloor($n / 10);
+   %quarter = mFloor($n / 4);
+   %half = mFloor($n / 2);
+   %last = %row[$n - 1];
+   for (%k = 0; %k < %changes; %k++) {
+      %j = %quarter + %k;
+      %written = 20 + %k % 5;
+      if (%k % 2 == 0)
+         %row[%j].extent = "300" SPC %written;
+      else
+         %row[%j].setFieldValue("extent", "300" SPC %written);
+      // A written extent is laid out by the next change of the rows, not
+      // before.
+      if (%k % mFloor(%changes / 3) == 0)
+         expect("the last row's place before the write is laid out", getWord(%last.getPosition(), 1),
+                rowPlace($n - 1));
+      $height[%j] = %written;
+      %j = %half + %k;
+      if (%k % 4 == 3) {
+         $gone[%j] = true;
+         %row[%j].delete();
+      } else {
+         $height[%j] = 12 + %k % 4;
+         %row[%j].setExtent(300, $height[%j]);
+      }
+   }
+   %end = rowPlace($n);
+   expect("the stack's height", getWord(%stack.getExtent(), 1), %end);
+   expect("the last row's place at the end", %last.position, "0" SPC (%end - $height[$n - 1] - 2));
+   %after = %quarter + 2;
+   expect("a written row", %row[%after].position SPC %row[%after].extent,
+          "0" SPC rowPlace(%after) SPC "300" SPC $height[%after]);
+   expect("the rows left", %stack.getCount(), $n - mFloor(%changes / 4));
+}
+
 function Pages::onTabSelected(%this, %label)
 {
    $selects++;
@@ -199,6 +305,38 @@ function selectPages(%book)
           (%previous % mFloor($n / 50) == 0 ? 2 : 1) SPC 1);
 }
 
+function tabFront()
+{
+   %book = new GuiTabBookCtrl();
+   Screen.add(%book);
+   if ($n > 0)
+      emptyPages(%book);
+   %book.delete();
+}
+function emptyPages(%book)
+{
+   for (%i = 0; %i < $n; %i++) {
+      %book.addPage();
+      %page[%i] = %book.getObject(%i);
+   }
+   %half = mFloor($n / 2);
+   for (%i = 0; %i < %half; %i++)
+      %book.getObject(0).delete();
+   expect("the pages left", %book.getCount() SPC %book.getObject(0) SPC %book.getObject($n - %half - 1),
+          $n - %half SPC %page[%half] SPC %page[$n - 1]);
+   expect("the last page, still shown", %page[$n - 1].isVisible(), 1);
+   %book.selectPage(10);
+   expect("the page selected by index", %page[%half + 10].isVisible() SPC %page[$n - 1].isVisible(), "1 0");
+   for (%i = %half; %i < $n - 1; %i++) {
+      %page = %book.getObject(0);
+      %book.remove(%page);
+      %page.delete();
+   }
+   expect("the one page left", %book.getCount() SPC %book.getObject(0), 1 SPC %page[$n - 1]);
+   %book.selectPage(0);
+   expect("and shown", %page[$n - 1].isVisible(), 1);
+}
+
 for (%rep = 0; %rep < ($n > 0 ? $Game::argv4 : 1); %rep++)
    call($case);
 if ($n > 0)
@@ -210,8 +348,9 @@ quit();
 # sizes are at or a little above those at which each cost was seen growing
 # with the square (a menu of 64,000 items: the items of a larger one, walked
 # in their list by each removal, no longer fit the processor's cache).
-CASES = [("listFront", 25000, 400000), ("menuItems", 8000, 64000), ("stackMiddle", 2500, 40000),
-         ("tabSelect", 2500, 40000)]
+CASES = [("listFront", 25000, 400000), ("listWidth", 1000, 400000), ("menuItems", 8000, 64000),
+         ("stackMiddle", 2500, 40000), ("stackFields", 2500, 40000), ("tabSelect", 2500, 40000),
+         ("tabFront", 5000, 80000)]
 
 
 def main():

@@ -102,6 +102,8 @@ void GuiStackControl::removeObject(SimObject* object)
    Sim::DeleteGuard guard;
    GuiControl* child = dynamic_cast<GuiControl*>(object);
    const bool member = child && child->getGroup() == this;
+   if (member)
+      mWrittenSet.erase(child);
    Parent::removeObject(object);
    if (member && child->getGroup() != this && shortenRun(child))
       return;
@@ -127,6 +129,88 @@ void GuiStackControl::onChildFieldModified(GuiControl* child)
    forgetRun();
 }
 
+void GuiStackControl::onChildExtentWritten(GuiControl* child)
+{
+   Parent::onChildFieldModified(child);
+   if (runHolds() && size() == mRunMembers && child->getGroup() == this && child->isVisible() &&
+       child->movesQuietly() && runSlot(child) >= 0) {
+      if (mWrittenSet.insert(child).second)
+         mWritten.push_back(child);
+      return;
+   }
+   // Places put off (takesChildExtent let the write in) go where the run
+   // puts them, as they stood before the write.
+   if (mPlacesDue && runHolds() && size() == mRunMembers)
+      placeByRun();
+   forgetRun();
+}
+
+bool GuiStackControl::takesChildExtent(GuiControl* child)
+{
+   return child->isVisible() && child->movesQuietly() && size() == mRunMembers && placeChildAlone(child);
+}
+
+void GuiStackControl::forgetRun()
+{
+   if (mRunKnown && mPlacesDue && !mWritten.empty() && runHolds() && size() == mRunMembers)
+      placeByRun();
+   mRunKnown = false;
+   mWritten.clear();
+   mWrittenSet.clear();
+}
+
+void GuiStackControl::placeByRun()
+{
+   S64 pen = 0;
+   for (const Laid& laid : mRun) {
+      if (!laid.child)
+         continue;
+      putInRun(laid.child, S32(pen));
+      pen += S64(laid.length) + mRunPadding;
+   }
+   mPlacesDue = false;
+}
+
+bool GuiStackControl::takeWritten(GuiControl* reporting)
+{
+   if (mWritten.empty())
+      return true;
+   std::vector<SimObjectPtr<GuiControl>> written;
+   written.swap(mWritten);
+   std::unordered_set<GuiControl*> waiting;
+   waiting.swap(mWrittenSet);
+   const bool across = mRunDirection == 2;
+   for (GuiControl* child : written) {
+      if (!child || !waiting.count(child) || child->isRemoved() || child->getGroup() != this || child == reporting)
+         continue;
+      // What the whole layout of this change would do with it: place it at
+      // the extent it has (raised to its minimum), given the stack's
+      // breadth; one that keeps that extent only takes its new length.
+      const S64 found = runSlot(child);
+      const Point2I extent = child->getExtent();
+      const Point2I least = child->getMinExtent();
+      const S32 length = across ? extent.x : extent.y;
+      if (found < 0 || !child->isVisible() || (across ? extent.y != mExtent.y : extent.x != mExtent.x) ||
+          extent.x < least.x || extent.y < least.y || length < 0) {
+         forgetRun();
+         return false;
+      }
+      const U32 slot = U32(found);
+      const S64 grown = S64(length) - mRun[slot].length;
+      if (S64(mRunEnd) + grown > S32_MAX) {
+         forgetRun();
+         return false;
+      }
+      mRun[slot].length = length;
+      mRunLengths.add(slot, grown);
+      mRunEnd = S32(mRunEnd + grown);
+      putInRun(child, runPlace(slot));
+      if (grown != 0 && runGoesOnAfter(slot))
+         mPlacesDue = true;
+   }
+   return true;
+}
+
 void GuiStackControl::onChildScripted(GuiControl* child)
 {
    Parent::onChildScripted(child);
@@ -143,8 +227,16 @@ void GuiStackControl::onFieldModified(const char* fieldName)
 
 void GuiStackControl::settleLayout()
 {
-   if (mPlacesDue)
-      restack();
+   if (!mPlacesDue)
+      return;
+   // With extents written since the last change, only the run as laid says
+   // where the others stood before them.
+   if (!mWritten.empty() && runHolds() && size() == mRunMembers) {
+      placeByRun();
+      mSettled = !mLayoutMissed;
+      return;
+   }
+   restack();
 }
 
 bool GuiStackControl::placeChildAlone(GuiControl* child)
@@ -173,7 +265,8 @@ bool GuiStackControl::takeBounds(const Point2I& newPosition, const Point2I& newE
    // again laid out every stack nested in it again, so a nest woke in cubic
    // time. A stack whose last layout was cut short (another was asked for
    // while it ran) lays out again, which finishes it.
-   if (extent == mExtent && newPosition == mPosition && mSettled)
+   if (extent == mExtent && newPosition == mPosition &&
+       (mSettled || (mPlacesDue && !mLayoutMissed && !mWritten.empty() && runHolds() && size() == mRunMembers)))
       return false;
    setUpdate();
    mPosition = newPosition;
@@ -232,6 +325,8 @@ void GuiStackControl::restack()
       mRunIndexed = false;
       mRunSlots.clear();
       mDoubted.clear();
+      mWritten.clear();
+      mWrittenSet.clear();
       mRunDirection = runDirection();
       layOut();
       runLaid = mRunDirection != 0;
@@ -405,7 +500,7 @@ bool GuiStackControl::noteRun()
 
 bool GuiStackControl::extendRun(GuiControl* child)
 {
-   if (!runHolds() || size() != mRunMembers + 1 || !settleDoubts(nullptr))
+   if (!runHolds() || size() != mRunMembers + 1 || !takeWritten(nullptr) || !settleDoubts(nullptr))
       return false;
    const bool across = mRunDirection == 2;
    const bool shown = child->isVisible();
@@ -454,7 +549,7 @@ bool GuiStackControl::extendRun(GuiControl* child)
 
 bool GuiStackControl::shortenRun(GuiControl* child)
 {
-   if (!runHolds() || size() + 1 != mRunMembers || !settleDoubts(nullptr))
+   if (!runHolds() || size() + 1 != mRunMembers || !takeWritten(nullptr) || !settleDoubts(nullptr))
       return false;
    const bool across = mRunDirection == 2;
    const bool placesWereDue = mPlacesDue;
@@ -496,7 +591,7 @@ bool GuiStackControl::shortenRun(GuiControl* child)
 bool GuiStackControl::resizeInRun(GuiControl* child)
 {
    if (!runHolds() || size() != mRunMembers || child->getGroup() != this || child->isRemoved() ||
-       !child->isVisible() || !child->movesQuietly() || !settleDoubts(child))
+       !child->isVisible() || !child->movesQuietly() || !takeWritten(child) || !settleDoubts(child))
       return false;
    const bool across = mRunDirection == 2;
    const Point2I extent = child->getExtent();
@@ -573,7 +668,9 @@ bool GuiStackControl::settleDoubts(GuiControl* reporting)
       const S32 length = mRun[size_t(slot)].length;
       const Point2I laid = across ? Point2I(length, mExtent.y) : Point2I(mExtent.x, length);
       const Point2I least = child->getMinExtent();
-      if (extent != laid || extent.x < least.x || extent.y < least.y) {
+      // One whose extent was written keeps its place until the next change
+      // takes the extent (takeWritten).
+      if (!mWrittenSet.count(child) && (extent != laid || extent.x < least.x || extent.y < least.y)) {
          forgetRun();
          return false;
       }

@@ -3,6 +3,7 @@
 // vertically or horizontally, gives each the stack's full width (or height)
 // and grows or shrinks itself to fit them.
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/countTree.h"
@@ -42,6 +43,7 @@ public:
    void resizeControl(const Point2I& newPosition, const Point2I& newExtent) override;
    void childResized(GuiControl* child) override;
    void onChildFieldModified(GuiControl* child) override;
+   void onChildExtentWritten(GuiControl* child) override;
    void onChildScripted(GuiControl* child) override;
    void onFieldModified(const char* fieldName) override;
    bool onWake() override;
@@ -53,6 +55,7 @@ public:
 protected:
    void settleLayout() override;
    bool placeChildAlone(GuiControl* child) override;
+   bool takesChildExtent(GuiControl* child) override;
 
    void layOut();
    void stackHorizontal(bool rightToLeft);
@@ -121,7 +124,27 @@ protected:
    /// After a child was added or taken off the run: what the run and the
    /// stack's state are now.
    void endRunStep();
-   void forgetRun() { mRunKnown = false; }
+   /// Forgets the run; places put off are put first when extents written
+   /// since would otherwise reach them.
+   void forgetRun();
+
+   // ---- Extents written ----
+   // A script writing a child's Extent field lays nothing out: the next
+   // change of the stack's children (an add, a removal, a resize) does, by
+   // a whole layout, which takes the written extent. A child of the run so
+   // written keeps the length it was laid with until that change, which
+   // takes the new one into the run (takeWritten); the places put off
+   // meanwhile are those of the run as laid (placeByRun), where a layout
+   // done at once, before the write, put them.
+   /// Takes the lengths written since the run was last used; false (the
+   /// run forgotten) when a whole layout must take them. `reporting` is a
+   /// child reporting its own resize, whose length is taken apart.
+   bool takeWritten(GuiControl* reporting);
+   /// Puts every child of the run where the run, as laid, puts it.
+   void placeByRun();
+   /// The children written, in order; the set tells those still waiting.
+   std::vector<SimObjectPtr<GuiControl>> mWritten;
+   std::unordered_set<GuiControl*> mWrittenSet;
 
    S32 mStackingType = stackingTypeVert;
    S32 mStackHorizSizing = horizStackLeft;

@@ -109,7 +109,7 @@ void GuiControl::declareFields()
    addField("HorizSizing", TypeEnum, Offset(mHorizSizing, GuiControl), 1, &sHorizTable);
    addField("VertSizing", TypeEnum, Offset(mVertSizing, GuiControl), 1, &sVertTable);
    addAccessorFieldSimple("Position", TypePoint2I, Offset(mPosition, GuiControl), &setLayoutField, &getPositionField);
-   addAccessorFieldSimple("Extent", TypePoint2I, Offset(mExtent, GuiControl), &setLayoutField,
+   addAccessorFieldSimple("Extent", TypePoint2I, Offset(mExtent, GuiControl), &setExtentField,
                           &AbstractClassRep::defaultGetNotify);
    addAccessorFieldSimple("MinExtent", TypePoint2I, Offset(mMinExtent, GuiControl), &setLayoutField,
                           &AbstractClassRep::defaultGetNotify);
@@ -396,6 +396,17 @@ bool GuiControl::setLayoutField(void* object, const char*)
    return true;
 }
 
+bool GuiControl::setExtentField(void* object, const char* data)
+{
+   GuiControl* control = static_cast<GuiControl*>(object);
+   GuiControl* parent = control->getParentControl();
+   if (!control->mLayoutDeferred && parent && parent->mLayoutDeferred && parent->takesChildExtent(control)) {
+      settleDeferredLayouts(nullptr, parent);
+      return true;
+   }
+   return setLayoutField(object, data);
+}
+
 const char* GuiControl::getPositionField(void* object, const char* data)
 {
    GuiControl* control = static_cast<GuiControl*>(object);
@@ -679,8 +690,12 @@ void GuiControl::onChildScripted(GuiControl*) {}
 void GuiControl::onFieldModified(const char* fieldName)
 {
    Parent::onFieldModified(fieldName);
-   if (GuiControl* parent = getParentControl())
-      parent->onChildFieldModified(this);
+   if (GuiControl* parent = getParentControl()) {
+      if (fieldName && Str::compareNoCase(fieldName, "extent") == 0)
+         parent->onChildExtentWritten(this);
+      else
+         parent->onChildFieldModified(this);
+   }
 }
 void GuiControl::childResized(GuiControl*) {}
 

@@ -90,6 +90,8 @@ public:
    /// it without resizing it), or the child changed its size without a
    /// resize: containers that know where their children stand hear of it.
    virtual void onChildFieldModified(GuiControl* child);
+   /// A child's Extent field was written: by default as any other field.
+   virtual void onChildExtentWritten(GuiControl* child) { onChildFieldModified(child); }
    /// A script method of a child ran, which may have moved or sized it
    /// without telling this control; only a control that sets
    /// mHearsChildScripts hears of it.
@@ -281,6 +283,16 @@ protected:
    /// settled before the write, which lands after it as it would after a
    /// layout done at once.
    static bool setLayoutField(void* object, const char* data);
+   /// The set function of the Extent field: as setLayoutField, but a
+   /// parent whose layout is put off may take the write as a change of its
+   /// own (takesChildExtent), the others waiting on.
+   static bool setExtentField(void* object, const char* data);
+   /// While this container's layout is put off, before a script writes a
+   /// child's extent: places the child alone, as the layout will, and
+   /// answers whether the layout, when it runs, still places the others as
+   /// they stood before the write (the write being heard through
+   /// onChildExtentWritten); false when the layout must run first.
+   virtual bool takesChildExtent(GuiControl*) { return false; }
    /// Whether this control's layout, or its parent's, is put off.
    bool layoutPutOffAround() const;
 

@@ -59,6 +59,9 @@ public:
    std::string describeBitmapPieces();
 
    GFont* getFont() const { return mFont.getFont(); }
+   /// The font with its lock: a holder keeps it alive, so no other font
+   /// takes its place at its address while it is held.
+   const GFontHandle& getFontHandle() const { return mFont; }
    const TextureHandle& getTexture() const { return mTextureHandle; }
 
    ColorI& fontColor() { return mFontColors[0]; }

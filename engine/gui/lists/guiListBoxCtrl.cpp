@@ -178,6 +178,7 @@ S32 GuiListBoxCtrl::insertNewItem(S32 index, const char* text, S32 data, const C
       item->color = *color;
       item->hasColor = true;
    }
+   countWidth(item->text, 1);
    mItems.insert(mItems.begin() + index, std::move(item));
    updateSize();
    return index;
@@ -200,6 +201,7 @@ void GuiListBoxCtrl::deleteItem(S32 index)
    // The last click must not keep pointing at a freed item.
    if (mLastClickItem == item)
       mLastClickItem = nullptr;
+   countWidth(item->text, -1);
    mItems.erase(mItems.begin() + index);
    updateSize();
 }
@@ -215,6 +217,7 @@ void GuiListBoxCtrl::clearItems()
    mSelectedItems.clear();
    mLastClickItem = nullptr;
    mItems.clear();
+   mWidths.clear();
    updateSize();
 }
 
@@ -256,7 +259,9 @@ void GuiListBoxCtrl::setItemText(S32 index, const char* text)
       Con::warnf("GuiListBoxCtrl::setItemText - index out of range!");
       return;
    }
+   countWidth(mItems[index]->text, -1);
    mItems[index]->text = StringTable->insert(text, true);
+   countWidth(mItems[index]->text, 1);
 }
 
 // ==========================================================================
@@ -267,18 +272,48 @@ void GuiListBoxCtrl::updateSize()
    GuiControlProfile* profile = mProfile;
    GFont* font = profile ? profile->getFont() : nullptr;
    GuiScrollCtrl* scroll = mFitParentWidth ? dynamic_cast<GuiScrollCtrl*>(getParentControl()) : nullptr;
-   if (scroll)
+   if (scroll) {
       mItemSize.x = scroll->getContentExtent().x;
-   else if (font) {
+      // Its texts' widths are not asked for: they stop being counted.
+      mWidths.clear();
+      mWidthsFont = GFontHandle();
+   } else if (font)
       // Texts are measured only once the profile's font is there.
-      S32 widest = 1;
-      for (const auto& item : mItems)
-         widest = std::max(widest, S32(font->measureText(item->text)));
-      mItemSize.x = 6 + widest;
-   }
+      mItemSize.x = 6 + widestText(profile->getFontHandle());
    if (font)
       mItemSize.y = S32(font->getHeight()) + 2;
    resizeControl(mPosition, Point2I(mItemSize.x, S32(mItems.size()) * mItemSize.y));
+}
+
+void GuiListBoxCtrl::countWidth(InternedString text, S32 delta)
+{
+   GFont* font = mWidthsFont.getFont();
+   if (!font)
+      return;
+   const S32 width = S32(font->measureText(text));
+   if (delta > 0) {
+      mWidths[width]++;
+      return;
+   }
+   auto counted = mWidths.find(width);
+   if (counted == mWidths.end()) {
+      // Not counted as it came: counted afresh when next asked for.
+      mWidths.clear();
+      mWidthsFont = GFontHandle();
+   } else if (--counted->second == 0)
+      mWidths.erase(counted);
+}
+
+S32 GuiListBoxCtrl::widestText(const GFontHandle& fontHandle)
+{
+   GFont* font = fontHandle.getFont();
+   if (mWidthsFont.getFont() != font) {
+      mWidths.clear();
+      mWidthsFont = fontHandle;
+      for (const auto& item : mItems)
+         mWidths[S32(font->measureText(item->text))]++;
+   }
+   return mWidths.empty() ? 1 : std::max(1, mWidths.rbegin()->first);
 }
 
 bool GuiListBoxCtrl::onWake()

@@ -4,10 +4,12 @@
 // toggles, Shift selects a range). It sizes itself to its items and usually
 // sits inside a scroll control, whose visible width it can take.
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "gui/core/guiControl.h"
+#include "xgl/gFont.h"
 
 class GuiListBoxCtrl : public GuiControl
 {
@@ -75,4 +77,16 @@ protected:
    bool mFitParentWidth = true;
    /// Cleared when its item goes.
    Item* mLastClickItem = nullptr;
+
+   // ---- Widths ----
+   // A list box out of a scroll control is as wide as its widest text: the
+   // widths of its texts are counted as items come, go and change their
+   // text, so that a change measures only the texts it touches, and the
+   // widest is the last count. They are counted in the font they were
+   // measured in (held, so no other font takes its address), while the
+   // list sizes itself by its texts; a new font measures them all again.
+   void countWidth(InternedString text, S32 delta);
+   S32 widestText(const GFontHandle& font);
+   std::map<S32, U32> mWidths;
+   GFontHandle mWidthsFont;
 };

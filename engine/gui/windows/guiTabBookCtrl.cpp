@@ -31,7 +31,6 @@ bool sideTabs(S32 position)
 GuiTabBookCtrl::GuiTabBookCtrl()
 {
    mExtent.set(400, 300);
-   mPages.reserve(12);
    mHearsChildScripts = true;
 }
 
@@ -96,8 +95,8 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
    keepPagesForSelections();
    TabEntry entry;
    entry.page = page;
-   page->mTabIndex = mPages.size();
    mPages.push_back(entry);
+   numberTab(mPages.size() - 1);
    mPageChanges++;
    mPageMinBound.set(std::min(mPageMinBound.x, page->getMinExtent().x),
                      std::min(mPageMinBound.y, page->getMinExtent().y));
@@ -113,7 +112,7 @@ void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
    if (GuiTabPageCtrl* page = dynamic_cast<GuiTabPageCtrl*>(child)) {
       // A page knows its place, so a book emptied from its last page
       // searches nothing.
-      size_t at = page->mTabIndex;
+      size_t at = tabIndexOf(page);
       if (at >= mPages.size() || mPages[at].page != page)
          for (at = 0; at < mPages.size() && mPages[at].page != page; at++) {
          }
@@ -124,9 +123,14 @@ void GuiTabBookCtrl::onChildRemoved(GuiControl* child)
             mHoverPage = nullptr;
          page->mTouched = false;
          keepPagesForSelections();
+         if (at < mPages.size() - 1 - at) {
+            for (size_t i = 0; i < at; i++)
+               mPages[i].page->mTabIndex++;
+            mTabBase++;
+         } else
+            for (size_t i = at + 1; i < mPages.size(); i++)
+               mPages[i].page->mTabIndex--;
          mPages.erase(mPages.begin() + std::ptrdiff_t(at));
-         for (size_t i = at; i < mPages.size(); i++)
-            mPages[i].page->mTabIndex = i;
          mPageChanges++;
          // The tabs after it move.
          mTabsLaid = false;
@@ -178,7 +182,7 @@ void GuiTabBookCtrl::walkPages(GuiTabPageCtrl* page)
    // pages are walked from a copy, nothing is freed before the walk ends, and
    // a page that left the book is passed over.
    Sim::DeleteGuard guard;
-   const std::vector<TabEntry> tabs = mPages;
+   const std::vector<TabEntry> tabs(mPages.begin(), mPages.end());
    takeTouched();
    const U32 walk = ++mWalks;
    const U32 changes = mPageChanges;
@@ -200,7 +204,7 @@ void GuiTabBookCtrl::walkPages(GuiTabPageCtrl* page)
    // changed the book meanwhile.
    bool quiet = true;
    for (size_t i = 0; i < mPages.size(); i++) {
-      mPages[i].page->mTabIndex = i;
+      numberTab(i);
       quiet = quiet && mPages[i].page->movesQuietly();
    }
    mPagesFitted = quiet && walk == mWalks && changes == mPageChanges && mPageRect == area;
@@ -215,7 +219,7 @@ bool GuiTabBookCtrl::selectFittedPage(GuiTabPageCtrl* page)
    if (!mPagesFitted || mPages.empty() || isRemoved() || page->isRemoved() || page->getGroup() != this ||
        !pagesKeepExtent(mFittedRect.extent, mPageRect.extent))
       return false;
-   const size_t at = page->mTabIndex;
+   const size_t at = tabIndexOf(page);
    if (at >= mPages.size() || mPages[at].page != page)
       return false;
    Sim::DeleteGuard guard;
@@ -224,7 +228,7 @@ bool GuiTabBookCtrl::selectFittedPage(GuiTabPageCtrl* page)
    // so already, and only their move with the page area is left, for later.
    std::vector<Touched> touched;
    for (const SimObjectPtr<GuiTabPageCtrl>& each : takeTouched())
-      touched.push_back({each->mTabIndex, each});
+      touched.push_back({tabIndexOf(each), each});
    std::sort(touched.begin(), touched.end(), [](const Touched& a, const Touched& b) { return a.at < b.at; });
    const U32 walk = ++mWalks;
    const U32 changes = mPageChanges;
@@ -274,9 +278,9 @@ bool GuiTabBookCtrl::selectFittedPage(GuiTabPageCtrl* page)
          if (!each || each->isRemoved() || each->getGroup() != this) {
             if (each)
                each->mTouched = false;
-         } else if (each->mTabIndex > at) {
+         } else if (tabIndexOf(each) > at) {
             each->mTouched = false;
-            after.push_back({each->mTabIndex, each});
+            after.push_back({tabIndexOf(each), each});
          } else
             mTouched.push_back(each);
       }

@@ -3,6 +3,7 @@
 // clicking a tab shows its page and hides the others. Tabs wrap into more
 // rows (or columns, at the sides) when they do not fit, and every filled row
 // is stretched to the book's full length.
+#include <deque>
 #include <vector>
 
 #include "gui/windows/guiTabPageCtrl.h"
@@ -63,7 +64,7 @@ public:
    /// among its children): selecting another page hides it again.
    void notePageTouched(GuiTabPageCtrl* page);
 
-   const std::vector<TabEntry>& getPages() const { return mPages; }
+   const std::deque<TabEntry>& getPages() const { return mPages; }
    GuiTabPageCtrl* getActivePage() const { return mActivePage; }
    GuiTabPageCtrl* getHoverPage() const { return mHoverPage; }
    const RectI& getPageRect() const { return mPageRect; }
@@ -165,7 +166,15 @@ protected:
    S32 mTabMargin = 7;
    S32 mMinTabWidth = 64;
 
-   std::vector<TabEntry> mPages;
+   /// A deque, so that a book emptied from its first page moves no other.
+   std::deque<TabEntry> mPages;
+   // A page knows its place as a number: its index plus mTabBase. Taking a
+   // page out renumbers the pages on the shorter side of it (those before
+   // it count from a base one higher), so a book emptied from either end
+   // renumbers none.
+   size_t mTabBase = 0;
+   size_t tabIndexOf(const GuiTabPageCtrl* page) const { return page->mTabIndex - mTabBase; }
+   void numberTab(size_t index) { mPages[index].page->mTabIndex = mTabBase + index; }
    SimObjectPtr<GuiTabPageCtrl> mActivePage;
    SimObjectPtr<GuiTabPageCtrl> mHoverPage;
    RectI mPageRect;
