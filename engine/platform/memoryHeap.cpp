@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "platform/platformAlert.h"
 #include "platform/platformMemoryBarrier.h"
+#include "platform/platformPages.h"
 #include "base/platformAssert.h"
 #include "platform/platformTime.h"
 
@@ -58,6 +59,12 @@ constexpr U32 kArray = 2;
 constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
 constexpr U32 kCached = 8; // in use for the pages, waiting in a thread's cache
+// Free blocks only: seen free by the last look for idle pages, and with the
+// pages inside given back (they read as zeros). Taking or merging a block
+// clears both.
+constexpr U32 kIdle = 16;
+constexpr U32 kReturned = 32;
+constexpr U32 kFreeState = kIdle | kReturned;
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
@@ -597,19 +604,61 @@ void MemoryHeap::releaseLocked(void* mem)
    BlockHeader* block = headerOf(mem);
    AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
    block->flags &= ~kKindMask;
+   mFreedSinceLook += block->size;
+   // A small piece freed beside an idle block keeps it idle, so that a
+   // flood's pieces, freed one by one, leave with their neighbours at the
+   // next look; a large one (a buffer) starts it afresh.
+   const bool small = block->size < ReturnMinimum;
+   U32 idle = 0;
 
    BlockHeader* next = nextOf(block);
    if (next && isFree(next)) {
+      idle |= next->flags & kFreeState;
       removeFreeBlock(next);
       absorbNext(block, next);
    }
    BlockHeader* prev = block->prev;
    if (prev && isFree(prev)) {
+      idle |= prev->flags & kFreeState;
       removeFreeBlock(prev);
       absorbNext(prev, block);
       block = prev;
    }
+   block->flags = (block->flags & ~kFreeState) | (small && idle ? kIdle : 0);
    insertFreeBlock(block);
+   if (mFreedSinceLook >= ReturnInterval)
+      returnIdlePages();
+}
+
+void MemoryHeap::returnIdlePages()
+{
+   mFreedSinceLook = 0;
+   returnIdlePages(mRoot);
+}
+
+// Two looks give a block back: the first marks it idle, the next returns it
+// if it is still idle. A block freed and taken again in between (a buffer
+// made every frame) is never returned, so it never has to be touched anew.
+void MemoryHeap::returnIdlePages(TreeNode* node)
+{
+   while (node != &mNil) {
+      if (node->key >= ReturnMinimum) {
+         returnIdlePages(node->left);
+         for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next) {
+            BlockHeader* block = asBlock(link);
+            if (block->flags & kReturned)
+               continue;
+            if (block->flags & kIdle) {
+               // The links stay, and the next block's header beyond the end.
+               Platform::discardPages(linksOf(block) + 1, block->size - sizeof(FreeLinks));
+               block->flags ^= kIdle | kReturned;
+            }
+            else
+               block->flags |= kIdle;
+         }
+      }
+      node = node->right;
+   }
 }
 
 void* MemoryHeap::reallocate(void* mem, dsize_t size)
@@ -681,10 +730,12 @@ void MemoryHeap::split(BlockHeader* block, U32 request)
    BlockHeader* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(payloadOf(block)) + request);
    rest->prev = block;
    rest->size = block->size - request - BlockHeaderSize;
-   rest->flags = block->flags & kLastInPage;
+   // What was returned of a free block being taken stays so in its rest: the
+   // rest's pages lie beyond the part taken and its own header and links.
+   rest->flags = block->flags & (kLastInPage | kReturned);
    if (BlockHeader* after = nextOf(rest))
       after->prev = rest;
-   block->flags &= ~kLastInPage;
+   block->flags &= ~(kLastInPage | kFreeState);
    block->size = request;
    insertFreeBlock(rest);
 }
@@ -761,6 +812,7 @@ void MemoryHeap::releasePages()
    }
    mFreeNodes = nullptr;
    mNodeCursor = mNodeLimit = nullptr;
+   mFreedSinceLook = 0;
    mRoot = &mNil;
    for (TreeNode*& node : mSmallNodes)
       node = nullptr;
@@ -1216,6 +1268,8 @@ bool MemoryHeap::validate()
                return false; // neighbours should have merged
             ++freeInPages;
          }
+         else if (block->flags & kFreeState)
+            return false;
          char* blockEnd = static_cast<char*>(payloadOf(block)) + block->size;
          if (blockEnd > end)
             return false;

@@ -10,6 +10,10 @@
 // queue behind one another. Cached blocks stay in use as far as the pages and
 // the tree know; the figures leave them out (getAllocatedBytes) or hand them
 // back first (the dump takes every thread's, the check the caller's own).
+//
+// Pages are kept for the whole run, but the memory under large free blocks
+// goes back to the system once it has stayed free a while (after a flood of
+// connections, say), so the resident size comes down with what is in use.
 #include <atomic>
 
 #include "base/types.h"
@@ -30,6 +34,12 @@ public:
 
    /// Requests up to this size may be served from a thread's cache.
    static constexpr U32 CacheLimit = 1024;
+
+   /// Free blocks of at least this size give the whole pages inside them
+   /// back to the system when they stay free from one look at the tree to
+   /// the next; a look comes each time this many more bytes were freed.
+   static constexpr U32 ReturnMinimum = 65536;
+   static constexpr U32 ReturnInterval = 2097152;
 
    /// The system allocator must return 16-byte aligned memory. With
    /// `threadCache` each thread gets a small-block cache.
@@ -127,6 +137,8 @@ private:
    BlockHeader* newPage(U32 request);
    void split(BlockHeader* block, U32 request);
    void absorbNext(BlockHeader* block, BlockHeader* next);
+   void returnIdlePages();
+   void returnIdlePages(TreeNode* node);
 
    TreeNode* allocNode();
    void freeNode(TreeNode* node);
@@ -154,6 +166,8 @@ private:
    TreeNode* mNodeLimit = nullptr;
    void* mNodeBlocks = nullptr;
    bool mInOutOfMemory = false;
+   // Bytes freed into the tree since the last look for idle pages.
+   dsize_t mFreedSinceLook = 0;
    U32 mMinPageSize = DefaultMinimumPageSize;
 
    // The lock: 0 free, 1 held, 2 held with threads asleep on it. The holding

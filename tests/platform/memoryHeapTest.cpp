@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "script/console.h"
 #include "platform/memoryHeap.h"
@@ -436,6 +439,71 @@ TEST_F(CachedHeap, LiveThreadsCachedBlocksCountAsFreeAndTheDumpTakesThemBack)
    for (auto& t : threads)
       t.join();
    EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+}
+
+namespace
+{
+// Bytes of this process in memory, as the system counts them.
+S64 residentBytes()
+{
+   long pages = 0, resident = 0;
+   FILE* statm = std::fopen("/proc/self/statm", "r");
+   if (statm) {
+      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+         resident = 0;
+      std::fclose(statm);
+   }
+   return S64(resident) * sysconf(_SC_PAGESIZE);
+}
+}
+
+TEST(PrivateHeapPages, FreedMemoryLeavesTheProcessAndWorksWhenHandedOutAgain)
+{
+   // 64 MB in the pieces of many connections (small records, some served
+   // by the cache, and buffers), written, then freed in any order.
+   constexpr S64 total = S64(64) << 20;
+   for (bool cached : {false, true}) {
+      SCOPED_TRACE(cached ? "cached" : "plain");
+      MemoryHeap heap(std::malloc, std::free, cached);
+      std::mt19937 rng(cached ? 11 : 5);
+      struct Piece
+      {
+         char* p;
+         dsize_t size;
+      };
+      std::vector<Piece> pieces;
+      pieces.reserve(20000);
+      for (S64 bytes = 0; bytes < total;) {
+         const dsize_t size = rng() % 4 == 0 ? 1 + rng() % 1000 : 1024 + rng() % 30000;
+         char* p = static_cast<char*>(heap.allocate(size, false));
+         std::memset(p, 0x5A, size);
+         pieces.push_back({p, size});
+         bytes += S64(size);
+      }
+      const S64 full = residentBytes();
+      std::shuffle(pieces.begin(), pieces.end(), rng);
+      for (const Piece& piece : pieces)
+         heap.release(piece.p);
+      const S64 freed = residentBytes();
+      EXPECT_GT(full - freed, total * 3 / 4)
+         << "resident " << (full >> 20) << " MB with the pieces, " << (freed >> 20) << " MB once freed";
+      ASSERT_TRUE(heap.validate());
+
+      // The same pieces again, over pages given back and kept alike: each
+      // holds its own pattern.
+      for (size_t i = 0; i < pieces.size(); ++i) {
+         pieces[i].p = static_cast<char*>(heap.allocate(pieces[i].size, i % 2));
+         std::memset(pieces[i].p, char(i * 7 + 1), pieces[i].size);
+      }
+      ASSERT_TRUE(heap.validate());
+      for (size_t i = 0; i < pieces.size(); ++i) {
+         const char* p = pieces[i].p;
+         ASSERT_TRUE(std::all_of(p, p + pieces[i].size, [&](char c) { return c == char(i * 7 + 1); })) << i;
+         heap.release(pieces[i].p);
+      }
+      EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+      heap.releaseAll();
+   }
 }
 
 namespace
