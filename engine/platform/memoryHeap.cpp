@@ -3,6 +3,7 @@
 
 #ifdef QUESSA_ENGINE_HEAP
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -59,12 +60,15 @@ constexpr U32 kArray = 2;
 constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
 constexpr U32 kCached = 8; // in use for the pages, waiting in a thread's cache
-// Free blocks only: seen free by the last look for idle pages, and with the
-// pages inside given back (they read as zeros). Taking or merging a block
-// clears both.
+// Free blocks only, for giving their pages back: idle since the last look
+// (nothing large freed into them), and above the flags, how much of them may
+// still be in memory, in 64-byte units (an estimate from above, saturating
+// at 1 GB).
 constexpr U32 kIdle = 16;
-constexpr U32 kReturned = 32;
-constexpr U32 kFreeState = kIdle | kReturned;
+constexpr U32 kFreshShift = 8;
+constexpr U32 kFreshUnit = 64;
+constexpr U32 kFreshMax = 0xFFFFFFFFu >> kFreshShift;
+constexpr U32 kFreeState = kIdle | (kFreshMax << kFreshShift);
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
@@ -138,6 +142,22 @@ inline bool isFree(const BlockHeader* block)
 inline FreeLinks* linksOf(BlockHeader* block)
 {
    return static_cast<FreeLinks*>(payloadOf(block));
+}
+
+inline U32 freshOf(U32 flags)
+{
+   return flags >> kFreshShift;
+}
+
+inline U32 freshUnits(U64 bytes)
+{
+   const U64 units = (bytes + kFreshUnit - 1) / kFreshUnit;
+   return units < kFreshMax ? U32(units) : kFreshMax;
+}
+
+inline U32 withFresh(U32 flags, U64 units)
+{
+   return (flags & ~(kFreshMax << kFreshShift)) | (U32(units < kFreshMax ? units : kFreshMax) << kFreshShift);
 }
 
 inline U32 roundUp16(dsize_t size)
@@ -605,26 +625,29 @@ void MemoryHeap::releaseLocked(void* mem)
    AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
    block->flags &= ~kKindMask;
    mFreedSinceLook += block->size;
-   // A small piece freed beside an idle block keeps it idle, so that a
-   // flood's pieces, freed one by one, leave with their neighbours at the
-   // next look; a large one (a buffer) starts it afresh.
+   // A small piece freed beside an idle block leaves it idle, so that a
+   // flood's pieces, freed one by one, go back with their neighbours at the
+   // next look; a large one (a buffer) makes it wait a look of its own.
    const bool small = block->size < ReturnMinimum;
+   U64 fresh = freshUnits(block->size);
    U32 idle = 0;
 
    BlockHeader* next = nextOf(block);
    if (next && isFree(next)) {
-      idle |= next->flags & kFreeState;
+      idle |= next->flags & kIdle;
+      fresh += freshOf(next->flags);
       removeFreeBlock(next);
       absorbNext(block, next);
    }
    BlockHeader* prev = block->prev;
    if (prev && isFree(prev)) {
-      idle |= prev->flags & kFreeState;
+      idle |= prev->flags & kIdle;
+      fresh += freshOf(prev->flags);
       removeFreeBlock(prev);
       absorbNext(prev, block);
       block = prev;
    }
-   block->flags = (block->flags & ~kFreeState) | (small && idle ? kIdle : 0);
+   block->flags = withFresh((block->flags & ~kIdle) | (small ? idle : 0), fresh);
    insertFreeBlock(block);
    if (mFreedSinceLook >= ReturnInterval)
       returnIdlePages();
@@ -636,25 +659,25 @@ void MemoryHeap::returnIdlePages()
    returnIdlePages(mRoot);
 }
 
-// Two looks give a block back: the first marks it idle, the next returns it
-// if it is still idle. A block freed and taken again in between (a buffer
-// made every frame) is never returned, so it never has to be touched anew.
+// A block is first marked idle; at a later look, still idle, it gives its
+// pages back when enough of it may be in memory. A block freed and taken
+// again in between (a buffer made every frame) is never given back, so it
+// never has to be touched anew.
 void MemoryHeap::returnIdlePages(TreeNode* node)
 {
+   constexpr U32 worthReturning = ReturnMinimum / kFreshUnit;
    while (node != &mNil) {
-      if (node->key >= ReturnMinimum) {
+      if (node->key >= ReturnWatched) {
          returnIdlePages(node->left);
          for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next) {
             BlockHeader* block = asBlock(link);
-            if (block->flags & kReturned)
-               continue;
-            if (block->flags & kIdle) {
+            if (!(block->flags & kIdle))
+               block->flags |= kIdle;
+            else if (freshOf(block->flags) >= worthReturning) {
                // The links stay, and the next block's header beyond the end.
                Platform::discardPages(linksOf(block) + 1, block->size - sizeof(FreeLinks));
-               block->flags ^= kIdle | kReturned;
+               block->flags = withFresh(block->flags, 0);
             }
-            else
-               block->flags |= kIdle;
          }
       }
       node = node->right;
@@ -719,7 +742,7 @@ MemoryHeap::BlockHeader* MemoryHeap::newPage(U32 request)
    BlockHeader* block = page->firstBlock;
    block->prev = nullptr;
    block->size = U32(data - BlockHeaderSize);
-   block->flags = kLastInPage;
+   block->flags = withFresh(kLastInPage, freshUnits(block->size));
    return block;
 }
 
@@ -730,9 +753,11 @@ void MemoryHeap::split(BlockHeader* block, U32 request)
    BlockHeader* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(payloadOf(block)) + request);
    rest->prev = block;
    rest->size = block->size - request - BlockHeaderSize;
-   // What was returned of a free block being taken stays so in its rest: the
-   // rest's pages lie beyond the part taken and its own header and links.
-   rest->flags = block->flags & (kLastInPage | kReturned);
+   // The rest of a free block being taken holds no more of it in memory
+   // than the whole did; the rest of a block in use may be in memory whole.
+   const U32 restFresh = freshUnits(rest->size);
+   rest->flags = isFree(block) ? withFresh(block->flags & (kLastInPage | kIdle), std::min(freshOf(block->flags), restFresh))
+                               : withFresh(block->flags & kLastInPage, restFresh);
    if (BlockHeader* after = nextOf(rest))
       after->prev = rest;
    block->flags &= ~(kLastInPage | kFreeState);

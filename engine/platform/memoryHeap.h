@@ -35,11 +35,15 @@ public:
    /// Requests up to this size may be served from a thread's cache.
    static constexpr U32 CacheLimit = 1024;
 
-   /// Free blocks of at least this size give the whole pages inside them
-   /// back to the system when they stay free from one look at the tree to
-   /// the next; a look comes each time this many more bytes were freed.
-   static constexpr U32 ReturnMinimum = 65536;
+   /// A look at the free blocks comes each time ReturnInterval more bytes
+   /// were freed. Blocks of at least ReturnWatched bytes that stay idle from
+   /// one look to the next (not taken, nothing large freed into them) give
+   /// the whole pages inside them back to the system, once ReturnMinimum
+   /// bytes of them may be in memory: each time costs a system call and a
+   /// flush of the address translations, whatever the size.
    static constexpr U32 ReturnInterval = 2097152;
+   static constexpr U32 ReturnWatched = 65536;
+   static constexpr U32 ReturnMinimum = 262144;
 
    /// The system allocator must return 16-byte aligned memory. With
    /// `threadCache` each thread gets a small-block cache.
