@@ -624,7 +624,6 @@ void MemoryHeap::releaseLocked(void* mem)
    BlockHeader* block = headerOf(mem);
    AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
    block->flags &= ~kKindMask;
-   mFreedSinceLook += block->size;
    // A small piece freed beside an idle block leaves it idle, so that a
    // flood's pieces, freed one by one, go back with their neighbours at the
    // next look; a large one (a buffer) makes it wait a look of its own.
@@ -649,38 +648,42 @@ void MemoryHeap::releaseLocked(void* mem)
    }
    block->flags = withFresh((block->flags & ~kIdle) | (small ? idle : 0), fresh);
    insertFreeBlock(block);
-   if (mFreedSinceLook >= ReturnInterval)
-      returnIdlePages();
 }
 
 void MemoryHeap::returnIdlePages()
 {
-   mFreedSinceLook = 0;
-   returnIdlePages(mRoot);
+   flushCache();
+   HeapLock lock(*this);
+   U32 returns = 0;
+   returnIdlePages(mRoot, returns);
 }
 
 // A block is first marked idle; at a later look, still idle, it gives its
 // pages back when enough of it may be in memory. A block freed and taken
 // again in between (a buffer made every frame) is never given back, so it
 // never has to be touched anew.
-void MemoryHeap::returnIdlePages(TreeNode* node)
+void MemoryHeap::returnIdlePages(TreeNode* node, U32& returns)
 {
+   // Right to left: the largest blocks give back the most for each call.
    constexpr U32 worthReturning = ReturnMinimum / kFreshUnit;
    while (node != &mNil) {
-      if (node->key >= ReturnWatched) {
-         returnIdlePages(node->left);
-         for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next) {
-            BlockHeader* block = asBlock(link);
-            if (!(block->flags & kIdle))
-               block->flags |= kIdle;
-            else if (freshOf(block->flags) >= worthReturning) {
-               // The links stay, and the next block's header beyond the end.
-               Platform::discardPages(linksOf(block) + 1, block->size - sizeof(FreeLinks));
-               block->flags = withFresh(block->flags, 0);
-            }
+      if (node->key < ReturnMinimum) {
+         node = node->right;
+         continue;
+      }
+      returnIdlePages(node->right, returns);
+      for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next) {
+         BlockHeader* block = asBlock(link);
+         if (!(block->flags & kIdle))
+            block->flags |= kIdle;
+         else if (freshOf(block->flags) >= worthReturning && returns < ReturnsPerLook) {
+            // The links stay, and the next block's header beyond the end.
+            Platform::discardPages(linksOf(block) + 1, block->size - sizeof(FreeLinks));
+            block->flags = withFresh(block->flags, 0);
+            ++returns;
          }
       }
-      node = node->right;
+      node = node->left;
    }
 }
 
@@ -837,7 +840,6 @@ void MemoryHeap::releasePages()
    }
    mFreeNodes = nullptr;
    mNodeCursor = mNodeLimit = nullptr;
-   mFreedSinceLook = 0;
    mRoot = &mNil;
    for (TreeNode*& node : mSmallNodes)
       node = nullptr;

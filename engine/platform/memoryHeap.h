@@ -13,7 +13,8 @@
 //
 // Pages are kept for the whole run, but the memory under large free blocks
 // goes back to the system once it has stayed free a while (after a flood of
-// connections, say), so the resident size comes down with what is in use.
+// connections, say), so the resident size comes down with what is in use:
+// the main loop asks for that once a second (returnIdlePages).
 #include <atomic>
 
 #include "base/types.h"
@@ -35,15 +36,11 @@ public:
    /// Requests up to this size may be served from a thread's cache.
    static constexpr U32 CacheLimit = 1024;
 
-   /// A look at the free blocks comes each time ReturnInterval more bytes
-   /// were freed. Blocks of at least ReturnWatched bytes that stay idle from
-   /// one look to the next (not taken, nothing large freed into them) give
-   /// the whole pages inside them back to the system, once ReturnMinimum
-   /// bytes of them may be in memory: each time costs a system call and a
-   /// flush of the address translations, whatever the size.
-   static constexpr U32 ReturnInterval = 2097152;
-   static constexpr U32 ReturnWatched = 65536;
-   static constexpr U32 ReturnMinimum = 262144;
+   /// Free blocks of at least this size are watched by returnIdlePages.
+   static constexpr U32 ReturnMinimum = 65536;
+   /// Blocks given back by one returnIdlePages at most: each costs a system
+   /// call and a flush of the address translations, whatever its size.
+   static constexpr U32 ReturnsPerLook = 16;
 
    /// The system allocator must return 16-byte aligned memory. With
    /// `threadCache` each thread gets a small-block cache.
@@ -70,6 +67,12 @@ public:
    void dumpFreeBlocks();
    /// The calling thread's cached blocks go back to the tree.
    void flushCache();
+   /// A look at the large free blocks: those that stayed idle since the last
+   /// look (not taken, nothing large freed into them) give the whole pages
+   /// inside them back to the system, the largest first; the others are
+   /// marked idle for the next. The calling thread's cache is flushed first,
+   /// so that the blocks it held stop keeping free memory apart.
+   void returnIdlePages();
 
    /// Gives every page and node batch back and forgets every thread's cache
    /// (private heaps only, with no other thread using it: every pointer
@@ -141,8 +144,7 @@ private:
    BlockHeader* newPage(U32 request);
    void split(BlockHeader* block, U32 request);
    void absorbNext(BlockHeader* block, BlockHeader* next);
-   void returnIdlePages();
-   void returnIdlePages(TreeNode* node);
+   void returnIdlePages(TreeNode* node, U32& returns);
 
    TreeNode* allocNode();
    void freeNode(TreeNode* node);
@@ -170,8 +172,6 @@ private:
    TreeNode* mNodeLimit = nullptr;
    void* mNodeBlocks = nullptr;
    bool mInOutOfMemory = false;
-   // Bytes freed into the tree since the last look for idle pages.
-   dsize_t mFreedSinceLook = 0;
    U32 mMinPageSize = DefaultMinimumPageSize;
 
    // The lock: 0 free, 1 held, 2 held with threads asleep on it. The holding

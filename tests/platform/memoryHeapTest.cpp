@@ -460,9 +460,9 @@ S64 residentBytes()
 TEST(PrivateHeapPages, FreedMemoryLeavesTheProcessAndWorksWhenHandedOutAgain)
 {
    // 64 MB in the pieces of many connections (small records, some served
-   // by the cache, and buffers), written, then freed as the connections end,
-   // oldest first. With the cache, the small blocks it keeps hold some free
-   // memory apart, so less of it goes back.
+   // by the cache, and buffers), each written with a pattern of its own;
+   // then all but one in 16 freed, in any order. Memory goes back only from
+   // a second look on, and the pieces kept beside it keep their bytes.
    constexpr S64 total = S64(64) << 20;
    for (bool cached : {false, true}) {
       SCOPED_TRACE(cached ? "cached" : "plain");
@@ -472,36 +472,48 @@ TEST(PrivateHeapPages, FreedMemoryLeavesTheProcessAndWorksWhenHandedOutAgain)
       {
          char* p;
          dsize_t size;
+         char tag;
       };
       std::vector<Piece> pieces;
       pieces.reserve(20000);
+      auto write = [](const Piece& piece) { std::memset(piece.p, piece.tag, piece.size); };
+      auto holds = [](const Piece& piece) {
+         return std::all_of(piece.p, piece.p + piece.size, [&](char c) { return c == piece.tag; });
+      };
       for (S64 bytes = 0; bytes < total;) {
          const dsize_t size = rng() % 4 == 0 ? 1 + rng() % 1000 : 1024 + rng() % 30000;
-         char* p = static_cast<char*>(heap.allocate(size, false));
-         std::memset(p, 0x5A, size);
-         pieces.push_back({p, size});
+         pieces.push_back({static_cast<char*>(heap.allocate(size, false)), size, char(rng())});
+         write(pieces.back());
          bytes += S64(size);
       }
       const S64 full = residentBytes();
-      for (const Piece& piece : pieces)
-         heap.release(piece.p);
-      const S64 freed = residentBytes();
-      EXPECT_GT(full - freed, total * 5 / 8)
-         << "resident " << (full >> 20) << " MB with the pieces, " << (freed >> 20) << " MB once freed";
-      ASSERT_TRUE(heap.validate());
-
-      // The same pieces again, in another order, over pages given back and
-      // kept alike: each holds its own pattern.
       std::shuffle(pieces.begin(), pieces.end(), rng);
-      for (size_t i = 0; i < pieces.size(); ++i) {
+      const size_t kept = pieces.size() / 16;
+      S64 freedBytes = 0;
+      for (size_t i = kept; i < pieces.size(); ++i) {
+         heap.release(pieces[i].p);
+         freedBytes += S64(pieces[i].size);
+      }
+      heap.returnIdlePages();
+      EXPECT_GT(residentBytes(), full - total / 16) << "given back at the first look";
+      for (U32 look = 0; look < 64; ++look)
+         heap.returnIdlePages();
+      const S64 after = residentBytes();
+      EXPECT_GT(full - after, freedBytes * 3 / 4)
+         << "resident " << (full >> 20) << " MB with the pieces, " << (after >> 20) << " MB with one in 16";
+      ASSERT_TRUE(heap.validate());
+      for (size_t i = 0; i < kept; ++i)
+         ASSERT_TRUE(holds(pieces[i])) << i;
+
+      // The freed pieces again, over pages given back and kept alike.
+      for (size_t i = kept; i < pieces.size(); ++i) {
          pieces[i].p = static_cast<char*>(heap.allocate(pieces[i].size, i % 2));
-         std::memset(pieces[i].p, char(i * 7 + 1), pieces[i].size);
+         write(pieces[i]);
       }
       ASSERT_TRUE(heap.validate());
-      for (size_t i = 0; i < pieces.size(); ++i) {
-         const char* p = pieces[i].p;
-         ASSERT_TRUE(std::all_of(p, p + pieces[i].size, [&](char c) { return c == char(i * 7 + 1); })) << i;
-         heap.release(pieces[i].p);
+      for (const Piece& piece : pieces) {
+         ASSERT_TRUE(holds(piece));
+         heap.release(piece.p);
       }
       EXPECT_EQ(heap.getAllocatedBytes(), 0u);
       heap.releaseAll();
