@@ -61,14 +61,12 @@ constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
 constexpr U32 kCached = 8; // in use for the pages, waiting in a thread's cache
 // Free blocks only, for giving their pages back: idle since the last look
-// (nothing large freed into them), and above the flags, how much of them may
-// still be in memory, in 64-byte units (an estimate from above, saturating
-// at 1 GB).
+// (nothing large freed into them), and in the bits above the flags, how many
+// bytes of them may still be in memory, to 256 bytes below. Each piece
+// counts its size so rounded, so a block's sum never exceeds its own size.
 constexpr U32 kIdle = 16;
-constexpr U32 kFreshShift = 8;
-constexpr U32 kFreshUnit = 64;
-constexpr U32 kFreshMax = 0xFFFFFFFFu >> kFreshShift;
-constexpr U32 kFreeState = kIdle | (kFreshMax << kFreshShift);
+constexpr U32 kFreshMask = ~255u;
+constexpr U32 kFreeState = kIdle | kFreshMask;
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
@@ -142,22 +140,6 @@ inline bool isFree(const BlockHeader* block)
 inline FreeLinks* linksOf(BlockHeader* block)
 {
    return static_cast<FreeLinks*>(payloadOf(block));
-}
-
-inline U32 freshOf(U32 flags)
-{
-   return flags >> kFreshShift;
-}
-
-inline U32 freshUnits(U64 bytes)
-{
-   const U64 units = (bytes + kFreshUnit - 1) / kFreshUnit;
-   return units < kFreshMax ? U32(units) : kFreshMax;
-}
-
-inline U32 withFresh(U32 flags, U64 units)
-{
-   return (flags & ~(kFreshMax << kFreshShift)) | (U32(units < kFreshMax ? units : kFreshMax) << kFreshShift);
 }
 
 inline U32 roundUp16(dsize_t size)
@@ -628,25 +610,25 @@ void MemoryHeap::releaseLocked(void* mem)
    // flood's pieces, freed one by one, go back with their neighbours at the
    // next look; a large one (a buffer) makes it wait a look of its own.
    const bool small = block->size < ReturnMinimum;
-   U64 fresh = freshUnits(block->size);
+   U32 fresh = block->size & kFreshMask;
    U32 idle = 0;
 
    BlockHeader* next = nextOf(block);
    if (next && isFree(next)) {
       idle |= next->flags & kIdle;
-      fresh += freshOf(next->flags);
+      fresh += next->flags & kFreshMask;
       removeFreeBlock(next);
       absorbNext(block, next);
    }
    BlockHeader* prev = block->prev;
    if (prev && isFree(prev)) {
       idle |= prev->flags & kIdle;
-      fresh += freshOf(prev->flags);
+      fresh += prev->flags & kFreshMask;
       removeFreeBlock(prev);
       absorbNext(prev, block);
       block = prev;
    }
-   block->flags = withFresh((block->flags & ~kIdle) | (small ? idle : 0), fresh);
+   block->flags = (block->flags & ~kFreeState) | (small ? idle : 0) | fresh;
    insertFreeBlock(block);
 }
 
@@ -665,7 +647,6 @@ void MemoryHeap::returnIdlePages()
 void MemoryHeap::returnIdlePages(TreeNode* node, U32& returns)
 {
    // Right to left: the largest blocks give back the most for each call.
-   constexpr U32 worthReturning = ReturnMinimum / kFreshUnit;
    while (node != &mNil) {
       if (node->key < ReturnMinimum) {
          node = node->right;
@@ -676,10 +657,10 @@ void MemoryHeap::returnIdlePages(TreeNode* node, U32& returns)
          BlockHeader* block = asBlock(link);
          if (!(block->flags & kIdle))
             block->flags |= kIdle;
-         else if (freshOf(block->flags) >= worthReturning && returns < ReturnsPerLook) {
+         else if ((block->flags & kFreshMask) >= ReturnMinimum && returns < ReturnsPerLook) {
             // The links stay, and the next block's header beyond the end.
             Platform::discardPages(linksOf(block) + 1, block->size - sizeof(FreeLinks));
-            block->flags = withFresh(block->flags, 0);
+            block->flags &= ~kFreshMask;
             ++returns;
          }
       }
@@ -745,7 +726,7 @@ MemoryHeap::BlockHeader* MemoryHeap::newPage(U32 request)
    BlockHeader* block = page->firstBlock;
    block->prev = nullptr;
    block->size = U32(data - BlockHeaderSize);
-   block->flags = withFresh(kLastInPage, freshUnits(block->size));
+   block->flags = kLastInPage | (block->size & kFreshMask);
    return block;
 }
 
@@ -758,9 +739,9 @@ void MemoryHeap::split(BlockHeader* block, U32 request)
    rest->size = block->size - request - BlockHeaderSize;
    // The rest of a free block being taken holds no more of it in memory
    // than the whole did; the rest of a block in use may be in memory whole.
-   const U32 restFresh = freshUnits(rest->size);
-   rest->flags = isFree(block) ? withFresh(block->flags & (kLastInPage | kIdle), std::min(freshOf(block->flags), restFresh))
-                               : withFresh(block->flags & kLastInPage, restFresh);
+   const U32 restFresh = rest->size & kFreshMask;
+   rest->flags = isFree(block) ? (block->flags & (kLastInPage | kIdle)) | std::min(block->flags & kFreshMask, restFresh)
+                               : (block->flags & kLastInPage) | restFresh;
    if (BlockHeader* after = nextOf(rest))
       after->prev = rest;
    block->flags &= ~(kLastInPage | kFreeState);
