@@ -36,7 +36,9 @@ public:
    /// Requests up to this size may be served from a thread's cache.
    static constexpr U32 CacheLimit = 1024;
 
-   /// Free blocks of at least this size are watched by returnIdlePages.
+   /// returnIdlePages gives back free blocks of at least this size with at
+   /// least this much of them possibly in memory; a piece this large freed
+   /// into a block makes it wait a look of its own.
    static constexpr U32 ReturnMinimum = 65536;
    /// Blocks given back by one returnIdlePages at most: each costs a system
    /// call and a flush of the address translations, whatever its size.
