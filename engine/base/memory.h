@@ -22,6 +22,9 @@ void setMinimumPageSize(U32 bytes);
 dsize_t getAllocatedBytes();
 /// Prints the free-block statistics (the FreeMemoryDump script function).
 void dumpFreeBlocks();
+/// Gives the system back the memory under large free blocks that stayed
+/// free since the last call (the main loop calls it once a second).
+void returnIdlePages();
 
 /// Areas must not overlap.
 inline void copy(void* to, const void* from, dsize_t n)

@@ -37,6 +37,7 @@
 #include "platform/platformNet.h"
 #include "platform/platformProcessor.h"
 #include "platform/platformRedBook.h"
+#include "base/memory.h"
 #include "base/str.h"
 #include "platform/platformTime.h"
 #include "platform/platformWindow.h"
@@ -57,6 +58,11 @@ ProcessClock sServerClock;
 U32 sFrameCount = 0;
 bool sRenderingEnabled = true;
 U32 sLastAudioUpdate = 0;
+// Real milliseconds between two looks for heap memory to give back: a block
+// must stay free that long before its pages go, so what a game frees and
+// makes again soon after is not touched anew.
+constexpr U32 HeapLookMs = 1000;
+U32 sLastHeapLook = 0;
 FpsCounter sFps;
 
 // When the last frame was begun, in real milliseconds with their fraction.
@@ -377,6 +383,12 @@ void mainLoopPass()
    PROFILE_START(GameProcessEvents);
    Game->processEvents();
    PROFILE_END();
+
+   const U32 now = Platform::getRealMilliseconds();
+   if (now - sLastHeapLook >= HeapLookMs) {
+      Memory::returnIdlePages();
+      sLastHeapLook = now;
+   }
 
    PROFILE_END();
 }

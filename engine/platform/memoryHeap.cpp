@@ -3,6 +3,7 @@
 
 #ifdef QUESSA_ENGINE_HEAP
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "base/log.h"
 #include "platform/platformAlert.h"
 #include "platform/platformMemoryBarrier.h"
+#include "platform/platformPages.h"
 #include "base/platformAssert.h"
 #include "platform/platformTime.h"
 
@@ -58,6 +60,13 @@ constexpr U32 kArray = 2;
 constexpr U32 kKindMask = 3;
 constexpr U32 kLastInPage = 4;
 constexpr U32 kCached = 8; // in use for the pages, waiting in a thread's cache
+// Free blocks only, for giving their pages back: idle since the last look
+// (nothing large freed into them), and in the bits above the flags, how many
+// bytes of them may still be in memory, to 256 bytes below. Each piece
+// counts its size so rounded, so a block's sum never exceeds its own size.
+constexpr U32 kIdle = 16;
+constexpr U32 kFreshMask = ~255u;
+constexpr U32 kFreeState = kIdle | kFreshMask;
 constexpr U32 kMinSplit = 32; // a header plus the smallest payload
 // Largest request whose block and page sizes still fit the 32-bit size fields.
 constexpr dsize_t kMaxRequest = 0xFFFFFFE0u;
@@ -597,19 +606,66 @@ void MemoryHeap::releaseLocked(void* mem)
    BlockHeader* block = headerOf(mem);
    AssertFatal(!isFree(block) && !(flagsOf(block) & kCached), "MemoryHeap::release: block is not in use");
    block->flags &= ~kKindMask;
+   // A small piece freed beside an idle block leaves it idle, so that a
+   // flood's pieces, freed one by one, go back with their neighbours at the
+   // next look; a large one (a buffer) makes it wait a look of its own.
+   const bool small = block->size < ReturnMinimum;
+   U32 fresh = block->size & kFreshMask;
+   U32 idle = 0;
 
    BlockHeader* next = nextOf(block);
    if (next && isFree(next)) {
+      idle |= next->flags & kIdle;
+      fresh += next->flags & kFreshMask;
       removeFreeBlock(next);
       absorbNext(block, next);
    }
    BlockHeader* prev = block->prev;
    if (prev && isFree(prev)) {
+      idle |= prev->flags & kIdle;
+      fresh += prev->flags & kFreshMask;
       removeFreeBlock(prev);
       absorbNext(prev, block);
       block = prev;
    }
+   block->flags = (block->flags & ~kFreeState) | (small ? idle : 0) | fresh;
    insertFreeBlock(block);
+}
+
+void MemoryHeap::returnIdlePages()
+{
+   flushCache();
+   HeapLock lock(*this);
+   U32 returns = 0;
+   returnIdlePages(mRoot, returns);
+}
+
+// A block is first marked idle; at a later look, still idle, it gives its
+// pages back when enough of it may be in memory. A block freed and taken
+// again in between (a buffer made every frame) is never given back, so it
+// never has to be touched anew.
+void MemoryHeap::returnIdlePages(TreeNode* node, U32& returns)
+{
+   // Right to left: the largest blocks give back the most for each call.
+   while (node != &mNil) {
+      if (node->key < ReturnMinimum) {
+         node = node->right;
+         continue;
+      }
+      returnIdlePages(node->right, returns);
+      for (Link link = reinterpret_cast<Link>(node->first); !isNodeTag(link); link = linksOf(asBlock(link))->next) {
+         BlockHeader* block = asBlock(link);
+         if (!(block->flags & kIdle))
+            block->flags |= kIdle;
+         else if ((block->flags & kFreshMask) >= ReturnMinimum && returns < ReturnsPerLook) {
+            // The links stay, and the next block's header beyond the end.
+            Platform::discardPages(linksOf(block) + 1, block->size - sizeof(FreeLinks));
+            block->flags &= ~kFreshMask;
+            ++returns;
+         }
+      }
+      node = node->left;
+   }
 }
 
 void* MemoryHeap::reallocate(void* mem, dsize_t size)
@@ -670,7 +726,7 @@ MemoryHeap::BlockHeader* MemoryHeap::newPage(U32 request)
    BlockHeader* block = page->firstBlock;
    block->prev = nullptr;
    block->size = U32(data - BlockHeaderSize);
-   block->flags = kLastInPage;
+   block->flags = kLastInPage | (block->size & kFreshMask);
    return block;
 }
 
@@ -681,10 +737,14 @@ void MemoryHeap::split(BlockHeader* block, U32 request)
    BlockHeader* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(payloadOf(block)) + request);
    rest->prev = block;
    rest->size = block->size - request - BlockHeaderSize;
-   rest->flags = block->flags & kLastInPage;
+   // The rest of a free block being taken holds no more of it in memory
+   // than the whole did; the rest of a block in use may be in memory whole.
+   const U32 restFresh = rest->size & kFreshMask;
+   rest->flags = isFree(block) ? (block->flags & (kLastInPage | kIdle)) | std::min(block->flags & kFreshMask, restFresh)
+                               : (block->flags & kLastInPage) | restFresh;
    if (BlockHeader* after = nextOf(rest))
       after->prev = rest;
-   block->flags &= ~kLastInPage;
+   block->flags &= ~(kLastInPage | kFreeState);
    block->size = request;
    insertFreeBlock(rest);
 }
@@ -1216,6 +1276,8 @@ bool MemoryHeap::validate()
                return false; // neighbours should have merged
             ++freeInPages;
          }
+         else if (block->flags & kFreeState)
+            return false;
          char* blockEnd = static_cast<char*>(payloadOf(block)) + block->size;
          if (blockEnd > end)
             return false;

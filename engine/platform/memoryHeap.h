@@ -10,6 +10,11 @@
 // queue behind one another. Cached blocks stay in use as far as the pages and
 // the tree know; the figures leave them out (getAllocatedBytes) or hand them
 // back first (the dump takes every thread's, the check the caller's own).
+//
+// Pages are kept for the whole run, but the memory under large free blocks
+// goes back to the system once it has stayed free a while (after a flood of
+// connections, say), so the resident size comes down with what is in use:
+// the main loop asks for that once a second (returnIdlePages).
 #include <atomic>
 
 #include "base/types.h"
@@ -30,6 +35,14 @@ public:
 
    /// Requests up to this size may be served from a thread's cache.
    static constexpr U32 CacheLimit = 1024;
+
+   /// returnIdlePages gives back free blocks of at least this size with at
+   /// least this much of them possibly in memory; a piece this large freed
+   /// into a block makes it wait a look of its own.
+   static constexpr U32 ReturnMinimum = 65536;
+   /// Blocks given back by one returnIdlePages at most: each costs a system
+   /// call and a flush of the address translations, whatever its size.
+   static constexpr U32 ReturnsPerLook = 16;
 
    /// The system allocator must return 16-byte aligned memory. With
    /// `threadCache` each thread gets a small-block cache.
@@ -56,6 +69,12 @@ public:
    void dumpFreeBlocks();
    /// The calling thread's cached blocks go back to the tree.
    void flushCache();
+   /// A look at the large free blocks: those that stayed idle since the last
+   /// look (not taken, nothing large freed into them) give the whole pages
+   /// inside them back to the system, the largest first; the others are
+   /// marked idle for the next. The calling thread's cache is flushed first,
+   /// so that the blocks it held stop keeping free memory apart.
+   void returnIdlePages();
 
    /// Gives every page and node batch back and forgets every thread's cache
    /// (private heaps only, with no other thread using it: every pointer
@@ -127,6 +146,7 @@ private:
    BlockHeader* newPage(U32 request);
    void split(BlockHeader* block, U32 request);
    void absorbNext(BlockHeader* block, BlockHeader* next);
+   void returnIdlePages(TreeNode* node, U32& returns);
 
    TreeNode* allocNode();
    void freeNode(TreeNode* node);

@@ -84,6 +84,11 @@ void Memory::dumpFreeBlocks()
    gEngineHeap.dumpFreeBlocks();
 }
 
+void Memory::returnIdlePages()
+{
+   gEngineHeap.returnIdlePages();
+}
+
 void* operator new(std::size_t size)
 {
    return allocateObject(size, false);
@@ -205,6 +210,11 @@ dsize_t Memory::getAllocatedBytes()
 void Memory::dumpFreeBlocks()
 {
    Con::printf("Total free blocks: %d  Max Depth: %d  Min Depth: %d  Average Depth: %g", 0, 0, 1000, 0.0);
+}
+
+// The C library gives back what it sees fit on its own.
+void Memory::returnIdlePages()
+{
 }
 
 #endif

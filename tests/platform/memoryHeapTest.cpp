@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "script/console.h"
 #include "platform/memoryHeap.h"
@@ -436,6 +439,85 @@ TEST_F(CachedHeap, LiveThreadsCachedBlocksCountAsFreeAndTheDumpTakesThemBack)
    for (auto& t : threads)
       t.join();
    EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+}
+
+namespace
+{
+// Bytes of this process in memory, as the system counts them.
+S64 residentBytes()
+{
+   long pages = 0, resident = 0;
+   FILE* statm = std::fopen("/proc/self/statm", "r");
+   if (statm) {
+      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+         resident = 0;
+      std::fclose(statm);
+   }
+   return S64(resident) * sysconf(_SC_PAGESIZE);
+}
+}
+
+TEST(PrivateHeapPages, FreedMemoryLeavesTheProcessAndWorksWhenHandedOutAgain)
+{
+   // 64 MB in the pieces of many connections (small records, some served
+   // by the cache, and buffers), each written with a pattern of its own;
+   // then all but one in 16 freed, in any order. Memory goes back only from
+   // a second look on, and the pieces kept beside it keep their bytes.
+   constexpr S64 total = S64(64) << 20;
+   for (bool cached : {false, true}) {
+      SCOPED_TRACE(cached ? "cached" : "plain");
+      MemoryHeap heap(std::malloc, std::free, cached);
+      std::mt19937 rng(cached ? 11 : 5);
+      struct Piece
+      {
+         char* p;
+         dsize_t size;
+         char tag;
+      };
+      std::vector<Piece> pieces;
+      pieces.reserve(20000);
+      auto write = [](const Piece& piece) { std::memset(piece.p, piece.tag, piece.size); };
+      auto holds = [](const Piece& piece) {
+         return std::all_of(piece.p, piece.p + piece.size, [&](char c) { return c == piece.tag; });
+      };
+      for (S64 bytes = 0; bytes < total;) {
+         const dsize_t size = rng() % 4 == 0 ? 1 + rng() % 1000 : 1024 + rng() % 30000;
+         pieces.push_back({static_cast<char*>(heap.allocate(size, false)), size, char(rng())});
+         write(pieces.back());
+         bytes += S64(size);
+      }
+      const S64 full = residentBytes();
+      std::shuffle(pieces.begin(), pieces.end(), rng);
+      const size_t kept = pieces.size() / 16;
+      S64 freedBytes = 0;
+      for (size_t i = kept; i < pieces.size(); ++i) {
+         heap.release(pieces[i].p);
+         freedBytes += S64(pieces[i].size);
+      }
+      heap.returnIdlePages();
+      EXPECT_GT(residentBytes(), full - total / 16) << "given back at the first look";
+      for (U32 look = 0; look < 64; ++look)
+         heap.returnIdlePages();
+      const S64 after = residentBytes();
+      EXPECT_GT(full - after, freedBytes * 3 / 4)
+         << "resident " << (full >> 20) << " MB with the pieces, " << (after >> 20) << " MB with one in 16";
+      ASSERT_TRUE(heap.validate());
+      for (size_t i = 0; i < kept; ++i)
+         ASSERT_TRUE(holds(pieces[i])) << i;
+
+      // The freed pieces again, over pages given back and kept alike.
+      for (size_t i = kept; i < pieces.size(); ++i) {
+         pieces[i].p = static_cast<char*>(heap.allocate(pieces[i].size, i % 2));
+         write(pieces[i]);
+      }
+      ASSERT_TRUE(heap.validate());
+      for (const Piece& piece : pieces) {
+         ASSERT_TRUE(holds(piece));
+         heap.release(piece.p);
+      }
+      EXPECT_EQ(heap.getAllocatedBytes(), 0u);
+      heap.releaseAll();
+   }
 }
 
 namespace
