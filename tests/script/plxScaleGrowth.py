@@ -10,10 +10,14 @@ whole game processes, a size-0 run taken off):
                8,000);
   groupBounds  n objects joining a group one by one, its size read after
                each join, and the group's bounds checked against the
-               objects' own (n = 1,000 and 4,000).
+               objects' own (n = 1,000 and 4,000);
+  pathIndex    n objects following one path, read by their places from
+               the first to the last, while between the walks one leaves
+               and joins again, one is deleted and a new one joins (n =
+               2,000 and 16,000).
 
 Four times the objects may cost at most eight times as much (eight times
-the trigger's at most sixteen): linear work costs four, a walk of every
+the trigger's and the path walk's at most sixteen): linear work costs four, a walk of every
 object for each of them sixteen. The frame cases repeat 80 frames of 16 ms
 as many times as asked over objects made once; the group case moves its
 objects into a new group as many times."""
@@ -93,6 +97,41 @@ function pathDone()
    }
 }
 
+// The followers of path(), walked by their places as a script lists them:
+// each walk checks every place against the order the path keeps, where a
+// follower that leaves gives its place to the last one and a deleted one's
+// followers move up one place. Between the walks one follower leaves and
+// joins again, one is deleted and a new one joins.
+function pathIndex()
+{
+   path();
+   for (%r = 0; %r < $reps; %r++) {
+      for (%i = 0; %i < $n; %i++)
+         if (Route.getAttachedObject(%i) != $follower[%i]) {
+            wrong("walk " @ %r @ ": place " @ %i @ " holds " @ Route.getAttachedObject(%i) @ ", not " @ $follower[%i]);
+            return;
+         }
+      %last = $n - 1;
+      %k = (%r * 7919) % $n;
+      %o = $follower[%k];
+      Route.detachObject(%o);
+      Route.attachObject(%o, 60, 1, 0, 3, "WRAP", 0, false);
+      $follower[%k] = $follower[%last];
+      $follower[%last] = %o;
+      %j = (%r * 104729 + 13) % $n;
+      $follower[%j].delete();
+      for (%i = %j; %i < %last; %i++)
+         $follower[%i] = $follower[%i + 1];
+      $follower[%last] = new plxSceneObject() { scenegraph = Scene; Size = "1 1"; };
+      Route.attachObject($follower[%last], 70, 1, 0, 3, "WRAP", 0, false);
+   }
+}
+function pathIndexDone()
+{
+   if (Route.getAttachedObjectCount() != $n)
+      wrong(Route.getAttachedObjectCount() @ " followers");
+}
+
 // Objects of 2 x 2 along a rising line: each join widens the group by one
 // step. Every repetition moves them all into a new group.
 function groupBounds()
@@ -116,8 +155,9 @@ function groupBoundsDone() {}
 
 // The frame cases run 80 frames a repetition, so that a repetition outweighs
 // making the objects, whose cost a loaded machine varies most; the group
-// case has done its work before the first frame and quits at it.
-$frames = $case $= "groupBounds" ? 0 : $reps * 80;
+// and path walk cases have done their work before the first frame and quit
+// at it.
+$frames = $case $= "groupBounds" || $case $= "pathIndex" ? 0 : $reps * 80;
 $frame = -1;
 function Scene::onUpdateScene(%this)
 {
@@ -143,6 +183,7 @@ CASES = [
     ("trigger", 2000, 8, 0.4),
     ("path", 2000, 4, 0.4),
     ("groupBounds", 1000, 4, 0.4),
+    ("pathIndex", 2000, 8, 0.4),
 ]
 
 
