@@ -9,27 +9,6 @@
 
 namespace
 {
-template <class R>
-R* findRecord(Vector<R>& records, plxSceneObject* object)
-{
-   for (R& r : records)
-      if (r.object == object)
-         return &r;
-   return nullptr;
-}
-
-/// Removes the object's record, the last record moving into its place.
-template <class R>
-void dropRecord(Vector<R>& records, SimObject* object)
-{
-   for (U32 i = 0; i < records.size(); i++)
-      if (records[i].object == object) {
-         records[i] = records.last();
-         records.pop_back();
-         return;
-      }
-}
-
 void dropEntry(Vector<plxSceneObject*>& list, SimObject* object)
 {
    for (U32 i = 0; i < list.size(); i++)
@@ -66,9 +45,16 @@ void SelectionUndoAction::spatialChanged(plxSceneObject* object)
 // ObjectStateUndoAction
 // ==========================================================================
 template <class State>
+typename ObjectStateUndoAction<State>::Record* ObjectStateUndoAction<State>::findRecord(plxSceneObject* object)
+{
+   const auto found = recordAt.find(object);
+   return found == recordAt.end() ? nullptr : &records[found->second];
+}
+
+template <class State>
 void ObjectStateUndoAction<State>::addObject(plxSceneObject* object)
 {
-   if (!object || findRecord(records, object))
+   if (!object || !recordAt.emplace(object, records.size()).second)
       return;
    const State state = read(object);
    records.push_back(Record{object, state, state});
@@ -78,7 +64,7 @@ void ObjectStateUndoAction<State>::addObject(plxSceneObject* object)
 template <class State>
 void ObjectStateUndoAction<State>::setFinal(plxSceneObject* object)
 {
-   if (Record* r = findRecord(records, object))
+   if (Record* r = findRecord(object))
       r->end = read(object);
 }
 
@@ -88,7 +74,7 @@ void ObjectStateUndoAction<State>::apply(bool toStart)
    // The notices of one object's change may delete another recorded one.
    const Vector<Record> copy = records;
    for (const Record& r : copy) {
-      if (!findRecord(records, r.object))
+      if (!recordAt.count(r.object))
          continue;
       write(r.object, toStart ? r.start : r.end);
       spatialChanged(r.object);
@@ -99,7 +85,17 @@ template <class State>
 void ObjectStateUndoAction<State>::onDeleteNotify(SimObject* object)
 {
    Parent::onDeleteNotify(object);
-   dropRecord(records, object);
+   // The last record moves into the freed place.
+   const auto found = recordAt.find(object);
+   if (found != recordAt.end()) {
+      const U32 at = found->second;
+      recordAt.erase(found);
+      if (at + 1 < records.size()) {
+         records[at] = records.last();
+         recordAt[records[at].object] = at;
+      }
+      records.pop_back();
+   }
    leaveWhenEmpty(records.empty());
 }
 
@@ -186,14 +182,14 @@ void UndoSelectAction::reacquire(const Vector<plxSceneObject*>& objects)
    const Vector<plxSceneObject*> copy = objects;
    edit->relinquishObject(nullptr);
    for (plxSceneObject* object : copy) {
-      // A callback of an earlier acquisition may delete a later object.
+      // A callback of an earlier acquisition may delete a later object: every
+      // object the step records is watched until it is deleted, so a gone
+      // one is passed over before anything reads it.
+      if (!isWatched(object))
+         continue;
       SimObject* guard = object;
       object->registerReference(&guard);
-      bool alive = false;
-      for (plxSceneObject* o : objects)
-         alive = alive || o == object;
-      if (alive)
-         edit->acquireObjectInternal(object);
+      edit->acquireObjectInternal(object);
       if (guard)
          object->unregisterReference(&guard);
       if (!(edit = sceneEdit))
