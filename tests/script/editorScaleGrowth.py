@@ -11,7 +11,10 @@ processes (growth.py: CPU time, a size-0 run taken off):
                 redone and undone again
   builderTransform the selection tool over n acquired objects in a level
                 builder window: moved, scaled and turned by dragging with
-                the pointer, each step undone, redone and undone again
+                the pointer, each step undone, redone and undone again;
+                then taken again by a rubber band, a step undone and
+                redone, and the steps of every repetition kept while the
+                objects are deleted at the end
 
 The editors run without a window, as their script tests run them, but for
 builderTransform, whose input is a journal (JOURNAL, made at build time from
@@ -177,6 +180,7 @@ function transformSetUp()
    Edit.setSnapToGrid(false);
    Edit.setRotationSnap(false);
    new LevelBuilderSelectionTool(SelectTool);
+   SelectTool.setUndoSelections(true);
    Edit.addTool(SelectTool, true);
    Edit.setActiveTool(SelectTool);
    for (%i = 0; %i < $n; %i++)
@@ -236,6 +240,20 @@ function builderRotated()
    for (%i = 0; %i < $n; %i++)
       $object[%i].setPosition($start[%i]);
 }
+// The rubber band took every object again as a step, which undo and redo
+// give back whole; it stays in the history.
+function builderSelected()
+{
+   if ($n == 0)
+      return;
+   expect("the rubber band's step", LevelBuilderUndoManager.getNextUndoName(), "Select Objects");
+   expect("taken by the rubber band", Edit.getAcquiredObjectCount(), $n);
+   Edit.undo();
+   expect("taken before it", Edit.getAcquiredObjectCount(), $n);
+   Edit.redo();
+   expect("taken again", Edit.getAcquiredObjectCount() SPC LevelBuilderUndoManager.getNextUndoName(),
+          $n SPC "Select Objects");
+}
 function builderRepeat()
 {
    $rep++;
@@ -245,14 +263,16 @@ function builderRepeat()
    }
    if ($n > 0) {
       expect("still acquired", Edit.getAcquiredObjectCount(), $n);
-      // Each step ends undone, and the next one drops it from the history.
-      expect("the history", LevelBuilderUndoManager.getUndoCount() SPC LevelBuilderUndoManager.getRedoCount(),
-             "0 1");
+      // The pointer's steps end undone, each dropped by the next; the rubber
+      // bands' steps stay.
+      expect("the history", (LevelBuilderUndoManager.getUndoCount() > 0) SPC LevelBuilderUndoManager.getRedoCount(),
+             "1 0");
       echo("done " @ $case SPC $n);
    }
-   // The window lets the scene go before the game ends: a scene held by a
-   // level builder window forgets each deleted object by walking the objects
-   // it holds as stale, which is not measured here.
+   // The window lets the scene go before the game ends, which deletes the
+   // objects while the history still records them: a scene held by a level
+   // builder window forgets each deleted object by walking the objects it
+   // holds as stale, which is not measured here.
    EditWindow.delete();
    quit();
 }
@@ -284,9 +304,10 @@ if ($case $= "builderTransform") {
          call($case);
       echo("done " @ $case SPC $n);
    }
-   // The window lets the scene go before the game ends: a scene held by a
-   // level builder window forgets each deleted object by walking the objects
-   // it holds as stale, which is not measured here.
+   // The window lets the scene go before the game ends, which deletes the
+   // objects while the history still records them: a scene held by a level
+   // builder window forgets each deleted object by walking the objects it
+   // holds as stale, which is not measured here.
    EditWindow.delete();
    quit();
 }

@@ -9,16 +9,6 @@
 
 namespace
 {
-void dropEntry(Vector<plxSceneObject*>& list, SimObject* object)
-{
-   for (U32 i = 0; i < list.size(); i++)
-      if (list[i] == object) {
-         list[i] = list.last();
-         list.pop_back();
-         i--;
-      }
-}
-
 Point2F pointOf(const plxVector& v)
 {
    return Point2F(v.x, v.y);
@@ -158,11 +148,40 @@ UndoSelectAction::UndoSelectAction(LevelBuilderSceneEdit* edit, const char* name
 {
 }
 
+void UndoSelectAction::ObjectList::add(plxSceneObject* object)
+{
+   repeats = !at.emplace(object, entries.size()).second || repeats;
+   entries.push_back(object);
+}
+
+void UndoSelectAction::ObjectList::drop(const SimObject* object)
+{
+   if (repeats) {
+      for (U32 i = 0; i < entries.size(); i++)
+         if (entries[i] == object) {
+            entries[i] = entries.last();
+            entries.pop_back();
+            i--;
+         }
+      return;
+   }
+   const auto found = at.find(object);
+   if (found == at.end())
+      return;
+   const U32 place = found->second;
+   at.erase(found);
+   if (place + 1 < entries.size()) {
+      entries[place] = entries.last();
+      at[entries[place]] = place;
+   }
+   entries.pop_back();
+}
+
 void UndoSelectAction::addOldObject(plxSceneObject* object)
 {
    if (!object)
       return;
-   oldObjects.push_back(object);
+   oldObjects.add(object);
    watch(object);
 }
 
@@ -170,7 +189,7 @@ void UndoSelectAction::addNewObject(plxSceneObject* object)
 {
    if (!object)
       return;
-   newObjects.push_back(object);
+   newObjects.add(object);
    watch(object);
 }
 
@@ -199,18 +218,18 @@ void UndoSelectAction::reacquire(const Vector<plxSceneObject*>& objects)
 
 void UndoSelectAction::undo()
 {
-   reacquire(oldObjects);
+   reacquire(oldObjects.entries);
 }
 
 void UndoSelectAction::redo()
 {
-   reacquire(newObjects);
+   reacquire(newObjects.entries);
 }
 
 void UndoSelectAction::onDeleteNotify(SimObject* object)
 {
    Parent::onDeleteNotify(object);
-   dropEntry(oldObjects, object);
-   dropEntry(newObjects, object);
-   leaveWhenEmpty(oldObjects.empty() && newObjects.empty());
+   oldObjects.drop(object);
+   newObjects.drop(object);
+   leaveWhenEmpty(oldObjects.entries.empty() && newObjects.entries.empty());
 }
