@@ -12,16 +12,16 @@ whole game processes, a size-0 run taken off):
                each join, and the group's bounds checked against the
                objects' own (n = 1,000 and 4,000);
   pathIndex    n objects following one path, read by their places from
-               the first to the last, while between the walks one leaves
-               and joins again, one is deleted and a new one joins (n =
-               8,000 and 64,000).
+               the first to the last sixteen times a repetition, while
+               between the repetitions one leaves and joins again, one is
+               deleted and a new one joins (n = 8,000 and 64,000).
 
 Four times the objects may cost at most eight times as much (eight times
 the trigger's and the path walk's at most sixteen): linear work costs four,
 a walk of every object for each of them sixteen. The frame cases repeat 80
 frames of 16 ms as many times as asked over objects made once; the group
 case moves its objects into a new group as many times, the path walk case
-walks as many times."""
+walks its followers sixteen times as many."""
 import sys
 
 import growth
@@ -100,11 +100,14 @@ function pathDone()
 
 // The followers of path(), walked by their places as a script lists them,
 // where a follower that leaves gives its place to the last one and a deleted
-// one's followers move up one place. Each walk reads every place: the ids
+// one's followers move up one place. A repetition walks them sixteen times,
+// so that it outweighs making the followers, whose cost a loaded machine
+// varies most. Each walk reads every place: the ids
 // read must mix (by exclusive or) to those of the followers, and every 97th
 // place, with the places changed since the last walk, must hold the
-// follower the path's order puts there. Between the walks one follower
-// leaves and joins again, one near the end is deleted and a new one joins.
+// follower the path's order puts there. Between the repetitions one
+// follower leaves and joins again, one near the end is deleted and a new
+// one joins.
 function pathIndex()
 {
    path();
@@ -113,15 +116,17 @@ function pathIndex()
       $mix ^= $follower[%i];
    %changed = "";
    for (%r = 0; %r < $reps; %r++) {
-      %mix = 0;
-      for (%i = 0; %i < $n; %i++) {
-         %o = Route.getAttachedObject(%i);
-         %mix ^= %o;
-         if (%i % 97 == 0 && %o != $follower[%i])
-            %changed = %changed SPC %i;
+      for (%walk = 0; %walk < 16; %walk++) {
+         %mix = 0;
+         for (%i = 0; %i < $n; %i++) {
+            %o = Route.getAttachedObject(%i);
+            %mix ^= %o;
+            if (%i % 97 == 0 && %o != $follower[%i])
+               %changed = %changed SPC %i;
+         }
+         if (%mix != $mix)
+            return wrong("walk " @ %r @ ": the followers read are not those attached");
       }
-      if (%mix != $mix)
-         return wrong("walk " @ %r @ ": the followers read are not those attached");
       for (%w = 0; %w < getWordCount(%changed); %w++) {
          %i = getWord(%changed, %w);
          if (Route.getAttachedObject(%i) != $follower[%i])
