@@ -141,9 +141,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               grouped and the grouping undone; all acquired again, deleted
               and the deletion undone (n = 8,000 to 128,000)
   builderTransform the selection tool over n acquired objects, moved,
-              scaled and turned by drags of the pointer (a journal built
-              with the tests), each step undone and redone (n = 8,000 to
-              64,000)
+              scaled and turned by drags of the pointer and taken again by
+              a rubber band (a journal built with the tests), each step
+              undone and redone (n = 8,000 to 64,000)
   pathIndex   n followers of a path read by their places, before and after
               one of them is deleted (n = 8,000 to 64,000)
   listFront   a log with its newest line on top: n items inserted at the

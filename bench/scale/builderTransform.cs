@@ -1,7 +1,8 @@
 // The selection tool over n acquired objects in a level builder window that
 // draws nothing: a drag of the pointer moves them, one scales them, one
-// turns them (the journal of tests/script/editorScaleGrowth.py's case), and
-// each step is undone and redone. The objects and the camera grow by the
+// turns them and a rubber band takes them again (the journal of
+// tests/script/editorScaleGrowth.py's case), and each step is undone and
+// redone. The objects and the camera grow by the
 // square root of n, so the objects are as crowded at every size. The drags
 // are timed with the steps they build.
 function refreshTreeView() {}
@@ -32,6 +33,7 @@ BenchWindow.setCurrentCameraPosition(0, 0, 100 * %scale, 75 * %scale);
 BenchEdit.setSnapToGrid(false);
 BenchEdit.setRotationSnap(false);
 new LevelBuilderSelectionTool(BenchTool);
+BenchTool.setUndoSelections(true);
 BenchEdit.addTool(BenchTool, true);
 BenchEdit.setActiveTool(BenchTool);
 for (%i = 0; %i < $Bench::n; %i++)
@@ -55,6 +57,7 @@ function benchStep(%name)
 function builderMoved() { benchStep("Move"); }
 function builderScaled() { benchStep("Scale"); }
 function builderRotated() { benchStep("Rotate"); }
+function builderSelected() { benchStep("Select"); }
 function builderRepeat()
 {
    BenchWindow.delete();
