@@ -140,6 +140,12 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   builderSteps the level builder over a scene of n objects: all acquired,
               grouped and the grouping undone; all acquired again, deleted
               and the deletion undone (n = 8,000 to 128,000)
+  builderTransform the selection tool over n acquired objects, moved,
+              scaled and turned by drags of the pointer and taken again by
+              a rubber band (a journal built with the tests), each step
+              undone and redone (n = 8,000 to 64,000)
+  pathIndex   n followers of a path read by their places, before and after
+              one of them is deleted (n = 8,000 to 64,000)
   listFront   a log with its newest line on top: n items inserted at the
               front of a list box, then n deleted from the front (n =
               50,000 to 400,000)
@@ -230,6 +236,8 @@ CASES = {
     "packageSwitches": [(40000, 0), (80000, 0), (160000, 0), (320000, 0)],
     "editRemove": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "builderSteps": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
+    "builderTransform": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
+    "pathIndex": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
     "listFront": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
     "listWidth": [(50000, 0), (100000, 0), (200000, 0), (400000, 0)],
     "menuItems": [(16000, 0), (32000, 0), (64000, 0), (128000, 0)],
@@ -303,6 +311,9 @@ def main():
             shutil.copy(os.path.join(here, "scale", name), folder)
         shutil.copy(os.path.join(here, "..", "tests", "scripts", "gui", "images", "quadrants.png"), folder)
         make_big_picture(os.path.join(folder, "big.png"))
+        journal = os.path.join(args.build, "tests", "scripts", "gui", "journals", "builderTransformGrowth.jrn")
+        if os.path.exists(journal):
+            shutil.copy(journal, os.path.join(folder, "builderTransform.jrn"))
         os.makedirs(os.path.join(folder, "records"))
         records = os.path.join(here, "..", "tests", "scripts", "plx", "records")
         for name in os.listdir(records):

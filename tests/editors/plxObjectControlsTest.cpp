@@ -93,4 +93,27 @@ TEST_F(PLXObjectButtonTest, MarginsThatLeaveNoRoomDrawOnlyTheFace)
    EXPECT_TRUE(near(pixel(110, 150), ColorI(128, 128, 128)));
 }
 
+// Each control sets its own view of its own object: two controls with a
+// scene window and its camera drawn between them, in one frame and in the
+// next, each show what they were given, wherever the objects stand.
+TEST_F(PLXObjectButtonTest, ControlsInOneFrameEachShowTheirOwnObject)
+{
+   run("new plxShapeVector(Tall) { scenegraph = Scene; Size = \"2 4\"; Position = \"300 -200\"; };"
+       "Tall.setPolyCustom(4, \"-1 -1 1 -1 1 1 -1 1\"); Tall.setFillMode(true);"
+       "Tall.setFillColour(\"1 0 0 1\"); Tall.setLineColour(\"1 0 0 1\");"
+       "Screen.add(new plxSceneWindow(View) { profile = FaceProfile; position = \"300 100\"; extent = \"100 100\"; });"
+       "View.setSceneGraph(Scene); View.setCurrentCameraPosition(0, 0, 10, 10);"
+       "Screen.add(new guiPLXObjectCtrl(Second) { profile = FaceProfile; position = \"500 100\"; "
+       "extent = \"100 100\"; sceneObject = \"Tall\"; });");
+   const ColorI blue(0, 0, 255), red(255, 0, 0), grey(128, 128, 128);
+   for (int frame = 0; frame < 2; frame++) {
+      renderWithoutSwap();
+      EXPECT_TRUE(near(pixel(150, 150), blue)) << "the first control's object, frame " << frame;
+      EXPECT_TRUE(near(pixel(150, 110), grey)) << "above its band, frame " << frame;
+      EXPECT_TRUE(near(pixel(550, 150), red)) << "the second control's object, frame " << frame;
+      EXPECT_TRUE(near(pixel(550, 105), red)) << "its full height, frame " << frame;
+      EXPECT_TRUE(near(pixel(510, 150), grey)) << "beside its band, frame " << frame;
+   }
+}
+
 } // namespace

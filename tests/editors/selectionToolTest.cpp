@@ -7,6 +7,7 @@
 #include "editors/levelBuilder/levelBuilderSceneEdit.h"
 #include "editors/levelBuilder/levelBuilderSceneWindow.h"
 #include "editors/levelBuilder/tools/levelBuilderSelectionTool.h"
+#include "editors/levelBuilder/tools/undoMoveAction.h"
 #include "editors/levelBuilder/tools/undoSelectAction.h"
 #include "platform/event.h"
 #include "plx/core/plxSceneGraph.h"
@@ -292,6 +293,39 @@ TEST_F(SelectionToolTest, StepsLeaveTheHistoryWhenTheirObjectsAreDeleted)
    select->addToManager(history());
    c->deleteObject();
    EXPECT_EQ(history()->getUndoCount(), 0u);
+
+   // A deleted object's record, and its entry in either list of a selection
+   // step, gives its place to the last one.
+   plxSceneObject* p = object("P", 0, 0);
+   plxSceneObject* q = object("Q", 10, 0);
+   plxSceneObject* r = object("R", 20, 0);
+   plxSceneObject* s = object("S", 30, 0);
+   UndoMoveAction* move = new UndoMoveAction(edit, "Move Objects");
+   UndoSelectAction* change = new UndoSelectAction(edit, "Select Objects");
+   for (plxSceneObject* o : {p, q, r, s}) {
+      move->addObject(o);
+      change->addOldObject(o);
+   }
+   for (plxSceneObject* o : {s, q, p})
+      change->addNewObject(o);
+   auto names = [](auto objects) {
+      std::string text;
+      for (plxSceneObject* o : objects)
+         text += o->getName();
+      return text;
+   };
+   auto recorded = [&] {
+      std::vector<plxSceneObject*> objects;
+      for (const UndoMoveAction::Record& record : move->getRecords())
+         objects.push_back(record.object);
+      return names(objects) + " " + names(change->getOldObjects()) + " " + names(change->getNewObjects());
+   };
+   q->deleteObject();
+   EXPECT_EQ(recorded(), "PSR PSR SP");
+   p->deleteObject();
+   EXPECT_EQ(recorded(), "RS RS S");
+   delete move;
+   delete change;
 }
 
 TEST_F(SelectionToolTest, WidgetsFollowTheirRulesFillEightSlotsAndCallBack)

@@ -10,13 +10,18 @@ whole game processes, a size-0 run taken off):
                8,000);
   groupBounds  n objects joining a group one by one, its size read after
                each join, and the group's bounds checked against the
-               objects' own (n = 1,000 and 4,000).
+               objects' own (n = 1,000 and 4,000);
+  pathIndex    n objects following one path, read by their places from
+               the first to the last sixteen times a repetition, while
+               between the repetitions one leaves and joins again, one is
+               deleted and a new one joins (n = 8,000 and 64,000).
 
 Four times the objects may cost at most eight times as much (eight times
-the trigger's at most sixteen): linear work costs four, a walk of every
-object for each of them sixteen. The frame cases repeat 80 frames of 16 ms
-as many times as asked over objects made once; the group case moves its
-objects into a new group as many times."""
+the trigger's and the path walk's at most sixteen): linear work costs four,
+a walk of every object for each of them sixteen. The frame cases repeat 80
+frames of 16 ms as many times as asked over objects made once; the group
+case moves its objects into a new group as many times, the path walk case
+walks its followers sixteen times as many."""
 import sys
 
 import growth
@@ -93,6 +98,68 @@ function pathDone()
    }
 }
 
+// The followers of path(), walked by their places as a script lists them,
+// where a follower that leaves gives its place to the last one and a deleted
+// one's followers move up one place. A repetition walks them sixteen times,
+// so that it outweighs making the followers, whose cost a loaded machine
+// varies most. Each walk reads every place: the ids
+// read must mix (by exclusive or) to those of the followers, and every 97th
+// place, with the places changed since the last walk, must hold the
+// follower the path's order puts there. Between the repetitions one
+// follower leaves and joins again, one near the end is deleted and a new
+// one joins.
+function pathIndex()
+{
+   path();
+   $mix = 0;
+   for (%i = 0; %i < $n; %i++)
+      $mix ^= $follower[%i];
+   %changed = "";
+   for (%r = 0; %r < $reps; %r++) {
+      for (%walk = 0; %walk < 16; %walk++) {
+         %mix = 0;
+         for (%i = 0; %i < $n; %i++) {
+            %o = Route.getAttachedObject(%i);
+            %mix ^= %o;
+            if (%i % 97 == 0 && %o != $follower[%i])
+               %changed = %changed SPC %i;
+         }
+         if (%mix != $mix)
+            return wrong("walk " @ %r @ ": the followers read are not those attached");
+      }
+      for (%w = 0; %w < getWordCount(%changed); %w++) {
+         %i = getWord(%changed, %w);
+         if (Route.getAttachedObject(%i) != $follower[%i])
+            return wrong("walk " @ %r @ ": place " @ %i @ " holds " @ Route.getAttachedObject(%i) @ ", not " @
+                         $follower[%i]);
+      }
+      %last = $n - 1;
+      %k = (%r * 7919) % $n;
+      %o = $follower[%k];
+      Route.detachObject(%o);
+      Route.attachObject(%o, 60, 1, 0, 3, "WRAP", 0, false);
+      $follower[%k] = $follower[%last];
+      $follower[%last] = %o;
+      %j = %last - %r % 7;
+      $mix ^= $follower[%j];
+      $follower[%j].delete();
+      %changed = %k;
+      for (%i = %j; %i < %last; %i++) {
+         $follower[%i] = $follower[%i + 1];
+         %changed = %changed SPC %i;
+      }
+      $follower[%last] = new plxSceneObject() { scenegraph = Scene; Size = "1 1"; };
+      Route.attachObject($follower[%last], 70, 1, 0, 3, "WRAP", 0, false);
+      $mix ^= $follower[%last];
+      %changed = %changed SPC %last;
+   }
+}
+function pathIndexDone()
+{
+   if (Route.getAttachedObjectCount() != $n)
+      wrong(Route.getAttachedObjectCount() @ " followers");
+}
+
 // Objects of 2 x 2 along a rising line: each join widens the group by one
 // step. Every repetition moves them all into a new group.
 function groupBounds()
@@ -116,8 +183,9 @@ function groupBoundsDone() {}
 
 // The frame cases run 80 frames a repetition, so that a repetition outweighs
 // making the objects, whose cost a loaded machine varies most; the group
-// case has done its work before the first frame and quits at it.
-$frames = $case $= "groupBounds" ? 0 : $reps * 80;
+// and path walk cases have done their work before the first frame and quit
+// at it.
+$frames = $case $= "groupBounds" || $case $= "pathIndex" ? 0 : $reps * 80;
 $frame = -1;
 function Scene::onUpdateScene(%this)
 {
@@ -138,11 +206,14 @@ if ($n > 0)
 # a good deal each besides its own bookkeeping (their collisions with it),
 # so its sizes lie further apart: eight times the objects may cost at most
 # sixteen times as much, where a walk of the crowd for each of them costs
-# some forty.
+# some forty. The path walk's sizes lie eight times apart too, both past
+# what the processor's caches hold of the followers: a walk of the records
+# for every place read costs sixty-four times as much.
 CASES = [
     ("trigger", 2000, 8, 0.4),
     ("path", 2000, 4, 0.4),
     ("groupBounds", 1000, 4, 0.4),
+    ("pathIndex", 8000, 8, 0.4),
 ]
 
 

@@ -45,6 +45,8 @@ protected:
    void dropAllNotices();
    /// Asks for one delete notice of `object`, however often it is recorded.
    void watch(SimObject* object);
+   /// Whether `object` was watched and has not been deleted since.
+   bool isWatched(SimObject* object) const { return watched.count(object) != 0; }
    /// Leaves the history once nothing the action records is left; call it
    /// last, since it may destroy the action.
    void leaveWhenEmpty(bool empty);

@@ -387,6 +387,7 @@ bool plxPath::attachObject(plxSceneObject* object, F32 speed, S32 direction, boo
    record.followMode = mode;
    recordIndex[object] = U32(objects.size());
    objects.push_back(record);
+   deleteNotify(object);
    return true;
 }
 
@@ -396,6 +397,7 @@ void plxPath::detachAt(U32 index)
       object->setLinearVelocityVector(plxVector());
       object->setAttachedPath(nullptr);
       recordIndex.erase(object);
+      clearNotify(object);
    }
    // The last record takes the freed place.
    objects[index] = objects.back();
@@ -411,10 +413,22 @@ void plxPath::detachObject(plxSceneObject* object)
       detachAt(U32(record - objects.data()));
 }
 
+void plxPath::onDeleteNotify(SimObject* object)
+{
+   Parent::onDeleteNotify(object);
+   // The record lets go at once: the deleted object's other watchers may run
+   // script that counts the followers before its references are cleared.
+   if (PathedObject* record = findPathedObject(dynamic_cast<plxSceneObject*>(object)))
+      record->object = nullptr;
+   followerGone = true;
+}
+
 void plxPath::forgetGoneObjects()
 {
-   // The records keep their order; called before every pass, so it only
-   // reads when nothing went.
+   if (!followerGone)
+      return;
+   followerGone = false;
+   // The records keep their order.
    const auto gone = std::remove_if(objects.begin(), objects.end(),
                                     [](const PathedObject& record) { return record.object.isNull(); });
    if (gone == objects.end())

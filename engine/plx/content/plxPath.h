@@ -65,6 +65,7 @@ public:
    static void declareFields();
 
    void onRemove() override;
+   void onDeleteNotify(SimObject* object) override;
    void writeFields(Stream& stream, U32 tabStop) override;
    void resolveMountLinks() override;
    void setPositionVector(const plxVector& position) override;
@@ -133,6 +134,8 @@ private:
    S32 lastNodeOf(const PathedObject& record) const;
    void restartObject(PathedObject& record);
    void detachAt(U32 index);
+   /// Drops the records of deleted objects, keeping the others' order; a
+   /// step of nothing unless a follower was deleted since it last ran.
    void forgetGoneObjects();
    /// Notes where each live object's record now lies, after records moved.
    void reindexRecords();
@@ -159,6 +162,11 @@ private:
    /// a deleted object's entry lingers until its record is dropped, and a
    /// new object may come to live at its address.
    std::unordered_map<const plxSceneObject*, U32> recordIndex;
+   /// A follower was deleted and its record still waits in `objects`: the
+   /// records stand where scripts count them (getAttachedObject) only
+   /// once the gone ones are dropped, so a walk over every follower by
+   /// index costs a step per follower while nothing is deleted.
+   bool followerGone = false;
    Vector<PathNode> nodes;
    /// The box of the node positions, while it is known: a node added to a
    /// known box only widens it, so a path built node by node is not measured

@@ -3,7 +3,8 @@
 //   makeTestJournal <steps.txt> <out.jrn>
 // One step per line ('#' starts a comment):
 //   move X Y          the pointer moves to window point (X, Y)
-//   down / up         the left button goes down / up
+//   down / up [MOD]   the left button goes down / up, with the modifier
+//                     bits MOD (none by default)
 //   key CODE MOD [CH] a key (engine key code) pressed and released with the
 //                     modifier bits MOD; both carry the character CH (a
 //                     number), by default the control character the window
@@ -135,7 +136,9 @@ int main(int argc, char** argv)
          append(event);
       } else if (step == "down" || step == "up") {
          const bool down = step == "down";
-         input(MouseDeviceType, SI_BUTTON, KEY_BUTTON0, down ? SI_MAKE : SI_BREAK, 0, down ? 1.0f : 0.0f);
+         unsigned modifier = 0;
+         words >> modifier;
+         input(MouseDeviceType, SI_BUTTON, KEY_BUTTON0, down ? SI_MAKE : SI_BREAK, U8(modifier), down ? 1.0f : 0.0f);
       } else if (step == "key") {
          unsigned code = 0, modifier = 0;
          words >> code >> modifier;

@@ -2,6 +2,8 @@
 // The base of the selection tool's steps: they watch every object they
 // record, forget one that is deleted, and leave their history once nothing
 // they record is left.
+#include <unordered_map>
+
 #include "editors/util/undo.h"
 
 class LevelBuilderSceneEdit;
@@ -55,6 +57,11 @@ protected:
 
 private:
    void apply(bool toStart);
+   Record* findRecord(plxSceneObject* object);
 
    Vector<Record> records;
+   /// Where each recorded object's record lies in `records`: a step over
+   /// thousands of objects finds each one's record in a step, when it is
+   /// built, finished, undone and redone and when an object is deleted.
+   std::unordered_map<const SimObject*, U32> recordAt;
 };

@@ -9,37 +9,6 @@
 
 namespace
 {
-template <class R>
-R* findRecord(Vector<R>& records, plxSceneObject* object)
-{
-   for (R& r : records)
-      if (r.object == object)
-         return &r;
-   return nullptr;
-}
-
-/// Removes the object's record, the last record moving into its place.
-template <class R>
-void dropRecord(Vector<R>& records, SimObject* object)
-{
-   for (U32 i = 0; i < records.size(); i++)
-      if (records[i].object == object) {
-         records[i] = records.last();
-         records.pop_back();
-         return;
-      }
-}
-
-void dropEntry(Vector<plxSceneObject*>& list, SimObject* object)
-{
-   for (U32 i = 0; i < list.size(); i++)
-      if (list[i] == object) {
-         list[i] = list.last();
-         list.pop_back();
-         i--;
-      }
-}
-
 Point2F pointOf(const plxVector& v)
 {
    return Point2F(v.x, v.y);
@@ -66,9 +35,16 @@ void SelectionUndoAction::spatialChanged(plxSceneObject* object)
 // ObjectStateUndoAction
 // ==========================================================================
 template <class State>
+typename ObjectStateUndoAction<State>::Record* ObjectStateUndoAction<State>::findRecord(plxSceneObject* object)
+{
+   const auto found = recordAt.find(object);
+   return found == recordAt.end() ? nullptr : &records[found->second];
+}
+
+template <class State>
 void ObjectStateUndoAction<State>::addObject(plxSceneObject* object)
 {
-   if (!object || findRecord(records, object))
+   if (!object || !recordAt.emplace(object, records.size()).second)
       return;
    const State state = read(object);
    records.push_back(Record{object, state, state});
@@ -78,7 +54,7 @@ void ObjectStateUndoAction<State>::addObject(plxSceneObject* object)
 template <class State>
 void ObjectStateUndoAction<State>::setFinal(plxSceneObject* object)
 {
-   if (Record* r = findRecord(records, object))
+   if (Record* r = findRecord(object))
       r->end = read(object);
 }
 
@@ -88,7 +64,7 @@ void ObjectStateUndoAction<State>::apply(bool toStart)
    // The notices of one object's change may delete another recorded one.
    const Vector<Record> copy = records;
    for (const Record& r : copy) {
-      if (!findRecord(records, r.object))
+      if (!recordAt.count(r.object))
          continue;
       write(r.object, toStart ? r.start : r.end);
       spatialChanged(r.object);
@@ -99,7 +75,17 @@ template <class State>
 void ObjectStateUndoAction<State>::onDeleteNotify(SimObject* object)
 {
    Parent::onDeleteNotify(object);
-   dropRecord(records, object);
+   // The last record moves into the freed place.
+   const auto found = recordAt.find(object);
+   if (found != recordAt.end()) {
+      const U32 at = found->second;
+      recordAt.erase(found);
+      if (at + 1 < records.size()) {
+         records[at] = records.last();
+         recordAt[records[at].object] = at;
+      }
+      records.pop_back();
+   }
    leaveWhenEmpty(records.empty());
 }
 
@@ -162,11 +148,40 @@ UndoSelectAction::UndoSelectAction(LevelBuilderSceneEdit* edit, const char* name
 {
 }
 
+void UndoSelectAction::ObjectList::add(plxSceneObject* object)
+{
+   repeats = !at.emplace(object, entries.size()).second || repeats;
+   entries.push_back(object);
+}
+
+void UndoSelectAction::ObjectList::drop(const SimObject* object)
+{
+   if (repeats) {
+      for (U32 i = 0; i < entries.size(); i++)
+         if (entries[i] == object) {
+            entries[i] = entries.last();
+            entries.pop_back();
+            i--;
+         }
+      return;
+   }
+   const auto found = at.find(object);
+   if (found == at.end())
+      return;
+   const U32 place = found->second;
+   at.erase(found);
+   if (place + 1 < entries.size()) {
+      entries[place] = entries.last();
+      at[entries[place]] = place;
+   }
+   entries.pop_back();
+}
+
 void UndoSelectAction::addOldObject(plxSceneObject* object)
 {
    if (!object)
       return;
-   oldObjects.push_back(object);
+   oldObjects.add(object);
    watch(object);
 }
 
@@ -174,7 +189,7 @@ void UndoSelectAction::addNewObject(plxSceneObject* object)
 {
    if (!object)
       return;
-   newObjects.push_back(object);
+   newObjects.add(object);
    watch(object);
 }
 
@@ -186,14 +201,14 @@ void UndoSelectAction::reacquire(const Vector<plxSceneObject*>& objects)
    const Vector<plxSceneObject*> copy = objects;
    edit->relinquishObject(nullptr);
    for (plxSceneObject* object : copy) {
-      // A callback of an earlier acquisition may delete a later object.
+      // A callback of an earlier acquisition may delete a later object: every
+      // object the step records is watched until it is deleted, so a gone
+      // one is passed over before anything reads it.
+      if (!isWatched(object))
+         continue;
       SimObject* guard = object;
       object->registerReference(&guard);
-      bool alive = false;
-      for (plxSceneObject* o : objects)
-         alive = alive || o == object;
-      if (alive)
-         edit->acquireObjectInternal(object);
+      edit->acquireObjectInternal(object);
       if (guard)
          object->unregisterReference(&guard);
       if (!(edit = sceneEdit))
@@ -203,18 +218,18 @@ void UndoSelectAction::reacquire(const Vector<plxSceneObject*>& objects)
 
 void UndoSelectAction::undo()
 {
-   reacquire(oldObjects);
+   reacquire(oldObjects.entries);
 }
 
 void UndoSelectAction::redo()
 {
-   reacquire(newObjects);
+   reacquire(newObjects.entries);
 }
 
 void UndoSelectAction::onDeleteNotify(SimObject* object)
 {
    Parent::onDeleteNotify(object);
-   dropEntry(oldObjects, object);
-   dropEntry(newObjects, object);
-   leaveWhenEmpty(oldObjects.empty() && newObjects.empty());
+   oldObjects.drop(object);
+   newObjects.drop(object);
+   leaveWhenEmpty(oldObjects.entries.empty() && newObjects.entries.empty());
 }
