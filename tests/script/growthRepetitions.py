@@ -11,10 +11,10 @@ the work as often as asked from one that does it once, whatever it is asked:
             passes
 
 The sizes cannot double (largest is four times the first), so each check
-asks for repetitions at once. The verdicts are about the check itself, so
-they are given under the sanitizers too, whose costs grow with the work
-alike on every side; there the sums are an eighth as long, as they take
-about ten times as much CPU."""
+asks for repetitions at once. Under the sanitizers each game runs once,
+unjudged, as every growth check does there: a sanitized start-up varies by
+more on a loaded machine than a sum costs, so no verdict there would be
+about the check."""
 import os
 import shutil
 import sys
@@ -49,15 +49,20 @@ SIZE = 4000000
 
 
 def main():
-    size = SIZE // 8 if os.environ.pop("QUESSA_SANITIZED", None) else SIZE
     folder = gameProcess.make_game({"main.cs": GAME})
     failures = 0
     try:
+        if os.environ.get("QUESSA_SANITIZED"):
+            for case, _, _ in CASES:
+                result = growth.unmeasured(sys.argv[1], folder, case, SIZE // 32, SIZE // 8, None, 300)
+                print(result.line)
+                failures += not result.ok
+            return gameProcess.verdict(failures, len(CASES))
         for case, passes, says in CASES:
             # A sum costs what its length asks, so the limit on the ratio is
             # wide: what this check judges is the repetitions, and a processor
             # whose clock changes with its neighbours' load must not decide it.
-            result = growth.check(sys.argv[1], folder, case, size, largest=4 * size, enough=0.15, limit=16)
+            result = growth.check(sys.argv[1], folder, case, SIZE, largest=4 * SIZE, enough=0.15, limit=16)
             # The check's own line is shown without its "FAIL" where failing
             # is what this check wants.
             print("%s: %s" % (case, result.line.replace("FAIL: ", "failed as due: ") if not passes else result.line))
