@@ -5,7 +5,8 @@
 // place is read is placed alone; rows that do more than store a move are
 // moved with every change, as a whole layout would; a row whose extent field
 // is written moves the others only at the next change, as a layout done at
-// once would.
+// once would; a row a script moves while the layout waits stays where it
+// was put until the next change, as after a layout done at once.
 #include <random>
 
 #include "guiFixture.h"
@@ -346,8 +347,31 @@ TEST_F(GuiStackTest, RowsWhoseExtentIsWrittenMoveTheOthersAsAWholeLayoutWouldHav
          const std::string row = "$r = %S.getObject(" + std::to_string(random() % count) + ");";
          const S32 length = 4 + S32(random() % 20);
          const std::string xy = across ? std::to_string(length) + ", 120" : "120, " + std::to_string(length);
+         const S32 spotX = S32(random() % 9), spotY = S32(random() % 9);
+         // A place for a row, as method arguments and as a field's text.
+         const std::string spot = std::to_string(spotX) + ", " + std::to_string(spotY);
+         const std::string spotText = std::to_string(spotX) + " " + std::to_string(spotY);
+         // What a script moving a row reads next: another row's place, then
+         // the moved one's.
+         const std::string readBack =
+            " return %S.getObject(" + std::to_string(random() % count) + ").position SPC $r.position;";
+         // Each script runs on one stack and then on the other, which
+         // settles the first one's layouts put off: a row is moved in the
+         // same script as the change of another row that puts one off.
+         const std::string other = "$o = %S.getObject(" + std::to_string(random() % count) + ");";
+         const S32 otherLength = 4 + S32(random() % 20);
+         const std::string otherXy =
+            across ? std::to_string(otherLength) + ", 120" : "120, " + std::to_string(otherLength);
+         std::string change;
+         switch (random() % 4) {
+         case 0: change = other + "$o.setExtent(" + otherXy + ");"; break;
+         case 1: change = other + "$o.resize(3, 5, " + otherXy + ");"; break;
+         case 2: change = other + "$o.extent = \"" + extent(otherLength) + "\";"; break;
+         default: change = other + "if ($o != $r && %S.getCount() > 20) $o.delete();"; break;
+         }
+         const std::string changed = row + change;
          std::string script;
-         switch (random() % 12) {
+         switch (random() % 20) {
          case 0:
          case 1: script = row + "$r.extent = \"" + extent(length) + "\";"; break;
          case 2: script = row + "$r.setFieldValue(\"extent\", \"" + extent(length) + "\");"; break;
@@ -357,6 +381,30 @@ TEST_F(GuiStackTest, RowsWhoseExtentIsWrittenMoveTheOthersAsAWholeLayoutWouldHav
          case 6: script = count > 20 ? row + "$r.delete();" : added(length); break;
          case 7: script = added(length); break;
          case 8: script = row + "$r.visible = " + (random() % 4 ? "1" : "0") + ";"; break;
+         // Rows moved where the stack would not put them, which stay there
+         // until the next change lays the stack out again.
+         case 9: script = changed + "$r.setPosition(" + spot + ");" + readBack; break;
+         case 10: script = changed + "$r.position = \"" + spotText + "\";" + readBack; break;
+         case 11:
+            script = changed + "$r.resize(" + spot + ", getWord($r.extent, 0), getWord($r.extent, 1));" + readBack;
+            break;
+         case 12: script = changed + "$r.setPosition(" + spot + "); $r.resize(" + spot + ", " + xy + ");" + readBack; break;
+         // Rows moved, then leaving for another parent and coming back, or
+         // taken out and put back.
+         case 13:
+            script = changed + "$r.setPosition(" + spot + "); Screen.add($r); $p = $r.position; %S.add($r); return $p;";
+            break;
+         case 14:
+            script = changed + "$r.setPosition(" + spot + "); %S.remove($r); $p = $r.position; %S.add($r); return $p;";
+            break;
+         case 15: script = changed + "%S.remove($r); %S.add($r);" + readBack; break;
+         // The stack itself moved.
+         case 16:
+            script = changed + "%S.setPosition(getWord(%S.position, 0), " + std::to_string(random() % 9) + ");" + readBack;
+            break;
+         case 17:
+            script = changed + "%S.position = getWord(%S.position, 0) SPC " + std::to_string(random() % 9) + ";" + readBack;
+            break;
          default: script = row + "return $r.position SPC $r.extent;"; break;
          }
          const auto results = both(script);

@@ -102,8 +102,14 @@ void GuiStackControl::removeObject(SimObject* object)
    Sim::DeleteGuard guard;
    GuiControl* child = dynamic_cast<GuiControl*>(object);
    const bool member = child && child->getGroup() == this;
-   if (member)
+   if (member) {
       mWrittenSet.erase(child);
+      // One that leaves while the layout is put off leaves from where that
+      // layout puts it (or from where a script moved it since), before the
+      // extents written meanwhile are taken.
+      if (mPlacesDue && child->isVisible() && !placeChildAlone(child))
+         settleLayout();
+   }
    Parent::removeObject(object);
    if (member && child->getGroup() != this && shortenRun(child))
       return;
@@ -165,10 +171,12 @@ void GuiStackControl::placeByRun()
    for (const Laid& laid : mRun) {
       if (!laid.child)
          continue;
-      putInRun(laid.child, S32(pen));
+      if (!mPlacedAloneSet.count(laid.child))
+         putInRun(laid.child, S32(pen));
       pen += S64(laid.length) + mRunPadding;
    }
    mPlacesDue = false;
+   forgetPlacedAlone();
 }
 
 bool GuiStackControl::takeWritten(GuiControl* reporting)
@@ -216,7 +224,7 @@ void GuiStackControl::onChildScripted(GuiControl* child)
    Parent::onChildScripted(child);
    // What the script does to it is looked at when the run is next used.
    if (mRunKnown)
-      mDoubted.push_back(child);
+      (mPlacedAloneSet.count(child) ? mDoubtedAlone : mDoubted).push_back(child);
 }
 
 void GuiStackControl::onFieldModified(const char* fieldName)
@@ -236,17 +244,39 @@ void GuiStackControl::settleLayout()
       mSettled = !mLayoutMissed;
       return;
    }
+   // The rows placed alone stood where this layout puts them before a
+   // script may have moved them: they stay where they are now.
+   std::vector<std::pair<SimObjectPtr<GuiControl>, Point2I>> kept;
+   kept.reserve(mPlacedAlone.size());
+   for (GuiControl* child : mPlacedAlone)
+      if (child)
+         kept.emplace_back(child, child->getPosition());
    restack();
+   for (const auto& [child, at] : kept) {
+      if (!child || child->isRemoved() || child->getGroup() != this || child->getPosition() == at)
+         continue;
+      child->setPosition(at);
+      // The next change puts it back, as its whole layout would.
+      if (mRunKnown)
+         mDoubted.push_back(child);
+   }
 }
 
 bool GuiStackControl::placeChildAlone(GuiControl* child)
 {
-   if (!mPlacesDue || !runHolds() || child->getGroup() != this || !settleDoubts(nullptr))
+   if (!mPlacesDue || !runHolds() || child->getGroup() != this)
+      return false;
+   // Placed once already: what a script did to it since stands.
+   if (mPlacedAloneSet.count(child))
+      return true;
+   if (!settleDoubts(nullptr, false))
       return false;
    const S64 slot = runSlot(child);
    if (slot < 0)
       return false;
    putInRun(child, runPlace(U32(slot)));
+   mPlacedAlone.push_back(child);
+   mPlacedAloneSet.insert(child);
    return true;
 }
 
@@ -325,6 +355,8 @@ void GuiStackControl::restack()
       mRunIndexed = false;
       mRunSlots.clear();
       mDoubted.clear();
+      mDoubtedAlone.clear();
+      forgetPlacedAlone();
       mWritten.clear();
       mWrittenSet.clear();
       mRunDirection = runDirection();
@@ -552,14 +584,12 @@ bool GuiStackControl::shortenRun(GuiControl* child)
    if (!runHolds() || size() + 1 != mRunMembers || !takeWritten(nullptr) || !settleDoubts(nullptr))
       return false;
    const bool across = mRunDirection == 2;
-   const bool placesWereDue = mPlacesDue;
    if (child->isVisible()) {
       // Children in a run are visible, and invisible ones are not laid.
       const S64 found = runSlot(child);
       if (found < 0)
          return false;
       const U32 slot = U32(found);
-      const S32 at = runPlace(slot);
       const S32 shift = mRun[slot].length + mPadding;
       mRun[slot].child = nullptr;
       mRunSlots.erase(child);
@@ -571,10 +601,6 @@ bool GuiStackControl::shortenRun(GuiControl* child)
       // places them is put off until something reads where they are.
       if (shift != 0 && runGoesOnAfter(slot))
          mPlacesDue = true;
-      // One that leaves and lives on stands where the layout before its
-      // leaving put it.
-      if (placesWereDue && !child->isRemoved())
-         child->setPosition(across ? Point2I(at, 0) : Point2I(0, at));
       packRun();
    }
    Sim::DeleteGuard guard;
@@ -644,8 +670,12 @@ S64 GuiStackControl::runSlot(GuiControl* child)
    return found == mRunSlots.end() ? -1 : S64(found->second);
 }
 
-bool GuiStackControl::settleDoubts(GuiControl* reporting)
+bool GuiStackControl::settleDoubts(GuiControl* reporting, bool change)
 {
+   if (change) {
+      mDoubted.insert(mDoubted.end(), mDoubtedAlone.begin(), mDoubtedAlone.end());
+      mDoubtedAlone.clear();
+   }
    if (mDoubted.empty())
       return true;
    std::vector<SimObjectPtr<GuiControl>> doubted;
@@ -654,6 +684,11 @@ bool GuiStackControl::settleDoubts(GuiControl* reporting)
    for (GuiControl* child : doubted) {
       if (!child || child->isRemoved() || child->getGroup() != this || child == reporting)
          continue;
+      // The layout put off placed it before the script worked on it.
+      if (!change && mPlacedAloneSet.count(child)) {
+         mDoubtedAlone.push_back(child);
+         continue;
+      }
       // A whole layout places the visible children, all of them in the
       // run, at the extent they have (raised to their minimum): one that
       // keeps it only moves.
@@ -705,6 +740,9 @@ void GuiStackControl::endRunStep()
       mRunMinExtent = mMinExtent;
    } else
       mRunKnown = false;
+   // The change moved the rows placed alone, or left them to the layout
+   // put off now.
+   forgetPlacedAlone();
    mSettled = !mLayoutMissed && !mPlacesDue;
    if (mPlacesDue)
       deferLayout();

@@ -118,7 +118,10 @@ protected:
    /// when one of them changed in a way only a whole layout can follow.
    /// `reporting` is a child reporting its own resize, whose length is
    /// taken apart.
-   bool settleDoubts(GuiControl* reporting);
+   /// Called by a change of the run (`change`), the children are put where
+   /// the whole layout of that change puts them; otherwise, before a child
+   /// is placed alone, those placed alone before are left where they stand.
+   bool settleDoubts(GuiControl* reporting, bool change = true);
    /// Drops the slots of children that left, when they outnumber the rest.
    void packRun();
    /// After a child was added or taken off the run: what the run and the
@@ -185,6 +188,21 @@ protected:
    /// Children after one taken from the front stand where they stood until
    /// the layout put off places them (settleLayout).
    bool mPlacesDue = false;
+   /// Children placed alone while the layout is put off, in order: each
+   /// stands where that layout puts it, or where a script moved it since,
+   /// as it would after a layout done at once, and the layout leaves it
+   /// there when it runs. Any change of the children forgets them.
+   std::vector<SimObjectPtr<GuiControl>> mPlacedAlone;
+   /// Those of them a script worked on: the next change puts them back, as
+   /// its whole layout would; they are not doubted before then, as what
+   /// the script did to them came after the layout put off.
+   std::vector<SimObjectPtr<GuiControl>> mDoubtedAlone;
+   std::unordered_set<GuiControl*> mPlacedAloneSet;
+   void forgetPlacedAlone()
+   {
+      mPlacedAlone.clear();
+      mPlacedAloneSet.clear();
+   }
    /// Whole layouts so far, so that an add can tell whether one ran inside
    /// it.
    U32 mLayouts = 0;

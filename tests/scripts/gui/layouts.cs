@@ -51,6 +51,25 @@ function stackTest()
    %out = captureOutput("Column.updateStack(1);");
    check("updateStack's usage", strstr(%out, "%stackCtrl.updateStack() - Restacks controls it owns") >= 0);
 
+   // A row moved by a script just after another row changed stays where it
+   // was put, as the layout of that change came first; the next change
+   // lays it out again.
+   new GuiStackControl(Long) { extent = "100 10"; };
+   for (%i = 0; %i < 40; %i++)
+      Long.add(new GuiControl() { extent = "50 10"; });
+   %moved = Long.getObject(11);
+   Long.getObject(3).setExtent(100, 20);
+   %moved.setPosition(5, 7);
+   checkEq("a row moved after a change stays put", Long.getObject(30).getPosition() SPC "/" SPC %moved.position,
+           "0 310 / 5 7");
+   Long.getObject(1).setExtent(100, 12);
+   %moved.position = "6 8";
+   Long.getObject(2).getPosition();
+   checkEq("so does one whose position is written", %moved.getPosition(), "6 8");
+   Long.getObject(5).setExtent(100, 15);
+   checkEq("the next change puts it back", %moved.getPosition(), "0 127");
+   Long.delete();
+
    new GuiStackControl(Row) {
       stackingType = "Horizontal";
       extent = "200 40";
