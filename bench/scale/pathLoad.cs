@@ -1,6 +1,6 @@
-// A scene of n objects following one path and as many others, written as
-// script text and read back: the text run, then the scene put together,
-// its path finding its followers by their saved links.
+// A scene of n objects following one path, written as script text and read
+// back: the text run, then the scene put together, its path finding its
+// followers by their saved links.
 new plxSceneGraph(BenchScene);
 new plxPath(BenchRoute) { scenegraph = BenchScene; };
 BenchRoute.addNode("0 0");
