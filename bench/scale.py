@@ -164,6 +164,11 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               (n = 25,000 to 200,000)
   tabFront    a tab book of n pages emptied from its first page: half
               deleted, half taken out and deleted (n = 20,000 to 160,000)
+  heldDelete  a scene shown in the level builder's window: n objects made
+              and moved, then all deleted (n = 8,000 to 64,000)
+  pathLoad    a scene of n path followers written as script text and read
+              back, the path finding its followers again (n = 1,000 to
+              4,000: a larger scene's text outgrows what one script may be)
 
 For every size it prints the median process time over the rounds (less the
 median time of the same script run with n = 0) and the median of each phase
@@ -245,6 +250,8 @@ CASES = {
     "stackFields": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "tabSelect": [(25000, 0), (50000, 0), (100000, 0), (200000, 0)],
     "tabFront": [(20000, 0), (40000, 0), (80000, 0), (160000, 0)],
+    "heldDelete": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
+    "pathLoad": [(1000, 0), (2000, 0), (4000, 0)],
 }
 
 

@@ -14,14 +14,23 @@ whole game processes, a size-0 run taken off):
   pathIndex    n objects following one path, read by their places from
                the first to the last sixteen times a repetition, while
                between the repetitions one leaves and joins again, one is
-               deleted and a new one joins (n = 8,000 and 64,000).
+               deleted and a new one joins (n = 8,000 and 64,000);
+  heldDelete   a scene shown in the level builder's window: n objects
+               made, each moved (so each waits for its area to be
+               refreshed), then all deleted from the last (n = 16,000 and
+               128,000);
+  pathLoad     n followers of one path, in a scene of as many other
+               objects, as a level's saved text leaves them, linked when
+               the scene is put together (n = 1,000 and 4,000).
 
 Four times the objects may cost at most eight times as much (eight times
-the trigger's and the path walk's at most sixteen): linear work costs four,
+the trigger's, the path walk's and the held scene's at most sixteen): linear work costs four,
 a walk of every object for each of them sixteen. The frame cases repeat 80
 frames of 16 ms as many times as asked over objects made once; the group
 case moves its objects into a new group as many times, the path walk case
-walks its followers sixteen times as many."""
+walks its followers sixteen times as many, the held scene makes and deletes
+its objects as many times, the path load writes and reads its scene as
+many times."""
 import sys
 
 import growth
@@ -181,11 +190,69 @@ function groupBounds()
 }
 function groupBoundsDone() {}
 
+// A scene held by the level builder's window lists the objects an editor
+// moves until their areas are next read; deleting one must not search that
+// list. They are deleted from the last moved, with the list still full.
+function heldDelete()
+{
+   new LevelBuilderSceneWindow(HeldWindow);
+   HeldWindow.setSceneGraph(Scene);
+   %before = Scene.getSceneObjectCount();
+   for (%r = 0; %r < $reps; %r++) {
+      for (%i = 0; %i < $n; %i++)
+         $held[%i] = new plxSceneObject() { scenegraph = Scene; Size = "1 1"; };
+      for (%i = 0; %i < $n; %i++)
+         $held[%i].setPosition(%i % 100 SPC mFloor(%i / 100));
+      for (%i = $n - 1; %i >= 0; %i--)
+         $held[%i].delete();
+      if (Scene.getSceneObjectCount() != %before)
+         return wrong(Scene.getSceneObjectCount() - %before @ " objects left");
+   }
+   // A held scene runs no callbacks: let it go so that the game can end.
+   HeldWindow.delete();
+}
+function heldDeleteDone() {}
+
+// A level's path and its followers as its saved text leaves them before the
+// scene is put together: each follower with its link id, the path with an
+// entry naming each, in an order of their own. Putting the scene together
+// must find each follower without a search of the scene, which holds as
+// many other objects before them. Each repetition makes the followers anew.
+function pathLoad()
+{
+   new plxPath(Route) { scenegraph = Scene; };
+   Route.addNode("0 0");
+   Route.addNode("200 0");
+   Route.addNode("200 200");
+   for (%i = 0; %i < $n; %i++)
+      new plxSceneObject() { scenegraph = Scene; Size = "1 1"; };
+   for (%r = 0; %r < $reps; %r++) {
+      for (%i = 0; %i < $n; %i++) {
+         $follower[%i] = new plxSceneObject() { scenegraph = Scene; Size = "1 1"; mountID = 1000 + %i; };
+         // The entries name the followers from the last made.
+         %id = 1000 + $n - 1 - %i;
+         Route.object[%i] = %id SPC %i % 3 SPC 2 SPC 50 + %i % 50 SPC "1 1 0.5 0 WRAP";
+      }
+      Route.objectCount = $n;
+      Scene.performPostInit();
+      if (Route.getAttachedObjectCount() != $n)
+         return wrong(Route.getAttachedObjectCount() @ " followers linked");
+      for (%i = 0; %i < $n; %i += 97)
+         if (Route.getAttachedObject(%i) != $follower[$n - 1 - %i])
+            return wrong("place " @ %i @ " holds " @ Route.getAttachedObject(%i));
+      if (Route.object[0] !$= "" || $follower[0].mountID !$= "")
+         return wrong("the links were kept after use");
+      for (%i = 0; %i < $n; %i++)
+         $follower[%i].delete();
+   }
+}
+function pathLoadDone() {}
+
 // The frame cases run 80 frames a repetition, so that a repetition outweighs
 // making the objects, whose cost a loaded machine varies most; the group
 // and path walk cases have done their work before the first frame and quit
 // at it.
-$frames = $case $= "groupBounds" || $case $= "pathIndex" ? 0 : $reps * 80;
+$frames = $case $= "trigger" || $case $= "path" ? $reps * 80 : 0;
 $frame = -1;
 function Scene::onUpdateScene(%this)
 {
@@ -214,6 +281,8 @@ CASES = [
     ("path", 2000, 4, 0.4),
     ("groupBounds", 1000, 4, 0.4),
     ("pathIndex", 8000, 8, 0.4),
+    ("heldDelete", 16000, 8, 0.4),
+    ("pathLoad", 1000, 4, 0.4),
 ]
 
 

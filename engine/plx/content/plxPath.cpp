@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "platform/platformGL.h"
 #include "plx/core/plxSceneGraph.h"
@@ -777,9 +778,16 @@ void plxPath::resolveMountLinks()
    setDataField(nodeCountField, nullptr, "");
 
    const S32 objectCount = Str::toInt(getDataField(objectCountField, nullptr));
-   Vector<plxSceneObject*> sceneObjects;
-   if (plxSceneGraph* scene = getSceneGraph())
+   // Each saved mount id to the first object in the scene's order that has
+   // it, made once: the entries then cost what they are, not the scene's size.
+   std::unordered_map<std::string, plxSceneObject*> byMountId;
+   if (plxSceneGraph* scene = getSceneGraph(); scene && objectCount > 0) {
+      Vector<plxSceneObject*> sceneObjects;
       scene->getSceneObjects(sceneObjects);
+      for (plxSceneObject* candidate : sceneObjects)
+         if (candidate != this)
+            byMountId.try_emplace(candidate->getDataField(mountIdField, nullptr), candidate);
+   }
    for (S32 i = 0; i < objectCount; i++) {
       Str::format(index, sizeof(index), "%d", i);
       char entry[512];
@@ -793,14 +801,10 @@ void plxPath::resolveMountLinks()
       // The older form has no rotation offset before the loops.
       const bool withOffset = elements == 9;
       const char* mountId = element(0);
-      plxSceneObject* object = nullptr;
-      for (plxSceneObject* candidate : sceneObjects)
-         if (candidate != this && !Str::compare(candidate->getDataField(mountIdField, nullptr), mountId)) {
-            object = candidate;
-            break;
-         }
-      if (!object)
+      const auto found = byMountId.find(mountId);
+      if (found == byMountId.end())
          continue;
+      plxSceneObject* object = found->second;
       const S32 start = Str::toInt(element(1));
       const S32 end = Str::toInt(element(2));
       const F32 speed = Str::toFloat(element(3));

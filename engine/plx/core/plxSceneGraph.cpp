@@ -655,6 +655,7 @@ void plxSceneGraph::listStaleSpatials(plxSceneObject* object)
    if (editCount <= 0 || object->staleSpatialsListed || object->getSceneGraph() != this)
       return;
    object->staleSpatialsListed = true;
+   object->staleSpatialsSlot = staleSpatials.size();
    staleSpatials.push_back(object);
    // Its next read refreshes the area.
    object->noteAreaChange();
@@ -665,11 +666,12 @@ void plxSceneGraph::unlistStaleSpatials(plxSceneObject* object)
    if (!object->staleSpatialsListed)
       return;
    object->staleSpatialsListed = false;
-   for (U32 i = 0; i < staleSpatials.size(); i++)
-      if (staleSpatials[i] == object) {
-         staleSpatials.erase_fast(i);
-         break;
-      }
+   // The last one takes its slot: the list's order means nothing.
+   const U32 slot = object->staleSpatialsSlot;
+   plxSceneObject* last = staleSpatials.last();
+   staleSpatials[slot] = last;
+   last->staleSpatialsSlot = slot;
+   staleSpatials.pop_back();
 }
 
 void plxSceneGraph::refreshStaleSpatials()
@@ -683,9 +685,10 @@ void plxSceneGraph::refreshStaleSpatials()
       if (object->physics.getSpatialsDirty())
          object->updateSpatialConfig(true);
       // A disabled object keeps its old data until it is enabled again.
-      if (object->physics.getSpatialsDirty())
+      if (object->physics.getSpatialsDirty()) {
+         object->staleSpatialsSlot = kept;
          staleSpatials[kept++] = object;
-      else
+      } else
          object->staleSpatialsListed = false;
    }
    staleSpatials.setSize(kept);

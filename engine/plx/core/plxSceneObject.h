@@ -480,8 +480,10 @@ protected:
    bool ownerManaged = false;
    S32 graphGroup = 0;
    plxVector sortPoint;
-   /// Listed with its held scene as stale (see plxSceneGraph::listStaleSpatials).
+   /// Listed with its held scene as stale (see plxSceneGraph::listStaleSpatials),
+   /// and its slot in that list, so leaving the scene costs no search of it.
    bool staleSpatialsListed = false;
+   U32 staleSpatialsSlot = 0;
    /// Its node in the scene's list by position, while the scene keeps one.
    U32 listPositionNode = 0;
    /// Its node in its layer's draw order while the scene keeps one (0
