@@ -69,8 +69,12 @@ if (%case !$= "tiled" && %n > 0)
    %chain = chainOf(%case, %n);
 for (%rep = 0; %rep < $Game::argv4 && %n > 0; %rep++) {
    if (%case $= "tiled") {
+      // Eight frames a repetition: one frame costs little beside what the
+      // first draw of the picture does once, which a loaded machine can
+      // make cost many frames' worth.
       Sea.resize(0, 0, %n, %n);
-      Canvas.repaint();
+      for (%frame = 0; %frame < 8; %frame++)
+         Canvas.repaint();
    } else
       chainOnce(%chain);
 }
