@@ -155,6 +155,18 @@ U16 freshPort(int type)
    return port;
 }
 
+// Opens the game's datagram socket on a fresh port; 0 when none would open
+// (another process may take a fresh port first).
+U16 openDatagramPort()
+{
+   for (int attempt = 0; attempt < 5; ++attempt) {
+      const U16 candidate = freshPort(SOCK_DGRAM);
+      if (Net::openPort(candidate))
+         return candidate;
+   }
+   return 0;
+}
+
 void sendUdp(int from, U16 toPort, const std::string& bytes)
 {
    sockaddr_in to{};
@@ -241,12 +253,7 @@ TEST(NetAddressText, ComparesNodeNumbersOnlyForIpx)
 TEST_F(NetTest, DatagramsArriveAsPacketEventsExceptOurOwnAndEmptyOnes)
 {
    ConCapture console;
-   U16 port = 0;
-   for (int attempt = 0; attempt < 5 && !port; ++attempt) {
-      const U16 candidate = freshPort(SOCK_DGRAM);
-      if (Net::openPort(candidate))
-         port = candidate;
-   }
+   const U16 port = openDatagramPort();
    ASSERT_NE(port, 0);
    EXPECT_EQ(console.take().back(), "UDP initialized on port " + std::to_string(port));
 
@@ -298,12 +305,7 @@ TEST_F(NetTest, AFloodOfDatagramsIsReadABoundedPartAPass)
    // A peer that sends faster than the game reads must not hold the main
    // loop: each pass takes its share, and later passes take the rest.
    ConCapture console;
-   U16 port = 0;
-   for (int attempt = 0; attempt < 5 && !port; ++attempt) {
-      const U16 candidate = freshPort(SOCK_DGRAM);
-      if (Net::openPort(candidate))
-         port = candidate;
-   }
+   const U16 port = openDatagramPort();
    ASSERT_NE(port, 0);
    const int peer = loopbackUdp();
    // Few enough that the system's buffer for the socket holds them all.

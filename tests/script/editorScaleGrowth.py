@@ -254,6 +254,14 @@ function builderSelected()
    expect("taken again", Edit.getAcquiredObjectCount() SPC LevelBuilderUndoManager.getNextUndoName(),
           $n SPC "Select Objects");
 }
+// The window lets the scene go before the game ends, which deletes the
+// objects while the history still records them: what deleting costs is
+// measured by the held scene's own growth check, not here.
+function finish()
+{
+   EditWindow.delete();
+   quit();
+}
 function builderRepeat()
 {
    $rep++;
@@ -269,12 +277,7 @@ function builderRepeat()
              "1 0");
       echo("done " @ $case SPC $n);
    }
-   // The window lets the scene go before the game ends, which deletes the
-   // objects while the history still records them: a scene held by a level
-   // builder window forgets each deleted object by walking the objects it
-   // holds as stale, which is not measured here.
-   EditWindow.delete();
-   quit();
+   finish();
 }
 
 // The editors are made once, at size 0 too: what a size costs more is its
@@ -304,12 +307,7 @@ if ($case $= "builderTransform") {
          call($case);
       echo("done " @ $case SPC $n);
    }
-   // The window lets the scene go before the game ends, which deletes the
-   // objects while the history still records them: a scene held by a level
-   // builder window forgets each deleted object by walking the objects it
-   // holds as stale, which is not measured here.
-   EditWindow.delete();
-   quit();
+   finish();
 }
 """
 

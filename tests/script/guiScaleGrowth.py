@@ -171,39 +171,44 @@ function rowPlace(%j)
          %y += $height[%i] + 2;
    return %y;
 }
-function stackMiddle()
+// A flat stack of $n rows, $row[0] to $row[$n - 1], handed to %change.
+function withRows(%change)
 {
    %stack = new GuiStackControl() { extent = "300 24"; padding = 2; };
    Screen.add(%stack);
-   if ($n > 0)
-      changeRows(%stack);
-   %stack.delete();
-}
-function changeRows(%stack)
-{
    for (%i = 0; %i < $n; %i++) {
       $height[%i] = 10 + %i % 7;
       $gone[%i] = false;
-      %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC $height[%i]; });
+      %stack.add($row[%i] = new GuiControl() { extent = "300" SPC $height[%i]; });
    }
+   if ($n > 0)
+      call(%change, %stack);
+   %stack.delete();
+}
+function stackMiddle()
+{
+   withRows(changeRows);
+}
+function changeRows(%stack)
+{
    %changes = mFloor($n / 10);
    %quarter = mFloor($n / 4);
    %half = mFloor($n / 2);
-   %last = %row[$n - 1];
+   %last = $row[$n - 1];
    // Rows resized and rows deleted in turn, from a quarter and a half of
    // the way down; a row further down read now and then.
    for (%k = 0; %k < %changes; %k++) {
       if (%k % 2 == 0) {
          %j = %quarter + %k;
          $height[%j] = 20 + %k % 5;
-         %row[%j].setExtent(300, $height[%j]);
+         $row[%j].setExtent(300, $height[%j]);
       } else {
          %j = %half + %k;
          $gone[%j] = true;
-         %row[%j].delete();
+         $row[%j].delete();
       }
       if (%k % mFloor(%changes / 3) == 0) {
-         expect("a resized row's place", getWord(%row[%quarter].getPosition(), 1), rowPlace(%quarter));
+         expect("a resized row's place", getWord($row[%quarter].getPosition(), 1), rowPlace(%quarter));
          expect("the last row's place", getWord(%last.getPosition(), 1), rowPlace($n - 1));
       }
    }
@@ -211,37 +216,28 @@ function changeRows(%stack)
    expect("the stack's height", getWord(%stack.getExtent(), 1), %end);
    expect("the last row's place at the end", %last.position, "0" SPC (%end - $height[$n - 1] - 2));
    %after = %half + 2;
-   expect("a row after a deleted one", %row[%after].position SPC %row[%after].extent,
+   expect("a row after a deleted one", $row[%after].position SPC $row[%after].extent,
           "0" SPC rowPlace(%after) SPC "300" SPC $height[%after]);
    expect("the rows left", %stack.getCount(), $n - mFloor(%changes / 2));
 }
 
 function stackFields()
 {
-   %stack = new GuiStackControl() { extent = "300 24"; padding = 2; };
-   Screen.add(%stack);
-   if ($n > 0)
-      writeRows(%stack);
-   %stack.delete();
+   withRows(writeRows);
 }
 function writeRows(%stack)
 {
-   for (%i = 0; %i < $n; %i++) {
-      $height[%i] = 10 + %i % 7;
-      $gone[%i] = false;
-      %stack.add(%row[%i] = new GuiControl() { extent = "300" SPC $height[%i]; });
-   }
    %changes = mFloor($n / 10);
    %quarter = mFloor($n / 4);
    %half = mFloor($n / 2);
-   %last = %row[$n - 1];
+   %last = $row[$n - 1];
    for (%k = 0; %k < %changes; %k++) {
       %j = %quarter + %k;
       %written = 20 + %k % 5;
       if (%k % 2 == 0)
-         %row[%j].extent = "300" SPC %written;
+         $row[%j].extent = "300" SPC %written;
       else
-         %row[%j].setFieldValue("extent", "300" SPC %written);
+         $row[%j].setFieldValue("extent", "300" SPC %written);
       // A written extent is laid out by the next change of the rows, not
       // before.
       if (%k % mFloor(%changes / 3) == 0)
@@ -251,17 +247,17 @@ function writeRows(%stack)
       %j = %half + %k;
       if (%k % 4 == 3) {
          $gone[%j] = true;
-         %row[%j].delete();
+         $row[%j].delete();
       } else {
          $height[%j] = 12 + %k % 4;
-         %row[%j].setExtent(300, $height[%j]);
+         $row[%j].setExtent(300, $height[%j]);
       }
    }
    %end = rowPlace($n);
    expect("the stack's height", getWord(%stack.getExtent(), 1), %end);
    expect("the last row's place at the end", %last.position, "0" SPC (%end - $height[$n - 1] - 2));
    %after = %quarter + 2;
-   expect("a written row", %row[%after].position SPC %row[%after].extent,
+   expect("a written row", $row[%after].position SPC $row[%after].extent,
           "0" SPC rowPlace(%after) SPC "300" SPC $height[%after]);
    expect("the rows left", %stack.getCount(), $n - mFloor(%changes / 4));
 }

@@ -63,6 +63,18 @@ private:
    }
 };
 
+/// The least of an object's places in `places`, or -1.
+template <class Places>
+S32 firstPlace(const Places& places, SimObject* object)
+{
+   S32 found = -1;
+   auto [from, to] = places.equal_range(object);
+   for (auto at = from; at != to; ++at)
+      if (found < 0 || at->second < U32(found))
+         found = S32(at->second);
+   return found;
+}
+
 /// Where each object stands in an action's entries. Entries never move: the
 /// entry of a deleted object stays, emptied, in its place, so a step that
 /// recorded thousands of objects finds those of a notice, or asks whether
@@ -77,15 +89,7 @@ public:
    }
    bool has(SimObject* object) const { return object && places.count(object) != 0; }
    /// The object's first place, or -1.
-   S32 first(SimObject* object) const
-   {
-      S32 found = -1;
-      auto [from, to] = places.equal_range(object);
-      for (auto at = from; at != to; ++at)
-         if (found < 0 || at->second < U32(found))
-            found = S32(at->second);
-      return found;
-   }
+   S32 first(SimObject* object) const { return firstPlace(places, object); }
    /// Hands each of the object's places to `clear` and forgets them all;
    /// returns how many there were.
    template <class Clear>
@@ -595,12 +599,7 @@ bool LevelBuilderSceneEdit::isInRecycleBin(SimObject* object) const
 
 S32 LevelBuilderSceneEdit::findRecycled(SimObject* object) const
 {
-   S32 first = -1;
-   auto [from, to] = recycledAt.equal_range(object);
-   for (auto at = from; at != to; ++at)
-      if (first < 0 || at->second < U32(first))
-         first = S32(at->second);
-   return first;
+   return firstPlace(recycledAt, object);
 }
 
 void LevelBuilderSceneEdit::takeRecycled(U32 index)

@@ -203,19 +203,25 @@ bool GuiStackControl::takeWritten(GuiControl* reporting)
          forgetRun();
          return false;
       }
-      const U32 slot = U32(found);
-      const S64 grown = S64(length) - mRun[slot].length;
-      if (S64(mRunEnd) + grown > S32_MAX) {
+      if (!lengthenInRun(U32(found), child, length)) {
          forgetRun();
          return false;
       }
-      mRun[slot].length = length;
-      mRunLengths.add(slot, grown);
-      mRunEnd = S32(mRunEnd + grown);
-      putInRun(child, runPlace(slot));
-      if (grown != 0 && runGoesOnAfter(slot))
-         mPlacesDue = true;
    }
+   return true;
+}
+
+bool GuiStackControl::lengthenInRun(U32 slot, GuiControl* child, S32 length)
+{
+   const S64 grown = S64(length) - mRun[slot].length;
+   if (S64(mRunEnd) + grown > S32_MAX)
+      return false;
+   mRun[slot].length = length;
+   mRunLengths.add(slot, grown);
+   mRunEnd = S32(mRunEnd + grown);
+   putInRun(child, runPlace(slot));
+   if (grown != 0 && runGoesOnAfter(slot))
+      mPlacesDue = true;
    return true;
 }
 
@@ -629,19 +635,11 @@ bool GuiStackControl::resizeInRun(GuiControl* child)
    const S64 found = runSlot(child);
    if (found < 0 || length < 0)
       return false;
-   const U32 slot = U32(found);
-   const S64 grown = S64(length) - mRun[slot].length;
-   if (S64(mRunEnd) + grown > S32_MAX)
-      return false;
    Sim::DeleteGuard guard;
-   mRun[slot].length = length;
-   mRunLengths.add(slot, grown);
-   mRunEnd = S32(mRunEnd + grown);
    // It stands where the layout puts it at once (its own resize may have
    // moved it); those after it move with the layout put off.
-   putInRun(child, runPlace(slot));
-   if (grown != 0 && runGoesOnAfter(slot))
-      mPlacesDue = true;
+   if (!lengthenInRun(U32(found), child, length))
+      return false;
    {
       BusyScope busy(mStackBusy);
       mLayoutMissed = false;

@@ -113,6 +113,10 @@ protected:
    bool runGoesOnAfter(U32 slot) const { return mRunCounts.prefix(slot + 1) < mRunLive; }
    /// Moves a child of the run to where a layout puts it.
    void putInRun(GuiControl* child, S32 at) const;
+   /// Gives the child in slot `slot` its new length and its place; those
+   /// after it move when places are next read. False, with nothing changed,
+   /// when the run would outgrow what a position holds.
+   bool lengthenInRun(U32 slot, GuiControl* child, S32 length);
    /// Before the run is used: the children that scripts worked on since
    /// stand where a whole layout would put them; false (the run forgotten)
    /// when one of them changed in a way only a whole layout can follow.
