@@ -190,6 +190,19 @@ void GuiEditCtrl::setRoot(GuiControl* root)
 {
    if (!root)
       return;
+   // The canvas gives a click to the top-most modal control under the
+   // pointer: edited controls inside the editor take the clicks themselves
+   // (a button runs its command) and the editor never sees them.
+   for (GuiControl* above = root->getParentControl(); above; above = above->getParentControl())
+      if (above == this) {
+         const char* name = root->getName() ? root->getName() : root->getIdString();
+         const char* editor = getName() ? getName() : getIdString();
+         Con::warnf("GuiEditCtrl::setRoot - %s lies inside the editor %s, so its controls take the clicks themselves "
+                    "(a button runs its command) and the editor selects nothing. Put it under the editor instead: in "
+                    "a control at the editor's place that comes before the editor in the same parent.",
+                    name, editor);
+         break;
+      }
    Sim::DeleteGuard guard;
    mContentControl = root;
    mCurrentAddSet = root;

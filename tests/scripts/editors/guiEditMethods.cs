@@ -200,6 +200,15 @@ Editor.setCurrentAddSet(Many);
 Editor.selectAll();
 checkEq("forty selected ids are all listed", getWordCount(Editor.getSelected()), 40);
 
+// A tree inside the editor would take the clicks itself: setRoot says so
+// (and edits it all the same); a tree beside the editor is taken without a word.
+new GuiEditCtrl(Holder) { extent = "100 100"; new GuiControl(Inner) { extent = "50 50"; }; };
+%out = captureOutput("Holder.setRoot(Inner);");
+check("a root inside the editor is named with the editor", strstr(%out,
+   "GuiEditCtrl::setRoot - Inner lies inside the editor Holder, so its controls take the clicks themselves") == 0);
+checkEq("a root beside the editor is set quietly", captureOutput("Editor.setRoot(Root);"), "");
+Holder.delete();
+
 Editor.delete();
 Root.delete();
 checkDone();

@@ -31,6 +31,13 @@ function tileMapEditToolTest()
    checkEq("in its corner cell", $layer.pickTile(15, 15), "3 3");
    check("a first tile", $layer.setStaticTile(0, 0, ToolCells, 1));
    TileWindow.setCurrentCameraPosition(0, 0, 100, 75);
+   // Before the tool is active it has no window to edit in: it says so.
+   %out = captureOutput("TileTool.editObject(" @ $layer @ ");");
+   check("a tool not yet active says why it edits nothing", strstr(%out,
+      "LevelBuilderTileMapEditTool::editObject - TileTool does not edit " @ $layer @ ": the tool edits only while " @
+      "it is the active tool of a scene edit shown in a window. Make it active first " @
+      "(sceneEdit.setActiveTool(TileTool);), then call editObject.\n") >= 0);
+   checkEq("and edits nothing", TileTool.getTileSize(), "0.000000 0.000000");
    check("the tile tool activates", levelBuilderActivate(TileEdit, TileTool));
    checkEq("its name", TileTool.getToolName(), "Tile Map Tool");
 

@@ -248,8 +248,25 @@ void LevelBuilderTileMapEditTool::onDeactivate()
 // --------------------------------------------------------------------------
 void LevelBuilderTileMapEditTool::editObject(plxTileLayer* target)
 {
-   if (!target || window.isNull() || !window->getSceneEdit())
+   if (!target)
       return;
+   // The tool edits in the window it was activated in: a call before that
+   // would leave the designer clicking on a layer that nothing edits.
+   const char* tool = getName() ? getName() : getIdString();
+   const char* layerName = target->getName() ? target->getName() : target->getIdString();
+   if (window.isNull()) {
+      Con::warnf("LevelBuilderTileMapEditTool::editObject - %s does not edit %s: the tool edits only while it is the "
+                 "active tool of a scene edit shown in a window. Make it active first (sceneEdit.setActiveTool(%s);), "
+                 "then call editObject.",
+                 tool, layerName, tool);
+      return;
+   }
+   if (!window->getSceneEdit()) {
+      Con::warnf("LevelBuilderTileMapEditTool::editObject - %s does not edit %s: its window has no scene edit any more "
+                 "(give the window one with setSceneEdit, then make the tool active again).",
+                 tool, layerName);
+      return;
+   }
    endEdit(false);
    LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
    layer = target;
