@@ -494,7 +494,7 @@ protected:
 
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;
-   U32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
+   S32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
    /// When its references went into the bins: a later one stands before it.
    U64 binInsertion = 0;
    F32 lineHitFraction = 0.0f;
