@@ -42,6 +42,9 @@ struct plxSceneContainer::LineQuery
    bool found;
 };
 
+U64 plxSceneContainer::sChangeClock = 0;
+U64 plxSceneContainer::sChangedEverywhere = 0;
+
 plxSceneContainer::~plxSceneContainer()
 {
    release();
@@ -273,6 +276,7 @@ void plxSceneContainer::changeShelves(plxSceneObject* object, U32 oldKey)
    const U32 key = shelfKey(object);
    if (key == oldKey || !mInitialised || object->binReferenceChain == &mScopeMarker)
       return;
+   noteChange(object->binReferenceChain);
    for (SceneBinReference* reference = object->binReferenceChain; reference; reference = reference->nextOfObject) {
       Shelf*& shelves = reference->bin->shelves;
       unshelve(shelves, reference, oldKey);
@@ -307,7 +311,9 @@ void plxSceneContainer::insert(plxSceneObject* object, S32 minX, S32 minY, S32 m
    object->binInsertion = ++mInsertions;
    const U32 key = shelfKey(object);
 
+   const U64 now = ++sChangeClock;
    auto place = [&](SceneBin& bin, SceneBinReference* reference) {
+      bin.changed = now;
       reference->bin = &bin;
       reference->nextInBin = bin.head.nextInBin;
       reference->prevInBin = &bin.head;
@@ -369,9 +375,11 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
       return;
    }
    const U32 key = shelfKey(object);
+   const U64 now = ++sChangeClock;
    for (SceneBinReference* reference = object->binReferenceChain; reference;) {
       SceneBinReference* next = reference->nextOfObject;
       SceneBin* bin = reference->bin;
+      bin->changed = now;
       if (reference->nextInBin)
          reference->nextInBin->prevInBin = reference->prevInBin;
       reference->prevInBin->nextInBin = reference->nextInBin;
@@ -409,13 +417,39 @@ bool plxSceneContainer::updateSceneObject(plxSceneObject* object)
    }
    const BinRange range = rangeOf(r);
    if (range.minX == object->binMinX && range.maxX == object->binMaxX && range.minY == object->binMinY &&
-       range.maxY == object->binMaxY)
+       range.maxY == object->binMaxY) {
+      noteChange(object->binReferenceChain);
       return false;
+   }
    PROFILE_SCOPE(plxSceneContainer_BinRelocation);
    removeSceneObject(object);
    insert(object, range.minX, range.minY, range.maxX, range.maxY);
    if (mOwner)
       mOwner->getDebugStats().binRelocations++;
+   return true;
+}
+
+void plxSceneContainer::noteChange(SceneBinReference* chain)
+{
+   // The scope marker stands in no bin.
+   if (!chain || !chain->bin)
+      return;
+   const U64 now = ++sChangeClock;
+   for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject)
+      reference->bin->changed = now;
+}
+
+bool plxSceneContainer::unchangedSince(plxSceneObject* object, U64 since)
+{
+   refreshOwnerSpatials();
+   SceneBinReference* chain = object->binReferenceChain;
+   if (!mInitialised || !chain || !chain->bin || chain->bin == &mSpanningBin)
+      return false;
+   if (sChangedEverywhere > since || mSpanningBin.changed > since)
+      return false;
+   for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject)
+      if (reference->bin->changed > since)
+         return false;
    return true;
 }
 

@@ -71,6 +71,9 @@ public:
       Shelf* shelves = nullptr;
       U32 load = 0;
       S32 column = 0, row = 0;
+      /// The change clock when something in the bin last changed in a way
+      /// a collision search could see (see noteChange).
+      U64 changed = 0;
       /// The next free bin while unused.
       SceneBin* nextFree = nullptr;
    };
@@ -142,6 +145,22 @@ public:
    /// the spanning bin).
    bool listBinNeighbours(plxSceneObject* object, Vector<plxSceneObject*>& out);
 
+   /// Change tracking, for searches that keep their answer while nothing
+   /// around them changes. Every change an object's collision search could
+   /// see (an object coming, going or moving, its shape, velocity, flags or
+   /// masks) raises the change clock and marks the bins of the object with
+   /// it; a change that could reach any bin (a tile layer's tiles) marks
+   /// them all at once. The clock counts for every scene alike.
+   static U64 changeClock() { return sChangeClock; }
+   /// Marks the bins of the object whose references start at `chain`.
+   static void noteChange(SceneBinReference* chain);
+   /// Marks every bin.
+   static void noteChangeEverywhere() { sChangedEverywhere = ++sChangeClock; }
+   /// True when no change has marked the bins `object` stands in, the
+   /// spanning bin or every bin since the clock read `since`; false too when
+   /// the object is not in bins of its own.
+   bool unchangedSince(plxSceneObject* object, U64 since);
+
    F32 getBinSize() const { return mBinSize; }
    U32 getBinCount() const { return mBinCount; }
    /// The bins that hold references now.
@@ -209,4 +228,6 @@ private:
    Vector<plxSceneObject*> mScopeList;
    SceneBinReference mScopeMarker;
    U32 mQueryStamp = 1;
+   static U64 sChangeClock;
+   static U64 sChangedEverywhere;
 };
