@@ -125,8 +125,11 @@ void plxTrigger::preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugSt
    Parent::preIntegrate(sceneTime, elapsed, debugStats);
    previousList = currentList;
    currentList = 1 - currentList;
-   occupants[currentList].clear();
-   occupantSet[currentList].clear();
+   // Most triggers touch nothing most steps: an empty set is left as it is.
+   if (!occupants[currentList].empty()) {
+      occupants[currentList].clear();
+      occupantSet[currentList].clear();
+   }
 }
 
 void plxTrigger::postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats)
@@ -144,6 +147,8 @@ void plxTrigger::postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugS
    };
    const Vector<SimObjectId>& previous = occupants[previousList];
    const Vector<SimObjectId>& current = occupants[currentList];
+   if (previous.empty() && current.empty())
+      return;
    std::vector<Event> events;
    events.reserve(previous.size() + current.size());
    for (SimObjectId id : previous)
