@@ -116,6 +116,16 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
   crowdMasks  n objects crowded into 4 x 4 units whose masks make them
               ignore each other, for a second of game time (n = 500 to
               4,000)
+  levelObjects n objects along a level, one every 40 units, each sending
+              and receiving collisions and pacing within its own stretch,
+              for a second of game time (n = 1,600 to 25,600: the level
+              is many times the span of the scene's default grid)
+  levelCoins  n coins (triggers) above the floor of a level n / 2 tiles
+              wide and one player walking along it taking them, for a
+              second of game time (chain 0, n = 6,400 to 25,600); the same
+              level with sprites that take no part in collisions in place
+              of the coins (chain 1): an idle coin costs what such a sprite
+              does
   triggerCrowd one trigger around n objects, as crowded at every size,
               each touching it every frame, for a second of game time (n =
               4,000 to 32,000)
@@ -233,6 +243,8 @@ CASES = {
     "tileWalker": [(50, 0), (100, 0), (200, 0), (400, 0)],
     "tileSquare": [(80, 0), (160, 0), (20, 1), (40, 1)],
     "crowdMasks": [(500, 0), (1000, 0), (2000, 0), (4000, 0)],
+    "levelObjects": [(1600, 0), (3200, 0), (6400, 0), (12800, 0), (25600, 0)],
+    "levelCoins": [(6400, 0), (25600, 0), (6400, 1), (25600, 1)],
     "triggerCrowd": [(4000, 0), (8000, 0), (16000, 0), (32000, 0)],
     "pathFollowers": [(4000, 0), (8000, 0), (16000, 0)],
     "groupBounds": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],

@@ -35,26 +35,26 @@ plxSceneObject* place(plxSceneObject* object, F32 x, F32 y, F32 w, F32 h)
 }
 }
 
-TEST_F(PlxTest, BinRangesWrapRoundTheWorld)
+TEST_F(PlxTest, BinRangesFollowTheWholeCoordinate)
 {
    plxSceneContainer c;
    ASSERT_TRUE(c.initialise(nullptr, 20.0f, 256));
    struct Case
    {
       F32 min, max;
-      U32 first, last;
+      S32 first, last;
    } cases[] = {
-      {-10, -10, 255, 255},          {5120, 5120, 0, 0},     {-5120, -5120, 0, 0},
-      {-0.00001f, -0.00001f, 255, 255}, {5110, 5130, 255, 256}, {0, 6000, 0, 255},
-      {30, 50, 1, 2},                {-30, 10, 254, 256},
+      {-10, -10, -1, -1},     {5120, 5120, 256, 256},  {-5120, -5120, -256, -256}, {-0.00001f, -0.00001f, -1, -1},
+      {5110, 5130, 255, 256}, {0, 6000, 0, 300},       {30, 50, 1, 2},             {-30, 10, -2, 0},
+      {1e30f, 1e30f, plxSceneContainer::MaxBinIndex, plxSceneContainer::MaxBinIndex},
+      {-1e30f, 0, -plxSceneContainer::MaxBinIndex, 0},
    };
    for (const Case& k : cases) {
-      U32 first, last;
+      S32 first, last;
       c.getBinRange(k.min, k.max, first, last);
       EXPECT_EQ(first, k.first) << k.min << ".." << k.max;
       EXPECT_EQ(last, k.last) << k.min << ".." << k.max;
    }
-   EXPECT_EQ(c.wrap(-0.00001f), 5120.0f - 0.01f);
 
    // Layouts that would divide by zero or ask for a huge grid are refused.
    EXPECT_FALSE(c.initialise(nullptr, 0.0f, 256));
@@ -62,6 +62,42 @@ TEST_F(PlxTest, BinRangesWrapRoundTheWorld)
    EXPECT_FALSE(c.initialise(nullptr, 20.0f, 0));
    EXPECT_FALSE(c.initialise(nullptr, 20.0f, 65536));
    EXPECT_EQ(c.getBinCount(), 256u);
+}
+
+// Objects along a level many grids long, each a multiple of the grid's
+// width from the next: an area meets only the references of the objects in
+// it, and only the bins that hold something exist.
+TEST_F(PlxTest, FarApartObjectsNeverShareABin)
+{
+   plxSceneGraph* scene = makeScene();
+   plxSceneContainer& c = scene->getContainer();
+   std::vector<plxSceneObject*> row;
+   for (int i = 0; i < 40; i++)
+      row.push_back(place(makeObject(scene), 10 + 5120.0f * i, 10, 4, 4));
+   EXPECT_EQ(c.getOccupiedBinCount(), 40u);
+   EXPECT_EQ(c.countReferencesIn(RectF(0, 0, 19, 19)), 1u);
+   EXPECT_EQ(c.countReferencesIn(RectF(5120 * 7, 0, 19, 19)), 1u);
+
+   plxSceneObject* mover = row[3];
+   mover->setCollisionActiveSend(true);
+   plxDebugStats& stats = scene->getDebugStats();
+   stats.reset();
+   std::vector<plxSceneObject*> found;
+   EXPECT_EQ(c.findPotentialCollisions(mover, 0.1f, collect, &found, nullptr), 0u);
+   // A query over the whole level finds them all, in the order of their columns.
+   found.clear();
+   c.findObjects(RectF(-100, -100, 5120 * 41, 200), ~0u, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, row);
+   found.clear();
+   EXPECT_TRUE(c.findObjectsOnLine(plxVector(-100, 10), plxVector(5120 * 41, 10), ~0u, ~0u, false, collect, &found));
+   EXPECT_EQ(found.size(), row.size());
+
+   // Bins that empty go: moving and deleting leave none behind.
+   place(row[0], 15, 30, 4, 4);
+   EXPECT_EQ(c.getOccupiedBinCount(), 40u);
+   for (plxSceneObject* o : row)
+      o->deleteObject();
+   EXPECT_EQ(c.getOccupiedBinCount(), 0u);
 }
 
 TEST_F(PlxTest, RectangleQueriesReportEachObjectOnceWithItsFilters)
@@ -181,7 +217,7 @@ TEST_F(PlxTest, TheBinsKnowHowManyReferencesAViewMeets)
    EXPECT_EQ(c.countReferencesIn(view), 0u);
 }
 
-TEST_F(PlxTest, HugeObjectsLiveInTheSpanningBinAndWrappedOnesAcrossTheEdge)
+TEST_F(PlxTest, HugeObjectsLiveInTheSpanningBinAndLongOnesInTheirColumns)
 {
    plxSceneGraph* scene = makeScene();
    plxSceneContainer& c = scene->getContainer();
@@ -192,12 +228,11 @@ TEST_F(PlxTest, HugeObjectsLiveInTheSpanningBinAndWrappedOnesAcrossTheEdge)
    std::vector<plxSceneObject*> found;
    c.findObjects(RectF(2500, 2500, 1, 1), ~0u, ~0u, true, false, collect, &found);
    EXPECT_EQ(found, std::vector<plxSceneObject*>{huge});
-   // The band occupies every column of its rows.
+   // The band occupies the columns of its rows it covers.
    found.clear();
    c.findObjects(RectF(2900, 2998, 1, 1), ~0u, ~0u, true, false, collect, &found);
    EXPECT_EQ(std::set<plxSceneObject*>(found.begin(), found.end()), (std::set<plxSceneObject*>{huge, band}));
-   // An object from x = 5110 to 5130 sits in the last column and, past the
-   // wrap point, in the first.
+   // An object from x = 5110 to 5130 sits in two columns.
    found.clear();
    c.findObjects(RectF(5125, 0, 1, 1), ~0u, ~0u, true, false, collect, &found);
    EXPECT_EQ(found, std::vector<plxSceneObject*>{edge});

@@ -15,11 +15,18 @@ processes, a size-0 run taken off):
           (n = 20 and 40);
   crowd   n objects crowded into 4 x 4 units, all sending and receiving
           collisions, whose masks make them ignore each other (n = 1,000 and
-          4,000: twice as long a crowd costs twice as much).
+          4,000: twice as long a crowd costs twice as much);
+  along   n objects along a level, one every 40 units (a coin, an enemy or
+          a pickup each), all sending and receiving collisions and pacing
+          within their own 24 units: the level is n times 40 units long,
+          many times the span of the scene's grid of 256 bins of 20 units
+          (n = 6,400 and 25,600: four times the objects cost four times as
+          much, each search meeting only its neighbours).
 
 Whatever the level's size, the objects move in the same few screens of it,
 the same way: the bigger level may cost at most twice what the smaller one
-does (a crowd four times as large at most eight times). The game repeats a
+does (a crowd four times as large, or four times the objects along a
+level four times as long, at most eight times). The game repeats a
 second of game time (62 frames of 16 ms) as many times as asked, over a
 level and objects it made once, then checks where the objects ended."""
 import os
@@ -162,6 +169,29 @@ function crowdDone()
 }
 function plxSceneObject::onCollision(%this) { $hits++; }
 
+// Nothing touches: each object paces within its own stretch of the line.
+function along()
+{
+   for (%i = 0; %i < $n; %i++) {
+      %x = 20 + %i * 40;
+      $mover[%i] = new plxSceneObject() { scenegraph = Scene; Size = "4 4"; Position = %x SPC 100;
+         LinearVelocity = (%i % 2 ? 8 : -8) SPC 0; CollisionActiveSend = true; CollisionActiveReceive = true;
+         CollisionCallback = true; WorldLimitMode = BOUNCE; WorldLimitMin = %x - 12 SPC 0;
+         WorldLimitMax = %x + 12 SPC 200; };
+   }
+   $movers = $n;
+}
+function alongDone()
+{
+   if ($hits > 0)
+      wrong($hits @ " collisions between objects 40 units apart");
+   for (%i = 0; %i < $movers; %i += 97) {
+      %x = getWord($mover[%i].getPosition(), 0);
+      if (mAbs(%x - (20 + %i * 40)) > 12.5)
+         wrong("object " @ %i @ " left its stretch for " @ %x);
+   }
+}
+
 // Size 0 runs the same frames over an empty scene.
 if ($n > 0)
    call($case);
@@ -188,6 +218,7 @@ CASES = [
     # leave it far behind.
     ("solid", 20, 2, 2, 0.8),
     ("crowd", 1000, 4, 8, 0.3),
+    ("along", 6400, 4, 8, 0.3),
 ]
 
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "plx/core/plxSceneGraph.h"
+#include "platform/profiler.h"
 #include "script/console.h"
 #include "script/consoleTypes.h"
 #include "base/str.h"
@@ -34,13 +36,100 @@ void plxTrigger::onCollisionNotice(plxCollisionStatus& status)
       occupants[currentList].push_back(other->getId());
 }
 
+// ==========================================================================
+// The trigger's own search
+// ==========================================================================
+bool plxTrigger::atRestAmongNeighbours()
+{
+   plxSceneGraph* scene = getSceneGraph();
+   // One list for every trigger: it is filled and read here only.
+   static Vector<plxSceneObject*> neighbours;
+   if (!scene || !scene->getContainer().listBinNeighbours(this, neighbours))
+      return false;
+   for (plxSceneObject* object : neighbours) {
+      const plxVector& v = object->getPhysics().getLinearVelocity();
+      if (v.x != 0.0f || v.y != 0.0f)
+         return false;
+   }
+   return true;
+}
+
+bool plxTrigger::checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats)
+{
+   plxSceneGraph* scene = getSceneGraph();
+   if (quiet.valid && scene && scene->getContainer().unchangedSince(this, quiet.since))
+      return repeatQuietSearch(elapsed, status, debugStats);
+   quiet.valid = false;
+   quiet.records.clear();
+   if (!scene)
+      return Parent::checkCollisionSend(elapsed, status, debugStats);
+
+   const bool repeatable = !collisionCallback && atRestAmongNeighbours();
+   quiet.since = plxSceneContainer::changeClock();
+   plxDebugStats& sceneStats = scene->getDebugStats();
+   const U32 potentialBefore = debugStats ? debugStats->objectsPotentialCollisions : 0;
+   const U32 binsBefore = sceneStats.binCollisions;
+   keepingRecords = repeatable;
+   unrepeatable = false;
+   const bool result = Parent::checkCollisionSend(elapsed, status, debugStats);
+   keepingRecords = false;
+   if (!repeatable || unrepeatable || isRemoved() || getSceneGraph() != scene) {
+      quiet.records.clear();
+      return result;
+   }
+   quiet.valid = true;
+   quiet.result = result;
+   quiet.status = status;
+   quiet.potentialCollisions = debugStats ? debugStats->objectsPotentialCollisions - potentialBefore : 0;
+   quiet.binCollisions = sceneStats.binCollisions - binsBefore;
+   return result;
+}
+
+bool plxTrigger::repeatQuietSearch(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats)
+{
+   PROFILE_SCOPE(PLX_plxTrigger_repeatQuietSearch);
+   if (debugStats)
+      debugStats->objectsPotentialCollisions += quiet.potentialCollisions;
+   getSceneGraph()->getDebugStats().binCollisions += quiet.binCollisions;
+   // An overlap is met at minus the step's length, whatever the step.
+   auto restep = [elapsed](plxCollisionStatus& record) {
+      if (record.overlapped) {
+         record.fullTime = elapsed;
+         record.collisionTime = -elapsed;
+      }
+   };
+   for (const plxCollisionStatus& kept : quiet.records) {
+      plxCollisionStatus record = kept;
+      restep(record);
+      Parent::processCollisionStatus(record, debugStats);
+   }
+   status = quiet.status;
+   restep(status);
+   return quiet.result;
+}
+
+void plxTrigger::processCollisionStatus(plxCollisionStatus& status, plxDebugStats* debugStats)
+{
+   if (keepingRecords) {
+      // A script could see it, or its times depend on motion.
+      if (!status.overlapped || (status.destinationObject && status.destinationObject->getCollisionCallback()))
+         unrepeatable = true;
+      else
+         quiet.records.push_back(status);
+   }
+   Parent::processCollisionStatus(status, debugStats);
+}
+
 void plxTrigger::preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats)
 {
    Parent::preIntegrate(sceneTime, elapsed, debugStats);
    previousList = currentList;
    currentList = 1 - currentList;
-   occupants[currentList].clear();
-   occupantSet[currentList].clear();
+   // Most triggers touch nothing most steps: an empty set is left as it is.
+   if (!occupants[currentList].empty()) {
+      occupants[currentList].clear();
+      occupantSet[currentList].clear();
+   }
 }
 
 void plxTrigger::postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats)
@@ -58,6 +147,8 @@ void plxTrigger::postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugS
    };
    const Vector<SimObjectId>& previous = occupants[previousList];
    const Vector<SimObjectId>& current = occupants[currentList];
+   if (previous.empty() && current.empty())
+      return;
    std::vector<Event> events;
    events.reserve(previous.size() + current.size());
    for (SimObjectId id : previous)

@@ -19,6 +19,10 @@ public:
 
    bool onAdd() override;
    void onCollisionNotice(plxCollisionStatus& status) override;
+   /// The search of the scene object, or what the last one found again
+   /// while nothing it read has changed (see QuietSearch).
+   bool checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats) override;
+   void processCollisionStatus(plxCollisionStatus& status, plxDebugStats* debugStats) override;
    void preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
    void postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
    /// The "2DSO" record, then "2DTR": the three callback switches.
@@ -36,6 +40,31 @@ public:
    const Vector<SimObjectId>& getCurrentOccupants() const { return occupants[currentList]; }
 
 private:
+   /// A trigger at rest among objects at rest finds the same overlaps every
+   /// step until something in its bins changes (the container marks them):
+   /// it keeps what its last search processed, and while its bins stay
+   /// unmarked processes the same records again, as that search would,
+   /// without searching. Kept only for a search that no script could
+   /// see (no "onCollision" on either side) and that found overlaps alone,
+   /// whose records differ with the step's length only in their times.
+   struct QuietSearch
+   {
+      bool valid = false;
+      /// The change clock when the search began.
+      U64 since = 0;
+      bool result = false;
+      /// The record the search left for the caller.
+      plxCollisionStatus status;
+      /// The records it processed, in order.
+      Vector<plxCollisionStatus> records;
+      /// What it added to the statistics.
+      U32 potentialCollisions = 0;
+      U32 binCollisions = 0;
+   };
+   /// Whether the trigger and everything in its bins stand still.
+   bool atRestAmongNeighbours();
+   bool repeatQuietSearch(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats);
+
    static bool saveVersion3(plxTrigger& o, Stream& s, U32 serialiseKey, S32 serialiseID);
    static bool loadVersion3(plxTrigger& o, Stream& s, const plxLoadContext& context);
    static const plxVersionTable<plxTrigger>& streamVersionTable();
@@ -53,4 +82,9 @@ private:
    std::unordered_set<SimObjectId> occupantSet[2];
    U32 currentList = 1;
    U32 previousList = 0;
+   QuietSearch quiet;
+   /// Set while the trigger's own search runs and its records are kept.
+   bool keepingRecords = false;
+   /// A record of the search that cannot be repeated was processed.
+   bool unrepeatable = false;
 };

@@ -140,6 +140,12 @@ void plxPhysics::markSpatialsDirty()
       spatialsWatcher->onSpatialsDirtied();
 }
 
+void plxPhysics::noteCollisionChange()
+{
+   if (spatialsWatcher)
+      spatialsWatcher->noteCollisionChange();
+}
+
 void plxPhysics::raiseOwnerCallback(const char* name)
 {
    if (owner)
@@ -297,6 +303,8 @@ void plxPhysics::setLinearVelocity(const plxVector& value)
    moving = !plxMath::isNearZero(v.lenSquared());
    if (!moving)
       v.set(0.0f, 0.0f);
+   if (v.x != linearVelocity.x || v.y != linearVelocity.y)
+      noteCollisionChange();
    linearVelocity = v;
 }
 
@@ -490,6 +498,8 @@ void plxPhysics::addImpulse(const plxVector& impulse)
 
 void plxPhysics::stop()
 {
+   if (moving)
+      noteCollisionChange();
    linearVelocity.set(0.0f, 0.0f);
    angularVelocity = 0.0f;
    moving = rotating = false;
@@ -510,6 +520,8 @@ void plxPhysics::halt()
 
 void plxPhysics::stopLinearMotion()
 {
+   if (moving)
+      noteCollisionChange();
    linearVelocity.set(0.0f, 0.0f);
    netForce.set(0.0f, 0.0f);
    moving = netForceActive = false;
@@ -639,6 +651,7 @@ void plxPhysics::generateCollisionCircle()
 void plxPhysics::generateCollisionPoly()
 {
    PROFILE_SCOPE(PLX_plxPhysics_generateCollisionPoly);
+   noteCollisionChange();
    if (getCollisionPolyBasis().empty())
       return;
    bool flipX = false, flipY = false;
@@ -713,6 +726,7 @@ void plxPhysics::setCollisionPolyPrimitive(U32 edges)
 
 void plxPhysics::clearCollisionPoly()
 {
+   noteCollisionChange();
    collisionPoly.clear();
    collisionPoly.compact();
    polygonStale = false;

@@ -85,7 +85,8 @@ public:
    bool getSpatialsDirty() const { return spatialsDirty; }
    void setSpatialsDirty(bool dirty);
    /// The scene object to tell when the transform goes stale after a
-   /// refresh; only an object's own physics has one.
+   /// refresh, and when its velocity or collision shape changes; only an
+   /// object's own physics has one.
    void setSpatialsWatcher(plxSceneObject* object) { spatialsWatcher = object; }
 
    // Material.
@@ -271,6 +272,8 @@ private:
    static bool loadVersion5(plxPhysics& physics, Stream& stream, const plxLoadContext& context);
    static bool saveVersion5(plxPhysics& physics, Stream& stream, U32 serialiseKey, S32 serialiseID);
    static bool loadBody(plxPhysics& physics, Stream& stream, U32 version);
+   /// Tells the watcher that what a collision search reads changed.
+   void noteCollisionChange();
    static const plxVersionTable<plxPhysics> sVersionTable;
 
    bool initialised = false;

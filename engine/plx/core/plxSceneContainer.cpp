@@ -1,5 +1,6 @@
 #include "plx/core/plxSceneContainer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "plx/core/plxSceneGraph.h"
@@ -41,6 +42,9 @@ struct plxSceneContainer::LineQuery
    bool found;
 };
 
+U64 plxSceneContainer::sChangeClock = 0;
+U64 plxSceneContainer::sChangedEverywhere = 0;
+
 plxSceneContainer::~plxSceneContainer()
 {
    release();
@@ -60,13 +64,7 @@ bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCou
    mOwner = owner;
    mBinSize = binSize;
    mBinCount = binCount;
-   mWorldSpan = binSize * F32(binCount);
-   mBins = new SceneBin[binCount * binCount]();
-   mBinLoads = new U32[binCount * binCount]();
-   mBinShelves = new Shelf*[binCount * binCount]();
-   mSpanningBin = SceneBin();
-   mSpanningShelves = nullptr;
-   mFreeReferences = nullptr;
+   mInitialised = true;
    return true;
 }
 
@@ -76,50 +74,84 @@ void plxSceneContainer::release()
       delete[] block;
    mReferenceBlocks.clear();
    mFreeReferences = nullptr;
-   delete[] mBins;
-   mBins = nullptr;
-   delete[] mBinLoads;
-   mBinLoads = nullptr;
-   delete[] mBinShelves;
-   mBinShelves = nullptr;
+   mBins.clear();
+   for (SceneBin* block : mBinBlocks)
+      delete[] block;
+   mBinBlocks.clear();
+   mFreeBins = nullptr;
    for (Shelf* block : mShelfBlocks)
       delete[] block;
    mShelfBlocks.clear();
    mFreeShelves = nullptr;
    mSpanningBin = SceneBin();
-   mSpanningShelves = nullptr;
    mScopeList.clear();
+   mInitialised = false;
 }
 
 // --------------------------------------------------------------------------
 // Bins
 // --------------------------------------------------------------------------
-F32 plxSceneContainer::wrap(F32 value) const
+S32 plxSceneContainer::binIndexOf(F32 value) const
 {
-   // Inside the span the remainder is the value itself; most coordinates
-   // are, and the division is the dearest part of re-binning.
-   if (value >= 0.0f && value < mWorldSpan)
-      return value;
-   F32 w = std::fmod(value, mWorldSpan);
-   if (w < 0.0f)
-      w += mWorldSpan;
-   if (w == mWorldSpan)
-      w = mWorldSpan - 0.01f;
-   return w;
+   const F64 index = std::floor(F64(value) / F64(mBinSize));
+   if (!(index > -F64(MaxBinIndex)))
+      return -MaxBinIndex;
+   return index < F64(MaxBinIndex) ? S32(index) : MaxBinIndex;
 }
 
-void plxSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) const
+void plxSceneContainer::getBinRange(F32 min, F32 max, S32& first, S32& last) const
 {
-   if (max - min > mWorldSpan) {
-      first = U32(wrap(min) / mBinSize);
-      last = first + mBinCount - 1;
+   first = binIndexOf(min);
+   last = binIndexOf(max);
+   if (last < first)
+      last = first;
+}
+
+plxSceneContainer::BinRange plxSceneContainer::rangeOf(const RectF& area) const
+{
+   BinRange range;
+   getBinRange(area.point.x, area.point.x + area.extent.x, range.minX, range.maxX);
+   getBinRange(area.point.y, area.point.y + area.extent.y, range.minY, range.maxY);
+   return range;
+}
+
+plxSceneContainer::SceneBin* plxSceneContainer::findBin(S32 column, S32 row) const
+{
+   return mBins.find(binKey(column, row));
+}
+
+template <class Visit>
+void plxSceneContainer::forEachBinIn(const BinRange& range, Visit visit)
+{
+   if (range.maxX < range.minX || range.maxY < range.minY || mBins.empty())
+      return;
+   // Looking every bin of the range up costs about what walking the table
+   // does, per bin: past the table's size the bins that exist are taken
+   // from it and put in the walk's order.
+   if (range.count() <= U64(mBins.size()) * 2) {
+      for (S32 row = range.minY;; row++) {
+         for (S32 column = range.minX;; column++) {
+            if (SceneBin* bin = findBin(column, row))
+               visit(*bin, column, row);
+            if (column == range.maxX)
+               break;
+         }
+         if (row == range.maxY)
+            break;
+      }
       return;
    }
-   const F32 a = wrap(min), b = wrap(max);
-   first = U32(a / mBinSize);
-   last = U32(b / mBinSize);
-   if (min != max && a > b)
-      last += mBinCount;
+   Vector<SceneBin*>& met = mRangeScratch;
+   met.clear();
+   mBins.forEach([&](SceneBin* bin) {
+      if (bin->column >= range.minX && bin->column <= range.maxX && bin->row >= range.minY && bin->row <= range.maxY)
+         met.push_back(bin);
+   });
+   std::sort(met.begin(), met.end(), [](const SceneBin* a, const SceneBin* b) {
+      return a->row != b->row ? a->row < b->row : a->column < b->column;
+   });
+   for (SceneBin* bin : met)
+      visit(*bin, bin->column, bin->row);
 }
 
 namespace
@@ -214,32 +246,39 @@ void plxSceneContainer::unshelve(Shelf*& shelves, SceneBinReference* reference, 
    }
 }
 
-template <class Visit>
-void plxSceneContainer::forEachReference(plxSceneObject* object, Visit visit)
+plxSceneContainer::SceneBin* plxSceneContainer::makeBin(S32 column, S32 row)
 {
-   SceneBinReference* reference = object->binReferenceChain;
-   if (!reference || reference == &mScopeMarker)
-      return;
-   if (spansGrid(object->binMinX, object->binMinY, object->binMaxX, object->binMaxY)) {
-      visit(reference, mSpanningBin, mSpanningShelves, U32(~0u));
-      return;
+   SceneBin*& slot = mBins.place(binKey(column, row));
+   if (!slot) {
+      // Bins come and go as objects move through the level; like references
+      // they are kept in blocks and reused.
+      SceneBin* bin = takeRecord(mBinBlocks, mFreeBins, &SceneBin::nextFree, 256);
+      *bin = SceneBin();
+      bin->column = column;
+      bin->row = row;
+      slot = bin;
    }
-   // The chain holds one reference a bin, row by row, as insert made it.
-   for (U32 row = object->binMinY; row <= object->binMaxY; row++)
-      for (U32 column = object->binMinX; column <= object->binMaxX; column++) {
-         SceneBinReference* next = reference->nextOfObject;
-         const U32 index = binIndex(column, row);
-         visit(reference, mBins[index], mBinShelves[index], index);
-         reference = next;
-      }
+   return slot;
+}
+
+void plxSceneContainer::dropBinIfEmpty(SceneBin* bin)
+{
+   if (bin == &mSpanningBin || bin->load != 0)
+      return;
+   mBins.erase(binKey(bin->column, bin->row));
+   *bin = SceneBin();
+   bin->nextFree = mFreeBins;
+   mFreeBins = bin;
 }
 
 void plxSceneContainer::changeShelves(plxSceneObject* object, U32 oldKey)
 {
    const U32 key = shelfKey(object);
-   if (key == oldKey || !mBins)
+   if (key == oldKey || !mInitialised || object->binReferenceChain == &mScopeMarker)
       return;
-   forEachReference(object, [&](SceneBinReference* reference, SceneBin&, Shelf*& shelves, U32) {
+   noteChange(object->binReferenceChain);
+   for (SceneBinReference* reference = object->binReferenceChain; reference; reference = reference->nextOfObject) {
+      Shelf*& shelves = reference->bin->shelves;
       unshelve(shelves, reference, oldKey);
       // After the nearest reference before it in the bin that stands on the
       // new shelf; at the shelf's front when there is none.
@@ -248,17 +287,17 @@ void plxSceneContainer::changeShelves(plxSceneObject* object, U32 oldKey)
          before = before->prevInBin;
       if (!before->getObject()) {
          shelve(shelves, reference, key);
-         return;
+         continue;
       }
       reference->nextOnShelf = before->nextOnShelf;
       reference->prevOnShelf = &before->nextOnShelf;
       if (before->nextOnShelf)
          before->nextOnShelf->prevOnShelf = &reference->nextOnShelf;
       before->nextOnShelf = reference;
-   });
+   }
 }
 
-void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY)
+void plxSceneContainer::insert(plxSceneObject* object, S32 minX, S32 minY, S32 maxX, S32 maxY)
 {
    if (object->alwaysInScope) {
       mScopeList.push_back(object);
@@ -272,49 +311,53 @@ void plxSceneContainer::insert(plxSceneObject* object, U32 minX, U32 minY, U32 m
    object->binInsertion = ++mInsertions;
    const U32 key = shelfKey(object);
 
-   auto pushFront = [](SceneBin& bin, SceneBinReference* reference) {
-      reference->nextInBin = bin.nextInBin;
-      reference->prevInBin = &bin;
-      if (bin.nextInBin)
-         bin.nextInBin->prevInBin = reference;
-      bin.nextInBin = reference;
+   const U64 now = ++sChangeClock;
+   auto place = [&](SceneBin& bin, SceneBinReference* reference) {
+      bin.changed = now;
+      reference->bin = &bin;
+      reference->nextInBin = bin.head.nextInBin;
+      reference->prevInBin = &bin.head;
+      if (bin.head.nextInBin)
+         bin.head.nextInBin->prevInBin = reference;
+      bin.head.nextInBin = reference;
+      shelve(bin.shelves, reference, key);
+      bin.load++;
    };
 
    if (spansGrid(minX, minY, maxX, maxY)) {
       SceneBinReference* reference = allocateReference();
       reference->setObject(object, false, false);
-      pushFront(mSpanningBin, reference);
-      shelve(mSpanningShelves, reference, key);
+      place(mSpanningBin, reference);
       object->binReferenceChain = reference;
       return;
    }
    SceneBinReference** tail = &object->binReferenceChain;
-   for (U32 row = minY; row <= maxY; row++)
-      for (U32 column = minX; column <= maxX; column++) {
+   for (S32 row = minY;; row++) {
+      for (S32 column = minX;; column++) {
          SceneBinReference* reference = allocateReference();
          reference->setObject(object, column != minX, row != minY);
-         const U32 index = binIndex(column, row);
-         pushFront(mBins[index], reference);
-         shelve(mBinShelves[index], reference, key);
-         mBinLoads[index]++;
+         place(*makeBin(column, row), reference);
          *tail = reference;
          tail = &reference->nextOfObject;
+         if (column == maxX)
+            break;
       }
+      if (row == maxY)
+         break;
+   }
 }
 
 void plxSceneContainer::addSceneObject(plxSceneObject* object)
 {
-   if (!mBins || object->binReferenceChain)
+   if (!mInitialised || object->binReferenceChain)
       return;
    // An infinite rectangle has no bins to go to; the object stays out of the
    // container until its position and size are finite again.
    const RectF& r = object->worldClipRect;
    if (!isFiniteRect(r))
       return;
-   U32 minX, maxX, minY, maxY;
-   getBinRange(r.point.x, r.point.x + r.extent.x, minX, maxX);
-   getBinRange(r.point.y, r.point.y + r.extent.y, minY, maxY);
-   insert(object, minX, minY, maxX, maxY);
+   const BinRange range = rangeOf(r);
+   insert(object, range.minX, range.minY, range.maxX, range.maxY);
 }
 
 void plxSceneContainer::removeSceneObject(plxSceneObject* object)
@@ -332,15 +375,20 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
       return;
    }
    const U32 key = shelfKey(object);
-   forEachReference(object, [&](SceneBinReference* reference, SceneBin&, Shelf*& shelves, U32 index) {
-      if (index != ~0u)
-         mBinLoads[index]--;
+   const U64 now = ++sChangeClock;
+   for (SceneBinReference* reference = object->binReferenceChain; reference;) {
+      SceneBinReference* next = reference->nextOfObject;
+      SceneBin* bin = reference->bin;
+      bin->changed = now;
       if (reference->nextInBin)
          reference->nextInBin->prevInBin = reference->prevInBin;
       reference->prevInBin->nextInBin = reference->nextInBin;
-      unshelve(shelves, reference, key);
+      unshelve(bin->shelves, reference, key);
+      bin->load--;
       freeReference(reference);
-   });
+      dropBinIfEmpty(bin);
+      reference = next;
+   }
    object->binReferenceChain = nullptr;
 }
 
@@ -354,7 +402,7 @@ void plxSceneContainer::refreshOwnerSpatials()
 
 bool plxSceneContainer::updateSceneObject(plxSceneObject* object)
 {
-   if (!object->enabled || !mBins)
+   if (!object->enabled || !mInitialised)
       return false;
    if (!object->binReferenceChain) {
       addSceneObject(object);
@@ -367,30 +415,79 @@ bool plxSceneContainer::updateSceneObject(plxSceneObject* object)
       removeSceneObject(object);
       return true;
    }
-   U32 minX, maxX, minY, maxY;
-   getBinRange(r.point.x, r.point.x + r.extent.x, minX, maxX);
-   getBinRange(r.point.y, r.point.y + r.extent.y, minY, maxY);
-   if (minX == object->binMinX && maxX == object->binMaxX && minY == object->binMinY && maxY == object->binMaxY)
+   const BinRange range = rangeOf(r);
+   if (range.minX == object->binMinX && range.maxX == object->binMaxX && range.minY == object->binMinY &&
+       range.maxY == object->binMaxY) {
+      noteChange(object->binReferenceChain);
       return false;
+   }
    PROFILE_SCOPE(plxSceneContainer_BinRelocation);
    removeSceneObject(object);
-   insert(object, minX, minY, maxX, maxY);
+   insert(object, range.minX, range.minY, range.maxX, range.maxY);
    if (mOwner)
       mOwner->getDebugStats().binRelocations++;
+   return true;
+}
+
+void plxSceneContainer::noteChange(SceneBinReference* chain)
+{
+   // The scope marker stands in no bin.
+   if (!chain || !chain->bin)
+      return;
+   const U64 now = ++sChangeClock;
+   for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject)
+      reference->bin->changed = now;
+}
+
+bool plxSceneContainer::unchangedSince(plxSceneObject* object, U64 since)
+{
+   refreshOwnerSpatials();
+   SceneBinReference* chain = object->binReferenceChain;
+   if (!mInitialised || !chain || !chain->bin || chain->bin == &mSpanningBin)
+      return false;
+   if (sChangedEverywhere > since || mSpanningBin.changed > since)
+      return false;
+   for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject)
+      if (reference->bin->changed > since)
+         return false;
+   return true;
+}
+
+bool plxSceneContainer::listBinNeighbours(plxSceneObject* object, Vector<plxSceneObject*>& out)
+{
+   out.clear();
+   refreshOwnerSpatials();
+   SceneBinReference* chain = object->binReferenceChain;
+   if (!mInitialised || !chain || chain == &mScopeMarker || chain->bin == &mSpanningBin)
+      return false;
+   for (SceneBinReference* own = chain; own; own = own->nextOfObject)
+      for (SceneBinReference* r = own->bin->head.nextInBin; r; r = r->nextInBin)
+         out.push_back(r->getObject());
+   for (SceneBinReference* r = mSpanningBin.head.nextInBin; r; r = r->nextInBin)
+      out.push_back(r->getObject());
    return true;
 }
 
 // --------------------------------------------------------------------------
 // Rectangle queries
 // --------------------------------------------------------------------------
-bool plxSceneContainer::startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY)
+bool plxSceneContainer::startRectangleQuery(const RectF& area, BinRange& range)
 {
    refreshOwnerSpatials();
-   if (!mBins || !isFiniteRect(area))
+   if (!mInitialised || !isFiniteRect(area))
       return false;
-   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
-   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   range = rangeOf(area);
    return true;
+}
+
+namespace
+{
+/// The bins of a range as the debug banner counts a query's searches.
+U32 binsCounted(const plxSceneContainer::BinRange& range)
+{
+   const U64 count = range.count();
+   return count > 0xFFFFFFF0ull ? 0xFFFFFFF0u : U32(count);
+}
 }
 
 U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
@@ -398,11 +495,13 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
                                    bool useAreaRect)
 {
    PROFILE_SCOPE(plxSceneContainer_findObjects);
-   U32 minX, maxX, minY, maxY;
-   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+   BinRange range;
+   if (!startRectangleQuery(area, range))
       return 0;
    const U32 stamp = ++mQueryStamp;
    plxDebugStats* stats = mOwner ? &mOwner->getDebugStats() : nullptr;
+   if (stats)
+      stats->binSearches += binsCounted(range) + 1;
    U32 hits = 0;
 
    auto passes = [&](plxSceneObject* object) {
@@ -422,11 +521,10 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
    };
    // `seenLeft` and `seenAbove`: the query searched the bin to the left of
    // this one (above it) already, so a reference that is not in its
-   // object's first column (row) belongs to an object settled there.
+   // object's first column (row) belongs to an object settled there (an
+   // object stands in every bin of its rectangle).
    auto searchBin = [&](SceneBin& bin, bool seenLeft, bool seenAbove) {
-      if (stats)
-         stats->binSearches++;
-      for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
+      for (SceneBinReference* r = bin.head.nextInBin; r; r = r->nextInBin) {
          if ((seenLeft && r->inLaterColumn()) || (seenAbove && r->inLaterRow()))
             continue;
          plxSceneObject* object = r->getObject();
@@ -436,22 +534,9 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
          }
       }
    };
-
-   // Rows and columns wrap once each at most: the indices are stepped
-   // rather than divided for every bin.
-   U32 rowIndex = minY % mBinCount;
-   const U32 firstColumn = minX % mBinCount;
-   for (U32 row = minY; row <= maxY; row++) {
-      SceneBin* rowBins = mBins + rowIndex * mBinCount;
-      U32 columnIndex = firstColumn;
-      for (U32 column = minX; column <= maxX; column++) {
-         searchBin(rowBins[columnIndex], column != minX, row != minY);
-         if (++columnIndex == mBinCount)
-            columnIndex = 0;
-      }
-      if (++rowIndex == mBinCount)
-         rowIndex = 0;
-   }
+   forEachBinIn(range, [&](SceneBin& bin, S32 column, S32 row) {
+      searchBin(bin, column != range.minX, row != range.minY);
+   });
    searchBin(mSpanningBin, false, false);
    for (plxSceneObject* object : mScopeList)
       if (passes(object)) {
@@ -463,13 +548,11 @@ U32 plxSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
 
 U32 plxSceneContainer::countReferencesIn(const RectF& area)
 {
-   U32 minX, maxX, minY, maxY;
-   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+   BinRange range;
+   if (!startRectangleQuery(area, range))
       return 0;
    U32 count = 0;
-   for (U32 row = minY; row <= maxY; row++)
-      for (U32 column = minX; column <= maxX; column++)
-         count += mBinLoads[binIndex(column, row)];
+   forEachBinIn(range, [&](SceneBin& bin, S32, S32) { count += bin.load; });
    return count;
 }
 
@@ -478,12 +561,12 @@ U32 plxSceneContainer::findListedObjects(plxSceneListNode& head, const RectF& ar
                                          void* userData)
 {
    PROFILE_SCOPE(plxSceneContainer_findObjects);
-   U32 minX, maxX, minY, maxY;
-   if (!startRectangleQuery(area, minX, maxX, minY, maxY))
+   BinRange range;
+   if (!startRectangleQuery(area, range))
       return 0;
    // The bins the grid walk would have searched, as the debug banner counts them.
    if (mOwner)
-      mOwner->getDebugStats().binSearches += (maxX - minX + 1) * (maxY - minY + 1) + 1;
+      mOwner->getDebugStats().binSearches += binsCounted(range) + 1;
    const U32 stamp = ++mQueryStamp;
    U32 hits = 0;
    for (plxSceneListNode* node = head.nextNode; node != &head; node = node->nextNode) {
@@ -527,9 +610,7 @@ U32 plxSceneContainer::findObjectsInArea(const RectF& area, U32 layerMask, U32 g
 // --------------------------------------------------------------------------
 bool plxSceneContainer::searchLineBin(SceneBin& bin, LineQuery& q, bool boxTest)
 {
-   if (mOwner)
-      mOwner->getDebugStats().binSearches++;
-   for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin) {
+   for (SceneBinReference* r = bin.head.nextInBin; r; r = r->nextInBin) {
       plxSceneObject* object = r->getObject();
       if (object == q.exclude || !object->enabled || object->safeDeletePending || !object->pickable)
          continue;
@@ -560,11 +641,18 @@ bool plxSceneContainer::findObjectsOnLine(const plxVector& start, const plxVecto
                                           void* userData, plxSceneObject* exclude)
 {
    refreshOwnerSpatials();
-   if (!mBins)
+   if (!mInitialised)
       return false;
    LineQuery q{start, end, layerMask, groupMask, includeInvisible, callback, userData, exclude, false};
    ++mQueryStamp;
-   searchLineBin(mSpanningBin, q, false);
+   plxDebugStats* stats = mOwner ? &mOwner->getDebugStats() : nullptr;
+   auto search = [&](SceneBin* bin) {
+      if (stats)
+         stats->binSearches++;
+      if (bin)
+         searchLineBin(*bin, q, bin != &mSpanningBin);
+   };
+   search(&mSpanningBin);
    if (!start.isFinite() || !end.isFinite())
       return q.found;
 
@@ -573,45 +661,43 @@ bool plxSceneContainer::findObjectsOnLine(const plxVector& start, const plxVecto
       p0.swap(p1);
    const F64 dx = F64(p1.x) - F64(p0.x);
    const F64 dy = F64(p1.y) - F64(p0.y);
-
-   // A line as long as the world in either axis crosses every bin at least
-   // once: searching each bin once finds the same objects, and a walk along
-   // such a line is where single precision stops advancing.
-   if (dx >= mWorldSpan || std::fabs(dy) >= mWorldSpan) {
-      for (U32 i = 0; i < mBinCount * mBinCount; i++)
-         searchLineBin(mBins[i], q, true);
-      return q.found;
-   }
-
-   U32 firstColumn, lastColumn, firstRow, lastRow;
+   S32 firstColumn, lastColumn, firstRow, lastRow;
    getBinRange(p0.x, p1.x, firstColumn, lastColumn);
    getBinRange(p0.y < p1.y ? p0.y : p1.y, p0.y < p1.y ? p1.y : p0.y, firstRow, lastRow);
+
+   // A walk along the line meets about as many bins as it crosses columns
+   // and rows; a line that crosses more than there are bins is answered by
+   // searching each bin once, which finds the same objects.
+   if (S64(lastColumn) - firstColumn + S64(lastRow) - firstRow + 2 > S64(mBins.size())) {
+      mBins.forEach(search);
+      return q.found;
+   }
    if (firstColumn == lastColumn) {
-      for (U32 row = firstRow; row <= lastRow; row++)
-         searchLineBin(binAt(firstColumn, row), q, true);
+      for (S32 row = firstRow; row <= lastRow; row++)
+         search(findBin(firstColumn, row));
       return q.found;
    }
    if (firstRow == lastRow) {
-      for (U32 column = firstColumn; column <= lastColumn; column++)
-         searchLineBin(binAt(column, firstRow), q, true);
+      for (S32 column = firstColumn; column <= lastColumn; column++)
+         search(findBin(column, firstRow));
       return q.found;
    }
 
    // Column by column. Column edges are kept as offsets from the line's
    // start, which stay small however far from the origin the line lies.
-   const F64 firstEdge = F64(mBinSize) - std::fmod(F64(wrap(p0.x)), F64(mBinSize));
-   for (U32 k = 0; firstColumn + k <= lastColumn; k++) {
+   const F64 firstEdge = (F64(firstColumn) + 1.0) * F64(mBinSize) - F64(p0.x);
+   for (S32 k = 0; firstColumn + k <= lastColumn; k++) {
       const F64 left = k == 0 ? 0.0 : firstEdge + F64(k - 1) * mBinSize;
-      F64 right = firstEdge + F64(k) * mBinSize;
+      const F64 right = firstEdge + F64(k) * mBinSize;
       const F64 t0 = left / dx;
       F64 t1 = right / dx;
       if (t1 > 1.0)
          t1 = 1.0;
       const F32 ya = F32(p0.y + t0 * dy), yb = F32(p0.y + t1 * dy);
-      U32 rowA, rowB;
+      S32 rowA, rowB;
       getBinRange(ya < yb ? ya : yb, ya < yb ? yb : ya, rowA, rowB);
-      for (U32 row = rowA; row <= rowB; row++)
-         searchLineBin(binAt(firstColumn + k, row), q, true);
+      for (S32 row = rowA; row <= rowB; row++)
+         search(findBin(firstColumn + k, row));
    }
    return q.found;
 }
@@ -624,7 +710,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
 {
    PROFILE_SCOPE(plxSceneContainer_findPotentialCollisions);
    refreshOwnerSpatials();
-   if (!mBins || !object->getCollisionActiveSend() || !object->enabled)
+   if (!mInitialised || !object->getCollisionActiveSend() || !object->enabled)
       return 0;
    RectF area = object->worldClipRect;
    const plxPhysics& physics = object->physics;
@@ -646,11 +732,10 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
    if (!isFiniteRect(area))
       return 0;
 
-   U32 minX, maxX, minY, maxY;
-   getBinRange(area.point.x, area.point.x + area.extent.x, minX, maxX);
-   getBinRange(area.point.y, area.point.y + area.extent.y, minY, maxY);
+   const BinRange range = rangeOf(area);
    const U32 stamp = ++mQueryStamp;
-   plxDebugStats* stats = mOwner ? &mOwner->getDebugStats() : nullptr;
+   if (mOwner)
+      mOwner->getDebugStats().binCollisions += binsCounted(range) + 1;
    const U32 groups = object->collisionGroups, layers = object->collisionLayers;
    U32 hits = 0;
    auto consider = [&](plxSceneObject* other) {
@@ -667,11 +752,9 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
    // The shelves the masks take, at most a few of them by name.
    constexpr U32 MaxNamed = 8;
    SceneBinReference* taken[MaxNamed];
-   auto searchBin = [&](SceneBin& bin, Shelf* shelves) {
-      if (stats)
-         stats->binCollisions++;
+   auto searchBin = [&](SceneBin& bin) {
       U32 count = 0, shelfCount = 0;
-      for (Shelf* shelf = shelves; shelf; shelf = shelf->next, shelfCount++)
+      for (Shelf* shelf = bin.shelves; shelf; shelf = shelf->next, shelfCount++)
          if ((groups >> (shelf->key / 32) & 1) && (layers >> (shelf->key % 32) & 1)) {
             if (count < MaxNamed)
                taken[count] = shelf->first;
@@ -680,7 +763,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
       if (count == 0)
          return;
       if (count == shelfCount || count > MaxNamed) {
-         for (SceneBinReference* r = bin.nextInBin; r; r = r->nextInBin)
+         for (SceneBinReference* r = bin.head.nextInBin; r; r = r->nextInBin)
             consider(r->getObject());
          return;
       }
@@ -699,11 +782,15 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
          consider(r->getObject());
       }
    };
-   for (U32 row = minY; row <= maxY; row++)
-      for (U32 column = minX; column <= maxX; column++) {
-         const U32 index = binIndex(column, row);
-         searchBin(mBins[index], mBinShelves[index]);
-      }
-   searchBin(mSpanningBin, mSpanningShelves);
+   // Most steps move an object within the bins it stands in: its own
+   // references lead to them, in the order a walk of the range takes.
+   SceneBinReference* own = object->binReferenceChain;
+   if (own && own != &mScopeMarker && own->bin != &mSpanningBin && range.minX == object->binMinX &&
+       range.maxX == object->binMaxX && range.minY == object->binMinY && range.maxY == object->binMaxY) {
+      for (; own; own = own->nextOfObject)
+         searchBin(*own->bin);
+   } else
+      forEachBinIn(range, [&](SceneBin& bin, S32, S32) { searchBin(bin); });
+   searchBin(mSpanningBin);
    return hits;
 }

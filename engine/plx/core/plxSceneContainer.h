@@ -1,13 +1,16 @@
 #pragma once
-// The spatial index of one scene: a square grid of bins over a world that
-// wraps round in both axes. Every enabled object is referenced from each bin
-// its clip rectangle touches; queries visit each object once per query by a
-// stamp kept in the object, so they allocate nothing. Within a bin the
-// references of each graph group and layer are also kept on a shelf of
-// their own, so a collision search passes over the objects its masks ignore
-// without reading them.
+// The spatial index of one scene: a grid of square bins keyed by their whole
+// column and row, kept in a hash table, so that objects far apart never
+// share a bin however long the level. Only bins that hold references exist.
+// Every enabled object is referenced from each bin its clip rectangle
+// touches (an object that would cover as many bins as the grid's settings
+// give, binCount by binCount, lives once in the spanning bin instead);
+// queries visit each object once per query by a stamp kept in the object,
+// so they allocate nothing. Within a bin the references of each graph group
+// and layer are also kept on a shelf of their own, so a collision search
+// passes over the objects its masks ignore without reading them.
 #include <cstdint>
-
+#include "plx/core/plxCellTable.h"
 #include "plx/util/plxMath.h"
 #include "math/mRect.h"
 #include "base/tVector.h"
@@ -19,8 +22,9 @@ struct plxSceneListNode;
 class plxSceneContainer
 {
 public:
-   /// One object's entry in one bin. A bin head has the same layout with no
-   /// object, so unlinking never asks what its predecessor is.
+   struct SceneBin;
+   /// One object's entry in one bin. A bin's head has the same layout with
+   /// no object, so unlinking never asks what its predecessor is.
    struct SceneBinReference
    {
       plxSceneObject* getObject() const { return reinterpret_cast<plxSceneObject*>(objectAndPlace & ~PlaceBits); }
@@ -48,8 +52,9 @@ public:
       /// points at this one (the shelf's or the previous reference's).
       SceneBinReference* nextOnShelf = nullptr;
       SceneBinReference** prevOnShelf = nullptr;
+      /// The bin the reference stands in.
+      SceneBin* bin = nullptr;
    };
-   typedef SceneBinReference SceneBin;
    /// The references of one bin whose objects share a graph group and a
    /// layer, in the bin's order (the newest first).
    struct Shelf
@@ -58,11 +63,35 @@ public:
       Shelf* next = nullptr;
       U32 key = 0;
    };
+   /// One bin: its references (the newest first) from its head, its
+   /// shelves, and where it stands.
+   struct SceneBin
+   {
+      SceneBinReference head;
+      Shelf* shelves = nullptr;
+      U32 load = 0;
+      S32 column = 0, row = 0;
+      /// The change clock when something in the bin last changed in a way
+      /// a collision search could see (see noteChange).
+      U64 changed = 0;
+      /// The next free bin while unused.
+      SceneBin* nextFree = nullptr;
+   };
+   /// The bins from column minX to maxX and row minY to maxY, both ends in.
+   struct BinRange
+   {
+      S32 minX = 0, maxX = -1, minY = 0, maxY = -1;
+      U64 count() const { return U64(S64(maxX) - minX + 1) * U64(S64(maxY) - minY + 1); }
+   };
    typedef void (*FindCallback)(plxSceneObject* object, void* userData);
 
    static constexpr U32 ReferencesPerBlock = 4096;
-   /// The bin count is bounded so that the grid stays a modest allocation.
+   /// The bin count is bounded so that an object kept in bins takes a
+   /// modest number of references.
    static constexpr U32 MaxBinCount = 1024;
+   /// Columns and rows stay within this far from the origin: a coordinate
+   /// beyond falls in the last bin, where its queries still find it.
+   static constexpr S32 MaxBinIndex = 1 << 29;
 
    plxSceneContainer() = default;
    virtual ~plxSceneContainer();
@@ -73,9 +102,9 @@ public:
    static bool isValidLayout(F32 binSize, U32 binCount);
    /// Sets up an empty grid; false (nothing changed) for an invalid layout.
    bool initialise(plxSceneGraph* owner, F32 binSize, U32 binCount);
-   /// Frees every reference block and the bins.
+   /// Frees every reference, bin and shelf.
    void release();
-   bool isInitialised() const { return mBins != nullptr; }
+   bool isInitialised() const { return mInitialised; }
 
    void addSceneObject(plxSceneObject* object);
    void removeSceneObject(plxSceneObject* object);
@@ -108,22 +137,58 @@ public:
                           plxSceneObject* exclude = nullptr);
    U32 findPotentialCollisions(plxSceneObject* object, F32 elapsedTime, FindCallback callback, void* userData,
                                RectF* searchArea);
+   /// Every object referenced from the bins `object` stands in, bin by bin
+   /// in the object's order and each bin's, then every object of the
+   /// spanning bin: all that a collision search of an object at rest
+   /// reads from the container. False (and `out` empty) when the object is
+   /// not in bins of its own (out of the container, always in scope, or in
+   /// the spanning bin).
+   bool listBinNeighbours(plxSceneObject* object, Vector<plxSceneObject*>& out);
+
+   /// Change tracking, for searches that keep their answer while nothing
+   /// around them changes. Every change an object's collision search could
+   /// see (an object coming, going or moving, its shape, velocity, flags or
+   /// masks) raises the change clock and marks the bins of the object with
+   /// it; a change that could reach any bin (a tile layer's tiles) marks
+   /// them all at once. The clock counts for every scene alike.
+   static U64 changeClock() { return sChangeClock; }
+   /// Marks the bins of the object whose references start at `chain`.
+   static void noteChange(SceneBinReference* chain);
+   /// Marks every bin.
+   static void noteChangeEverywhere() { sChangedEverywhere = ++sChangeClock; }
+   /// True when no change has marked the bins `object` stands in, the
+   /// spanning bin or every bin since the clock read `since`; false too when
+   /// the object is not in bins of its own.
+   bool unchangedSince(plxSceneObject* object, U64 since);
 
    F32 getBinSize() const { return mBinSize; }
    U32 getBinCount() const { return mBinCount; }
-   F32 getWorldSpan() const { return mWorldSpan; }
-   /// The first and last bin index (before the modulo) an interval covers.
-   void getBinRange(F32 min, F32 max, U32& first, U32& last) const;
-   /// The interval position inside [0, worldSpan).
-   F32 wrap(F32 value) const;
+   /// The bins that hold references now.
+   U32 getOccupiedBinCount() const { return U32(mBins.size()); }
+   /// The first and last bin index an interval covers.
+   void getBinRange(F32 min, F32 max, S32& first, S32& last) const;
+   /// The column (row) a coordinate falls in.
+   S32 binIndexOf(F32 value) const;
 
 private:
    struct LineQuery;
 
+   static U64 binKey(S32 column, S32 row) { return (U64(U32(row)) << 32) | U32(column); }
    void refreshOwnerSpatials();
    /// Brings stale objects up to date and gives the bins a rectangle covers;
    /// false when there is nothing to search.
-   bool startRectangleQuery(const RectF& area, U32& minX, U32& maxX, U32& minY, U32& maxY);
+   bool startRectangleQuery(const RectF& area, BinRange& range);
+   BinRange rangeOf(const RectF& area) const;
+   /// The bin of a column and row, null when it holds nothing.
+   SceneBin* findBin(S32 column, S32 row) const;
+   SceneBin* makeBin(S32 column, S32 row);
+   /// Lets a bin that holds nothing go.
+   void dropBinIfEmpty(SceneBin* bin);
+   /// Each bin of `range` that exists, row by row and column by column
+   /// along each: `visit(bin, column, row)`. A range of more bins than
+   /// exist is answered from the bins that exist, in the same order.
+   template <class Visit>
+   void forEachBinIn(const BinRange& range, Visit visit);
    SceneBinReference* allocateReference();
    void freeReference(SceneBinReference* reference);
    /// The shelf of `key` in the list `shelves`, made when `make` is set.
@@ -133,40 +198,36 @@ private:
    /// Takes a reference off its shelf in `shelves`, and an emptied shelf off
    /// the list.
    void unshelve(Shelf*& shelves, SceneBinReference* reference, U32 key);
-   /// Each of an object's references with its bin, the bin's shelves and
-   /// the bin's index (~0 for the spanning bin): `visit(reference, bin,
-   /// shelves, index)`; the reference may be freed by the visit.
-   template <class Visit>
-   void forEachReference(plxSceneObject* object, Visit visit);
-   void insert(plxSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY);
-   U32 binIndex(U32 column, U32 row) const { return (row % mBinCount) * mBinCount + (column % mBinCount); }
-   SceneBin& binAt(U32 column, U32 row) { return mBins[binIndex(column, row)]; }
-   /// Whether an object with this bin range is kept in the spanning bin.
-   bool spansGrid(U32 minX, U32 minY, U32 maxX, U32 maxY) const
+   void insert(plxSceneObject* object, S32 minX, S32 minY, S32 maxX, S32 maxY);
+   /// Whether an object with this bin range is kept in the spanning bin: it
+   /// would take as many references as the settings' grid has bins.
+   bool spansGrid(S32 minX, S32 minY, S32 maxX, S32 maxY) const
    {
-      return maxX - minX + 1 >= mBinCount && maxY - minY + 1 >= mBinCount;
+      return U64(S64(maxX) - minX + 1) * U64(S64(maxY) - minY + 1) >= U64(mBinCount) * mBinCount;
    }
    bool searchLineBin(SceneBin& bin, LineQuery& query, bool boxTest);
 
    plxSceneGraph* mOwner = nullptr;
+   bool mInitialised = false;
    F32 mBinSize = 0.0f;
    U32 mBinCount = 0;
-   F32 mWorldSpan = 0.0f;
    Vector<SceneBinReference*> mReferenceBlocks;
    SceneBinReference* mFreeReferences = nullptr;
-   SceneBin* mBins = nullptr;
-   /// The references in each bin, so a query can tell what its bins hold.
-   U32* mBinLoads = nullptr;
-   /// The shelves of each bin.
-   Shelf** mBinShelves = nullptr;
+   /// The bins that hold references, by column and row.
+   plxCellTable<SceneBin> mBins;
+   Vector<SceneBin*> mBinBlocks;
+   SceneBin* mFreeBins = nullptr;
+   /// The bins a large range meets, gathered to be walked in order.
+   Vector<SceneBin*> mRangeScratch;
    Vector<Shelf*> mShelfBlocks;
    Shelf* mFreeShelves = nullptr;
    /// Raised by every insertion: an object's references stand in each bin
    /// before those of the objects inserted before it.
    U64 mInsertions = 0;
    SceneBin mSpanningBin;
-   Shelf* mSpanningShelves = nullptr;
    Vector<plxSceneObject*> mScopeList;
    SceneBinReference mScopeMarker;
    U32 mQueryStamp = 1;
+   static U64 sChangeClock;
+   static U64 sChangedEverywhere;
 };

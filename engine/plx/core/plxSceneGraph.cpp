@@ -703,6 +703,8 @@ void plxSceneGraph::addDeleteRequest(plxSceneObject* object)
       return;
    deleteRequests.push_back({object->getId(), nullptr, false});
    object->safeDeletePending = true;
+   // Searches pass over an object on its way out.
+   object->noteCollisionChange();
 }
 
 void plxSceneGraph::processDeleteRequests(bool force)

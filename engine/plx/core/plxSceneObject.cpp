@@ -200,6 +200,7 @@ plxSceneGraph* plxSceneObject::getSceneGraph() const
 
 void plxSceneObject::onSpatialsDirtied()
 {
+   noteCollisionChange();
    if (plxSceneGraph* scene = getSceneGraph(); scene && scene->getEditCount() > 0)
       scene->listStaleSpatials(this);
 }
@@ -255,7 +256,7 @@ void plxSceneObject::declareFields()
       return false;
    });
    field("Enabled", TypeBool, Offset(enabled, O), [](void* o, const char* d) {
-      self(o)->enabled = Str::toBool(d);
+      self(o)->setEnabledFlag(Str::toBool(d));
       return false;
    });
    field("Paused", TypeBool, Offset(paused, O), [](void* o, const char* d) {
@@ -360,7 +361,7 @@ void plxSceneObject::declareFields()
       return false;
    });
    field("CollisionCallback", TypeBool, Offset(collisionCallback, O), [](void* o, const char* d) {
-      self(o)->collisionCallback = Str::toBool(d);
+      self(o)->setCollisionCallback(Str::toBool(d));
       return false;
    });
    field("CollisionPolyScale", TypePoint2F, Offset(physics.polyScale, O), [](void* o, const char* d) {
@@ -752,7 +753,7 @@ void plxSceneObjectTimerEvent::process(SimObject* object)
 // ==========================================================================
 void plxSceneObject::setEnabled(bool on)
 {
-   enabled = on;
+   setEnabledFlag(on);
    updateSpatialConfig(true);
 }
 
@@ -957,6 +958,7 @@ void plxSceneObject::setCollisionActiveSend(bool on)
       on = false;
    }
    collisionActiveSend = on;
+   noteCollisionChange();
 }
 
 void plxSceneObject::setCollisionActiveReceive(bool on)
@@ -967,6 +969,7 @@ void plxSceneObject::setCollisionActiveReceive(bool on)
       on = false;
    }
    collisionActiveReceive = on;
+   noteCollisionChange();
 }
 
 void plxSceneObject::setCollisionActive(bool send, bool receive)
@@ -985,6 +988,7 @@ void plxSceneObject::setCollisionMasks(U32 groups, U32 layers)
 {
    collisionGroups = groups;
    collisionLayers = layers;
+   noteCollisionChange();
 }
 
 void plxSceneObject::setBlending(bool on, S32 srcFactor, S32 dstFactor)

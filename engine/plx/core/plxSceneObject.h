@@ -155,7 +155,11 @@ public:
    S32 placedSceneOrderSerial() const;
    void setSafeDeleteReady(bool ready) { safeDeleteReady = ready; }
    void setEnabled(bool on);
-   void setEnabledFlag(bool on) { enabled = on; }
+   void setEnabledFlag(bool on)
+   {
+      enabled = on;
+      noteCollisionChange();
+   }
    void setVisibleFlag(bool on) { visible = on; }
    void setPaused(bool on) { paused = on; }
    void setUseMouseEvents(bool on) { useMouseEvents = on; }
@@ -197,6 +201,11 @@ public:
    }
    /// Told by the physics when the transform goes stale after a refresh.
    void onSpatialsDirtied();
+   /// Marks the object's bins changed for searches that keep their answer
+   /// while nothing around them changes: called whenever something a
+   /// collision search reads of the object changes (its transform and
+   /// shape, velocity, collision flags and masks, being enabled or going).
+   void noteCollisionChange() { plxSceneContainer::noteChange(binReferenceChain); }
    /// Whether the next read of the area refreshes it first: a held scene
    /// listed the object stale and it has not been refreshed since.
    bool areaRefreshPending() const { return staleSpatialsListed && physics.getSpatialsDirty(); }
@@ -238,8 +247,16 @@ public:
    void setCollisionActive(bool send, bool receive);
    void setCollisionPhysics(bool send, bool receive);
    void setCollisionMasks(U32 groups, U32 layers);
-   void setCollisionCallback(bool on) { collisionCallback = on; }
-   void setCollisionSuppress(bool on) { collisionSuppress = on; }
+   void setCollisionCallback(bool on)
+   {
+      collisionCallback = on;
+      noteCollisionChange();
+   }
+   void setCollisionSuppress(bool on)
+   {
+      collisionSuppress = on;
+      noteCollisionChange();
+   }
    bool getCollisionActiveSend() const { return collisionActiveSend && !collisionSuppress; }
    bool getCollisionActiveReceive() const { return collisionActiveReceive && !collisionSuppress; }
    bool getCollisionPhysicsSend() const { return collisionPhysicsSend && !physics.getPhysicsSuppress(); }
@@ -494,7 +511,7 @@ protected:
 
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;
-   U32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
+   S32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
    /// When its references went into the bins: a later one stands before it.
    U64 binInsertion = 0;
    F32 lineHitFraction = 0.0f;

@@ -317,7 +317,8 @@ void plxSceneObject::updateMount(F32 elapsed)
          setRotation(angle);
    }
    if (mountInheritAttributes) {
-      enabled = mountParent->enabled;
+      if (enabled != mountParent->enabled)
+         setEnabledFlag(mountParent->enabled);
       visible = mountParent->visible;
       setFlip(mountParent->flipX, mountParent->flipY);
       paused = mountParent->paused;

@@ -181,7 +181,7 @@ struct plxSceneObjectStream
          return false;
 
       o.integratedOnce = b.integratedOnce;
-      o.enabled = b.enabled;
+      o.setEnabledFlag(b.enabled);
       if (version >= 10)
          o.paused = b.paused;
       o.visible = b.visible;

@@ -82,6 +82,7 @@ bool plxTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
 {
    if (!isValidGrid(countX, countY, sizeX, sizeY))
       return false;
+   noteCellsChanged();
    freeGrid();
    tiles = new TileObject*[U64(countX) * countY]();
    tileCountX = countX;
@@ -101,6 +102,7 @@ bool plxTileLayer::resizeLayer(U32 newCountX, U32 newCountY)
       return false;
    if (U64(newCountX) * newCountY > MaxCells)
       return false;
+   noteCellsChanged();
    TileObject** grown = new TileObject*[U64(newCountX) * newCountY]();
    const U32 keepX = std::min(newCountX, tileCountX);
    const U32 keepY = std::min(newCountY, tileCountY);
@@ -161,6 +163,7 @@ bool plxTileLayer::clearTile(S32 x, S32 y)
       return false;
    TileObject*& slot = cell(x, y);
    if (TileObject* tile = slot) {
+      noteCellsChanged();
       slot = nullptr;
       if (owningMap)
          owningMap->releaseTileNode(tile->tileNode);
@@ -216,6 +219,7 @@ bool plxTileLayer::placeTile(S32 x, S32 y, const char* method,
    if (!node)
       return false;
    node->referenceCount++;
+   noteCellsChanged();
    TileObject* tile = new TileObject;
    // No query placed it yet.
    tile->collisionStamp = placementClock;
@@ -352,6 +356,7 @@ bool plxTileLayer::setTileCollisionActive(S32 x, S32 y, bool on)
    // Where the queries so far left its body.
    catchUpPlacement(x, y, tile);
    tile->receiveCollision = on;
+   noteCellsChanged();
    return true;
 }
 
@@ -371,6 +376,7 @@ bool plxTileLayer::setTileCollisionPolyPrimitive(S32 x, S32 y, U32 edges)
       return false;
    }
    tile->physics.setCollisionPolyPrimitive(edges);
+   noteCellsChanged();
    return true;
 }
 
@@ -387,6 +393,7 @@ bool plxTileLayer::setTileCollisionPolyCustom(S32 x, S32 y, U32 count, const plx
          return false;
       }
    tile->physics.setCollisionPolyCustom(count, points);
+   noteCellsChanged();
    return true;
 }
 
@@ -406,6 +413,7 @@ bool plxTileLayer::setTileCollisionScale(S32 x, S32 y, F32 scaleX, F32 scaleY)
       return false;
    }
    tile->physics.setCollisionPolyScale(plxVector(scaleX, scaleY));
+   noteCellsChanged();
    return true;
 }
 
@@ -416,6 +424,7 @@ bool plxTileLayer::setTileFlip(S32 x, S32 y, bool flipX, bool flipY)
       return false;
    tile->flipX = flipX;
    tile->flipY = flipY;
+   noteCellsChanged();
    return true;
 }
 
@@ -456,6 +465,7 @@ bool plxTileLayer::setPanPosition(F32 x, F32 y)
    }
    panX = x;
    panY = y;
+   noteCellsChanged();
    return true;
 }
 
@@ -494,6 +504,8 @@ void plxTileLayer::resetLayer()
 
 void plxTileLayer::integrateObject(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats)
 {
+   if (std::fabs(autoPanX) >= 0.0001f || std::fabs(autoPanY) >= 0.0001f)
+      noteCellsChanged();
    if (std::fabs(autoPanX) >= 0.0001f)
       panX += elapsed * autoPanX;
    if (std::fabs(autoPanY) >= 0.0001f)

@@ -106,7 +106,12 @@ public:
    const char* getTileScript(S32 x, S32 y) const;
    const char* getTileCustomData(S32 x, S32 y) const;
 
-   void setWrap(bool x, bool y) { wrapX = x; wrapY = y; }
+   void setWrap(bool x, bool y)
+   {
+      wrapX = x;
+      wrapY = y;
+      noteCellsChanged();
+   }
    /// A pan position or an auto-pan speed that is not a number (NaN or
    /// infinite) is refused with a warning and false: the pan becomes a cell
    /// index when the layer is drawn, picked or collided.
@@ -147,6 +152,10 @@ public:
    const char* getLayerFile() const { return layerFile ? layerFile : ""; }
 
 private:
+   /// The cells' bodies changed: a search that kept its answer asks again.
+   /// A layer reaches any bin, and its edits come in runs (a level laid
+   /// tile by tile), so every bin is marked at once.
+   static void noteCellsChanged() { plxSceneContainer::noteChangeEverywhere(); }
    static bool saveBody(plxTileLayer& o, Stream& s, U32 serialiseKey, S32 serialiseID);
    static bool loadBody(plxTileLayer& o, Stream& s, const plxLoadContext& context, bool hasCustomData);
    static bool loadVersion2(plxTileLayer& o, Stream& s, const plxLoadContext& c) { return loadBody(o, s, c, false); }
