@@ -112,10 +112,13 @@ void resolveBounce(Targets acts, plxCollisionStatus& status)
 void resolveClamp(Targets acts, plxCollisionStatus& status)
 {
    const plxVector& normal = status.normal;
-   // The source keeps a velocity that leaves the destination; the
+   // The source keeps a velocity that leaves the destination, and loses what
+   // carries it into the destination as that moves: on a platform going up
+   // it goes up with it, and one going down does not leave it behind. The
    // destination loses its normal part whichever way it points.
    if (plxPhysics* p = movable(status.sourcePhysics, acts.source)) {
-      const F32 along = p->getLinearVelocity().dot(normal);
+      const plxVector other = status.destinationPhysics ? status.destinationPhysics->getLinearVelocity() : plxVector();
+      const F32 along = (p->getLinearVelocity() - other).dot(normal);
       if (along < 0.0f)
          p->setLinearVelocity(p->getLinearVelocity() - normal * along);
    }
@@ -201,6 +204,15 @@ void plxPhysics::moveToContact(plxCollisionStatus& status)
    if (status.overlapped || !src || src->getImmovable())
       return;
    plxVector move = src->getLinearVelocity() * status.collisionTime;
+   // The contact was found against where the destination stands now; one
+   // moving away from the source would be met where it has not yet gone
+   // (it moves in its own step), so the source stops short of that by the
+   // destination's part of the approach.
+   if (const plxPhysics* dst = status.destinationPhysics) {
+      const F32 along = dst->getLinearVelocity().dot(status.normal);
+      if (along < 0.0f)
+         move -= status.normal * (along * status.collisionTime);
+   }
    move.clampNearZero();
    if (plxMath::isNearZero(move.lenSquared()))
       return;

@@ -559,9 +559,8 @@ void plxPhysics::updateGrossVelocity(F32 dt)
    }
 }
 
-void plxPhysics::updateSpatials(F32 dt)
+void plxPhysics::updateRotation(F32 dt)
 {
-   PROFILE_SCOPE(PLX_plxPhysics_updateSpatials);
    if (rotating || autoRotationActive) {
       const F32 speed = autoRotationActive ? autoRotation : angularVelocity;
       if (rotationTargetActive)
@@ -569,6 +568,12 @@ void plxPhysics::updateSpatials(F32 dt)
       else
          setRotation(rotation + speed * dt);
    }
+}
+
+void plxPhysics::updateSpatials(F32 dt)
+{
+   PROFILE_SCOPE(PLX_plxPhysics_updateSpatials);
+   updateRotation(dt);
    if (!moving)
       return;
    if (forwardOnly) {

@@ -167,6 +167,9 @@ public:
    void updateNetVelocity(F32 dt);
    void updateGrossVelocity(F32 dt);
    void updateSpatials(F32 dt);
+   /// The turning part of updateSpatials alone: for a part of the step over
+   /// which the collision response has already moved the object.
+   void updateRotation(F32 dt);
 
    // Collision shape.
    void setCollisionMaxIterations(U32 count) { collisionMaxIterations = count; }
@@ -249,7 +252,7 @@ public:
    bool immovable = false;
    bool autoMassInertia = true;
    bool circleSuperscribed = true;
-   U32 collisionMaxIterations = 1;
+   U32 collisionMaxIterations = 0;
    plxCollisionDetectionMode detectionMode = plxDetectPolygon;
    plxCollisionResponseMode responseMode = plxResponseClamp;
    F32 circleScale = 1.0f;

@@ -437,6 +437,9 @@ protected:
    /// Dismounts every child that follows link point `id`.
    void dismountChildrenOf(S32 id);
    void placeWorldLimitWalls();
+   /// After a CLAMP response: no velocity left into anything the object
+   /// still touches in this step.
+   void keepOutOfTouchedBodies();
    void refreshStaleSpatials() const
    {
       if (staleSpatialsListed && physics.getSpatialsDirty())
@@ -556,6 +559,18 @@ protected:
    {
       Vector<plxSceneObject*> candidates;
       Vector<plxCollisionStatus> statuses;
+      /// A body the collision loop of the current step has processed, with
+      /// the normal of the contact; `touching` while the object has not
+      /// moved on from it (a trigger never touches).
+      struct Met
+      {
+         const plxPhysics* body;
+         plxVector normal;
+         bool touching;
+      };
+      /// Empty outside the collision loop.
+      Vector<Met> met;
+      bool wasMet(const plxPhysics* body) const;
    };
    CollisionLists& collisionLists();
    std::unique_ptr<CollisionLists> collisionWork;
