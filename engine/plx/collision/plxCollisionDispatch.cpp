@@ -115,7 +115,7 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
          // the step takes.
          if (collisionLists().wasMet(bodies[k]))
             continue;
-         collisionLists().met.push_back({bodies[k], status.normal, false});
+         collisionLists().met.push_back({bodies[k], status.normal, plxVector(), false});
          processCollisionStatus(status, debugStats);
          if (!isInScene(this, scene)) {
             potentialCollisions.clear();
@@ -136,7 +136,8 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
       status = collisionStatusList[earliest];
       collisionStatusList.clear();
       potentialCollisions.clear();
-      collisionLists().met.push_back({status.destinationPhysics, status.normal, true});
+      collisionLists().met.push_back(
+         {status.destinationPhysics, status.normal, plxPhysics::destinationVelocity(status), true});
       processCollisionStatus(status, debugStats);
       processed = true;
    } else

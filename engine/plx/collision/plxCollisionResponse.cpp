@@ -117,8 +117,7 @@ void resolveClamp(Targets acts, plxCollisionStatus& status)
    // it goes up with it, and one going down does not leave it behind. The
    // destination loses its normal part whichever way it points.
    if (plxPhysics* p = movable(status.sourcePhysics, acts.source)) {
-      const plxVector other = status.destinationPhysics ? status.destinationPhysics->getLinearVelocity() : plxVector();
-      const F32 along = (p->getLinearVelocity() - other).dot(normal);
+      const F32 along = (p->getLinearVelocity() - plxPhysics::destinationVelocity(status)).dot(normal);
       if (along < 0.0f)
          p->setLinearVelocity(p->getLinearVelocity() - normal * along);
    }
@@ -276,6 +275,15 @@ void plxPhysics::resolveForwardCollision(plxCollisionStatus& status)
       runHandler(sourceMode, {true, false}, status, i);
       runHandler(destinationMode, {false, true}, status, i);
    }
+}
+
+plxVector plxPhysics::destinationVelocity(const plxCollisionStatus& status)
+{
+   const plxSceneObject* source = status.sourceObject;
+   const plxSceneObject* destination = status.destinationObject;
+   if (!status.destinationPhysics || (source && destination && destination->isSteppedBefore(*source)))
+      return plxVector();
+   return status.destinationPhysics->getLinearVelocity();
 }
 
 void plxPhysics::mergeContacts(plxCollisionStatus& status)

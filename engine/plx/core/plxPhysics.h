@@ -214,6 +214,9 @@ public:
    static void resolveForwardCollision(plxCollisionStatus& status);
    /// Two contacts become their midpoint on each side.
    static void mergeContacts(plxCollisionStatus& status);
+   /// How the destination moves over the rest of the source's step: by its
+   /// velocity, or not at all once its own move of the step is done.
+   static plxVector destinationVelocity(const plxCollisionStatus& status);
 
    // Contact history of this physics as a source, kept while enabled.
    void setContactHistoryEnabled(bool on);

@@ -344,6 +344,9 @@ public:
    bool getIsMounted() const { return mountParent != nullptr; }
    plxSceneObject* getMountParent() const { return mountParent; }
    bool isMountedRigidly() const { return mountParent && plxMath::isNearZero(mountForce); }
+   /// Whether, in the pass of the scene step that moves `other`, this object
+   /// has already been moved (or passed over).
+   bool isSteppedBefore(const plxSceneObject& other) const { return scenePassStamp == other.scenePassStamp; }
    const plxVector& getMountOffset() const { return mountOffset; }
    F32 getMountForce() const { return mountForce; }
    bool getMountTrackRotation() const { return mountTrackRotation; }
@@ -566,6 +569,8 @@ protected:
       {
          const plxPhysics* body;
          plxVector normal;
+         /// How the body moves over the rest of the step.
+         plxVector velocity;
          bool touching;
       };
       /// Empty outside the collision loop.

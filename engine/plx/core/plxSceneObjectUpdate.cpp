@@ -134,7 +134,7 @@ void plxSceneObject::keepOutOfTouchedBodies()
       for (const CollisionLists::Met& m : met) {
          if (!m.touching)
             continue;
-         const F32 along = (v - m.body->getLinearVelocity()).dot(m.normal);
+         const F32 along = (v - m.velocity).dot(m.normal);
          if (along < -F32(plxMath::Tolerance)) {
             v -= m.normal * along;
             pressing = changed = true;
