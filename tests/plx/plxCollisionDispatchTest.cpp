@@ -259,6 +259,33 @@ TEST_F(PlxCollisionTest, ContactsPresentAtTheStartTakeTheirVelocityBeforeTheObje
    }
 }
 
+TEST_F(PlxCollisionTest, ABoxOnARisingPlatformRidesOnItsTopWhicheverStepsFirst)
+{
+   // A box whose controller gives it the platform's velocity and a press
+   // onto it, as a platformer's does, meets the platform either after it
+   // has risen (found overlapping) or before (found touching, about to
+   // rise): both ways it ends each step on the platform's top.
+   for (bool platformFirst : {true, false}) {
+      SCOPED_TRACE(platformFirst);
+      scene = makeScene();
+      plxSceneObject* platform = nullptr;
+      if (platformFirst)
+         platform = body({0, 2}, {0, -30});
+      plxSceneObject* box = body({0, 0});
+      if (!platformFirst)
+         platform = body({0, 2}, {0, -30});
+      platform->getPhysics().setImmovable(true);
+      platform->setCollisionActiveSend(false);
+      prime();
+      for (U32 step = 0; step < 10; step++) {
+         box->getPhysics().setLinearVelocity(platform->getPhysics().getLinearVelocity() + plxVector(0, 50));
+         scene->updateScene(0.016f);
+         EXPECT_NEAR(platform->getPosition().y - box->getPosition().y, 2.0f, 0.05f) << step;
+      }
+      EXPECT_LT(box->getPosition().y, -4.0f);
+   }
+}
+
 TEST_F(PlxCollisionTest, CastsAgreeWithTheStep)
 {
    plxSceneObject* src = body({0, 0}, {10, 0});
