@@ -23,7 +23,6 @@ engine's side runs, once, in SDL's offscreen window without Xvfb."""
 import argparse
 import os
 import re
-import shutil
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -37,30 +36,17 @@ RESULT = re.compile(r"contacts \w+: \d+ frames, deepest ([\d.e+-]+) at frame (\d
 
 def main():
     parser = argparse.ArgumentParser(usage=__doc__.splitlines()[0])
-    parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--build", default=os.path.join(here, "..", "..", "build"))
-    parser.add_argument("--core", type=int, default=max(os.sched_getaffinity(0)),
-                        help="the core both sides and the X server run on; -1 leaves them free")
+    spriteCompare.add_run_arguments(parser, os.path.join(here, "..", "..", "build"))
     parser.add_argument("--frames", type=int, default=90)
-    parser.add_argument("--offscreen", action="store_true",
-                        help="the engine's side alone in an offscreen window, without Xvfb (a check that it runs)")
     parser.add_argument("cases", nargs="*", help="wall, hitch or slope; by default all three")
     args = parser.parse_args()
-    if args.core < 0:
-        args.core = None
     cases = args.cases or list(CASES)
     for case in cases:
         if case not in CASES:
             sys.exit("unknown case %s: %s" % (case, ", ".join(CASES)))
     if args.offscreen:
         args.rounds = 1
-
-    quessa = os.path.abspath(os.path.join(args.build, "quessa"))
-    if not os.access(quessa, os.X_OK):
-        sys.exit("missing %s: build first" % quessa)
-    love = None if args.offscreen else shutil.which("love")
-    if not love and not args.offscreen:
-        print("love is not installed: only the engine's side runs")
+    quessa, love = spriteCompare.sides_to_run(args)
 
     game = spriteCompare.Game(os.path.join("platformer", "contacts"), "contacts.cs",
                               [("tile.png", 16, spriteCompare.tile_pixel)], r"contacts \w+: counting$",
