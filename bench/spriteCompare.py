@@ -207,6 +207,32 @@ def environment(display, runtime):
     return env
 
 
+def add_run_arguments(parser, build):
+    """The options every runner of both sides takes: rounds, the build
+    folder (by default `build`), the core, and the engine's side alone
+    offscreen."""
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--build", default=build)
+    parser.add_argument("--core", type=int, default=max(os.sched_getaffinity(0)),
+                        help="the core both sides and the X server run on; -1 leaves them free")
+    parser.add_argument("--offscreen", action="store_true",
+                        help="the engine's side alone in an offscreen window, without Xvfb (a check that it runs)")
+
+
+def sides_to_run(args):
+    """The engine and `love` (None when only the engine's side runs) for the
+    parsed options; a --core of -1 becomes None."""
+    if args.core < 0:
+        args.core = None
+    quessa = os.path.abspath(os.path.join(args.build, "quessa"))
+    if not os.access(quessa, os.X_OK):
+        sys.exit("missing %s: build first" % quessa)
+    love = None if args.offscreen else shutil.which("love")
+    if not love and not args.offscreen:
+        print("love is not installed: only the engine's side runs")
+    return quessa, love
+
+
 def compare(args, game, items, tail_of, timeout, quessa, love):
     """Runs the game's sides once a round for every item (the words after the
     game's own are tail_of(item)), interleaved; returns, per item and side,
@@ -327,32 +353,20 @@ def main():
     game = parser.add_mutually_exclusive_group()
     game.add_argument("--bounce", action="store_true", help="the bounce game instead of the sprites")
     game.add_argument("--platformer", action="store_true", help="the platformer instead of the sprites")
-    parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--build", default=os.path.join(here, "..", "build"))
-    parser.add_argument("--core", type=int, default=max(os.sched_getaffinity(0)),
-                        help="the core both sides and the X server run on; -1 leaves them free")
+    add_run_arguments(parser, os.path.join(here, "..", "build"))
     parser.add_argument("--seconds", type=float, default=5, help="sprites: seconds counted")
     parser.add_argument("--frames", type=int, default=600, help="bounce, platformer: frames counted")
     parser.add_argument("--warmup", type=float,
                         help="seconds (sprites, default 2) or frames (bounce and platformer, default 120)")
-    parser.add_argument("--offscreen", action="store_true",
-                        help="the engine's side alone in an offscreen window, without Xvfb (a check that it runs)")
     parser.add_argument("items", nargs="*", help="sprite counts, bounce cases or platformer widths")
     args = parser.parse_args()
-    if args.core < 0:
-        args.core = None
     counts_frames = args.bounce or args.platformer
     if args.warmup is None:
         args.warmup = 120 if counts_frames else 2
     if counts_frames:
         args.warmup = int(args.warmup)
 
-    quessa = os.path.abspath(os.path.join(args.build, "quessa"))
-    if not os.access(quessa, os.X_OK):
-        sys.exit("missing %s: build first" % quessa)
-    love = None if args.offscreen else shutil.which("love")
-    if not love and not args.offscreen:
-        print("love is not installed: only the engine's side runs")
+    quessa, love = sides_to_run(args)
     (bounce if args.bounce else platformer if args.platformer else sprites)(args, quessa, love)
 
 

@@ -60,6 +60,12 @@ TEST_F(PlxTest, DetectionFindsTheContactTimeAndNormalOfEachShapePair)
       {"quads overlapping by half a unit", P, {0, 0}, {}, P, {1.5f, 0}, {}, true, true, -0.5f, {-1, 0}},
       {"quad sliding past an edge", P, {0, 0}, {10, 0}, P, {5, 3}, {}, false, false, 0, {}},
       {"quad falling onto a quad", P, {0, -5}, {0, 10}, P, {0, 0}, {}, true, false, 0.3f, {0, -1}},
+      // Sliding along the top it stands on, past where another piece of
+      // floor would join: the corner only passes by. Pressing down on the
+      // way, it meets the corner.
+      {"quad sliding along a quad's top past its corner", P, {-3, -2}, {10, 0}, P, {0, 0}, {}, false, false, 0, {}},
+      {"quad pressing down as it reaches a quad's corner", P, {-3, -2}, {10, 1}, P, {0, 0}, {}, true, false, 0.1f,
+       {-1, 0}},
       // Circle against quad, both ways round.
       {"circle falling onto a quad", C, {0, -5}, {0, 10}, P, {0, 0}, {}, true, false, 0.3f, {0, -1}},
       {"circle and quad closing on each other", C, {0, -5}, {0, 5}, P, {0, 0}, {0, -5}, true, false, 0.3f, {0, -1}},

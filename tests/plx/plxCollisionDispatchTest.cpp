@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <set>
 
 #include "plx/core/plxCollisionMaterialDatablock.h"
 #include "plx/core/plxSceneObjectDatablock.h"
@@ -147,11 +148,12 @@ TEST_F(PlxCollisionTest, PhysicsFlagsChooseWhatTheResponseMoves)
    dst->setCollisionActiveSend(false);
    prime();
 
-   // The destination takes no response: the source is clamped, it keeps
-   // its velocity.
+   // The destination takes no response: the source is clamped (it goes on
+   // with the destination, which pushes it), the destination keeps its
+   // velocity.
    dst->setCollisionPhysics(true, false);
    scene->updateScene(1.0f);
-   EXPECT_VEC_NEAR(src->getPhysics().getLinearVelocity(), 0, 0);
+   EXPECT_VEC_NEAR(src->getPhysics().getLinearVelocity(), -1, 0);
    EXPECT_VEC_NEAR(dst->getPhysics().getLinearVelocity(), -1, 0);
 
    // Neither: nothing handles the collision and the source runs the whole
@@ -199,7 +201,7 @@ TEST_F(PlxCollisionTest, TriggersAreProcessedAtOnceAndNeverBlock)
    EXPECT_EQ(scene->getDebugStats().objectsActualCollisions, 2u);
 }
 
-TEST_F(PlxCollisionTest, UnlimitedIterationsUseTheWholeStep)
+TEST_F(PlxCollisionTest, IterationLimitsCountTheMovesToAContact)
 {
    plxSceneObject* ball = body({0, 0}, {30, 0});
    for (F32 x : {-5.0f, 5.0f})
@@ -207,14 +209,81 @@ TEST_F(PlxCollisionTest, UnlimitedIterationsUseTheWholeStep)
    ball->getPhysics().setCollisionResponse(plxResponseBounce);
    prime();
 
-   scene->updateScene(1.0f);
-   EXPECT_EQ(scene->getDebugStats().objectsActualCollisions, 1u);
-
-   ball->getPhysics().setCollisionMaxIterations(0);
+   // Without a limit the step is used up, bounce after bounce.
    scene->updateScene(1.0f);
    EXPECT_GT(scene->getDebugStats().objectsActualCollisions, 4u);
    EXPECT_LE(std::fabs(ball->getPosition().x), 3.001f);
    EXPECT_NEAR(ball->getPhysics().getLinearVelocity().len(), 30, 1e-3);
+
+   // A limit ends the step at its last contact: the ball stands against a
+   // wall, turned round, and has not left it.
+   for (U32 limit : {1u, 2u}) {
+      ball->getPhysics().setCollisionMaxIterations(limit);
+      ball->setPositionVector(plxVector(0, 0));
+      ball->getPhysics().setLinearVelocity(plxVector(30, 0));
+      ball->updateSpatialConfig(true);
+      scene->updateScene(1.0f);
+      EXPECT_EQ(scene->getDebugStats().objectsActualCollisions, limit);
+      EXPECT_NEAR(std::fabs(ball->getPosition().x), 3, 1e-3) << limit;
+      EXPECT_NEAR(ball->getPhysics().getLinearVelocity().x, limit == 1 ? -30 : 30, 1e-3) << limit;
+   }
+}
+
+TEST_F(PlxCollisionTest, ContactsPresentAtTheStartTakeTheirVelocityBeforeTheObjectMoves)
+{
+   // A box in a corner: standing on a floor and against a wall, pushed into
+   // both. Each contact is resolved and told once, whatever the limit (only
+   // moves to a contact count against it), and the box does not move.
+   defineLoggingCallback("PlxCornered");
+   plxSceneObject* box = body({0, 0}, {}, "PlxCornered");
+   box->setCollisionCallback(true);
+   plxSceneObject* floor = body({0, 2});
+   plxSceneObject* wall = body({2, 0});
+   for (plxSceneObject* solid : {floor, wall}) {
+      solid->getPhysics().setImmovable(true);
+      solid->setCollisionActiveSend(false);
+   }
+   prime();
+   for (U32 limit : {0u, 1u}) {
+      SCOPED_TRACE(limit);
+      Con::setVariable("$log", "");
+      box->getPhysics().setCollisionMaxIterations(limit);
+      box->getPhysics().setLinearVelocity(plxVector(10, 10));
+      scene->updateScene(0.5f);
+      EXPECT_VEC_NEAR(box->getPosition(), 0, 0);
+      EXPECT_VEC_NEAR(box->getPhysics().getLinearVelocity(), 0, 0);
+      const std::vector<std::string> calls = split(log(), ';');
+      ASSERT_EQ(calls.size(), 3u) << log();
+      std::set<std::string> met = {split(calls[0], '|')[1], split(calls[1], '|')[1]};
+      EXPECT_EQ(met, (std::set<std::string>{floor->getIdString(), wall->getIdString()}));
+   }
+}
+
+TEST_F(PlxCollisionTest, ABoxOnARisingPlatformRidesOnItsTopWhicheverStepsFirst)
+{
+   // A box whose controller gives it the platform's velocity and a press
+   // onto it, as a platformer's does, meets the platform either after it
+   // has risen (found overlapping) or before (found touching, about to
+   // rise): both ways it ends each step on the platform's top.
+   for (bool platformFirst : {true, false}) {
+      SCOPED_TRACE(platformFirst);
+      scene = makeScene();
+      plxSceneObject* platform = nullptr;
+      if (platformFirst)
+         platform = body({0, 2}, {0, -30});
+      plxSceneObject* box = body({0, 0});
+      if (!platformFirst)
+         platform = body({0, 2}, {0, -30});
+      platform->getPhysics().setImmovable(true);
+      platform->setCollisionActiveSend(false);
+      prime();
+      for (U32 step = 0; step < 10; step++) {
+         box->getPhysics().setLinearVelocity(platform->getPhysics().getLinearVelocity() + plxVector(0, 50));
+         scene->updateScene(0.016f);
+         EXPECT_NEAR(platform->getPosition().y - box->getPosition().y, 2.0f, 0.05f) << step;
+      }
+      EXPECT_LT(box->getPosition().y, -4.0f);
+   }
 }
 
 TEST_F(PlxCollisionTest, CastsAgreeWithTheStep)

@@ -141,6 +141,17 @@ TEST_F(PlxTest, BounceClampAndStickyChangeVelocitiesAlongTheNormal)
    a.setLinearVelocity(plxVector(3, -4));
    plxPhysics::resolveForwardCollision(status);
    EXPECT_VEC_NEAR(a.getLinearVelocity(), 3, 0);
+   // Against a destination that moves along the normal, the source keeps the
+   // destination's speed there: it follows one that moves away and is
+   // carried by one that comes at it.
+   status.applyDestination = false;
+   for (F32 speed : {-3.0f, 3.0f}) {
+      b.setLinearVelocity(plxVector(0, speed));
+      a.setLinearVelocity(plxVector(3, -4));
+      plxPhysics::resolveForwardCollision(status);
+      EXPECT_VEC_NEAR(a.getLinearVelocity(), 3, speed);
+   }
+   status.applyDestination = true;
 
    // STICKY halts both, pending forces included.
    a.setCollisionResponse(plxResponseSticky);

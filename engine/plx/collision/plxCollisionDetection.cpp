@@ -19,6 +19,8 @@ constexpr U32 MaxVertices = plxPhysics::MaxPolygonVertices;
 constexpr U32 MaxAxes = 1 + MaxVertices * 2 + 2;
 /// Vertices within this distance of the extreme one are support points.
 constexpr F32 SupportTolerance = 0.001f;
+/// Shapes whose overlap along an axis is less than this only touch there.
+constexpr F32 TouchTolerance = 0.001f;
 
 /// a x b for the row-order matrices of plxMatrix2.
 plxMatrix2 multiply(const plxMatrix2& a, const plxMatrix2& b)
@@ -438,6 +440,9 @@ struct AxisTest
    plxVector axes[MaxAxes];
    F32 times[MaxAxes];
    U32 count = 0;
+   /// Some axis has the shapes touching and the motion does not press them
+   /// together along it: they cannot come to overlap within the limit.
+   bool heldApart = false;
 
    /// Projects both polygons on `n`: an overlap gives its (negative) depth,
    /// a gap the time at which the motion closes it within the limit.
@@ -462,9 +467,17 @@ struct AxisTest
       maxA += offset;
       const F32 d0 = minA - maxB, d1 = minB - maxA;
       F32 time;
-      if (d0 <= 0.0f && d1 <= 0.0f)
+      if (d0 <= 0.0f && d1 <= 0.0f) {
          time = d0 > d1 ? d0 : d1;
-      else {
+         const F32 length = n.len();
+         if (time > -TouchTolerance * length) {
+            // A lies beyond B along n when d0 is the shallower side.
+            const F32 vn = relativeVelocity.dot(n);
+            const F32 closing = d0 > d1 ? -vn : vn;
+            if (closing * limit < TouchTolerance * length)
+               heldApart = true;
+         }
+      } else {
          const F32 vn = relativeVelocity.dot(n);
          if (std::fabs(vn) < plxMath::Tolerance)
             return false;
@@ -544,6 +557,11 @@ bool testPolygonPolygon(F32 t, plxCollisionStatus& status)
          chosen = S32(i);
          collisionTime = axes.times[i];
       }
+   // Shapes sliding along a face they touch meet nothing ahead: a corner
+   // they come to on the way (where two tiles of a floor or a wall join)
+   // only passes along that face.
+   if (chosen >= 0 && axes.heldApart)
+      return false;
    if (chosen < 0)
       for (U32 i = 0; i < axes.count; i++) {
          const F32 depth = axes.times[i] / axes.axes[i].len();

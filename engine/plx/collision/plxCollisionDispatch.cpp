@@ -40,13 +40,18 @@ bool dualCallbacks()
 }
 
 /// The earliest record of the list (the later one on equal times), leaving
-/// out those whose destination has gone from `scene`; -1 when none is left.
-S32 findEarliest(const Vector<plxCollisionStatus>& list, const plxSceneGraph* scene)
+/// out those whose destination has gone from `scene`, and contacts present
+/// now with a body this step has already processed (each contact is
+/// resolved, and told of, once a step); -1 when none is left.
+template <class WasMet>
+S32 findEarliest(const Vector<plxCollisionStatus>& list, const plxSceneGraph* scene, const WasMet& wasMet)
 {
    S32 best = -1;
    for (U32 i = 0; i < list.size(); i++) {
       const plxCollisionStatus& record = list[i];
       if (!isInScene(record.destinationObject, scene) || record.destinationObject->getSafeDeletePending())
+         continue;
+      if (record.collisionTime < plxMath::Tolerance && wasMet(record.destinationPhysics))
          continue;
       if (best < 0 || record.collisionTime <= list[best].collisionTime)
          best = S32(i);
@@ -58,6 +63,14 @@ S32 findEarliest(const Vector<plxCollisionStatus>& list, const plxSceneGraph* sc
 // ==========================================================================
 // The search
 // ==========================================================================
+bool plxSceneObject::CollisionLists::wasMet(const plxPhysics* body) const
+{
+   for (const Met& m : met)
+      if (m.body == body)
+         return true;
+   return false;
+}
+
 bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status, plxDebugStats* debugStats)
 {
    PROFILE_SCOPE(PLX_plxSceneObject_checkCollisionSend);
@@ -98,6 +111,11 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
             collisionStatusList.push_back(status);
             continue;
          }
+         // A trigger is told of the object once a step, however many passes
+         // the step takes.
+         if (collisionLists().wasMet(bodies[k]))
+            continue;
+         collisionLists().met.push_back({bodies[k], status.normal, plxVector(), false});
          processCollisionStatus(status, debugStats);
          if (!isInScene(this, scene)) {
             potentialCollisions.clear();
@@ -111,11 +129,15 @@ bool plxSceneObject::checkCollisionSend(F32 elapsed, plxCollisionStatus& status,
    }
 
    bool processed = false;
-   const S32 earliest = findEarliest(collisionStatusList, scene);
+   const CollisionLists& lists = collisionLists();
+   const S32 earliest =
+      findEarliest(collisionStatusList, scene, [&lists](const plxPhysics* body) { return lists.wasMet(body); });
    if (earliest >= 0) {
       status = collisionStatusList[earliest];
       collisionStatusList.clear();
       potentialCollisions.clear();
+      collisionLists().met.push_back(
+         {status.destinationPhysics, status.normal, plxPhysics::destinationVelocity(status), true});
       processCollisionStatus(status, debugStats);
       processed = true;
    } else

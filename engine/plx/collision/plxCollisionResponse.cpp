@@ -112,10 +112,12 @@ void resolveBounce(Targets acts, plxCollisionStatus& status)
 void resolveClamp(Targets acts, plxCollisionStatus& status)
 {
    const plxVector& normal = status.normal;
-   // The source keeps a velocity that leaves the destination; the
+   // The source keeps a velocity that leaves the destination, and loses what
+   // carries it into the destination as that moves: on a platform going up
+   // it goes up with it, and one going down does not leave it behind. The
    // destination loses its normal part whichever way it points.
    if (plxPhysics* p = movable(status.sourcePhysics, acts.source)) {
-      const F32 along = p->getLinearVelocity().dot(normal);
+      const F32 along = (p->getLinearVelocity() - plxPhysics::destinationVelocity(status)).dot(normal);
       if (along < 0.0f)
          p->setLinearVelocity(p->getLinearVelocity() - normal * along);
    }
@@ -201,6 +203,15 @@ void plxPhysics::moveToContact(plxCollisionStatus& status)
    if (status.overlapped || !src || src->getImmovable())
       return;
    plxVector move = src->getLinearVelocity() * status.collisionTime;
+   // The contact was found against where the destination stands now; one
+   // moving away from the source would be met where it has not yet gone
+   // (it moves in its own step), so the source stops short of that by the
+   // destination's part of the approach.
+   if (const plxPhysics* dst = status.destinationPhysics) {
+      const F32 along = dst->getLinearVelocity().dot(status.normal);
+      if (along < 0.0f)
+         move -= status.normal * (along * status.collisionTime);
+   }
    move.clampNearZero();
    if (plxMath::isNearZero(move.lenSquared()))
       return;
@@ -264,6 +275,15 @@ void plxPhysics::resolveForwardCollision(plxCollisionStatus& status)
       runHandler(sourceMode, {true, false}, status, i);
       runHandler(destinationMode, {false, true}, status, i);
    }
+}
+
+plxVector plxPhysics::destinationVelocity(const plxCollisionStatus& status)
+{
+   const plxSceneObject* source = status.sourceObject;
+   const plxSceneObject* destination = status.destinationObject;
+   if (!status.destinationPhysics || (source && destination && destination->isSteppedBefore(*source)))
+      return plxVector();
+   return status.destinationPhysics->getLinearVelocity();
 }
 
 void plxPhysics::mergeContacts(plxCollisionStatus& status)

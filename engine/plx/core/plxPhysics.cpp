@@ -571,9 +571,8 @@ void plxPhysics::updateGrossVelocity(F32 dt)
    }
 }
 
-void plxPhysics::updateSpatials(F32 dt)
+void plxPhysics::updateRotation(F32 dt)
 {
-   PROFILE_SCOPE(PLX_plxPhysics_updateSpatials);
    if (rotating || autoRotationActive) {
       const F32 speed = autoRotationActive ? autoRotation : angularVelocity;
       if (rotationTargetActive)
@@ -581,6 +580,12 @@ void plxPhysics::updateSpatials(F32 dt)
       else
          setRotation(rotation + speed * dt);
    }
+}
+
+void plxPhysics::updateSpatials(F32 dt)
+{
+   PROFILE_SCOPE(PLX_plxPhysics_updateSpatials);
+   updateRotation(dt);
    if (!moving)
       return;
    if (forwardOnly) {

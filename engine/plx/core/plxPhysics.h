@@ -168,6 +168,9 @@ public:
    void updateNetVelocity(F32 dt);
    void updateGrossVelocity(F32 dt);
    void updateSpatials(F32 dt);
+   /// The turning part of updateSpatials alone: for a part of the step over
+   /// which the collision response has already moved the object.
+   void updateRotation(F32 dt);
 
    // Collision shape.
    void setCollisionMaxIterations(U32 count) { collisionMaxIterations = count; }
@@ -212,6 +215,9 @@ public:
    static void resolveForwardCollision(plxCollisionStatus& status);
    /// Two contacts become their midpoint on each side.
    static void mergeContacts(plxCollisionStatus& status);
+   /// How the destination moves over the rest of the source's step: by its
+   /// velocity, or not at all once its own move of the step is done.
+   static plxVector destinationVelocity(const plxCollisionStatus& status);
 
    // Contact history of this physics as a source, kept while enabled.
    void setContactHistoryEnabled(bool on);
@@ -250,7 +256,7 @@ public:
    bool immovable = false;
    bool autoMassInertia = true;
    bool circleSuperscribed = true;
-   U32 collisionMaxIterations = 1;
+   U32 collisionMaxIterations = 0;
    plxCollisionDetectionMode detectionMode = plxDetectPolygon;
    plxCollisionResponseMode responseMode = plxResponseClamp;
    F32 circleScale = 1.0f;

@@ -361,6 +361,9 @@ public:
    bool getIsMounted() const { return mountParent != nullptr; }
    plxSceneObject* getMountParent() const { return mountParent; }
    bool isMountedRigidly() const { return mountParent && plxMath::isNearZero(mountForce); }
+   /// Whether, in the pass of the scene step that moves `other`, this object
+   /// has already been moved (or passed over).
+   bool isSteppedBefore(const plxSceneObject& other) const { return scenePassStamp == other.scenePassStamp; }
    const plxVector& getMountOffset() const { return mountOffset; }
    F32 getMountForce() const { return mountForce; }
    bool getMountTrackRotation() const { return mountTrackRotation; }
@@ -454,6 +457,9 @@ protected:
    /// Dismounts every child that follows link point `id`.
    void dismountChildrenOf(S32 id);
    void placeWorldLimitWalls();
+   /// After a CLAMP response: no velocity left into anything the object
+   /// still touches in this step.
+   void keepOutOfTouchedBodies();
    void refreshStaleSpatials() const
    {
       if (staleSpatialsListed && physics.getSpatialsDirty())
@@ -573,6 +579,20 @@ protected:
    {
       Vector<plxSceneObject*> candidates;
       Vector<plxCollisionStatus> statuses;
+      /// A body the collision loop of the current step has processed, with
+      /// the normal of the contact; `touching` while the object has not
+      /// moved on from it (a trigger never touches).
+      struct Met
+      {
+         const plxPhysics* body;
+         plxVector normal;
+         /// How the body moves over the rest of the step.
+         plxVector velocity;
+         bool touching;
+      };
+      /// Empty outside the collision loop.
+      Vector<Met> met;
+      bool wasMet(const plxPhysics* body) const;
    };
    CollisionLists& collisionLists();
    std::unique_ptr<CollisionLists> collisionWork;

@@ -68,7 +68,7 @@ private:
       bool collisionCallback = false;
       plxVector collisionPolyScale;
       F32 collisionCircleScale = 1.0f;
-      S32 collisionMaxIterations = 1;
+      S32 collisionMaxIterations = 0;
       S32 collisionDetectionMode = 2;
       S32 collisionResponseMode = 3;
       bool collisionCircleSuperscribed = true;

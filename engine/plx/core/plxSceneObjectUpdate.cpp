@@ -59,6 +59,15 @@ void plxSceneObject::integrateObject(F32, F32 elapsed, plxDebugStats* debugStats
       updateAttachedGui();
 }
 
+// Every contact of the step is resolved in turn. A pass processes the
+// earliest collision left: one present now (touching or overlapping) is
+// resolved where the object stands, taking away its part of the velocity
+// before the object moves; one ahead moves the object to it (the response
+// does) and the rest of the step goes on from there. Each body is processed
+// once a step while it only touches, so the loop ends: a pass that finds
+// nothing new lets the object move the rest of the step freely. Only the
+// passes that move the object count against its iteration limit; at the
+// limit the rest of the step is not moved.
 void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
 {
    PROFILE_SCOPE(PLX_plxSceneObject_updateLocalPhysics);
@@ -72,31 +81,72 @@ void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
    F32 remaining = elapsed;
    plxCollisionStatus status;
    const U32 limit = physics.getCollisionMaxIterations();
-   U32 counter = limit;
+   U32 moves = 0;
    const plxSceneGraph* scene = getSceneGraph();
+   Vector<CollisionLists::Met>& met = collisionLists().met;
+   met.clear();
    for (;;) {
       checkCollisionSend(remaining, status, debugStats);
       // "onCollision" may have deleted the object or taken it out of its
       // scene: it is not moved any further.
-      if (isRemoved() || getSceneGraph() != scene)
+      if (isRemoved() || getSceneGraph() != scene || getSafeDeletePending()) {
+         met.clear();
          return;
-      if (!status.handled || physics.getImmovable() || plxMath::isNearZero(status.collisionTime))
+      }
+      if (!status.handled || physics.getImmovable())
          break;
       const F32 t = status.collisionTime;
-      if (t > 0.0f) {
+      if (!plxMath::isNearZero(t)) {
+         // The response has taken the object to the contact; what it
+         // touched before, it has moved on from.
+         for (U32 i = 0; i + 1 < met.size(); i++)
+            met[i].touching = false;
          remaining -= t;
          physics.updateGrossVelocity(t);
-         physics.updateSpatials(t);
+         physics.updateRotation(t);
          updateSpatialConfig(false);
+         if ((limit > 0 && ++moves == limit) || !(remaining > 0.0f)) {
+            met.clear();
+            return;
+         }
       }
-      if (limit > 0 && --counter == 0)
-         return;
-      if (!(remaining > 0.0f))
-         return;
+      keepOutOfTouchedBodies();
    }
+   met.clear();
    physics.updateGrossVelocity(remaining);
    physics.updateSpatials(remaining);
    updateSpatialConfig(false);
+}
+
+void plxSceneObject::keepOutOfTouchedBodies()
+{
+   if (physics.getCollisionResponse() != plxResponseClamp || !getCollisionPhysicsSend() || isMountedRigidly() ||
+       physics.getImmovable())
+      return;
+   // Each contact's clamp can turn the velocity into another's where two
+   // surfaces meet at a sharp angle; a few rounds settle it, and a velocity
+   // still pressing into them is stopped.
+   const Vector<CollisionLists::Met>& met = collisionLists().met;
+   plxVector v = physics.getLinearVelocity();
+   bool pressing = false, changed = false;
+   for (U32 round = 0; round < 4; round++) {
+      pressing = false;
+      for (const CollisionLists::Met& m : met) {
+         if (!m.touching)
+            continue;
+         const F32 along = (v - m.velocity).dot(m.normal);
+         if (along < -F32(plxMath::Tolerance)) {
+            v -= m.normal * along;
+            pressing = changed = true;
+         }
+      }
+      if (!pressing)
+         break;
+   }
+   if (pressing)
+      v.set(0.0f, 0.0f);
+   if (changed)
+      physics.setLinearVelocity(v);
 }
 
 std::array<plxVector, 4> plxSceneObject::getLocalCorners() const

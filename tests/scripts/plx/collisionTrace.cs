@@ -15,6 +15,14 @@
 // and others not, with ties, triggers and objects changing layer, group and
 // masks on the way. The first scene is shown by a scene window drawing its
 // collision bounds.
+//
+// The trace was recorded again when every contact of a step came to be
+// resolved: until then an object stopped at its first contact of a step or
+// moved the rest of the step without looking once a contact where it stood
+// was handled, and ended frames inside tiles and inside other movers (from
+// the third frame on, crowd9 inside crowd21 and crowd27). Now a frame
+// resolves and tells each of its contacts once, and the places differ from
+// there on.
 exec("plx/support/plxCheck.cs");
 
 $timeAdvance = 25;

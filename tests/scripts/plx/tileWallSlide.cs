@@ -1,10 +1,11 @@
 // A box with a CLAMP response sliding down a wall of tiles past an opening,
 // frame by frame, each case in a scene of its own stepping at a fixed rate.
-// A square box exactly on the wall's edge meets the corner of the tile after
-// the opening and stops there (a touch counts as meeting). A box with its
-// corners cut, as docs/physics.md shows, goes past the opening whatever the
-// tiles' size, the wall's place, the length of the steps, and whether it slid
-// down beside the wall or ran into it on a slant first.
+// A square box exactly on the wall's edge only touches the corner of the
+// tile after the opening as it slides along that tile's face, and goes on at
+// full speed. A box with its corners cut, as docs/physics.md shows, goes past
+// the opening whatever the tiles' size, the wall's place, the length of the
+// steps, and whether it slid down beside the wall or ran into it on a slant
+// first.
 exec("plx/support/plxCheck.cs");
 
 $pref::backgroundSleepTime = 1;
@@ -59,8 +60,9 @@ function checkSlides()
       check($cut[%i].caseName @ ": past the opening (at " @ $cut[%i].getPosition() @ ")",
             $cut[%i].getPositionY() > $cut[%i].tile);
    for (%r = 0; %r < 3; %r++) {
-      checkNear($square[%r].caseName @ ": stopped on the corner", $square[%r].getPosition(), "-1.5 -1.5");
-      checkNear($square[%r].caseName @ ": without speed", $square[%r].getLinearVelocity(), "0 0");
+      check($square[%r].caseName @ ": past the opening (at " @ $square[%r].getPosition() @ ")",
+            $square[%r].getPositionY() > 4 && $square[%r].getPositionX() == -1.5);
+      checkNear($square[%r].caseName @ ": at full speed", $square[%r].getLinearVelocity(), "0 20");
    }
    checkDone();
 }
