@@ -93,8 +93,9 @@ Stream* openCompiled(const char* compiledName)
 
 // A script goes by its file's own spelling: a name that matches a file
 // only without case runs that file under the file's name, and scripts whose
-// names differ only in case are two scripts, each with its compiled file.
-// Whether the script's file exists; when it does, `expanded` is respelt.
+// names differ only in case are two scripts (the code blocks, the debugger's
+// files and the compiled files go by that name). Whether the script's file
+// exists; when it does, `expanded` is respelt.
 template <U32 Size>
 bool spellAsFile(char (&expanded)[Size])
 {
