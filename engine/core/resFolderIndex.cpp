@@ -26,6 +26,7 @@ void ResFolderIndex::add(ResourceObject* entry)
    auto [at, made] = mFolders.try_emplace(entry->path);
    Folder& folder = at->second;
    if (made) {
+      folder.path = entry->path;
       if (entry->path) {
          for (const char* c = entry->path; *c; ++c)
             folder.key += folded(*c);
@@ -49,6 +50,26 @@ void ResFolderIndex::remove(ResourceObject* entry)
       entry->nextInFolder->prevInFolder = entry->prevInFolder;
    entry->prevInFolder = nullptr;
    entry->nextInFolder = nullptr;
+}
+
+void ResFolderIndex::foldersBelow(const char* path, U32 flags, std::vector<InternedString>& out) const
+{
+   std::string prefix;
+   for (const char* c = path ? path : ""; *c; ++c)
+      prefix += folded(*c);
+   if (!prefix.empty())
+      prefix += '/';
+   for (auto at = mByKey.lower_bound(prefix); at != mByKey.end() && !at->first.compare(0, prefix.size(), prefix);
+        ++at) {
+      const Folder& folder = *at->second;
+      if (folder.key.size() == prefix.size())
+         continue;
+      for (const ResourceObject* entry = folder.first; entry; entry = entry->nextInFolder)
+         if (entry->flags & flags) {
+            out.push_back(folder.path);
+            break;
+         }
+   }
 }
 
 void ResFolderIndex::foldersFor(const char* pattern, U32 length, std::vector<Folder*>& out)

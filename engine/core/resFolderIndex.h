@@ -29,9 +29,15 @@ public:
    /// from where it stood only while none has been freed since.
    ResourceObject* findMatch(const char* patterns, bool multi, ResourceObject* after, U64 freedCount);
 
+   /// The folders below `path` (compared without case, as searches match;
+   /// null or "" for the root) that hold an entry with a flag of `flags`,
+   /// each as spelt. A folder that holds only folders is none of them.
+   void foldersBelow(const char* path, U32 flags, std::vector<InternedString>& out) const;
+
 private:
    struct Folder
    {
+      InternedString path = nullptr;
       /// The folder's path in capitals and a "/" ("" at the root).
       std::string key;
       ResourceObject* first = nullptr;

@@ -86,6 +86,13 @@ public:
    ResourceObject* findMatchMultiExprs(const char* patterns, const char** fullPathOut,
                                        ResourceObject* after = nullptr);
    S32 findMatches(FindMatch* matcher);
+   /// The folders below `path` (matched without case, as searches match;
+   /// "" for all) that hold entries of mounted archives, each as spelt. A
+   /// folder holding only folders is none of them: it begins their paths.
+   void archiveFolders(const char* path, std::vector<InternedString>& out) const
+   {
+      mFolders.foldersBelow(path, ResourceObject::ZipEntry, out);
+   }
    void sortByLocation(Vector<const char*>& paths);
 
    void setFileNameEcho(bool on) { mEchoFileNames = on; }

@@ -20,6 +20,14 @@ U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* buffer);
 /// continuation bytes is no character, and is cut at `limit`).
 U32 utf8CutPoint(const UTF8* text, U32 limit);
 
+/// The length of the byte order mark (EF BB BF) at the start of a text, or
+/// 0: editors that save UTF-8 "with signature" (Notepad, vim's "bomb") put
+/// one first, and it marks the encoding, no part of the text.
+inline U32 utf8ByteOrderMarkLength(const char* text, U32 length)
+{
+   return length >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF' ? 3 : 0;
+}
+
 inline bool isAboveBMP(U32 value)
 {
    return value > 0xFFFF;

@@ -235,14 +235,21 @@ struct FileInfo
 
 /// Appends every file under path, descending depth levels into
 /// sub-directories (0: the path itself only, -1: no limit) and skipping the
-/// excluded names. False when path is not a directory.
+/// excluded names. False when path is not a directory. Each folder is
+/// walked once: one that a link also reaches lists its files under its own
+/// path (a link to a folder already walked adds nothing).
 bool dumpPath(const char* path, Vector<FileInfo>& list, S32 depth = -1);
 /// Appends path and its sub-directories (up to depth levels below the first,
-/// -1: no limit) as interned texts; with noBasePath the entries are relative
-/// to path and path itself is left out. Excluded names come from the
-/// resource manager's preference for the walk. Folders whose real path lies
-/// outside the file roots are left out with everything below them.
+/// -1: no limit) as interned texts, spelt as they are, in folderOrder; with
+/// noBasePath the entries are relative to path and path itself is left
+/// out. Excluded names come from the resource manager's preference for the
+/// walk. Folders whose real path lies outside the file roots are left out
+/// with everything below them. Each folder is listed once, as dumpPath
+/// walks them.
 bool dumpDirectories(const char* path, Vector<InternedString>& list, S32 depth = 0, bool noBasePath = false);
+/// The order of dumpDirectories: each folder, then the folders inside it,
+/// by name ("/" sorts before every other character).
+bool folderOrder(const char* a, const char* b);
 
 /// The process's current directory, read once.
 InternedString getWorkingDirectory();

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,19 @@ std::string directoryText(const char* path)
    return p;
 }
 
+/// A folder a link leads to, walked once every folder reached without a
+/// link has been: a folder is walked only once (so a link back up ends the
+/// walk), and a folder that a link also reaches is listed under its own
+/// path, not under the link's, whichever name sorts first.
+struct LinkedFolder
+{
+   std::string shown;   ///< the path the listing names it by
+   std::string real;    ///< where it lies (a listing of files)
+   S32 at;              ///< what the walk goes on with there: levels left, or its level
+};
+
 void dumpPathRecurse(const std::string& shown, const std::string& real, Vector<Platform::FileInfo>& list,
-                     S32 depth, VisitedSet& visited)
+                     S32 depth, VisitedSet& visited, std::deque<LinkedFolder>& links)
 {
    std::vector<Entry> entries;
    if (!LinuxDirectory::list(real, entries, &visited))
@@ -37,8 +50,14 @@ void dumpPathRecurse(const std::string& shown, const std::string& real, Vector<P
       if (e.directory)
       {
          if (!Platform::isExcludedDirectory(e.name.c_str()) && (depth > 0 || depth == -1))
-            dumpPathRecurse(LinuxDirectory::join(shown, e.name), LinuxDirectory::join(real, e.name), list,
-                            depth == -1 ? -1 : depth - 1, visited);
+         {
+            const S32 below = depth == -1 ? -1 : depth - 1;
+            if (e.link)
+               links.push_back({LinuxDirectory::join(shown, e.name), LinuxDirectory::join(real, e.name), below});
+            else
+               dumpPathRecurse(LinuxDirectory::join(shown, e.name), LinuxDirectory::join(real, e.name), list, below,
+                               visited, links);
+         }
          continue;
       }
       if (!directory)
@@ -53,7 +72,8 @@ void dumpPathRecurse(const std::string& shown, const std::string& real, Vector<P
 }
 
 void dumpDirectoriesRecurse(const std::string& basePath, const std::string& subPath, S32 level, S32 depth,
-                            bool noBasePath, Vector<InternedString>& list, VisitedSet& visited)
+                            bool noBasePath, Vector<InternedString>& list, VisitedSet& visited,
+                            std::deque<LinkedFolder>& links)
 {
    // A folder is listed only where it really lies inside the game's folders:
    // neither ".." nor a link may show the names of folders outside.
@@ -63,13 +83,14 @@ void dumpDirectoriesRecurse(const std::string& basePath, const std::string& subP
    std::vector<Entry> entries;
    if (!LinuxDirectory::list(LinuxPath::resolve(path.c_str()), entries, &visited))
       return;
+   // Names as spelt: a folder may hold names that differ only in case.
    if (noBasePath)
    {
       if (!subPath.empty())
-         list.push_back(StringTable->insert(subPath.c_str(), false));
+         list.push_back(StringTable->insert(subPath.c_str(), true));
    }
    else
-      list.push_back(StringTable->insert((basePath + subPath).c_str(), false));
+      list.push_back(StringTable->insert((basePath + subPath).c_str(), true));
 
    if (depth != -1 && level >= depth)
       return;
@@ -82,9 +103,23 @@ void dumpDirectoriesRecurse(const std::string& basePath, const std::string& subP
          child = LinuxDirectory::join(subPath, e.name);
       else
          child = (!basePath.empty() && basePath.back() == '/') ? e.name : "/" + e.name;
-      dumpDirectoriesRecurse(basePath, child, level + 1, depth, noBasePath, list, visited);
+      if (e.link)
+         links.push_back({child, "", level + 1});
+      else
+         dumpDirectoriesRecurse(basePath, child, level + 1, depth, noBasePath, list, visited, links);
    }
 }
+}
+
+bool Platform::folderOrder(const char* a, const char* b)
+{
+   for (;; ++a, ++b)
+   {
+      const unsigned char x = *a == '/' ? 1 : static_cast<unsigned char>(*a);
+      const unsigned char y = *b == '/' ? 1 : static_cast<unsigned char>(*b);
+      if (x != y || !x)
+         return x < y;
+   }
 }
 
 bool Platform::dumpPath(const char* path, Vector<FileInfo>& list, S32 depth)
@@ -96,7 +131,13 @@ bool Platform::dumpPath(const char* path, Vector<FileInfo>& list, S32 depth)
    if (!isDirectory(real.c_str()))
       return false;
    VisitedSet visited;
-   dumpPathRecurse(shown, real, list, depth, visited);
+   std::deque<LinkedFolder> links;
+   dumpPathRecurse(shown, real, list, depth, visited, links);
+   for (; !links.empty(); links.pop_front())
+   {
+      const LinkedFolder folder = links.front();
+      dumpPathRecurse(folder.shown, folder.real, list, folder.at, visited, links);
+   }
    return true;
 }
 
@@ -106,8 +147,16 @@ bool Platform::dumpDirectories(const char* path, Vector<InternedString>& list, S
       return false;
    LinuxDirectory::ExcludedForListing excluded;
    VisitedSet visited;
-   U32 before = list.size();
-   dumpDirectoriesRecurse(LinuxPath::normalize(path), "", -1, depth, noBasePath, list, visited);
+   std::deque<LinkedFolder> links;
+   const U32 before = list.size();
+   const std::string base = LinuxPath::normalize(path);
+   dumpDirectoriesRecurse(base, "", -1, depth, noBasePath, list, visited, links);
+   for (; !links.empty(); links.pop_front())
+   {
+      const LinkedFolder folder = links.front();
+      dumpDirectoriesRecurse(base, folder.shown, folder.at, depth, noBasePath, list, visited, links);
+   }
+   std::sort(list.begin() + before, list.end(), folderOrder);
    return list.size() > before || isDirectory(path);
 }
 

@@ -23,9 +23,11 @@ TelnetDebugger* gTelnetDebugger = nullptr;
 
 namespace
 {
+// Scripts go by their files' own spelling (exec): two whose names differ
+// only in case are two files.
 InternedString internFile(const char* name)
 {
-   return StringTable->insert(name, false);
+   return StringTable->insert(name, true);
 }
 
 /// Copies at most size - 1 bytes and terminates; the copied length.

@@ -91,6 +91,22 @@ Stream* openCompiled(const char* compiledName)
    return stream;
 }
 
+// A script goes by its file's own spelling: a name that matches a file
+// only without case runs that file under the file's name, and scripts whose
+// names differ only in case are two scripts (the code blocks, the debugger's
+// files and the compiled files go by that name). Whether the script's file
+// exists; when it does, `expanded` is respelt.
+template <U32 Size>
+bool spellAsFile(char (&expanded)[Size])
+{
+   std::string spelt;
+   if (!ScriptFiles::exists(expanded, &spelt))
+      return false;
+   if (spelt.size() < Size)
+      Str::copy(expanded, spelt.c_str());
+   return true;
+}
+
 bool runFile(const char* fileName, bool noCalls, bool journal);
 } // namespace
 
@@ -99,6 +115,7 @@ ConsoleFunction(compile, bool, 2, 2, "compile(fileName)")
    char expanded[1024];
    if (!Con::expandScriptFilename(expanded, sizeof(expanded), argv[1]))
       expanded[0] = 0;
+   spellAsFile(expanded);
    char compiledName[512];
    Str::format(compiledName, sizeof(compiledName), isEditorScript(expanded) ? "%s.edso" : "%s.dso", expanded);
 
@@ -111,7 +128,7 @@ ConsoleFunction(compile, bool, 2, 2, "compile(fileName)")
       return false;
    Con::printf("Compiling %s...", expanded);
    CodeBlock* block = new CodeBlock;
-   bool ok = block->compile(compiledName, StringTable->insert(expanded), text.c_str());
+   bool ok = block->compile(compiledName, StringTable->insert(expanded, true), text.c_str());
    delete block;
    return ok;
 }
@@ -146,7 +163,9 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       return false;
    }
    bool editor = isEditorScript(expanded);
-   InternedString name = StringTable->insert(expanded);
+   bool compiledIsName = hasExtension(expanded, ".edso");
+   bool haveSource = !compiledIsName && spellAsFile(expanded);
+   InternedString name = StringTable->insert(expanded, true);
 
    bool journalReading = journal && Game && Game->isJournalReading();
    bool journalWriting = journal && Game && Game->isJournalWriting();
@@ -175,14 +194,20 @@ bool runFile(const char* fileName, bool noCalls, bool journal)
       return !syntaxError && !CodeBlock::topLevelRunAbandoned();
    }
 
-   bool compiledIsName = hasExtension(expanded, ".edso");
-   bool haveSource = !compiledIsName && ScriptFiles::exists(expanded);
    char compiledName[512];
    Str::copyN(compiledName, expanded, sizeof(compiledName) - 1);
    compiledName[sizeof(compiledName) - 1] = 0;
+   std::string compiledSpelt;
    if (!compiledIsName && useCompiled) {
       Str::format(compiledName, sizeof(compiledName), editor ? "%s.edso" : "%s.dso", expanded);
       if (haveSource && !mayWriteCompiled(compiledName))
+         useCompiled = false;
+      // A compiled file whose name differs from this one's only in case is
+      // another script's (s/b.cs.dso beside s/B.cs). It is neither loaded
+      // nor written over (a write takes the name of a file that differs
+      // only in case when none has the very name): this script runs from
+      // its text.
+      else if (haveSource && ScriptFiles::exists(compiledName, &compiledSpelt) && compiledSpelt != compiledName)
          useCompiled = false;
    }
 

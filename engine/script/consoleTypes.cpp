@@ -37,10 +37,15 @@ ConsoleType(ColorI, TypeColorI, sizeof(ColorI), "ColorI")
 // --------------------------------------------------------------------------
 // Text
 // --------------------------------------------------------------------------
+InternedString fieldText(const char* text)
+{
+   return StringTable->insert(text, true);
+}
+
 ConsoleSetType(TypeString)
 {
    if (argc == 1)
-      *static_cast<const char**>(dptr) = StringTable->insert(argv[0], false);
+      *static_cast<const char**>(dptr) = fieldText(argv[0]);
    else
       Con::printf("(TypeString) Cannot set multiple args to a single string.");
 }
@@ -54,7 +59,7 @@ ConsoleGetType(TypeString)
 ConsoleSetType(TypeCaseString)
 {
    if (argc == 1)
-      *static_cast<const char**>(dptr) = StringTable->insert(argv[0], true);
+      *static_cast<const char**>(dptr) = fieldText(argv[0]);
    else
       Con::printf("(TypeCaseString) Cannot set multiple args to a single string.");
 }
@@ -81,7 +86,7 @@ ConsoleSetType(TypeFilename)
    }
    char buffer[1024];
    if (Con::expandScriptFilename(buffer, sizeof(buffer), argv[0]))
-      *static_cast<const char**>(dptr) = StringTable->insert(buffer, false);
+      *static_cast<const char**>(dptr) = fieldText(buffer);
    else
       Con::warnf("(TypeFilename) illegal filename detected: %s", argv[0]);
 }

@@ -23,11 +23,16 @@ bool ScriptFiles::hasParentStep(const char* path)
    }
 }
 
-bool ScriptFiles::exists(const char* path)
+bool ScriptFiles::exists(const char* path, std::string* spelling)
 {
    // A loose file known from an earlier look is asked for again: another
    // program may have removed it since.
-   return ResourceManager && path && path[0] && ResourceManager->isPresent(ResourceManager->find(path));
+   const ResourceObject* entry = ResourceManager && path && path[0] ? ResourceManager->find(path) : nullptr;
+   if (!ResourceManager || !ResourceManager->isPresent(entry))
+      return false;
+   if (spelling)
+      *spelling = ResourceManager::buildPath(entry->path, entry->name);
+   return true;
 }
 
 S32 ScriptFiles::size(const char* path)

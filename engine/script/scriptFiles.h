@@ -24,8 +24,10 @@ namespace ScriptFiles
 constexpr U32 MaxReadSize = 16u << 20;
 
 /// True when the resource manager knows `path` and, for a loose file, the
-/// file is still on the disk.
-bool exists(const char* path);
+/// file is still on the disk. A path no file has exactly finds one whose
+/// name differs from it only in case; `spelling` then receives the path of
+/// the file found, spelt as that file is.
+bool exists(const char* path, std::string* spelling = nullptr);
 /// The size of the file or archive entry, or -1 when there is none.
 S32 size(const char* path);
 /// Reads the whole resource; false when it cannot be opened or is larger

@@ -7,6 +7,7 @@
 
 #include "script/compiler.h"
 #include "script/scriptTokens.h"
+#include "core/unicode.h"
 #include "base/log.h"
 #include "base/str.h"
 
@@ -255,11 +256,12 @@ S32 op(U32 length, S32 token, ScriptScanner::Value& value)
 void ScriptScanner::installText(const char* text, InternedString fileName)
 {
    sText = text ? text : "";
-   // Editors that save UTF-8 "with signature" put a byte-order mark first:
-   // it marks the encoding and is no part of the script.
-   if (sText[0] == '\xEF' && sText[1] == '\xBB' && sText[2] == '\xBF')
-      sText += 3;
    sLength = U32(std::strlen(sText));
+   // Editors that save UTF-8 "with signature" put a byte order mark first:
+   // it marks the encoding and is no part of the script.
+   const U32 mark = utf8ByteOrderMarkLength(sText, sLength);
+   sText += mark;
+   sLength -= mark;
    sPos = 0;
    sReadPos = 0;
    sLine = 1;

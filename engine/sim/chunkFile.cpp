@@ -130,7 +130,7 @@ void TextChunk::readChunk(BitStream& stream, U32 length, U32 version, U32, U32)
    if (version == 1) {
       char text[256];
       stream.readString(text);
-      mText = StringTable->insert(text, false);
+      mText = fieldText(text);
    } else if (version == 2) {
       U32 maxLength = 0;
       stream.read(&maxLength);
@@ -140,7 +140,7 @@ void TextChunk::readChunk(BitStream& stream, U32 length, U32 version, U32, U32)
          maxLength = left;
       char* text = new char[maxLength + 1];
       if (stream.readLongString(maxLength, text) && !stream.hasError())
-         mText = StringTable->insert(text, false);
+         mText = fieldText(text);
       delete[] text;
    }
 }

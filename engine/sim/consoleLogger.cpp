@@ -50,7 +50,7 @@ bool ConsoleLogger::processArguments(S32 argc, const char** argv)
    if (argc == 0)
       return false;
    mAppend = argc == 2 ? Str::toBool(argv[1]) : false;
-   mFilename = StringTable->insert(argv[0]);
+   mFilename = fieldText(argv[0]);
    init();
    attach();
    return true;

@@ -5,6 +5,7 @@
 #include "script/consoleConstructor.h"
 #include "script/scriptFiles.h"
 #include "sim/simDictionary.h"
+#include "core/unicode.h"
 #include "base/str.h"
 
 DefineConsoleLibrary(fileObject)
@@ -44,9 +45,12 @@ bool FileObject::openRead(const char* path)
    std::string text;
    if (!expanded[0] || !ScriptFiles::readAll(expanded, text))
       return false;
-   mSize = U32(text.size());
+   // A byte order mark is no part of the first line, as exec leaves it out
+   // of a script.
+   const U32 mark = utf8ByteOrderMarkLength(text.data(), U32(text.size()));
+   mSize = U32(text.size()) - mark;
    mBuffer = new char[mSize + 1];
-   std::memcpy(mBuffer, text.data(), mSize);
+   std::memcpy(mBuffer, text.data() + mark, mSize);
    mBuffer[mSize] = 0;
    mPosition = 0;
    return true;

@@ -276,9 +276,19 @@ void SimObject::setExpanded(bool on)
 void SimObject::setInternalName(const char* name)
 {
    if (name) {
-      mInternalName = intern(name);
+      mInternalName = fieldText(name);
       Sim::noteViewChange(this);
    }
+}
+
+bool SimObject::hasInternalName(InternedString name) const
+{
+   if (!mInternalName || !name)
+      return false;
+   // Texts equal without case share their stored hash: most names differ
+   // there and need no comparison of their letters.
+   return mInternalName == name || (StringTable::storedHash(mInternalName) == StringTable::storedHash(name) &&
+                                    !Str::compareNoCase(mInternalName, name));
 }
 
 bool SimObject::processArguments(S32 argc, const char**)

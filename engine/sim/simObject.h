@@ -83,8 +83,12 @@ public:
    void setId(SimObjectId id);
    void assignName(const char* name);
    InternedString getName() const { return objectName; }
+   /// The internal name as it was given (a text field keeps its spelling).
    InternedString getInternalName() const { return mInternalName; }
    void setInternalName(const char* name);
+   /// Whether the internal name is `name`, a name interned without case, in
+   /// any spelling: lookups by internal name ignore case.
+   bool hasInternalName(InternedString name) const;
    SimGroup* getGroup() const { return mGroup; }
    Namespace* getNamespace() const { return mNameSpace; }
    void setNamespace(Namespace* ns) { mNameSpace = ns; }

@@ -775,7 +775,7 @@ SimObject* SimGroup::findObjectByInternalName(InternedString name, bool searchCh
       }
       SimObject* member = *level.at;
       ++level.at;
-      if (member->getInternalName() == name)
+      if (member->hasInternalName(name))
          return member;
       if (searchChildren)
          if (SimGroup* group = dynamic_cast<SimGroup*>(member))

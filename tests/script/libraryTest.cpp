@@ -258,7 +258,7 @@ TEST_F(LibraryFileTest, FileQueriesAndSearch)
        "@D/two.txt @D/sub/three.txt @D/one.txt[]\n"},
       {"echo(findFirstFileMultiExpr(\"@D/t*.txt @D/o*\"), \" \", findNextFileMultiExpr(\"@D/t*.txt @D/o*\"));",
        "@D/two.txt @D/one.txt\n"},
-      {"echo(getDirectoryList(\"@D\", 1));", "sub sub/deeper\n"},
+      {"echo(getDirectoryList(\"@D\", 1));", "sub\tsub/deeper\n"},
       {"echo(\"[\", getDirectoryList(\"@D/sub/deeper\"), \"]\");", "[]\n"},
    };
    for (const ScriptCase& c : cases)

@@ -48,7 +48,7 @@ void PLXDatablockDropDownCtrl::onFieldModified(const char* fieldName)
 
 void PLXDatablockDropDownCtrl::setFilter(const char* className)
 {
-   mDatablockFilter = StringTable->insert(className && className[0] ? className : kAllDatablocks);
+   mDatablockFilter = fieldText(className && className[0] ? className : kAllDatablocks);
    refreshDatablockList();
 }
 

@@ -32,7 +32,7 @@ void UndoAction::declareFields()
 
 void UndoAction::setActionName(const char* name)
 {
-   actionName = StringTable->insert(name ? name : "", false);
+   actionName = fieldText(name ? name : "");
 }
 
 void UndoAction::dropAllNotices()

@@ -50,7 +50,7 @@ void GuiBitmapButtonCtrl::afterFieldsApplied()
 
 void GuiBitmapButtonCtrl::setBitmap(const char* name)
 {
-   mBitmapName = StringTable->insert(name ? name : "", false);
+   mBitmapName = fieldText(name ? name : "");
    if (!mAwake)
       return;
    if (!mBitmapName[0]) {

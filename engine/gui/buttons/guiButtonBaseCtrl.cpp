@@ -71,7 +71,7 @@ void GuiButtonBaseCtrl::setTextID(const char* name)
    const S32 id = Con::getIntVariable(name, -1);
    if (id == -1)
       return;
-   mButtonTextID = StringTable->insert(name, false);
+   mButtonTextID = fieldText(name);
    if (const char* text = getLangString(id))
       setText(text);
 }

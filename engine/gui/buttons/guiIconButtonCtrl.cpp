@@ -75,7 +75,7 @@ void GuiIconButtonCtrl::afterFieldsApplied()
 
 void GuiIconButtonCtrl::setBitmap(const char* name)
 {
-   mIconBitmapName = StringTable->insert(name ? name : "", false);
+   mIconBitmapName = fieldText(name ? name : "");
    if (!mAwake)
       return;
    if (mIconBitmapName[0])

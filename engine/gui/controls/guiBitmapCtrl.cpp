@@ -64,7 +64,7 @@ Point2I GuiBitmapCtrl::bitmapSize() const
 
 void GuiBitmapCtrl::setBitmap(const char* name, bool resize)
 {
-   mBitmapName = StringTable->insert(name ? name : "", false);
+   mBitmapName = fieldText(name ? name : "");
    if (mBitmapName[0]) {
       mTextureHandle = TextureHandle(mBitmapName, BitmapTexture, true);
       if (resize && mTextureHandle) {

@@ -108,7 +108,7 @@ void GuiTextCtrl::setTextID(const char* globalName)
    const S32 id = Con::getIntVariable(globalName, -1);
    if (id == -1)
       return;
-   mInitialTextID = StringTable->insert(globalName, false);
+   mInitialTextID = fieldText(globalName);
    setTextID(id);
 }
 

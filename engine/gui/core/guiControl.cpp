@@ -942,17 +942,17 @@ F32 GuiControl::getFloatVariable()
 
 void GuiControl::setVariableName(const char* name)
 {
-   mConsoleVariable = StringTable->insert(name ? name : "", false);
+   mConsoleVariable = fieldText(name ? name : "");
 }
 
 void GuiControl::setCommand(const char* text)
 {
-   mConsoleCommand = StringTable->insert(text ? text : "", false);
+   mConsoleCommand = fieldText(text ? text : "");
 }
 
 void GuiControl::setAltCommand(const char* text)
 {
-   mAltConsoleCommand = StringTable->insert(text ? text : "", false);
+   mAltConsoleCommand = fieldText(text ? text : "");
 }
 
 void GuiControl::setSizing(S32 horz, S32 vert)

@@ -34,7 +34,7 @@ void GuiPaneControl::setCaptionID(const char* name)
    const S32 id = Con::getIntVariable(name, -1);
    if (id == -1)
       return;
-   mCaptionID = StringTable->insert(name);
+   mCaptionID = fieldText(name);
    setCaptionID(id);
 }
 

@@ -32,7 +32,7 @@ void GuiChunkedBitmapCtrl::setBitmap(const char* name)
    const bool awake = mAwake;
    if (awake)
       onSleep();
-   mBitmapName = StringTable->insert(name ? name : "", false);
+   mBitmapName = fieldText(name ? name : "");
    if (awake)
       onWake();
    setUpdate();

@@ -347,7 +347,7 @@ bool GuiPopUpMenuBase::getEntryColorBox(S32 id, ColorI& color) const
 
 void GuiPopUpMenuBase::loadStateBitmaps(const char* name)
 {
-   mBitmapName = StringTable->insert(name ? name : "", false);
+   mBitmapName = fieldText(name ? name : "");
    if (mAwake && mBitmapName[0]) {
       const std::string base = mBitmapName;
       mNormalTexture = TextureHandle((base + "_n").c_str(), BitmapTexture, true);

@@ -4,6 +4,7 @@
 
 #include "platform/platformGL.h"
 #include "plx/util/plxMath.h"
+#include "script/consoleTypes.h"
 
 bool plxAnimationController::isActive() const
 {
@@ -55,7 +56,7 @@ bool plxAnimationController::playAnimation(const char* name, bool restore, S32 f
       imageMap = nullptr;
    }
 
-   animationName = StringTable->insert(name);
+   animationName = fieldText(name);
    animation = next;
    imageMap = next->getImageMap();
    lastFrameIndex = S32(frames.size()) - 1;

@@ -93,7 +93,7 @@ bool plxScroller::setImageMap(const char* name)
       return false;
    }
    imageMap = map;
-   imageMapName = interned;
+   imageMapName = fieldText(name);
    return true;
 }
 

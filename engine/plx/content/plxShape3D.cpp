@@ -171,7 +171,7 @@ bool plxShape3D::setShape(const char* fileName)
       Con::warnf("plxShape3D::setShape() - Could not load shape '%s'.", expanded);
       return false;
    }
-   shapeFile = StringTable->insert(expanded);
+   shapeFile = fieldText(expanded);
    shapeInstance = new KilnShapeInstance(resource, true);
    shapeInstance->setCurrentDetail(0, 1.0f);
    if (!shapeInstance->getShape()->sequences.empty())
@@ -267,7 +267,7 @@ bool plxShape3D::playAnimation(const char* name, F32 startTime, F32 transitionTi
       return false;
    }
    startSequence(index, startTime, transitionTime);
-   animationName = StringTable->insert(name);
+   animationName = fieldText(name);
    return true;
 }
 

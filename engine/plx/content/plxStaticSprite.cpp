@@ -48,7 +48,7 @@ bool plxStaticSprite::setImageMap(const char* name, U32 newFrame)
                  S32(newFrame), name);
       return false;
    }
-   imageMapName = StringTable->insert(name);
+   imageMapName = fieldText(name);
    imageMap = map;
    frame = newFrame;
    return true;

@@ -212,7 +212,7 @@ void plxTextObject::removeAllFontSizes()
 
 bool plxTextObject::setFont(const char* name)
 {
-   fontName = StringTable->insert(name ? name : "");
+   fontName = fieldText(name ? name : "");
    if (fonts.empty())
       return false;
    std::vector<FontEntry> old;

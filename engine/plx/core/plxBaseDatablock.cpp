@@ -18,7 +18,7 @@ SimSet& plxBaseDatablock::getDatablockSet()
 
 void plxBaseDatablock::setDefaultConfig(const char* name)
 {
-   defaultConfig = StringTable->insert(name ? name : "");
+   defaultConfig = fieldText(name ? name : "");
 }
 
 bool plxBaseDatablock::onAdd()

@@ -228,13 +228,13 @@ bool plxSceneObject::setFieldConfig(void* object, const char* data)
 
 bool plxSceneObject::setFieldSuperClass(void* object, const char* data)
 {
-   self(object)->superClassNamespace = StringTable->insert(data);
+   self(object)->superClassNamespace = fieldText(data);
    return false;
 }
 
 bool plxSceneObject::setFieldClass(void* object, const char* data)
 {
-   self(object)->classNamespace = StringTable->insert(data);
+   self(object)->classNamespace = fieldText(data);
    return false;
 }
 
@@ -599,12 +599,12 @@ void plxSceneObject::unlinkNamespaces()
 
 void plxSceneObject::setClassNamespace(const char* name)
 {
-   classNamespace = StringTable->insert(name ? name : "");
+   classNamespace = fieldText(name ? name : "");
 }
 
 void plxSceneObject::setSuperClassNamespace(const char* name)
 {
-   superClassNamespace = StringTable->insert(name ? name : "");
+   superClassNamespace = fieldText(name ? name : "");
 }
 
 // ==========================================================================

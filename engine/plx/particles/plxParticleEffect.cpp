@@ -71,7 +71,7 @@ void plxParticleEffect::declareFields()
                        if (!e->getSceneGraph()) {
                           plxSceneGraph* scene = plxSceneGraph::getDefaultSceneGraph();
                           if (!scene) {
-                             e->mEffectFile = StringTable->insert(d);
+                             e->mEffectFile = fieldText(d);
                              return false;
                           }
                           scene->addToScene(e);
@@ -462,7 +462,7 @@ bool plxParticleEffect::loadEffect(const char* file)
       return false;
    }
    setLifetime(0.0f);
-   mEffectFile = StringTable->insert(path);
+   mEffectFile = fieldText(path);
    return true;
 }
 

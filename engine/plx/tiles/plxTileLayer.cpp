@@ -667,7 +667,7 @@ bool plxTileLayer::loadTileLayer(const char* path)
                          "plxTileLayer::loadTileLayer() - Could not read File '%s' for Tile Layer Load."}))
       return false;
    resetLayer();
-   layerFile = StringTable->insert(path);
+   layerFile = fieldText(path);
    return true;
 }
 
@@ -685,7 +685,7 @@ bool plxTileLayer::saveTileLayer(const char* path)
                          "plxTileLayer::saveTileLayer() - Could not save to File '%s' for Tile Layer Save."}))
       return false;
    Con::executefObject(this, 1, "onLayerSaved");
-   layerFile = StringTable->insert(path);
+   layerFile = fieldText(path);
    return true;
 }
 
@@ -706,7 +706,7 @@ void plxTileLayer::setLayerFile(const char* value)
       map = last ? dynamic_cast<plxTileMap*>(last->getGlobalTileMap()) : nullptr;
    }
    if (!map) {
-      layerFile = StringTable->insert(value);
+      layerFile = fieldText(value);
       if (*value)
          Con::warnf("plxTileLayer - LayerFile '%s' loads no tiles: there is no tile map to hold the layer (its scene's "
                     "getGlobalTileMap() answers 0, as it does once clearScene or loadScene has deleted the scene's "

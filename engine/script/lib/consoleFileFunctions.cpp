@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "script/consoleConstructor.h"
 #include "script/scriptFiles.h"
@@ -222,6 +224,33 @@ ConsoleFunction(pathCopy, bool, 3, 4, "pathCopy(fromFile, toFile [, nooverwrite 
    return Platform::pathCopy(from, to, noOverwrite);
 }
 
+namespace
+{
+/// Adds the folders below `path` that mounted archives hold, as searches see
+/// them: every folder on the way to an entry, up to `depth` levels below
+/// the first (-1: no limit), relative to `path`.
+void addArchiveFolders(const char* path, S32 depth, std::vector<std::string>& out)
+{
+   if (!ResourceManager)
+      return;
+   std::string base = path;
+   while (!base.compare(0, 2, "./"))
+      base.erase(0, 2);
+   while (!base.empty() && base.back() == '/')
+      base.pop_back();
+   std::vector<InternedString> held;
+   ResourceManager->archiveFolders(base.c_str(), held);
+   for (InternedString folder : held) {
+      const std::string below = folder + base.size() + (base.empty() ? 0 : 1);
+      S32 level = 0;
+      for (std::string::size_type end = 0; end != std::string::npos && (depth == -1 || level <= depth); level++) {
+         end = below.find('/', end + (level ? 1 : 0));
+         out.push_back(below.substr(0, end));
+      }
+   }
+}
+}
+
 ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %depth)")
 {
    char start[512];
@@ -232,13 +261,20 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %d
       start[len + 1] = 0;
    }
    S32 depth = argc > 2 ? Str::toInt(argv[2]) : 0;
-   Vector<InternedString> dirs;
-   Platform::dumpDirectories(start, dirs, depth, true);
+   Vector<InternedString> onDisk;
+   Platform::dumpDirectories(start, onDisk, depth, true);
+   std::vector<std::string> folders(onDisk.begin(), onDisk.end());
+   addArchiveFolders(argv[1], depth, folders);
+   std::sort(folders.begin(), folders.end(),
+             [](const std::string& a, const std::string& b) { return Platform::folderOrder(a.c_str(), b.c_str()); });
+   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+   // Tab-separated, as the reference says: a folder's name may hold blanks
+   // ("Level Packs"), and getField reads each name whole.
    std::string out;
-   for (InternedString dir : dirs) {
+   for (const std::string& folder : folders) {
       if (!out.empty())
-         out += ' ';
-      out += dir;
+         out += '\t';
+      out += folder;
    }
    return out.empty() ? "" : returnText(out);
 }

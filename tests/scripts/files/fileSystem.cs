@@ -49,8 +49,8 @@ check("findFirstFileMultiExpr and findNextFileMultiExpr",
 
 // Folders.
 check("createPath", createPath(checkPath("made/deep/")));
-checkEq("getDirectoryList", getDirectoryList($Check::dir), "made sub");
-checkEq("getDirectoryList with depth", getDirectoryList($Check::dir, 1), "made made/deep sub sub/deeper");
+checkEq("getDirectoryList", getDirectoryList($Check::dir), "made\tsub");
+checkEq("getDirectoryList with depth", getDirectoryList($Check::dir, 1), "made\tmade/deep\tsub\tsub/deeper");
 checkEq("getDirectoryList of a leaf", "[" @ getDirectoryList(checkPath("made/deep")) @ "]", "[]");
 check("the working directory", getWorkingDirectory() !$= "" && isFile(getWorkingDirectory() @ "/main.cs"));
 checkEq("the executable", fileName(getExecutableName()), "quessa");

@@ -23,8 +23,20 @@ function check(%what, %ok)
 
 function checkEq(%what, %got, %want)
 {
+   checkCompared(%what, %got, %want, %got $= %want);
+}
+
+// As checkEq, letter case included ($= ignores it): for texts whose
+// spelling is what is checked.
+function checkExact(%what, %got, %want)
+{
+   checkCompared(%what, %got, %want, strcmp(%got, %want) == 0);
+}
+
+function checkCompared(%what, %got, %want, %same)
+{
    $Check::count++;
-   if (%got !$= %want) {
+   if (!%same) {
       $Check::failed++;
       error("FAIL: " @ %what @ ": got \"" @ expandEscape(%got) @ "\", want \"" @ expandEscape(%want) @ "\"");
    }
