@@ -142,6 +142,9 @@ function refusals()
             "offsetPastEnd.bmp\tnot supported (damaged BMP: its rows would start at byte 2590, past its end)\n" @
             "overLimit.png\tnot supported (PNG of 8200 x 8200 pixels, over the limit of 67108864 pixels)\n" @
             "tall.png\tnot supported (PNG taller than 2048 pixels)\n" @
+            // The header is whole; the rest is never read.
+            "huge.jpg\tnot supported (JPEG of 8192 x 8192 pixels, which take 192 MiB once read, over the limit of " @
+            "128 MiB)\n" @
             "lossless.jpg\tnot supported (lossless JPEG)\n" @
             "twelveBit.jpg\tnot supported (12-bit JPEG)\n" @
             // Named as another format: refused as what it is, not as damaged.
