@@ -18,14 +18,16 @@ namespace FontSupport
 U32 nextSheetNumber();
 
 /// Opens a font file for writing through the resource manager, refusing any
-/// path that would leave the game's folder tree (absolute, or with "..").
+/// path that would leave the game's folder tree or the font folder of the
+/// player's data folder (absolute elsewhere, or with "..").
 bool openForWrite(FileStream& stream, const char* path);
 
-/// The cache folder to use: the setting, or the game's folder when empty.
-inline const char* cacheDirectory(const char* setting)
-{
-   return (setting && setting[0]) ? setting : ".";
-}
+/// The folder font files are kept in: the setting (a folder of the game);
+/// when it is empty, "fonts" in the player's data folder, so that nothing
+/// is written among the game's own files. With neither (no XDG_DATA_HOME nor
+/// HOME) it is the game's folder, where shipped files are read but, as
+/// `keepsFiles` then says, none is written. Valid until the next call.
+const char* cacheDirectory(const char* setting, bool* keepsFiles = nullptr);
 
 /// Exactly the first n bytes of UTF-8 text (fewer when a 0 comes first) as
 /// UTF-16 in scratch memory, for the life of the object.

@@ -105,7 +105,7 @@ GFont::GFont()
 
 GFont::~GFont()
 {
-   if (mDirty && mCachePath) {
+   if (mDirty && mCachePath && mKeepsFile) {
       FileStream stream;
       if (FontSupport::openForWrite(stream, mCachePath))
          write(stream);
@@ -157,11 +157,13 @@ PlatformFont* GFont::createPlatformFontWithFallbacks(const char* faceName, U32 s
    return next ? createPlatformFontWithFallbacks(next, size, charset) : nullptr;
 }
 
-GFontHandle GFont::addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset, const char* path)
+GFontHandle GFont::addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset, const char* path,
+                           bool keepsFile)
 {
    GFont* font = new GFont;
    font->initFromPlatformFont(platformFont, faceName, size, charset);
    font->mCachePath = StringTable->insert(path);
+   font->mKeepsFile = keepsFile;
    if (!ResourceManager->add(path, font)) {
       delete font;
       return GFontHandle();
@@ -174,9 +176,13 @@ GFontHandle GFont::create(const char* faceName, U32 size, const char* cacheDirec
    char path[1024];
    if (!ResourceManager || !getCachePath(path, sizeof(path), cacheDirectory, faceName, size, charset))
       return GFontHandle();
+   bool keepsFile = true;
+   FontSupport::cacheDirectory(cacheDirectory, &keepsFile);
    GFontHandle cached(path);
    if (GFont* font = cached.getFont()) {
       font->mCachePath = StringTable->insert(path);
+      // Asked for by name, it keeps its file, even if markup made it first.
+      font->mKeepsFile = keepsFile;
       return cached;
    }
    cached.unlock();
@@ -185,7 +191,7 @@ GFontHandle GFont::create(const char* faceName, U32 size, const char* cacheDirec
    PlatformFont* platformFont = createPlatformFontWithFallbacks(faceName, size, charset);
    if (!platformFont)
       return GFontHandle();
-   return addFont(platformFont, faceName, size, charset, path);
+   return addFont(platformFont, faceName, size, charset, path, keepsFile);
 }
 
 GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* cacheDirectory, std::string* usedFace)
@@ -198,7 +204,14 @@ GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* 
       if (!ResourceManager || !getCachePath(path, sizeof(path), cacheDirectory, face, size, 0))
          return GFontHandle();
       const ResourceObject* known = ResourceManager->findKnown(path);
-      const bool cacheFile = known ? known->instance || ResourceManager->isPresent(known)
+      // A font loaded already is taken as it is, keeping its file or not.
+      if (known && known->instance)
+         if (GFontHandle loaded = GFontHandle(path)) {
+            if (usedFace)
+               *usedFace = face;
+            return loaded;
+         }
+      const bool cacheFile = known ? ResourceManager->isPresent(known)
                                    : Platform::isFile(path) && ResourceManager->isReadablePath(path);
       if (cacheFile)
          if (GFontHandle cached = create(face, size, cacheDirectory)) {
@@ -206,10 +219,12 @@ GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* 
                *usedFace = face;
             return cached;
          }
+      // A font made for markup keeps no file: text from anyone may name
+      // every face at every size, and would leave a file for each.
       if (PlatformFont* platformFont = createPlatformFont(face, size, 0)) {
          if (usedFace)
             *usedFace = face;
-         return addFont(platformFont, face, size, 0, path);
+         return addFont(platformFont, face, size, 0, path, false);
       }
       Con::errorf("Loading platform font failed, trying font fallbacks...");
    }

@@ -13,6 +13,7 @@
 
 #include "core/fileStream.h"
 #include "core/memStream.h"
+#include "support/scopedEnv.h"
 #include "xgl/fontSupport.h"
 #include "fontFixture.h"
 
@@ -472,8 +473,6 @@ TEST_F(GFontTest, CreatedFontsAreCachedAndReadBackFromTheCache)
    char path[256];
    ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), "cache", "Arial", 14, 0));
    EXPECT_STREQ(path, "cache/Arial 14 (ansi).uft");
-   ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), "", "Arial", 14, 0));
-   EXPECT_STREQ(path, "./Arial 14 (ansi).uft") << "an empty folder is the game's, never the root";
 
    U32 width = 0;
    {
@@ -496,14 +495,45 @@ TEST_F(GFontTest, CreatedFontsAreCachedAndReadBackFromTheCache)
    EXPECT_EQ(again->getMappedCount(), 9u) << "H, e, l, o, the comma, the space, w, r and d";
    EXPECT_EQ(again->measureText("Hello"), width);
 
-   // The empty folder setting writes beside the game.
+}
+
+TEST_F(GFontTest, WithoutAFolderFontsAreKeptInTheDataFolderOrNowhere)
+{
+   // No folder set: the font folder of the player's data folder, never
+   // beside the game (nor the file system's root).
+   const std::string data = mDir.path() + "/data";
+   char path[1024];
    {
-      GFontHandle local = GFont::create("Arial", 12, "", 0);
-      ASSERT_TRUE(local);
-      local->measureText("x");
+      ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+      ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), "", "Arial", 12, 0));
+      EXPECT_EQ(std::string(path), data + "/quessa/fonts/Arial 12 (ansi).uft");
+      {
+         GFontHandle font = GFont::create("Arial", 12, "", 0);
+         ASSERT_TRUE(font);
+         EXPECT_TRUE(font->keepsFile());
+         font->measureText("x");
+      }
+      ResourceManager->purge();
+      EXPECT_TRUE(std::filesystem::exists(path));
+      GFontHandle again = GFont::create("Arial", 12, "", 0);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->getMappedCount(), 1u) << "read back from the data folder";
+   }
+   EXPECT_FALSE(std::filesystem::exists("Arial 12 (ansi).uft"));
+
+   // No data folder either: the game's folder is read, nothing is written.
+   ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
+   ScopedEnv noHome("HOME", nullptr);
+   ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), nullptr, "Arial", 13, 0));
+   EXPECT_STREQ(path, "./Arial 13 (ansi).uft");
+   {
+      GFontHandle font = GFont::create("Arial", 13, nullptr, 0);
+      ASSERT_TRUE(font);
+      EXPECT_FALSE(font->keepsFile());
+      font->measureText("x");
    }
    ResourceManager->purge();
-   EXPECT_TRUE(std::filesystem::exists("Arial 12 (ansi).uft"));
+   EXPECT_FALSE(std::filesystem::exists("Arial 13 (ansi).uft"));
 }
 
 TEST_F(GFontTest, AStaleOrForeignCacheIsRebuiltAndNoCacheLeavesTheGameTree)
