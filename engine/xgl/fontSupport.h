@@ -3,19 +3,27 @@
 // where font files may be written, the prefix conversion of UTF-8 text and the
 // line wrapping of 8-bit text.
 #include <cstring>
+#include <vector>
 
 #include "base/str.h"
 #include "base/tVector.h"
 #include "base/types.h"
 #include "core/scratchReservation.h"
 #include "core/unicode.h"
+#include "platform/platformFont.h"
 
 class FileStream;
+class GBitmap;
 
 namespace FontSupport
 {
 /// Numbers for sheet texture names; never the same twice in a process.
 U32 nextSheetNumber();
+
+/// How many pixels of a glyph sheet its glyphs draw: those inside at least
+/// one of the glyphs' rectangles (each inside the sheet) that are not clear
+/// (alpha 0, or black where the sheet has no alpha).
+U64 drawnPixels(const GBitmap& sheet, const std::vector<const PlatformFont::CharInfo*>& glyphs);
 
 /// Opens a font file for writing through the resource manager, refusing any
 /// path that would leave the game's folder tree or the font folder of the

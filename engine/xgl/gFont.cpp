@@ -15,6 +15,7 @@
 #include "core/stream.h"
 #include "core/unicode.h"
 #include "platform/platformMutex.h"
+#include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "xgl/fontSupport.h"
 #include "xgl/gBitmap.h"
@@ -557,18 +558,59 @@ bool GFont::read(Stream& stream)
                   face, S32(metrics[0]), sheetCount, U32(sheetsNeeded));
       return false;
    }
+   // The glyph records must lie inside their sheets, or drawing and packing
+   // would reach outside the bitmaps. A glyph fits a sheet, so its pen
+   // offsets and advance stay within a few sheets: larger ones only overflow
+   // the sums that measure and draw a line.
+   constexpr S32 metricLimit = 4 * S32(SheetSize);
+   auto metricFits = [](S32 value) { return value >= -metricLimit && value <= metricLimit; };
+   std::vector<std::vector<const CharInfo*>> onSheet(sheetCount);
+   for (const CharInfo& glyph : glyphs) {
+      if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize ||
+          !metricFits(glyph.originX) || !metricFits(glyph.originY) || !metricFits(glyph.advance))
+         return false;
+      if (!glyph.width || !glyph.height) {
+         if (glyph.sheetIndex > 0 && U32(glyph.sheetIndex) >= sheetCount)
+            return false;
+         continue;
+      }
+      if (glyph.sheetIndex < 0 || U32(glyph.sheetIndex) >= sheetCount || glyph.sheetX < 0 || glyph.sheetY < 0 ||
+          U32(glyph.sheetX) + glyph.width > SheetSize || U32(glyph.sheetY) + glyph.height > SheetSize)
+         return false;
+      onSheet[U32(glyph.sheetIndex)].push_back(&glyph);
+   }
+
    std::vector<GBitmap*> bitmaps;
    auto fail = [&bitmaps]() {
       for (GBitmap* bitmap : bitmaps)
          delete bitmap;
       return false;
    };
+   // Claims cost a file nothing: a glyph may say it is 255 x 255 on a sheet
+   // of its own that is blank. What its sheets hold is counted as they are
+   // read, so the sheets kept stay in proportion to what the glyphs draw
+   // (engine-made sheets draw on one pixel in 3 to 7), and a file whose
+   // sheets are blank is refused after its first few.
+   U64 drawn = 0;
    for (U32 i = 0; i < sheetCount; i++) {
+      // A player who asks the game to stop is not kept waiting by a file.
+      if (Platform::stopRequested())
+         return fail();
       GBitmap* bitmap = new GBitmap;
       bitmaps.push_back(bitmap);
       if (!bitmap->readPNG(stream) || bitmap->getWidth() != SheetSize || bitmap->getHeight() != SheetSize ||
           bitmap->getFormat() == GBitmap::Palettized)
          return fail();
+      drawn += FontSupport::drawnPixels(*bitmap, onSheet[i]);
+      const U64 needed = i + 1 > 2 ? (U64(i + 1) - 2) * sheetArea / MaxSheetAreaPerDrawnPixel : 0;
+      if (drawn < needed) {
+         Con::errorf("GFont::read - the cache of '%s' %d is not used: its glyphs draw %llu pixels on its first %u "
+                     "glyph sheets, where so many sheets need %llu (one pixel in %u of each sheet past the first "
+                     "two).",
+                     face, S32(metrics[0]), static_cast<unsigned long long>(drawn), i + 1,
+                     static_cast<unsigned long long>(needed), U32(MaxSheetAreaPerDrawnPixel));
+         return fail();
+      }
    }
 
    S32 packX = 0, packY = 0, packSheet = 0;
@@ -581,25 +623,7 @@ bool GFont::read(Stream& stream)
    if (stream.getStatus() != Stream::Ok)
       return fail();
 
-   // The glyph records must lie inside their sheets, and the cursor inside its
-   // sheet, or drawing and packing would reach outside the bitmaps. A glyph
-   // fits a sheet, so its pen offsets and advance stay within a few sheets:
-   // larger ones only overflow the sums that measure and draw a line.
-   constexpr S32 metricLimit = 4 * S32(SheetSize);
-   auto metricFits = [](S32 value) { return value >= -metricLimit && value <= metricLimit; };
-   for (const CharInfo& glyph : glyphs) {
-      if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize ||
-          !metricFits(glyph.originX) || !metricFits(glyph.originY) || !metricFits(glyph.advance))
-         return fail();
-      if (!glyph.width || !glyph.height) {
-         if (glyph.sheetIndex > 0 && U32(glyph.sheetIndex) >= sheetCount)
-            return fail();
-         continue;
-      }
-      if (glyph.sheetIndex < 0 || U32(glyph.sheetIndex) >= sheetCount || glyph.sheetX < 0 || glyph.sheetY < 0 ||
-          U32(glyph.sheetX) + glyph.width > SheetSize || U32(glyph.sheetY) + glyph.height > SheetSize)
-         return fail();
-   }
+   // The cursor must lie inside its sheet.
    if (packSheet < -1 || packSheet >= S32(sheetCount) ||
        (packSheet >= 0 && (packX < 0 || packX > S32(SheetSize) || packY < 0 || packY > S32(SheetSize))))
       return fail();

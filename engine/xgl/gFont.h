@@ -40,6 +40,10 @@ public:
       /// glyphs' pictures cover (and two sheets more); packing by lines
       /// leaves far less unused.
       MaxSheetWaste = 8,
+      /// And every sheet past the first two must be paid for with pixels its
+      /// glyphs draw: one in this many of its pixels (the engine's own
+      /// sheets draw on one in 3 to 7).
+      MaxSheetAreaPerDrawnPixel = 32,
    };
 
    GFont();

@@ -594,3 +594,30 @@ TEST_F(GFontTest, StatusReportNamesSheetsCodesAndThePlatformFont)
    delete back;
    delete font;
 }
+
+TEST(FontSupportTest, DrawnPixelsCountsWhatTheGlyphsCoverOnce)
+{
+   // A grey sheet drawn in a 10 x 10 block at (20, 20), and a pixel no glyph covers.
+   GBitmap grey(256, 256, false, GBitmap::Alpha);
+   std::memset(grey.getBits(), 0, 256 * 256);
+   for (S32 y = 20; y < 30; y++)
+      std::memset(grey.getAddress(20, y), 200, 10);
+   *grey.getAddress(200, 200) = 255;
+   auto glyph = [](S32 x, S32 y, U32 w, U32 h) { return GFont::CharInfo{0, x, y, w, h, 0, 0, 0, nullptr}; };
+   const GFont::CharInfo whole = glyph(20, 20, 10, 10), half = glyph(25, 20, 10, 10), claim = glyph(0, 0, 255, 255),
+                         outside = glyph(250, 250, 10, 10);
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&whole}), 100u);
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&half}), 50u);
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&whole, &half}), 100u) << "overlapping glyphs count a pixel once";
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&claim, &claim}), 101u) << "a claim is worth what it draws";
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&outside}), 0u) << "a glyph reaching past the sheet counts nothing";
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {}), 0u);
+
+   // Where a sheet has alpha, colour under alpha 0 is not drawn.
+   GBitmap rgba(256, 256, false, GBitmap::RGBA);
+   std::memset(rgba.getBits(), 0, 256 * 256 * 4);
+   const U8 clearRed[4] = {255, 0, 0, 0}, faint[4] = {0, 0, 0, 1};
+   std::memcpy(rgba.getAddress(0, 0), clearRed, 4);
+   std::memcpy(rgba.getAddress(1, 0), faint, 4);
+   EXPECT_EQ(FontSupport::drawnPixels(rgba, {&claim}), 1u);
+}
