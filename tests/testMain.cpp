@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "base/stringTable.h"
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
    const bool ownRuntimeDir = !std::getenv("QUESSA_RUNTIME_DIR") && mkdtemp(runtimeDir);
    if (ownRuntimeDir)
       setenv("QUESSA_RUNTIME_DIR", runtimeDir, 1);
+   // What the engine keeps in the player's data folder (fonts, "!/" files)
+   // goes there too, never into the home of whoever runs the tests.
+   if (ownRuntimeDir && !std::getenv("XDG_DATA_HOME"))
+      setenv("XDG_DATA_HOME", (std::string(runtimeDir) + "/data").c_str(), 1);
    // Interned names outlive any one test, as they outlive any one subsystem.
    StringTable::create();
    int result = RUN_ALL_TESTS();

@@ -448,8 +448,12 @@ void freeFinishedSources()
       LoopRecord* record = findIn(sLoops, slot.handle);
       if (slot.handle & NotStarted) {
          // Not played in the frame it was made: a loop waits for its play
-         // among the loops that never had a source.
-         if (record && !findIn(sLoopsInactive, record->handle))
+         // among the loops that never had a source. A one-shot keeps its
+         // source until it is played or stopped (a louder sound may still
+         // take it), so a script may prepare a sound and play it later.
+         if (!record)
+            continue;
+         if (!findIn(sLoopsInactive, record->handle))
             sLoopsInactive.push_back(record);
          clearSlot(slot);
          continue;

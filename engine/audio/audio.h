@@ -113,9 +113,11 @@ bool alxIsOpen();
 
 // ---- creating, playing and stopping sounds ----
 /// Creates a sound without starting it; 0 on failure. The transform's
-/// translation is the position, its second column the direction. Play it in
-/// the same frame: the next update frees a sound that was not started (a loop
-/// then waits without a source until it is played).
+/// translation is the position, its second column the direction. It may be
+/// played in any later frame: a one-shot keeps its source until it is
+/// played or stopped, unless a louder sound needs the source first (then
+/// playing its handle gives 0); a loop gives its source up at the next
+/// update and waits without one until it is played.
 AudioHandle alxCreateSourceFromData(const AudioDescriptionRecord* desc, const char* fileName,
                                     const MatrixF* transform = nullptr, AudioSampleEnvironment* env = nullptr);
 AudioHandle alxCreateSourceFromDescription(const AudioDescription* desc, const char* fileName,

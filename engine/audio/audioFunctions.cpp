@@ -197,12 +197,21 @@ ConsoleFunction(alxGetSourcei, S32, 3, 3, "(handle, ALenum)")
 
 ConsoleFunction(alxPlay, S32, 2, 5, "alxPlay(handle) or alxPlay(profile) or alxPlay(profile, x,y,z)")
 {
+   AudioProfile* profile = dynamic_cast<AudioProfile*>(Sim::findObject(argv[1]));
    if (argc == 2) {
       const AudioHandle handle = handleArg(argv[1]);
-      if (handle)
-         return S32(alxPlayHandle(handle));
+      if (handle) {
+         if (const AudioHandle playing = alxPlayHandle(handle))
+            return S32(playing);
+         // A number no sound has may still be a profile's id.
+         if (!profile) {
+            Con::errorf("alxPlay: no sound has the handle %s: it was stopped or has played out, or a louder sound "
+                        "took its source before it was played.",
+                        argv[1]);
+            return 0;
+         }
+      }
    }
-   AudioProfile* profile = dynamic_cast<AudioProfile*>(Sim::findObject(argv[1]));
    if (!profile) {
       Con::printf("Unable to locate audio profile '%s'", argv[1]);
       return 0;

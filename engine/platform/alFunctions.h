@@ -3,7 +3,7 @@
 // result type, name, parameter list and the result of the inert stand-in
 // that answers while no library is bound. Includers define AL_FUNCTION (the
 // core entry points, in the order they are looked up) and AL_EXT_FUNCTION
-// (the extension entry points, found through alGetProcAddress).
+// (the extension entry points, which a bound library leaves null).
 #ifndef AL_EXT_FUNCTION
 #define AL_EXT_FUNCTION(ret, name, params, inert)
 #endif

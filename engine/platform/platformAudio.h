@@ -104,7 +104,7 @@ using namespace ALDispatch;
 
 /// Loads the sound library and binds every core entry point by name; a
 /// missing one is reported and leaves the whole table inert (false). The
-/// extension entry points may stay null: test them before use.
+/// extension entry points are not looked for: bound, they are null.
 bool bindOpenAL();
 /// The same with another library (tests bind stand-in libraries).
 bool bindOpenAL(const char* libraryName);

@@ -114,11 +114,12 @@ bool bindOpenAL(const char* libraryName)
       return false;
    }
 
-   for (const ALEntry& entry : kAlExtensions) {
-      *entry.dispatch = alGetProcAddress(entry.name);
-      if (!*entry.dispatch)
-         Con::errorf(" Missing OpenAL Extension function '%s'", entry.name);
-   }
+   // The extension entries (EAXSet, EAXGet) are Creative's environmental
+   // audio, which no sound library on Linux offers and the engine never
+   // calls: they are not looked for, and stay null as a library without
+   // them leaves them, with no line about what no driver here has.
+   for (const ALEntry& entry : kAlExtensions)
+      *entry.dispatch = nullptr;
    return true;
 }
 

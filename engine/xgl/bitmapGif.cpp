@@ -74,9 +74,10 @@ bool decodeGif(GBitmap& bitmap, GifFileType* gif)
    const bool covers = left == 0 && top == 0 && imageW >= screenW && imageH >= screenH;
    const bool transparent = transparentIndex >= 0;
    const GBitmap::BitmapFormat format = transparent || !covers ? GBitmap::RGBA : GBitmap::RGB;
-   if (!GBitmap::isReadableSize(screenW, screenH, GBitmap::bytesPerPixelOf(format)) ||
-       !GBitmap::isReadableSize(imageW, imageH, 1))
-      return GBitmap::refuse("GIF of %u x %u pixels", screenW, screenH);
+   if (!GBitmap::isReadableSize(screenW, screenH, GBitmap::bytesPerPixelOf(format)))
+      return GBitmap::refuseSize("GIF", screenW, screenH, GBitmap::bytesPerPixelOf(format));
+   if (!GBitmap::isReadableSize(imageW, imageH, 1))
+      return GBitmap::refuseSize("GIF image", imageW, imageH, 1);
    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
    if (!map || !map->Colors || map->ColorCount <= 0)
       return GBitmap::refuse("GIF without a colour map");

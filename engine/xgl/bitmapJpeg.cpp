@@ -159,9 +159,10 @@ bool decodeJpeg(GBitmap& bitmap, jpeg_decompress_struct& cinfo, ErrorManager& er
    else
       return GBitmap::refuse("JPEG of colour space %d", S32(cinfo.jpeg_color_space));
    jpeg_calc_output_dimensions(&cinfo);
-   if (!GBitmap::isReadableSize(cinfo.output_width, cinfo.output_height, GBitmap::bytesPerPixelOf(format)) ||
-       U32(cinfo.output_components) != GBitmap::bytesPerPixelOf(format))
-      return GBitmap::refuse("JPEG of %u x %u pixels", U32(cinfo.output_width), U32(cinfo.output_height));
+   if (!GBitmap::isReadableSize(cinfo.output_width, cinfo.output_height, GBitmap::bytesPerPixelOf(format)))
+      return GBitmap::refuseSize("JPEG", cinfo.output_width, cinfo.output_height, GBitmap::bytesPerPixelOf(format));
+   if (U32(cinfo.output_components) != GBitmap::bytesPerPixelOf(format))
+      return GBitmap::refuse("JPEG of %u colour components", U32(cinfo.output_components));
    jpeg_start_decompress(&cinfo);
    bitmap.allocateBitmap(cinfo.output_width, cinfo.output_height, false, format);
    while (cinfo.output_scanline < cinfo.output_height) {

@@ -168,7 +168,9 @@ bool decodePng(GBitmap& bitmap, Stream& stream, png_structp png, png_infop info,
       return GBitmap::refuse("PNG taller than 2048 pixels");
    const U32 bpp = GBitmap::bytesPerPixelOf(format);
    const png_size_t rowBytes = png_get_rowbytes(png, info);
-   if (!GBitmap::isReadableSize(w, h, bpp) || rowBytes != png_size_t(w) * bpp)
+   if (!GBitmap::isReadableSize(w, h, bpp))
+      return GBitmap::refuseSize("PNG", w, h, bpp);
+   if (rowBytes != png_size_t(w) * bpp)
       return GBitmap::refuse("PNG of %u x %u pixels", U32(w), U32(h));
 
    bitmap.allocateBitmap(w, h, false, format);

@@ -3,29 +3,39 @@
 // where font files may be written, the prefix conversion of UTF-8 text and the
 // line wrapping of 8-bit text.
 #include <cstring>
+#include <vector>
 
 #include "base/str.h"
 #include "base/tVector.h"
 #include "base/types.h"
 #include "core/scratchReservation.h"
 #include "core/unicode.h"
+#include "platform/platformFont.h"
 
 class FileStream;
+class GBitmap;
 
 namespace FontSupport
 {
 /// Numbers for sheet texture names; never the same twice in a process.
 U32 nextSheetNumber();
 
+/// How many pixels of a glyph sheet its glyphs draw: those inside at least
+/// one of the glyphs' rectangles (each inside the sheet) that are not clear
+/// (alpha 0, or black where the sheet has no alpha).
+U64 drawnPixels(const GBitmap& sheet, const std::vector<const PlatformFont::CharInfo*>& glyphs);
+
 /// Opens a font file for writing through the resource manager, refusing any
-/// path that would leave the game's folder tree (absolute, or with "..").
+/// path that would leave the game's folder tree or the font folder of the
+/// player's data folder (absolute elsewhere, or with "..").
 bool openForWrite(FileStream& stream, const char* path);
 
-/// The cache folder to use: the setting, or the game's folder when empty.
-inline const char* cacheDirectory(const char* setting)
-{
-   return (setting && setting[0]) ? setting : ".";
-}
+/// The folder font files are kept in: the setting (a folder of the game);
+/// when it is empty, "fonts" in the player's data folder, so that nothing
+/// is written among the game's own files. With neither (no XDG_DATA_HOME nor
+/// HOME) it is the game's folder, where shipped files are read but, as
+/// `keepsFiles` then says, none is written. Valid until the next call.
+const char* cacheDirectory(const char* setting, bool* keepsFiles = nullptr);
 
 /// Exactly the first n bytes of UTF-8 text (fewer when a 0 comes first) as
 /// UTF-16 in scratch memory, for the life of the object.

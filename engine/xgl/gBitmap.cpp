@@ -255,7 +255,20 @@ U32 GBitmap::bytesPerPixelOf(BitmapFormat f)
 
 bool GBitmap::isReadableSize(U64 w, U64 h, U32 bpp)
 {
-   return w > 0 && h > 0 && w <= 0xFFFF && h <= 0xFFFF && w * h * bpp <= MaxReadBytes;
+   return w > 0 && h > 0 && w <= MaxReadSide && h <= MaxReadSide && w * h * bpp <= MaxReadBytes;
+}
+
+bool GBitmap::refuseSize(const char* kind, S64 w, S64 h, U32 bpp)
+{
+   typedef long long Long;
+   if (w <= 0 || h <= 0)
+      return refuse("%s of %lld x %lld pixels", kind, Long(w), Long(h));
+   if (U64(w) > MaxReadSide || U64(h) > MaxReadSide)
+      return refuse("%s of %lld x %lld pixels, over the limit of %lld pixels a side", kind, Long(w), Long(h),
+                    Long(MaxReadSide));
+   const U64 mib = U64(1) << 20;
+   return refuse("%s of %lld x %lld pixels, which take %lld MiB once read, over the limit of %lld MiB", kind, Long(w),
+                 Long(h), Long((U64(w) * U64(h) * bpp + mib - 1) / mib), Long(MaxReadBytes / mib));
 }
 
 U32 GBitmap::fullChainLength(U32 w, U32 h)

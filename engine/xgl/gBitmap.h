@@ -41,6 +41,8 @@ public:
    /// whatever a file claims, so that no damaged header can ask for memory
    /// the process cannot have (or sizes that overflow 32 bits).
    static constexpr U64 MaxReadBytes = U64(1) << 27;
+   /// Nor images wider or higher than this.
+   static constexpr U64 MaxReadSide = 0xFFFF;
 
    /// JPEG writer quality, 90 at start.
    static S32 jpegQuality;
@@ -64,6 +66,10 @@ public:
    static U32 bytesPerPixelOf(BitmapFormat format);
    /// True when a level 0 of this size is one the readers accept.
    static bool isReadableSize(U64 width, U64 height, U32 bytesPerPixel);
+   /// refuse() for a picture isReadableSize turns down: names its size and
+   /// the limit it passes ("JPEG of 8192 x 8192 pixels, which take 192 MiB
+   /// once read, over the limit of 128 MiB").
+   static bool refuseSize(const char* kind, S64 width, S64 height, U32 bytesPerPixel);
 
    void allocateBitmap(U32 width, U32 height, bool extrudeMipLevels = false, BitmapFormat format = RGB);
    void deleteImage();

@@ -15,6 +15,7 @@
 #include "core/stream.h"
 #include "core/unicode.h"
 #include "platform/platformMutex.h"
+#include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "xgl/fontSupport.h"
 #include "xgl/gBitmap.h"
@@ -105,7 +106,7 @@ GFont::GFont()
 
 GFont::~GFont()
 {
-   if (mDirty && mCachePath) {
+   if (mDirty && mCachePath && mKeepsFile) {
       FileStream stream;
       if (FontSupport::openForWrite(stream, mCachePath))
          write(stream);
@@ -157,11 +158,13 @@ PlatformFont* GFont::createPlatformFontWithFallbacks(const char* faceName, U32 s
    return next ? createPlatformFontWithFallbacks(next, size, charset) : nullptr;
 }
 
-GFontHandle GFont::addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset, const char* path)
+GFontHandle GFont::addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset, const char* path,
+                           bool keepsFile)
 {
    GFont* font = new GFont;
    font->initFromPlatformFont(platformFont, faceName, size, charset);
    font->mCachePath = StringTable->insert(path);
+   font->mKeepsFile = keepsFile;
    if (!ResourceManager->add(path, font)) {
       delete font;
       return GFontHandle();
@@ -174,9 +177,13 @@ GFontHandle GFont::create(const char* faceName, U32 size, const char* cacheDirec
    char path[1024];
    if (!ResourceManager || !getCachePath(path, sizeof(path), cacheDirectory, faceName, size, charset))
       return GFontHandle();
+   bool keepsFile = true;
+   FontSupport::cacheDirectory(cacheDirectory, &keepsFile);
    GFontHandle cached(path);
    if (GFont* font = cached.getFont()) {
       font->mCachePath = StringTable->insert(path);
+      // Asked for by name, it keeps its file, even if markup made it first.
+      font->mKeepsFile = keepsFile;
       return cached;
    }
    cached.unlock();
@@ -185,7 +192,7 @@ GFontHandle GFont::create(const char* faceName, U32 size, const char* cacheDirec
    PlatformFont* platformFont = createPlatformFontWithFallbacks(faceName, size, charset);
    if (!platformFont)
       return GFontHandle();
-   return addFont(platformFont, faceName, size, charset, path);
+   return addFont(platformFont, faceName, size, charset, path, keepsFile);
 }
 
 GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* cacheDirectory, std::string* usedFace)
@@ -198,7 +205,14 @@ GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* 
       if (!ResourceManager || !getCachePath(path, sizeof(path), cacheDirectory, face, size, 0))
          return GFontHandle();
       const ResourceObject* known = ResourceManager->findKnown(path);
-      const bool cacheFile = known ? known->instance || ResourceManager->isPresent(known)
+      // A font loaded already is taken as it is, keeping its file or not.
+      if (known && known->instance)
+         if (GFontHandle loaded = GFontHandle(path)) {
+            if (usedFace)
+               *usedFace = face;
+            return loaded;
+         }
+      const bool cacheFile = known ? ResourceManager->isPresent(known)
                                    : Platform::isFile(path) && ResourceManager->isReadablePath(path);
       if (cacheFile)
          if (GFontHandle cached = create(face, size, cacheDirectory)) {
@@ -206,10 +220,12 @@ GFontHandle GFont::createOrFallBack(const char* faceName, U32 size, const char* 
                *usedFace = face;
             return cached;
          }
+      // A font made for markup keeps no file: text from anyone may name
+      // every face at every size, and would leave a file for each.
       if (PlatformFont* platformFont = createPlatformFont(face, size, 0)) {
          if (usedFace)
             *usedFace = face;
-         return addFont(platformFont, face, size, 0, path);
+         return addFont(platformFont, face, size, 0, path, false);
       }
       Con::errorf("Loading platform font failed, trying font fallbacks...");
    }
@@ -542,18 +558,59 @@ bool GFont::read(Stream& stream)
                   face, S32(metrics[0]), sheetCount, U32(sheetsNeeded));
       return false;
    }
+   // The glyph records must lie inside their sheets, or drawing and packing
+   // would reach outside the bitmaps. A glyph fits a sheet, so its pen
+   // offsets and advance stay within a few sheets: larger ones only overflow
+   // the sums that measure and draw a line.
+   constexpr S32 metricLimit = 4 * S32(SheetSize);
+   auto metricFits = [](S32 value) { return value >= -metricLimit && value <= metricLimit; };
+   std::vector<std::vector<const CharInfo*>> onSheet(sheetCount);
+   for (const CharInfo& glyph : glyphs) {
+      if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize ||
+          !metricFits(glyph.originX) || !metricFits(glyph.originY) || !metricFits(glyph.advance))
+         return false;
+      if (!glyph.width || !glyph.height) {
+         if (glyph.sheetIndex > 0 && U32(glyph.sheetIndex) >= sheetCount)
+            return false;
+         continue;
+      }
+      if (glyph.sheetIndex < 0 || U32(glyph.sheetIndex) >= sheetCount || glyph.sheetX < 0 || glyph.sheetY < 0 ||
+          U32(glyph.sheetX) + glyph.width > SheetSize || U32(glyph.sheetY) + glyph.height > SheetSize)
+         return false;
+      onSheet[U32(glyph.sheetIndex)].push_back(&glyph);
+   }
+
    std::vector<GBitmap*> bitmaps;
    auto fail = [&bitmaps]() {
       for (GBitmap* bitmap : bitmaps)
          delete bitmap;
       return false;
    };
+   // Claims cost a file nothing: a glyph may say it is 255 x 255 on a sheet
+   // of its own that is blank. What its sheets hold is counted as they are
+   // read, so the sheets kept stay in proportion to what the glyphs draw
+   // (engine-made sheets draw on one pixel in 3 to 7), and a file whose
+   // sheets are blank is refused after its first few.
+   U64 drawn = 0;
    for (U32 i = 0; i < sheetCount; i++) {
+      // A player who asks the game to stop is not kept waiting by a file.
+      if (Platform::stopRequested())
+         return fail();
       GBitmap* bitmap = new GBitmap;
       bitmaps.push_back(bitmap);
       if (!bitmap->readPNG(stream) || bitmap->getWidth() != SheetSize || bitmap->getHeight() != SheetSize ||
           bitmap->getFormat() == GBitmap::Palettized)
          return fail();
+      drawn += FontSupport::drawnPixels(*bitmap, onSheet[i]);
+      const U64 needed = i + 1 > 2 ? (U64(i + 1) - 2) * sheetArea / MaxSheetAreaPerDrawnPixel : 0;
+      if (drawn < needed) {
+         Con::errorf("GFont::read - the cache of '%s' %d is not used: its glyphs draw %llu pixels on its first %u "
+                     "glyph sheets, where so many sheets need %llu (one pixel in %u of each sheet past the first "
+                     "two).",
+                     face, S32(metrics[0]), static_cast<unsigned long long>(drawn), i + 1,
+                     static_cast<unsigned long long>(needed), U32(MaxSheetAreaPerDrawnPixel));
+         return fail();
+      }
    }
 
    S32 packX = 0, packY = 0, packSheet = 0;
@@ -566,25 +623,7 @@ bool GFont::read(Stream& stream)
    if (stream.getStatus() != Stream::Ok)
       return fail();
 
-   // The glyph records must lie inside their sheets, and the cursor inside its
-   // sheet, or drawing and packing would reach outside the bitmaps. A glyph
-   // fits a sheet, so its pen offsets and advance stay within a few sheets:
-   // larger ones only overflow the sums that measure and draw a line.
-   constexpr S32 metricLimit = 4 * S32(SheetSize);
-   auto metricFits = [](S32 value) { return value >= -metricLimit && value <= metricLimit; };
-   for (const CharInfo& glyph : glyphs) {
-      if (glyph.sheetIndex < -1 || glyph.width > SheetSize || glyph.height > SheetSize ||
-          !metricFits(glyph.originX) || !metricFits(glyph.originY) || !metricFits(glyph.advance))
-         return fail();
-      if (!glyph.width || !glyph.height) {
-         if (glyph.sheetIndex > 0 && U32(glyph.sheetIndex) >= sheetCount)
-            return fail();
-         continue;
-      }
-      if (glyph.sheetIndex < 0 || U32(glyph.sheetIndex) >= sheetCount || glyph.sheetX < 0 || glyph.sheetY < 0 ||
-          U32(glyph.sheetX) + glyph.width > SheetSize || U32(glyph.sheetY) + glyph.height > SheetSize)
-         return fail();
-   }
+   // The cursor must lie inside its sheet.
    if (packSheet < -1 || packSheet >= S32(sheetCount) ||
        (packSheet >= 0 && (packX < 0 || packX > S32(SheetSize) || packY < 0 || packY > S32(SheetSize))))
       return fail();

@@ -40,6 +40,10 @@ public:
       /// glyphs' pictures cover (and two sheets more); packing by lines
       /// leaves far less unused.
       MaxSheetWaste = 8,
+      /// And every sheet past the first two must be paid for with pixels its
+      /// glyphs draw: one in this many of its pixels (the engine's own
+      /// sheets draw on one in 3 to 7).
+      MaxSheetAreaPerDrawnPixel = 32,
    };
 
    GFont();
@@ -54,15 +58,17 @@ public:
    /// The same for faces named by text from anywhere (rich text markup): a
    /// face with no cache file that cannot be made gives the font of the face
    /// it falls back to, one font for all such faces, and leaves nothing of
-   /// its name behind. `usedFace`, when given, is set to the face whose font
-   /// it is, which create then finds at once.
+   /// its name behind. A font made here writes no cache file (unless create
+   /// asks for it later). `usedFace`, when given, is set to the face whose
+   /// font it is, which create then finds at once.
    static GFontHandle createOrFallBack(const char* faceName, U32 size, const char* cacheDirectory,
                                        std::string* usedFace = nullptr);
    /// The font of that face and size when one is loaded already; empty when
    /// none is, and then nothing is read or made.
    static GFontHandle getLoaded(const char* faceName, U32 size, const char* cacheDirectory, U32 charset = 0);
    /// The cache file a font of that face, size and character set uses. An
-   /// empty directory means the game's folder. False when it does not fit.
+   /// empty directory means the font folder of the player's data folder
+   /// (FontSupport::cacheDirectory). False when it does not fit.
    static bool getCachePath(char* out, U32 outSize, const char* cacheDirectory, const char* faceName, U32 size,
                             U32 charset);
    /// The platform font of the face, or of the fallback faces in turn.
@@ -99,6 +105,8 @@ public:
    void setCachePath(InternedString path) { mCachePath = path; }
    PlatformFont* getPlatformFont() const { return mPlatformFont; }
    bool isDirty() const { return mDirty; }
+   /// Whether the font writes its cache file when it goes with new glyphs.
+   bool keepsFile() const { return mKeepsFile; }
 
    /// The glyph index of a unit, -1 when it has none yet.
    S32 getGlyphIndex(UTF16 ch) const { return mRemap[ch]; }
@@ -134,7 +142,7 @@ private:
    /// A new font built on a platform font it then owns, entered under its
    /// cache path.
    static GFontHandle addFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset,
-                              const char* path);
+                              const char* path, bool keepsFile);
 
    struct Placement
    {
@@ -160,6 +168,7 @@ private:
    /// placed in it when that is taller.
    U32 mRowHeight = 0;
    bool mDirty = false;
+   bool mKeepsFile = true;
    InternedString mCachePath = nullptr;
    InternedString mFaceName = nullptr;
    U32 mSize = 0;

@@ -345,8 +345,10 @@ ResourceInstance* constructOldFont(Stream& stream)
 GOldFontHandle GOldFont::create(const char* faceName, U32 size, const char* directory)
 {
    char path[1024];
-   const S32 length = std::snprintf(path, sizeof(path), "%s/%s_%d.gft", FontSupport::cacheDirectory(directory),
-                                    faceName ? faceName : "", S32(size));
+   bool keepsFile = true;
+   const S32 length = std::snprintf(path, sizeof(path), "%s/%s_%d.gft",
+                                    FontSupport::cacheDirectory(directory, &keepsFile), faceName ? faceName : "",
+                                    S32(size));
    if (!ResourceManager || length <= 0 || U32(length) >= sizeof(path))
       return GOldFontHandle();
    GOldFontHandle cached(path);
@@ -356,7 +358,7 @@ GOldFontHandle GOldFont::create(const char* faceName, U32 size, const char* dire
 
    if (GOldFont* font = createGdiFont(faceName, size)) {
       FileStream stream;
-      if (FontSupport::openForWrite(stream, path))
+      if (keepsFile && FontSupport::openForWrite(stream, path))
          font->write(stream);
       stream.close();
       if (!ResourceManager->add(path, font)) {

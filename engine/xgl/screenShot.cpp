@@ -27,6 +27,14 @@ void xglScreenShot(const char* fileName, const char* format, bool backBuffer)
                   fileName);
       return;
    }
+   // The picture writers take fewer rows than this; say so before anything
+   // is read back or opened.
+   if (height >= GBitmap::MaxWriteRows) {
+      Con::errorf("screenShot - the window is %u pixels high, and pictures of %u rows or more are not written; "
+                  "'%s' was not written.",
+                  height, U32(GBitmap::MaxWriteRows), fileName);
+      return;
+   }
    // Written beside the name and kept only whole: a failed picture leaves
    // no file, and an earlier one under the name as it was. Opened as every
    // other writer opens its file: the folders on the way are made, and a

@@ -13,38 +13,10 @@
 #include "audio/audioBuffer.h"
 #include "core/resManager.h"
 #include "script/compiledEval.h"
+#include "support/scopedEnv.h"
 #include "support/simFixture.h"
 #include "support/tempDir.h"
 #include "support/testSounds.h"
-
-/// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv
-{
-public:
-   ScopedEnv(const char* name, const char* value) : mName(name)
-   {
-      const char* old = std::getenv(name);
-      mHad = old != nullptr;
-      if (old)
-         mOld = old;
-      if (value)
-         setenv(name, value, 1);
-      else
-         unsetenv(name);
-   }
-   ~ScopedEnv()
-   {
-      if (mHad)
-         setenv(mName.c_str(), mOld.c_str(), 1);
-      else
-         unsetenv(mName.c_str());
-   }
-
-private:
-   std::string mName;
-   std::string mOld;
-   bool mHad = false;
-};
 
 class AudioTest : public SimTest
 {

@@ -74,15 +74,33 @@ TEST_F(AudioLayerTest, OneShotPlaysAndIsFreedOnceFinished)
    EXPECT_FALSE(alxIsPlayingHandle(created));
    EXPECT_EQ(alxPlayHandle(created), NULL_AUDIOHANDLE);
 
-   // Not played in the frame it was made: the next update frees it; a loop
-   // gives up its source but still plays when asked.
+   // Not played in the frame it was made: a one-shot keeps its source and
+   // plays when asked frames later; a loop gives up its source but still
+   // plays when asked.
    const AudioHandle late = alxCreateSourceFromData(&d, "tone.wav");
    const AudioDescriptionRecord looping = describe(1.0f, true);
    const AudioHandle lateLoop = alxCreateSourceFromData(&looping, "tone.wav");
-   alxUpdate();
-   EXPECT_EQ(alxPlayHandle(late), NULL_AUDIOHANDLE);
+   for (S32 frame = 0; frame < 3; frame++)
+      alxUpdate();
+   EXPECT_FALSE(alxIsPlayingHandle(late));
+   EXPECT_EQ(alxPlayHandle(late), late);
+   EXPECT_TRUE(alxIsPlayingHandle(late));
    EXPECT_EQ(alxPlayHandle(lateLoop), lateLoop);
    EXPECT_TRUE(alxIsPlayingHandle(lateLoop));
+}
+
+TEST_F(AudioLayerTest, APreparedOneShotGivesItsSourceOnlyToALouderSound)
+{
+   putTone("tone.wav", 3000);
+   const AudioDescriptionRecord quiet = describe(0.2f);
+   const AudioHandle prepared = alxCreateSourceFromData(&quiet, "tone.wav");
+   ASSERT_NE(prepared, NULL_AUDIOHANDLE);
+   for (S32 i = 1; i < Audio::MaxSources; i++)
+      ASSERT_NE(play(1.0f), NULL_AUDIOHANDLE) << i;
+   alxUpdate();
+   EXPECT_EQ(play(0.2f), NULL_AUDIOHANDLE) << "no louder than the prepared sound";
+   ASSERT_NE(play(1.0f), NULL_AUDIOHANDLE) << "louder: takes the prepared sound's source";
+   EXPECT_EQ(alxPlayHandle(prepared), NULL_AUDIOHANDLE);
 }
 
 TEST_F(AudioLayerTest, SoundsThatCannotBeHeardAreNotMade)

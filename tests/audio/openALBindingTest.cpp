@@ -59,12 +59,13 @@ TEST_F(OpenALBindingTest, LibraryLackingOneFunctionReportsItOnceAndStaysInert)
    expectInert();
 }
 
-TEST_F(OpenALBindingTest, RealLibraryBindsWithoutTheEaxExtension)
+TEST_F(OpenALBindingTest, RealLibraryBindsSilentlyWithoutTheEaxExtension)
 {
+   // No Linux driver has Creative's extension: it is not asked for, and
+   // binding says nothing about it.
    ConCapture capture;
    ASSERT_TRUE(bindOpenAL());
-   EXPECT_EQ(capture.take(), (std::vector<std::string>{" Missing OpenAL Extension function 'EAXSet'",
-                                                       " Missing OpenAL Extension function 'EAXGet'"}));
+   EXPECT_TRUE(capture.take().empty());
    EXPECT_EQ(EAXSet, nullptr);
    EXPECT_EQ(EAXGet, nullptr);
    ALCdevice* device = alcOpenDevice(nullptr);

@@ -6,9 +6,9 @@ full of <font:FACE:SIZE> tags: faces no machine has, each named once, and
 real ones, at sizes from 1 to 64. Before, every new name and size made a
 font of over half a megabyte kept for the run, and its font file: such a
 chat took a gigabyte and left 1,500 font files in the game's folder. Now
-the fonts of markup are shared and bounded: the hostile chat may take at
-most EXTRA more memory than the plain one, and leave at most one font file
-for each real face (the missing ones fall back to Helvetica) and size."""
+the fonts of markup are shared and bounded, and keep no font file: the
+hostile chat may take at most EXTRA more memory than the plain one, and
+leaves no more font files than it (the profile's font keeps its own)."""
 import glob
 import os
 import random
@@ -21,8 +21,6 @@ LINES = 100
 SHOWN = 50
 EXTRA = 64 << 20
 REAL_FACES = ["Arial", "Courier", "Times", "Lucida Console"]
-# Helvetica stands for every missing face.
-MOST_FILES = (len(REAL_FACES) + 1) * 64 + 1
 
 GAME = """
 $pref::Video::fullScreen = false;
@@ -108,8 +106,8 @@ def main():
     if hostile[0] - plain[0] > EXTRA:
         print("FAIL: the fonts of the chat's markup took %d MB" % ((hostile[0] - plain[0]) >> 20))
         failures += 1
-    if hostile[1] > MOST_FILES:
-        print("FAIL: the chat left %d font files, more than %d" % (hostile[1], MOST_FILES))
+    if hostile[1] > plain[1]:
+        print("FAIL: the chat's markup left %d font files, where plain text left %d" % (hostile[1], plain[1]))
         failures += 1
     return gameProcess.verdict(failures, 2)
 

@@ -578,8 +578,11 @@ TEST_F(BitmapFileTest, BmpRoundTripsLayoutAndDamage)
       patched(palFile, 46, 300, 4),        // more colours than a palette holds
       patched(file, 18, 0x7FFFFFFF, 4),    // absurd width
       patched(file, 22, 0x80000000u, 4),   // absurd top-down height
-      patched(file, 28, 32, 2),            // 32 bits a pixel
-      patched(file, 30, 1, 4),             // run-length compressed
+      patched(file, 28, 2, 2),             // 2 bits a pixel
+      patched(file, 30, 1, 4),             // run-length coded at 24 bits
+      patched(file, 30, 3, 4),             // bit fields at 24 bits
+      patched(palFile, 30, 2, 4),          // 4-bit codes at 8 bits
+      patched(file, 30, 4, 4),             // a JPEG inside
       patched(file, 14, 12, 4),            // short info header
       patched(palFile, 10, 54 + 512, 4),   // rows inside the palette
       patched(file, 10, 54 + 24 + 1, 4),   // rows past the end
@@ -593,6 +596,60 @@ TEST_F(BitmapFileTest, BmpRoundTripsLayoutAndDamage)
    GBitmap alpha(1, 1, false, GBitmap::Alpha);
    writeWith([&](Stream& s) { return alpha.writeBMP(s); }, false);
    delete pal;
+}
+
+TEST_F(BitmapFileTest, BmpRunLengthCodesRunsJumpsAndLiterals)
+{
+   // A file of the given depth and coding: headers, a palette of 16
+   // greys (index i is grey 10 i), then the codes.
+   auto coded = [](S32 width, S32 height, U16 bits, U32 compression, const Bytes& codes) {
+      Bytes b(54 + 64);
+      auto put = [&b](size_t at, U32 value, U32 size) { std::memcpy(b.data() + at, &value, size); };
+      b[0] = 'B';
+      b[1] = 'M';
+      put(10, 54 + 64, 4);
+      put(14, 40, 4);
+      put(18, U32(width), 4);
+      put(22, U32(height), 4);
+      put(26, 1, 2);
+      put(28, bits, 2);
+      put(30, compression, 4);
+      put(46, 16, 4);
+      for (U32 i = 0; i < 16; i++)
+         b[54 + i * 4] = b[55 + i * 4] = b[56 + i * 4] = U8(10 * i);
+      b.insert(b.end(), codes.begin(), codes.end());
+      return b;
+   };
+   auto indices = [](const GBitmap& b) {
+      std::vector<U8> out;
+      for (U32 y = 0; y < b.getHeight(); y++)
+         for (U32 x = 0; x < b.getWidth(); x++)
+            out.push_back(*b.getAddress(S32(x), S32(y)));
+      return out;
+   };
+   struct Case
+   {
+      const char* what;
+      Bytes file;
+      std::vector<U8> rows; // top row first
+   } cases[] = {
+      {"8 bits: a run, an odd literal (padded) cut at the row's end, a jump up, and the end",
+       coded(4, 3, 8, 1, {2, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 1, 1, 1, 6, 0, 1}),
+       {0, 6, 0, 0, 0, 0, 0, 0, 5, 5, 7, 8}},
+      {"4 bits: a run of two alternating indices, then a literal of three",
+       coded(5, 1, 4, 2, {2, 0x12, 0, 3, 0x34, 0x50, 0, 1}), {1, 2, 3, 4, 5}},
+      {"codes that stop early leave the rest at index 0", coded(3, 2, 8, 1, {3, 4}), {0, 0, 0, 4, 4, 4}},
+      {"a jump past the last row ends it", coded(2, 2, 8, 1, {1, 9, 0, 2, 0, 200, 1, 3}), {0, 0, 9, 0}},
+   };
+   for (const Case& c : cases) {
+      GBitmap b;
+      ASSERT_TRUE(readWith(b, &GBitmap::readBMP, c.file)) << c.what;
+      EXPECT_EQ(b.getFormat(), GBitmap::Palettized) << c.what;
+      EXPECT_EQ(indices(b), c.rows) << c.what;
+      ColorI colour;
+      b.getColor(0, b.getHeight() - 1, colour);
+      EXPECT_EQ(colour.red, U8(10 * c.rows[c.rows.size() - b.getWidth()])) << c.what;
+   }
 }
 
 TEST_F(BitmapFileTest, Bm8RoundTripAndDamage)

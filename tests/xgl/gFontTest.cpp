@@ -13,6 +13,7 @@
 
 #include "core/fileStream.h"
 #include "core/memStream.h"
+#include "support/scopedEnv.h"
 #include "xgl/fontSupport.h"
 #include "fontFixture.h"
 
@@ -472,8 +473,6 @@ TEST_F(GFontTest, CreatedFontsAreCachedAndReadBackFromTheCache)
    char path[256];
    ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), "cache", "Arial", 14, 0));
    EXPECT_STREQ(path, "cache/Arial 14 (ansi).uft");
-   ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), "", "Arial", 14, 0));
-   EXPECT_STREQ(path, "./Arial 14 (ansi).uft") << "an empty folder is the game's, never the root";
 
    U32 width = 0;
    {
@@ -496,14 +495,45 @@ TEST_F(GFontTest, CreatedFontsAreCachedAndReadBackFromTheCache)
    EXPECT_EQ(again->getMappedCount(), 9u) << "H, e, l, o, the comma, the space, w, r and d";
    EXPECT_EQ(again->measureText("Hello"), width);
 
-   // The empty folder setting writes beside the game.
+}
+
+TEST_F(GFontTest, WithoutAFolderFontsAreKeptInTheDataFolderOrNowhere)
+{
+   // No folder set: the font folder of the player's data folder, never
+   // beside the game (nor the file system's root).
+   const std::string data = mDir.path() + "/data";
+   char path[1024];
    {
-      GFontHandle local = GFont::create("Arial", 12, "", 0);
-      ASSERT_TRUE(local);
-      local->measureText("x");
+      ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+      ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), "", "Arial", 12, 0));
+      EXPECT_EQ(std::string(path), data + "/quessa/fonts/Arial 12 (ansi).uft");
+      {
+         GFontHandle font = GFont::create("Arial", 12, "", 0);
+         ASSERT_TRUE(font);
+         EXPECT_TRUE(font->keepsFile());
+         font->measureText("x");
+      }
+      ResourceManager->purge();
+      EXPECT_TRUE(std::filesystem::exists(path));
+      GFontHandle again = GFont::create("Arial", 12, "", 0);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->getMappedCount(), 1u) << "read back from the data folder";
+   }
+   EXPECT_FALSE(std::filesystem::exists("Arial 12 (ansi).uft"));
+
+   // No data folder either: the game's folder is read, nothing is written.
+   ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
+   ScopedEnv noHome("HOME", nullptr);
+   ASSERT_TRUE(GFont::getCachePath(path, sizeof(path), nullptr, "Arial", 13, 0));
+   EXPECT_STREQ(path, "./Arial 13 (ansi).uft");
+   {
+      GFontHandle font = GFont::create("Arial", 13, nullptr, 0);
+      ASSERT_TRUE(font);
+      EXPECT_FALSE(font->keepsFile());
+      font->measureText("x");
    }
    ResourceManager->purge();
-   EXPECT_TRUE(std::filesystem::exists("Arial 12 (ansi).uft"));
+   EXPECT_FALSE(std::filesystem::exists("Arial 13 (ansi).uft"));
 }
 
 TEST_F(GFontTest, AStaleOrForeignCacheIsRebuiltAndNoCacheLeavesTheGameTree)
@@ -563,4 +593,31 @@ TEST_F(GFontTest, StatusReportNamesSheetsCodesAndThePlatformFont)
    EXPECT_TRUE(wasPrinted("      - Platform font is not present."));
    delete back;
    delete font;
+}
+
+TEST(FontSupportTest, DrawnPixelsCountsWhatTheGlyphsCoverOnce)
+{
+   // A grey sheet drawn in a 10 x 10 block at (20, 20), and a pixel no glyph covers.
+   GBitmap grey(256, 256, false, GBitmap::Alpha);
+   std::memset(grey.getBits(), 0, 256 * 256);
+   for (S32 y = 20; y < 30; y++)
+      std::memset(grey.getAddress(20, y), 200, 10);
+   *grey.getAddress(200, 200) = 255;
+   auto glyph = [](S32 x, S32 y, U32 w, U32 h) { return GFont::CharInfo{0, x, y, w, h, 0, 0, 0, nullptr}; };
+   const GFont::CharInfo whole = glyph(20, 20, 10, 10), half = glyph(25, 20, 10, 10), claim = glyph(0, 0, 255, 255),
+                         outside = glyph(250, 250, 10, 10);
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&whole}), 100u);
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&half}), 50u);
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&whole, &half}), 100u) << "overlapping glyphs count a pixel once";
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&claim, &claim}), 101u) << "a claim is worth what it draws";
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {&outside}), 0u) << "a glyph reaching past the sheet counts nothing";
+   EXPECT_EQ(FontSupport::drawnPixels(grey, {}), 0u);
+
+   // Where a sheet has alpha, colour under alpha 0 is not drawn.
+   GBitmap rgba(256, 256, false, GBitmap::RGBA);
+   std::memset(rgba.getBits(), 0, 256 * 256 * 4);
+   const U8 clearRed[4] = {255, 0, 0, 0}, faint[4] = {0, 0, 0, 1};
+   std::memcpy(rgba.getAddress(0, 0), clearRed, 4);
+   std::memcpy(rgba.getAddress(1, 0), faint, 4);
+   EXPECT_EQ(FontSupport::drawnPixels(rgba, {&claim}), 1u);
 }

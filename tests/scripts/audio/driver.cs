@@ -1,6 +1,8 @@
 // The OpenAL driver, the listener and the volume channels as scripts see them.
 
-check("the driver opens on the null device", OpenALInitDriver());
+// Opening says nothing: no line for extensions no Linux driver has.
+checkEq("the driver opens on the null device without a word", captureOutput("$ok = OpenALInitDriver();"), "");
+check("the driver opens on the null device", $ok);
 check("the driver names its vendor", alGetString("AL_VENDOR") !$= "");
 OpenALRegisterExtensions();
 

@@ -5,7 +5,6 @@
 %out = captureOutput("$ok = OpenALInitDriver();");
 checkEq("no device opens", $ok, 0);
 checkEq("one line says there is no sound device", %out,
-   " Missing OpenAL Extension function 'EAXSet'\n Missing OpenAL Extension function 'EAXGet'\n" @
    "No sound device found: the game plays without sound.\n");
 datablock AudioDescription(Silent) { volume = 1; };
 checkEq("sounds are not made", alxCreateSource(Silent, "audio/files/mono16.wav"), 0);

@@ -45,13 +45,28 @@ checkEq("a partial position makes nothing", $r, 0);
 check("alxPlay(0) looks for a profile named 0", strstr(%out, "Unable to locate audio profile '0'") >= 0);
 check("alxIsPlaying(0) is false", !alxIsPlaying(0));
 
+// Prepared now, played frames later (in afterTone): it keeps its source.
+$later = alxCreateSource(OneShot, "audio/files/mono16.wav");
+check("a prepared sound waits", $later != 0 && !alxIsPlaying($later));
+
 function afterTone()
 {
+   checkEq("a sound prepared frames ago plays", alxPlay($later), $later);
+   check("and is heard", alxIsPlaying($later));
+   alxStop($later);
    check("a finished tone is let go", !alxIsPlaying($tone));
    check("the hum plays on", alxIsPlaying($hum));
    alxStop($hum);
    check("a stopped sound is silent", !alxIsPlaying($hum));
-   checkEq("a stopped sound cannot be played again", alxPlay($hum), 0);
+   %out = captureOutput("$r = alxPlay($hum);");
+   checkEq("a stopped sound cannot be played again", $r, 0);
+   checkEq("and playing its handle says why", %out,
+           "alxPlay: no sound has the handle " @ $hum @ ": it was stopped or has played out, or a louder sound took " @
+           "its source before it was played.\n");
+   %id = ToneSound.getId();
+   %out = captureOutput("$r = alxPlay(" @ %id @ ");");
+   check("a profile's id plays its profile", $r != 0 && %out $= "");
+   alxStop($r);
    alxPlay(HumSound, "0 0 0");
    alxStopAll();
 

@@ -14,19 +14,8 @@ checkEq("a missing file is still named at once",
                       " description = EarlyOneShot; preload = true; };"),
         "Sound file \"audio/files/gone.wav\" not found\n");
 
-// The lines of `%text` that do not hold `%part`.
-function linesWithout(%text, %part)
-{
-   %kept = "";
-   for (%i = 0; %i < getRecordCount(%text); %i++)
-      if (getRecord(%text, %i) !$= "" && strstr(getRecord(%text, %i), %part) < 0)
-         %kept = %kept @ getRecord(%text, %i) @ "\n";
-   return %kept;
-}
-
-// (The first opening also names the extension functions the library lacks.)
-checkEq("opening the device loads them: the file that gives no sound says why",
-        linesWithout(captureOutput("$opened = OpenALInitDriver();"), "Missing OpenAL Extension"),
+checkEq("opening the device loads them: the file that gives no sound says why, and nothing else is said",
+        captureOutput("$opened = OpenALInitDriver();"),
         "Sound file \"audio/files/notASound.wav\" not supported (not a RIFF WAVE file)\n");
 checkEq("the device opened", $opened, 1);
 checkEq("the tone then plays without a word", captureOutput("$h = alxPlay(EarlyTone);"), "");

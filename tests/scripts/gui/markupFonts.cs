@@ -19,6 +19,9 @@ function markupFontsTest()
    $GUI::fontCacheDirectory = checkPath("cache");
    for (%i = 0; %i < 3; %i++)
       fileDelete(checkPath("cache/No Such Face " @ getWord("A B C", %i) @ " 20 (ansi).uft"));
+   fileDelete(checkPath("cache/Helvetica 20 (ansi).uft"));
+   for (%size = 1; %size <= 64; %size++)
+      fileDelete(checkPath("cache/Arial " @ %size @ " (ansi).uft"));
    new GuiControlProfile(ChatProfile) { fontType = "Arial"; fontSize = 14; fontColor = "255 255 255"; };
    new GuiControl(Screen) {
       new GuiMLTextCtrl(Chat) { profile = ChatProfile; extent = "400 20"; };
@@ -60,6 +63,24 @@ function markupFontsTest()
    Chat.forceReflow();
    check("a font is made once the old ones are not shown (height " @ getWord(Chat.getExtent(), 1) @ ")",
          getWord(Chat.getExtent(), 1) >= 60);
+
+   // Fonts made for markup keep no file: once nothing shows them, none is
+   // left behind (a chat naming every size would leave one for each).
+   Canvas.setContent(new GuiControl(Blank));
+   Screen.delete();
+   schedule(100, 0, "markupFilesLeft");
+}
+
+// The controls are gone, and with them their fonts.
+function markupFilesLeft()
+{
+   purgeResources();
+   // (fileSize asks the disk; isFile knows the fonts by their paths.)
+   %left = fileSize(checkPath("cache/Helvetica 20 (ansi).uft")) >= 0 ? " Helvetica 20" : "";
+   for (%size = 1; %size <= 64; %size++)
+      if (%size != 14 && fileSize(checkPath("cache/Arial " @ %size @ " (ansi).uft")) >= 0)
+         %left = %left @ " Arial " @ %size;
+   checkEq("the fonts markup made leave no files", %left, "");
    checkDone();
 }
 

@@ -20,6 +20,9 @@ $Images::backdrop = "255 0 255";
 $Images::red = "200 40 40";
 $Images::blue = "40 40 200";
 $Images::green = "40 200 40";
+// Red and blue at half alpha over the backdrop.
+$Images::halfRed = "227 20 147";
+$Images::halfBlue = "147 20 227";
 
 // file, TAB, size, TAB, the left half's colour, TAB, the right half's,
 // TAB, tolerance. The backdrop shows through where the file is clear.
@@ -47,7 +50,30 @@ $Images::table =
    "offset.gif\t32 16\t" @ $Images::backdrop @ "\t" @ $Images::red @ "\t2\n" @
    "positioned.gif\t32 16\t" @ $Images::blue @ "\t" @ $Images::backdrop @ "\t2\n" @
    // Past the rows a PNG may have, as a JPEG it loads (drawn squeezed).
-   "tall.jpeg\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8";
+   "tall.jpeg\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8\n" @
+   // The BMPs tools write: 16 bits in bit fields (5-6-5, 5-5-5, with alpha
+   // of 1 and 4 bits), 32 bits with and without alpha (bit fields, or the
+   // plain layout whose top byte is alpha or left 0), headers of 40 bytes
+   // (with the masks after them), 56, 108 and 124 bytes, 1 and 4 bits, and
+   // 8 and 4 bits run-length coded.
+   "rgb565.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8\n" @
+   "gimpRgb565.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8\n" @
+   "rgb565Info.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8\n" @
+   "gimpX1r5g5b5.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t8\n" @
+   "argb1555.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::backdrop @ "\t8\n" @
+   // (Four bits a channel hold red's 200 as 187.)
+   "argb4444.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::backdrop @ "\t16\n" @
+   "alpha32.bmp\t32 16\t" @ $Images::halfRed @ "\t" @ $Images::halfBlue @ "\t8\n" @
+   "alphaV4.bmp\t32 16\t" @ $Images::halfRed @ "\t" @ $Images::halfBlue @ "\t8\n" @
+   "gimpArgb.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::halfBlue @ "\t8\n" @
+   "pillowRgba.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::halfBlue @ "\t8\n" @
+   "gimpXrgb.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   "xrgb32.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   "v5rgb.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   "mono.bmp\t32 16\t0 0 0\t255 255 255\t2\n" @
+   "palette4.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   "rle8.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2\n" @
+   "gimpRle4.bmp\t32 16\t" @ $Images::red @ "\t" @ $Images::blue @ "\t2";
 
 function expectPixel(%what, %x, %y, %colour, %tolerance)
 {
@@ -74,8 +100,8 @@ function showPictures()
    for (%i = 0; %i < %count; %i++) {
       %row = getRecord($Images::table, %i);
       %file = getField(%row, 0);
-      %x = 20 + (%i % 6) * 60;
-      %y = 20 + mFloor(%i / 6) * 60;
+      %x = 20 + (%i % 8) * 45;
+      %y = 20 + mFloor(%i / 8) * 40;
       %out = captureOutput("Screen.add(new GuiBitmapCtrl() { profile = PictureProfile; bitmap = \"" @
                            $Images::dir @ %file @ "\"; position = \"" @ %x SPC %y @ "\"; extent = \"" @
                            getField(%row, 1) @ "\"; });");
@@ -137,11 +163,13 @@ function borderFour()
 function refusals()
 {
    %table = "cmyk.jpg\tnot supported (CMYK JPEG)\n" @
-            "alpha32.bmp\tnot supported (32-bit BMP)\n" @
             "offsetInHeaders.bmp\tnot supported (damaged BMP: its rows would start at byte 20, inside its headers)\n" @
             "offsetPastEnd.bmp\tnot supported (damaged BMP: its rows would start at byte 2590, past its end)\n" @
             "overLimit.png\tnot supported (PNG of 8200 x 8200 pixels, over the limit of 67108864 pixels)\n" @
             "tall.png\tnot supported (PNG taller than 2048 pixels)\n" @
+            // The header is whole; the rest is never read.
+            "huge.jpg\tnot supported (JPEG of 8192 x 8192 pixels, which take 192 MiB once read, over the limit of " @
+            "128 MiB)\n" @
             "lossless.jpg\tnot supported (lossless JPEG)\n" @
             "twelveBit.jpg\tnot supported (12-bit JPEG)\n" @
             // Named as another format: refused as what it is, not as damaged.
