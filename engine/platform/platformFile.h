@@ -92,9 +92,10 @@ public:
    /// From the start when absolute, else relative to the current position.
    /// EOS when the new position is at or past the end of the file.
    Status setPosition(S64 position, bool absolute = true);
-   U32 getPosition() const;
+   /// Positions and sizes count past 4 GB.
+   U64 getPosition() const;
    /// 0 unless the status is Ok or EOS.
-   U32 getSize() const;
+   U64 getSize() const;
 
    /// Which file is open, the same whatever name reached it, its whole
    /// length (past 4 GB too), and when its content and its state last

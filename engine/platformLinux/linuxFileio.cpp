@@ -503,26 +503,26 @@ bool File::getIdentity(Identity& out) const
    return true;
 }
 
-U32 File::getPosition() const
+U64 File::getPosition() const
 {
    if (mAppending)
-      return U32(mAppending->position);
+      return mAppending->position;
    if (mHandle == kInvalidHandle)
       return 0;
    off_t at = ::lseek(mHandle, 0, SEEK_CUR);
-   return at < 0 ? 0 : U32(at);
+   return at < 0 ? 0 : U64(at);
 }
 
-U32 File::getSize() const
+U64 File::getSize() const
 {
    if (mStatus != Ok && mStatus != EOS)
       return 0;
    if (mAppending)
-      return U32(mAppending->size());
+      return mAppending->size();
    struct stat st;
    if (::fstat(mHandle, &st) != 0)
       return 0;
-   return U32(st.st_size);
+   return U64(st.st_size);
 }
 
 //-----------------------------------------------------------------------------
