@@ -35,8 +35,9 @@ public:
       /// positions count only what this File was given. What is written is
       /// added to the end of the file as it stands when it is committed (by
       /// close() or keepAppended()), whoever else added to it or wrote it
-      /// anew meanwhile, and whole or not at all. It starts on a line of its
-      /// own: after a last line without a line end, CR LF comes first.
+      /// anew meanwhile, and whole or not at all, even when the game is
+      /// killed in the middle. It starts on a line of its own: after a
+      /// last line without a line end, CR LF comes first.
       WriteAppend = 3,
       /// A whole new content for the file: written to a file of its own
       /// beside the name and put in its place by close() only once every
@@ -147,6 +148,11 @@ namespace Platform
 /// The reason a file operation failed, from File::getError, for a line a
 /// player reads ("No space left on device").
 const char* fileErrorText(int error);
+
+/// Takes out the cut end of an append that a killed run left in the file
+/// (known by the record an append keeps beside it), with a line saying so.
+/// Appends do it themselves; a reader of such a file calls it first.
+void repairAppended(const char* path);
 
 /// An existing entry that is not a directory or a special file.
 bool isFile(const char* path);

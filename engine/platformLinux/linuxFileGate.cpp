@@ -684,7 +684,7 @@ bool mayOpenAt(const Walk& walk, const struct stat& st, bool exists, const char*
 }
 }
 
-int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
+int LinuxFileGate::openFile(const char* path, int flags, mode_t mode, Place* place)
 {
    const bool truncate = (flags & O_TRUNC) != 0;
    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
@@ -784,6 +784,16 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
    // the caller writing outside.
    if (leftTheGame())
       return -1;
+   if (place) {
+      place->folder = ::fcntl(walk.folder(), F_DUPFD_CLOEXEC, 0);
+      place->name = walk.name();
+      if (place->folder < 0) {
+         const int error = errno;
+         ::close(fd);
+         errno = error;
+         return -1;
+      }
+   }
    return fd;
 }
 

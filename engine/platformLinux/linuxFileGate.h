@@ -47,8 +47,23 @@ int whyOutside(const char* path, std::string* component = nullptr);
 /// the game (EACCES). A file written through a name that has other hard
 /// links is first replaced by a copy of its own under that name. Returns the
 /// descriptor, or -1 with errno set (EXDEV when the path leads outside the
-/// roots, ENXIO when it names no ordinary file).
-int openFile(const char* path, int flags, mode_t mode = 0666);
+/// roots, ENXIO when it names no ordinary file). With `place`, the folder
+/// and the name of the file opened are given too.
+struct Place;
+int openFile(const char* path, int flags, mode_t mode = 0666, Place* place = nullptr);
+
+/// Where a file opened by openFile lies: a descriptor of its folder (the
+/// caller closes it) and its name there.
+struct Place
+{
+   int folder = -1;
+   std::string name;
+};
+
+/// The folder that holds the file path names, reached as a write reaches
+/// it (links followed, a link at the name too); false when a folder on
+/// the way does not exist or cannot be walked.
+bool folderHolding(const char* path, struct stat& folder);
 
 /// Prints the line refusing path, whose file type is mode's (a directory is
 /// refused silently); always -1, with errno ENXIO (EISDIR for a directory).

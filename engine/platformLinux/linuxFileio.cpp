@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platformLinux/linuxAppend.h"
 #include "platformLinux/linuxFileGate.h"
 #include "platformLinux/linuxPath.h"
 
@@ -182,11 +183,13 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
       LinuxPath::invalidateParent(LinuxPath::resolve(path));
    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
    // The file is made and checked now; what an append adds waits for its
-   // commit, which finds the file by its name again.
+   // commit, which finds the file by its name again. A cut end that a
+   // killed appender left goes first.
    if (mode == WriteAppend)
    {
       mAppending = new Appending;
       mAppending->path = path;
+      LinuxAppend::repair(path);
    }
 
    mHandle = fd;
@@ -238,24 +241,6 @@ bool File::keepAppended()
    return !mAppending || commitAppended();
 }
 
-namespace
-{
-bool writeAll(int fd, const char* text, std::size_t size)
-{
-   while (size)
-   {
-      const ssize_t n = ::write(fd, text, size);
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-         return false;
-      text += n;
-      size -= std::size_t(n);
-   }
-   return true;
-}
-}
-
 bool File::commitAppended()
 {
    Appending& a = *mAppending;
@@ -264,49 +249,10 @@ bool File::commitAppended()
    std::string text;
    text.swap(a.pending);
    a.base += text.size();
-   // The file as it stands now, by its name: another writer may have added
-   // to it, or written it anew, since this one opened it. Its last byte is
-   // read where the file may be read.
-   bool readable = true;
-   int fd = LinuxFileGate::openFile(a.path.c_str(), O_RDWR | O_CREAT);
-   if (fd < 0 && errno == EACCES)
-   {
-      readable = false;
-      fd = LinuxFileGate::openFile(a.path.c_str(), O_WRONLY | O_CREAT);
-   }
-   struct stat st;
-   if (fd < 0 || ::fstat(fd, &st) != 0)
-   {
-      setStatusFromErrno();
-      if (fd >= 0)
-         ::close(fd);
-      return false;
-   }
-   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
-   const off_t from = st.st_size;
-   char last = '\n';
-   if (readable && from > 0 && ::pread(fd, &last, 1, from - 1) != 1)
-      last = '\n';
-   // What is added starts a line of its own, also after a last line the
-   // file's writer left without a line end.
-   const bool added = (last == '\n' || last == '\r' || writeAll(fd, "\r\n", 2)) &&
-                      writeAll(fd, text.data(), text.size());
-   if (!added)
-      setStatusFromErrno();
-   // Some file systems refuse the last blocks only at the close; the file
-   // is still reached through a second descriptor to be given back its
-   // length, as it is when a write was refused: never a cut line.
-   const int spare = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-   const bool closed = ::close(fd) == 0 || errno == EINTR;
-   if (added && !closed)
-      setStatusFromErrno();
-   if ((!added || !closed) && spare >= 0)
-      ::ftruncate(spare, from);
-   if (spare >= 0)
-      ::close(spare);
-   if (from == 0)
-      LinuxPath::invalidateParent(LinuxPath::resolve(a.path.c_str()));
-   return added && closed;
+   if (LinuxAppend::add(a.path.c_str(), text))
+      return true;
+   setStatusFromErrno();
+   return false;
 }
 
 File::Status File::closeReplacement()
@@ -552,6 +498,11 @@ const char* Platform::fileErrorText(int error)
    if (error == ENXIO)
       return "it is not an ordinary file";
    return error ? std::strerror(error) : "the write failed";
+}
+
+void Platform::repairAppended(const char* path)
+{
+   LinuxAppend::repair(path);
 }
 
 bool Platform::isFile(const char* path)

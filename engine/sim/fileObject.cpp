@@ -42,7 +42,12 @@ bool FileObject::openRead(const char* path)
    // The size is what the opened resource delivers: looked up under the
    // name as the script spelled it, a "~/" or "./" name would find nothing.
    std::string text;
-   if (!expanded[0] || !ScriptFiles::readAll(expanded, text))
+   if (!expanded[0])
+      return false;
+   // A log that a killed run was appending to reads without the cut end it
+   // left.
+   Platform::repairAppended(expanded);
+   if (!ScriptFiles::readAll(expanded, text))
       return false;
    mSize = U32(text.size());
    mBuffer = new char[mSize + 1];
