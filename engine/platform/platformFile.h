@@ -209,7 +209,9 @@ bool describeUserDataFolderProblem(const char* path, char* out, U32 size);
 /// leads outside the file roots or a folder cannot be made (errno then
 /// tells why: EXDEV outside, ENOTDIR a file in the way, or the system's).
 bool createPath(const char* path);
-/// Deletes a file; false for a null path or one of 260 characters or more.
+/// Deletes a file; false for a null path or one of 260 characters or more,
+/// and for a file or a folder its owner made read-only, whoever asks. errno
+/// tells why it failed (ENOENT: no such file).
 bool deleteFile(const char* path);
 /// Renames a file over another name, both inside the file roots.
 bool renameFile(const char* from, const char* to);

@@ -716,11 +716,17 @@ bool Platform::createPath(const char* path)
 
 bool Platform::deleteFile(const char* path)
 {
-   if (!path || std::strlen(path) >= 260)
+   if (!path || std::strlen(path) >= 260) {
+      errno = path ? ENAMETOOLONG : ENOENT;
       return false;
+   }
    // A link is deleted only where it leads inside: its name may stand for
    // the file it leads to.
-   if (!isInsideFileRoots(path) || !LinuxFileGate::removeFile(path))
+   if (const int outside = whyOutsideFileRoots(path)) {
+      errno = outside;
+      return false;
+   }
+   if (!LinuxFileGate::removeFile(path))
       return false;
    LinuxPath::invalidateParent(LinuxPath::resolve(path));
    return true;

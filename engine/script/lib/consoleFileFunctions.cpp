@@ -1,5 +1,6 @@
 // The script library's file system functions and the few that reach outside
 // the process (quitting, restarting, the web browser).
+#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -276,7 +277,15 @@ ConsoleFunction(createPath, bool, 2, 2, "createPath(\"file name or path name\");
 ConsoleFunction(fileDelete, bool, 2, 2, "fileDelete('path')")
 {
    char path[1024];
-   return ScriptFiles::writablePath(path, sizeof(path), argv[1]) && Platform::deleteFile(path);
+   if (!ScriptFiles::confinedPath(path, sizeof(path), argv[1]))
+      return false;
+   if (Platform::deleteFile(path))
+      return true;
+   // A file that is not there is nothing to tell; a refusal (a file or a
+   // folder its owner made read-only) says why, as a refused write does.
+   if (errno != ENOENT)
+      Con::errorf("Could not delete '%s': %s.", path, Platform::fileErrorText(errno));
+   return false;
 }
 
 ConsoleFunctionGroupEnd(FileSystem);
