@@ -167,6 +167,13 @@ bool findFile(const char* path, char* spelling, U32 size);
 bool getPathIdentity(const char* path, File::Identity& out, S64& clock);
 /// An existing directory.
 bool isDirectory(const char* path);
+/// Whether the file path names would lie directly in the existing folder
+/// `folder` names, however the path reaches it (links followed, a link at
+/// the name too, as a write follows it).
+bool liesDirectlyIn(const char* path, const char* folder);
+/// Whether two paths name the same existing folder (or file), links
+/// followed.
+bool isSameEntry(const char* a, const char* b);
 /// The size of an existing file (see isFile), else -1.
 S32 getFileSize(const char* path);
 /// parent holds an entry named exactly name (case counts) that is not a

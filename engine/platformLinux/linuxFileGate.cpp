@@ -832,6 +832,25 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode, Place* pla
    return fd;
 }
 
+bool LinuxFileGate::folderHolding(const char* path, struct stat& folder)
+{
+   Walk walk;
+   if (!walk.begin(path))
+      return false;
+   Walk::Step step = walk.toParent();
+   for (int attempt = 0;; attempt++) {
+      struct stat st;
+      bool exists = false;
+      if (!lookAtLast(walk, step, attempt, st, exists))
+         return false;
+      if (exists && S_ISLNK(st.st_mode)) {
+         step = walk.followLast();
+         continue;
+      }
+      return ::fstat(walk.folder(), &folder) == 0;
+   }
+}
+
 int LinuxFileGate::refuseSpecial(const char* path, mode_t mode)
 {
    if (S_ISDIR(mode)) {

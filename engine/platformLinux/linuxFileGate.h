@@ -7,6 +7,7 @@
 // what is used, and a link, a ".." or a swap between two steps can lead
 // out of the game's folders only into a refusal. A folder is inside when it
 // is one of the file roots (the same device and inode) or lies below one.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <deque>

@@ -539,6 +539,19 @@ bool Platform::isDirectory(const char* path)
    return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool Platform::liesDirectlyIn(const char* path, const char* folder)
+{
+   struct stat holding, named;
+   return path && *path && LinuxFileGate::folderHolding(path, holding) && statPath(folder, named) &&
+          holding.st_dev == named.st_dev && holding.st_ino == named.st_ino;
+}
+
+bool Platform::isSameEntry(const char* a, const char* b)
+{
+   struct stat first, second;
+   return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 S32 Platform::getFileSize(const char* path)
 {
    struct stat st;

@@ -274,10 +274,11 @@ bool ScriptFiles::isWritable(const char* path)
 
 std::FILE* ScriptFiles::openLogFile(const char* name, bool append)
 {
-   // Spelled as a path in a folder: the gate refuses bare names.
+   // Spelled as a path in a folder: the gate refuses bare names. The log
+   // is one of the engine's own files at the top of the game's folder.
    char path[1024];
    Str::format(path, sizeof(path), "./%s", name);
-   if (!(ResourceManager ? ResourceManager->isWritablePath(path, true) : Platform::isInsideFileRoots(path)))
+   if (!(ResourceManager ? ResourceManager->isWritablePath(path, true, true) : Platform::isInsideFileRoots(path)))
       return nullptr;
    File file;
    if (file.open(path, append ? File::WriteAppend : File::Write) != File::Ok)

@@ -215,9 +215,20 @@ ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
 
 ConsoleFunction(pathCopy, bool, 3, 4, "pathCopy(fromFile, toFile [, nooverwrite = true])")
 {
+   // Both named as the script named them, the copy's lines too. What it
+   // writes lies where every written file may: not in the game's folder
+   // itself, as a file or as the folder a tree is copied into.
    char from[1024];
    char to[1024];
-   if (!ScriptFiles::writablePath(from, sizeof(from), argv[1]) || !ScriptFiles::writablePath(to, sizeof(to), argv[2]))
+   if (!ScriptFiles::confinedPath(from, sizeof(from), argv[1]) || !ScriptFiles::confinedPath(to, sizeof(to), argv[2]))
+      return false;
+   if (Platform::isDirectory(from)) {
+      if (Platform::isSameEntry(to, Platform::getWorkingDirectory())) {
+         Con::warnf("Refused to write '%s': %s.", to, ResourceManager::TopFolderReason);
+         return false;
+      }
+   }
+   else if (ResourceManager && !ResourceManager->isWritablePath(to, true))
       return false;
    bool noOverwrite = argc > 3 ? Str::toBool(argv[3]) : true;
    return Platform::pathCopy(from, to, noOverwrite);
