@@ -16,13 +16,14 @@ FileObject::~FileObject()
    closeFile();
 }
 
-void FileObject::closeFile()
+bool FileObject::closeFile()
 {
-   mStream.close();
+   const bool written = mStream.close();
    delete[] mBuffer;
    mBuffer = nullptr;
    mSize = 0;
    mPosition = 0;
+   return written;
 }
 
 void FileObject::onRemove()
@@ -134,9 +135,9 @@ ConsoleMethod(FileObject, writeLine, void, 3, 3, "(string text)Write a line to t
    object->writeLine(argv[2]);
 }
 
-ConsoleMethod(FileObject, close, void, 2, 2, "Close the file.")
+ConsoleMethod(FileObject, close, bool, 2, 2, "Close the file.")
 {
-   object->closeFile();
+   return object->closeFile();
 }
 
 ConsoleMethod(FileObject, writeObject, void, 3, 4, "FileObject.writeObject(SimObject, object prepend)")
