@@ -13,9 +13,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include "openFilePath.h"
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
@@ -32,19 +33,11 @@ static int fatal(int fd, size_t size)
 {
    const char* name = getenv("QUESSA_KILL_NAME");
    const char* bytes = getenv("QUESSA_KILL_BYTES");
-   if (sFired || !name || !*name || !bytes || size < (size_t)atoll(bytes))
+   char path[4096];
+   if (sFired || !name || !*name || !bytes || size < (size_t)atoll(bytes) || !openFilePath(fd, path, sizeof(path)))
       return 0;
-   struct stat st;
-   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-      return 0;
-   char link[64], path[4096];
-   snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
-   const ssize_t length = readlink(link, path, sizeof(path) - 1);
-   if (length <= 0)
-      return 0;
-   path[length] = 0;
-   const size_t nameLength = strlen(name);
-   return (size_t)length > nameLength && path[length - nameLength - 1] == '/' &&
+   const size_t length = strlen(path), nameLength = strlen(name);
+   return length > nameLength && path[length - nameLength - 1] == '/' &&
           !strcmp(path + length - nameLength, name);
 }
 

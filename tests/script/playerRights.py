@@ -34,11 +34,13 @@ LOCKED = {"game.cs": "good game\r\n", "vars.cs": "good vars\r\n", "scores.txt": 
           "copy.txt": "good copy\r\n", "script.cs.dso": "good compiled file\r\n", "log.txt": "good log\r\n",
           "appvars.cs": "good appended vars\r\n"}
 
-GAME = r"""
+SHOW = r"""
 function show(%what, %value)
 {
    echo("rights: " @ %what @ " = " @ %value);
 }
+"""
+GAME = SHOW + r"""
 new ScriptObject(Player) { score = 42; };
 show("save", Player.save("saves/game.cs"));
 $Good::value = "a value";
@@ -186,11 +188,7 @@ def run(quessa, prefix, uid, gid, ordinary):
     return failures, checks
 
 
-OWNED = r"""
-function show(%what, %value)
-{
-   echo("owned: " @ %what @ " = " @ %value);
-}
+OWNED = SHOW + r"""
 new ScriptObject(Player) { score = 42; };
 show("save", Player.save("saves/game.cs"));
 $Good::value = "a new value";
@@ -227,9 +225,9 @@ def check_replaced(quessa, uid, gid):
     failures = checks = 0
     for answer in ("save", "export", "openForWrite", "compile", "pathCopy"):
         checks += 1
-        if "owned: %s = 1" % answer not in lines:
+        if "rights: %s = 1" % answer not in lines:
             failures += 1
-            print("FAIL: as root over a player's files: expected 'owned: %s = 1' in:\n%s" % (answer, process.stdout))
+            print("FAIL: as root over a player's files: expected 'rights: %s = 1' in:\n%s" % (answer, process.stdout))
     for name in REPLACED:
         checks += 1
         path = os.path.join(game, "saves", name)
