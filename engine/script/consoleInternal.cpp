@@ -1499,6 +1499,7 @@ void InterpreterState::setTrace(bool on)
    traceOn = on;
    mTracing = on || mIndented;
    updateTraceIndent();
+   CallWatch::set(CallWatch::Trace, traceOn || mTracing);
 }
 
 void InterpreterState::updateTraceIndent()
