@@ -1406,7 +1406,7 @@ loadField: {
    }
    S32 whole;
    if (op->sub == FieldAsInt)
-      PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::toInt(text))));
+      PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::leadingInt(text))));
    else if (op->sub == FieldAsFloat)
       PUSH_F(TextValueStack::readWhole(text, whole) ? F64(whole) : Str::toDouble(text));
    else

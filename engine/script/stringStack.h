@@ -159,7 +159,7 @@ public:
       if (pending)
          return pending == WholeTextPending ? pendingValue : exponentTextInt(pendingValue);
       S32 value;
-      return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
+      return readWhole(buffer + start, value) ? value : Str::leadingInt(buffer + start);
    }
    F64 getFloatValue()
    {
@@ -239,7 +239,7 @@ public:
       out = whole < 0 ? -cut : cut;
       return true;
    }
-   /// Str::toInt of the "%g" text of a value floatIsExponentText gave: the
+   /// Str::leadingInt of the "%g" text of a value floatIsExponentText gave: the
    /// digit before the point, with its sign ("1.23457e+08" reads as 1).
    static S32 exponentTextInt(S32 value);
    static S64 exponentNumber(S32 value) { return ExponentBias + value; }
