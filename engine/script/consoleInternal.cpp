@@ -925,13 +925,13 @@ void Dictionary::Entry::parseNumbers() const
       fval = F32(value);
       return;
    }
-   ival = Str::toInt(sval);
+   ival = Str::leadingInt(sval);
    fval = Str::toFloat(sval);
 }
 
 S32 Dictionary::Entry::getBoundInt() const
 {
-   return Str::toInt(Con::getData(type, dataPtr, 0));
+   return Str::leadingInt(Con::getData(type, dataPtr, 0));
 }
 
 F32 Dictionary::Entry::getBoundFloat() const
@@ -1501,6 +1501,7 @@ void InterpreterState::setTrace(bool on)
    traceOn = on;
    mTracing = on || mIndented;
    updateTraceIndent();
+   CallWatch::set(CallWatch::Trace, traceOn || mTracing);
 }
 
 void InterpreterState::updateTraceIndent()
