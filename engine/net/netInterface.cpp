@@ -683,7 +683,14 @@ void NetInterface::checkTimeouts()
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
       registered.push_back(walk);
    for (NetConnection* connection : registered) {
-      if (connection->isRemoved() || !connection->checkTimeout(time))
+      if (connection->isRemoved())
+         continue;
+      if (const char* detail = connection->checkBacklog(time)) {
+         connection->onFellBehind(detail);
+         connection->deleteObject();
+         continue;
+      }
+      if (!connection->checkTimeout(time))
          continue;
       connection->onTimedOut();
       connection->deleteObject();

@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "net/netRootGroups.h"
+#include "net/netTest.h"
 #include "netFixture.h"
 #include "support/freePort.h"
 
@@ -251,6 +252,32 @@ protected:
    /// Ticks half-seconds of virtual time.
    void runSeconds(U32 seconds) { run(seconds * 1000); }
 
+   /// A header-only packet of the peer on connection `sequence` (the
+   /// connect sequence, whose bits it proves), acknowledging up to `ack`
+   /// with the low `maskBytes` bytes of `mask`.
+   void peerHeader(U32 sequence, U32 type, U32 ack, U32 maskBytes, U32 mask)
+   {
+      U8 buffer[16];
+      BitStream stream(buffer, sizeof(buffer));
+      stream.writeFlag(true);
+      stream.writeInt(S32(sequence & 1), 1);
+      stream.writeInt(0, 9);
+      stream.writeInt(S32(ack & 511), 9);
+      stream.writeInt(S32(type), 2);
+      stream.writeInt(S32(maskBytes), 3);
+      if (maskBytes)
+         stream.writeInt(S32(mask), maskBytes * 8);
+      stream.writeInt(S32(sequence >> 1), ConnectionProtocol::ConnectProofBits);
+      fromPeer(stream);
+   }
+   /// The peer answers a connection packet of the engine with an ack that
+   /// reports it lost (or, with `acknowledge`, received).
+   void answer(const Packet& p, U32 sequence, bool acknowledge)
+   {
+      const U32 engineSequence = (U32(p.bytes[0]) >> 2 | U32(p.bytes[1]) << 6) & 511;
+      peerHeader(sequence, ConnectionProtocol::AckPacket, engineSequence, acknowledge ? 4 : 0, ~0u);
+   }
+
    U16 mEnginePort = 0;
    int mPeer = -1;
    NetAddress mPeerAddress;
@@ -487,6 +514,85 @@ TEST_F(HandshakeTest, ASilentClientIsPingedThenTimedOut)
    EXPECT_EQ(Sim::findObject(id), nullptr);
    EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) + " timed out."));
    EXPECT_STREQ(Con::getVariable("$Test::drop"), "TimedOut");
+}
+
+// A peer that answers but acknowledges nothing the host sends it would make
+// the host keep all of it for ever: once nothing has been acknowledged for
+// 30 seconds while events wait, the connection ends, and both ends hear why.
+// A peer that goes silent still times out as before.
+TEST_F(HandshakeTest, APeerThatAcknowledgesNothingIsDroppedAndToldWhy)
+{
+   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   GameConnection* client = connectPeer(8100);
+   ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
+   toPeer();
+   const U32 start = Platform::getVirtualMilliseconds();
+   std::vector<Packet> goodbyes;
+   while (Platform::getVirtualMilliseconds() - start < 60000 && Sim::findObject(id)) {
+      client->postNetEvent(new SimpleMessageEvent("still there?"));
+      run(500);
+      for (Packet& p : toPeer())
+         if (p.type() == NetInterface::Disconnect)
+            goodbyes.push_back(p);
+         else if (p.type() & 1)
+            answer(p, 8100, false);
+   }
+   const U32 elapsed = Platform::getVirtualMilliseconds() - start;
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_GE(elapsed, U32(NetConnection::MaxEventStall));
+   EXPECT_LE(elapsed, U32(NetConnection::MaxEventStall) + 3000);
+   EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) +
+                          " fell behind: nothing sent was acknowledged for 30 seconds; it is dropped."));
+   const char* reason = "Fell behind: nothing sent was acknowledged for 30 seconds.";
+   EXPECT_STREQ(Con::getVariable("$Test::drop"), reason);
+   ASSERT_EQ(goodbyes.size(), 1u);
+   BitStream read = goodbyes[0].reader();
+   U32 sequence = 0;
+   char told[256];
+   read.read(&sequence);
+   read.readString(told);
+   EXPECT_STREQ(told, reason);
+
+   // One that acknowledges what it is sent stays as long as it likes.
+   client = connectPeer(8200);
+   ASSERT_NE(client, nullptr);
+   for (U32 t = 0; t < 45000; t += 500) {
+      client->postNetEvent(new SimpleMessageEvent("still there?"));
+      run(500);
+      for (Packet& p : toPeer())
+         if (p.type() & 1)
+            answer(p, 8200, true);
+   }
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), client);
+   EXPECT_LE(client->getEventsWaiting(), 1u) << "what it is sent is acknowledged as it goes";
+}
+
+// What a connection holds for its peer is bounded in bytes too: a game that
+// sends faster than the peer takes (a slow player, or one that never
+// acknowledges) ends the connection at the bound, with the reason, and the
+// memory comes back.
+TEST_F(HandshakeTest, WhatWaitsForAPeerIsBoundedAndTheConnectionEndsAtTheBound)
+{
+   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   GameConnection* client = connectPeer(8300);
+   ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
+   const std::string text(250, 'x');
+   U32 posted = 0;
+   for (; posted < 100000; posted++)
+      if (!client->postNetEvent(new SimpleMessageEvent(text.c_str())))
+         break;
+   // About 300 bytes each.
+   EXPECT_GT(posted, U32(NetConnection::MaxWaitingEventBytes) / 400);
+   EXPECT_LT(posted, U32(NetConnection::MaxWaitingEventBytes) / 250);
+   EXPECT_FALSE(client->postNetEvent(new SimpleMessageEvent("one more"))) << "nothing more is taken";
+   EXPECT_LE(client->getEventBytesWaiting(), U32(NetConnection::MaxWaitingEventBytes));
+   EXPECT_NE(Sim::findObject(id), nullptr) << "it ends at the next look";
+   run(2000);
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_STREQ(Con::getVariable("$Test::drop"),
+                "Fell behind: 1024 KB of commands and events waited to be sent.");
 }
 
 // ==========================================================================
