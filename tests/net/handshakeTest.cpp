@@ -170,23 +170,24 @@ protected:
       writer.writeConnectRequest(&stream);
       fromPeer(stream, source);
    }
-   /// A datagram socket of the test at 127.0.0.`host`, another peer.
+   /// A datagram socket of the test at 127.0.`network`.`host`, another peer.
    struct Source
    {
       int fd = -1;
       NetAddress address;
    };
-   Source& openSource(U8 host)
+   Source& openSource(U8 host, U8 network = 0)
    {
       Source source;
       source.fd = ::socket(AF_INET, SOCK_DGRAM, 0);
       sockaddr_in address{};
       address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl((127u << 24) | host);
+      address.sin_addr.s_addr = htonl((127u << 24) | (U32(network) << 8) | host);
       ::bind(source.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
       socklen_t length = sizeof(address);
       ::getsockname(source.fd, reinterpret_cast<sockaddr*>(&address), &length);
       source.address.netNum[0] = 127;
+      source.address.netNum[2] = network;
       source.address.netNum[3] = host;
       source.address.port = ntohs(address.sin_port);
       mSources.push_back(source);
@@ -395,21 +396,63 @@ TEST_F(HandshakeTest, ConnectionsFromOneAddressAndJoiningInAllAreBounded)
    EXPECT_TRUE(wasPrinted("Refused a connection from IP:127.0.0.1:" + std::to_string(mPeerAddress.port) +
                           ": its address has 8 connections still joining (CHR_ADDRESS_FULL)."));
 
-   // Other addresses fill the host's room for joiners; the one silent
-   // longest makes room for the next.
+   // Other addresses, of other networks, fill the host's room for joiners;
+   // the one silent longest makes room for the next.
    for (U8 host = 2; host < 2 + (NetInterface::MaxJoining - NetInterface::MaxJoiningPerAddress) / 8; host++)
       for (U32 i = 0; i < 8; i++)
-         ASSERT_NE(connectFrom(openSource(host), 1000 + i), nullptr) << host << " " << i;
+         ASSERT_NE(connectFrom(openSource(1, host), 1000 + i), nullptr) << host << " " << i;
    EXPECT_NE(Sim::findObject(made[0]), nullptr) << "64 joining: room for no more";
    const std::string oldestAddress = std::to_string(mSources.front().address.port);
    // Time for the lines about handshakes to be told again.
    Platform::advanceTime(7000);
-   ASSERT_NE(connectFrom(openSource(100), 5000), nullptr);
+   ASSERT_NE(connectFrom(openSource(1, 100), 5000), nullptr);
    EXPECT_EQ(Sim::findObject(made[0]), nullptr);
    EXPECT_NE(Sim::findObject(made[1]), nullptr);
    EXPECT_STREQ(Con::getVariable("$Test::drop"), "CHR_SERVER_FULL");
    EXPECT_TRUE(wasPrinted("Dropped connection " + std::to_string(made[0]) + " from IP:127.0.0.1:" + oldestAddress +
                           ", silent since it was accepted: 64 connections are still joining."));
+}
+
+// A game may lower the bounds per address, per /24 network and in all; a
+// refusal names the bound it met, to the player and in the host's line.
+TEST_F(HandshakeTest, AGameMayLowerTheBoundsAndARefusalNamesTheOneMet)
+{
+   NetInterface::sConnectionsPerAddress = 3;
+   NetInterface::sConnectionsPerNetwork = 5;
+   NetInterface::sMaxConnections = 7;
+   struct Case
+   {
+      U8 network, host;
+      U32 letIn;
+      const char* refusal;
+      const char* line;
+   };
+   const Case cases[] = {
+      {10, 1, 3, "CHR_ADDRESS_FULL", "its address has 3 connections"},
+      {10, 2, 2, "CHR_NETWORK_FULL", "its network 127.0.10.0/24 has 5 connections"},
+      {11, 1, 2, "CHR_SERVER_FULL", "the host has 7 connections"},
+   };
+   U32 sequence = 100;
+   for (const Case& c : cases) {
+      for (U32 i = 0; i < c.letIn; i++)
+         ASSERT_NE(connectFrom(openSource(c.host, c.network), sequence++), nullptr) << c.refusal << " " << i;
+      // Another port of the same address, within its handshake budget.
+      Platform::advanceTime(1000);
+      Source& source = openSource(c.host, c.network);
+      EXPECT_EQ(connectFrom(source, sequence++), nullptr) << c.refusal;
+      std::vector<Packet> answers = packetsAt(source.fd);
+      ASSERT_EQ(answers.size(), 1u) << c.refusal;
+      EXPECT_EQ(answers[0].reject().second, c.refusal);
+      EXPECT_TRUE(wasPrinted("Refused a connection from IP:127.0." + std::to_string(c.network) + "." +
+                             std::to_string(c.host) + ":" + std::to_string(source.address.port) + ": " + c.line +
+                             " (" + c.refusal + ")."))
+         << c.line;
+   }
+   EXPECT_EQ(clientCount(), 7u);
+   // Above what the host can hold, the host's own bound stands.
+   NetInterface::sMaxConnections = 100000;
+   ASSERT_NE(connectFrom(openSource(1, 12), sequence++), nullptr);
+   EXPECT_EQ(clientCount(), 8u);
 }
 
 // A connection costs little until ghosting starts: its ghost tables are made
