@@ -72,7 +72,7 @@ enum : U32
    // source would turn this server into an amplifier aimed at it.
    AnswerBurst = 16,
    AnswerRefillMs = 100,
-   AnswerSources = 256,
+   AnswerSources = 4096,
 
    // The browser's clock.
    MasterRetryTime = 2000,
