@@ -11,13 +11,6 @@
 
 namespace
 {
-// Notes come and go with every packet; freed ones are kept for reuse.
-NetEventNote* sFreeNotes = nullptr;
-U32 sFreeNoteCount = 0;
-/// Freed notes kept for reuse at most: a connection that held many gives
-/// the rest back.
-constexpr U32 MaxFreeNotes = 1024;
-
 /// What a waiting event costs its connection: the event and its note.
 U32 waitingBytes(const NetEvent* event)
 {
@@ -44,23 +37,16 @@ void release(NetEventNote* note)
 
 NetEventNote* NetEventNote::alloc()
 {
-   if (NetEventNote* note = sFreeNotes) {
-      sFreeNotes = note->nextEvent;
-      sFreeNoteCount--;
-      return note;
-   }
+   // Straight from the heap, whose per-thread caches serve a size asked for
+   // this often without its lock: a list of freed notes kept here instead
+   // would hold blocks all over the memory a flood of connections took, and
+   // keep it from going back to the system.
    return new NetEventNote;
 }
 
 void NetEventNote::free(NetEventNote* note)
 {
-   if (sFreeNoteCount >= MaxFreeNotes) {
-      delete note;
-      return;
-   }
-   note->nextEvent = sFreeNotes;
-   sFreeNotes = note;
-   sFreeNoteCount++;
+   delete note;
 }
 
 bool NetConnection::postNetEvent(NetEvent* event)
