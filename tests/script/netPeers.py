@@ -76,7 +76,8 @@ class Engine:
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.lines = []
         self.changed = threading.Condition()
-        threading.Thread(target=self.gather, daemon=True).start()
+        self.gatherer = threading.Thread(target=self.gather, daemon=True)
+        self.gatherer.start()
 
     def gather(self):
         for raw in self.process.stdout:
@@ -87,15 +88,21 @@ class Engine:
     def wait_for(self, pattern, bound=PATIENCE):
         """The first line matching `pattern` within `bound` seconds, or None."""
         deadline = time.monotonic() + bound
-        with self.changed:
-            while True:
+        ended = False
+        while True:
+            with self.changed:
                 for line in self.lines:
                     if re.search(pattern, line):
                         return line
                 left = deadline - time.monotonic()
-                if left <= 0 or self.process.poll() is not None:
+                if left <= 0 or ended:
                     return None
-                self.changed.wait(min(left, 0.2))
+                if self.process.poll() is None:
+                    self.changed.wait(min(left, 0.2))
+                    continue
+            # The game ended: its last lines may still be on their way.
+            self.gatherer.join(5)
+            ended = True
 
     def count(self, pattern):
         with self.changed:
