@@ -444,6 +444,9 @@ protected:
    U32 mGhostFreeIndex = 0;
    bool mScoping = false;
    bool mGhosting = false;
+   /// Whether the author was told, since ghosting started, that objects
+   /// scoped to this connection went past what it ghosts.
+   bool mToldGhostsFull = false;
    U32 mGhostingSequence = 0;
    // Ghosting, client side.
    NetObject** mLocalGhosts = nullptr;
