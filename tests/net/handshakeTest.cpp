@@ -209,6 +209,13 @@ protected:
       sendConnectRequest(sequence, challengeFor(sequence));
       return dynamic_cast<GameConnection*>(NetConnection::lookup(&mPeerAddress));
    }
+   /// Drops the script hears of leave their reason in $Test::drop.
+   static void hearDrops() { Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }"); }
+   GameConnection* connectHeardPeer(U32 sequence)
+   {
+      hearDrops();
+      return connectPeer(sequence);
+   }
    static U32 clientCount() { return NetRootGroups::clientGroup()->size(); }
 
    /// Starts a connect of `connection` to the peer and answers its
@@ -379,7 +386,7 @@ TEST_F(HandshakeTest, HandshakePacketsOverAnAddresssBudgetGoUnansweredAndAreSumm
 // room, so a player still gets in while strangers join and never speak.
 TEST_F(HandshakeTest, ConnectionsFromOneAddressAndJoiningInAllAreBounded)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   hearDrops();
    std::vector<SimObjectId> made;
    for (U32 i = 0; i < NetInterface::MaxJoiningPerAddress; i++) {
       GameConnection* connection = connectFrom(openSource(1), 100 + i);
@@ -519,8 +526,7 @@ TEST_F(HandshakeTest, ARejectWithoutReasonIsNotSent)
 
 TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
-   GameConnection* client = connectPeer(7000);
+   GameConnection* client = connectHeardPeer(7000);
    ASSERT_NE(client, nullptr);
    const SimObjectId id = client->getId();
    auto disconnect = [&](U32 sequence) {
@@ -541,8 +547,7 @@ TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
 
 TEST_F(HandshakeTest, ASilentClientIsPingedThenTimedOut)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
-   GameConnection* client = connectPeer(8000);
+   GameConnection* client = connectHeardPeer(8000);
    ASSERT_NE(client, nullptr);
    const SimObjectId id = client->getId();
    toPeer();
@@ -565,8 +570,7 @@ TEST_F(HandshakeTest, ASilentClientIsPingedThenTimedOut)
 // A peer that goes silent still times out as before.
 TEST_F(HandshakeTest, APeerThatAcknowledgesNothingIsDroppedAndToldWhy)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
-   GameConnection* client = connectPeer(8100);
+   GameConnection* client = connectHeardPeer(8100);
    ASSERT_NE(client, nullptr);
    const SimObjectId id = client->getId();
    toPeer();
@@ -617,8 +621,7 @@ TEST_F(HandshakeTest, APeerThatAcknowledgesNothingIsDroppedAndToldWhy)
 // memory comes back.
 TEST_F(HandshakeTest, WhatWaitsForAPeerIsBoundedAndTheConnectionEndsAtTheBound)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
-   GameConnection* client = connectPeer(8300);
+   GameConnection* client = connectHeardPeer(8300);
    ASSERT_NE(client, nullptr);
    const SimObjectId id = client->getId();
    const std::string text(250, 'x');

@@ -321,13 +321,12 @@ def join_flood(host, port, engines):
 
 
 def take_all(sockets):
-    """How many datagrams were waiting at the sockets, all read."""
-    taken = 0
+    """The datagrams waiting at the sockets, all read."""
+    taken = []
     for s in sockets:
         while True:
             try:
-                s.recv(64)
-                taken += 1
+                taken.append(s.recv(1500))
             except BlockingIOError:
                 break
     return taken
@@ -349,10 +348,10 @@ def challenge_flood(host, port, engines):
             except BlockingIOError:
                 pass
         if sent % 20000 < 200:
-            answers += take_all(sockets)
+            answers += len(take_all(sockets))
     elapsed = time.monotonic() - start
     time.sleep(1.0)
-    answers += take_all(sockets)
+    answers += len(take_all(sockets))
     for s in sockets:
         s.close()
     allowed = BURST + PER_SECOND * (elapsed + 2)
@@ -388,22 +387,13 @@ def address_flood(host, port, engines):
                     sent += 1
                 except BlockingIOError:
                     pass
-        for s in readable(sockets, 0):
-            while True:
-                try:
-                    data = s.recv(1500)
-                except BlockingIOError:
-                    break
-                answers["challenge" if data[0] == CHALLENGE_RESPONSE else "detail"] += 1
+        for data in take_all(readable(sockets, 0)):
+            answers["challenge" if data[0] == CHALLENGE_RESPONSE else "detail"] += 1
     elapsed = time.monotonic() - start
     time.sleep(1.0)
+    for data in take_all(sockets):
+        answers["challenge" if data[0] == CHALLENGE_RESPONSE else "detail"] += 1
     for s in sockets:
-        while True:
-            try:
-                data = s.recv(1500)
-            except BlockingIOError:
-                break
-            answers["challenge" if data[0] == CHALLENGE_RESPONSE else "detail"] += 1
         s.close()
     # Every address its own budget of each kind: a burst, then ten a second.
     allowed = len(sockets) * (BURST + PER_SECOND * (elapsed + 2))
@@ -496,17 +486,27 @@ def churn(host, port, engines):
           SANITIZED or peak - before < 20)
 
 
+def peers_beside_a_player(host, port, engines):
+    """A real player in and playing first: (the request template peers send,
+    the player, the host's memory then), or None when the player is not let
+    in."""
+    template = capture_request_template(QUESSA)
+    player = start_engine(engines, "player", player_script(port))
+    if not check("the player joins", player.wait_for("^PONG 2$", 30)):
+        return None
+    time.sleep(1.0)
+    return template, player, host.rss_mb()
+
+
 def holders(host, port, engines):
     """Eight addresses, five of one network and three of another, each
     joining through as many ports as the host lets it, answering its pings
     but reporting lost what it is sent (the host's chat piles up for them);
     twice over, each time leaving at the end."""
-    template = capture_request_template(QUESSA)
-    player = start_engine(engines, "player", player_script(port))
-    if not check("the player joins", player.wait_for("^PONG 2$", 30)):
+    started = peers_beside_a_player(host, port, engines)
+    if not started:
         return
-    time.sleep(1.0)
-    before = host.rss_mb()
+    template, player, before = started
     addresses = ["127.0.4.%d" % n for n in range(1, 6)] + ["127.0.5.%d" % n for n in range(1, 4)]
     left = 0
     for round in range(2):
@@ -553,12 +553,10 @@ def never_acks(host, port, engines):
     """Eight peers that answer pings but report every packet after the first
     lost, and a real player ("Slow") that the host sends far more than a
     connection carries; a player beside them."""
-    template = capture_request_template(QUESSA)
-    player = start_engine(engines, "player", player_script(port))
-    if not check("the player joins", player.wait_for("^PONG 2$", 30)):
+    started = peers_beside_a_player(host, port, engines)
+    if not started:
         return
-    time.sleep(1.0)
-    before = host.rss_mb()
+    template, player, before = started
     slow = start_engine(engines, "slow player", player_script(port, "Slow"))
     peers = join_all([ProtocolPeer("127.0.6.%d" % (1 + n // 4), port, template, "never") for n in range(8)])
     check("the peers join (%d)" % len(peers), len(peers) == 8)
@@ -665,76 +663,66 @@ def forge(raw, source, destination, payloads):
             time.sleep(0.01)
 
 
-def player_ends(host, port, engines):
-    """A player that joins and plays; the host's and the player's ends, or None."""
-    player = start_engine(engines, "player", player_script(port))
-    line = host.wait_for(r"^PLAYER IN IP:127\.0\.0\.1:\d+$", 30)
-    if not check("the player joins", line and player.wait_for("^PONG 3$", 30)):
-        return None
-    return player, ("127.0.0.1", port), ("127.0.0.1", int(line.rsplit(":", 1)[1]))
+def forging(act):
+    """A case that forges packets through a raw socket once a player joined
+    and plays: `act`(raw socket, host, player, host's end, player's end)."""
+    def case(host, port, engines):
+        raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+        try:
+            player = start_engine(engines, "player", player_script(port))
+            line = host.wait_for(r"^PLAYER IN IP:127\.0\.0\.1:\d+$", 30)
+            if check("the player joins", line and player.wait_for("^PONG 3$", 30)):
+                act(raw, host, player, ("127.0.0.1", port), ("127.0.0.1", int(line.rsplit(":", 1)[1])))
+        finally:
+            raw.close()
+    return case
 
 
-def spoofing(host, port, engines):
-    raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
-    try:
-        ends = player_ends(host, port, engines)
-        if not ends:
-            return
-        player, host_end, player_end = ends
-        # Data packets "from the player" that do not parse: of any header, as
-        # a forger who sees nothing sends them; then with the header the
-        # player's next packet will have, as one who sees its packets does,
-        # a few between two of the player's.
-        forge(raw, player_end, host_end, (forged_packet() for _ in range(32768)))
-        sniffer = Sniffer(player_end[1], port)
-        forged = 0
-        while forged < 200:
-            seen = sniffer.latest(5)
-            if seen is None:
-                break
-            connect_sequence, sequence, ack = seen
-            for _ in range(5):
-                raw.sendto(udp_datagram(player_end, host_end, forged_packet(connect_sequence, (sequence + 1) % 512, ack)),
-                           host_end)
-                forged += 1
-        sniffer.close()
-        check("no forged data packet ended the player's connection",
-              not host.wait_for("packet error|^PLAYER OUT", 2) and not player.count("^(DROPPED|ERROR)"))
-        # Disconnects "from the host" with every sequence of the first 30
-        # seconds, a reason of the forger's choosing.
-        text = short_string(b"You were kicked: visit evil.example")
-        forge(raw, host_end, player_end,
-              (bytes([DISCONNECT]) + struct.pack("<I", sequence) + text for sequence in range(30000)))
-        check("the player keeps playing after the forgeries", plays_on(player))
-        check("no forged disconnect ended the player's connection", not player.count("^DROPPED"))
-        check("the forged packets that passed the header were dropped and counted", host.wait_for(
-            r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5))
-    finally:
-        raw.close()
+def spoofing(raw, host, player, host_end, player_end):
+    # Data packets "from the player" that do not parse: of any header, as
+    # a forger who sees nothing sends them; then with the header the
+    # player's next packet will have, as one who sees its packets does,
+    # a few between two of the player's.
+    forge(raw, player_end, host_end, (forged_packet() for _ in range(32768)))
+    sniffer = Sniffer(player_end[1], host_end[1])
+    forged = 0
+    while forged < 200:
+        seen = sniffer.latest(5)
+        if seen is None:
+            break
+        connect_sequence, sequence, ack = seen
+        for _ in range(5):
+            raw.sendto(udp_datagram(player_end, host_end, forged_packet(connect_sequence, (sequence + 1) % 512, ack)),
+                       host_end)
+            forged += 1
+    sniffer.close()
+    check("no forged data packet ended the player's connection",
+          not host.wait_for("packet error|^PLAYER OUT", 2) and not player.count("^(DROPPED|ERROR)"))
+    # Disconnects "from the host" with every sequence of the first 30
+    # seconds, a reason of the forger's choosing.
+    text = short_string(b"You were kicked: visit evil.example")
+    forge(raw, host_end, player_end,
+          (bytes([DISCONNECT]) + struct.pack("<I", sequence) + text for sequence in range(30000)))
+    check("the player keeps playing after the forgeries", plays_on(player))
+    check("no forged disconnect ended the player's connection", not player.count("^DROPPED"))
+    check("the forged packets that passed the header were dropped and counted", host.wait_for(
+        r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5))
 
 
-def off_path(host, port, engines):
-    raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
-    try:
-        ends = player_ends(host, port, engines)
-        if not ends:
-            return
-        player, host_end, player_end = ends
-        # Pings, acks and data packets of an empty body (which parses) of
-        # every header, the connect sequence guessed, 4 bytes each: towards
-        # the host from the player's address, towards the player from the
-        # host's, 49,152 each way.
-        def forgeries():
-            for packet_type in (PING, ACK, DATA):
-                for _ in range(16384):
-                    yield forged_packet(packet_type=packet_type, body_bits=7, body=0)
-        forge(raw, player_end, host_end, forgeries())
-        forge(raw, host_end, player_end, forgeries())
-        check("the player keeps playing after the forgeries", still_in(player) and plays_on(player, 10, 20))
-        check("neither end saw anything of them", not host.count("packet error|did not parse|^PLAYER OUT") and
-              not player.count("did not parse"))
-    finally:
-        raw.close()
+def off_path(raw, host, player, host_end, player_end):
+    # Pings, acks and data packets of an empty body (which parses) of every
+    # header, the connect sequence guessed, 4 bytes each: towards the host
+    # from the player's address, towards the player from the host's, 49,152
+    # each way.
+    def forgeries():
+        for packet_type in (PING, ACK, DATA):
+            for _ in range(16384):
+                yield forged_packet(packet_type=packet_type, body_bits=7, body=0)
+    forge(raw, player_end, host_end, forgeries())
+    forge(raw, host_end, player_end, forgeries())
+    check("the player keeps playing after the forgeries", still_in(player) and plays_on(player, 10, 20))
+    check("neither end saw anything of them", not host.count("packet error|did not parse|^PLAYER OUT") and
+          not player.count("did not parse"))
 
 
 def can_forge():
@@ -748,8 +736,8 @@ def can_forge():
 CASES = {"joinFlood": lambda: with_host(join_flood, ghosting=True), "challengeFlood": lambda: with_host(challenge_flood),
          "addressFlood": lambda: with_host(address_flood), "replay": lambda: with_host(replay, echo_joins=True),
          "churn": lambda: with_host(churn), "holders": lambda: with_host(holders, ghosting=True, chat=True),
-         "neverAcks": lambda: with_host(never_acks, feed=True), "spoofing": lambda: with_host(spoofing),
-         "offPath": lambda: with_host(off_path)}
+         "neverAcks": lambda: with_host(never_acks, feed=True), "spoofing": lambda: with_host(forging(spoofing)),
+         "offPath": lambda: with_host(forging(off_path))}
 FORGING = ("spoofing", "offPath")
 
 if __name__ == "__main__":
