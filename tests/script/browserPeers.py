@@ -113,6 +113,8 @@ def unasked(quessa, engines):
             for fake in [server] + injectors:
                 if fake.socket is host:
                     fake.answer()
+    # It quits once it printed what it found.
+    browser.wait_end(30)
     listed = [line for line in browser.lines if line.startswith("SERVER ")]
     print("listed: %s" % listed)
     check("the refresh is done", browser.count("^DONE One server found\\."))

@@ -154,6 +154,13 @@ join();
 """ % (name, port, leave_after)
 
 
+def memory_after(host, goal):
+    """The host's resident size once it gave back what it no longer holds
+    (at most `goal` MB), or after a while; at once under the sanitizers,
+    which keep freed memory their own way."""
+    return host.rss_mb() if SANITIZED else host.settled_rss_mb(goal)
+
+
 def start_engine(engines, name, script):
     engine = Engine(QUESSA, name, script)
     engines.append(engine)
@@ -311,7 +318,7 @@ def join_flood(host, port, engines):
         host.count(r"^Client \d+ disconnected\.$"), accepted),
         host.count(r"^Client \d+ disconnected\.$") >= accepted)
     # The host gives idle memory back once a second, in its own time.
-    after = host.settled_rss_mb(before + 8)
+    after = memory_after(host, before + 8)
     print("host memory once they ended: %.1f MB" % after)
     check("their memory goes back to the system (%.1f MB more than before)" % (after - before),
           SANITIZED or after - before < 8)
@@ -509,7 +516,8 @@ def holders(host, port, engines):
     template, player, before = started
     addresses = ["127.0.4.%d" % n for n in range(1, 6)] + ["127.0.5.%d" % n for n in range(1, 4)]
     left = 0
-    for round in range(2):
+    # Under the sanitizers, whose memory is not judged, once is enough.
+    for round in range(1 if SANITIZED else 2):
         peers = [ProtocolPeer(address, port, template, "never") for address in addresses for _ in range(20)]
         joined = join_all(peers)
         run_peers(peers, 8.0)
@@ -542,7 +550,7 @@ def holders(host, port, engines):
         gone = wait_for(lambda: host.count(r"^Client \d+ disconnected\.$") >= left, 10)
         check("round %d: every one that leaves ends (%d of %d)" % (
             round + 1, host.count(r"^Client \d+ disconnected\.$"), left), gone)
-        after = host.settled_rss_mb(before + 4)
+        after = memory_after(host, before + 4)
         print("round %d: host memory once they left: %.1f MB" % (round + 1, after))
         check("round %d: what they took goes back to the system (%.1f MB more than before)" % (
             round + 1, after - before), SANITIZED or after - before < 4)
@@ -576,7 +584,7 @@ def never_acks(host, port, engines):
     check("the slow player is told why", slow_told)
     check("the host's memory stays bounded meanwhile (%.1f MB more)" % (peak - before),
           SANITIZED or peak - before < 20)
-    after = host.settled_rss_mb(before + 4)
+    after = memory_after(host, before + 4)
     print("host memory once they were dropped: %.1f MB" % after)
     check("and what they took comes back (%.1f MB more than before)" % (after - before),
           SANITIZED or after - before < 4)

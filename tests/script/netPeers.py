@@ -104,6 +104,15 @@ class Engine:
             self.gatherer.join(5)
             ended = True
 
+    def wait_end(self, bound=PATIENCE):
+        """Whether the game ended within `bound` seconds; its lines are all read then."""
+        try:
+            self.process.wait(bound)
+        except subprocess.TimeoutExpired:
+            return False
+        self.gatherer.join(5)
+        return True
+
     def count(self, pattern):
         with self.changed:
             return sum(1 for line in self.lines if re.search(pattern, line))
