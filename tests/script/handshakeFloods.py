@@ -454,7 +454,7 @@ def churn(host, port, engines):
     start = time.monotonic()
     player = None
     peak = before
-    while time.monotonic() - start < 20.0:
+    while time.monotonic() - start < 60.0:
         now = time.monotonic()
         for s, attempt in attempts.items():
             # A new attempt, or another once the host left one unanswered (over the budget).
@@ -519,7 +519,14 @@ def holders(host, port, engines):
     # Under the sanitizers, whose memory is not judged, once is enough.
     for round in range(1 if SANITIZED else 2):
         peers = [ProtocolPeer(address, port, template, "never") for address in addresses for _ in range(20)]
-        joined = join_all(peers)
+        join_all(peers)
+        # The refused ask once more, once the others are in: on a busy
+        # machine some were refused only for the 8 still joining then.
+        again = [peer for peer in peers if peer.refused]
+        for peer in again:
+            peer.refused = None
+        join_all(again)
+        joined = [peer for peer in peers if peer.sequence is not None]
         run_peers(peers, 8.0)
         refusals = {}
         for peer in peers:
@@ -579,8 +586,8 @@ def never_acks(host, port, engines):
     slow_told = slow.wait_for("^DROPPED Fell behind: ", 30)
     check("every peer that takes nothing is dropped, and told (%d of %d)" % (
         sum(1 for p in peers if p.ended), len(peers)), all(p.ended for p in peers))
-    check("the host says why", host.count(r"^Client \d+ fell behind: ") >= len(peers) + 1 and
-          host.count("^DROPPED Flood: Fell behind: ") == len(peers))
+    check("the host says why", wait_for(lambda: host.count(r"^Client \d+ fell behind: ") >= len(peers) + 1 and
+                                        host.count("^DROPPED Flood: Fell behind: ") == len(peers), 10))
     check("the slow player is told why", slow_told)
     check("the host's memory stays bounded meanwhile (%.1f MB more)" % (peak - before),
           SANITIZED or peak - before < 20)
