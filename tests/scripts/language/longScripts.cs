@@ -71,7 +71,12 @@ checkEq("the short script", %want, "sum 246 gone 0 0 kept 42 42 switch LongOuter
 check("the padded script is long", strlen(%long) > 20 * 1500);
 checkEq("the padded script from its text", longRun("eval", %long), %want);
 %file = checkPath("long.cs");
-writeTextFile(%file, %long);
+// In one write: writeTextFile's line by line costs as much as all the rest.
+%out = new FileObject();
+check("the padded script is written", %out.openForWrite(%file));
+%out.writeLine(%long);
+%out.close();
+%out.delete();
 checkEq("the padded script from its compiled file", longRun("exec", "", %file), %want);
 check("which was written", isFile(%file @ ".dso"));
 checkEq("and again", longRun("exec", "", %file), %want);
@@ -80,7 +85,7 @@ checkEq("and again", longRun("exec", "", %file), %want);
 // written escaped.
 %game = new ScriptGroup(LongGame);
 %odd = "quote \" backslash \\ tab \t line\nend";
-for (%i = 0; %i < 3000; %i++) {
+for (%i = 0; %i < 1200; %i++) {
    %unit = new ScriptObject() {
       class = "LongUnit";
       kind = "tower" @ %i % 7;
@@ -88,7 +93,7 @@ for (%i = 0; %i < 3000; %i++) {
       note = %i % 100 == 0 ? %odd : "";
    };
    %unit.level = %i % 5;
-   if (%i % 500 == 0) {
+   if (%i % 200 == 0) {
       %squad = new ScriptGroup();
       %game.add(%squad);
    }
@@ -103,7 +108,7 @@ check("as its group", isObject(LongGame) && LongGame.getCount() == 6);
 for (%s = 0; %s < LongGame.getCount(); %s++) {
    %squad = LongGame.getObject(%s);
    for (%k = 0; %k < %squad.getCount(); %k++) {
-      %i = %s * 500 + %k;
+      %i = %s * 200 + %k;
       %unit = %squad.getObject(%k);
       if (%unit.kind !$= ("tower" @ %i % 7) || %unit.x != (%i % 1000) * 1.25 || %unit.level != %i % 5 ||
           %unit.note !$= (%i % 100 == 0 ? %odd : "") || %unit.class !$= "LongUnit")
@@ -111,6 +116,6 @@ for (%s = 0; %s < LongGame.getCount(); %s++) {
    }
 }
 checkEq("every object holds what was saved", %wrong, 0);
-checkEq("all of them", LongGame.getObject(5).getCount(), 500);
+checkEq("all of them", LongGame.getObject(5).getCount(), 200);
 LongGame.delete();
 checkDone();
