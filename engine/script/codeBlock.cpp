@@ -363,16 +363,22 @@ void CodeBlock::noteSecretArguments()
    // Walks one stretch of code: every call of a function with password
    // arguments marks what it is given there. True when a parameter of the
    // function being walked became a password argument itself.
+   struct Frame
+   {
+      /// Where the frame's arguments start in `args`.
+      size_t firstArg;
+      U32 argStart;
+   };
+   // The open frames and their arguments, innermost last (their room is
+   // kept from walk to walk).
+   std::vector<Frame> frames;
+   std::vector<ArgumentSource> args;
    auto walk = [&](U32 from, U32 to, const Body* body) {
       bool marked = false;
       const char* strings = body ? functionStrings : globalStrings;
       const U32 stringsSize = body ? functionStringsSize : globalStringsSize;
-      struct Frame
-      {
-         std::vector<ArgumentSource> args;
-         U32 argStart;
-      };
-      std::vector<Frame> frames;
+      frames.clear();
+      args.clear();
       for (U32 ip = from; ip < to;) {
          const U32 op = U32(code[ip]);
          const OperandKind* kinds;
@@ -384,7 +390,7 @@ void CodeBlock::noteSecretArguments()
          if (op >= Breakpoint)
             break;
          if (op == PushFrame)
-            frames.push_back({{}, ip + 1});
+            frames.push_back({args.size(), ip + 1});
          else if (op == PushArgument && !frames.empty()) {
             Frame& f = frames.back();
             ArgumentSource source;
@@ -394,21 +400,23 @@ void CodeBlock::noteSecretArguments()
             else if (length == 3 && U32(code[f.argStart]) == SelectVariable &&
                      U32(code[f.argStart + 2]) == LoadVariableString)
                source.variable = reinterpret_cast<InternedString>(code[f.argStart + 1]);
-            f.args.push_back(source);
+            args.push_back(source);
             f.argStart = ip + 1;
          }
          else if ((op == Call || op == CallResolve || op == CreateObject) && !frames.empty()) {
-            Frame f = frames.back();
+            const Frame f = frames.back();
             frames.pop_back();
+            const ArgumentSource* frameArgs = args.data() + f.firstArg;
+            const size_t argCount = args.size() - f.firstArg;
             // Plain calls of a function by name; methods name no namespace.
             const U32 positions = op == CreateObject || code[ip + 3] != 0
                                      ? 0
                                      : Con::getSecretParameters(reinterpret_cast<InternedString>(code[ip + 2]),
                                                                 reinterpret_cast<InternedString>(code[ip + 1]));
-            for (U32 i = 0; positions && i < f.args.size() && i < 31; i++) {
+            for (U32 i = 0; positions && i < argCount && i < 31; i++) {
                if (!(positions & (1u << (i + 1))))
                   continue;
-               const ArgumentSource& source = f.args[i];
+               const ArgumentSource& source = frameArgs[i];
                if (source.text)
                   Con::addSecret(source.text);
                else if (source.variable && source.variable[0] == '$')
@@ -421,6 +429,7 @@ void CodeBlock::noteSecretArguments()
                         marked = true;
                      }
             }
+            args.resize(f.firstArg);
          }
          ip += 1 + count;
       }

@@ -1,6 +1,7 @@
 // Loading compiled script files. Nothing in a file is trusted: every offset,
 // index, count and opcode is checked before the code can run, so a corrupt or
 // planted file is refused instead of steering the interpreter out of bounds.
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -123,13 +124,18 @@ bool readFloats(ByteReader& in, F64*& table, U32& count)
 }
 
 // Decodes the code and checks every operand; fills the role of each word and
-// the region (0 top level, otherwise the function) of each instruction.
-const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>& region)
+// marks where paths through the code meet: its entries (the start and each
+// function body's) and every target.
+const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<bool>& meets)
 {
    const U32 size = img.codeSize;
    role.assign(size, RoleOperand);
-   region.assign(size, 0);
+   meets.assign(size, false);
+   meets[0] = true;
    std::vector<U32> targets; // pairs of (target, region of the jump)
+   // The region (0 top level, otherwise the function) of an instruction is
+   // the function whose body holds it: the bodies' starts and ends, in order.
+   std::vector<U32> bodyStarts, bodyEnds;
    U32 functionEnd = 0;
    U32 functionId = 0;
    U32 currentRegion = 0;
@@ -143,7 +149,6 @@ const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>&
       if (op >= Breakpoint)
          return "invalid opcode";
       role[ip] = RoleInstruction;
-      region[ip] = currentRegion;
 
       const OperandKind* kinds;
       U32 count = instructionOperands(op, &kinds);
@@ -164,6 +169,9 @@ const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>&
             return "function body does not end with a return";
          functionEnd = end;
          functionId++;
+         bodyStarts.push_back(bodyStart);
+         bodyEnds.push_back(end);
+         meets[bodyStart] = true;
       }
 
       // Inside a function body the function tables are in use.
@@ -176,6 +184,7 @@ const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>&
             if (v >= size)
                return "jump target outside the code";
             // A function's end offset leads back to the top level.
+            meets[v] = true;
             targets.push_back(v);
             targets.push_back(op == DefineFunction ? 0 : currentRegion);
             break;
@@ -231,7 +240,10 @@ const char* checkCode(const Image& img, std::vector<U8>& role, std::vector<U32>&
       U32 t = targets[i];
       if (role[t] != RoleInstruction)
          return "jump into the middle of an instruction";
-      if (region[t] != targets[i + 1])
+      // The first body ending past t holds it unless t comes before it.
+      const U32 body = U32(std::upper_bound(bodyEnds.begin(), bodyEnds.end(), t) - bodyEnds.begin());
+      const U32 regionOfTarget = body < bodyEnds.size() && t >= bodyStarts[body] ? body + 1 : 0;
+      if (regionOfTarget != targets[i + 1])
          return "jump between a function and other code";
    }
    return nullptr;
@@ -291,13 +303,18 @@ struct StackShape
 // no path can take a number that is not there. (Pushing too much is caught
 // as the code runs.) No depth is refused: a depth grows only along a path
 // that meets no instruction twice, so it stays below the code's size.
-const char* checkStacks(const Image& img)
+//
+// Paths meet only where code is entered or jumped to (`meets`, from
+// checkCode): those places keep the shape paths bring there, and the
+// instructions after one are followed on from it (a long script's top level,
+// a saved game's objects, costs its meeting places, not a shape for each
+// instruction).
+const char* checkStacks(const Image& img, const std::vector<bool>& meets)
 {
    const U32 size = img.codeSize;
    const CodeWord* code = img.code;
-   const U32 NoShape = 0xFFFFFFFF;
-   // The shape before each instruction reached, by its offset.
-   std::vector<U32> shapeAt(size, NoShape);
+   // The shape before each meeting place reached, by its offset.
+   std::unordered_map<U32, U32> shapeAt;
    std::vector<StackShape> shapes;
    SharedStacks stacks;
    std::vector<U32> work;
@@ -306,13 +323,14 @@ const char* checkStacks(const Image& img)
    auto reach = [&](U32 at, const StackShape& shape) {
       if (problem)
          return;
-      if (shapeAt[at] == NoShape) {
-         shapeAt[at] = U32(shapes.size());
+      auto found = shapeAt.find(at);
+      if (found == shapeAt.end()) {
+         shapeAt.emplace(at, U32(shapes.size()));
          shapes.push_back(shape);
          work.push_back(at);
       }
       else {
-         StackShape& known = shapes[shapeAt[at]];
+         StackShape& known = shapes[found->second];
          if (known.values != shape.values || known.frames != shape.frames || known.pending != shape.pending)
             problem = "paths meet with different text stack depths";
          // The number stacks may meet unevenly (a value left behind is only
@@ -339,193 +357,202 @@ const char* checkStacks(const Image& img)
    }
 
    while (!work.empty() && !problem) {
-      const U32 ip = work.back();
+      U32 ip = work.back();
       work.pop_back();
       StackShape s = shapes[shapeAt[ip]];
-      const U32 op = U32(code[ip]);
-      const OperandKind* kinds;
-      const U32 next = ip + 1 + instructionOperands(op, &kinds);
-      const CodeWord* a = code + ip + 1;
-      auto need = [&](U32 have, U32 n, const char* what) {
-         if (have < n && !problem)
-            problem = what;
-         return !problem;
-      };
-      // The text values of the innermost frame (or the code) above its start.
-      auto ownValues = [&]() { return s.values - (s.frames == SharedStacks::Empty ? 0 : stacks.top(s.frames) + 1); };
+      // Straight on from the meeting place up to the next one.
+      for (bool walking = true; walking && !problem;) {
+         const U32 op = U32(code[ip]);
+         const OperandKind* kinds;
+         const U32 next = ip + 1 + instructionOperands(op, &kinds);
+         const CodeWord* a = code + ip + 1;
+         auto need = [&](U32 have, U32 n, const char* what) {
+            if (have < n && !problem)
+               problem = what;
+            return !problem;
+         };
+         // The text values of the innermost frame (or the code) above its start.
+         auto ownValues = [&]() { return s.values - (s.frames == SharedStacks::Empty ? 0 : stacks.top(s.frames) + 1); };
 
-      switch (op) {
-         case DefineFunction:
-            // The top level steps over the body.
-            reach(U32(a[4]), s);
-            continue;
-         case CreateObject:
-            if (!need(s.frames != SharedStacks::Empty, 1, "object created without its argument frame"))
+         switch (op) {
+            case DefineFunction:
+               // The top level steps over the body.
+               reach(U32(a[4]), s);
+               walking = false;
+               continue;
+            case CreateObject:
+               if (!need(s.frames != SharedStacks::Empty, 1, "object created without its argument frame"))
+                  break;
+               s.values = stacks.top(s.frames);
+               s.frames = stacks.below(s.frames);
+               reach(U32(a[2]), s);
+               s.pending = stacks.push(s.pending, U32(a[2]));
                break;
-            s.values = stacks.top(s.frames);
-            s.frames = stacks.below(s.frames);
-            reach(U32(a[2]), s);
-            s.pending = stacks.push(s.pending, U32(a[2]));
-            reach(next, s);
-            continue;
-         case AddObject: {
-            if (!need(s.pending != SharedStacks::Empty, 1, "object added without being created") ||
-                !need(s.ints, 1, "integer stack underflow"))
+            case AddObject: {
+               if (!need(s.pending != SharedStacks::Empty, 1, "object added without being created") ||
+                   !need(s.ints, 1, "integer stack underflow"))
+                  break;
+               const U32 failTarget = stacks.top(s.pending);
+               s.pending = stacks.below(s.pending);
+               reach(failTarget, s);
+               if (!a[0])
+                  s.ints++;
                break;
-            const U32 failTarget = stacks.top(s.pending);
-            s.pending = stacks.below(s.pending);
-            reach(failTarget, s);
-            if (!a[0])
+            }
+            case EndObject:
+               if (!a[0] && need(s.ints, 1, "integer stack underflow"))
+                  s.ints--;
+               break;
+            case JumpIfFloatZero:
+            case JumpIfFloatNonzero:
+               if (!need(s.floats, 1, "float stack underflow"))
+                  break;
+               s.floats--;
+               reach(U32(a[0]), s);
+               break;
+            case JumpIfIntZero:
+            case JumpIfIntNonzero:
+               if (!need(s.ints, 1, "integer stack underflow"))
+                  break;
+               s.ints--;
+               reach(U32(a[0]), s);
+               break;
+            case JumpIfIntZeroKeep:
+            case JumpIfIntNonzeroKeep:
+               if (!need(s.ints, 1, "integer stack underflow"))
+                  break;
+               reach(U32(a[0]), s);
+               s.ints--;
+               break;
+            case Jump:
+               reach(U32(a[0]), s);
+               walking = false;
+               continue;
+            case Return:
+               walking = false;
+               continue;
+            case FloatEqual:
+            case FloatGreater:
+            case FloatGreaterOrEqual:
+            case FloatLess:
+            case FloatLessOrEqual:
+            case FloatNotEqual:
+               if (need(s.floats, 2, "float stack underflow")) {
+                  s.floats -= 2;
+                  s.ints++;
+               }
+               break;
+            case IntXor:
+            case IntModulo:
+            case IntBitAnd:
+            case IntBitOr:
+            case IntShiftRight:
+            case IntShiftLeft:
+            case IntLogicalAnd:
+            case IntLogicalOr:
+               if (need(s.ints, 2, "integer stack underflow"))
+                  s.ints--;
+               break;
+            case IntNot:
+            case IntComplement:
+            case StoreVariableInt:
+            case StoreFieldInt:
+               need(s.ints, 1, "integer stack underflow");
+               break;
+            case FloatNot:
+            case FloatToInt:
+               if (need(s.floats, 1, "float stack underflow")) {
+                  s.floats--;
+                  s.ints++;
+               }
+               break;
+            case FloatAdd:
+            case FloatSubtract:
+            case FloatMultiply:
+            case FloatDivide:
+               if (need(s.floats, 2, "float stack underflow"))
+                  s.floats--;
+               break;
+            case FloatNegate:
+            case StoreVariableFloat:
+            case StoreFieldFloat:
+               need(s.floats, 1, "float stack underflow");
+               break;
+            case FloatToString:
+            case FloatToNone:
+               if (need(s.floats, 1, "float stack underflow"))
+                  s.floats--;
+               break;
+            case IntToFloat:
+               if (need(s.ints, 1, "integer stack underflow")) {
+                  s.ints--;
+                  s.floats++;
+               }
+               break;
+            case IntToString:
+            case IntToNone:
+               if (need(s.ints, 1, "integer stack underflow"))
+                  s.ints--;
+               break;
+            case LoadVariableInt:
+            case LoadFieldInt:
+            case StringToInt:
+            case PushIntImmediate:
                s.ints++;
+               break;
+            case LoadVariableFloat:
+            case LoadFieldFloat:
+            case StringToFloat:
+            case PushFloatImmediate:
+               s.floats++;
+               break;
+            case CallResolve:
+            case Call:
+               // A call that hands its result over as a number does what the
+               // conversion after it would: the next instruction accounts for it.
+               if (!need(s.frames != SharedStacks::Empty, 1, "call without its argument frame"))
+                  break;
+               s.values = stacks.top(s.frames);
+               s.frames = stacks.below(s.frames);
+               break;
+            case AdvanceString:
+            case AdvanceStringWithChar:
+            case AdvanceStringWithUnderscore:
+            case AdvanceStringNul:
+            case PushArgument:
+               s.values++;
+               break;
+            case RewindString:
+            case TerminateRewindString:
+               if (need(ownValues(), 1, "text stack underflow"))
+                  s.values--;
+               break;
+            case CompareStrings:
+               if (need(ownValues(), 1, "text stack underflow")) {
+                  s.values--;
+                  s.ints++;
+               }
+               break;
+            case PushFrame:
+               s.frames = stacks.push(s.frames, s.values);
+               s.values++;
+               break;
+            default:
+               // Selecting, loading and storing texts leave the depths as they are.
+               break;
+         }
+         if (problem)
+            break;
+         if (next >= size)
+            problem = "code runs past its end";
+         else if (meets[next])
             reach(next, s);
+         else {
+            ip = next;
             continue;
          }
-         case EndObject:
-            if (!a[0] && need(s.ints, 1, "integer stack underflow"))
-               s.ints--;
-            break;
-         case JumpIfFloatZero:
-         case JumpIfFloatNonzero:
-            if (!need(s.floats, 1, "float stack underflow"))
-               break;
-            s.floats--;
-            reach(U32(a[0]), s);
-            break;
-         case JumpIfIntZero:
-         case JumpIfIntNonzero:
-            if (!need(s.ints, 1, "integer stack underflow"))
-               break;
-            s.ints--;
-            reach(U32(a[0]), s);
-            break;
-         case JumpIfIntZeroKeep:
-         case JumpIfIntNonzeroKeep:
-            if (!need(s.ints, 1, "integer stack underflow"))
-               break;
-            reach(U32(a[0]), s);
-            s.ints--;
-            break;
-         case Jump:
-            reach(U32(a[0]), s);
-            continue;
-         case Return:
-            continue;
-         case FloatEqual:
-         case FloatGreater:
-         case FloatGreaterOrEqual:
-         case FloatLess:
-         case FloatLessOrEqual:
-         case FloatNotEqual:
-            if (need(s.floats, 2, "float stack underflow")) {
-               s.floats -= 2;
-               s.ints++;
-            }
-            break;
-         case IntXor:
-         case IntModulo:
-         case IntBitAnd:
-         case IntBitOr:
-         case IntShiftRight:
-         case IntShiftLeft:
-         case IntLogicalAnd:
-         case IntLogicalOr:
-            if (need(s.ints, 2, "integer stack underflow"))
-               s.ints--;
-            break;
-         case IntNot:
-         case IntComplement:
-         case StoreVariableInt:
-         case StoreFieldInt:
-            need(s.ints, 1, "integer stack underflow");
-            break;
-         case FloatNot:
-         case FloatToInt:
-            if (need(s.floats, 1, "float stack underflow")) {
-               s.floats--;
-               s.ints++;
-            }
-            break;
-         case FloatAdd:
-         case FloatSubtract:
-         case FloatMultiply:
-         case FloatDivide:
-            if (need(s.floats, 2, "float stack underflow"))
-               s.floats--;
-            break;
-         case FloatNegate:
-         case StoreVariableFloat:
-         case StoreFieldFloat:
-            need(s.floats, 1, "float stack underflow");
-            break;
-         case FloatToString:
-         case FloatToNone:
-            if (need(s.floats, 1, "float stack underflow"))
-               s.floats--;
-            break;
-         case IntToFloat:
-            if (need(s.ints, 1, "integer stack underflow")) {
-               s.ints--;
-               s.floats++;
-            }
-            break;
-         case IntToString:
-         case IntToNone:
-            if (need(s.ints, 1, "integer stack underflow"))
-               s.ints--;
-            break;
-         case LoadVariableInt:
-         case LoadFieldInt:
-         case StringToInt:
-         case PushIntImmediate:
-            s.ints++;
-            break;
-         case LoadVariableFloat:
-         case LoadFieldFloat:
-         case StringToFloat:
-         case PushFloatImmediate:
-            s.floats++;
-            break;
-         case CallResolve:
-         case Call:
-            // A call that hands its result over as a number does what the
-            // conversion after it would: the next instruction accounts for it.
-            if (!need(s.frames != SharedStacks::Empty, 1, "call without its argument frame"))
-               break;
-            s.values = stacks.top(s.frames);
-            s.frames = stacks.below(s.frames);
-            break;
-         case AdvanceString:
-         case AdvanceStringWithChar:
-         case AdvanceStringWithUnderscore:
-         case AdvanceStringNul:
-         case PushArgument:
-            s.values++;
-            break;
-         case RewindString:
-         case TerminateRewindString:
-            if (need(ownValues(), 1, "text stack underflow"))
-               s.values--;
-            break;
-         case CompareStrings:
-            if (need(ownValues(), 1, "text stack underflow")) {
-               s.values--;
-               s.ints++;
-            }
-            break;
-         case PushFrame:
-            s.frames = stacks.push(s.frames, s.values);
-            s.values++;
-            break;
-         default:
-            // Selecting, loading and storing texts leave the depths as they are.
-            break;
+         walking = false;
       }
-      if (problem)
-         break;
-      if (next >= size)
-         problem = "code runs past its end";
-      else
-         reach(next, s);
    }
    return problem;
 }
@@ -550,7 +577,7 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
    Image img;
    const char* problem = nullptr;
    std::vector<U8> role;
-   std::vector<U32> region;
+   std::vector<bool> meets;
 
    if (!readStrings(in, img.strings[0], img.stringSize[0]) || !readStrings(in, img.strings[1], img.stringSize[1]))
       problem = "bad string table";
@@ -574,9 +601,9 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
          problem = "truncated code";
    }
    if (!problem)
-      problem = checkCode(img, role, region);
+      problem = checkCode(img, role, meets);
    if (!problem)
-      problem = checkStacks(img);
+      problem = checkStacks(img, meets);
    if (!problem) {
       U32 previous = 0;
       for (U32 i = 0; i < img.lineCount && !problem; i++) {
@@ -589,8 +616,9 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
    }
    if (!problem) {
       // Identifier words: every listed position must be a name operand, and
-      // every name operand that must hold a name gets one.
-      std::vector<U8> fixed(img.codeSize, 0);
+      // every name operand that must hold a name gets one (its role is then
+      // marked as given).
+      const U8 given = 0x80;
       U32 idCount = in.u32();
       for (U32 i = 0; i < idCount && !problem && in.ok; i++) {
          U32 offset = in.u32();
@@ -603,20 +631,20 @@ bool CodeBlock::readImage(InternedString fileName, const U8* data, U32 size)
                                                           : StringTable->insert("", false);
          for (U32 k = 0; k < count; k++) {
             U32 at = in.u32();
-            if (at >= img.codeSize || (role[at] != RoleIdent && role[at] != RoleIdentOpt)) {
+            if (at >= img.codeSize || ((role[at] & ~given) != RoleIdent && (role[at] & ~given) != RoleIdentOpt)) {
                problem = "identifier position outside the names of the code";
                break;
             }
             img.code[at] = reinterpret_cast<CodeWord>(text);
-            fixed[at] = 1;
+            role[at] |= given;
          }
       }
       if (!in.ok && !problem)
          problem = "truncated identifier table";
       for (U32 i = 0; i < img.codeSize && !problem; i++) {
-         if (role[i] == RoleIdent && !fixed[i])
+         if (role[i] == RoleIdent)
             problem = "missing identifier";
-         else if (role[i] == RoleIdentOpt && !fixed[i] && img.code[i] != 0)
+         else if (role[i] == RoleIdentOpt && img.code[i] != 0)
             problem = "stray identifier word";
       }
    }

@@ -192,6 +192,21 @@ PreparedCode* Interpreter::prepare(CodeBlock* block)
    return block->prepared;
 }
 
+Op* Interpreter::leavePiece(Run& run, Op* exit)
+{
+   PreparedCode* piece = run.piece;
+   const U32 offset = exit->offset;
+   // Objects this run declared and has not registered yet go on after
+   // their declarations when they fail: there, in whichever piece holds it.
+   std::vector<U32> failures;
+   for (U32 i = run.pendingBase; i < gPending.size(); i++)
+      failures.push_back(gPending.at(i).failOp->offset);
+   piece->nextPiece(*run.block, offset);
+   for (U32 i = run.pendingBase; i < gPending.size(); i++)
+      gPending.at(i).failOp = piece->continueAt(*run.block, failures[i - run.pendingBase]);
+   return piece->ops.data();
+}
+
 // --------------------------------------------------------------------------
 // Setting runs up and taking them down
 // --------------------------------------------------------------------------
@@ -646,8 +661,10 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
    else {
       // Top-level code: in a frame of its own, in the frame of a running
       // function counted from the innermost one, or in none.
+      PreparedCode* piece = code->topLevelInPieces() ? code->startPieces(*this, ip) : nullptr;
       Run* run = beginRun(this, code->topSlotCount, noCalls, functionName, thisNamespace, packageName, gFloatTop,
                           gIntTop);
+      run->piece = piece;
       if (setFrame < 0)
          beginOwnFrame(run, nullptr, nullptr);
       else {
@@ -669,7 +686,8 @@ const char* CodeBlock::exec(U32 ip, InternedString functionName, Namespace* this
          if (DebugHook* debugger = DebugHook::watchingFrames())
             debugger->enterFrame();
       enterRun(run);
-      runCode(run, code->opAt(ip));
+      runCode(run, piece ? piece->ops.data() : code->opAt(ip));
+      delete piece;
       settleRun(run);
       smTopLevelRunAbandoned = run->failed;
 
@@ -1561,6 +1579,9 @@ slowCall:
       op = op->nextOp;
    DISPATCH();
 }
+L_LeavePiece:
+   op = leavePiece(*r, op);
+   DISPATCH();
 L_Breakpoint:
    SYNC();
    breakpoint(*r, op);

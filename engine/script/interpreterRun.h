@@ -58,6 +58,9 @@ struct Run
    /// object of the method call around it.
    Op* resume;
    SimObject* savedThis;
+   /// Top-level code prepared a piece at a time: the piece under way (set
+   /// for the top-level runs of such code only).
+   PreparedCode* piece;
 
    /// Records in the run's frame the call being made at `offset`: the
    /// debugger shows each frame where it made its call.
@@ -129,6 +132,7 @@ public:
    }
    PendingObject pop() { return mItems[--mCount]; }
    const PendingObject& back() const { return mItems[mCount - 1]; }
+   PendingObject& at(U32 index) { return mItems[index]; }
 
 private:
    std::vector<PendingObject> mItems;
@@ -142,6 +146,9 @@ extern PendingObjects gPending;
 void runCode(Run* run, Op* op);
 /// The prepared form of a block's code (made on first use).
 PreparedCode* prepare(CodeBlock* block);
+/// A top-level run leaves its piece of code at `exit`: the next piece is
+/// made in its place. The operation the run goes on with.
+Op* leavePiece(Run& run, Op* exit);
 
 /// Counts a step of the script (a jump taken, a run entered); true when the
 /// run is to be abandoned. See compiledEval.cpp.

@@ -1,19 +1,10 @@
 #include "script/opcodes.h"
 
-namespace
-{
 using namespace Compiler;
-
-struct InstructionInfo
-{
-   const char* name;
-   U32 count;
-   OperandKind kinds[6];
-};
 
 // DefineFunction: name, namespace, package, body flag, end offset, parameter
 // count; the parameter names follow.
-const InstructionInfo sInfo[InstructionCount] = {
+const InstructionInfo Compiler::gInstructions[InstructionCount] = {
    {"DefineFunction", 6, {OperandIdent, OperandIdentOpt, OperandIdentOpt, OperandInt, OperandTarget, OperandInt}},
    {"CreateObject", 3, {OperandIdent, OperandInt, OperandTarget}},
    {"AddObject", 1, {OperandInt}},
@@ -95,19 +86,8 @@ const InstructionInfo sInfo[InstructionCount] = {
    {"PushFrame", 0, {}},
    {"Breakpoint", 0, {}},
 };
-}
 
 const char* Compiler::instructionName(U32 op)
 {
-   return op < InstructionCount ? sInfo[op].name : "?";
-}
-
-U32 Compiler::instructionOperands(U32 op, const OperandKind** kinds)
-{
-   if (op >= InstructionCount) {
-      *kinds = nullptr;
-      return 0;
-   }
-   *kinds = sInfo[op].kinds;
-   return sInfo[op].count;
+   return op < InstructionCount ? gInstructions[op].name : "?";
 }

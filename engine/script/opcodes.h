@@ -106,9 +106,27 @@ enum OperandKind : U8
    OperandCallKind,   ///< 0 function, 1 method, 2 parent
 };
 
+struct InstructionInfo
+{
+   const char* name;
+   U32 count;
+   OperandKind kinds[6];
+};
+/// Every opcode's name and operands, by opcode.
+extern const InstructionInfo gInstructions[InstructionCount];
+
 /// Text name of an opcode ("?" outside the set).
 const char* instructionName(U32 op);
 /// Operand kinds of an opcode; returns the count (DefineFunction's parameter
-/// names are not included: they follow its six fixed operands).
-U32 instructionOperands(U32 op, const OperandKind** kinds);
+/// names are not included: they follow its six fixed operands). Every pass
+/// over code asks this of each instruction.
+inline U32 instructionOperands(U32 op, const OperandKind** kinds)
+{
+   if (op >= InstructionCount) {
+      *kinds = nullptr;
+      return 0;
+   }
+   *kinds = gInstructions[op].kinds;
+   return gInstructions[op].count;
+}
 }

@@ -203,35 +203,77 @@ OpKind jumpKind(U32 op)
 }
 }
 
-PreparedCode* PreparedCode::build(const CodeBlock& block)
+inline void PreparedCode::noteIndex(U32 offset, U32 value)
 {
-   PreparedCode* prepared = new PreparedCode;
-   const U32 size = block.codeSize;
-   prepared->opIndex.assign(size, NoOp);
-   prepared->mSlotNames.resize(1);
+   const U32 at = offset - indexBase;
+   if (at >= opIndex.size())
+      opIndex.resize(std::max<size_t>(at + 1, opIndex.size() * 2), NoOp);
+   opIndex[at] = value;
+}
 
-   std::vector<bool> statementStart(size, false);
-   for (U32 i = 0; i < block.lineBreakPairCount; i++) {
-      U32 offset = block.lineBreakPairs[i * 2 + 1];
-      if (offset < size)
-         statementStart[offset] = true;
+void PreparedCode::scan(const CodeBlock& block, U32 from, ScanMode mode)
+{
+   const U32 size = block.codeSize;
+   mScanned = mode;
+   mInstructions.clear();
+   indexBase = from;
+   // The functions' words lie between the first's start and the last's end.
+   const std::vector<U32>& ranges = block.functionRanges;
+   size_t nextFunction = 0;
+   if (mode == ScanFunctions) {
+      if (ranges.empty())
+         from = size;
+      else
+         from = indexBase = ranges[0];
+   }
+   const U32 words = mode == ScanAll         ? size
+                     : mode == ScanFunctions ? (ranges.empty() ? 0 : ranges.back() - indexBase)
+                                             : std::min(size - from, U32(PieceLength) * 4);
+   opIndex.assign(words, NoOp);
+
+   // Statements start only in function bodies, which a piece steps over.
+   std::vector<bool> statementStart;
+   if (mode != ScanPiece) {
+      statementStart.assign(size, false);
+      for (U32 i = 0; i < block.lineBreakPairCount; i++) {
+         U32 offset = block.lineBreakPairs[i * 2 + 1];
+         if (offset < size)
+            statementStart[offset] = true;
+      }
    }
 
    // The instructions in order, and the function each belongs to.
    U32 region = 0;
    U32 functionEnd = 0;
-   bool selectsByName = false;
-   for (U32 ip = 0; ip < size;) {
+   bool afterCall = false;
+   U32 ip = from;
+   while (ip < size) {
       if (functionEnd && ip >= functionEnd) {
          region = 0;
          functionEnd = 0;
       }
+      if (mode == ScanFunctions && !region) {
+         // On to the next function (the top level's pieces are made as it runs).
+         while (nextFunction + 1 < ranges.size() && ranges[nextFunction] < ip)
+            nextFunction += 2;
+         if (nextFunction + 1 >= ranges.size())
+            break;
+         ip = ranges[nextFunction];
+         nextFunction += 2;
+      }
+      // A piece ends between two instructions of the top level, never just
+      // after a call: a call looks at what comes after it.
+      if (mode == ScanPiece && mInstructions.size() >= PieceLength && !afterCall && !insideLoop(ip))
+         break;
       U32 word = U32(block.code[ip]);
       bool breakpoint = word == Breakpoint;
       U32 opcode = breakpoint ? keptOpcode(block, ip) : word;
-      prepared->opIndex[ip] = U32(prepared->mInstructions.size());
-      prepared->mInstructions.push_back({ip, opcode, region, statementStart[ip], breakpoint});
-      selectsByName |= opcode == SelectVariableByString || opcode == SelectOrCreateVariableByString;
+      afterCall = opcode == Call || opcode == CallResolve;
+      if (mode != ScanFunctions || region) {
+         noteIndex(ip, U32(mInstructions.size()));
+         mInstructions.push_back(
+            {ip, opcode, region, mode != ScanPiece && statementStart[ip], breakpoint});
+      }
       if (opcode >= Breakpoint) {
          ip++;
          continue;
@@ -243,12 +285,17 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
          U32 end = U32(block.code[ip + 5]);
          U32 body = ip + 7 + params;
          if (body <= end && end <= size) {
+            if (mode == ScanPiece) {
+               // The function's own form runs its body.
+               ip = end;
+               continue;
+            }
             FunctionInfo info;
             info.nameOffset = ip + 1;
             info.paramCount = params;
             info.callParams = params < TextValueStack::MaxArgs ? params : U32(TextValueStack::MaxArgs);
-            prepared->mSlotNames.emplace_back();
-            std::unordered_map<InternedString, U32>& names = prepared->mSlotNames.back();
+            mSlotNames.emplace_back();
+            std::unordered_map<InternedString, U32>& names = mSlotNames.back();
             for (U32 k = 0; k < params; k++) {
                InternedString param = reinterpret_cast<InternedString>(block.code[ip + 7 + k]);
                info.paramNames.push_back(param);
@@ -258,9 +305,9 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
                   info.paramSlots.push_back(NoSlot);
                info.plainParams = info.plainParams && info.paramSlots.back() == k;
             }
-            prepared->opIndex[ip + 1] = FunctionMark | U32(prepared->functions.size());
-            prepared->functions.push_back(info);
-            region = U32(prepared->functions.size());
+            noteIndex(ip + 1, FunctionMark | U32(functions.size()));
+            functions.push_back(info);
+            region = U32(functions.size());
             functionEnd = end;
             ip = body;
             continue;
@@ -268,63 +315,182 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
       }
       ip += length;
    }
+   mPieceEnd = ip < size ? ip : size;
+   if (mode == ScanPiece)
+      opIndex.resize(mPieceEnd - indexBase, NoOp);
+}
 
-   // Every local name a function selects gets a slot.
-   for (const Instruction& in : prepared->mInstructions) {
-      if (!isSelect(in.opcode))
+void PreparedCode::prepareScanned(const CodeBlock& block)
+{
+   const U32 size = block.codeSize;
+   const U32 count = U32(mInstructions.size());
+   // The opcodes the code holds: a run whose first instructions it lacks is
+   // not looked for.
+   U64 present[2] = {0, 0};
+   auto has = [&](U32 op) { return (present[op >> 6] >> (op & 63)) & 1; };
+   // Every local name a function selects gets a slot. (The top level in
+   // pieces has none: each piece would number its locals anew, and the run
+   // keeps its slots from start to end. It finds them by name.)
+   for (const Instruction& in : mInstructions) {
+      if (in.opcode < 128)
+         present[in.opcode >> 6] |= U64(1) << (in.opcode & 63);
+      if (!isSelect(in.opcode) || mScanned == ScanPiece)
          continue;
       InternedString name = reinterpret_cast<InternedString>(block.code[in.offset + 1]);
       if (name && name[0] != '$') {
-         std::unordered_map<InternedString, U32>& names = prepared->mSlotNames[in.region];
+         std::unordered_map<InternedString, U32>& names = mSlotNames[in.region];
          names.emplace(name, U32(names.size()));
       }
    }
-   prepared->topSlotCount = U32(prepared->mSlotNames[0].size());
-   for (U32 f = 0; f < prepared->functions.size(); f++) {
-      FunctionInfo& info = prepared->functions[f];
-      info.slotCount = U32(prepared->mSlotNames[f + 1].size());
+   topSlotCount = U32(mSlotNames[0].size());
+   for (U32 f = 0; f < functions.size(); f++) {
+      FunctionInfo& info = functions[f];
+      info.slotCount = U32(mSlotNames[f + 1].size());
       const U32 body = info.nameOffset + 6 + info.paramCount;
-      info.bodyOp = body < size && prepared->opIndex[body] != NoOp ? prepared->opIndex[body] : NoOp;
+      const U32 index = indexAt(body);
+      info.bodyOp = index != NoOp && !(index & FunctionMark) ? index : NoOp;
    }
 
-   // The one instruction past the end (a missing Return) stands for the end.
-   prepared->ops.resize(prepared->mInstructions.size() + 1);
-   for (U32 f = 0; f < prepared->functions.size(); f++) {
-      FunctionInfo& info = prepared->functions[f];
+   // The one instruction past the end (a missing Return) stands for the end;
+   // a piece's goes on to the next piece.
+   ops.resize(count + 1);
+   for (U32 f = 0; f < functions.size(); f++) {
+      FunctionInfo& info = functions[f];
       if (info.bodyOp == NoOp)
-         info.bodyOp = U32(prepared->mInstructions.size());
-      info.body = prepared->ops.data() + info.bodyOp;
+         info.bodyOp = count;
+      info.body = ops.data() + info.bodyOp;
    }
    Op end{};
    end.kind = OpReturn;
    end.offset = size;
-   prepared->store(U32(prepared->mInstructions.size()), end);
-   prepared->mRoles.assign(prepared->mInstructions.size(), NoRole);
-   prepared->mLandings.assign(prepared->mInstructions.size(), false);
-   for (const Instruction& in : prepared->mInstructions) {
+   if (mScanned == ScanPiece && mPieceEnd < size) {
+      end.kind = OpLeavePiece;
+      end.offset = mPieceEnd;
+   }
+   store(count, end);
+   mRoles.assign(count, NoRole);
+   mLandings.assign(count, false);
+   for (const Instruction& in : mInstructions) {
       if (in.opcode >= Breakpoint)
          continue;
       const OperandKind* kinds;
       const U32 operands = instructionOperands(in.opcode, &kinds);
       for (U32 i = 0; i < operands && in.offset + 1 + i < size; i++) {
-         const U32 target = U32(block.code[in.offset + 1 + i]);
-         if (kinds[i] == OperandTarget && target < size && prepared->opIndex[target] != NoOp &&
-             !(prepared->opIndex[target] & FunctionMark))
-            prepared->mLandings[prepared->opIndex[target]] = true;
+         const U32 target = indexAt(U32(block.code[in.offset + 1 + i]));
+         if (kinds[i] == OperandTarget && target != NoOp && !(target & FunctionMark))
+            mLandings[target] = true;
       }
    }
-   prepared->findAppends(block);
-   prepared->findFieldAppends(block);
+   const bool selectsByName = has(SelectVariableByString) || has(SelectOrCreateVariableByString);
+   if (has(LoadVariableString) && has(StoreVariableString))
+      findAppends(block);
+   if (has(SelectVariable) && has(LoadFieldString) && has(StoreFieldString))
+      findFieldAppends(block);
+   if (selectsByName && has(StoreVariableString))
+      findElementAppends(block);
+   if (has(SelectVariable) && has(SelectFieldIndex) && has(LoadFieldString) && has(StoreFieldString))
+      findFieldElementAppends(block);
+   if (has(SelectVariable) && has(SelectObject))
+      findFieldReuses(block);
    if (selectsByName)
-      prepared->findElementAppends(block);
-   prepared->findFieldElementAppends(block);
-   prepared->findFieldReuses(block);
-   if (selectsByName)
-      prepared->findElementNames(block);
-   for (U32 k = 0; k < prepared->mInstructions.size(); k++)
-      prepared->place(block, k);
+      findElementNames(block);
+   for (U32 k = 0; k < count; k++)
+      place(block, k);
+}
+
+PreparedCode* PreparedCode::build(const CodeBlock& block)
+{
+   PreparedCode* prepared = new PreparedCode;
+   U32 topLevelWords = block.codeSize;
+   for (size_t i = 0; i + 1 < block.functionRanges.size(); i += 2)
+      topLevelWords -= block.functionRanges[i + 1] - block.functionRanges[i];
+   prepared->mInPieces = topLevelWords > PiecesFrom;
+   if (prepared->mInPieces)
+      prepared->findLoops(block);
+   prepared->mSlotNames.resize(1);
+   prepared->scan(block, 0, prepared->mInPieces ? ScanFunctions : ScanAll);
+   prepared->prepareScanned(block);
    prepared->mSeen = {};
    return prepared;
+}
+
+void PreparedCode::findLoops(const CodeBlock& block)
+{
+   const U32 size = block.codeSize;
+   for (U32 ip = 0; ip < size;) {
+      const U32 op = U32(block.code[ip]);
+      if (op >= Breakpoint) {
+         ip++;
+         continue;
+      }
+      const OperandKind* kinds;
+      const U32 length = 1 + instructionOperands(op, &kinds);
+      if (op == DefineFunction && ip + 5 < size && U32(block.code[ip + 5]) > ip) {
+         // Bodies have their own form.
+         ip = U32(block.code[ip + 5]);
+         continue;
+      }
+      for (U32 i = 0; i + 1 < length && ip + 1 + i < size; i++) {
+         const U32 target = U32(block.code[ip + 1 + i]);
+         if (kinds[i] == OperandTarget && target <= ip)
+            mLoops.emplace_back(target, ip + length);
+      }
+      ip += length;
+   }
+   std::sort(mLoops.begin(), mLoops.end());
+   size_t kept = 0;
+   for (const std::pair<U32, U32>& loop : mLoops) {
+      if (kept && loop.first < mLoops[kept - 1].second)
+         mLoops[kept - 1].second = std::max(mLoops[kept - 1].second, loop.second);
+      else
+         mLoops[kept++] = loop;
+   }
+   mLoops.resize(kept);
+}
+
+bool PreparedCode::insideLoop(U32 offset) const
+{
+   // The last loop starting before the offset.
+   auto after = std::lower_bound(mLoops.begin(), mLoops.end(), std::make_pair(offset, U32(0)));
+   return after != mLoops.begin() && offset < std::prev(after)->second;
+}
+
+PreparedCode* PreparedCode::startPieces(const CodeBlock& block, U32 from) const
+{
+   PreparedCode* piece = new PreparedCode;
+   piece->mLoops = mLoops;
+   piece->mSlotNames.resize(1);
+   piece->nextPiece(block, from);
+   return piece;
+}
+
+void PreparedCode::nextPiece(const CodeBlock& block, U32 from)
+{
+   mExits.clear();
+   mKept.clear();
+   mElementBases.clear();
+   scan(block, from, ScanPiece);
+   prepareScanned(block);
+}
+
+U32 PreparedCode::exitTo(const CodeBlock& block, U32 t)
+{
+   Op exit{};
+   exit.kind = OpReturn;
+   exit.offset = block.codeSize;
+   if (mScanned == ScanPiece && t < block.codeSize && (t < indexBase || t >= mPieceEnd)) {
+      exit.kind = OpLeavePiece;
+      exit.offset = t;
+   }
+   exit.handler = gOpHandlers[exit.kind];
+   mExits.push_back(exit);
+   return ExitMark | U32(mExits.size() - 1);
+}
+
+Op* PreparedCode::continueAt(const CodeBlock& block, U32 offset)
+{
+   const U32 index = indexAt(offset);
+   return opOfIndex(index != NoOp && !(index & FunctionMark) ? index : exitTo(block, offset));
 }
 
 namespace
@@ -493,14 +659,14 @@ PreparedCode::TextFate PreparedCode::textFateFrom(const CodeBlock& block, U32 k)
             break;
          }
          if (use == JumpsOn) {
-            const U32 target = U32(block.code[mInstructions[i].offset + 1]);
-            if (target >= opIndex.size() || opIndex[target] == NoOp || (opIndex[target] & FunctionMark))
+            const U32 target = indexAt(U32(block.code[mInstructions[i].offset + 1]));
+            if (target == NoOp || (target & FunctionMark))
                return TextRead;
             if (op == Jump) {
-               i = opIndex[target];
+               i = target;
                continue;
             }
-            ways.push_back(opIndex[target]);
+            ways.push_back(target);
          }
          i++;
       }
@@ -878,9 +1044,9 @@ U32 PreparedCode::slotOf(U32 region, InternedString name) const
 
 void PreparedCode::wordChanged(const CodeBlock& block, U32 offset)
 {
-   if (offset >= opIndex.size() || opIndex[offset] == NoOp || (opIndex[offset] & FunctionMark))
+   const U32 k = indexAt(offset);
+   if (k == NoOp || (k & FunctionMark))
       return;
-   U32 k = opIndex[offset];
    Instruction& in = mInstructions[k];
    in.breakpoint = U32(block.code[offset]) == Breakpoint;
    if (!in.breakpoint)
@@ -891,27 +1057,36 @@ void PreparedCode::wordChanged(const CodeBlock& block, U32 offset)
 void PreparedCode::place(const CodeBlock& block, U32 k)
 {
    const Instruction& in = mInstructions[k];
-   Op op = translate(block, k);
-   if (in.breakpoint) {
-      // The breakpoint runs the operation it keeps once the debugger let go.
-      Op& kept = mKept[k];
-      kept = op;
-      op = Op{};
-      op.kind = OpBreakpoint;
-      op.offset = in.offset;
-      op.handler = gOpHandlers[OpBreakpoint];
-      op.targetOp = &kept;
-      op.nextOp = kept.nextOp;
+   Op& op = ops[k];
+   op = Op{};
+   if (!in.breakpoint) {
+      translate(block, k, op);
+      return;
    }
-   store(k, op);
+   // The breakpoint runs the operation it keeps once the debugger let go.
+   Op& kept = mKept[k];
+   kept = Op{};
+   translate(block, k, kept);
+   op.kind = OpBreakpoint;
+   op.offset = in.offset;
+   op.handler = gOpHandlers[OpBreakpoint];
+   op.targetOp = &kept;
+   op.nextOp = kept.nextOp;
+}
+
+inline Op* PreparedCode::opOfIndex(U32 index)
+{
+   if (index != NoOp && (index & ExitMark))
+      return &mExits[index & ~ExitMark];
+   return index < ops.size() ? &ops[index] : &ops.back();
 }
 
 void PreparedCode::link(Op& op, U32 next, U32 target)
 {
    op.handler = gOpHandlers[op.kind];
-   op.nextOp = next < ops.size() ? &ops[next] : &ops.back();
+   op.nextOp = opOfIndex(next);
    if (target != NoOp)
-      op.targetOp = target < ops.size() ? &ops[target] : &ops.back();
+      op.targetOp = opOfIndex(target);
 }
 
 void PreparedCode::store(U32 k, Op& op)
@@ -920,10 +1095,9 @@ void PreparedCode::store(U32 k, Op& op)
    ops[k] = op;
 }
 
-Op PreparedCode::translate(const CodeBlock& block, U32 k)
+void PreparedCode::translate(const CodeBlock& block, U32 k, Op& op)
 {
    const Instruction& in = mInstructions[k];
-   Op op{};
    op.offset = in.offset;
 
    // The opcode of the j-th instruction from here, when it may join a run:
@@ -938,11 +1112,13 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
       return x.opcode;
    };
    auto word = [&](U32 j, U32 n) -> CodeWord { return block.code[mInstructions[k + j].offset + 1 + n]; };
-   // The operation at a code offset; the end when none starts there.
+   // The operation at a code offset; the end when none starts there (in a
+   // piece, one that leaves it for an offset past its ends).
    auto opAtOffset = [&](U32 t) -> U32 {
-      if (t >= opIndex.size() || opIndex[t] == NoOp || (opIndex[t] & FunctionMark))
-         return U32(mInstructions.size());
-      return opIndex[t];
+      const U32 index = indexAt(t);
+      if (index != NoOp && !(index & FunctionMark))
+         return index;
+      return mScanned == ScanPiece ? exitTo(block, t) : U32(mInstructions.size());
    };
    auto targetOf = [&](U32 j) -> U32 { return opAtOffset(U32(word(j, 0))); };
    // Fills var[v] from the select instruction j; false when it cannot be one.
@@ -969,7 +1145,6 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
    auto finish = [&](OpKind kind, U32 length, U32 target = NoOp) {
       op.kind = kind;
       link(op, k + length, target);
-      return op;
    };
    auto forget = [&]() {
       op.flags = 0;
@@ -1219,7 +1394,7 @@ Op PreparedCode::translate(const CodeBlock& block, U32 k)
          // Whatever the function holds, running goes on past its end.
          op.kind = OpDefineFunction;
          link(op, opAtOffset(U32(word(0, 4))), NoOp);
-         return op;
+         return;
 
       default:
          return finish(plainKind(o), 1);

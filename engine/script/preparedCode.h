@@ -14,6 +14,7 @@
 // time (the dictionary stays the one place that knows them by name, for eval,
 // the debugger and native code). Global variables cache their entries, call
 // sites the function they found, and the code words stay as compiled.
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -178,7 +179,9 @@ namespace Interpreter
    X(ElementAppendEnd)         /* SelectElement (with create), TerminateRewindString: append, or store whole */ \
    /* "%o.f[%i] = %o.f[%i] @ ...": the text is appended to the field's element in place */                      \
    X(FieldElementAppendBegin)  /* the object var[0] names, the index: nothing when the element holds a text */  \
-   X(FieldElementAppendEnd)    /* the index was pushed: append the right side, or store the whole from targetOp */
+   X(FieldElementAppendEnd)    /* the index was pushed: append the right side, or store the whole from targetOp */ \
+   /* the end of a piece of long top-level code: the piece from `offset` on is made and run */                  \
+   X(LeavePiece)
 
 enum OpKind : U16
 {
@@ -311,25 +314,52 @@ public:
       NoOp = 0xFFFFFFFF,
       /// Marks a function's name word in opIndex: the rest is its index in functions.
       FunctionMark = 0x80000000,
+      /// A piece holds about this many instructions.
+      PieceLength = 4096,
+      /// Top-level code of more words than this is prepared in pieces.
+      PiecesFrom = 4 * PieceLength,
    };
 
    std::vector<Op> ops;
-   /// Operation index of the instruction starting at each code offset
-   /// (NoOp elsewhere; a function's name word holds FunctionMark | index).
+   /// Operation index of the instruction starting at each code offset from
+   /// `indexBase` on (NoOp elsewhere; a function's name word holds
+   /// FunctionMark | index).
    std::vector<U32> opIndex;
+   U32 indexBase = 0;
    std::vector<FunctionInfo> functions;
    U32 topSlotCount = 0;
 
-   /// Builds the form of the block's current code.
+   /// Builds the form of the block's current code. Long top-level code runs
+   /// once, and as many operations as it has words would take many times the
+   /// memory of what it makes: such a block's form holds its functions only,
+   /// and its top-level code is prepared a piece at a time as it runs
+   /// (startPieces).
    static PreparedCode* build(const CodeBlock& block);
+   bool topLevelInPieces() const { return mInPieces; }
+   /// The piece of the block's top-level code that starts at offset `from`;
+   /// its end leaves it through a LeavePiece operation (see nextPiece).
+   PreparedCode* startPieces(const CodeBlock& block, U32 from) const;
+   /// Makes this the piece from offset `from` on, in place of the one it
+   /// was: the operations of that one are gone.
+   void nextPiece(const CodeBlock& block, U32 from);
+   /// The operation that goes on at a code offset: the piece's own, or one
+   /// that leaves the piece for it.
+   Op* continueAt(const CodeBlock& block, U32 offset);
+
+   /// The entry of opIndex for a code offset (NoOp outside it).
+   U32 indexAt(U32 offset) const
+   {
+      return offset - indexBase < opIndex.size() ? opIndex[offset - indexBase] : U32(NoOp);
+   }
    /// The function whose name word is at offset, or null.
    const FunctionInfo* functionAt(U32 offset) const
    {
-      if (offset >= opIndex.size() || opIndex[offset] == NoOp || !(opIndex[offset] & FunctionMark))
+      const U32 index = indexAt(offset);
+      if (index == NoOp || !(index & FunctionMark))
          return nullptr;
-      return &functions[opIndex[offset] & ~FunctionMark];
+      return &functions[index & ~FunctionMark];
    }
-   Op* opAt(U32 offset) { return ops.data() + opIndex[offset]; }
+   Op* opAt(U32 offset) { return ops.data() + indexAt(offset); }
    /// The code word at offset changed (a breakpoint was set or cleared there):
    /// its operation is made again from the word.
    void wordChanged(const CodeBlock& block, U32 offset);
@@ -344,6 +374,37 @@ private:
       bool breakpoint;
    };
    std::vector<Instruction> mInstructions;
+   /// What a scan of the code takes in: all of it, the functions only, or
+   /// one piece of the top-level code.
+   enum ScanMode
+   {
+      ScanAll,
+      ScanFunctions,
+      ScanPiece,
+   };
+   bool mInPieces = false;
+   ScanMode mScanned = ScanAll;
+   /// A piece: where its instructions end (the code's size for the last).
+   U32 mPieceEnd = 0;
+   /// The operations that leave a piece or end the run, for targets that are
+   /// no instruction of it (a deque: they never move once made).
+   std::deque<Op> mExits;
+   /// Marks an index of mExits among operation indexes (see link).
+   static constexpr U32 ExitMark = 0x40000000;
+   /// The top level's loops, as the code offsets from each loop's first
+   /// instruction to past its jump back, merged where they overlap and in
+   /// order: a piece never ends inside one, so a loop runs in one piece
+   /// instead of making two for each time round.
+   std::vector<std::pair<U32, U32>> mLoops;
+   void findLoops(const CodeBlock& block);
+   bool insideLoop(U32 offset) const;
+   void scan(const CodeBlock& block, U32 from, ScanMode mode);
+   /// Makes the operations of the instructions scanned.
+   void prepareScanned(const CodeBlock& block);
+   /// The index of an operation that goes to offset t from outside the
+   /// instructions scanned: on to the piece there, or the end of the run.
+   U32 exitTo(const CodeBlock& block, U32 t);
+   void noteIndex(U32 offset, U32 value);
    /// Slot of every local name, per region (0: top level).
    std::vector<std::unordered_map<InternedString, U32>> mSlotNames;
    /// The operations kept under breakpoints, by instruction (node-based: an
@@ -432,12 +493,15 @@ private:
    /// value is left on the string stack at instruction k.
    U8 storeValueFlags(const CodeBlock& block, U32 k) const;
 
-   /// The operation of instruction k as its words read (ignoring a
-   /// breakpoint on it).
-   Op translate(const CodeBlock& block, U32 k);
+   /// Fills `op` (zeroed) with the operation of instruction k as its words
+   /// read (ignoring a breakpoint on it).
+   void translate(const CodeBlock& block, U32 k, Op& op);
    /// Makes the operation of instruction k, under its breakpoint if it has one.
    void place(const CodeBlock& block, U32 k);
    void store(U32 k, Op& op);
+   /// The operation of an index of ops, or of mExits with ExitMark (the end
+   /// for an index past ops).
+   Op* opOfIndex(U32 index);
    void link(Op& op, U32 next, U32 target);
    U32 slotOf(U32 region, InternedString name) const;
 };

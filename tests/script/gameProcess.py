@@ -65,14 +65,22 @@ def run_measured(quessa, folder, env=None):
     """Runs the game to its end; returns (status, output, peak resident
     memory in bytes). Memory the sanitizer holds back from reuse is no
     memory the game keeps: its quarantine is turned off."""
+    status, output, _, peak = run_used(quessa, folder, env=env)
+    return status, output, peak
+
+
+def run_used(quessa, folder, args=(), env=None):
+    """Runs `quessa main.cs args...` to its end as run_measured does;
+    returns (status, output, CPU seconds (user and system), peak resident
+    memory in bytes)."""
     env = dict(env or environment(folder))
     if "ASAN_OPTIONS" in env:
         env["ASAN_OPTIONS"] += ":quarantine_size_mb=0"
-    process = subprocess.Popen([os.path.abspath(quessa), "main.cs"], cwd=folder, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
+    process = subprocess.Popen([os.path.abspath(quessa), "main.cs", *[str(a) for a in args]], cwd=folder, env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     output = process.stdout.read()
     _, status, usage = os.wait4(process.pid, 0)
-    return status, output, usage.ru_maxrss * 1024
+    return status, output, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024
 
 
 def wait_for(sign, bound=PATIENCE, interval=0.05):
