@@ -23,6 +23,32 @@ bool rectsOverlap(const RectF& a, const RectF& b)
    return x1 > x0 && y1 > y0;
 }
 
+/// How far a physics record moves over `elapsed`, components near nought
+/// taken as nought.
+plxVector motionOf(const plxPhysics& physics, F32 elapsed)
+{
+   plxVector v = physics.getForwardMovementOnly()
+                    ? plxVector(0.0f, -physics.getLinearVelocity().len() * elapsed)
+                         .matrixMultiply(physics.getRotationMatrix())
+                    : physics.getLinearVelocity() * elapsed;
+   v.clampNearZero();
+   return v;
+}
+
+/// `r` stretched along `motion`.
+RectF sweptRect(RectF r, const plxVector& motion)
+{
+   if (motion.isNearZero())
+      return r;
+   if (motion.x < 0.0f)
+      r.point.x += motion.x;
+   r.extent.x += std::fabs(motion.x);
+   if (motion.y < 0.0f)
+      r.point.y += motion.y;
+   r.extent.y += std::fabs(motion.y);
+   return r;
+}
+
 bool isFiniteRect(const RectF& r)
 {
    return std::isfinite(r.point.x) && std::isfinite(r.point.y) && std::isfinite(r.extent.x) &&
@@ -712,21 +738,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
    refreshOwnerSpatials();
    if (!mInitialised || !object->getCollisionActiveSend() || !object->enabled)
       return 0;
-   RectF area = object->worldClipRect;
-   const plxPhysics& physics = object->physics;
-   plxVector v = physics.getForwardMovementOnly()
-                    ? plxVector(0.0f, -physics.getLinearVelocity().len() * elapsedTime)
-                         .matrixMultiply(physics.getRotationMatrix())
-                    : physics.getLinearVelocity() * elapsedTime;
-   v.clampNearZero();
-   if (!v.isNearZero()) {
-      if (v.x < 0.0f)
-         area.point.x += v.x;
-      area.extent.x += std::fabs(v.x);
-      if (v.y < 0.0f)
-         area.point.y += v.y;
-      area.extent.y += std::fabs(v.y);
-   }
+   const RectF area = sweptRect(object->worldClipRect, motionOf(object->physics, elapsedTime));
    if (searchArea)
       *searchArea = area;
    if (!isFiniteRect(area))
@@ -744,7 +756,13 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
       other->containerQueryStamp = stamp;
       if (!(other->graphGroupMask & groups) || !(other->layerMask & layers))
          return;
-      if (!rectsOverlap(other->worldClipRect, area))
+      // What moves without looking for collisions itself (a platform on a
+      // path) is met where it goes over the step too: a platform rising
+      // into a box that rises slower. One that looks meets the source in
+      // its own step.
+      if (!rectsOverlap(other->worldClipRect, area) &&
+          (other->getCollisionActiveSend() ||
+           !rectsOverlap(sweptRect(other->worldClipRect, motionOf(other->physics, elapsedTime)), area)))
          return;
       callback(other, userData);
       hits++;
