@@ -4,8 +4,9 @@
 Runs every bench/scripts/NAME.cs as a whole `quessa` process and NAME.lua as a
 whole `lua5.4` process, the way a user would start either. Each round runs both
 sides' empty script and each program once, interleaved so that both sides see
-the same machine; each side's empty-script time is subtracted from its program
-time of the same round, and the rounds' ratios (engine / Lua) are paired.
+the same machine; each side's empty-script CPU time (user and system) is
+subtracted from its program's of the same round, and the rounds' ratios
+(engine / Lua) are paired.
 
 Beside the times it counts the instructions each side executes (callgrind, one
 run each, the empty script's count subtracted): a count does not move with
@@ -22,7 +23,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 scripts = os.path.join(here, "scripts")
@@ -57,9 +57,15 @@ def run(cmd, env):
 
 
 def timed(cmd, env):
-    start = time.perf_counter()
-    done = run(cmd, env)
-    return time.perf_counter() - start, done.stdout + done.stderr
+    """The CPU time (user and system) the whole process took, and its output."""
+    with tempfile.TemporaryFile(mode="w+") as out:
+        child = subprocess.Popen(cmd, cwd=scripts, env=env, stdout=out, stderr=subprocess.STDOUT, text=True)
+        _, status, usage = os.wait4(child.pid, 0)
+        out.seek(0)
+        output = out.read()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s failed (%d):\n%s" % (" ".join(cmd), os.waitstatus_to_exitcode(status), output[-2000:]))
+    return usage.ru_utime + usage.ru_stime, output
 
 
 def instructions(cmd, env):
@@ -131,11 +137,11 @@ def main():
             counts[n] = (instructions(engine(n), env) - base_e, instructions(lua(n), env) - base_l)
 
     med = statistics.median
-    print("start-up (empty script): quessa %.1f ms, lua5.4 %.1f ms (medians of %d rounds)"
+    print("start-up (empty script) CPU: quessa %.1f ms, lua5.4 %.1f ms (medians of %d rounds)"
           % (med(empty_e) * 1000, med(empty_l) * 1000, args.rounds))
     if counts:
         print("start-up instructions: quessa %d, lua5.4 %d" % counts["empty"])
-    print("%-14s %9s %9s %7s %7s   %13s %13s %7s   %s" % ("program", "quessa ms", "lua ms", "min x", "med x",
+    print("%-14s %10s %10s %7s %7s   %13s %13s %7s   %s" % ("program", "quessa cpu", "lua cpu", "min x", "med x",
                                                        "quessa instr", "lua instr", "instr x", "results (quessa | lua)"))
     for n in names:
         r = results[n]
@@ -147,7 +153,7 @@ def main():
         same = r["out"][0] == r["out"][1]
         note = NOTES.get(rows[n][0])
         verdict = "same" if same else "differ" + (" (%s)" % note if note else "")
-        print("%-14s %9.1f %9.1f %7.2f %7.2f   %s   %s | %s: %s" % (n, med(r["e"]) * 1000, med(r["l"]) * 1000,
+        print("%-14s %10.1f %10.1f %7.2f %7.2f   %s   %s | %s: %s" % (n, med(r["e"]) * 1000, med(r["l"]) * 1000,
                                                                  min(r["ratio"]), med(r["ratio"]), instr,
                                                                  r["out"][0], r["out"][1], verdict))
     for n in names:

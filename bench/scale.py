@@ -140,6 +140,9 @@ hostile records of tests/scripts/plx/records/ into a folder of its own):
               an object's n dynamic fields read with getDynamicField
               forwards, then from the last index down (n = 10,000 to
               80,000)
+  savedGame   n script objects of seven fields saved to a file and made
+              again by exec of it: the load's time and its peak memory beside
+              the objects' own (n = 8,000 to 64,000)
   packageSwitches
               n global functions: a one-function package over them switched
               on and off 100 times, a call after each switch, then an
@@ -251,6 +254,7 @@ CASES = {
     "textWalk": [(50000, 0), (100000, 0), (200000, 0), (400000, 0), (800000, 0)],
     "fieldsBackward": [(10000, 0), (20000, 0), (40000, 0), (80000, 0)],
     "packageSwitches": [(40000, 0), (80000, 0), (160000, 0), (320000, 0)],
+    "savedGame": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
     "editRemove": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "builderSteps": [(8000, 0), (16000, 0), (32000, 0), (64000, 0), (128000, 0)],
     "builderTransform": [(8000, 0), (16000, 0), (32000, 0), (64000, 0)],
@@ -267,16 +271,44 @@ CASES = {
 }
 
 
+PEAKS = {}
+
+
 def run(quessa, folder, args, env):
+    """Runs one measurement; its peak resident memory (KB) goes to PEAKS."""
     start = time.perf_counter()
-    done = subprocess.run([quessa, "main.cs"] + [str(a) for a in args], cwd=folder, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    elapsed = (time.perf_counter() - start) * 1000.0
-    results = [l for l in done.stdout.splitlines() if l.startswith("RESULT")]
-    if done.returncode != 0 or not results:
-        sys.exit("%s failed (%d):\n%s" % (" ".join(map(str, args)), done.returncode, done.stdout[-2000:]))
+    with tempfile.TemporaryFile(mode="w+") as out:
+        child = subprocess.Popen([quessa, "main.cs"] + [str(a) for a in args], cwd=folder, env=env,
+                                 stdout=out, stderr=subprocess.STDOUT, text=True)
+        _, status, usage = os.wait4(child.pid, 0)
+        elapsed = (time.perf_counter() - start) * 1000.0
+        child.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        output = out.read()
+    PEAKS[tuple(args)] = usage.ru_maxrss
+    results = [l for l in output.splitlines() if l.startswith("RESULT")]
+    if child.returncode != 0 or not results:
+        sys.exit("%s failed (%d):\n%s" % (" ".join(map(str, args)), child.returncode, output[-2000:]))
     words = results[-1].split()[1:]
     return elapsed, {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+
+
+def saved_game(quessa, folder, n, rounds, env):
+    """The savedGame case: the objects made alone, made and saved, then the
+    file loaded, each in a process of its own; the peak memory of the load
+    against that of the objects made alone (whole processes: at small n the
+    start-up's own peak hides the objects')."""
+    made = [run(quessa, folder, ["savedGame", n, 0], env) for _ in range(rounds)]
+    own = PEAKS[("savedGame", n, 0)]
+    run(quessa, folder, ["savedGame", n, 1], env)
+    size = os.path.getsize(os.path.join(folder, "saves", "game.cs"))
+    loads = [run(quessa, folder, ["savedGame", n, 2], env) for _ in range(rounds)]
+    load_peak = PEAKS[("savedGame", n, 2)]
+    load = statistics.median(r[1]["load"] for r in loads)
+    make = statistics.median(r[1]["make"] for r in made)
+    print("%-10s n=%-8d file %.1f MB  make %6.0f ms  load %8.0f ms  %.1f us/object  peak: made %.0f MB, loaded %.0f MB"
+          " (%.1fx)" % ("savedGame", n, size / 1e6, make, load, load * 1000.0 / n, own / 1024.0, load_peak / 1024.0,
+                        load_peak / max(own, 1)))
 
 
 def make_listing(folder, n):
@@ -346,6 +378,10 @@ def main():
             sizes = CASES[case]
             if args.sizes:
                 sizes = [(int(n), args.chain) for n in args.sizes.split(",")]
+            if case == "savedGame":
+                for n, _ in sizes:
+                    saved_game(quessa, folder, n, args.rounds, env)
+                continue
             for n, chain in sizes:
                 if case == "listing":
                     make_listing(folder, n)

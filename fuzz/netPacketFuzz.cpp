@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    const U8 mode = data[0] % 5;
    const U8* body = data + 1;
    // Room for a header in front within one packet.
-   const U32 length = U32(size - 1) < BitStream::PacketSize - 8 ? U32(size - 1) : BitStream::PacketSize - 8;
+   const U32 length = U32(size - 1) < BitStream::PacketSize - 12 ? U32(size - 1) : BitStream::PacketSize - 12;
 
    if (mode == 3) {
       PacketReceiveEvent event;

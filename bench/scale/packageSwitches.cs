@@ -1,8 +1,9 @@
 // n global functions: a package of one function over them switched on and
 // off 100 times, a call after each switch; then a package of n functions
-// over them switched as often.
+// over them switched as often. A function's name holds its file and its
+// place there: a number of a million or more becomes a six-digit text.
 package BenchOne {
-   function benchCall0() { return "one"; }
+   function benchCall0_0() { return "one"; }
 };
 // In files of 20,000 lines: a file read takes at most 16 MB.
 %out = new FileObject();
@@ -12,7 +13,7 @@ for (%i = 0; %i < $Bench::n; %i++) {
       %files = %files SPC "saves/plain" @ %i @ ".cs";
       %out.openForWrite("saves/plain" @ %i @ ".cs");
    }
-   %out.writeLine("function benchCall" @ %i @ "() { return " @ %i @ "; }");
+   %out.writeLine("function benchCall" @ mFloor(%i / 20000) @ "_" @ %i % 20000 @ "() { return " @ %i % 20000 @ "; }");
 }
 for (%i = 0; %i < $Bench::n; %i++) {
    if (%i % 20000 == 0) {
@@ -23,7 +24,7 @@ for (%i = 0; %i < $Bench::n; %i++) {
       %out.openForWrite("saves/packaged" @ %i @ ".cs");
       %out.writeLine("package BenchAll {");
    }
-   %out.writeLine("function benchCall" @ %i @ "() { return -" @ %i @ "; }");
+   %out.writeLine("function benchCall" @ mFloor(%i / 20000) @ "_" @ %i % 20000 @ "() { return -" @ %i % 20000 @ "; }");
 }
 if ($Bench::n)
    %out.writeLine("};");
@@ -36,18 +37,18 @@ for (%f = 1; %f < getWordCount(%files); %f++)
 %start = getRealTime();
 for (%i = 0; %i < 100; %i++) {
    activatePackage(BenchOne);
-   %sum = %sum @ benchCall0();
+   %sum = %sum @ benchCall0_0();
    deactivatePackage(BenchOne);
-   %sum = %sum @ benchCall0();
+   %sum = %sum @ benchCall0_0();
 }
 %one = getRealTime() - %start;
 
 %start = getRealTime();
 for (%i = 0; %i < 100; %i++) {
    activatePackage(BenchAll);
-   %all += benchCall1();
+   %all += benchCall0_1();
    deactivatePackage(BenchAll);
-   %all += benchCall1();
+   %all += benchCall0_1();
 }
 %whole = getRealTime() - %start;
 

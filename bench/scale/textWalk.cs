@@ -1,23 +1,33 @@
 // A text of n characters (words of seven letters and a comma) walked by
 // position: one character at a time with getSubStr, then from comma to
-// comma with strpos.
+// comma with strpos. A position passes to a function as its "%g" text,
+// which holds six digits: the walk takes the text a block of 500,000
+// characters at a time, whose starts that text holds exactly.
 %text = "abcdefg,";
 while (strlen(%text) < $Bench::n)
    %text = %text @ %text;
 %text = getSubStr(%text, 0, $Bench::n);
 %len = strlen(%text);
+%block = 500000;
 
 %start = getRealTime();
-for (%i = 0; %i < %len; %i++)
-   if (getSubStr(%text, %i, 1) $= ",")
-      %commas++;
+for (%b = 0; %b < %len; %b += %block) {
+   %piece = getSubStr(%text, %b, %block);
+   %n = strlen(%piece);
+   for (%i = 0; %i < %n; %i++)
+      if (getSubStr(%piece, %i, 1) $= ",")
+         %commas++;
+}
 %chars = getRealTime() - %start;
 
 %start = getRealTime();
-%at = 0;
-while ((%next = strpos(%text, ",", %at)) >= 0) {
-   %pieces++;
-   %at = %next + 1;
+for (%b = 0; %b < %len; %b += %block) {
+   %piece = getSubStr(%text, %b, %block);
+   %at = 0;
+   while ((%next = strpos(%piece, ",", %at)) >= 0) {
+      %pieces++;
+      %at = %next + 1;
+   }
 }
 %strpos = getRealTime() - %start;
 

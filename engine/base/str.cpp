@@ -175,7 +175,11 @@ char* Str::tokenize(char* text, const char* delimiters)
    return strtok_r(text, delimiters, &gTokenizePosition);
 }
 
-S32 Str::toInt(const char* text)
+namespace
+{
+/// Leading white space, an optional sign and decimal digits, read as an
+/// integer; `end` is where the digits stop.
+S32 readLeadingInt(const char* text, const char*& end)
 {
    // Plain digits, the usual text, read at once: nine cannot overflow. The
    // steps are written out, since most such texts are short.
@@ -185,25 +189,30 @@ S32 Str::toInt(const char* text)
 #pragma GCC unroll 8
       for (; i < 9; i++) {
          const U32 digit = U32(U8(text[i]) - '0');
-         if (digit >= 10)
+         if (digit >= 10) {
+            end = text + i;
             return S32(quick);
+         }
          quick = quick * 10 + digit;
       }
-      if (U32(U8(text[i]) - '0') >= 10)
+      if (U32(U8(text[i]) - '0') >= 10) {
+         end = text + i;
          return S32(quick);
+      }
    }
-   while (isSpace(*text))
+   while (Str::isSpace(*text))
       ++text;
    bool negative = false;
    if (*text == '-' || *text == '+')
       negative = *text++ == '-';
    // Accumulate in 64 bits and stop growing once past the 32-bit range.
    S64 value = 0;
-   for (; isDigit(*text); ++text)
+   for (; Str::isDigit(*text); ++text)
    {
       if (value <= S64(S32_MAX) + 1)
          value = value * 10 + (*text - '0');
    }
+   end = text;
    if (negative)
       value = -value;
    if (value > S32_MAX)
@@ -211,6 +220,46 @@ S32 Str::toInt(const char* text)
    if (value < S32_MIN)
       return S32_MIN;
    return S32(value);
+}
+
+/// Whether digits that stop at `p` go on with an exponent, as "%g" writes
+/// numbers of a million or more ("1e+06", "2.5e+06"): an optional fraction,
+/// then "e", an optional sign and a digit.
+bool exponentFollows(const char* p)
+{
+   if (*p == '.')
+      for (p++; Str::isDigit(*p);)
+         p++;
+   if (*p != 'e' && *p != 'E')
+      return false;
+   p++;
+   if (*p == '-' || *p == '+')
+      p++;
+   return Str::isDigit(*p);
+}
+}
+
+S32 Str::leadingInt(const char* text)
+{
+   const char* end;
+   return readLeadingInt(text, end);
+}
+
+S32 Str::toInt(const char* text)
+{
+   const char* end;
+   const S32 leading = readLeadingInt(text, end);
+   if (__builtin_expect(*end != '.' && *end != 'e' && *end != 'E', 1))
+      return leading;
+   // A number written with an exponent reads as that number, cut toward
+   // zero: "1e+06" is a million, not 1. (Only after digits: ".5e1" and
+   // "e5" read as 0, as before.)
+   if (end == text || !isDigit(end[-1]) || !exponentFollows(end))
+      return leading;
+   while (isSpace(*text))
+      ++text;
+   const F64 value = toDouble(text);
+   return value >= F64(S32_MAX) ? S32_MAX : value <= F64(S32_MIN) ? S32_MIN : S32(value);
 }
 
 F64 Str::toDouble(const char* text)

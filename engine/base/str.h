@@ -42,8 +42,16 @@ dsize_t spanExcluding(const char* text, const char* set);
 char* tokenize(char* text, const char* delimiters);
 
 /// Leading white space, optional sign, decimal digits; 0 when there are none.
+/// Digits that go on with an exponent, as "%g" writes numbers of a million
+/// or more ("1e+06", "2.5e+06", "-1e+06"), read as the number the text
+/// stands for, cut toward zero; any other text reads up to its first
+/// character that is no digit ("12abc" is 12, "1.9" is 1, "0x10" is 0).
 /// Values beyond the 32-bit range saturate.
 S32 toInt(const char* text);
+/// Leading white space, optional sign and decimal digits alone: the reading
+/// stops at an exponent too ("1e+06" is 1). The script language's own
+/// integer operations read texts so.
+S32 leadingInt(const char* text);
 F32 toFloat(const char* text);
 /// As strtod in the "C" locale.
 F64 toDouble(const char* text);
@@ -189,7 +197,7 @@ inline __attribute__((always_inline)) bool toShortDecimalIn(F64 value, ShortDeci
 /// The value of the text (as toDouble of it): one exact division or
 /// product, rounded once, as strtod rounds.
 F64 shortDecimalValue(const ShortDecimal& number);
-/// toInt of the text: its digits before the point, or the first digit of
+/// leadingInt of the text: its digits before the point, or the first digit of
 /// the exponent form ("1.5e-05" reads as 1).
 S32 shortDecimalInt(const ShortDecimal& number);
 /// The "%g" text into dest (16 bytes hold it); returns the length.

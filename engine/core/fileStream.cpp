@@ -250,7 +250,7 @@ bool FileStream::_read(U32 size, void* buffer)
 
    if (mDirty && !flush())
       return false;
-   S64 at = mFile.getPosition();
+   S64 at = S64(mFile.getPosition());
    if (at + S64(remaining) > blockEnd(at))
    {
       // Crossing the block: straight from the file into the caller's memory.
@@ -371,15 +371,18 @@ bool FileStream::setPosition(U32 position)
 
 U32 FileStream::getPosition() const
 {
-   return mBuffHead >= 0 ? U32(mBuffPos) : mFile.getPosition();
+   // Past 4 GB the position wraps, as a 32-bit one must: the difference of
+   // two positions still counts the bytes moved between them.
+   return U32(mBuffHead >= 0 ? U64(mBuffPos) : mFile.getPosition());
 }
 
 U32 FileStream::getStreamSize()
 {
-   S64 size = mFile.getSize();
+   S64 size = S64(mFile.getSize());
    if (mDirty)
       size = std::max(size, mBuffTail + 1);
-   return U32(size);
+   // A file past 4 GB is as large as a 32-bit size goes, never a small one.
+   return U32(std::min<S64>(size, S64(U32_MAX)));
 }
 
 bool FileStream::hasCapability(Capability capability) const

@@ -743,7 +743,7 @@ bool ResourceManager::isWritablePath(const char* path, bool warn, bool atTop)
    if (atTop && path && *path && !std::strchr(path, '/'))
    {
       const std::string inFolder = std::string("./") + path;
-      return isWritablePath(inFolder.c_str(), warn);
+      return isWritablePath(inFolder.c_str(), warn, true);
    }
    const char* reason = nullptr;
    // A data folder that cannot be made is the cause to name, not a way out.
@@ -751,7 +751,10 @@ bool ResourceManager::isWritablePath(const char* path, bool warn, bool atTop)
    char blocked[1400];
    char stuck[512];
    int error = 0;
-   if (!path || !std::strchr(path, '/'))
+   // Nothing a game writes lies beside main.cs, however the path reaches
+   // that folder ("./", its full name, a link), but the few files the
+   // engine keeps there (the log, screenshots).
+   if (!path || (!atTop && (!std::strchr(path, '/') || Platform::liesDirectlyIn(path, Platform::getWorkingDirectory()))))
       reason = TopFolderReason;
    else if ((error = Platform::whyOutsideFileRoots(path, stuck, sizeof(stuck))) != 0)
    {

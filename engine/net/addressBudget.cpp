@@ -23,6 +23,11 @@ bool TokenBucket::take(U32 now, U32 burst, U32 refillMs)
    return true;
 }
 
+bool TokenBucket::isFullAt(U32 now, U32 burst, U32 refillMs) const
+{
+   return !started || (now - lastRefill) / refillMs >= burst - tokens;
+}
+
 AddressBudget::AddressBudget(U32 burst, U32 refillMs, U32 hosts) : mBurst(burst), mRefillMs(refillMs), mHostLimit(hosts)
 {
 }
@@ -30,40 +35,49 @@ AddressBudget::AddressBudget(U32 burst, U32 refillMs, U32 hosts) : mBurst(burst)
 void AddressBudget::clear()
 {
    mHosts.clear();
+   mByKey.clear();
+   mOthers = TokenBucket();
+   mOthersRefused = 0;
    mRefused = 0;
    mForgottenHosts = 0;
 }
 
 AddressBudget::Host* AddressBudget::find(const NetAddress* address, U32 now)
 {
-   for (Host& host : mHosts)
-      if (host.type == address->type && std::memcmp(host.netNum, address->netNum, 4) == 0)
-         return &host;
-   Host* host;
-   if (mHosts.size() < mHostLimit)
-      host = &mHosts.emplace_back();
-   else {
-      host = &mHosts[0];
-      for (Host& h : mHosts)
-         if (now - h.lastUsed > now - host->lastUsed)
-            host = &h;
-      if (host->refused)
-         mForgottenHosts++;
+   U32 ip;
+   std::memcpy(&ip, address->netNum, sizeof(ip));
+   const U64 key = U64(U32(address->type)) << 32 | ip;
+   if (auto found = mByKey.find(key); found != mByKey.end()) {
+      mHosts.splice(mHosts.end(), mHosts, found->second);
+      return &*found->second;
    }
-   host->type = address->type;
-   std::memcpy(host->netNum, address->netNum, 4);
-   host->bucket = TokenBucket();
-   host->refused = 0;
-   return host;
+   if (mHosts.size() >= mHostLimit) {
+      // Only a host whose budget refilled is forgotten: it would start anew
+      // with a full one anyway, so forgetting it gives no one more.
+      Host& oldest = mHosts.front();
+      if (!oldest.bucket.isFullAt(now, mBurst, mRefillMs))
+         return nullptr;
+      if (oldest.refused)
+         mForgottenHosts++;
+      mByKey.erase(oldest.key);
+      mHosts.pop_front();
+   }
+   mHosts.push_back(Host{key, {}, TokenBucket(), 0});
+   Host& host = mHosts.back();
+   std::memcpy(host.netNum, address->netNum, sizeof(host.netNum));
+   mByKey.emplace(key, std::prev(mHosts.end()));
+   return &host;
 }
 
 bool AddressBudget::take(const NetAddress* address, U32 now)
 {
    Host* host = find(address, now);
-   host->lastUsed = now;
-   if (host->bucket.take(now, mBurst, mRefillMs))
+   if (host ? host->bucket.take(now, mBurst, mRefillMs) : mOthers.take(now, mBurst, mRefillMs))
       return true;
-   host->refused++;
+   if (host)
+      host->refused++;
+   else
+      mOthersRefused++;
    mRefused++;
    return false;
 }
@@ -80,17 +94,23 @@ std::string AddressBudget::takeRefusedLine(const char* what)
          if (!most || host.refused > most->refused)
             most = &host;
       }
-   char line[256];
+   char others[96] = "";
+   if (mOthersRefused)
+      Str::format(others, sizeof(others), " (%u of them from addresses past the %u a budget is kept for)",
+                  mOthersRefused, mHostLimit);
+   char line[384];
    if (most)
-      Str::format(line, sizeof(line), "%u %s from %u address%s went unanswered, over their budget; the most, %u, from %u.%u.%u.%u.",
-                  mRefused, what, hosts, hosts == 1 ? "" : "es", most->refused, most->netNum[0], most->netNum[1],
-                  most->netNum[2], most->netNum[3]);
+      Str::format(line, sizeof(line), "%u %s from %u address%s%s went unanswered, over their budget; the most, %u, "
+                  "from %u.%u.%u.%u.",
+                  mRefused, what, hosts, hosts == 1 ? "" : "es", others, most->refused, most->netNum[0],
+                  most->netNum[1], most->netNum[2], most->netNum[3]);
    else
-      Str::format(line, sizeof(line), "%u %s from %u address%s went unanswered, over their budget.", mRefused, what,
-                  hosts, hosts == 1 ? "" : "es");
+      Str::format(line, sizeof(line), "%u %s from %u address%s%s went unanswered, over their budget.", mRefused, what,
+                  hosts, hosts == 1 ? "" : "es", others);
    for (Host& host : mHosts)
       host.refused = 0;
    mRefused = 0;
+   mOthersRefused = 0;
    mForgottenHosts = 0;
    return line;
 }

@@ -48,6 +48,7 @@ void ConnectionProtocol::buildHeader(BitStream& stream, S32 packetType)
    stream.writeInt(S32(ackByteCount), 3);
    if (ackByteCount)
       stream.writeInt(S32(ackMask), ackByteCount * 8);
+   stream.writeInt(S32(connectSequence >> 1), ConnectProofBits);
    if (sLogging)
       Con::printf("build hdr %d %d", lastSentSeq, packetType);
    if (packetType == DataPacket)
@@ -87,7 +88,9 @@ void ConnectionProtocol::receiveRawPacket(BitStream& stream)
    if (stream.hasError() || parity != (connectSequence & 1) || ackByteCount > 4 || packetType == InvalidPacketType)
       return;
    const U32 receivedMask = ackByteCount ? U32(stream.readInt(ackByteCount * 8)) : 0;
-   if (stream.hasError())
+   // The rest of the connect sequence: what a forger off the path cannot know.
+   const U32 proof = U32(stream.readInt(ConnectProofBits));
+   if (stream.hasError() || proof != connectSequence >> 1)
       return;
 
    const U32 sequence = expandSequence(sequenceBits, lastReceivedSeq);

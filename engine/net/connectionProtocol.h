@@ -8,6 +8,12 @@
 // forged or damaged packet that passes the header's checks but whose body
 // does not parse changes nothing, so it can neither move the window nor
 // acknowledge packets the peer never received.
+//
+// Every header ends with the connect sequence's 31 high bits (its lowest
+// rides near the front): the sequence is drawn at random for each connect
+// attempt and known only to the two ends, so a packet forged from off the
+// path, header only or not, is dropped before anything of it is taken, and
+// cannot move a window, acknowledge a packet or keep a silent peer alive.
 #include "base/types.h"
 
 class BitStream;
@@ -30,6 +36,8 @@ public:
       SendHistorySize = 32,
       /// Ping and ack packets are the header alone.
       HeaderOnlyPacketSize = 16,
+      /// The connect sequence's bits above the lowest, at the end of a header.
+      ConnectProofBits = 31,
    };
 
    ConnectionProtocol();

@@ -315,6 +315,20 @@ void GameConnection::onConnectionError(const char* errorString)
    deleteObject();
 }
 
+void GameConnection::onFellBehind(const char* detail)
+{
+   char reason[256];
+   Str::format(reason, sizeof(reason), "Fell behind: %s.", detail);
+   if (isConnectionToServer()) {
+      Con::printf("Connection to server fell behind: %s; it ends.", detail);
+      Con::executefObject(this, 2, "onConnectionDropped", reason);
+   }
+   else
+      Con::printf("Client %d fell behind: %s; it is dropped.", S32(getId()), detail);
+   // Both ends hear why: the peer in the disconnect, the server's "onDrop".
+   setDisconnectReason(reason);
+}
+
 // ==========================================================================
 // Packet bodies: strings of one packet share their prefixes
 // ==========================================================================

@@ -45,6 +45,7 @@ public:
    void readPacketBody(BitStream* stream) override;
    void writePacketBody(BitStream* stream, PacketNotice* notice) override;
    void onConnectionError(const char* errorString) override;
+   void onFellBehind(const char* detail) override;
 
    void setDisconnectReason(const char* reason) override;
    const char* getDisconnectReason() const { return disconnectReason; }

@@ -338,11 +338,10 @@ void NetConnection::sendDisconnect(const char* reason)
 
 bool NetConnection::canReachPeer()
 {
-   // The peer tells connections apart by our address alone: after the port
-   // changed, what this one sends would be taken by the peer for a later
-   // connection made from the new port (the one-bit connect sequence of a
-   // packet tells them apart only half the time), and would overrun its
-   // sequence numbers and acknowledge its packets falsely.
+   // The peer finds a connection by our address: after the port changed,
+   // what this one sends goes to whatever connection the peer has from the
+   // new port, which drops it (its connect sequence differs), or to none;
+   // nothing of it arrives, so nothing is sent.
    const U16 port = Net::getBoundPort();
    if (!mLocalPort || !port || port == mLocalPort)
       return true;

@@ -56,6 +56,13 @@ public:
       MaxBadPacketRun = 16,
       /// Least time between two lines about dropped packets (ms).
       BadPacketReportInterval = 10000,
+      /// What a network connection may hold for its peer, posted and not yet
+      /// acknowledged: past it the peer takes less than the game sends it,
+      /// and the connection ends ("Fell behind: ...").
+      MaxWaitingEventBytes = 1024 * 1024,
+      /// How long (ms) a peer that answers may acknowledge none of what
+      /// waits for it before the connection ends; a silent one times out.
+      MaxEventStall = 30000,
    };
    enum ConnectionMessage
    {
@@ -156,6 +163,9 @@ public:
    virtual void writeConnectAccept(BitStream* stream) {}
    virtual bool readConnectAccept(BitStream* stream, char* errorBuffer) { return true; }
    virtual void onConnectionError(const char* errorString) {}
+   /// The peer takes less than is sent to it (see MaxWaitingEventBytes);
+   /// the caller deletes the connection. `detail` says what went past.
+   virtual void onFellBehind(const char* detail) {}
    virtual void handleConnectionMessage(U32 message, U32 sequence, U32 ghostCount);
    virtual void onFileDownloadComplete();
    virtual void onDemoPlaybackEnded() {}
@@ -179,6 +189,9 @@ public:
    void checkPacketSend(bool force);
    /// True when the peer has been silent too long; pings it otherwise.
    bool checkTimeout(U32 time);
+   /// What went past the bounds of what waits for the peer, or null while
+   /// the connection may go on.
+   const char* checkBacklog(U32 time);
    void setSimulatedNetParams(F32 packetLoss, U32 latency)
    {
       simulatedPacketLoss = packetLoss;
@@ -232,6 +245,10 @@ public:
    /// Ordered events received and waiting for their turn.
    U32 getWaitingReceivedEventCount() const;
    S32 getLastAckedEventSeq() const { return lastAckedEventSeq; }
+   /// Events posted and not yet acknowledged (or given up), and about the
+   /// memory they hold.
+   U32 getEventsWaiting() const { return mEventsWaiting; }
+   U32 getEventBytesWaiting() const { return mEventBytesWaiting; }
 
    // --- Tagged strings -------------------------------------------------------
    void setTranslatesStrings(bool on);
@@ -330,6 +347,8 @@ protected:
    void eventsDelivered(PacketNotice* notice);
    void eventsDropped(PacketNotice* notice);
    void clearEvents();
+   /// A note of ours leaves the connection: delivered, given up or cleared.
+   void releaseWaiting(NetEventNote* note);
    bool readOneEvent(BitStream* stream, NetEvent*& event);
    /// Room left in the packet being written.
    bool hasRoom(const BitStream* stream) const;
@@ -393,6 +412,13 @@ protected:
    S32 lastAckedEventSeq = -1;
    /// An event too large for any packet: the connection cannot go on.
    bool mEventTooLarge = false;
+   // What waits for the peer (posted, not yet acknowledged): how many, about
+   // the memory it holds, when the peer last acknowledged one (or the first
+   // began to wait), and, once the bound was passed, what passed it.
+   U32 mEventsWaiting = 0;
+   U32 mEventBytesWaiting = 0;
+   U32 mLastEventProgress = 0;
+   char mBacklogDetail[128] = {};
 
    // What the body being read took: the ordered events it queued (their
    // sequences), the ghosts it made (their indices), and whether an error
@@ -418,6 +444,9 @@ protected:
    U32 mGhostFreeIndex = 0;
    bool mScoping = false;
    bool mGhosting = false;
+   /// Whether the author was told, since ghosting started, that objects
+   /// scoped to this connection went past what it ghosts.
+   bool mToldGhostsFull = false;
    U32 mGhostingSequence = 0;
    // Ghosting, client side.
    NetObject** mLocalGhosts = nullptr;

@@ -4,13 +4,18 @@
 
 #include <cstring>
 
+#include "base/str.h"
 #include "core/bitStream.h"
 #include "net/netConnection.h"
+#include "platform/platformTime.h"
 
 namespace
 {
-// Notes come and go with every packet; freed ones are kept for reuse.
-NetEventNote* sFreeNotes = nullptr;
+/// What a waiting event costs its connection: the event and its note.
+U32 waitingBytes(const NetEvent* event)
+{
+   return event->getMemorySize() + U32(sizeof(NetEventNote));
+}
 
 /// Inserts a note into a queue sorted by sequence, before the first note
 /// whose sequence is at least its own.
@@ -32,26 +37,36 @@ void release(NetEventNote* note)
 
 NetEventNote* NetEventNote::alloc()
 {
-   if (NetEventNote* note = sFreeNotes) {
-      sFreeNotes = note->nextEvent;
-      return note;
-   }
+   // Straight from the heap, whose per-thread caches serve a size asked for
+   // this often without its lock: a list of freed notes kept here instead
+   // would hold blocks all over the memory a flood of connections took, and
+   // keep it from going back to the system.
    return new NetEventNote;
 }
 
 void NetEventNote::free(NetEventNote* note)
 {
-   note->nextEvent = sFreeNotes;
-   sFreeNotes = note;
+   delete note;
 }
 
 bool NetConnection::postNetEvent(NetEvent* event)
 {
-   if (!sendingEvents) {
+   const U32 bytes = waitingBytes(event);
+   if (sendingEvents && !mBacklogDetail[0] && isNetworkConnection() &&
+       mEventBytesWaiting + bytes > MaxWaitingEventBytes)
+      Str::format(mBacklogDetail, sizeof(mBacklogDetail), "%u KB of commands and events waited to be sent",
+                  U32(MaxWaitingEventBytes / 1024));
+   // A connection that went past its bound takes nothing more: it ends at
+   // the next look at the connections.
+   if (!sendingEvents || mBacklogDetail[0]) {
       if (event->refCount <= 0)
          delete event;
       return false;
    }
+   if (!mEventsWaiting)
+      mLastEventProgress = Platform::getVirtualMilliseconds();
+   mEventsWaiting++;
+   mEventBytesWaiting += bytes;
    NetEventNote* note = NetEventNote::alloc();
    note->event = event;
    note->nextEvent = nullptr;
@@ -266,15 +281,35 @@ void NetConnection::readEvents(BitStream* stream)
    }
 }
 
+void NetConnection::releaseWaiting(NetEventNote* note)
+{
+   mEventsWaiting--;
+   mEventBytesWaiting -= waitingBytes(note->event);
+   release(note);
+}
+
+const char* NetConnection::checkBacklog(U32 time)
+{
+   if (!isNetworkConnection())
+      return nullptr;
+   // Only a peer that answers: a silent one times out on its own.
+   if (!mBacklogDetail[0] && mEventsWaiting && !pingSendCount && time - mLastEventProgress > MaxEventStall)
+      Str::format(mBacklogDetail, sizeof(mBacklogDetail), "nothing sent was acknowledged for %u seconds",
+                  U32(MaxEventStall / 1000));
+   return mBacklogDetail[0] ? mBacklogDetail : nullptr;
+}
+
 void NetConnection::eventsDelivered(PacketNotice* notice)
 {
    NetEventNote* note = notice->eventList;
    notice->eventList = nullptr;
+   if (note)
+      mLastEventProgress = Platform::getVirtualMilliseconds();
    while (note) {
       NetEventNote* next = note->nextEvent;
       if (note->seqCount < 0) {
          note->event->notifyDelivered(this, true);
-         release(note);
+         releaseWaiting(note);
       }
       else
          insertBySequence(&mAckQueueHead, note);
@@ -285,7 +320,7 @@ void NetConnection::eventsDelivered(PacketNotice* notice)
       mAckQueueHead = head->nextEvent;
       lastAckedEventSeq++;
       head->event->notifyDelivered(this, true);
-      release(head);
+      releaseWaiting(head);
    }
 }
 
@@ -308,7 +343,7 @@ void NetConnection::eventsDropped(PacketNotice* notice)
       }
       else {
          note->event->notifyDelivered(this, false);
-         release(note);
+         releaseWaiting(note);
       }
       note = next;
    }
@@ -321,7 +356,7 @@ void NetConnection::clearEvents()
       while (NetEventNote* note = *queue) {
          *queue = note->nextEvent;
          note->event->notifyDelivered(this, true);
-         release(note);
+         releaseWaiting(note);
       }
    }
    mUnorderedSendQueueTail = nullptr;

@@ -47,6 +47,9 @@ public:
    virtual void process(NetConnection* connection) = 0;
    virtual void notifySent(NetConnection* connection) {}
    virtual void notifyDelivered(NetConnection* connection, bool madeIt) {}
+   /// About what the event holds in memory while it waits on a connection:
+   /// what a connection may hold for a peer that takes nothing is bounded by it.
+   virtual U32 getMemorySize() const { return 128; }
 };
 
 /// One posting of an event on a connection: in a send queue, in a packet, or

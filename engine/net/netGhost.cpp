@@ -256,8 +256,16 @@ void NetConnection::objectInScope(NetObject* object)
          walk->flags |= GhostInfo::InScope;
          return;
       }
-   if (mGhostFreeIndex == MaxGhostCount)
+   if (mGhostFreeIndex == MaxGhostCount) {
+      // Said once an activation: a game may scope many objects in a loop.
+      if (!mToldGhostsFull) {
+         mToldGhostsFull = true;
+         Con::warnf("NetConnection %d: a connection ghosts at most %u objects; %s %d and any more scoped to it do "
+                    "not reach its peer until some of its ghosts go.",
+                    S32(getId()), U32(MaxGhostCount), object->getClassName(), S32(object->getId()));
+      }
       return;
+   }
 
    GhostInfo* info = mGhostArray[mGhostFreeIndex];
    ghostPushFreeToZero(info);
@@ -400,6 +408,15 @@ void NetConnection::activateGhosting()
    if (ghostAlways)
       ghostAlways->snapshot(members);
    const U32 alwaysCount = std::min<U32>(members.size(), MaxGhostCount);
+   U32 ghostable = 0;
+   for (SimObject* member : members)
+      if (NetObject* object = dynamic_cast<NetObject*>(member))
+         ghostable += object->isGhostable() ? 1 : 0;
+   mToldGhostsFull = ghostable > MaxGhostCount;
+   if (mToldGhostsFull)
+      Con::warnf("NetConnection %d: %u objects are scoped always, but a connection ghosts at most %u: %u of them "
+                 "never reach its peer.",
+                 S32(getId()), ghostable, U32(MaxGhostCount), ghostable - U32(MaxGhostCount));
 
    // Ghost-always objects take the highest indices.
    U32 position = 0;

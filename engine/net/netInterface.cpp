@@ -1,5 +1,6 @@
 #include "net/netInterface.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -16,6 +17,9 @@
 #include "script/consoleTypes.h"
 
 NetInterface* GNet = nullptr;
+S32 NetInterface::sConnectionsPerAddress = NetInterface::DefaultConnectionsPerAddress;
+S32 NetInterface::sConnectionsPerNetwork = NetInterface::DefaultConnectionsPerNetwork;
+S32 NetInterface::sMaxConnections = NetInterface::MaxConnections;
 
 namespace
 {
@@ -151,6 +155,9 @@ void NetInterface::reportRefusals()
 void Net::initNetVariables()
 {
    Con::addVariable("MasterServerAddress", TypeString, &sMasterServerAddress);
+   Con::addVariable("Pref::Server::MaxConnectionsPerAddress", TypeS32, &NetInterface::sConnectionsPerAddress);
+   Con::addVariable("Pref::Server::MaxConnectionsPerNetwork", TypeS32, &NetInterface::sConnectionsPerNetwork);
+   Con::addVariable("Pref::Server::MaxConnections", TypeS32, &NetInterface::sMaxConnections);
 }
 
 // ==========================================================================
@@ -335,42 +342,32 @@ void NetInterface::computeNetChallenge(const NetAddress* address, U32 sequence, 
    challenge[3] = digest[2];
 }
 
-bool NetInterface::isFreshChallenge(const NetAddress* address, U32 sequence, const U32 challenge[4])
+bool NetInterface::isFreshChallenge(const NetAddress* address, U32 sequence, const U32 challenge[4], U32* issued)
 {
    if (!randomDataInitialized)
       return false;
-   const U32 issued = challenge[0] ^ randomData[RandomDataWords - 1];
+   *issued = challenge[0] ^ randomData[RandomDataWords - 1];
    // Unsigned: a time ahead of ours is as stale as an old one.
-   if (now() - issued > ChallengeLifetime)
+   if (now() - *issued > ChallengeLifetime)
       return false;
    U32 expected[4];
-   computeNetChallenge(address, sequence, issued, expected);
+   computeNetChallenge(address, sequence, *issued, expected);
    return std::memcmp(challenge, expected, sizeof(expected)) == 0;
-}
-
-bool NetInterface::wasRequestUsed(const NetAddress* address, U32 sequence)
-{
-   const U32 time = now();
-   // Entries past the lifetime are no longer needed: their challenges are stale.
-   while (!mUsedRequests.empty() && time - mUsedRequests.front().usedAt > ChallengeLifetime)
-      mUsedRequests.pop_front();
-   for (const UsedRequest& used : mUsedRequests)
-      if (used.sequence == sequence && Net::compareAddresses(&used.address, address))
-         return true;
-   return false;
 }
 
 const char* NetInterface::connectionRoomFor(const NetAddress* address, char* why, U32 whySize)
 {
-   U32 fromAddress = 0, joiningFromAddress = 0, all = 0, joining = 0;
+   U32 fromAddress = 0, fromNetwork = 0, joiningFromAddress = 0, all = 0, joining = 0;
    NetConnection* longestSilent = nullptr;
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext()) {
       if (walk->isRemoved() || !walk->isNetworkConnection() || walk->isConnectionToServer())
          continue;
       const NetAddress* peer = walk->getNetAddress();
-      const bool sameHost = peer->type == address->type && std::memcmp(peer->netNum, address->netNum, 4) == 0;
+      const bool sameNetwork = peer->type == address->type && std::memcmp(peer->netNum, address->netNum, 3) == 0;
+      const bool sameHost = sameNetwork && peer->netNum[3] == address->netNum[3];
       all++;
       fromAddress += sameHost ? 1 : 0;
+      fromNetwork += sameNetwork ? 1 : 0;
       if (walk->isEstablished())
          continue;
       joining++;
@@ -378,7 +375,11 @@ const char* NetInterface::connectionRoomFor(const NetAddress* address, char* why
       // The list holds the newest first: the last silent one waited longest.
       longestSilent = walk;
    }
-   if (fromAddress >= MaxConnectionsPerAddress) {
+   // A game may lower the bounds, never raise the host's total.
+   const U32 perAddress = U32(std::clamp<S32>(sConnectionsPerAddress, 1, MaxConnections));
+   const U32 perNetwork = U32(std::clamp<S32>(sConnectionsPerNetwork, 1, MaxConnections));
+   const U32 total = U32(std::clamp<S32>(sMaxConnections, 1, MaxConnections));
+   if (fromAddress >= perAddress) {
       Str::format(why, whySize, "its address has %u connections", fromAddress);
       return "CHR_ADDRESS_FULL";
    }
@@ -386,14 +387,13 @@ const char* NetInterface::connectionRoomFor(const NetAddress* address, char* why
       Str::format(why, whySize, "its address has %u connections still joining", joiningFromAddress);
       return "CHR_ADDRESS_FULL";
    }
-   if (all >= MaxConnections) {
-      Str::format(why, whySize, "the host has %u connections", all);
-      return "CHR_SERVER_FULL";
+   if (fromNetwork >= perNetwork) {
+      Str::format(why, whySize, "its network %u.%u.%u.0/24 has %u connections", address->netNum[0], address->netNum[1],
+                  address->netNum[2], fromNetwork);
+      return "CHR_NETWORK_FULL";
    }
-   // Every request taken is remembered for the lifetime of its challenge.
-   if (mUsedRequests.size() >= MaxUsedRequests) {
-      Str::format(why, whySize, "the host took %u connections in the last %u seconds", U32(mUsedRequests.size()),
-                  U32(ChallengeLifetime / 1000));
+   if (all >= total) {
+      Str::format(why, whySize, "the host has %u connections", all);
       return "CHR_SERVER_FULL";
    }
    if (joining >= MaxJoining && longestSilent) {
@@ -463,7 +463,9 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       stream->read(&word);
    // A request answers a challenge of ours, fresh, and is taken once: one
    // seen on the way, sent again later, makes nothing.
-   if (stream->hasError() || !isFreshChallenge(address, sequence, received) || wasRequestUsed(address, sequence))
+   U32 issued = 0;
+   if (stream->hasError() || !isFreshChallenge(address, sequence, received, &issued) ||
+       mUsedRequests.isSpent(address, sequence, issued, now()))
       return;
 
    // A fresh request from the same address and port is a new attempt of
@@ -520,7 +522,7 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       return;
    // Taken: the same request again makes nothing (a refused one is judged
    // again, so that a client whose refusal was lost hears it once more).
-   mUsedRequests.push_back({*address, sequence, now()});
+   mUsedRequests.remember(address, sequence, issued, now());
    connection->setConnectSequence(sequence);
    connection->onConnectionEstablished(false);
    if (connection->isRemoved())
@@ -683,7 +685,14 @@ void NetInterface::checkTimeouts()
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
       registered.push_back(walk);
    for (NetConnection* connection : registered) {
-      if (connection->isRemoved() || !connection->checkTimeout(time))
+      if (connection->isRemoved())
+         continue;
+      if (const char* detail = connection->checkBacklog(time)) {
+         connection->onFellBehind(detail);
+         connection->deleteObject();
+         continue;
+      }
+      if (!connection->checkTimeout(time))
          continue;
       connection->onTimedOut();
       connection->deleteObject();

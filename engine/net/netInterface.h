@@ -15,12 +15,12 @@
 //
 // Whoever sends handshake packets may be a stranger with a forged address:
 // each host gets a budget of them (an answer and a line each), and a host
-// holds a bounded number of connections from one address and in all.
-#include <deque>
-
+// holds a bounded number of connections from one address, from one network
+// (its /24) and in all; a game may lower the bounds.
 #include "base/tVector.h"
 #include "base/types.h"
 #include "net/addressBudget.h"
+#include "net/usedRequestTable.h"
 #include "platform/netAddress.h"
 #include "platform/platformNet.h"
 
@@ -52,28 +52,35 @@ public:
       /// How long (ms) a challenge answers for: a client sends its connect
       /// request five times at most, 15 seconds in all.
       ChallengeLifetime = 20000,
-      /// Requests taken within the lifetime, remembered so none is taken twice.
-      MaxUsedRequests = 4096,
+      /// Requests taken within the lifetime, remembered so none is taken
+      /// twice (past it the oldest are forgotten, and refused as stale).
+      MaxUsedRequests = 16384,
 
       /// Handshake packets (challenge and connect requests) one host may send:
       /// a burst, then one per interval; over it they go unanswered and unlogged.
       HandshakeBurst = 16,
       HandshakeRefillMs = 100,
-      HandshakeHosts = 256,
+      HandshakeHosts = 4096,
       /// Lines about handshakes, from all hosts together.
       HandshakeLineBurst = 64,
       HandshakeLineRefillMs = 100,
       /// Least time (ms) between two lines summing up what went unanswered.
       BudgetReportInterval = 5000,
 
-      /// Server connections from one address: in all, and still joining (the
+      /// Server connections from one address: in all (the default of
+      /// "$Pref::Server::MaxConnectionsPerAddress"), and still joining (the
       /// peer has not yet acknowledged a packet); past these a request is
       /// refused with "CHR_ADDRESS_FULL".
-      MaxConnectionsPerAddress = 32,
+      DefaultConnectionsPerAddress = 16,
       MaxJoiningPerAddress = 8,
-      /// Server connections in all: past this a request is refused with
-      /// "CHR_SERVER_FULL". Past the bound of those still joining, the one
-      /// that has waited longest without a word makes room.
+      /// Server connections from the addresses of one /24 network (the
+      /// default of "$Pref::Server::MaxConnectionsPerNetwork"): past it a
+      /// request is refused with "CHR_NETWORK_FULL".
+      DefaultConnectionsPerNetwork = 64,
+      /// Server connections in all, at most ("$Pref::Server::MaxConnections"
+      /// may lower it): past it a request is refused with "CHR_SERVER_FULL".
+      /// Past the bound of those still joining, the one that has waited
+      /// longest without a word makes room.
       MaxConnections = 256,
       MaxJoining = 64,
    };
@@ -124,11 +131,9 @@ protected:
    NetConnection* findPendingConnection(const NetAddress* address, U32 sequence);
    /// The challenge for a request at `issued` (ms); its first word carries the time.
    void computeNetChallenge(const NetAddress* address, U32 sequence, U32 issued, U32 challenge[4]);
-   /// Whether the words are a challenge of ours for the address and sequence, still fresh.
-   bool isFreshChallenge(const NetAddress* address, U32 sequence, const U32 challenge[4]);
-   /// Whether a request of that address and sequence was taken already
-   /// (within the lifetime of its challenge); false when it may be taken.
-   bool wasRequestUsed(const NetAddress* address, U32 sequence);
+   /// Whether the words are a challenge of ours for the address and
+   /// sequence, still fresh; `issued` gets the time it was issued.
+   bool isFreshChallenge(const NetAddress* address, U32 sequence, const U32 challenge[4], U32* issued);
    /// "" when another connection from the address may be made, else the
    /// reason to refuse it; may drop a silent joiner to make room.
    const char* connectionRoomFor(const NetAddress* address, char* why, U32 whySize);
@@ -149,13 +154,14 @@ protected:
    TokenBucket mHandshakeLines;
    U32 mLinesLeftOut = 0;
    U32 mLastRefusalReport = 0;
-   struct UsedRequest
-   {
-      NetAddress address;
-      U32 sequence;
-      U32 usedAt;
-   };
-   std::deque<UsedRequest> mUsedRequests;
+   UsedRequestTable mUsedRequests{ChallengeLifetime, MaxUsedRequests};
+
+public:
+   /// The bounds a game may lower ("$Pref::Server::MaxConnectionsPerAddress",
+   /// "...PerNetwork", "$Pref::Server::MaxConnections"), as they stand.
+   static S32 sConnectionsPerAddress;
+   static S32 sConnectionsPerNetwork;
+   static S32 sMaxConnections;
 };
 
 /// The one interface of the process.

@@ -21,6 +21,11 @@ SimpleMessageEvent::~SimpleMessageEvent()
       Memory::release(mMessage);
 }
 
+U32 SimpleMessageEvent::getMemorySize() const
+{
+   return U32(sizeof(*this)) + (mMessage ? U32(Str::length(mMessage)) + 1 + 16 : 0);
+}
+
 void SimpleMessageEvent::pack(NetConnection*, BitStream* stream)
 {
    stream->writeString(mMessage ? mMessage : "", 255);

@@ -16,6 +16,7 @@ public:
    void pack(NetConnection* connection, BitStream* stream) override;
    void unpack(NetConnection* connection, BitStream* stream) override;
    void process(NetConnection* connection) override;
+   U32 getMemorySize() const override;
 
 private:
    char* mMessage = nullptr;

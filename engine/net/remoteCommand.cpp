@@ -34,6 +34,15 @@ RemoteCommandEvent::~RemoteCommandEvent()
       Memory::release(mArgv[i]);
 }
 
+U32 RemoteCommandEvent::getMemorySize() const
+{
+   // Each argument is a block of its own, with a header of 16 bytes.
+   U32 size = sizeof(*this);
+   for (S32 i = 0; i < mArgc; i++)
+      size += U32(Str::length(mArgv[i])) + 1 + 16;
+   return size;
+}
+
 void RemoteCommandEvent::pack(NetConnection* connection, BitStream* stream)
 {
    stream->writeInt(mArgc, CommandArgsBits);

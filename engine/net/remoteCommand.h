@@ -30,6 +30,7 @@ public:
    void pack(NetConnection* connection, BitStream* stream) override;
    void unpack(NetConnection* connection, BitStream* stream) override;
    void process(NetConnection* connection) override;
+   U32 getMemorySize() const override;
 
    /// Checks and posts the command; argv[0] is the command.
    static void sendRemoteCommand(NetConnection* connection, S32 argc, const char** argv);

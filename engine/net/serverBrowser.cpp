@@ -3,6 +3,12 @@
 // the ServerInfo records scripts read. Everything is driven by Sim events
 // that carry the query sequence they were made for; a new query retires them
 // all by moving the sequence on.
+//
+// Answers are taken only from the addresses asked, with the key sent them
+// (its low bits drawn at random), or, for a LAN broadcast, with the key the
+// broadcast carried. A query pings at most MaxPingRecords servers and says
+// "done" within its time limit ("$pref::Net::QueryTimeLimit" seconds),
+// whatever a master lists.
 #include <cstring>
 
 #include "base/buildVersion.h"
@@ -76,6 +82,16 @@ struct BrowserState
    /// same query does not run a second chain beside it.
    bool pingStepLive = false;
    U32 pingStepSequence = 0;
+   /// The key of this query's LAN broadcast, once it went out: answers from
+   /// addresses not asked by name are taken only with it.
+   bool broadcastAsked = false;
+   U32 broadcastKey = 0;
+   /// When the query (or the refresh of one server) started, and how long
+   /// it may take (ms).
+   U32 started = 0;
+   U32 timeLimit = DefaultQueryTimeLimit * 1000;
+   /// Servers listed past those a query pings.
+   U32 leftOut = 0;
 };
 BrowserState sState;
 
@@ -84,16 +100,20 @@ U32 now()
    return Platform::getVirtualMilliseconds();
 }
 
-/// The wire key of a new request of the current query.
+/// The wire key of a new request of the current query; its low bits are
+/// drawn at random, so that only whoever got the request can answer it.
 U32 newKey()
 {
-   sState.keyCounter++;
-   return (sState.querySequence << 16) | (sState.keyCounter & 0xFFFF);
+   sState.keyCounter = NetInterface::drawRandomWord() & 0xFFFF;
+   return (sState.querySequence << 16) | sState.keyCounter;
 }
 
-bool isCurrentSession(U32 key)
+/// A query (or a refresh) starts now, with the time limit the game set.
+void startClock()
 {
-   return (key >> 16) == (sState.querySequence & 0xFFFF);
+   sState.started = Platform::getVirtualMilliseconds();
+   const S32 seconds = Con::getIntVariable("$pref::Net::QueryTimeLimit", DefaultQueryTimeLimit);
+   sState.timeLimit = U32(seconds < 1 ? 1 : seconds > 3600 ? 3600 : seconds) * 1000;
 }
 
 const char* addressText(const NetAddress* address)
@@ -178,7 +198,13 @@ void removeServer(const NetAddress* address)
 /// A new ping record, unless the server already has one or the list is full.
 bool pushPing(const NetAddress* address, bool broadcast, bool unfiltered = false)
 {
-   if (findRecord(sState.pings, address) >= 0 || sState.pings.size() >= MaxPingRecords)
+   if (sState.pings.size() >= MaxPingRecords) {
+      if (!sState.leftOut++)
+         Con::printf("ServerQuery: a query pings at most %u servers at once; the rest of the list is left out.",
+                     U32(MaxPingRecords));
+      return false;
+   }
+   if (findRecord(sState.pings, address) >= 0)
       return false;
    PingRecord record;
    record.address = *address;
@@ -214,6 +240,9 @@ void startSequence()
    sState.pingTotal = 0;
    sState.queryTotal = 0;
    sState.waitingForList = false;
+   sState.broadcastAsked = false;
+   sState.leftOut = 0;
+   startClock();
 }
 
 /// Only a master query that is still asking its masters holds the other
@@ -365,8 +394,11 @@ void processRecords(std::vector<PingRecord>& list, U32 most, bool pinging, bool 
       record.sent = true;
       record.key = newKey();
       if (pinging) {
-         if (record.broadcast)
+         if (record.broadcast) {
+            sState.broadcastAsked = true;
+            sState.broadcastKey = record.key;
             Con::printf("LAN server ping: %s...", addressText(&record.address));
+         }
          else
             Con::printf("Pinging Server %s (%u)...", addressText(&record.address), record.tries);
          sendRequest(GamePingRequest, &record.address, record.key);
@@ -380,10 +412,33 @@ void processRecords(std::vector<PingRecord>& list, U32 most, bool pinging, bool 
    }
 }
 
+/// The query ran out of time: what has not answered is given up at once.
+void endAtTimeLimit()
+{
+   U32 silent = 0;
+   for (std::vector<PingRecord>* list : {&sState.pings, &sState.queries})
+      for (const PingRecord& record : *list) {
+         if (record.broadcast)
+            continue;
+         silent++;
+         if (ServerInfo* server = findServer(&record.address))
+            if (!server->hasResponded())
+               server->status = ServerInfo::Status_TimedOut;
+         sState.finished.push_back(record.address);
+      }
+   sState.pings.clear();
+   sState.queries.clear();
+   sState.packets.clear();
+   Con::printf("ServerQuery: the query took all of its %u seconds; %u servers never answered.",
+               sState.timeLimit / 1000, silent);
+}
+
 void processPingStep(U32 sequence)
 {
    if (sequence != sState.querySequence)
       return;
+   if (now() - sState.started > sState.timeLimit && (!sState.pings.empty() || !sState.queries.empty()))
+      endAtTimeLimit();
    const bool waiting = waitingForMaster();
    processRecords(sState.pings, MaxConcurrentPings, true, waiting);
    // The progress callbacks may have started another query.
@@ -428,6 +483,9 @@ void processPacketStep(U32 sequence)
    if (sequence != sState.querySequence)
       return;
    const U32 time = now();
+   // Out of time: the packets that have not come are given up with the rest.
+   if (time - sState.started > sState.timeLimit)
+      sState.packets.clear();
    for (U32 i = 0; i < sState.packets.size();) {
       PacketRecord& record = sState.packets[i];
       if (time - record.time <= PacketRetryTime) {
@@ -641,6 +699,7 @@ void ServerQuery::querySingleServer(const NetAddress* address)
    raiseStatus("start", "Refreshing server...", 0.0f);
    sState.pingTotal = 0;
    sState.queryTotal = 0;
+   startClock();
    const S32 existing = findRecord(sState.pings, address);
    if (existing >= 0)
       sState.pings[existing].unfiltered = true;
@@ -778,8 +837,9 @@ void ServerQuery::handlePingResponse(const NetAddress* address, U8 flags, U32 ke
       return;
    const S32 at = findRecord(sState.pings, address);
    if (at < 0) {
-      // A server answering our LAN broadcast: it gets a ping of its own.
-      if (isCurrentSession(key) && !isFinished(address))
+      // A server answering our LAN broadcast (with its key): it gets a ping
+      // of its own. Any other address was not asked.
+      if (sState.broadcastAsked && key == sState.broadcastKey && !isFinished(address))
          pushPing(address, false);
       return;
    }
@@ -962,6 +1022,11 @@ const ServerFilter& ServerQuery::getFilter()
 U32 ServerQuery::getPingCount()
 {
    return U32(sState.pings.size());
+}
+
+U32 ServerQuery::getBroadcastKey()
+{
+   return sState.broadcastAsked ? sState.broadcastKey : 0;
 }
 
 U32 ServerQuery::getQueryCount()

@@ -72,7 +72,7 @@ enum : U32
    // source would turn this server into an amplifier aimed at it.
    AnswerBurst = 16,
    AnswerRefillMs = 100,
-   AnswerSources = 256,
+   AnswerSources = 4096,
 
    // The browser's clock.
    MasterRetryTime = 2000,
@@ -84,10 +84,14 @@ enum : U32
    PingTries = 4,
    MaxConcurrentPings = 10,
    MaxConcurrentQueries = 2,
-   /// Servers waiting for a ping at once: masters, favourites and strangers
-   /// answering pings all add to the list, and none of them may grow it
-   /// without end.
+   /// Servers waiting for a ping at once: masters, favourites and servers
+   /// answering a broadcast all add to the list, and none of them may grow
+   /// it without end.
    MaxPingRecords = 4096,
+   /// Seconds a query (or a refresh) takes at most, unless the game sets
+   /// "$pref::Net::QueryTimeLimit": then whatever has not answered is given
+   /// up and the query is done.
+   DefaultQueryTimeLimit = 60,
 };
 
 struct MasterInfo
@@ -186,6 +190,8 @@ const ServerInfo* getServer(U32 index);
 const ServerFilter& getFilter();
 /// Records still waiting for a ping or a detail answer.
 U32 getPingCount();
+/// The key this query's LAN broadcast carried (0 before it went out).
+U32 getBroadcastKey();
 U32 getQueryCount();
 
 /// The info packets for the browser (types 4, 8, 16 and 20), after the header.

@@ -1,5 +1,6 @@
 #include "platform/gameInterface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -247,15 +248,15 @@ void GameInterface::journalProcess()
       // wrote; reading on would overrun the buffer or lose the framing.
       const U16 type = readU16(record);
       if (size < 4 || size > MaxJournalRecordSize) {
-         Con::errorf("Journal: record of %u bytes at offset %u is damaged; playback stopped.", size,
-                     journal.getPosition() - 4);
+         Con::errorf("Journal: record of %u bytes at offset %llu is damaged; playback stopped.", size,
+                     (unsigned long long)(journal.getPosition() - 4));
          ok = false;
       }
       // Every record this program journals is of a listed type: any other
       // is damage, and what follows it cannot be trusted to be framed.
       else if (type > ConnectedNotifyEventType) {
-         Con::errorf("Journal: record of unknown type %u at offset %u is damaged; playback stopped.", type,
-                     journal.getPosition() - 4);
+         Con::errorf("Journal: record of unknown type %u at offset %llu is damaged; playback stopped.", type,
+                     (unsigned long long)(journal.getPosition() - 4));
          ok = false;
       }
       else
@@ -297,9 +298,9 @@ U32 GameInterface::journalBytesLeft() const
    const File& file = journalFile();
    if (mJournalMode != JournalPlay)
       return 0;
-   const U32 size = file.getSize();
-   const U32 position = file.getPosition();
-   return size > position ? size - position : 0;
+   const U64 size = file.getSize();
+   const U64 position = file.getPosition();
+   return U32(std::min<U64>(size > position ? size - position : 0, U32_MAX));
 }
 
 void GameInterface::journalWrite(U32 size, const void* buffer)

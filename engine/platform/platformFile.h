@@ -35,8 +35,9 @@ public:
       /// positions count only what this File was given. What is written is
       /// added to the end of the file as it stands when it is committed (by
       /// close() or keepAppended()), whoever else added to it or wrote it
-      /// anew meanwhile, and whole or not at all. It starts on a line of its
-      /// own: after a last line without a line end, CR LF comes first.
+      /// anew meanwhile, and whole or not at all, even when the game is
+      /// killed in the middle. It starts on a line of its own: after a
+      /// last line without a line end, CR LF comes first.
       WriteAppend = 3,
       /// A whole new content for the file: written to a file of its own
       /// beside the name and put in its place by close() only once every
@@ -92,9 +93,10 @@ public:
    /// From the start when absolute, else relative to the current position.
    /// EOS when the new position is at or past the end of the file.
    Status setPosition(S64 position, bool absolute = true);
-   U32 getPosition() const;
+   /// Positions and sizes count past 4 GB.
+   U64 getPosition() const;
    /// 0 unless the status is Ok or EOS.
-   U32 getSize() const;
+   U64 getSize() const;
 
    /// Which file is open, the same whatever name reached it, its whole
    /// length (past 4 GB too), and when its content and its state last
@@ -147,6 +149,11 @@ namespace Platform
 /// player reads ("No space left on device").
 const char* fileErrorText(int error);
 
+/// Takes out the cut end of an append that a killed run left in the file
+/// (known by the record an append keeps beside it), with a line saying so.
+/// Appends do it themselves; a reader of such a file calls it first.
+void repairAppended(const char* path);
+
 /// An existing entry that is not a directory or a special file.
 bool isFile(const char* path);
 /// Whether path names a file (as isFile), with the path as the disk spells
@@ -160,6 +167,13 @@ bool findFile(const char* path, char* spelling, U32 size);
 bool getPathIdentity(const char* path, File::Identity& out, S64& clock);
 /// An existing directory.
 bool isDirectory(const char* path);
+/// Whether the file path names would lie directly in the existing folder
+/// `folder` names, however the path reaches it (links followed, a link at
+/// the name too, as a write follows it).
+bool liesDirectlyIn(const char* path, const char* folder);
+/// Whether two paths name the same existing folder (or file), links
+/// followed.
+bool isSameEntry(const char* a, const char* b);
 /// The size of an existing file (see isFile), else -1.
 S32 getFileSize(const char* path);
 /// parent holds an entry named exactly name (case counts) that is not a
@@ -202,7 +216,9 @@ bool describeUserDataFolderProblem(const char* path, char* out, U32 size);
 /// leads outside the file roots or a folder cannot be made (errno then
 /// tells why: EXDEV outside, ENOTDIR a file in the way, or the system's).
 bool createPath(const char* path);
-/// Deletes a file; false for a null path or one of 260 characters or more.
+/// Deletes a file; false for a null path or one of 260 characters or more,
+/// and for a file or a folder its owner made read-only, whoever asks. errno
+/// tells why it failed (ENOENT: no such file).
 bool deleteFile(const char* path);
 /// Renames a file over another name, both inside the file roots.
 bool renameFile(const char* from, const char* to);

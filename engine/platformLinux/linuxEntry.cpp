@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -36,6 +37,10 @@ S32 runGame(S32 argc, const char** argv)
    // time, and every frame faulted the same pages in again. Freed memory is
    // kept up to what a frame of a busy scene uses.
    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+   // A write past the player's file size limit (ulimit -f) fails, and its
+   // writer says so, as on a full disk; by default the signal it raises
+   // would end the game in the middle of the write.
+   signal(SIGXFSZ, SIG_IGN);
    // Font rendering starts with the first font asked for: reading the font
    // configuration costs more than a game without text takes to start.
    Platform::setWindowSize(0, 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <signal.h>
 #include <sys/file.h>
@@ -145,6 +146,37 @@ bool absoluteText(const char* path, std::string& out)
    return true;
 }
 
+/// A file its owner made read-only is never written, whoever asks: root,
+/// whom the system lets write anything, is refused as the owner would be.
+bool ownerMayWrite(const struct stat& st)
+{
+   return (st.st_mode & S_IWUSR) != 0;
+}
+
+/// The same for a folder: one its owner made read-only takes no new name
+/// and loses none, whoever asks. False with errno EACCES.
+bool ownerMayChange(int folder)
+{
+   struct stat st;
+   if (::fstat(folder, &st) == 0 && !ownerMayWrite(st)) {
+      errno = EACCES;
+      return false;
+   }
+   return true;
+}
+
+/// A file written anew in place of `st`'s keeps its owner, group and
+/// permissions, whoever writes it (a game run once as root must not take
+/// a player's saves from them) and whatever the writer's umask.
+void keepOwnership(int fd, const struct stat& st)
+{
+   struct stat made;
+   if (::fstat(fd, &made) == 0 && (made.st_uid != st.st_uid || made.st_gid != st.st_gid))
+      (void)::fchown(fd, st.st_uid, st.st_gid);
+   // After the owner: a change of owner clears the set-id bits.
+   ::fchmod(fd, st.st_mode & 07777);
+}
+
 /// The process id in a name this engine gives its temporary files,
 /// ".<name>.<pid>.<n>.tmp"; 0 when the name is not one of them.
 pid_t temporaryOwner(const char* entry)
@@ -174,6 +206,8 @@ pid_t temporaryOwner(const char* entry)
 /// writes, and its process exists; only a file with neither is removed.
 void removeStaleTemporaries(int folder)
 {
+   if (!ownerMayChange(folder))
+      return;
    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
    if (listing < 0)
       return;
@@ -223,6 +257,8 @@ void removeStaleTemporariesOnce(int folder)
 int makeTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
    static std::atomic<unsigned> counter{0};
+   if (!ownerMayChange(folder))
+      return -1;
    removeStaleTemporariesOnce(folder);
    for (int attempt = 0; attempt < 100; attempt++) {
       char suffix[48];
@@ -245,6 +281,7 @@ int replaceLinked(int folder, const std::string& name, int linked, const struct 
    int fd = makeTemporary(folder, name, st.st_mode & 0777, temporary);
    if (fd < 0)
       return -1;
+   keepOwnership(fd, st);
    bool ok = true;
    if (keepContent) {
       // The open descriptor may be write-only: the same file is opened again
@@ -315,12 +352,6 @@ bool liesInside(int folder)
    return false;
 }
 
-/// A file its owner made read-only is never written, whoever asks: root,
-/// whom the system lets write anything, is refused as the owner would be.
-bool ownerMayWrite(const struct stat& st)
-{
-   return (st.st_mode & S_IWUSR) != 0;
-}
 
 /// Removes name from folder when it is still the file this program made,
 /// not whatever another process put there since.
@@ -505,6 +536,8 @@ Walk::Step Walk::toParent(bool createFolders)
             errno = kOutside;
             return Refused;
          }
+         if (!ownerMayChange(folder()))
+            return Refused;
          if (::mkdirat(folder(), part.c_str(), 0777) != 0) {
             if (errno != EEXIST)
                return errno == ENOENT ? Missing : Refused;
@@ -684,7 +717,7 @@ bool mayOpenAt(const Walk& walk, const struct stat& st, bool exists, const char*
 }
 }
 
-int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
+int LinuxFileGate::openFile(const char* path, int flags, mode_t mode, Place* place)
 {
    const bool truncate = (flags & O_TRUNC) != 0;
    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
@@ -720,6 +753,8 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
          errno = exists ? EEXIST : ENOENT;
          return -1;
       }
+      if (!exists && !ownerMayChange(walk.folder()))
+         return -1;
       const int how = exists ? flags & ~(O_CREAT | O_EXCL) : flags | O_EXCL;
       fd = ::openat(walk.folder(), name.c_str(), how | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
       if (fd >= 0) {
@@ -784,7 +819,36 @@ int LinuxFileGate::openFile(const char* path, int flags, mode_t mode)
    // the caller writing outside.
    if (leftTheGame())
       return -1;
+   if (place) {
+      place->folder = ::fcntl(walk.folder(), F_DUPFD_CLOEXEC, 0);
+      place->name = walk.name();
+      if (place->folder < 0) {
+         const int error = errno;
+         ::close(fd);
+         errno = error;
+         return -1;
+      }
+   }
    return fd;
+}
+
+bool LinuxFileGate::folderHolding(const char* path, struct stat& folder)
+{
+   Walk walk;
+   if (!walk.begin(path))
+      return false;
+   Walk::Step step = walk.toParent();
+   for (int attempt = 0;; attempt++) {
+      struct stat st;
+      bool exists = false;
+      if (!lookAtLast(walk, step, attempt, st, exists))
+         return false;
+      if (exists && S_ISLNK(st.st_mode)) {
+         step = walk.followLast();
+         continue;
+      }
+      return ::fstat(walk.folder(), &folder) == 0;
+   }
 }
 
 int LinuxFileGate::refuseSpecial(const char* path, mode_t mode)
@@ -830,13 +894,35 @@ bool LinuxFileGate::makeFolders(const char* path)
 bool LinuxFileGate::removeFile(const char* path)
 {
    Walk walk;
-   if (!walk.begin(path) || walk.toParent() != Walk::Reached || !walk.folderInside())
+   if (!walk.begin(path))
       return false;
+   const Walk::Step step = walk.toParent();
+   if (step != Walk::Reached) {
+      if (step == Walk::Missing)
+         errno = ENOENT;
+      return false;
+   }
+   if (!walk.folderInside()) {
+      errno = kOutside;
+      return false;
+   }
    const std::string& name = walk.name();
    struct stat st;
-   if (name.empty() || name == "." || ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-       S_ISDIR(st.st_mode))
+   if (name.empty() || name == ".") {
+      errno = EISDIR;
       return false;
+   }
+   if (::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return false;
+   if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+   }
+   // What its owner protects stays, as a write to it would be refused.
+   if ((S_ISREG(st.st_mode) && !ownerMayWrite(st)) || !ownerMayChange(walk.folder())) {
+      errno = EACCES;
+      return false;
+   }
    return ::unlinkat(walk.folder(), name.c_str(), 0) == 0;
 }
 
@@ -848,7 +934,8 @@ bool LinuxFileGate::removeFolder(const char* path)
    const std::string& name = walk.name();
    struct stat st;
    if (name.empty() || name == "." || name == ".." ||
-       ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+       ::fstatat(walk.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+       !ownerMayChange(walk.folder()))
       return false;
    return ::unlinkat(walk.folder(), name.c_str(), AT_REMOVEDIR) == 0;
 }
@@ -906,6 +993,8 @@ bool LinuxFileGate::renameFile(const char* from, const char* to)
       return false;
    if (source.name().empty() || source.name() == "." || target.name().empty() || target.name() == ".")
       return false;
+   if (!ownerMayChange(source.folder()) || !ownerMayChange(target.folder()))
+      return false;
    return replaceName(source.folder(), source.name().c_str(), target.folder(), target.name().c_str());
 }
 
@@ -915,6 +1004,7 @@ int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mo
    if (!walk.begin(path, true))
       return -1;
    Walk::Step step = walk.toParent();
+   std::optional<struct stat> replaced;
    for (int attempt = 0;; attempt++) {
       struct stat st;
       bool exists = false;
@@ -937,12 +1027,14 @@ int LinuxFileGate::openReplacement(const char* path, Replacement& out, mode_t mo
          return -1;
       }
       if (exists)
-         mode = st.st_mode & 0777;
+         replaced = st;
       break;
    }
-   const int fd = makeTemporary(walk.folder(), walk.name(), mode, out.temporary);
+   const int fd = makeTemporary(walk.folder(), walk.name(), replaced ? replaced->st_mode & 0777 : mode, out.temporary);
    if (fd < 0)
       return -1;
+   if (replaced)
+      keepOwnership(fd, *replaced);
    out.folder = ::fcntl(walk.folder(), F_DUPFD_CLOEXEC, 0);
    out.name = walk.name();
    out.path = path;
@@ -969,7 +1061,7 @@ bool LinuxFileGate::commitReplacement(Replacement& r, bool noReplace)
    bool done = false;
    if (!liesInside(r.folder))
       errno = kOutside;
-   else
+   else if (ownerMayChange(r.folder))
       done = replaceName(r.folder, r.temporary.c_str(), r.folder, r.name.c_str(), noReplace);
    const int error = errno;
    if (!done)

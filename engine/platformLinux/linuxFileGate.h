@@ -7,6 +7,7 @@
 // what is used, and a link, a ".." or a swap between two steps can lead
 // out of the game's folders only into a refusal. A folder is inside when it
 // is one of the file roots (the same device and inode) or lies below one.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <deque>
@@ -43,12 +44,28 @@ int whyOutside(const char* path, std::string* component = nullptr);
 /// line and never waited on. A file opened for writing in a folder that a
 /// rename carried out of the roots since the walk (looked at before and
 /// after the truncation) is refused, and removed when this call made it. A
-/// file its owner made read-only is not opened for writing, whoever runs
-/// the game (EACCES). A file written through a name that has other hard
-/// links is first replaced by a copy of its own under that name. Returns the
+/// file its owner made read-only is not opened for writing, nor a new file
+/// made in a folder its owner made read-only, whoever runs the game
+/// (EACCES). A file written through a name that has other hard links is
+/// first replaced by a copy of its own under that name. Returns the
 /// descriptor, or -1 with errno set (EXDEV when the path leads outside the
-/// roots, ENXIO when it names no ordinary file).
-int openFile(const char* path, int flags, mode_t mode = 0666);
+/// roots, ENXIO when it names no ordinary file). With `place`, the folder
+/// and the name of the file opened are given too.
+struct Place;
+int openFile(const char* path, int flags, mode_t mode = 0666, Place* place = nullptr);
+
+/// Where a file opened by openFile lies: a descriptor of its folder (the
+/// caller closes it) and its name there.
+struct Place
+{
+   int folder = -1;
+   std::string name;
+};
+
+/// The folder that holds the file path names, reached as a write reaches
+/// it (links followed, a link at the name too); false when a folder on
+/// the way does not exist or cannot be walked.
+bool folderHolding(const char* path, struct stat& folder);
 
 /// Prints the line refusing path, whose file type is mode's (a directory is
 /// refused silently); always -1, with errno ENXIO (EISDIR for a directory).
@@ -60,7 +77,9 @@ int refuseSpecial(const char* path, mode_t mode);
 /// folder is needed, or when the walk is refused.
 bool makeFolders(const char* path);
 
-/// Unlinks the file (or link) path names; its folder must be inside.
+/// Unlinks the file (or link) path names; its folder must be inside. A
+/// file its owner made read-only, or one in a folder its owner made
+/// read-only, is not removed, whoever asks (EACCES).
 bool removeFile(const char* path);
 /// Removes the empty folder path names (not a link); it must lie inside.
 bool removeFolder(const char* path);
@@ -83,11 +102,12 @@ struct Replacement
    std::string path;        ///< the path as the caller named it
 };
 
-/// Creates the file that is to replace path's file (the permissions of a
-/// file standing there are kept; one its owner made read-only is refused
-/// with EACCES, whoever runs the game); a link at the name is followed to
-/// the file it leads to, as every write does. Returns its descriptor (opened
-/// for writing) or -1 with errno set as openFile sets it.
+/// Creates the file that is to replace path's file (the owner, group and
+/// permissions of a file standing there are kept; one its owner made
+/// read-only is refused with EACCES, whoever runs the game); a link at the
+/// name is followed to the file it leads to, as every write does. Returns
+/// its descriptor (opened for writing) or -1 with errno set as openFile
+/// sets it.
 int openReplacement(const char* path, Replacement& out, mode_t mode = 0666);
 /// Gives the written file the name; with noReplace a file already there
 /// fails it (EEXIST). False with errno set when it could not be done, or

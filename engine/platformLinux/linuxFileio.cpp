@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platformLinux/linuxAppend.h"
 #include "platformLinux/linuxFileGate.h"
 #include "platformLinux/linuxPath.h"
 
@@ -182,11 +183,13 @@ File::Status File::open(const char* path, AccessMode mode, bool readInsideRoots)
       LinuxPath::invalidateParent(LinuxPath::resolve(path));
    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
    // The file is made and checked now; what an append adds waits for its
-   // commit, which finds the file by its name again.
+   // commit, which finds the file by its name again. A cut end that a
+   // killed appender left goes first.
    if (mode == WriteAppend)
    {
       mAppending = new Appending;
       mAppending->path = path;
+      LinuxAppend::repair(path);
    }
 
    mHandle = fd;
@@ -238,24 +241,6 @@ bool File::keepAppended()
    return !mAppending || commitAppended();
 }
 
-namespace
-{
-bool writeAll(int fd, const char* text, std::size_t size)
-{
-   while (size)
-   {
-      const ssize_t n = ::write(fd, text, size);
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-         return false;
-      text += n;
-      size -= std::size_t(n);
-   }
-   return true;
-}
-}
-
 bool File::commitAppended()
 {
    Appending& a = *mAppending;
@@ -264,49 +249,10 @@ bool File::commitAppended()
    std::string text;
    text.swap(a.pending);
    a.base += text.size();
-   // The file as it stands now, by its name: another writer may have added
-   // to it, or written it anew, since this one opened it. Its last byte is
-   // read where the file may be read.
-   bool readable = true;
-   int fd = LinuxFileGate::openFile(a.path.c_str(), O_RDWR | O_CREAT);
-   if (fd < 0 && errno == EACCES)
-   {
-      readable = false;
-      fd = LinuxFileGate::openFile(a.path.c_str(), O_WRONLY | O_CREAT);
-   }
-   struct stat st;
-   if (fd < 0 || ::fstat(fd, &st) != 0)
-   {
-      setStatusFromErrno();
-      if (fd >= 0)
-         ::close(fd);
-      return false;
-   }
-   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
-   const off_t from = st.st_size;
-   char last = '\n';
-   if (readable && from > 0 && ::pread(fd, &last, 1, from - 1) != 1)
-      last = '\n';
-   // What is added starts a line of its own, also after a last line the
-   // file's writer left without a line end.
-   const bool added = (last == '\n' || last == '\r' || writeAll(fd, "\r\n", 2)) &&
-                      writeAll(fd, text.data(), text.size());
-   if (!added)
-      setStatusFromErrno();
-   // Some file systems refuse the last blocks only at the close; the file
-   // is still reached through a second descriptor to be given back its
-   // length, as it is when a write was refused: never a cut line.
-   const int spare = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-   const bool closed = ::close(fd) == 0 || errno == EINTR;
-   if (added && !closed)
-      setStatusFromErrno();
-   if ((!added || !closed) && spare >= 0)
-      ::ftruncate(spare, from);
-   if (spare >= 0)
-      ::close(spare);
-   if (from == 0)
-      LinuxPath::invalidateParent(LinuxPath::resolve(a.path.c_str()));
-   return added && closed;
+   if (LinuxAppend::add(a.path.c_str(), text))
+      return true;
+   setStatusFromErrno();
+   return false;
 }
 
 File::Status File::closeReplacement()
@@ -503,26 +449,26 @@ bool File::getIdentity(Identity& out) const
    return true;
 }
 
-U32 File::getPosition() const
+U64 File::getPosition() const
 {
    if (mAppending)
-      return U32(mAppending->position);
+      return mAppending->position;
    if (mHandle == kInvalidHandle)
       return 0;
    off_t at = ::lseek(mHandle, 0, SEEK_CUR);
-   return at < 0 ? 0 : U32(at);
+   return at < 0 ? 0 : U64(at);
 }
 
-U32 File::getSize() const
+U64 File::getSize() const
 {
    if (mStatus != Ok && mStatus != EOS)
       return 0;
    if (mAppending)
-      return U32(mAppending->size());
+      return mAppending->size();
    struct stat st;
    if (::fstat(mHandle, &st) != 0)
       return 0;
-   return U32(st.st_size);
+   return U64(st.st_size);
 }
 
 //-----------------------------------------------------------------------------
@@ -552,6 +498,11 @@ const char* Platform::fileErrorText(int error)
    if (error == ENXIO)
       return "it is not an ordinary file";
    return error ? std::strerror(error) : "the write failed";
+}
+
+void Platform::repairAppended(const char* path)
+{
+   LinuxAppend::repair(path);
 }
 
 bool Platform::isFile(const char* path)
@@ -586,6 +537,19 @@ bool Platform::isDirectory(const char* path)
 {
    struct stat st;
    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool Platform::liesDirectlyIn(const char* path, const char* folder)
+{
+   struct stat holding, named;
+   return path && *path && LinuxFileGate::folderHolding(path, holding) && statPath(folder, named) &&
+          holding.st_dev == named.st_dev && holding.st_ino == named.st_ino;
+}
+
+bool Platform::isSameEntry(const char* a, const char* b)
+{
+   struct stat first, second;
+   return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 S32 Platform::getFileSize(const char* path)
@@ -765,11 +729,17 @@ bool Platform::createPath(const char* path)
 
 bool Platform::deleteFile(const char* path)
 {
-   if (!path || std::strlen(path) >= 260)
+   if (!path || std::strlen(path) >= 260) {
+      errno = path ? ENAMETOOLONG : ENOENT;
       return false;
+   }
    // A link is deleted only where it leads inside: its name may stand for
    // the file it leads to.
-   if (!isInsideFileRoots(path) || !LinuxFileGate::removeFile(path))
+   if (const int outside = whyOutsideFileRoots(path)) {
+      errno = outside;
+      return false;
+   }
+   if (!LinuxFileGate::removeFile(path))
       return false;
    LinuxPath::invalidateParent(LinuxPath::resolve(path));
    return true;

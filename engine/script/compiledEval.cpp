@@ -173,6 +173,7 @@ bool DebugHook::smWatchFrames = false;
 void DebugHook::install(DebugHook* hook)
 {
    smInstalled = hook;
+   CallWatch::set(CallWatch::DebugFrames, smWatchFrames && hook);
 }
 
 void CodeBlock::codeWordChanged(U32 offset)
@@ -458,7 +459,7 @@ inline __attribute__((always_inline)) Dictionary::Entry* parameterEntry(const Fu
 inline __attribute__((always_inline)) void bindArguments(const FunctionInfo& info, const Run* run, U32 first, U32 count)
 {
    TextValueStack& S = gTextValueStack;
-   const U32 bound = count < info.paramCount ? count : info.paramCount;
+   const U32 bound = count < info.callParams ? count : info.callParams;
    if (info.plainParams) {
       // Each parameter is a fresh local in the slot of its position. (The
       // names are read once: the entries' stores could alias them.)
@@ -521,8 +522,7 @@ inline __attribute__((always_inline)) Run* beginQuickCall(const CallSite& site, 
    CodeBlock* const block = entry->mCode;
    const U32 slotCount = info.slotCount;
    if (__builtin_expect(!frame || !info.plainParams || block != CodeBlock::currentBlock() ||
-                           slotCount > frame->slotCapacity || DebugHook::watchingFrames() ||
-                           gInterpreterState.tracing(),
+                           slotCount > frame->slotCapacity || CallWatch::any(),
                         0))
       return beginLoopCall(entry, info, first, count, floatTop, intTop);
    gCallDepth++;
@@ -1406,7 +1406,7 @@ loadField: {
    }
    S32 whole;
    if (op->sub == FieldAsInt)
-      PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::toInt(text))));
+      PUSH_I(S64(U32(TextValueStack::readWhole(text, whole) ? whole : Str::leadingInt(text))));
    else if (op->sub == FieldAsFloat)
       PUSH_F(TextValueStack::readWhole(text, whole) ? F64(whole) : Str::toDouble(text));
    else
@@ -1489,7 +1489,9 @@ L_Call: {
    SimObject* object = nullptr;
    if (site.sequence != Namespace::cacheSequence())
       goto slowCall;
-   if (site.kind == MethodCall) {
+   if (site.kind != FunctionCall) {
+      if (site.kind != MethodCall)
+         goto slowCall;
       const U32 mark = S.frameMarks[S.frameCount - 1];
       const S64 number = S.valueCount > mark + 1 ? S.argNumbers[mark + 1] : -1;
       if (number < 0)
@@ -1498,8 +1500,6 @@ L_Call: {
       if (!object || ObjectModel::get()->getNamespace(object) != site.lookedUpIn)
          goto slowCall;
    }
-   else if (site.kind != FunctionCall)
-      goto slowCall;
    {
       Namespace::Entry* entry = site.entry;
       if (__builtin_expect(!site.callee, 0)) {
@@ -1512,7 +1512,7 @@ L_Call: {
             const U32 at = S.frameMarks[S.frameCount - 1] + 1;
             std::memcpy(S.buffer + S.valueStarts[at], ObjectModel::rememberedIdText(U32(S.argNumbers[at])),
                         TextValueStack::ArgumentTextRoom);
-            S.argTextPending[at] = false;
+            S.argForm[at] = TextValueStack::ArgOnStack;
          }
          SYNC();
          const CallOutcome outcome = callNative(*r, op, entry, object);
@@ -1527,22 +1527,20 @@ L_Call: {
          }
          DISPATCH();
       }
-      if (r->noCalls || !entry->mCode || gCallDepth >= MaxCallDepth || state.traceOn)
+      // (A call while texts are lent takes the general way, which ends
+      // the lends of its arguments.)
+      if (r->noCalls || !entry->mCode || gCallDepth >= MaxCallDepth || CallWatch::any())
          goto slowCall;
       r->noteCallPlace(op->offset);
       U32 first;
-      const U32 lends = S.innermostLends();
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)
       if (mustStop(r->block, op->offset)) {
-         S.endLends(lends);
          S.setStringValue("");
          NEXT();
       }
       // (The run under way is always the innermost: the callee's is next.)
       Run* callee = beginQuickCall(site, r + 1, first, count, S32(fp - fs), S32(ip - is));
-      // (Its parameters took their texts.)
-      S.endLends(lends);
       callee->resume = op->nextOp;
       callee->savedThis = state.thisObject;
       if (object)
@@ -1919,7 +1917,7 @@ done:
       // unregistered or is watched the general way.
       Run* callee = r;
       if (__builtin_expect(!callee->failed && gPending.size() == callee->pendingBase &&
-                              !DebugHook::watchingFrames() && !state.traceOn && state.leaveRunFrame(callee->ownFrame),
+                              !CallWatch::any() && state.leaveRunFrame(callee->ownFrame),
                            1)) {
          // endFunctionRun with nothing to settle, watch or trace.
          leaveRun(callee);

@@ -925,13 +925,13 @@ void Dictionary::Entry::parseNumbers() const
       fval = F32(value);
       return;
    }
-   ival = Str::toInt(sval);
+   ival = Str::leadingInt(sval);
    fval = Str::toFloat(sval);
 }
 
 S32 Dictionary::Entry::getBoundInt() const
 {
-   return Str::toInt(Con::getData(type, dataPtr, 0));
+   return Str::leadingInt(Con::getData(type, dataPtr, 0));
 }
 
 F32 Dictionary::Entry::getBoundFloat() const
@@ -1326,7 +1326,7 @@ bool Dictionary::removeVariable(InternedString name)
    return false;
 }
 
-void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
+bool Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
 {
    if (slotsPending)
       enterSlotEntries();
@@ -1335,8 +1335,9 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       for (Entry* e = hashTable->data[i]; e; e = e->nextEntry)
          if (FindMatch::isMatch(pattern, e->name, false))
             matches.push_back(e);
+   // Nothing to write: the file stays as it is, which is no failure.
    if (matches.empty())
-      return;
+      return true;
    std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) { return lessNoCase(a->name, b->name); });
 
    const char* lineEnd = fileName ? "\r\n" : "";
@@ -1391,11 +1392,11 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
          Con::errorf("export - %s would be more than %u bytes: one script or file read takes at most %u bytes; not "
                      "written.",
                      fileName, ScriptFiles::MaxReadSize, ScriptFiles::MaxReadSize);
-         return;
+         return false;
       }
    }
    if (!fileName)
-      return;
+      return true;
 
    FileStream stream;
    // Through the resource manager, which creates missing folders. A new
@@ -1404,12 +1405,13 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    const File::AccessMode mode = append ? File::WriteAppend : File::WriteReplace;
    if (!(ResourceManager ? ResourceManager->openFileForWrite(stream, fileName, mode) : stream.open(fileName, mode))) {
       Con::errorf("Unable to open file '%s' for writing.", fileName);
-      return;
+      return false;
    }
    if (append)
       stream.setPosition(stream.getStreamSize());
    stream.write(U32(text.size()), text.data());
-   stream.close();
+   // The close's own line names the file and why it was not written.
+   return stream.close();
 }
 
 void Dictionary::deleteVariables(const char* pattern)
@@ -1499,6 +1501,7 @@ void InterpreterState::setTrace(bool on)
    traceOn = on;
    mTracing = on || mIndented;
    updateTraceIndent();
+   CallWatch::set(CallWatch::Trace, traceOn || mTracing);
 }
 
 void InterpreterState::updateTraceIndent()

@@ -646,7 +646,8 @@ public:
    void addVariable(const char* name, S32 type, void* address);
    bool removeVariable(InternedString name);
 
-   void exportVariables(const char* pattern, const char* fileName, bool append);
+   /// False when a file was asked for and not written (its line says why).
+   bool exportVariables(const char* pattern, const char* fileName, bool append);
    void deleteVariables(const char* pattern);
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 

@@ -4,6 +4,7 @@
 // (re)built. A debugger installs itself while it exists; without one the
 // interpreter only steps over breakpoint words.
 #include "base/types.h"
+#include "script/callWatch.h"
 
 class CodeBlock;
 
@@ -24,7 +25,11 @@ public:
    /// The installed debugger while it wants enterFrame/leaveFrame (a step
    /// over or out is under way); null otherwise, so calls pay nothing.
    static DebugHook* watchingFrames() { return smWatchFrames ? smInstalled : nullptr; }
-   static void watchFrames(bool on) { smWatchFrames = on; }
+   static void watchFrames(bool on)
+   {
+      smWatchFrames = on;
+      CallWatch::set(CallWatch::DebugFrames, on && smInstalled);
+   }
    /// Installs the one debugger; null removes it.
    static void install(DebugHook* hook);
 

@@ -68,7 +68,7 @@ void dropCall()
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
    U32 argc;
-   const U32 lends = S.innermostLends();
+   const U32 lends = S.sealInnermostLends();
    S.closeFrame(nullptr, argc, argv);
    S.endLends(lends);
    S.setStringValue("");
@@ -146,7 +146,7 @@ void runFromArguments(Run& r, Op* op, Namespace::Entry* entry)
 {
    TextValueStack& S = gTextValueStack;
    const char* argv[TextValueStack::MaxArgs + 1];
-   const U32 lends = S.innermostLends();
+   const U32 lends = S.sealInnermostLends();
    const U32 argc = closeArgumentTexts(entry, argv);
    const char* ret = entry->mCode->exec(entry->mFunctionOffset, entry->mFunctionName, entry->getNamespace(), argc, argv,
                                         false, entry->mPackage, -1);
@@ -171,7 +171,7 @@ CallOutcome callNative(Run& r, Op* op, Namespace::Entry* entry, SimObject* objec
 {
    // Texts lent to the call are read until its result is taken.
    TextValueStack& S = gTextValueStack;
-   const U32 lends = S.innermostLends();
+   const U32 lends = S.sealInnermostLends();
    const CallOutcome outcome = callNativeLent(r, op, entry, object);
    S.endLends(lends);
    return outcome;
@@ -354,7 +354,7 @@ CallOutcome call(Run& r, Op* op)
       runFromArguments(r, op, entry);
    else {
       U32 first;
-      const U32 lends = S.innermostLends();
+      const U32 lends = S.sealInnermostLends();
       const U32 count = S.closeFrameInPlace(first);
       // (Entering a run is a step.)
       if (mustStop(r.block, op->offset)) {

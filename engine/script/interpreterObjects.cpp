@@ -19,7 +19,7 @@ bool createObject(Run& r, Op* op)
 {
    // Texts lent to the declaration's arguments are read until it is made.
    TextValueStack& S = gTextValueStack;
-   const U32 lends = S.innermostLends();
+   const U32 lends = S.sealInnermostLends();
    const bool made = createObjectLent(r, op);
    S.endLends(lends);
    return made;

@@ -169,7 +169,7 @@ CallOutcome callNative(Run& run, Op* op, Namespace::Entry* entry, SimObject* obj
 
 /// Runs a script function with the arguments of a call just closed: they
 /// are the values first .. first + count - 1, still on the string stack.
-/// The texts lent since `lends` (the call's) end once its parameters took
+/// The texts lent to the call (sealed as `lends`) end once its parameters took
 /// them.
 void runScriptFunction(Namespace::Entry* entry, const FunctionInfo& info, U32 first, U32 count, U32 lends);
 

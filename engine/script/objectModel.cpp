@@ -123,7 +123,7 @@ void ObjectModel::FieldValue::readText()
       floatReading = F64(whole);
    }
    else {
-      intReading = Str::toInt(value);
+      intReading = Str::leadingInt(value);
       floatReading = Str::toDouble(value);
    }
    state = ReadText;

@@ -72,7 +72,7 @@ public:
    /// bytes at `value` (a block from Memory::allocate, of 16 bytes at least),
    /// or a number the interpreter stored, whose text is written there only
    /// when something reads it (text()). Beside either stand the text's
-   /// readings as an integer (Str::toInt) and a float (Str::toDouble): a
+   /// readings as an integer (Str::leadingInt) and a float (Str::toDouble): a
    /// text's are found on its first reading as a number, a fraction's
    /// integer reading when it is read as one.
    struct FieldValue

@@ -246,6 +246,7 @@ PreparedCode* PreparedCode::build(const CodeBlock& block)
             FunctionInfo info;
             info.nameOffset = ip + 1;
             info.paramCount = params;
+            info.callParams = params < TextValueStack::MaxArgs ? params : U32(TextValueStack::MaxArgs);
             prepared->mSlotNames.emplace_back();
             std::unordered_map<InternedString, U32>& names = prepared->mSlotNames.back();
             for (U32 k = 0; k < params; k++) {

@@ -286,6 +286,9 @@ struct FunctionInfo
 {
    U32 slotCount = 0;
    U32 paramCount = 0;
+   /// The parameters a call from script fills at most: a call passes at
+   /// most TextValueStack::MaxArgs arguments.
+   U32 callParams = 0;
    /// Offset of the function's name word (where its entry points).
    U32 nameOffset = 0;
    /// The operation of the body's first instruction, and that operation (the

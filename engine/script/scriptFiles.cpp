@@ -1,6 +1,7 @@
 #include "script/scriptFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "script/codeBlock.h"
 #include "script/console.h"
@@ -89,39 +90,58 @@ bool ScriptFiles::readAll(const char* path, std::string& text)
    return true;
 }
 
-bool ScriptFiles::eachLine(const char* path, const std::function<void(const std::string&)>& line)
+bool ScriptFiles::eachLine(const char* path, U64 longest,
+                           const std::function<void(std::string_view line, U64 length)>& line)
 {
    if (!exists(path))
       return true;
    Stream* stream = open(path);
    if (!stream)
       return false;
-   U32 left = stream->getStreamSize();
-   std::string text;
+   // Read to the end the stream reports, not to a size: a 32-bit size
+   // cannot tell a file past 4 GB from a small one.
+   std::string kept;   // the line so far, at most `longest` bytes of it
+   U64 length = 0;     // the line's length so far
+   char last = 0;      // its last byte
+   const auto add = [&](const char* bytes, std::size_t count) {
+      if (!count)
+         return;
+      if (kept.size() < longest)
+         kept.append(bytes, std::size_t(std::min<U64>(count, longest - kept.size())));
+      length += count;
+      last = bytes[count - 1];
+   };
+   const auto deliver = [&] {
+      const U64 size = length && last == '\r' ? length - 1 : length;
+      line(std::string_view(kept.data(), std::size_t(std::min<U64>(kept.size(), size))), size);
+      kept.clear();
+      length = 0;
+      last = 0;
+   };
    char piece[16384];
-   while (left) {
-      const U32 count = std::min<U32>(left, sizeof(piece));
+   bool whole = false;
+   for (;;) {
       const U32 before = stream->getPosition();
-      stream->read(count, piece);
-      if (stream->getPosition() - before != count)
+      const bool ok = stream->read(sizeof(piece), piece);
+      const U32 arrived = std::min<U32>(stream->getPosition() - before, sizeof(piece));
+      for (const char *at = piece, *end = piece + arrived; at < end;) {
+         const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+         add(at, std::size_t((lineEnd ? lineEnd : end) - at));
+         if (!lineEnd)
+            break;
+         deliver();
+         at = lineEnd + 1;
+      }
+      if (!ok) {
+         whole = stream->getStatus() == Stream::EOS;
          break;
-      left -= count;
-      // Only the new piece is looked through: what came before holds no
-      // line end, however long the line.
-      std::size_t start = 0, end = text.size();
-      text.append(piece, count);
-      for (; (end = text.find('\n', end)) != std::string::npos; start = ++end)
-         line(text.substr(start, end > start && text[end - 1] == '\r' ? end - 1 - start : end - start));
-      text.erase(0, start);
+      }
    }
    close(stream);
-   if (left)
+   if (!whole)
       return false;
-   if (!text.empty()) {
-      if (text.back() == '\r')
-         text.pop_back();
-      line(text);
-   }
+   if (length)
+      deliver();
    return true;
 }
 
@@ -259,10 +279,11 @@ bool ScriptFiles::isWritable(const char* path)
 
 std::FILE* ScriptFiles::openLogFile(const char* name, bool append)
 {
-   // Spelled as a path in a folder: the gate refuses bare names.
+   // Spelled as a path in a folder: the gate refuses bare names. The log
+   // is one of the engine's own files at the top of the game's folder.
    char path[1024];
    Str::format(path, sizeof(path), "./%s", name);
-   if (!(ResourceManager ? ResourceManager->isWritablePath(path, true) : Platform::isInsideFileRoots(path)))
+   if (!(ResourceManager ? ResourceManager->isWritablePath(path, true, true) : Platform::isInsideFileRoots(path)))
       return nullptr;
    File file;
    if (file.open(path, append ? File::WriteAppend : File::Write) != File::Ok)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/platformFile.h"
 #include "base/types.h"
@@ -35,9 +36,11 @@ S32 size(const char* path);
 /// the path was spelled like.
 bool readAll(const char* path, std::string& text);
 /// Hands each line of the resource to `line`, without its line end (LF, or
-/// CR LF), however large the file. A missing resource has no lines; false
-/// when it is there but cannot be read whole.
-bool eachLine(const char* path, const std::function<void(const std::string&)>& line);
+/// CR LF), with its length, however large the file (past 4 GB too). A line
+/// longer than `longest` bytes costs no more memory than that: `line` gets
+/// its first `longest` bytes only, and its whole length. A missing resource
+/// has no lines; false when it is there but cannot be read to its end.
+bool eachLine(const char* path, U64 longest, const std::function<void(std::string_view line, U64 length)>& line);
 /// A read stream on the resource, or null; give it back with close.
 Stream* open(const char* path);
 void close(Stream* stream);

@@ -25,10 +25,9 @@ TextValueStack::~TextValueStack()
    std::free(buffer);
    std::free(largeBuffer);
    std::free(frameMarks);
-   std::free(frameLends);
    std::free(valueStarts);
    std::free(argNumbers);
-   std::free(argTextPending);
+   std::free(argForm);
    std::free(argLent);
 }
 
@@ -64,7 +63,7 @@ void TextValueStack::growBuffer(U32 size)
 void TextValueStack::releaseRetired()
 {
    // No call is under way: nothing lent is read any more.
-   endLendsSlow(0);
+   endAllLends();
    while (mRetired) {
       Retired* next = mRetired->next;
       std::free(mRetired->data);
@@ -94,9 +93,6 @@ void TextValueStack::growFrames()
    U32* fresh = static_cast<U32*>(std::realloc(frameMarks, capacity * sizeof(U32)));
    AssertISV(fresh, "Out of memory growing the script frame marks");
    frameMarks = fresh;
-   U32* lends = static_cast<U32*>(std::realloc(frameLends, capacity * sizeof(U32)));
-   AssertISV(lends, "Out of memory growing the script frame marks");
-   frameLends = lends;
    frameCapacity = capacity;
 }
 
@@ -109,9 +105,9 @@ void TextValueStack::growValues()
    S64* numbers = static_cast<S64*>(std::realloc(argNumbers, capacity * sizeof(S64)));
    AssertISV(numbers, "Out of memory growing the script value marks");
    argNumbers = numbers;
-   bool* pendingTexts = static_cast<bool*>(std::realloc(argTextPending, capacity * sizeof(bool)));
-   AssertISV(pendingTexts, "Out of memory growing the script value marks");
-   argTextPending = pendingTexts;
+   U8* forms = static_cast<U8*>(std::realloc(argForm, capacity));
+   AssertISV(forms, "Out of memory growing the script value marks");
+   argForm = forms;
    const char** lentTexts = static_cast<const char**>(std::realloc(argLent, capacity * sizeof(const char*)));
    AssertISV(lentTexts, "Out of memory growing the script value marks");
    argLent = lentTexts;
@@ -192,13 +188,39 @@ bool TextValueStack::findLent(const char* text) const
    return false;
 }
 
-void TextValueStack::endLendsSlow(U32 count)
+U32 TextValueStack::sealLends(U32 frame)
 {
-   if (lent.size() > count)
-      lent.resize(count);
-   if (lent.empty()) {
-      for (char* text : lentKept)
-         delete[] text;
-      lentKept.clear();
+   // The frame's own lends are the open ones on top: those of calls made
+   // while its arguments were worked out ended with those calls, and those
+   // below belong to frames still open or to calls under way.
+   U32 seal = 0;
+   for (size_t i = lent.size(); i-- > 0 && !lent[i].seal && lent[i].frame >= frame;) {
+      if (!seal)
+         seal = ++lastSeal ? lastSeal : ++lastSeal;
+      lent[i].seal = seal;
    }
+   return seal;
+}
+
+void TextValueStack::endLendsSlow(U32 seal)
+{
+   // Lends above the call's own are left by runs that stopped early.
+   size_t keep = lent.size();
+   for (size_t i = lent.size(); i-- > 0;)
+      if (lent[i].seal == seal)
+         keep = i;
+   lent.resize(keep);
+   lentCount = U32(keep);
+   if (lent.empty())
+      endAllLends();
+}
+
+void TextValueStack::endAllLends()
+{
+   lent.clear();
+   lentCount = 0;
+   CallWatch::set(CallWatch::Lends, false);
+   for (char* text : lentKept)
+      delete[] text;
+   lentKept.clear();
 }

@@ -11,6 +11,7 @@
 #include "base/stringTable.h"
 #include "base/str.h"
 #include "base/types.h"
+#include "script/callWatch.h"
 
 
 class TextValueStack
@@ -46,8 +47,6 @@ public:
 
    /// Offsets where open call frames started (the value count at pushFrame).
    U32* frameMarks = nullptr;
-   /// Beside each open call frame: how many texts were lent when it opened.
-   U32* frameLends = nullptr;
    U32 frameCount = 0;
    U32 frameCapacity = 0;
    /// Starts of the values pushed so far.
@@ -57,11 +56,16 @@ public:
    /// (see floatIsExponentText); or NoNumber. Script functions take such
    /// arguments as numbers.
    S64* argNumbers = nullptr;
-   /// Beside each pushed argument: true while its text is not written yet
-   /// (only the number is known; see pushArgumentNumber).
-   bool* argTextPending = nullptr;
-   /// Beside each pushed argument: the text of a variable lent to the call
-   /// in place of a copy on the stack, or null (see pushArgumentLent).
+   /// Where each pushed argument's text is.
+   enum : U8
+   {
+      ArgOnStack = 0,   ///< written on the stack
+      ArgNumberPending, ///< not written yet: only the number is known (see pushArgumentNumber)
+      ArgLent,          ///< a variable's text lent to the call, in argLent (see pushArgumentLent)
+   };
+   U8* argForm = nullptr;
+   /// Beside each argument whose form is ArgLent: the lent text. (Read only
+   /// for those, so no push has to clear it.)
    const char** argLent = nullptr;
    U32 valueCount = 0;
    U32 valueCapacity = 0;
@@ -155,7 +159,7 @@ public:
       if (pending)
          return pending == WholeTextPending ? pendingValue : exponentTextInt(pendingValue);
       S32 value;
-      return readWhole(buffer + start, value) ? value : Str::toInt(buffer + start);
+      return readWhole(buffer + start, value) ? value : Str::leadingInt(buffer + start);
    }
    F64 getFloatValue()
    {
@@ -235,7 +239,7 @@ public:
       out = whole < 0 ? -cut : cut;
       return true;
    }
-   /// Str::toInt of the "%g" text of a value floatIsExponentText gave: the
+   /// Str::leadingInt of the "%g" text of a value floatIsExponentText gave: the
    /// digit before the point, with its sign ("1.23457e+08" reads as 1).
    static S32 exponentTextInt(S32 value);
    static S64 exponentNumber(S32 value) { return ExponentBias + value; }
@@ -360,7 +364,7 @@ public:
    {
       advanceWith(0);
       argNumbers[valueCount - 1] = number;
-      argTextPending[valueCount - 1] = false;
+      argForm[valueCount - 1] = ArgOnStack;
    }
    /// Pushes the text an argNumbers entry stands for as a call argument,
    /// written only when a reader of the arguments asks (writeArgumentTexts):
@@ -377,8 +381,7 @@ public:
          growBuffer(at + ArgumentTextRoom + 2);
       valueStarts[index] = at;
       argNumbers[index] = number;
-      argTextPending[index] = true;
-      argLent[index] = nullptr;
+      argForm[index] = ArgNumberPending;
       valueCount = index + 1;
       start = at + ArgumentTextRoom;
       len = 0;
@@ -402,8 +405,8 @@ public:
    {
       for (U32 i = 1; i < argc; i++) {
          U32 index = valueCount + i;
-         if (argTextPending[index]) {
-            argTextPending[index] = false;
+         if (argForm[index] == ArgNumberPending) {
+            argForm[index] = ArgOnStack;
             formatNumber(buffer + valueStarts[index], argNumbers[index]);
          }
       }
@@ -411,14 +414,17 @@ public:
    /// Writes the text of the pending argument `index` (a value index).
    void writeArgumentText(U32 index)
    {
-      if (argTextPending[index]) {
-         argTextPending[index] = false;
+      if (argForm[index] == ArgNumberPending) {
+         argForm[index] = ArgOnStack;
          formatNumber(buffer + valueStarts[index], argNumbers[index]);
       }
    }
    /// The text of the pushed argument `index` (a value index): on the stack,
    /// or the variable's text lent to the call.
-   const char* argText(U32 index) const { return argLent[index] ? argLent[index] : buffer + valueStarts[index]; }
+   const char* argText(U32 index) const
+   {
+      return __builtin_expect(argForm[index] == ArgLent, 0) ? argLent[index] : buffer + valueStarts[index];
+   }
    /// Pushes a variable's text (of length n) as a call argument without
    /// copying it: a call that reads a long text by position then costs what
    /// it reads. The text is lent until the call ends (endLends): the
@@ -429,21 +435,25 @@ public:
    {
       setStringValue("", 0);
       pushArgument();
+      argForm[valueCount - 1] = ArgLent;
       argLent[valueCount - 1] = text;
-      lent.push_back({text, n});
+      lent.push_back({text, n, frameCount - 1, 0});
+      lentCount = U32(lent.size());
+      CallWatch::set(CallWatch::Lends, true);
    }
-   /// How many texts are lent now; endLends(the count a call's frame found)
-   /// ends the lends of its arguments once the call is over.
-   U32 lendCount() const { return U32(lent.size()); }
-   /// The lend count when the innermost open frame opened.
-   U32 innermostLends() const { return frameLends[frameCount - 1]; }
-   void endLends(U32 count)
+   /// Called as the innermost frame is about to close for its call: marks
+   /// the texts lent to its arguments as that call's, and returns the mark
+   /// for endLends once the call is over (0 when it has none). Calls pay
+   /// nothing more for lending while no text is lent, the usual case.
+   U32 sealInnermostLends() { return __builtin_expect(lentCount != 0, 0) ? sealLends(frameCount - 1) : 0; }
+   /// Ends the lends of the call that sealInnermostLends marked `seal`.
+   void endLends(U32 seal)
    {
-      if (__builtin_expect(lent.size() > count, 0))
-         endLendsSlow(count);
+      if (__builtin_expect(seal != 0, 0))
+         endLendsSlow(seal);
    }
    /// Whether a variable's text buffer is lent to a call under way.
-   bool isLent(const char* text) const { return !lent.empty() && findLent(text); }
+   bool isLent(const char* text) const { return lentCount && findLent(text); }
    /// Takes a buffer (made by new[]) that a variable gave up while lent:
    /// freed once no text is lent.
    void keepLentText(char* text) { lentKept.push_back(text); }
@@ -491,10 +501,8 @@ public:
       if (__builtin_expect(at + FrameRoom + 1 > bufferSize, 0))
          growBuffer(at + FrameRoom + 1);
       frameMarks[frame] = index;
-      frameLends[frame] = U32(lent.size());
       frameCount = frame + 1;
       valueStarts[index] = at;
-      argLent[index] = nullptr;
       valueCount = index + 1;
       start = at + FrameRoom;
       len = 0;
@@ -503,14 +511,13 @@ public:
    /// Closes the innermost frame for a script function's call: its arguments
    /// stay where they were pushed, the values first .. first + count - 1 (at
    /// most MaxArgs), for the callee's parameters to take before anything is
-   /// written there. Returns count.
+   /// written there. Returns count: every value pushed, of which the callee
+   /// takes at most MaxArgs.
    U32 closeFrameInPlace(U32& first)
    {
       const U32 mark = frameMarks[--frameCount];
       first = mark + 1;
-      U32 count = valueCount - first;
-      if (count > MaxArgs)
-         count = MaxArgs;
+      const U32 count = valueCount - first;
       pending = TextWritten;
       start = valueStarts[mark];
       valueCount = mark;
@@ -533,11 +540,12 @@ public:
       for (U32 i = 0; i < count; i++) {
          const U32 index = first + i;
          char* text = buffer + valueStarts[index];
-         if (argTextPending[index]) {
-            argTextPending[index] = false;
+         const U8 form = argForm[index];
+         if (form == ArgNumberPending) {
+            argForm[index] = ArgOnStack;
             formatNumber(text, argNumbers[index]);
          }
-         argv[i + 1] = argLent[index] ? argLent[index] : text;
+         argv[i + 1] = __builtin_expect(form == ArgLent, 0) ? argLent[index] : text;
       }
       argc = count + 1;
       const U32 end = start + 1;
@@ -587,22 +595,31 @@ private:
    {
       if (valueCount == valueCapacity)
          growValues();
-      argLent[valueCount] = nullptr;
       valueStarts[valueCount++] = s;
    }
    void growBuffer(U32 size);
    void growFrames();
    void growValues();
    bool findLent(const char* text) const;
-   void endLendsSlow(U32 count);
+   U32 sealLends(U32 frame);
+   void endLendsSlow(U32 seal);
+   void endAllLends();
 
    struct Lent
    {
       const char* text;
       U32 len;
+      /// The frame whose argument it is, and the mark of its call once the
+      /// frame closed (0 while open).
+      U32 frame;
+      U32 seal;
    };
-   /// The texts lent to calls not over yet, in the order lent.
+   /// The texts lent to calls not over yet, in the order lent, and their
+   /// count.
    std::vector<Lent> lent;
+   U32 lentCount = 0;
+   /// The last mark sealLends handed out.
+   U32 lastSeal = 0;
    /// Buffers variables gave up while lent.
    std::vector<char*> lentKept;
 

@@ -17,13 +17,14 @@ FileObject::~FileObject()
    closeFile();
 }
 
-void FileObject::closeFile()
+bool FileObject::closeFile()
 {
-   mStream.close();
+   const bool written = mStream.close();
    delete[] mBuffer;
    mBuffer = nullptr;
    mSize = 0;
    mPosition = 0;
+   return written;
 }
 
 void FileObject::onRemove()
@@ -43,7 +44,12 @@ bool FileObject::openRead(const char* path)
    // The size is what the opened resource delivers: looked up under the
    // name as the script spelled it, a "~/" or "./" name would find nothing.
    std::string text;
-   if (!expanded[0] || !ScriptFiles::readAll(expanded, text))
+   if (!expanded[0])
+      return false;
+   // A log that a killed run was appending to reads without the cut end it
+   // left.
+   Platform::repairAppended(expanded);
+   if (!ScriptFiles::readAll(expanded, text))
       return false;
    // A byte order mark is no part of the first line, as exec leaves it out
    // of a script.
@@ -133,9 +139,9 @@ ConsoleMethod(FileObject, writeLine, void, 3, 3, "(string text)Write a line to t
    object->writeLine(argv[2]);
 }
 
-ConsoleMethod(FileObject, close, void, 2, 2, "Close the file.")
+ConsoleMethod(FileObject, close, bool, 2, 2, "Close the file.")
 {
-   object->closeFile();
+   return object->closeFile();
 }
 
 ConsoleMethod(FileObject, writeObject, void, 3, 4, "FileObject.writeObject(SimObject, object prepend)")

@@ -25,7 +25,9 @@ public:
    /// Writes raw bytes; ignored unless the file is open for writing.
    void writeText(const char* text);
    Stream& stream() { return mStream; }
-   void closeFile();
+   /// False when what was written could not be kept (the stream's line
+   /// says why); true otherwise, also for a file opened for reading.
+   bool closeFile();
 
 private:
    char* mBuffer = nullptr;

@@ -909,7 +909,15 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
       put(endMessage);
    };
    enum { Before, Inside, After } at = Before;
-   const bool read = ScriptFiles::eachLine(path, [&](const std::string& line) {
+   // A line longer than a read takes is not held: it could only make the
+   // file too large, or lie inside the block the object replaces.
+   const bool read = ScriptFiles::eachLine(path, ScriptFiles::MaxReadSize, [&](std::string_view text, U64 length) {
+      if (text.size() < length) {
+         if (at != Inside)
+            unwritten += length + 2;
+         return;
+      }
+      const std::string line(text);
       if (at == Before && line == beginMessage) {
          putObject();
          at = Inside;

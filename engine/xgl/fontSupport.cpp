@@ -89,11 +89,13 @@ bool FontSupport::openForWrite(FileStream& stream, const char* path)
    if (!ResourceManager ||
        !(inFontFolder ? !ScriptFiles::hasParentStep(path + fonts.size()) : ScriptFiles::isConfinedPath(path)))
       return false;
-   // The resource manager writes only into a folder; the game's own is ".".
+   // Font files are among the few files the engine keeps at the top of the
+   // game's folder (when $GUI::fontCacheDirectory is empty), named there
+   // as a path in the folder ".".
    if (!std::strchr(path, '/')) {
       char local[1024];
       Str::format(local, sizeof(local), "./%s", path);
-      return ResourceManager->openFileForWrite(stream, local);
+      return ResourceManager->openFileForWrite(stream, local, File::WriteReplace, true);
    }
-   return ResourceManager->openFileForWrite(stream, path);
+   return ResourceManager->openFileForWrite(stream, path, File::WriteReplace, true);
 }

@@ -455,6 +455,49 @@ TEST_F(ConnectionTest, AScopedObjectIsGhostedUpdatedByItsDirtyBitsAndKilled)
    EXPECT_EQ(client->getGhostsActive(), 0);
 }
 
+// A connection ghosts at most 4096 objects. Past that the host says so,
+// naming the bound, once an activation: for the objects scoped always when
+// ghosting starts, and for the first scoped to it later.
+TEST_F(ConnectionTest, ObjectsPastWhatAConnectionGhostsAreToldOfInALine)
+{
+   connectLocal();
+   std::vector<SimpleNetObject*> always;
+   for (U32 i = 0; i < NetConnection::MaxGhostCount + 4; i++)
+      always.push_back(make<SimpleNetObject>());
+   NetConnection* server = serverEnd();
+   server->activateGhosting();
+   EXPECT_EQ(server->getGhostRecordCount(), U32(NetConnection::MaxGhostCount));
+   const std::string id = std::to_string(server->getId());
+   EXPECT_TRUE(wasPrinted("NetConnection " + id + ": 4100 objects are scoped always, but a connection ghosts at "
+                          "most 4096: 4 of them never reach its peer."));
+   auto laterLines = [] {
+      U32 count = 0;
+      for (const PrintedLine& line : printed())
+         count += line.text.find("a connection ghosts at most 4096 objects;") != std::string::npos;
+      return count;
+   };
+   server->objectLocalScopeAlways(make<TwoFieldGhost>());
+   EXPECT_EQ(laterLines(), 0u) << "told already";
+
+   // Room for all of them: nothing to say, until objects scoped later overrun it.
+   server->resetGhosting();
+   for (U32 i = 0; i < 6; i++)
+      always[i]->deleteObject();
+   printed().clear();
+   server->activateGhosting();
+   EXPECT_EQ(server->getGhostRecordCount(), 4094u);
+   EXPECT_EQ(laterLines(), 0u);
+   std::vector<TwoFieldGhost*> later;
+   for (U32 i = 0; i < 5; i++) {
+      later.push_back(make<TwoFieldGhost>());
+      server->objectLocalScopeAlways(later.back());
+   }
+   EXPECT_EQ(laterLines(), 1u);
+   EXPECT_TRUE(wasPrinted("NetConnection " + id + ": a connection ghosts at most 4096 objects; TwoFieldGhost " +
+                          std::to_string(later[2]->getId()) +
+                          " and any more scoped to it do not reach its peer until some of its ghosts go."));
+}
+
 TEST_F(ConnectionTest, AnObjectKilledBeforeItsCreationWentOutIsNeverSent)
 {
    GameConnection* client = connectLocal();

@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "net/netRootGroups.h"
+#include "net/netTest.h"
 #include "netFixture.h"
 #include "support/freePort.h"
 
@@ -169,23 +170,24 @@ protected:
       writer.writeConnectRequest(&stream);
       fromPeer(stream, source);
    }
-   /// A datagram socket of the test at 127.0.0.`host`, another peer.
+   /// A datagram socket of the test at 127.0.`network`.`host`, another peer.
    struct Source
    {
       int fd = -1;
       NetAddress address;
    };
-   Source& openSource(U8 host)
+   Source& openSource(U8 host, U8 network = 0)
    {
       Source source;
       source.fd = ::socket(AF_INET, SOCK_DGRAM, 0);
       sockaddr_in address{};
       address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl((127u << 24) | host);
+      address.sin_addr.s_addr = htonl((127u << 24) | (U32(network) << 8) | host);
       ::bind(source.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
       socklen_t length = sizeof(address);
       ::getsockname(source.fd, reinterpret_cast<sockaddr*>(&address), &length);
       source.address.netNum[0] = 127;
+      source.address.netNum[2] = network;
       source.address.netNum[3] = host;
       source.address.port = ntohs(address.sin_port);
       mSources.push_back(source);
@@ -206,6 +208,13 @@ protected:
    {
       sendConnectRequest(sequence, challengeFor(sequence));
       return dynamic_cast<GameConnection*>(NetConnection::lookup(&mPeerAddress));
+   }
+   /// Drops the script hears of leave their reason in $Test::drop.
+   static void hearDrops() { Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }"); }
+   GameConnection* connectHeardPeer(U32 sequence)
+   {
+      hearDrops();
+      return connectPeer(sequence);
    }
    static U32 clientCount() { return NetRootGroups::clientGroup()->size(); }
 
@@ -250,6 +259,32 @@ protected:
 
    /// Ticks half-seconds of virtual time.
    void runSeconds(U32 seconds) { run(seconds * 1000); }
+
+   /// A header-only packet of the peer on connection `sequence` (the
+   /// connect sequence, whose bits it proves), acknowledging up to `ack`
+   /// with the low `maskBytes` bytes of `mask`.
+   void peerHeader(U32 sequence, U32 type, U32 ack, U32 maskBytes, U32 mask)
+   {
+      U8 buffer[16];
+      BitStream stream(buffer, sizeof(buffer));
+      stream.writeFlag(true);
+      stream.writeInt(S32(sequence & 1), 1);
+      stream.writeInt(0, 9);
+      stream.writeInt(S32(ack & 511), 9);
+      stream.writeInt(S32(type), 2);
+      stream.writeInt(S32(maskBytes), 3);
+      if (maskBytes)
+         stream.writeInt(S32(mask), maskBytes * 8);
+      stream.writeInt(S32(sequence >> 1), ConnectionProtocol::ConnectProofBits);
+      fromPeer(stream);
+   }
+   /// The peer answers a connection packet of the engine with an ack that
+   /// reports it lost (or, with `acknowledge`, received).
+   void answer(const Packet& p, U32 sequence, bool acknowledge)
+   {
+      const U32 engineSequence = (U32(p.bytes[0]) >> 2 | U32(p.bytes[1]) << 6) & 511;
+      peerHeader(sequence, ConnectionProtocol::AckPacket, engineSequence, acknowledge ? 4 : 0, ~0u);
+   }
 
    U16 mEnginePort = 0;
    int mPeer = -1;
@@ -351,7 +386,7 @@ TEST_F(HandshakeTest, HandshakePacketsOverAnAddresssBudgetGoUnansweredAndAreSumm
 // room, so a player still gets in while strangers join and never speak.
 TEST_F(HandshakeTest, ConnectionsFromOneAddressAndJoiningInAllAreBounded)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
+   hearDrops();
    std::vector<SimObjectId> made;
    for (U32 i = 0; i < NetInterface::MaxJoiningPerAddress; i++) {
       GameConnection* connection = connectFrom(openSource(1), 100 + i);
@@ -368,21 +403,63 @@ TEST_F(HandshakeTest, ConnectionsFromOneAddressAndJoiningInAllAreBounded)
    EXPECT_TRUE(wasPrinted("Refused a connection from IP:127.0.0.1:" + std::to_string(mPeerAddress.port) +
                           ": its address has 8 connections still joining (CHR_ADDRESS_FULL)."));
 
-   // Other addresses fill the host's room for joiners; the one silent
-   // longest makes room for the next.
+   // Other addresses, of other networks, fill the host's room for joiners;
+   // the one silent longest makes room for the next.
    for (U8 host = 2; host < 2 + (NetInterface::MaxJoining - NetInterface::MaxJoiningPerAddress) / 8; host++)
       for (U32 i = 0; i < 8; i++)
-         ASSERT_NE(connectFrom(openSource(host), 1000 + i), nullptr) << host << " " << i;
+         ASSERT_NE(connectFrom(openSource(1, host), 1000 + i), nullptr) << host << " " << i;
    EXPECT_NE(Sim::findObject(made[0]), nullptr) << "64 joining: room for no more";
    const std::string oldestAddress = std::to_string(mSources.front().address.port);
    // Time for the lines about handshakes to be told again.
    Platform::advanceTime(7000);
-   ASSERT_NE(connectFrom(openSource(100), 5000), nullptr);
+   ASSERT_NE(connectFrom(openSource(1, 100), 5000), nullptr);
    EXPECT_EQ(Sim::findObject(made[0]), nullptr);
    EXPECT_NE(Sim::findObject(made[1]), nullptr);
    EXPECT_STREQ(Con::getVariable("$Test::drop"), "CHR_SERVER_FULL");
    EXPECT_TRUE(wasPrinted("Dropped connection " + std::to_string(made[0]) + " from IP:127.0.0.1:" + oldestAddress +
                           ", silent since it was accepted: 64 connections are still joining."));
+}
+
+// A game may lower the bounds per address, per /24 network and in all; a
+// refusal names the bound it met, to the player and in the host's line.
+TEST_F(HandshakeTest, AGameMayLowerTheBoundsAndARefusalNamesTheOneMet)
+{
+   NetInterface::sConnectionsPerAddress = 3;
+   NetInterface::sConnectionsPerNetwork = 5;
+   NetInterface::sMaxConnections = 7;
+   struct Case
+   {
+      U8 network, host;
+      U32 letIn;
+      const char* refusal;
+      const char* line;
+   };
+   const Case cases[] = {
+      {10, 1, 3, "CHR_ADDRESS_FULL", "its address has 3 connections"},
+      {10, 2, 2, "CHR_NETWORK_FULL", "its network 127.0.10.0/24 has 5 connections"},
+      {11, 1, 2, "CHR_SERVER_FULL", "the host has 7 connections"},
+   };
+   U32 sequence = 100;
+   for (const Case& c : cases) {
+      for (U32 i = 0; i < c.letIn; i++)
+         ASSERT_NE(connectFrom(openSource(c.host, c.network), sequence++), nullptr) << c.refusal << " " << i;
+      // Another port of the same address, within its handshake budget.
+      Platform::advanceTime(1000);
+      Source& source = openSource(c.host, c.network);
+      EXPECT_EQ(connectFrom(source, sequence++), nullptr) << c.refusal;
+      std::vector<Packet> answers = packetsAt(source.fd);
+      ASSERT_EQ(answers.size(), 1u) << c.refusal;
+      EXPECT_EQ(answers[0].reject().second, c.refusal);
+      EXPECT_TRUE(wasPrinted("Refused a connection from IP:127.0." + std::to_string(c.network) + "." +
+                             std::to_string(c.host) + ":" + std::to_string(source.address.port) + ": " + c.line +
+                             " (" + c.refusal + ")."))
+         << c.line;
+   }
+   EXPECT_EQ(clientCount(), 7u);
+   // Above what the host can hold, the host's own bound stands.
+   NetInterface::sMaxConnections = 100000;
+   ASSERT_NE(connectFrom(openSource(1, 12), sequence++), nullptr);
+   EXPECT_EQ(clientCount(), 8u);
 }
 
 // A connection costs little until ghosting starts: its ghost tables are made
@@ -449,8 +526,7 @@ TEST_F(HandshakeTest, ARejectWithoutReasonIsNotSent)
 
 TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
-   GameConnection* client = connectPeer(7000);
+   GameConnection* client = connectHeardPeer(7000);
    ASSERT_NE(client, nullptr);
    const SimObjectId id = client->getId();
    auto disconnect = [&](U32 sequence) {
@@ -471,8 +547,7 @@ TEST_F(HandshakeTest, ADisconnectMustCarryTheConnectionsSequence)
 
 TEST_F(HandshakeTest, ASilentClientIsPingedThenTimedOut)
 {
-   Con::evaluate("function GameConnection::onDrop(%c, %reason) { $Test::drop = %reason; }");
-   GameConnection* client = connectPeer(8000);
+   GameConnection* client = connectHeardPeer(8000);
    ASSERT_NE(client, nullptr);
    const SimObjectId id = client->getId();
    toPeer();
@@ -487,6 +562,83 @@ TEST_F(HandshakeTest, ASilentClientIsPingedThenTimedOut)
    EXPECT_EQ(Sim::findObject(id), nullptr);
    EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) + " timed out."));
    EXPECT_STREQ(Con::getVariable("$Test::drop"), "TimedOut");
+}
+
+// A peer that answers but acknowledges nothing the host sends it would make
+// the host keep all of it for ever: once nothing has been acknowledged for
+// 30 seconds while events wait, the connection ends, and both ends hear why.
+// A peer that goes silent still times out as before.
+TEST_F(HandshakeTest, APeerThatAcknowledgesNothingIsDroppedAndToldWhy)
+{
+   GameConnection* client = connectHeardPeer(8100);
+   ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
+   toPeer();
+   const U32 start = Platform::getVirtualMilliseconds();
+   std::vector<Packet> goodbyes;
+   while (Platform::getVirtualMilliseconds() - start < 60000 && Sim::findObject(id)) {
+      client->postNetEvent(new SimpleMessageEvent("still there?"));
+      run(500);
+      for (Packet& p : toPeer())
+         if (p.type() == NetInterface::Disconnect)
+            goodbyes.push_back(p);
+         else if (p.type() & 1)
+            answer(p, 8100, false);
+   }
+   const U32 elapsed = Platform::getVirtualMilliseconds() - start;
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_GE(elapsed, U32(NetConnection::MaxEventStall));
+   EXPECT_LE(elapsed, U32(NetConnection::MaxEventStall) + 3000);
+   EXPECT_TRUE(wasPrinted("Client " + std::to_string(id) +
+                          " fell behind: nothing sent was acknowledged for 30 seconds; it is dropped."));
+   const char* reason = "Fell behind: nothing sent was acknowledged for 30 seconds.";
+   EXPECT_STREQ(Con::getVariable("$Test::drop"), reason);
+   ASSERT_EQ(goodbyes.size(), 1u);
+   BitStream read = goodbyes[0].reader();
+   U32 sequence = 0;
+   char told[256];
+   read.read(&sequence);
+   read.readString(told);
+   EXPECT_STREQ(told, reason);
+
+   // One that acknowledges what it is sent stays as long as it likes.
+   client = connectPeer(8200);
+   ASSERT_NE(client, nullptr);
+   for (U32 t = 0; t < 45000; t += 500) {
+      client->postNetEvent(new SimpleMessageEvent("still there?"));
+      run(500);
+      for (Packet& p : toPeer())
+         if (p.type() & 1)
+            answer(p, 8200, true);
+   }
+   EXPECT_EQ(NetConnection::lookup(&mPeerAddress), client);
+   EXPECT_LE(client->getEventsWaiting(), 1u) << "what it is sent is acknowledged as it goes";
+}
+
+// What a connection holds for its peer is bounded in bytes too: a game that
+// sends faster than the peer takes (a slow player, or one that never
+// acknowledges) ends the connection at the bound, with the reason, and the
+// memory comes back.
+TEST_F(HandshakeTest, WhatWaitsForAPeerIsBoundedAndTheConnectionEndsAtTheBound)
+{
+   GameConnection* client = connectHeardPeer(8300);
+   ASSERT_NE(client, nullptr);
+   const SimObjectId id = client->getId();
+   const std::string text(250, 'x');
+   U32 posted = 0;
+   for (; posted < 100000; posted++)
+      if (!client->postNetEvent(new SimpleMessageEvent(text.c_str())))
+         break;
+   // About 300 bytes each.
+   EXPECT_GT(posted, U32(NetConnection::MaxWaitingEventBytes) / 400);
+   EXPECT_LT(posted, U32(NetConnection::MaxWaitingEventBytes) / 250);
+   EXPECT_FALSE(client->postNetEvent(new SimpleMessageEvent("one more"))) << "nothing more is taken";
+   EXPECT_LE(client->getEventBytesWaiting(), U32(NetConnection::MaxWaitingEventBytes));
+   EXPECT_NE(Sim::findObject(id), nullptr) << "it ends at the next look";
+   run(2000);
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_STREQ(Con::getVariable("$Test::drop"),
+                "Fell behind: 1024 KB of commands and events waited to be sent.");
 }
 
 // ==========================================================================

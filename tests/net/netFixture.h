@@ -37,6 +37,9 @@ protected:
       NetStringTable::create();
       GNet->reset();
       GameConnection::clearPasswordFailures();
+      NetInterface::sConnectionsPerAddress = NetInterface::DefaultConnectionsPerAddress;
+      NetInterface::sConnectionsPerNetwork = NetInterface::DefaultConnectionsPerNetwork;
+      NetInterface::sMaxConnections = NetInterface::MaxConnections;
       ConnectionProtocol::setLogging(false);
       Con::setVariable("Pref::Server::Password", "");
       NetConnection::sPacketRateToServer = 32;

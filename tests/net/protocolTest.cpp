@@ -56,8 +56,9 @@ public:
       buildHeader(stream, DataPacket);
       sendRawPacket(stream);
    }
-   /// Feeds a hand-made header.
-   void receive(U32 parity, U32 sequence, U32 ack, U32 type, U32 ackBytes, U32 mask = 0)
+   /// Feeds a hand-made header; `proof` is what it claims of the connect
+   /// sequence's high bits (by default what this end knows).
+   void receive(U32 parity, U32 sequence, U32 ack, U32 type, U32 ackBytes, U32 mask = 0, S64 proof = -1)
    {
       U8 buffer[16] = {};
       BitStream stream(buffer, sizeof(buffer));
@@ -69,6 +70,7 @@ public:
       stream.writeInt(S32(ackBytes), 3);
       if (ackBytes && ackBytes <= 4)
          stream.writeInt(S32(mask), ackBytes * 8);
+      stream.writeInt(S32(proof < 0 ? getConnectSequence() >> 1 : U32(proof)), ConnectProofBits);
       BitStream received(buffer, S32(stream.getPosition()));
       receiveRawPacket(received);
    }
@@ -109,12 +111,12 @@ TEST_F(ProtocolTest, EveryDataPacketIsReportedOnceDeliveredOrLostInOrder)
    EXPECT_EQ(a.getHighestAckedSeq(), 3u);
 }
 
-TEST_F(ProtocolTest, HeaderWithNothingReceivedIs25BitsAndTheWindowHolds30)
+TEST_F(ProtocolTest, HeaderWithNothingReceivedIs56BitsAndTheWindowHolds30)
 {
    U8 buffer[16];
    BitStream stream(buffer, sizeof(buffer));
    a.buildHeader(stream, ConnectionProtocol::DataPacket);
-   EXPECT_EQ(stream.getBitPosition(), 25u);
+   EXPECT_EQ(stream.getBitPosition(), 25u + ConnectionProtocol::ConnectProofBits);
 
    a.peer = nullptr;
    for (int i = 1; i < 29; i++)
@@ -158,6 +160,56 @@ TEST_F(ProtocolTest, MalformedStaleAndForeignHeadersChangeNothing)
    EXPECT_EQ(b.alive, alive + 1);
    EXPECT_EQ(b.getLastReceivedSeq(), 36u);
    EXPECT_EQ(b.getAckMask(), 0x80000001u);
+}
+
+// Packets forged from off the path know at most the lowest bit of the connect
+// sequence: whatever their header says (pings and acks of no body, data of
+// an empty one that parses, every sequence of the window), they change
+// nothing, and the peer's own packets go on as before.
+TEST_F(ProtocolTest, PacketsWithoutTheConnectSequenceChangeNothing)
+{
+   a.setConnectSequence(0x9E3779B9u);
+   b.setConnectSequence(0x9E3779B9u);
+   a.sendData();
+   b.sendData();
+   a.sendData();
+   ASSERT_EQ(b.getLastReceivedSeq(), 2u);
+   ASSERT_EQ(a.notices.size(), 1u);
+   const U32 alive = b.alive, bodies = b.bodies, sent = U32(b.sentTypes.size()), notices = U32(b.notices.size());
+
+   struct Case
+   {
+      const char* what;
+      U32 type, ackBytes, mask;
+      S64 proof;
+   };
+   const Case forged[] = {
+      {"a ping with no proof", ConnectionProtocol::PingPacket, 0, 0, 0},
+      {"an ack acknowledging all as lost", ConnectionProtocol::AckPacket, 1, 0, 0},
+      {"data of an empty body", ConnectionProtocol::DataPacket, 0, 0, 0},
+      {"a ping with the proof's lowest bit off", ConnectionProtocol::PingPacket, 0, 0, (0x9E3779B9u >> 1) ^ 1},
+      {"an ack with every proof bit set", ConnectionProtocol::AckPacket, 4, 0xFFFFFFFFu, 0x7FFFFFFF},
+   };
+   for (const Case& c : forged)
+      for (U32 sequence = 0; sequence < 512; sequence += 7)
+         for (U32 ack : {0u, 1u, 2u}) {
+            b.receive(1, sequence, ack, c.type, c.ackBytes, c.mask, c.proof);
+            ASSERT_EQ(b.getLastReceivedSeq(), 2u) << c.what << " " << sequence;
+            ASSERT_EQ(b.getHighestAckedSeq(), 1u) << c.what;
+            ASSERT_EQ(b.alive, alive) << c.what;
+         }
+   EXPECT_EQ(b.bodies, bodies);
+   EXPECT_EQ(b.sentTypes.size(), sent) << "no forged ping is answered";
+   EXPECT_EQ(b.notices.size(), notices);
+
+   // The two ends carry on.
+   a.sendData();
+   b.sendData();
+   EXPECT_EQ(b.bodies, bodies + 1);
+   EXPECT_EQ(a.notices, (std::vector<bool>{true, true, true}));
+   // The same headers with the sequence's own bits are taken.
+   b.receive(1, 4, 2, ConnectionProtocol::PingPacket, 0);
+   EXPECT_EQ(b.getLastReceivedSeq(), 4u);
 }
 
 TEST_F(ProtocolTest, RepeatedDataPacketIsASignOfLifeButNotProcessedTwice)

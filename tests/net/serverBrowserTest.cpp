@@ -335,7 +335,7 @@ TEST_F(ServerBrowserTest, AMasterQueryFiltersButLanAndSingleServerQueriesDoNot)
 
       // The same server found on the LAN stays, whatever the filter said.
       ServerQuery::queryLanServers(28000, 0, 255, 16, 0xFFFFFFFF, 0, 0, c.filterFlags);
-      answerPing(game, (ServerQuery::getQuerySequence() << 16) | 0x1234);
+      answerPing(game, ServerQuery::getBroadcastKey());
       serveOnce(game, c.details);
       ASSERT_TRUE(queryDone()) << c.what;
       EXPECT_EQ(ServerQuery::getServerCount(), 1u) << c.what;
@@ -383,12 +383,14 @@ TEST_F(ServerBrowserTest, ALanQueryPingsTheBroadcastOnceThenEachServerThatAnswer
    ServerQuery::queryLanServers(28000, 0, 255, 16, 0xFFFFFFFF, 0, 0, 0);
    EXPECT_EQ(countPrinted("LAN server ping: IP:Broadcast:28000..."), 1u);
    EXPECT_EQ(statuses(), "start|Querying LAN servers|0\n");
-   const U32 session = ServerQuery::getQuerySequence() << 16;
+   const U32 key = ServerQuery::getBroadcastKey();
 
-   // A stale query's answer is not taken for a LAN server.
-   answerPing(game, session - 0x10000);
+   // An answer with another key, of this query or a stale one, is not taken
+   // for a LAN server.
+   answerPing(game, key - 0x10000);
+   answerPing(game, key ^ 1);
    EXPECT_EQ(ServerQuery::getPingCount(), 1u);
-   answerPing(game, session | 7);
+   answerPing(game, key);
    EXPECT_EQ(ServerQuery::getPingCount(), 2u);
    serveOnce(game);
    EXPECT_TRUE(queryDone());
@@ -417,18 +419,92 @@ TEST_F(ServerBrowserTest, ProgressCountsPingsThenQueries)
    EXPECT_NE(statuses().find("query|Querying servers: 0 left...|1\n"), std::string::npos);
 }
 
-TEST_F(ServerBrowserTest, UnaskedPingAnswersCannotGrowThePingListWithoutEnd)
+TEST_F(ServerBrowserTest, AnswersToABroadcastCannotGrowThePingListWithoutEnd)
 {
    ServerQuery::queryLanServers(28000, 0, 255, 16, 0xFFFFFFFF, 0, 0, 0);
-   const U32 session = ServerQuery::getQuerySequence() << 16;
    QueryPeer stranger;
    for (U32 i = 0; i < ServerQuery::MaxPingRecords + 500; i++) {
       stranger.address.netNum[2] = U8(i >> 8);
       stranger.address.port = U16(1000 + (i & 0xFF));
-      answerPing(stranger, session);
+      answerPing(stranger, ServerQuery::getBroadcastKey());
    }
    EXPECT_EQ(ServerQuery::getPingCount(), U32(ServerQuery::MaxPingRecords));
+   EXPECT_EQ(countPrinted("ServerQuery: a query pings at most 4096 servers at once; the rest of the list is left out."),
+             1u);
    ServerQuery::cancelServerQuery();
+}
+
+// A browser takes answers only from the addresses it asked, with the key it
+// sent them: hosts that answer a query of another (their own names, keys of
+// this query's sequence, even the very key sent to the server asked) list
+// nothing.
+TEST_F(ServerBrowserTest, AnswersFromAddressesNotAskedListNothing)
+{
+   std::vector<std::unique_ptr<QueryPeer>> injectors;
+   for (U8 n = 0; n < 10; n++)
+      injectors.push_back(std::make_unique<QueryPeer>(U8(50 + n)));
+   ServerQuery::querySingleServer(&game.address);
+   const QueryPacket ping = waitFor(game, ServerQuery::GamePingRequest);
+   const U32 session = ServerQuery::getQuerySequence() << 16;
+   for (auto& injector : injectors) {
+      for (U32 low = 0; low < 64; low++)
+         answerPing(*injector, session | low, "VER1", 12, 12, 1420, "Injected");
+      answerPing(*injector, ping.key(), "VER1", 12, 12, 1420, "Injected");
+   }
+   EXPECT_EQ(ServerQuery::getPingCount(), 1u);
+   answerPing(game, ping.key());
+   detailAnswer(game);
+   ASSERT_TRUE(queryDone());
+   EXPECT_NE(statuses().find("done|One server found.|1\n"), std::string::npos);
+   ASSERT_EQ(ServerQuery::getServerCount(), 1u);
+   EXPECT_EQ(server()->name, "Peer Game");
+   for (auto& injector : injectors)
+      EXPECT_TRUE(injector->take().empty()) << "nothing is sent to a host that answered unasked";
+}
+
+// A master may list more servers than answer: a query pings at most 4096 of
+// them and is done once its time limit has passed, whatever is left, and
+// says so; a game may set the limit.
+TEST_F(ServerBrowserTest, AQueryIsDoneWithinItsTimeLimitWhateverTheMasterLists)
+{
+   struct Case
+   {
+      const char* limit;
+      U32 seconds;
+   };
+   for (const Case& c : {Case{"", 60}, Case{"5", 5}}) {
+      Con::setVariable("$pref::Net::QueryTimeLimit", c.limit);
+      Con::setVariable("Pref::Master0", ("1:" + master.text()).c_str());
+      printed().clear();
+      Con::setVariable("Q::status", "");
+      queryMaster();
+      const QueryPacket request = waitFor(master, ServerQuery::MasterServerListRequest);
+      // 20 packets of 240 silent servers each.
+      for (U8 index = 0; index < 20; index++) {
+         QueryWriter writer(ServerQuery::MasterServerListResponse, 0, request.key());
+         writer.stream.write(index);
+         writer.stream.write(U8(20));
+         writer.stream.write(U16(240));
+         for (U32 i = 0; i < 240; i++) {
+            const U32 n = index * 240 + i;
+            // Loopback addresses where nothing listens: the pings go nowhere.
+            const U8 address[4] = {127, 9, U8(n >> 8), U8(n)};
+            writer.stream.write(4, address);
+            writer.stream.write(U16(9));
+         }
+         master.send(writer);
+      }
+      EXPECT_EQ(ServerQuery::getPingCount(), U32(ServerQuery::MaxPingRecords)) << c.limit;
+      const U32 start = Platform::getVirtualMilliseconds();
+      EXPECT_TRUE(queryDone(c.seconds * 1000 + 2000)) << c.limit;
+      EXPECT_GE(Platform::getVirtualMilliseconds() - start + 100, c.seconds * 1000) << c.limit;
+      char line[128];
+      std::snprintf(line, sizeof(line), "ServerQuery: the query took all of its %u seconds; ", c.seconds);
+      EXPECT_TRUE(printedStartingWith(line)) << line;
+      EXPECT_NE(statuses().find("done|No servers found.|1\n"), std::string::npos) << c.limit;
+      EXPECT_EQ(ServerQuery::getPingCount(), 0u);
+   }
+   Con::setVariable("$pref::Net::QueryTimeLimit", "");
 }
 
 // ==========================================================================

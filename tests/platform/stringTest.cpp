@@ -255,7 +255,7 @@ TEST(Str, FractionsPrintAndReadBackAsPrintfAndStrtodDo)
          const F64 readBack = std::strtod(expected, nullptr);
          const F64 value2 = Str::shortDecimalValue(number);
          ASSERT_EQ(std::memcmp(&readBack, &value2, sizeof(F64)), 0) << expected;
-         ASSERT_EQ(Str::shortDecimalInt(number), Str::toInt(expected)) << expected;
+         ASSERT_EQ(Str::shortDecimalInt(number), Str::leadingInt(expected)) << expected;
       }
    }
    // The quick way takes all but the values within a hair of a tie: of

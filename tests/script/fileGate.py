@@ -70,6 +70,10 @@ def hard_links(game, outside):
         os.link(os.path.join(outside, away), os.path.join(game, inside))
 
 
+def link_to_the_top(game, outside):
+    os.symlink("..", os.path.join(game, "box/up"))
+
+
 def listed_links(game, outside):
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(game, "list/b_away.txt"))
 
@@ -246,12 +250,13 @@ CASES = [
       "mods/pack.zip was changed after it was mounted (setModPaths mounts it again).", "gate: rewritten = ",
       "gate: mounted again = a text|"], None),
     ("an archive replaced by a copy while it is mounted", {"main.cs": "", "box/.keep": ""}, rewritten_archive,
-     "setModPaths(\"data\");\nshow(\"mounted\", readAll(\"data/a.txt\"));\n"
-     "show(\"copied over\", pathCopy(\"box/other.zip\", \"data.zip\", false));\n"
-     "show(\"replaced\", readAll(\"data/a.txt\"));\n"
-     "setModPaths(\"data\");\nshow(\"mounted again\", readAll(\"data/a.txt\"));\n",
+     "setModPaths(\"mods\");\nshow(\"mounted\", readAll(\"mods/pack/a.txt\"));\n"
+     "show(\"copied over\", pathCopy(\"box/other.zip\", \"mods/pack.zip\", false));\n"
+     "show(\"replaced\", readAll(\"mods/pack/a.txt\"));\n"
+     "setModPaths(\"mods\");\nshow(\"mounted again\", readAll(\"mods/pack/a.txt\"));\n",
      ["gate: mounted = a text|", "gate: copied over = 1", "ResourceManager::loadStream: 'a.txt' is not read: "
-      "data.zip is no longer the archive mounted.", "gate: replaced = ", "gate: mounted again = a text|"], None),
+      "mods/pack.zip is no longer the archive mounted.", "gate: replaced = ", "gate: mounted again = a text|"],
+     None),
     ("FIFOs and a device in the game's folder", {"main.cs": "", "box/src.txt": "source\n"}, special_files,
      "show(\"write\", writeOne(\"box/fifo\", \"x\"));\n"
      "show(\"append\", writeOne(\"box/fifo\", \"x\", true));\n"
@@ -279,16 +284,32 @@ CASES = [
      "saveJournal(\"box/t/new.txt\");\n",
      ["gate: save = 0", "gate: save over a file = 0", "gate: save before its rename = 0",
       "saveJournal - could not open 'box/t/new.txt': it leads outside the game's folders."], late_moves),
-    ("writes at the top of the game's folder, named bare and with \"./\" from main.cs",
-     {"main.cs": "", "box/.keep": ""}, None,
+    ("writes at the top of the game's folder, named bare, with \"./\" from main.cs and through a link",
+     {"main.cs": "", "box/.keep": "", "box/tree/a.txt": "a\n"}, link_to_the_top,
      "show(\"bare\", writeOne(\"best.txt\", \"x\"));\n"
      "show(\"dot\", writeOne(\"./best2.txt\", \"x\"));\n"
      "$Gate::value = 1;\nexport(\"$Gate::*\", \"./vars.cs\");\n"
+     "show(\"export\", export(\"$Gate::*\", \"vars.cs\"));\n"
+     "show(\"copy\", pathCopy(\"box/tree/a.txt\", \"copy.txt\", false));\n"
+     "show(\"through a link\", writeOne(\"box/up/best3.txt\", \"x\"));\n"
+     "new ScriptObject(Gate);\nshow(\"save through a link\", Gate.save(\"box/up/save.cs\"));\n"
+     "show(\"export through a link\", export(\"$Gate::*\", \"box/up/vars.cs\"));\n"
+     "show(\"copy through a link\", pathCopy(\"box/tree/a.txt\", \"box/up/copy.txt\", false));\n"
+     "show(\"a tree into the top\", pathCopy(\"box/tree\", \"box/up\", false));\n"
+     "show(\"at the top\", isFile(\"best3.txt\") + isFile(\"save.cs\") + isFile(\"vars.cs\") + "
+     "isFile(\"copy.txt\") + isFile(\"a.txt\"));\n"
      "show(\"in a folder\", writeOne(\"box/best.txt\", \"x\"));\n",
      ["Refused to write 'best.txt': " + TOP + ".", "gate: bare = 0",
       "Illegal CodeBlock path detected (no mod directory): main.cs",
       "FileObject::openForWrite - refused './best2.txt': " + TOP, "gate: dot = 0",
-      "export - refused './vars.cs': " + TOP, "gate: in a folder = 1"], None),
+      "export - refused './vars.cs': " + TOP, "Refused to write 'vars.cs': " + TOP + ".", "gate: export = 0",
+      "Refused to write 'copy.txt': " + TOP + ".", "gate: copy = 0",
+      "Refused to write 'box/up/best3.txt': " + TOP + ".", "gate: through a link = 0",
+      "Refused to write 'box/up/save.cs': " + TOP + ".", "gate: save through a link = 0",
+      "Refused to write 'box/up/vars.cs': " + TOP + ".", "gate: export through a link = 0",
+      "Refused to write 'box/up/copy.txt': " + TOP + ".", "gate: copy through a link = 0",
+      "Refused to write 'box/up': " + TOP + ".", "gate: a tree into the top = 0", "gate: at the top = 0",
+      "gate: in a folder = 1"], None),
     ("folders asked for where files stand", {"main.cs": "", "d/file": "file\n", "mid/x.txt": "x\n"},
      files_in_the_way,
      "show(\"through a file\", createPath(\"d/file/sub/\"));\n"

@@ -23,6 +23,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "openFilePath.h"
+
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 enum Fail { FailWrite, FailSync, FailClose };
@@ -56,20 +58,14 @@ static int onFullDisk(int fd, int writable)
    load();
    if (!sFolder[0] || fd < 0 || (sRoom[0] && access(sRoom, F_OK) == 0))
       return 0;
-   struct stat st;
-   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-      return 0;
    if (writable) {
       const int flags = fcntl(fd, F_GETFL);
       if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
          return 0;
    }
-   char link[64], path[4096];
-   snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
-   const ssize_t length = readlink(link, path, sizeof(path) - 1);
-   if (length <= 0)
+   char path[4096];
+   if (!openFilePath(fd, path, sizeof(path)))
       return 0;
-   path[length] = 0;
    const size_t folderLength = strlen(sFolder);
    return !strncmp(path, sFolder, folderLength) && path[folderLength] == '/';
 }

@@ -50,8 +50,9 @@ function writeOne(%path, %line, %append)
    %ok = %append ? %f.openForAppend(%path) : %f.openForWrite(%path);
    if (%ok)
       %f.writeLine(%line);
+   %kept = %f.close();
    %f.delete();
-   return %ok;
+   return %ok && %kept;
 }
 new ScriptObject(Player) { score = 42; };
 show("save", Player.save("saves/game.cs"));
@@ -61,10 +62,10 @@ show("torn exec", exec("saves/torn.cs"));
 // Each write is longer than the room the smallest disk below leaves.
 %long = "a line longer than the few bytes a full disk still takes, so that it is cut";
 $Good::value = %long;
-export("$Good::*", "saves/vars.cs");
-export("$Good::*", "saves/appvars.cs", true);
-writeOne("saves/scores.txt", %long);
-writeOne("saves/append.txt", %long, true);
+show("export", export("$Good::*", "saves/vars.cs"));
+show("export appending", export("$Good::*", "saves/appvars.cs", true));
+show("object", writeOne("saves/scores.txt", %long));
+show("object appending", writeOne("saves/append.txt", %long, true));
 show("copy", pathCopy("source.txt", "saves/copy.txt", false));
 show("new copy", pathCopy("source.txt", "saves/new.txt", false));
 new plxSceneGraph(Level);
@@ -92,8 +93,10 @@ frames(100);
 # The answers every run must give: the good file is kept, so nothing
 # reports success.
 ANSWERS = ["full: save = 0", "full: compile = 0", "full: script ran", "full: exec = 1", "full: torn script ran",
-           "full: torn exec = 1", "full: copy = 0", "full: new copy = 0", "full: scene = 0", "full: effect = 0",
-           "full: layer = 0", "full: map = 0"]
+           "full: torn exec = 1", "full: export = 0", "full: object = 0", "full: copy = 0", "full: new copy = 0",
+           "full: scene = 0", "full: effect = 0", "full: layer = 0", "full: map = 0"]
+# And those of the appends, which a disk that refuses only syncs takes.
+APPEND_ANSWERS = ["full: export appending = %d", "full: object appending = %d"]
 
 # Whose failure a line must name, by the file's name below saves/, and how
 # many times: compile and then exec each try to write the compiled file. An
@@ -156,7 +159,7 @@ def check_writers(quessa, library):
         if status != 0:
             failures += 1
             print("FAIL: %s: the game ended with %s:\n%s" % (what, status, output))
-        for line in ANSWERS:
+        for line in ANSWERS + [answer % (fail == "fsync") for answer in APPEND_ANSWERS]:
             checks += 1
             if line not in lines:
                 failures += 1
@@ -164,7 +167,7 @@ def check_writers(quessa, library):
         named = dict(NAMED, **({name: 1 for name in APPENDED} if fail != "fsync" else {}))
         for name, times in named.items():
             checks += 1
-            pattern = re.compile(r"Could not write '[^']*saves/%s': %s\.$" % (re.escape(name), REASON))
+            pattern = re.compile(r"Could not write 'saves/%s': %s\.$" % (re.escape(name), REASON))
             told = [line for line in lines if pattern.search(line)]
             if len(told) != times:
                 failures += 1

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """tests/script/handshakeFloods.py QUESSA CASE: a host engine against hostile
 peers on the loopback interface, played by this script, while a real player
-(a second engine) joins and plays. Every peer's address is its own (127.0.0.x
-on Linux's loopback), so a player is never judged by a flood's address.
+(a second engine, at 127.0.0.1) joins and plays. Every peer's address is its
+own (127.x.y.z on Linux's loopback), in another /24 than the player's
+unless a case says otherwise, so a player is never judged by a flood's
+address or network.
 
   joinFlood      whole handshakes from the ports of ten addresses, none of
                  which ever speaks after it is let in, on a host that ghosts to
@@ -11,130 +13,70 @@ on Linux's loopback), so a player is never judged by a flood's address.
                  connections end
   challengeFlood 200,000 challenge requests from 200 ports of one address:
                  answers and lines held to the address's budget, summed up
+  addressFlood   challenge and detail requests from 300 addresses at once:
+                 every address held to its budget, however many there are
   replay         a peer joins, leaves, and sends its connect request again
+  churn          250 addresses join and leave as fast as their budgets let
+                 them: a player who comes later is let in
+  holders        eight addresses hold all the connections they are let have,
+                 answering pings while the host's chat to them piles up,
+                 twice over: the bounds per address and per network
+                 leave room for the player, and each time they leave the
+                 host's memory comes back
+  neverAcks      peers that answer pings but report every packet lost, and a
+                 real player the host sends more than it can take: each is
+                 dropped and told why, the host's memory bounded
   spoofing       packets bearing another's address (raw sockets, so root
                  only; skipped with status 77 elsewhere): data packets from
                  the "player" that do not parse, of any header and of the
                  header its next packet will have, and disconnects from the
                  "host" with every sequence of a 30-second start
+  offPath        header-only packets and data of an empty body bearing the
+                 player's address towards the host and the host's towards the
+                 player, of every header a forger off the path can try (raw
+                 sockets, root only)
 
 Prints "ALL n CHECKS PASSED", or a "FAIL:" line for each finding that does
 not hold, with the engines' output.
 """
 import os
 import random
-import re
 import resource
-import select
 import socket
 import struct
-import subprocess
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gameProcess import PATIENCE, environment, make_game, verdict  # noqa: E402
+from gameProcess import wait_for  # noqa: E402
+from netPeers import (ACK, CHALLENGE_REQUEST, CHALLENGE_RESPONSE, CONNECT_ACCEPT, CONNECT_REJECT,  # noqa: E402
+                      CONNECT_REQUEST, DATA, DISCONNECT, PING, PROOF_BITS, Checks, Engine, ProtocolPeer,
+                      capture_request_template, free_udp_port, join_all, parse_header, read_string, readable,
+                      run_peers, short_string, udp_socket)
 
-checks = 0
-failures = 0
+verdicts = Checks()
+check = verdicts.check
 # Under the sanitizers memory is theirs to keep (shadow, quarantine): the
 # figures are shown, not judged.
 SANITIZED = bool(os.environ.get("QUESSA_SANITIZED"))
-
-CHALLENGE_REQUEST, CHALLENGE_RESPONSE, CONNECT_REQUEST, CONNECT_REJECT, CONNECT_ACCEPT, DISCONNECT = 26, 30, 32, 34, 36, 38
 # The host's budget of handshake packets per address: a burst, then ten a second.
 BURST, PER_SECOND = 16, 10
+# Its bounds of connections: per address, per /24 network.
+PER_ADDRESS, PER_NETWORK = 16, 64
 
 
-def readable(sockets, wait):
-    """Those of the sockets with a datagram waiting (poll: a flood on a host
-    without bounds holds more sockets than select can watch)."""
-    poller = select.poll()
-    by_fd = {}
-    for s in sockets:
-        poller.register(s, select.POLLIN)
-        by_fd[s.fileno()] = s
-    return [by_fd[fd] for fd, _ in poller.poll(int(wait * 1000))]
-
-
-def check(what, ok):
-    global checks, failures
-    checks += 1
-    if not ok:
-        failures += 1
-        print("FAIL: " + what, flush=True)
-    return ok
-
-
-def free_udp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Engine:
-    """An engine on a main.cs of its own, its output gathered as it comes."""
-
-    def __init__(self, name, script):
-        self.name = name
-        folder = make_game({"main.cs": script + "\nfunction onExit() {}\n"})
-        self.process = subprocess.Popen([os.path.abspath(QUESSA), "main.cs"], cwd=folder, env=environment(folder),
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.lines = []
-        self.changed = threading.Condition()
-        threading.Thread(target=self.gather, daemon=True).start()
-
-    def gather(self):
-        for raw in self.process.stdout:
-            with self.changed:
-                self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
-                self.changed.notify_all()
-
-    def wait_for(self, pattern, bound=PATIENCE):
-        """The first line matching `pattern` within `bound` seconds, or None."""
-        deadline = time.monotonic() + bound
-        with self.changed:
-            while True:
-                for line in self.lines:
-                    if re.search(pattern, line):
-                        return line
-                left = deadline - time.monotonic()
-                if left <= 0 or self.process.poll() is not None:
-                    return None
-                self.changed.wait(min(left, 0.2))
-
-    def count(self, pattern):
-        with self.changed:
-            return sum(1 for line in self.lines if re.search(pattern, line))
-
-    def rss_mb(self):
-        with open("/proc/%d/status" % self.process.pid) as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024.0
-        return 0.0
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-
-    def show(self, limit=200):
-        with self.changed:
-            lines = list(self.lines)
-        print("--- %s (%d lines)" % (self.name, len(lines)))
-        for line in lines[:limit]:
-            print(line)
-        if len(lines) > limit:
-            print("... %d more lines" % (len(lines) - limit))
-
-
-def host_script(port, ghosting=False, echo_joins=False):
+def host_script(port, ghosting=False, echo_joins=False, feed=False, chat=False):
+    """A host that lets everyone in. With `feed` it sends every client named
+    "Flood" or "Slow" a command of 18 texts of 250 bytes every 32 ms, far
+    more than a connection carries; with `chat`, every client a line of chat
+    twenty times a second."""
     return """
 setNetPort(%d);
 $Host::ghosting = %d;
 $Host::echoJoins = %d;
+$Host::text = "";
+for (%%i = 0; %%i < 25; %%i++)
+   $Host::text = $Host::text @ "0123456789";
 function GameConnection::onConnectRequest(%%client, %%address, %%name) { return ""; }
 function GameConnection::onConnect(%%client, %%name)
 {
@@ -151,72 +93,88 @@ function GameConnection::onDrop(%%client, %%reason)
 {
    if (%%client.name $= "Player")
       echo("PLAYER OUT " @ %%reason);
+   else if (%%client.name $= "Slow" || %%client.name $= "Flood")
+      echo("DROPPED " @ %%client.name @ ": " @ %%reason);
 }
+function feed()
+{
+   %%t = $Host::text;
+   for (%%i = 0; %%i < ClientGroup.getCount(); %%i++) {
+      %%client = ClientGroup.getObject(%%i);
+      if (%%client.name $= "Flood" || %%client.name $= "Slow")
+         commandToClient(%%client, 'Data', %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t, %%t,
+            %%t, %%t, %%t, %%t);
+   }
+   schedule(32, 0, feed);
+}
+if (%d)
+   feed();
+function chat()
+{
+   for (%%i = 0; %%i < ClientGroup.getCount(); %%i++)
+      commandToClient(ClientGroup.getObject(%%i), 'Chat', "Somebody says something to everyone", getRealTime());
+   schedule(50, 0, chat);
+}
+if (%d)
+   chat();
 echo("HOST READY");
-""" % (port, 1 if ghosting else 0, 1 if echo_joins else 0)
+""" % (port, 1 if ghosting else 0, 1 if echo_joins else 0, 1 if feed else 0, 1 if chat else 0)
 
 
-def player_script(port):
+def player_script(port, name="Player", leave_after=0):
+    """A player that joins and pings the host every 0.1 s; with
+    `leave_after`, it leaves once that many pings were answered."""
     return """
 setNetPort(0);
 function join()
 {
    %%connection = new GameConnection(ToServer);
-   %%connection.setConnectArgs("Player");
+   %%connection.setConnectArgs("%s");
    %%connection.connect("127.0.0.1:%d");
 }
 function GameConnection::onConnectionAccepted(%%this) { echo("ACCEPTED"); ping(1); }
 function ping(%%n) { commandToServer('Ping', %%n); }
-function clientCmdPong(%%n) { echo("PONG " @ %%n); schedule(100, 0, ping, %%n + 1); }
+function clientCmdPong(%%n)
+{
+   echo("PONG " @ %%n);
+   if (%%n == %d) {
+      ToServer.delete("Bye");
+      echo("LEFT");
+   }
+   else
+      schedule(100, 0, ping, %%n + 1);
+}
+function clientCmdData(%%a) { $Player::data++; }
 function GameConnection::onConnectionDropped(%%this, %%reason) { echo("DROPPED " @ %%reason); }
 function GameConnection::onConnectionError(%%this, %%text) { echo("ERROR " @ %%text); }
 function GameConnection::onConnectionTimedOut(%%this) { echo("CONNECTION TIMED OUT"); }
 function GameConnection::onConnectRequestRejected(%%this, %%reason) { echo("REJECTED " @ %%reason); schedule(500, 0, join); }
 function GameConnection::onConnectRequestTimedOut(%%this) { echo("REQUEST TIMED OUT"); schedule(0, 0, join); }
 join();
-""" % port
+""" % (name, port, leave_after)
 
 
-def capture_request_template():
-    """The part of a real connect request after its sequence and challenge
-    (class name, class table, game, versions, password, arguments), taken
-    from an engine that joins this script as if it were a host."""
-    fake = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    fake.bind(("127.0.0.1", 0))
-    fake.settimeout(PATIENCE)
-    joiner = Engine("template", """
-setNetPort(0);
-%%connection = new GameConnection();
-%%connection.setConnectArgs("Flood");
-%%connection.connect("127.0.0.1:%d");
-""" % fake.getsockname()[1])
-    try:
-        while True:
-            data, address = fake.recvfrom(1500)
-            if data[0] == CHALLENGE_REQUEST:
-                fake.sendto(bytes([CHALLENGE_RESPONSE]) + data[1:5] + bytes(16), address)
-            elif data[0] == CONNECT_REQUEST:
-                return data[21:]
-    finally:
-        joiner.stop()
-        fake.close()
+def memory_after(host, goal):
+    """The host's resident size once it gave back what it no longer holds
+    (at most `goal` MB), or after a while; at once under the sanitizers,
+    which keep freed memory their own way."""
+    return host.rss_mb() if SANITIZED else host.settled_rss_mb(goal)
 
 
-def short_string(text):
-    """A string as the engine's bit stream reads an uncoded one: a clear
-    flag, a byte count, the bytes, from the next byte boundary on."""
-    bits = (len(text) << 1) | (int.from_bytes(text, "little") << 9)
-    return bits.to_bytes((9 + 8 * len(text) + 7) // 8, "little")
+def start_engine(engines, name, script):
+    engine = Engine(QUESSA, name, script)
+    engines.append(engine)
+    return engine
 
 
-def read_string(data, at):
-    """A string as the engine's bit stream writes a short one: a flag for the
-    Huffman coding (clear), a byte count, the bytes. Enough for reasons."""
-    bits = int.from_bytes(data[at:], "little")
-    if bits & 1:
-        return "(coded)"
-    count = (bits >> 1) & 0xFF
-    return bytes(((bits >> (9 + 8 * i)) & 0xFF) for i in range(count)).decode("latin-1")
+def plays_on(player, more=5, bound=30):
+    """Whether the player, in, answers `more` pings more from now on."""
+    pongs = player.count("^PONG ")
+    return player.wait_for("^PONG %d$" % (pongs + more), bound) is not None
+
+
+def still_in(player):
+    return not player.count("^(DROPPED|ERROR|CONNECTION TIMED OUT)")
 
 
 class Joiner:
@@ -227,17 +185,11 @@ class Joiner:
         self.address = address
         self.host = ("127.0.0.1", host_port)
         self.template = template
-        self.idle = [self.open() for _ in range(sockets)]
+        self.idle = [udp_socket(address) for _ in range(sockets)]
         self.busy = {}  # socket -> (sequence, time asked)
         self.accepted = {}  # socket -> sequence
         self.reasons = {}
         self.dropped = 0
-
-    def open(self):
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.bind((self.address, 0))
-        s.setblocking(False)
-        return s
 
     def step(self):
         now = time.monotonic()
@@ -272,7 +224,7 @@ class Joiner:
             elif data[0] == CONNECT_ACCEPT:
                 del self.busy[s]
                 self.accepted[s] = sequence
-                self.idle.append(self.open())
+                self.idle.append(udp_socket(self.address))
             elif data[0] == CONNECT_REJECT:
                 reason = read_string(data, 5)
                 self.reasons[reason] = self.reasons.get(reason, 0) + 1
@@ -306,9 +258,9 @@ def with_host(case, **options):
     """Runs `case`(host, port, engines) on a host started with `options`;
     every engine in `engines` is stopped at the end, and they are returned."""
     port = free_udp_port()
-    host = Engine("host", host_script(port, **options))
-    engines = [host]
+    engines = []
     try:
+        host = start_engine(engines, "host", host_script(port, **options))
         if check("the host starts", host.wait_for("^HOST READY$")):
             case(host, port, engines)
     finally:
@@ -318,13 +270,13 @@ def with_host(case, **options):
 
 
 def join_flood(host, port, engines):
-    template = capture_request_template()
+    template = capture_request_template(QUESSA)
     time.sleep(1.0)
     before = host.rss_mb()
     # Ten addresses, each asking through eight ports at once (as many
     # as its budget answers in a burst), for eight seconds: on a host
     # with no bounds, thousands of connections.
-    joiners = [Joiner("127.0.0.%d" % n, port, template, 8) for n in range(2, 12)]
+    joiners = [Joiner("127.0.1.%d" % n, port, template, 8) for n in range(2, 12)]
     peak = before
     start = time.monotonic()
     player = None
@@ -332,8 +284,7 @@ def join_flood(host, port, engines):
         for joiner in joiners:
             joiner.step()
         if player is None and time.monotonic() - start > 2.0:
-            player = Engine("player", player_script(port))
-            engines.append(player)
+            player = start_engine(engines, "player", player_script(port))
         peak = max(peak, host.rss_mb())
         # A host without bounds gives a connection to every request; enough is seen.
         if sum(len(j.accepted) + j.dropped for j in joiners) > 1500:
@@ -366,24 +317,23 @@ def join_flood(host, port, engines):
     check("every flood connection that says goodbye ends (%d of %d)" % (
         host.count(r"^Client \d+ disconnected\.$"), accepted),
         host.count(r"^Client \d+ disconnected\.$") >= accepted)
-    time.sleep(1.0)
-    after = host.rss_mb()
+    # The host gives idle memory back once a second, in its own time.
+    after = memory_after(host, before + 8)
     print("host memory once they ended: %.1f MB" % after)
     check("their memory goes back to the system (%.1f MB more than before)" % (after - before),
           SANITIZED or after - before < 8)
-    check("the player is still in", player is not None and not player.count("^(DROPPED|ERROR|CONNECTION TIMED OUT)"))
+    check("the player is still in", player is not None and still_in(player))
     for joiner in joiners:
         joiner.close()
 
 
 def take_all(sockets):
-    """How many datagrams were waiting at the sockets, all read."""
-    taken = 0
+    """The datagrams waiting at the sockets, all read."""
+    taken = []
     for s in sockets:
         while True:
             try:
-                s.recv(64)
-                taken += 1
+                taken.append(s.recv(1500))
             except BlockingIOError:
                 break
     return taken
@@ -391,14 +341,8 @@ def take_all(sockets):
 
 def challenge_flood(host, port, engines):
     time.sleep(1.0)
-    player = Engine("player", player_script(port))
-    engines.append(player)
-    sockets = []
-    for _ in range(200):
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.bind(("127.0.0.2", 0))
-        s.setblocking(False)
-        sockets.append(s)
+    player = start_engine(engines, "player", player_script(port))
+    sockets = [udp_socket("127.0.1.2") for _ in range(200)]
     answers = 0
     sent = 0
     start = time.monotonic()
@@ -411,29 +355,68 @@ def challenge_flood(host, port, engines):
             except BlockingIOError:
                 pass
         if sent % 20000 < 200:
-            answers += take_all(sockets)
+            answers += len(take_all(sockets))
     elapsed = time.monotonic() - start
     time.sleep(1.0)
-    answers += take_all(sockets)
+    answers += len(take_all(sockets))
     for s in sockets:
         s.close()
     allowed = BURST + PER_SECOND * (elapsed + 2)
-    lines = host.count("^Got Connect challenge Request from IP:127.0.0.2:")
+    lines = host.count("^Got Connect challenge Request from IP:127.0.1.2:")
     print("flood: %d requests in %.1f s; %d answers, %d lines about them" % (sent, elapsed, answers, lines))
     check("answers are held to the address's budget (%d, at most %d)" % (answers, allowed), answers <= allowed)
     check("and so are the lines about them (%d)" % lines, lines <= allowed)
     check("one line sums up what went unanswered", host.wait_for(
         r"^NetInterface: \d+ handshake packets from 1 address went unanswered, over their budget; the most, \d+, "
-        r"from 127\.0\.0\.2\.", 15))
+        r"from 127\.0\.1\.2\.", 15))
     check("a real player joins during the flood", player.wait_for("^ACCEPTED$", 30))
     check("and plays", player.wait_for("^PONG 5$", 30))
     check("the host's log stays short (%d lines)" % len(host.lines), len(host.lines) < 1000)
 
 
+def address_flood(host, port, engines):
+    """Challenge requests and detail requests (each of which runs a script
+    function on the host) from 300 addresses of two networks, as fast as
+    this script sends them, for five seconds."""
+    time.sleep(1.0)
+    player = start_engine(engines, "player", player_script(port))
+    sockets = [udp_socket("127.0.%d.%d" % (2 + n // 200, 1 + n % 200)) for n in range(300)]
+    kinds = {"challenge": bytes([CHALLENGE_REQUEST]) + struct.pack("<I", 12345),
+             "detail": bytes([18, 0]) + struct.pack("<I", 77)}
+    answers = {"challenge": 0, "detail": 0}
+    sent = 0
+    start = time.monotonic()
+    while time.monotonic() - start < 5.0:
+        for s in sockets:
+            for request in kinds.values():
+                try:
+                    s.sendto(request, ("127.0.0.1", port))
+                    sent += 1
+                except BlockingIOError:
+                    pass
+        for data in take_all(readable(sockets, 0)):
+            answers["challenge" if data[0] == CHALLENGE_RESPONSE else "detail"] += 1
+    elapsed = time.monotonic() - start
+    time.sleep(1.0)
+    for data in take_all(sockets):
+        answers["challenge" if data[0] == CHALLENGE_RESPONSE else "detail"] += 1
+    for s in sockets:
+        s.close()
+    # Every address its own budget of each kind: a burst, then ten a second.
+    allowed = len(sockets) * (BURST + PER_SECOND * (elapsed + 2))
+    print("flood: %d requests from %d addresses in %.1f s; %s answers (at most %d of each)" % (
+        sent, len(sockets), elapsed, answers, allowed))
+    check("challenges are held to the addresses' budgets (%d, at most %d)" % (answers["challenge"], allowed),
+          answers["challenge"] <= allowed)
+    check("and detail answers too (%d, at most %d)" % (answers["detail"], allowed), answers["detail"] <= allowed)
+    check("a real player joins during the flood", player.wait_for("^ACCEPTED$", 30))
+    check("and plays", plays_on(player))
+
+
 def replay(host, port, engines):
-    template = capture_request_template()
+    template = capture_request_template(QUESSA)
     peer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    peer.bind(("127.0.0.3", 0))
+    peer.bind(("127.0.1.3", 0))
     peer.settimeout(10)
     sequence = random.getrandbits(32)
     peer.sendto(bytes([CHALLENGE_REQUEST]) + struct.pack("<I", sequence), ("127.0.0.1", port))
@@ -441,7 +424,7 @@ def replay(host, port, engines):
     request = bytes([CONNECT_REQUEST]) + answer[1:21] + template
     peer.sendto(request, ("127.0.0.1", port))
     answer = peer.recv(1500)
-    check("the peer is let in", answer[0] == CONNECT_ACCEPT and host.wait_for("^JOIN IP:127.0.0.3:", 10))
+    check("the peer is let in", answer[0] == CONNECT_ACCEPT and host.wait_for("^JOIN IP:127.0.1.3:", 10))
     peer.sendto(bytes([DISCONNECT]) + struct.pack("<I", sequence) + short_string(b"bye"), ("127.0.0.1", port))
     check("and leaves", host.wait_for(r"^Client \d+ disconnected\.$", 10))
     time.sleep(2.0)
@@ -453,9 +436,168 @@ def replay(host, port, engines):
     except socket.timeout:
         answer = b""
     time.sleep(0.5)
-    check("the request sent again is not taken for a join", host.count("^JOIN IP:127.0.0.3:") == 1)
+    check("the request sent again is not taken for a join", host.count("^JOIN IP:127.0.1.3:") == 1)
     check("and is not accepted", not answer or answer[0] != CONNECT_ACCEPT)
     peer.close()
+
+
+def churn(host, port, engines):
+    """250 addresses of one network join and leave at once, over and over,
+    as fast as the host answers them; a player comes once 4,096 connections
+    have come and gone."""
+    template = capture_request_template(QUESSA)
+    time.sleep(1.0)
+    before = host.rss_mb()
+    attempts = {udp_socket("127.0.9.%d" % n): None for n in range(1, 251) for _ in range(2)}
+    target = ("127.0.0.1", port)
+    joins = 0
+    start = time.monotonic()
+    player = None
+    peak = before
+    while time.monotonic() - start < 60.0:
+        now = time.monotonic()
+        for s, attempt in attempts.items():
+            # A new attempt, or another once the host left one unanswered (over the budget).
+            if attempt is None or now - attempt[1] > 1.0:
+                sequence = random.getrandbits(32)
+                s.sendto(bytes([CHALLENGE_REQUEST]) + struct.pack("<I", sequence), target)
+                attempts[s] = (sequence, now)
+        for s in readable(list(attempts), 0.01):
+            data = s.recv(1500)
+            attempt = attempts[s]
+            if len(data) < 5 or data[0] & 1 or attempt is None or struct.unpack("<I", data[1:5])[0] != attempt[0]:
+                continue
+            if data[0] == CHALLENGE_RESPONSE:
+                s.sendto(bytes([CONNECT_REQUEST]) + data[1:21] + template, target)
+            elif data[0] == CONNECT_ACCEPT:
+                s.sendto(bytes([DISCONNECT]) + data[1:5] + short_string(b""), target)
+                joins += 1
+                attempts[s] = None
+            elif data[0] == CONNECT_REJECT:
+                attempts[s] = None
+        peak = max(peak, host.rss_mb())
+        if player is None and joins >= 4096:
+            player = start_engine(engines, "player", player_script(port))
+        if player is not None and player.count("^(ACCEPTED|REJECTED)"):
+            break
+    print("churn: %d joins in %.1f s from 250 addresses; host memory %.1f MB before, %.1f MB at most" % (
+        joins, time.monotonic() - start, before, peak))
+    for s in attempts:
+        s.close()
+    if not check("4,096 connections came and went (%d)" % joins, player is not None):
+        return
+    check("the player is let in (%s)" % player.wait_for("^(ACCEPTED|REJECTED)", 30),
+          player.wait_for("^ACCEPTED$", 30) is not None and not player.count("^REJECTED"))
+    check("and plays", plays_on(player))
+    check("the host's memory stays within 20 MB of before (%.1f MB more)" % (peak - before),
+          SANITIZED or peak - before < 20)
+
+
+def peers_beside_a_player(host, port, engines):
+    """A real player in and playing first: (the request template peers send,
+    the player, the host's memory then), or None when the player is not let
+    in."""
+    template = capture_request_template(QUESSA)
+    player = start_engine(engines, "player", player_script(port))
+    if not check("the player joins", player.wait_for("^PONG 2$", 30)):
+        return None
+    time.sleep(1.0)
+    return template, player, host.rss_mb()
+
+
+def holders(host, port, engines):
+    """Eight addresses, five of one network and three of another, each
+    joining through as many ports as the host lets it, answering its pings
+    but reporting lost what it is sent (the host's chat piles up for them);
+    twice over, each time leaving at the end."""
+    started = peers_beside_a_player(host, port, engines)
+    if not started:
+        return
+    template, player, before = started
+    addresses = ["127.0.4.%d" % n for n in range(1, 6)] + ["127.0.5.%d" % n for n in range(1, 4)]
+    left = 0
+    # Under the sanitizers, whose memory is not judged, once is enough.
+    for round in range(1 if SANITIZED else 2):
+        peers = [ProtocolPeer(address, port, template, "never") for address in addresses for _ in range(20)]
+        join_all(peers)
+        # The refused ask once more, once the others are in: on a busy
+        # machine some were refused only for the 8 still joining then.
+        again = [peer for peer in peers if peer.refused]
+        for peer in again:
+            peer.refused = None
+        join_all(again)
+        joined = [peer for peer in peers if peer.sequence is not None]
+        run_peers(peers, 8.0)
+        refusals = {}
+        for peer in peers:
+            if peer.refused:
+                refusals[peer.refused] = refusals.get(peer.refused, 0) + 1
+        peak = host.rss_mb()
+        print("round %d: %d of %d joined, refusals %s; host memory %.1f MB before, %.1f MB with them" % (
+            round + 1, len(joined), len(peers), refusals, before, peak))
+        if round == 0:
+            check("each address holds at most %d and each network %d (%d held)" % (
+                PER_ADDRESS, PER_NETWORK, len(joined)), len(joined) == PER_NETWORK + 3 * PER_ADDRESS)
+            check("a refusal names the bound it met (%s)" % refusals,
+                  set(refusals) == {"CHR_ADDRESS_FULL", "CHR_NETWORK_FULL"})
+            check("the player plays on beside them", plays_on(player))
+            late = start_engine(engines, "late player", player_script(port, "Late", 3))
+            check("and another player joins", late.wait_for("^LEFT$", 30) and not late.count("^REJECTED"))
+        # A few goodbyes at a time, and each three times: the host's socket
+        # holds a few dozen datagrams, and the host is busy.
+        left += len(joined)
+        for _ in range(3):
+            for n, peer in enumerate(peers):
+                peer.leave()
+                if n % 16 == 15:
+                    time.sleep(0.05)
+            time.sleep(0.3)
+        for peer in peers:
+            peer.close()
+        gone = wait_for(lambda: host.count(r"^Client \d+ disconnected\.$") >= left, 10)
+        check("round %d: every one that leaves ends (%d of %d)" % (
+            round + 1, host.count(r"^Client \d+ disconnected\.$"), left), gone)
+        after = memory_after(host, before + 4)
+        print("round %d: host memory once they left: %.1f MB" % (round + 1, after))
+        check("round %d: what they took goes back to the system (%.1f MB more than before)" % (
+            round + 1, after - before), SANITIZED or after - before < 4)
+    check("the player is still in", still_in(player) and plays_on(player))
+
+
+def never_acks(host, port, engines):
+    """Eight peers that answer pings but report every packet after the first
+    lost, and a real player ("Slow") that the host sends far more than a
+    connection carries; a player beside them."""
+    started = peers_beside_a_player(host, port, engines)
+    if not started:
+        return
+    template, player, before = started
+    slow = start_engine(engines, "slow player", player_script(port, "Slow"))
+    peers = join_all([ProtocolPeer("127.0.6.%d" % (1 + n // 4), port, template, "never") for n in range(8)])
+    check("the peers join (%d)" % len(peers), len(peers) == 8)
+    peak = before
+    start = time.monotonic()
+    while time.monotonic() - start < 40 and not all(p.ended for p in peers):
+        run_peers(peers, 0.5)
+        peak = max(peak, host.rss_mb())
+    print("the peers were dropped after %.1f s with %s; host memory %.1f MB before, %.1f MB at most" % (
+        time.monotonic() - start, set(p.ended for p in peers), before, peak))
+    # The reason travels Huffman-coded (the real player below reads it).
+    slow_told = slow.wait_for("^DROPPED Fell behind: ", 30)
+    check("every peer that takes nothing is dropped, and told (%d of %d)" % (
+        sum(1 for p in peers if p.ended), len(peers)), all(p.ended for p in peers))
+    check("the host says why", wait_for(lambda: host.count(r"^Client \d+ fell behind: ") >= len(peers) + 1 and
+                                        host.count("^DROPPED Flood: Fell behind: ") == len(peers), 10))
+    check("the slow player is told why", slow_told)
+    check("the host's memory stays bounded meanwhile (%.1f MB more)" % (peak - before),
+          SANITIZED or peak - before < 20)
+    after = memory_after(host, before + 4)
+    print("host memory once they were dropped: %.1f MB" % after)
+    check("and what they took comes back (%.1f MB more than before)" % (after - before),
+          SANITIZED or after - before < 4)
+    check("the player plays on", still_in(player) and plays_on(player))
+    for peer in peers:
+        peer.close()
 
 
 # The identification of every datagram forged here, so that the sniffer
@@ -471,21 +613,29 @@ def udp_datagram(source, destination, payload):
     return header + udp
 
 
-def forged_data_packet(parity=None, sequence=None, ack=None):
-    """A data packet of the given header (any, by default), no acknowledgement
-    mask, and a body that ends inside its first field: it never parses."""
-    parity = random.getrandbits(1) if parity is None else parity
+def forged_packet(connect_sequence=None, sequence=None, ack=None, packet_type=DATA, body_bits=1, body=1):
+    """A connection packet of the given header (any, by default), no
+    acknowledgement mask, and a body of `body_bits` bits. A forger who has
+    seen the connection's packets knows its connect sequence; one who has
+    not guesses it: with the default body ("the rate follows", and then the
+    packet ends) a data packet never parses."""
+    guess = connect_sequence is None
+    connect_sequence = random.getrandbits(32) if guess else connect_sequence
     sequence = random.getrandbits(9) if sequence is None else sequence
     ack = random.getrandbits(9) if ack is None else ack
-    bits = 1 | (parity << 1) | (sequence << 2) | (ack << 11)
-    bits |= 1 << 25  # "the rate follows", and then the packet ends
-    return bits.to_bytes(4, "little")
+    bits = 1 | (connect_sequence & 1) << 1 | sequence << 2 | ack << 11 | packet_type << 20
+    at = 25
+    if not guess:
+        bits |= (connect_sequence >> 1) << at
+        at += PROOF_BITS
+    bits |= body << at
+    return bits.to_bytes((at + body_bits + 7) // 8, "little")
 
 
 class Sniffer:
     """The connection packets one port sends another on the loopback
-    interface, as anyone on the way sees them: parity, sequence and
-    acknowledgement of the last."""
+    interface, as anyone on the way sees them: the connect sequence,
+    sequence and acknowledgement of the last."""
 
     def __init__(self, source_port, destination_port):
         self.socket = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.ntohs(0x0800))
@@ -511,66 +661,83 @@ class Sniffer:
                         struct.unpack("!H", ip[4:6])[0] == FORGED_ID:
                     continue
                 udp = ip[(ip[0] & 15) * 4:]
-                if struct.unpack("!HH", udp[:4]) != self.ports or len(udp) < 12 or not udp[8] & 1:
+                if struct.unpack("!HH", udp[:4]) != self.ports or len(udp) < 16 or not udp[8] & 1:
                     continue
-                bits = int.from_bytes(udp[8:12], "little")
-                found = ((bits >> 1) & 1, (bits >> 2) & 511, (bits >> 11) & 511)
+                _, sequence, ack, _, connect_sequence = parse_header(udp[8:])
+                found = (connect_sequence, sequence, ack)
         return found
 
     def close(self):
         self.socket.close()
 
 
-def spoofing(host, port, engines):
-    raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
-    try:
-        player = Engine("player", player_script(port))
-        engines.append(player)
-        line = host.wait_for(r"^PLAYER IN IP:127\.0\.0\.1:\d+$", 30)
-        if not check("the player joins", line and player.wait_for("^PONG 3$", 30)):
-            return
-        player_port = int(line.rsplit(":", 1)[1])
-        host_end = ("127.0.0.1", port)
-        player_end = ("127.0.0.1", player_port)
+def forge(raw, source, destination, payloads):
+    for n, payload in enumerate(payloads):
+        raw.sendto(udp_datagram(source, destination, payload), destination)
+        if n % 500 == 499:
+            time.sleep(0.01)
 
-        # Data packets "from the player" that do not parse: of any header, as
-        # a forger who sees nothing sends them; then with the header the
-        # player's next packet will have, as one who sees its packets does,
-        # a few between two of the player's.
-        for n in range(32768):
-            raw.sendto(udp_datagram(player_end, host_end, forged_data_packet()), host_end)
-            if n % 500 == 499:
-                time.sleep(0.01)
-        sniffer = Sniffer(player_port, port)
-        forged = 0
-        while forged < 200:
-            header = sniffer.latest(5)
-            if header is None:
-                break
-            parity, sequence, ack = header
-            for _ in range(5):
-                raw.sendto(udp_datagram(player_end, host_end, forged_data_packet(parity, (sequence + 1) % 512, ack)),
-                           host_end)
-                forged += 1
-        sniffer.close()
-        check("no forged data packet ended the player's connection",
-              not host.wait_for("packet error|^PLAYER OUT", 2) and not player.count("^(DROPPED|ERROR)"))
-        # Disconnects "from the host" with every sequence of the first 30
-        # seconds, a reason of the forger's choosing.
-        text = short_string(b"You were kicked: visit evil.example")
-        for sequence in range(30000):
-            raw.sendto(udp_datagram(host_end, player_end, bytes([DISCONNECT]) + struct.pack("<I", sequence) + text),
-                       player_end)
-            if sequence % 500 == 499:
-                time.sleep(0.01)
-        pongs = player.count("^PONG ")
-        check("the player keeps playing after the forgeries",
-              player.wait_for("^PONG %d$" % (pongs + 5), 30) is not None)
-        check("no forged disconnect ended the player's connection", not player.count("^DROPPED"))
-        check("the forged packets that passed the header were dropped and counted", host.wait_for(
-            r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5))
-    finally:
-        raw.close()
+
+def forging(act):
+    """A case that forges packets through a raw socket once a player joined
+    and plays: `act`(raw socket, host, player, host's end, player's end)."""
+    def case(host, port, engines):
+        raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+        try:
+            player = start_engine(engines, "player", player_script(port))
+            line = host.wait_for(r"^PLAYER IN IP:127\.0\.0\.1:\d+$", 30)
+            if check("the player joins", line and player.wait_for("^PONG 3$", 30)):
+                act(raw, host, player, ("127.0.0.1", port), ("127.0.0.1", int(line.rsplit(":", 1)[1])))
+        finally:
+            raw.close()
+    return case
+
+
+def spoofing(raw, host, player, host_end, player_end):
+    # Data packets "from the player" that do not parse: of any header, as
+    # a forger who sees nothing sends them; then with the header the
+    # player's next packet will have, as one who sees its packets does,
+    # a few between two of the player's.
+    forge(raw, player_end, host_end, (forged_packet() for _ in range(32768)))
+    sniffer = Sniffer(player_end[1], host_end[1])
+    forged = 0
+    while forged < 200:
+        seen = sniffer.latest(5)
+        if seen is None:
+            break
+        connect_sequence, sequence, ack = seen
+        for _ in range(5):
+            raw.sendto(udp_datagram(player_end, host_end, forged_packet(connect_sequence, (sequence + 1) % 512, ack)),
+                       host_end)
+            forged += 1
+    sniffer.close()
+    check("no forged data packet ended the player's connection",
+          not host.wait_for("packet error|^PLAYER OUT", 2) and not player.count("^(DROPPED|ERROR)"))
+    # Disconnects "from the host" with every sequence of the first 30
+    # seconds, a reason of the forger's choosing.
+    text = short_string(b"You were kicked: visit evil.example")
+    forge(raw, host_end, player_end,
+          (bytes([DISCONNECT]) + struct.pack("<I", sequence) + text for sequence in range(30000)))
+    check("the player keeps playing after the forgeries", plays_on(player))
+    check("no forged disconnect ended the player's connection", not player.count("^DROPPED"))
+    check("the forged packets that passed the header were dropped and counted", host.wait_for(
+        r"^NetConnection \d+: dropped \d+ packets that did not parse \(the last: Invalid packet\.\)\.$", 5))
+
+
+def off_path(raw, host, player, host_end, player_end):
+    # Pings, acks and data packets of an empty body (which parses) of every
+    # header, the connect sequence guessed, 4 bytes each: towards the host
+    # from the player's address, towards the player from the host's, 49,152
+    # each way.
+    def forgeries():
+        for packet_type in (PING, ACK, DATA):
+            for _ in range(16384):
+                yield forged_packet(packet_type=packet_type, body_bits=7, body=0)
+    forge(raw, player_end, host_end, forgeries())
+    forge(raw, host_end, player_end, forgeries())
+    check("the player keeps playing after the forgeries", still_in(player) and plays_on(player, 10, 20))
+    check("neither end saw anything of them", not host.count("packet error|did not parse|^PLAYER OUT") and
+          not player.count("did not parse"))
 
 
 def can_forge():
@@ -582,18 +749,22 @@ def can_forge():
 
 
 CASES = {"joinFlood": lambda: with_host(join_flood, ghosting=True), "challengeFlood": lambda: with_host(challenge_flood),
-         "replay": lambda: with_host(replay, echo_joins=True), "spoofing": lambda: with_host(spoofing)}
+         "addressFlood": lambda: with_host(address_flood), "replay": lambda: with_host(replay, echo_joins=True),
+         "churn": lambda: with_host(churn), "holders": lambda: with_host(holders, ghosting=True, chat=True),
+         "neverAcks": lambda: with_host(never_acks, feed=True), "spoofing": lambda: with_host(forging(spoofing)),
+         "offPath": lambda: with_host(forging(off_path))}
+FORGING = ("spoofing", "offPath")
 
 if __name__ == "__main__":
     QUESSA = sys.argv[1]
-    if sys.argv[2] == "spoofing" and not can_forge():
+    if sys.argv[2] in FORGING and not can_forge():
         print("SKIPPED: forging addresses takes a raw socket, which needs root")
         sys.exit(77)
     # A host without bounds lets a flood hold a socket for each connection.
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 8192)), hard))
     shown = CASES[sys.argv[2]]()
-    if failures:
+    if verdicts.failures:
         for engine in shown:
             engine.show()
-    sys.exit(verdict(failures, checks))
+    sys.exit(verdicts.verdict())

@@ -250,7 +250,8 @@ TEST_F(InterpreterTest, WholeNumbersPastAMillionReadAsTheirText)
       std::snprintf(given, sizeof(given), "%.1f", v);
       Str::formatDouble(text, v);
       const std::string t = text;
-      const std::string whole = std::to_string(Str::toInt(text));
+      // (The language's integer reading stops at the exponent.)
+      const std::string whole = std::to_string(Str::leadingInt(text));
       // Variables keep 32-bit floats of what the text reads as.
       std::snprintf(variable, sizeof(variable), "%.1f", F64(Str::toFloat(text)));
       const std::string script = std::string("echo(wnAll(\"") + given + "\", \"" + text + "\", \"" + variable + "\"));";
@@ -259,11 +260,12 @@ TEST_F(InterpreterTest, WholeNumbersPastAMillionReadAsTheirText)
       EXPECT_EQ(run(script.c_str()), expected) << given;
       EXPECT_STREQ(Con::getVariable(("$wnArr" + t).c_str()), "7") << given;
    }
-   // A bound variable takes the text; an export writes it.
+   // A bound variable takes the text, an integer one the number "1e+06"
+   // stands for; an export writes it.
    static S32 bound = 0;
    Con::addVariable("$wnBound", TypeS32, &bound);
    run("$wnBound = wnRet(\"1000002\"); $wnExported = wnRet(\"-123456789\");");
-   EXPECT_EQ(bound, 1);
+   EXPECT_EQ(bound, 1000000);
    gInterpreterState.globalVars.exportVariables("$wnExported", nullptr, false);
    EXPECT_TRUE(wasPrinted("$wnExported = \"-1.23457e+08\";"));
    Con::removeVariable("$wnBound");

@@ -102,8 +102,13 @@ function cells()
       Cells.compile();
    if (Cells.getFrameCount() != %rows * %across)
       wrong(Cells.getFrameCount() @ " frames");
-   if (Cells.getFrameSize(%rows * %across - 1) !$= "2 2")
-      wrong("the last frame is " @ Cells.getFrameSize(%rows * %across - 1));
+   // The last frame's number, past a million, passes as its digits: as a
+   // number it would become a six-digit text.
+   %last = %rows * %across - 1;
+   %low = %last % 1000;
+   %lastText = (%last < 1000 ? "" : mFloor(%last / 1000) @ getSubStr("00", 0, 3 - strlen(%low))) @ %low;
+   if (Cells.getFrameSize(%lastText) !$= "2 2")
+      wrong("the last frame is " @ Cells.getFrameSize(%lastText));
 }
 
 // Every object is read at its place once a frame; each hundredth read

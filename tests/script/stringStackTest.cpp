@@ -147,7 +147,7 @@ TEST(StringStack, TextsReadAsNumbersAsTheConverterReadsThem)
                           " 1", "+1", "", "-", "1.5", "1e3", "0x10", "99999999999999999999"};
    for (const char* text : texts) {
       S.setStringValue(text);
-      EXPECT_EQ(S.getIntValue(), Str::toInt(text)) << text;
+      EXPECT_EQ(S.getIntValue(), Str::leadingInt(text)) << text;
       F64 want = Str::toDouble(text);
       F64 got = S.getFloatValue();
       EXPECT_EQ(got, want) << text;

@@ -1,5 +1,6 @@
 // The script library's file system functions and the few that reach outside
 // the process (quitting, restarting, the web browser).
+#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -216,9 +217,20 @@ ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
 
 ConsoleFunction(pathCopy, bool, 3, 4, "pathCopy(fromFile, toFile [, nooverwrite = true])")
 {
+   // Both named as the script named them, the copy's lines too. What it
+   // writes lies where every written file may: not in the game's folder
+   // itself, as a file or as the folder a tree is copied into.
    char from[1024];
    char to[1024];
-   if (!ScriptFiles::writablePath(from, sizeof(from), argv[1]) || !ScriptFiles::writablePath(to, sizeof(to), argv[2]))
+   if (!ScriptFiles::confinedPath(from, sizeof(from), argv[1]) || !ScriptFiles::confinedPath(to, sizeof(to), argv[2]))
+      return false;
+   if (Platform::isDirectory(from)) {
+      if (Platform::isSameEntry(to, Platform::getWorkingDirectory())) {
+         Con::warnf("Refused to write '%s': %s.", to, ResourceManager::TopFolderReason);
+         return false;
+      }
+   }
+   else if (ResourceManager && !ResourceManager->isWritablePath(to, true))
       return false;
    bool noOverwrite = argc > 3 ? Str::toBool(argv[3]) : true;
    return Platform::pathCopy(from, to, noOverwrite);
@@ -312,7 +324,15 @@ ConsoleFunction(createPath, bool, 2, 2, "createPath(\"file name or path name\");
 ConsoleFunction(fileDelete, bool, 2, 2, "fileDelete('path')")
 {
    char path[1024];
-   return ScriptFiles::writablePath(path, sizeof(path), argv[1]) && Platform::deleteFile(path);
+   if (!ScriptFiles::confinedPath(path, sizeof(path), argv[1]))
+      return false;
+   if (Platform::deleteFile(path))
+      return true;
+   // A file that is not there is nothing to tell; a refusal (a file or a
+   // folder its owner made read-only) says why, as a refused write does.
+   if (errno != ENOENT)
+      Con::errorf("Could not delete '%s': %s.", path, Platform::fileErrorText(errno));
+   return false;
 }
 
 ConsoleFunctionGroupEnd(FileSystem);

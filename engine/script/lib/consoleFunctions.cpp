@@ -544,17 +544,19 @@ ConsoleFunction(eval, const char*, 2, 2, "eval(consoleString)")
    return Con::evaluate(argv[1], false, nullptr);
 }
 
-ConsoleFunction(export, void, 2, 4, "export(searchString [, fileName [,append]])")
+ConsoleFunction(export, bool, 2, 4, "export(searchString [, fileName [,append]])")
 {
+   // The file is named as save and FileObject name theirs, and lies where
+   // theirs may: inside a folder of the game, or in the data folder.
    const char* fileName = nullptr;
    char expanded[1024];
    if (argc > 2) {
-      if (!ScriptFiles::writablePathOrWarn(expanded, sizeof(expanded), argv[2], "export"))
-         return;
+      if (!ScriptFiles::confinedPathOrWarn(expanded, sizeof(expanded), argv[2], "export"))
+         return false;
       fileName = expanded;
    }
    bool append = argc > 3 && Str::toBool(argv[3]);
-   gInterpreterState.globalVars.exportVariables(argv[1], fileName, append);
+   return gInterpreterState.globalVars.exportVariables(argv[1], fileName, append);
 }
 
 ConsoleFunction(deleteVariables, void, 2, 2, "deleteVariables(wildCard)")

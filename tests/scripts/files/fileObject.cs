@@ -15,7 +15,7 @@ checkEq("the file size counts CR LF", fileSize(%path), 25);
 
 check("openForAppend", %file.openForAppend(%path));
 %file.writeLine("four");
-%file.close();
+checkEq("close answers that the lines were written", %file.close(), 1);
 checkEq("appending keeps what was there", readTextFile(%path), "one\n\nthree words here\nfour\n");
 check("openForWrite empties the file", %file.openForWrite(%path));
 %file.writeLine("fresh");

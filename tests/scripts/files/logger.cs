@@ -78,14 +78,22 @@ $Exp::b = 3;
 $Exp::A = "say hi";
 $Exp::c = 1.5;
 %vars = checkPath("vars.cs");
-export("$exp::*", %vars);
+checkEq("export answers that it wrote the file", export("$exp::*", %vars), 1);
 checkEq("export to a file", readTextFile(%vars), "$Exp::A = \"say hi\";\n$Exp::b = 3;\n$Exp::c = 1.5;\n");
-export("$exp::b", %vars, true);
+checkEq("and that it appended to it", export("$exp::b", %vars, true), 1);
 checkEq("export appends when asked", getRecord(readTextFile(%vars), 3), "$Exp::b = 3;");
 checkEq("export to the console", captureOutput("export(\"$exp::*\");"),
         "$Exp::A = \"say hi\";\n$Exp::b = 3;\n$Exp::c = 1.5;\n");
-checkEq("a refused file says so and prints nothing else", captureOutput("export(\"$exp::b\", \"../vars.cs\");"),
-        "export - refused '../vars.cs': files stay inside the game's folders\n");
+checkEq("a refused file says so and prints nothing else",
+        captureOutput("echo(export(\"$exp::b\", \"../vars.cs\"));"),
+        "export - refused '../vars.cs': files stay inside the game's folders\n0\n");
+// A refusal of the system names the file as the script named it.
+writeTextFile(checkPath("blocker.txt"), "in the way");
+checkEq("a refusal on the way names the file as given",
+        captureOutput("echo(export(\"$exp::b\", \"" @ checkPath("blocker.txt/vars.cs") @ "\"));"),
+        "Refused to write '" @ checkPath("blocker.txt/vars.cs") @ "': '" @ checkPath("blocker.txt") @
+        "' is a file, not a folder.\nUnable to open file '" @ checkPath("blocker.txt/vars.cs") @
+        "' for writing.\n0\n");
 deleteVariables("$EXP::*");
 checkEq("deleteVariables", $Exp::A @ $Exp::b @ $Exp::c, "");
 exec(%vars);

@@ -203,7 +203,7 @@ new GuiControlProfile(FvProfile) { };
    "FvEnvironment.decayTime = 16777217 * 1 => 1.67772e+07 | 1" NL
    "FvEnvironment.decayTime = \"2.5\" => 2.5 | 2" NL
    "FvEnvironment.roomHF = -100.7 * 1 => -100 | -100" NL
-   "FvEnvironment.roomHF = 3000000 * 1 => 3 | 3" NL
+   "FvEnvironment.roomHF = 3000000 * 1 => 3000000 | 3000000" NL
    "FvEnvironment.roomHF = \"12abc\" => 12 | 12" NL
    "FvEnvironment.useRoom = \"true\" => 1 | 1" NL
    "FvEnvironment.useRoom = 0.5 * 1 => 1 | 1" NL

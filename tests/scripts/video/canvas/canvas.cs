@@ -11,13 +11,9 @@ function writeFile(%name, %text)
    %out.delete();
 }
 
-// Every driver matches these profiles: vendor "" is in every vendor string.
-// Scripts write only below the game's folders; the profiles are read from the
-// working directory itself, so the file is copied there.
-writeFile("video/canvasCardProfiles.txt",
-   "addCardProfile(\"\", \"*\", 0,1,0,0,0,0,1,1,1,0,0,0, \"video/canvasProfile\");" @
-   "addOSCardProfile(\"\", \"*\", true, false, true);");
-pathCopy("video/canvasCardProfiles.txt", "CardProfiles.cs", false);
+// The game's CardProfiles.cs (video/canvas/CardProfiles.cs, at the top of
+// this test's own game folder, where no script writes) matches every driver
+// and runs the profile script written here.
 writeFile("video/canvasProfile.cs", "$canvasProfileRan = 1;");
 
 $pref::Video::fullScreen = false;
@@ -25,8 +21,6 @@ $pref::Video::windowedRes = "800 600 32";
 $pref::Video::displayDevice = "OpenGL";
 $pref::Video::allowOpenGL = true;
 %made = createCanvas("Canvas test");
-fileDelete("CardProfiles.cs");
-fileDelete("video/canvasCardProfiles.txt");
 fileDelete("video/canvasProfile.cs");
 
 if (!%made) {
