@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <functional>
+
+#include "plx/content/plxTrigger.h"
 #include "plx/plxFixture.h"
+#include "base/str.h"
 
 namespace
 {
@@ -325,4 +330,192 @@ TEST_F(PlxTest, ClearingAndRemovingHandleMountedChildren)
    scene->clearSceneObjects(false);
    EXPECT_EQ(scene->getSceneObjectCount(), 0u);
    EXPECT_TRUE(Sim::findObject(free->getId()));
+}
+
+namespace
+{
+/// An object left at rest, and a change made to it or near it: what the
+/// object does in the steps after the change.
+struct RestCase
+{
+   const char* name;
+   /// Run on the scene and its two objects before the first step.
+   std::function<void(plxSceneGraph*, plxSceneObject*, plxSceneObject*)> setup;
+   /// Run once the subject has had three steps to come to rest.
+   std::function<void(plxSceneGraph*, plxSceneObject*, plxSceneObject*)> change;
+};
+
+/// The subject's place, turn and velocity after each step, its callbacks,
+/// and whether it still exists; whether it was at rest when the change came.
+struct RestRun
+{
+   std::string record;
+   bool restedBeforeChange = false;
+};
+
+/// A new object of kind T in the root group and in `scene`.
+template <class T = plxSceneObject>
+T* spawn(plxSceneGraph* scene)
+{
+   T* object = new T;
+   EXPECT_TRUE(object->registerObject());
+   Sim::getRootGroup()->addObject(object);
+   scene->addToScene(object);
+   return object;
+}
+
+RestRun runRestCase(const RestCase& c, bool restAllowed, plxSceneGraph* scene)
+{
+   scene->setRestAllowed(restAllowed);
+   Con::setVariable("$restLog", "");
+   // A 2 x 2 subject that sends and receives collisions, with a 2 x 2
+   // neighbour 4 units to its right that only receives them.
+   plxSceneObject* subject = spawn(scene);
+   subject->setClassNamespace("PlxRestSubject");
+   subject->linkNamespaces();
+   subject->setSizeVector(plxVector(2, 2));
+   subject->setCollisionActive(true, true);
+   subject->setCollisionCallback(true);
+   plxSceneObject* neighbour = spawn(scene);
+   neighbour->setSizeVector(plxVector(2, 2));
+   neighbour->setPositionVector(plxVector(4, 0));
+   neighbour->setCollisionActive(false, true);
+   neighbour->getPhysics().setImmovable(true);
+   Con::setVariable("$restNeighbour", neighbour->getIdString());
+   if (c.setup)
+      c.setup(scene, subject, neighbour);
+   const SimObjectId id = subject->getId();
+   RestRun run;
+   char line[256];
+   for (U32 step = 0; step < 10; step++) {
+      if (step == 4) {
+         run.restedBeforeChange = subject->isResting();
+         c.change(scene, subject, neighbour);
+      }
+      scene->updateScene(0.1f);
+      if (!Sim::findObject(id)) {
+         run.record += "gone;";
+         continue;
+      }
+      const plxPhysics& p = subject->getPhysics();
+      Str::format(line, sizeof(line), "%.4f %.4f %.3f %.4f %.4f|%s;", F64(p.getPosition().x), F64(p.getPosition().y),
+                  F64(p.getRotation()), F64(p.getLinearVelocity().x), F64(p.getLinearVelocity().y),
+                  Con::getVariable("$restLog"));
+      run.record += line;
+      Con::setVariable("$restLog", "");
+   }
+   return run;
+}
+}
+
+TEST_F(PlxTest, AnObjectAtRestAnswersEveryChangeAsOneSteppedEveryStep)
+{
+   // An object with nothing to do leaves the step's passes; every change
+   // that gives it something to do brings it back in time for the step
+   // after the change, which then goes exactly as it goes for an object
+   // stepped every step.
+   Con::evaluate("function PlxRestSubject::onCollision(%this, %other) { $restLog = $restLog @ \"hit \" @ "
+                 "(%other $= $restNeighbour ? \"neighbour\" : %other) @ \" \"; }");
+   Con::evaluate("function PlxRestSubject::onWorldLimit(%this, %mode, %wall) { $restLog = $restLog @ %wall @ \" \"; }");
+   using Objects = plxSceneObject*;
+   const RestCase cases[] = {
+      {"velocity", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setLinearVelocity({10, 0}); }},
+      {"turn", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setAngularVelocity(90); }},
+      {"auto rotation", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setAutoRotation(45); }},
+      {"own force", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->setConstantForceVector({0.2f, 0}); }},
+      {"scene force", nullptr,
+       [](plxSceneGraph* g, Objects, Objects) { g->setConstantForceVector({0.2f, 0}, false); }},
+      {"gathered force", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().accumulateNetForce({3, 0}); }},
+      {"impulse", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().addImpulse({0.1f, 0}); }},
+      {"no longer immovable",
+       [](plxSceneGraph* g, Objects s, Objects) {
+          g->setConstantForceVector({0, 10}, true);
+          s->getPhysics().setImmovable(true);
+       },
+       [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setImmovable(false); }},
+      {"given mass",
+       [](plxSceneGraph* g, Objects s, Objects) {
+          g->setConstantForceVector({0, 10}, true);
+          s->setDensity(0);
+       },
+       [](plxSceneGraph*, Objects s, Objects) { s->setDensity(0.01f); }},
+      {"lifetime", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->setLifetime(0.25f); }},
+      {"world limit", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) { s->setWorldLimit(plxLimitNull, {-0.5f, -5}, {5, 5}, true); }},
+      {"moved onto its neighbour", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) { s->setPositionVector({3, 0}); }},
+      {"neighbour moved onto it", nullptr,
+       [](plxSceneGraph*, Objects, Objects n) { n->setPositionVector({1, 0}); }},
+      {"neighbour coming at it", nullptr,
+       [](plxSceneGraph*, Objects, Objects n) { n->getPhysics().setLinearVelocity({-25, 0}); }},
+      {"neighbour takes collisions again",
+       [](plxSceneGraph*, Objects, Objects n) {
+          n->setPositionVector({1, 0});
+          n->setCollisionActiveReceive(false);
+       },
+       [](plxSceneGraph*, Objects, Objects n) { n->setCollisionActiveReceive(true); }},
+      {"mounted on a mover", nullptr,
+       [](plxSceneGraph* g, Objects s, Objects) {
+          plxSceneObject* carrier = spawn(g);
+          carrier->setPositionVector({0, -10});
+          carrier->getPhysics().setLinearVelocity({0, 5});
+          s->mount(carrier, {0, 0}, 0, true, false, true, false);
+       }},
+      {"paused and let go", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) {
+          s->setPaused(true);
+          s->getPhysics().setLinearVelocity({10, 0});
+          s->setPaused(false);
+       }},
+   };
+   for (const RestCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const RestRun stepped = runRestCase(c, false, makeScene());
+      const RestRun resting = runRestCase(c, true, makeScene());
+      EXPECT_TRUE(resting.restedBeforeChange);
+      EXPECT_FALSE(stepped.restedBeforeChange);
+      EXPECT_EQ(resting.record, stepped.record);
+   }
+}
+
+TEST_F(PlxTest, ObjectsAtRestLeaveTheStepUntilSomethingNearThemMoves)
+{
+   // A long row of coins 20 units apart (triggers, each with a picture that
+   // takes no part in collisions) and a walker running along it 18 units a
+   // step, so that it often meets a coin in a bin it has not reached: once
+   // settled, a step takes what moves and the few coins it comes near, and
+   // every coin it runs through is entered as when every object is stepped.
+   Con::evaluate("function PlxRestCoin::onEnter(%this, %other) { $restTaken = $restTaken SPC %this.index; }");
+   const U32 coins = 400;
+   std::string taken[2];
+   for (bool restAllowed : {false, true}) {
+      plxSceneGraph* scene = makeScene();
+      scene->setRestAllowed(restAllowed);
+      for (U32 i = 0; i < coins; i++) {
+         const plxVector at(F32(i) * 20.0f + 10.0f, 0.0f);
+         plxTrigger* coin = spawn<plxTrigger>(scene);
+         coin->setClassNamespace("PlxRestCoin");
+         coin->linkNamespaces();
+         set(coin, "index", std::to_string(i).c_str());
+         coin->setSizeVector(plxVector(4, 4));
+         coin->setPositionVector(at);
+         plxSceneObject* picture = makeObject(scene);
+         picture->setSizeVector(plxVector(4, 4));
+         picture->setPositionVector(at);
+      }
+      plxSceneObject* walker = makeObject(scene);
+      walker->setSizeVector(plxVector(2, 2));
+      walker->setCollisionActive(true, true);
+      walker->getPhysics().setLinearVelocity(plxVector(900, 0));
+      Con::setVariable("$restTaken", "");
+      for (U32 step = 0; step < 100; step++) {
+         scene->updateScene(0.02f);
+         if (restAllowed && step >= 2)
+            EXPECT_GE(scene->getRestingCount(), 2 * coins - 6) << step;
+      }
+      taken[restAllowed] = Con::getVariable("$restTaken");
+   }
+   EXPECT_EQ(taken[1], taken[0]);
+   EXPECT_EQ(std::count(taken[1].begin(), taken[1].end(), ' '), 89);
 }

@@ -82,6 +82,12 @@ bool plxSceneContainer::isValidLayout(F32 binSize, U32 binCount)
           std::isfinite(binSize * F32(binCount));
 }
 
+Vector<plxSceneContainer*>& plxSceneContainer::liveContainers()
+{
+   static Vector<plxSceneContainer*> containers;
+   return containers;
+}
+
 bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCount)
 {
    if (!isValidLayout(binSize, binCount))
@@ -91,11 +97,25 @@ bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCou
    mBinSize = binSize;
    mBinCount = binCount;
    mInitialised = true;
+   liveContainers().push_back(this);
    return true;
 }
 
 void plxSceneContainer::release()
 {
+   if (mInitialised) {
+      Vector<plxSceneContainer*>& live = liveContainers();
+      for (U32 i = 0; i < live.size(); i++)
+         if (live[i] == this) {
+            live[i] = live.last();
+            live.pop_back();
+            break;
+         }
+   }
+   // The scene has taken its objects out before; none is left held.
+   for (plxSceneObject* object : mRestingSenders)
+      object->restingSender = false;
+   mRestingSenders.clear();
    for (SceneBinReference* block : mReferenceBlocks)
       delete[] block;
    mReferenceBlocks.clear();
@@ -339,7 +359,7 @@ void plxSceneContainer::insert(plxSceneObject* object, S32 minX, S32 minY, S32 m
 
    const U64 now = ++sChangeClock;
    auto place = [&](SceneBin& bin, SceneBinReference* reference) {
-      bin.changed = now;
+      markChanged(bin, now);
       reference->bin = &bin;
       reference->nextInBin = bin.head.nextInBin;
       reference->prevInBin = &bin.head;
@@ -400,12 +420,14 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
                  object->getIdString());
       return;
    }
+   if (object->restingSender)
+      releaseRestingSender(object);
    const U32 key = shelfKey(object);
    const U64 now = ++sChangeClock;
    for (SceneBinReference* reference = object->binReferenceChain; reference;) {
       SceneBinReference* next = reference->nextOfObject;
       SceneBin* bin = reference->bin;
-      bin->changed = now;
+      markChanged(*bin, now);
       if (reference->nextInBin)
          reference->nextInBin->prevInBin = reference->prevInBin;
       reference->prevInBin->nextInBin = reference->nextInBin;
@@ -461,8 +483,70 @@ void plxSceneContainer::noteChange(SceneBinReference* chain)
    if (!chain || !chain->bin)
       return;
    const U64 now = ++sChangeClock;
+   plxSceneGraph* scene = chain->getObject()->getSceneGraph();
+   for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject) {
+      if (scene)
+         scene->getContainer().markChanged(*reference->bin, now);
+      else
+         reference->bin->changed = now;
+   }
+}
+
+void plxSceneContainer::noteChangeEverywhere()
+{
+   sChangedEverywhere = ++sChangeClock;
+   for (plxSceneContainer* container : liveContainers())
+      container->wakeRestingSenders();
+}
+
+void plxSceneContainer::markChanged(SceneBin& bin, U64 now)
+{
+   bin.changed = now;
+   if (!bin.restingSenders)
+      return;
+   // Every search reads the spanning bin.
+   if (&bin == &mSpanningBin) {
+      wakeRestingSenders();
+      return;
+   }
+   // Waking changes the counts, never the bin's references.
+   for (SceneBinReference* r = bin.head.nextInBin; r && bin.restingSenders; r = r->nextInBin)
+      if (plxSceneObject* object = r->getObject(); object->restingSender)
+         object->leaveRest();
+}
+
+void plxSceneContainer::wakeRestingSenders()
+{
+   while (!mRestingSenders.empty())
+      mRestingSenders.last()->leaveRest();
+}
+
+void plxSceneContainer::holdRestingSender(plxSceneObject* object)
+{
+   SceneBinReference* chain = object->binReferenceChain;
+   if (object->restingSender || !chain || chain == &mScopeMarker || chain->bin == &mSpanningBin)
+      return;
    for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject)
-      reference->bin->changed = now;
+      reference->bin->restingSenders++;
+   mSpanningBin.restingSenders++;
+   object->restingSender = true;
+   object->restingSenderSlot = mRestingSenders.size();
+   mRestingSenders.push_back(object);
+}
+
+void plxSceneContainer::releaseRestingSender(plxSceneObject* object)
+{
+   if (!object->restingSender)
+      return;
+   for (SceneBinReference* reference = object->binReferenceChain; reference; reference = reference->nextOfObject)
+      reference->bin->restingSenders--;
+   mSpanningBin.restingSenders--;
+   object->restingSender = false;
+   // The last one takes its slot: the list's order means nothing.
+   plxSceneObject* last = mRestingSenders.last();
+   mRestingSenders[object->restingSenderSlot] = last;
+   last->restingSenderSlot = object->restingSenderSlot;
+   mRestingSenders.pop_back();
 }
 
 bool plxSceneContainer::unchangedSince(plxSceneObject* object, U64 since)
