@@ -25,20 +25,28 @@ struct Probe : plxSceneObject
    void postIntegrate(F32, F32, plxDebugStats*) override { post++; }
 };
 
-Probe* makeProbe(plxSceneGraph* scene)
+/// A probe that may leave the passes as a plain object does.
+struct RestingProbe : Probe
 {
-   Probe* p = new Probe;
-   EXPECT_TRUE(p->registerObject());
-   Sim::getRootGroup()->addObject(p);
-   scene->addToScene(p);
-   return p;
+   bool restsBetweenSteps() const override { return true; }
+};
+
+/// A new object of kind T in the root group and in `scene`.
+template <class T = plxSceneObject>
+T* spawn(plxSceneGraph* scene)
+{
+   T* object = new T;
+   EXPECT_TRUE(object->registerObject());
+   Sim::getRootGroup()->addObject(object);
+   scene->addToScene(object);
+   return object;
 }
 }
 
 TEST_F(PlxTest, UpdatesStepByElapsedTimeOrInFixedSteps)
 {
    plxSceneGraph* scene = makeScene();
-   Probe* p = makeProbe(scene);
+   Probe* p = spawn<Probe>(scene);
 
    // Default: one variable step per update; more than a second is dropped.
    scene->updateScene(1.5f);
@@ -94,7 +102,7 @@ TEST_F(PlxTest, PhysicsRateSettersRefuseValuesThatCannotStep)
    EXPECT_EQ(scene->getScenePhysicsTargetFPS(), 40.0f);
 
    // No iterations still runs one step.
-   Probe* p = makeProbe(scene);
+   Probe* p = spawn<Probe>(scene);
    ASSERT_TRUE(scene->setScenePhysicsMaxIterations(0));
    ASSERT_TRUE(scene->setScenePhysicsLimitFPS(100));
    scene->updateScene(0.5f);
@@ -111,8 +119,8 @@ TEST_F(PlxTest, PhysicsRateSettersRefuseValuesThatCannotStep)
 TEST_F(PlxTest, TheStepFilterFollowsStateAndMounts)
 {
    plxSceneGraph* scene = makeScene();
-   Probe* disabled = makeProbe(scene);
-   Probe* paused = makeProbe(scene);
+   Probe* disabled = spawn<Probe>(scene);
+   Probe* paused = spawn<Probe>(scene);
    disabled->setEnabledFlag(false);
    paused->setPaused(true);
    // A new object is stepped once through all three passes whatever its state.
@@ -139,7 +147,7 @@ TEST_F(PlxTest, TheStepFilterFollowsStateAndMounts)
    EXPECT_EQ(paused->steps.size(), 2u);
 
    // Edit mode keeps the integrate pass only.
-   Probe* editing = makeProbe(scene);
+   Probe* editing = spawn<Probe>(scene);
    scene->setEditCount(1);
    scene->updateScene(0.1f);
    EXPECT_EQ(editing->steps.size(), 1u);
@@ -232,7 +240,7 @@ TEST_F(PlxTest, SafeDeletesWaitForTheNextUpdateAndForReadiness)
 {
    Con::evaluate("function PlxDeleteScene::onSafeDelete(%this, %id) { $deleted = $deleted SPC %id; }");
    plxSceneGraph* scene = makeScene("PlxDeleteScene");
-   Probe* slow = makeProbe(scene);
+   Probe* slow = spawn<Probe>(scene);
    plxSceneObject* quick = makeObject(scene);
    const SimObjectId slowId = slow->getId(), quickId = quick->getId();
    scene->updateScene(0.1f);
@@ -352,17 +360,6 @@ struct RestRun
    std::string record;
    bool restedBeforeChange = false;
 };
-
-/// A new object of kind T in the root group and in `scene`.
-template <class T = plxSceneObject>
-T* spawn(plxSceneGraph* scene)
-{
-   T* object = new T;
-   EXPECT_TRUE(object->registerObject());
-   Sim::getRootGroup()->addObject(object);
-   scene->addToScene(object);
-   return object;
-}
 
 RestRun runRestCase(const RestCase& c, bool restAllowed, plxSceneGraph* scene)
 {
@@ -511,11 +508,56 @@ TEST_F(PlxTest, ObjectsAtRestLeaveTheStepUntilSomethingNearThemMoves)
       Con::setVariable("$restTaken", "");
       for (U32 step = 0; step < 100; step++) {
          scene->updateScene(0.02f);
-         if (restAllowed && step >= 2)
+         if (restAllowed && step >= 2) {
             EXPECT_GE(scene->getRestingCount(), 2 * coins - 6) << step;
+         }
       }
       taken[restAllowed] = Con::getVariable("$restTaken");
    }
    EXPECT_EQ(taken[1], taken[0]);
    EXPECT_EQ(std::count(taken[1].begin(), taken[1].end(), ' '), 89);
+}
+
+TEST_F(PlxTest, AStillLevelsStepsVisitWhatMovesAndWhatItComesNear)
+{
+   // Probes 20 units apart along a level, every other one sending
+   // collisions, and a walker passing 8 units above the first 50 in 50
+   // steps: once settled, the passes visit only the senders the walker
+   // comes near, as many on a level four times as long, where every probe
+   // is visited in every step when rest is refused.
+   auto visits = [this](U32 probes, bool restAllowed) {
+      plxSceneGraph* scene = makeScene();
+      scene->setRestAllowed(restAllowed);
+      std::vector<RestingProbe*> row;
+      for (U32 i = 0; i < probes; i++) {
+         RestingProbe* p = spawn<RestingProbe>(scene);
+         p->setSizeVector(plxVector(4, 4));
+         p->setPositionVector(plxVector(F32(i) * 20.0f + 10.0f, 0.0f));
+         p->setCollisionActive(i % 2 == 0, true);
+         row.push_back(p);
+      }
+      plxSceneObject* walker = makeObject(scene);
+      walker->setSizeVector(plxVector(2, 2));
+      walker->setPositionVector(plxVector(0, 10));
+      walker->setCollisionActive(true, false);
+      walker->getPhysics().setLinearVelocity(plxVector(1000, 0));
+      auto passes = [&row] {
+         size_t n = 0;
+         for (const RestingProbe* p : row)
+            n += p->pre + p->steps.size() + p->post;
+         return n;
+      };
+      for (U32 step = 0; step < 3; step++)
+         scene->updateScene(0.02f);
+      const size_t settled = passes();
+      for (U32 step = 0; step < 50; step++)
+         scene->updateScene(0.02f);
+      return passes() - settled;
+   };
+   EXPECT_EQ(visits(500, false), 500u * 50 * 3);
+   const size_t shortLevel = visits(500, true), longLevel = visits(2000, true);
+   EXPECT_EQ(longLevel, shortLevel);
+   // The 25 senders it passes, each for a few steps.
+   EXPECT_GT(shortLevel, 0u);
+   EXPECT_LE(shortLevel, 25u * 3 * 4);
 }
