@@ -261,28 +261,40 @@ TEST_F(PlxCollisionTest, ContactsPresentAtTheStartTakeTheirVelocityBeforeTheObje
 
 TEST_F(PlxCollisionTest, ABoxOnARisingPlatformRidesOnItsTopWhicheverStepsFirst)
 {
-   // A box whose controller gives it the platform's velocity and a press
-   // onto it, as a platformer's does, meets the platform either after it
-   // has risen (found overlapping) or before (found touching, about to
-   // rise): both ways it ends each step on the platform's top.
-   for (bool platformFirst : {true, false}) {
-      SCOPED_TRACE(platformFirst);
+   // A box on a rising platform meets it either after it has risen (found
+   // overlapping) or before (found touching, about to rise): both ways it
+   // ends each step on the platform's top. The box is pressed onto it by a
+   // controller that gives it the platform's velocity and a push, as a
+   // platformer's does, or by gravity alone, rising slower than the
+   // platform after each step's pull.
+   struct Case
+   {
+      bool platformFirst;
+      bool controlled;
+   };
+   for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+      SCOPED_TRACE(testing::Message() << "platform first " << c.platformFirst << ", controlled " << c.controlled);
       scene = makeScene();
       plxSceneObject* platform = nullptr;
-      if (platformFirst)
+      if (c.platformFirst)
          platform = body({0, 2}, {0, -30});
       plxSceneObject* box = body({0, 0});
-      if (!platformFirst)
+      if (!c.platformFirst)
          platform = body({0, 2}, {0, -30});
       platform->getPhysics().setImmovable(true);
       platform->setCollisionActiveSend(false);
+      if (!c.controlled) {
+         box->setConstantForceVector(plxVector(0, 1100));
+         box->setConstantForceGravitic(true);
+      }
       prime();
-      for (U32 step = 0; step < 10; step++) {
-         box->getPhysics().setLinearVelocity(platform->getPhysics().getLinearVelocity() + plxVector(0, 50));
+      for (U32 step = 0; step < 30; step++) {
+         if (c.controlled)
+            box->getPhysics().setLinearVelocity(platform->getPhysics().getLinearVelocity() + plxVector(0, 50));
          scene->updateScene(0.016f);
          EXPECT_NEAR(platform->getPosition().y - box->getPosition().y, 2.0f, 0.05f) << step;
       }
-      EXPECT_LT(box->getPosition().y, -4.0f);
+      EXPECT_LT(box->getPosition().y, -12.0f);
    }
 }
 
@@ -547,4 +559,29 @@ TEST_F(PlxCollisionTest, CollisionMaterialsApplyThroughTheCheckedSetters)
       "plxSceneObject::setCollisionMaterial() - Invalid plxCollisionMaterialDatablock datablock (PlxNotAMaterial)"));
    EXPECT_NEAR(o->getPhysics().getMass(), 50, 1e-4);
    call(o, {"setCollisionMaterial", ""});
+}
+
+TEST_F(PlxCollisionTest, ABoxUnderAnotherStaysOnASinkingPlatform)
+{
+   // Two boxes pulled hard onto a slowly sinking platform, the lower one
+   // stepped first: each step it touches the upper one falling onto it. The
+   // upper one looks for its own collisions and stands on the lower one;
+   // the lower one is not dragged down with it into the platform.
+   plxSceneObject* platform = body({0, 4}, {0, 1.4f});
+   platform->setSizeVector(plxVector(20, 2));
+   platform->getPhysics().setImmovable(true);
+   platform->setCollisionActiveSend(false);
+   platform->updateSpatialConfig(true);
+   plxSceneObject* lower = body({0, 2});
+   plxSceneObject* upper = body({0.3f, 0});
+   for (plxSceneObject* box : {lower, upper}) {
+      box->setConstantForceVector(plxVector(0, 2800));
+      box->setConstantForceGravitic(true);
+   }
+   prime();
+   for (U32 step = 0; step < 10; step++) {
+      scene->updateScene(0.025f);
+      EXPECT_NEAR(platform->getPosition().y - lower->getPosition().y, 2.0f, 0.05f) << step;
+      EXPECT_NEAR(lower->getPosition().y - upper->getPosition().y, 2.0f, 0.05f) << step;
+   }
 }

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <functional>
+
+#include "plx/content/plxTrigger.h"
 #include "plx/plxFixture.h"
+#include "base/str.h"
 
 namespace
 {
@@ -20,20 +25,28 @@ struct Probe : plxSceneObject
    void postIntegrate(F32, F32, plxDebugStats*) override { post++; }
 };
 
-Probe* makeProbe(plxSceneGraph* scene)
+/// A probe that may leave the passes as a plain object does.
+struct RestingProbe : Probe
 {
-   Probe* p = new Probe;
-   EXPECT_TRUE(p->registerObject());
-   Sim::getRootGroup()->addObject(p);
-   scene->addToScene(p);
-   return p;
+   bool restsBetweenSteps() const override { return true; }
+};
+
+/// A new object of kind T in the root group and in `scene`.
+template <class T = plxSceneObject>
+T* spawn(plxSceneGraph* scene)
+{
+   T* object = new T;
+   EXPECT_TRUE(object->registerObject());
+   Sim::getRootGroup()->addObject(object);
+   scene->addToScene(object);
+   return object;
 }
 }
 
 TEST_F(PlxTest, UpdatesStepByElapsedTimeOrInFixedSteps)
 {
    plxSceneGraph* scene = makeScene();
-   Probe* p = makeProbe(scene);
+   Probe* p = spawn<Probe>(scene);
 
    // Default: one variable step per update; more than a second is dropped.
    scene->updateScene(1.5f);
@@ -89,7 +102,7 @@ TEST_F(PlxTest, PhysicsRateSettersRefuseValuesThatCannotStep)
    EXPECT_EQ(scene->getScenePhysicsTargetFPS(), 40.0f);
 
    // No iterations still runs one step.
-   Probe* p = makeProbe(scene);
+   Probe* p = spawn<Probe>(scene);
    ASSERT_TRUE(scene->setScenePhysicsMaxIterations(0));
    ASSERT_TRUE(scene->setScenePhysicsLimitFPS(100));
    scene->updateScene(0.5f);
@@ -106,8 +119,8 @@ TEST_F(PlxTest, PhysicsRateSettersRefuseValuesThatCannotStep)
 TEST_F(PlxTest, TheStepFilterFollowsStateAndMounts)
 {
    plxSceneGraph* scene = makeScene();
-   Probe* disabled = makeProbe(scene);
-   Probe* paused = makeProbe(scene);
+   Probe* disabled = spawn<Probe>(scene);
+   Probe* paused = spawn<Probe>(scene);
    disabled->setEnabledFlag(false);
    paused->setPaused(true);
    // A new object is stepped once through all three passes whatever its state.
@@ -134,7 +147,7 @@ TEST_F(PlxTest, TheStepFilterFollowsStateAndMounts)
    EXPECT_EQ(paused->steps.size(), 2u);
 
    // Edit mode keeps the integrate pass only.
-   Probe* editing = makeProbe(scene);
+   Probe* editing = spawn<Probe>(scene);
    scene->setEditCount(1);
    scene->updateScene(0.1f);
    EXPECT_EQ(editing->steps.size(), 1u);
@@ -227,7 +240,7 @@ TEST_F(PlxTest, SafeDeletesWaitForTheNextUpdateAndForReadiness)
 {
    Con::evaluate("function PlxDeleteScene::onSafeDelete(%this, %id) { $deleted = $deleted SPC %id; }");
    plxSceneGraph* scene = makeScene("PlxDeleteScene");
-   Probe* slow = makeProbe(scene);
+   Probe* slow = spawn<Probe>(scene);
    plxSceneObject* quick = makeObject(scene);
    const SimObjectId slowId = slow->getId(), quickId = quick->getId();
    scene->updateScene(0.1f);
@@ -325,4 +338,226 @@ TEST_F(PlxTest, ClearingAndRemovingHandleMountedChildren)
    scene->clearSceneObjects(false);
    EXPECT_EQ(scene->getSceneObjectCount(), 0u);
    EXPECT_TRUE(Sim::findObject(free->getId()));
+}
+
+namespace
+{
+/// An object left at rest, and a change made to it or near it: what the
+/// object does in the steps after the change.
+struct RestCase
+{
+   const char* name;
+   /// Run on the scene and its two objects before the first step.
+   std::function<void(plxSceneGraph*, plxSceneObject*, plxSceneObject*)> setup;
+   /// Run once the subject has had three steps to come to rest.
+   std::function<void(plxSceneGraph*, plxSceneObject*, plxSceneObject*)> change;
+};
+
+/// The subject's place, turn and velocity after each step, its callbacks,
+/// and whether it still exists; whether it was at rest when the change came.
+struct RestRun
+{
+   std::string record;
+   bool restedBeforeChange = false;
+};
+
+RestRun runRestCase(const RestCase& c, bool restAllowed, plxSceneGraph* scene)
+{
+   scene->setRestAllowed(restAllowed);
+   Con::setVariable("$restLog", "");
+   // A 2 x 2 subject that sends and receives collisions, with a 2 x 2
+   // neighbour 4 units to its right that only receives them.
+   plxSceneObject* subject = spawn(scene);
+   subject->setClassNamespace("PlxRestSubject");
+   subject->linkNamespaces();
+   subject->setSizeVector(plxVector(2, 2));
+   subject->setCollisionActive(true, true);
+   subject->setCollisionCallback(true);
+   plxSceneObject* neighbour = spawn(scene);
+   neighbour->setSizeVector(plxVector(2, 2));
+   neighbour->setPositionVector(plxVector(4, 0));
+   neighbour->setCollisionActive(false, true);
+   neighbour->getPhysics().setImmovable(true);
+   Con::setVariable("$restNeighbour", neighbour->getIdString());
+   if (c.setup)
+      c.setup(scene, subject, neighbour);
+   const SimObjectId id = subject->getId();
+   RestRun run;
+   char line[256];
+   for (U32 step = 0; step < 10; step++) {
+      if (step == 4) {
+         run.restedBeforeChange = subject->isResting();
+         c.change(scene, subject, neighbour);
+      }
+      scene->updateScene(0.1f);
+      if (!Sim::findObject(id)) {
+         run.record += "gone;";
+         continue;
+      }
+      const plxPhysics& p = subject->getPhysics();
+      Str::format(line, sizeof(line), "%.4f %.4f %.3f %.4f %.4f|%s;", F64(p.getPosition().x), F64(p.getPosition().y),
+                  F64(p.getRotation()), F64(p.getLinearVelocity().x), F64(p.getLinearVelocity().y),
+                  Con::getVariable("$restLog"));
+      run.record += line;
+      Con::setVariable("$restLog", "");
+   }
+   return run;
+}
+}
+
+TEST_F(PlxTest, AnObjectAtRestAnswersEveryChangeAsOneSteppedEveryStep)
+{
+   // An object with nothing to do leaves the step's passes; every change
+   // that gives it something to do brings it back in time for the step
+   // after the change, which then goes exactly as it goes for an object
+   // stepped every step.
+   Con::evaluate("function PlxRestSubject::onCollision(%this, %other) { $restLog = $restLog @ \"hit \" @ "
+                 "(%other $= $restNeighbour ? \"neighbour\" : %other) @ \" \"; }");
+   Con::evaluate("function PlxRestSubject::onWorldLimit(%this, %mode, %wall) { $restLog = $restLog @ %wall @ \" \"; }");
+   using Objects = plxSceneObject*;
+   const RestCase cases[] = {
+      {"velocity", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setLinearVelocity({10, 0}); }},
+      {"turn", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setAngularVelocity(90); }},
+      {"auto rotation", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setAutoRotation(45); }},
+      {"own force", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->setConstantForceVector({0.2f, 0}); }},
+      {"scene force", nullptr,
+       [](plxSceneGraph* g, Objects, Objects) { g->setConstantForceVector({0.2f, 0}, false); }},
+      {"gathered force", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().accumulateNetForce({3, 0}); }},
+      {"impulse", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().addImpulse({0.1f, 0}); }},
+      {"no longer immovable",
+       [](plxSceneGraph* g, Objects s, Objects) {
+          g->setConstantForceVector({0, 10}, true);
+          s->getPhysics().setImmovable(true);
+       },
+       [](plxSceneGraph*, Objects s, Objects) { s->getPhysics().setImmovable(false); }},
+      {"given mass",
+       [](plxSceneGraph* g, Objects s, Objects) {
+          g->setConstantForceVector({0, 10}, true);
+          s->setDensity(0);
+       },
+       [](plxSceneGraph*, Objects s, Objects) { s->setDensity(0.01f); }},
+      {"lifetime", nullptr, [](plxSceneGraph*, Objects s, Objects) { s->setLifetime(0.25f); }},
+      {"world limit", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) { s->setWorldLimit(plxLimitNull, {-0.5f, -5}, {5, 5}, true); }},
+      {"moved onto its neighbour", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) { s->setPositionVector({3, 0}); }},
+      {"neighbour moved onto it", nullptr,
+       [](plxSceneGraph*, Objects, Objects n) { n->setPositionVector({1, 0}); }},
+      {"neighbour coming at it", nullptr,
+       [](plxSceneGraph*, Objects, Objects n) { n->getPhysics().setLinearVelocity({-25, 0}); }},
+      {"neighbour takes collisions again",
+       [](plxSceneGraph*, Objects, Objects n) {
+          n->setPositionVector({1, 0});
+          n->setCollisionActiveReceive(false);
+       },
+       [](plxSceneGraph*, Objects, Objects n) { n->setCollisionActiveReceive(true); }},
+      {"mounted on a mover", nullptr,
+       [](plxSceneGraph* g, Objects s, Objects) {
+          plxSceneObject* carrier = spawn(g);
+          carrier->setPositionVector({0, -10});
+          carrier->getPhysics().setLinearVelocity({0, 5});
+          s->mount(carrier, {0, 0}, 0, true, false, true, false);
+       }},
+      {"paused and let go", nullptr,
+       [](plxSceneGraph*, Objects s, Objects) {
+          s->setPaused(true);
+          s->getPhysics().setLinearVelocity({10, 0});
+          s->setPaused(false);
+       }},
+   };
+   for (const RestCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const RestRun stepped = runRestCase(c, false, makeScene());
+      const RestRun resting = runRestCase(c, true, makeScene());
+      EXPECT_TRUE(resting.restedBeforeChange);
+      EXPECT_FALSE(stepped.restedBeforeChange);
+      EXPECT_EQ(resting.record, stepped.record);
+   }
+}
+
+TEST_F(PlxTest, ObjectsAtRestLeaveTheStepUntilSomethingNearThemMoves)
+{
+   // A long row of coins 20 units apart (triggers, each with a picture that
+   // takes no part in collisions) and a walker running along it 18 units a
+   // step, so that it often meets a coin in a bin it has not reached: once
+   // settled, a step takes what moves and the few coins it comes near, and
+   // every coin it runs through is entered as when every object is stepped.
+   Con::evaluate("function PlxRestCoin::onEnter(%this, %other) { $restTaken = $restTaken SPC %this.index; }");
+   const U32 coins = 400;
+   std::string taken[2];
+   for (bool restAllowed : {false, true}) {
+      plxSceneGraph* scene = makeScene();
+      scene->setRestAllowed(restAllowed);
+      for (U32 i = 0; i < coins; i++) {
+         const plxVector at(F32(i) * 20.0f + 10.0f, 0.0f);
+         plxTrigger* coin = spawn<plxTrigger>(scene);
+         coin->setClassNamespace("PlxRestCoin");
+         coin->linkNamespaces();
+         set(coin, "index", std::to_string(i).c_str());
+         coin->setSizeVector(plxVector(4, 4));
+         coin->setPositionVector(at);
+         plxSceneObject* picture = makeObject(scene);
+         picture->setSizeVector(plxVector(4, 4));
+         picture->setPositionVector(at);
+      }
+      plxSceneObject* walker = makeObject(scene);
+      walker->setSizeVector(plxVector(2, 2));
+      walker->setCollisionActive(true, true);
+      walker->getPhysics().setLinearVelocity(plxVector(900, 0));
+      Con::setVariable("$restTaken", "");
+      for (U32 step = 0; step < 100; step++) {
+         scene->updateScene(0.02f);
+         if (restAllowed && step >= 2) {
+            EXPECT_GE(scene->getRestingCount(), 2 * coins - 6) << step;
+         }
+      }
+      taken[restAllowed] = Con::getVariable("$restTaken");
+   }
+   EXPECT_EQ(taken[1], taken[0]);
+   EXPECT_EQ(std::count(taken[1].begin(), taken[1].end(), ' '), 89);
+}
+
+TEST_F(PlxTest, AStillLevelsStepsVisitWhatMovesAndWhatItComesNear)
+{
+   // Probes 20 units apart along a level, every other one sending
+   // collisions, and a walker passing 8 units above the first 50 in 50
+   // steps: once settled, the passes visit only the senders the walker
+   // comes near, as many on a level four times as long, where every probe
+   // is visited in every step when rest is refused.
+   auto visits = [this](U32 probes, bool restAllowed) {
+      plxSceneGraph* scene = makeScene();
+      scene->setRestAllowed(restAllowed);
+      std::vector<RestingProbe*> row;
+      for (U32 i = 0; i < probes; i++) {
+         RestingProbe* p = spawn<RestingProbe>(scene);
+         p->setSizeVector(plxVector(4, 4));
+         p->setPositionVector(plxVector(F32(i) * 20.0f + 10.0f, 0.0f));
+         p->setCollisionActive(i % 2 == 0, true);
+         row.push_back(p);
+      }
+      plxSceneObject* walker = makeObject(scene);
+      walker->setSizeVector(plxVector(2, 2));
+      walker->setPositionVector(plxVector(0, 10));
+      walker->setCollisionActive(true, false);
+      walker->getPhysics().setLinearVelocity(plxVector(1000, 0));
+      auto passes = [&row] {
+         size_t n = 0;
+         for (const RestingProbe* p : row)
+            n += p->pre + p->steps.size() + p->post;
+         return n;
+      };
+      for (U32 step = 0; step < 3; step++)
+         scene->updateScene(0.02f);
+      const size_t settled = passes();
+      for (U32 step = 0; step < 50; step++)
+         scene->updateScene(0.02f);
+      return passes() - settled;
+   };
+   EXPECT_EQ(visits(500, false), 500u * 50 * 3);
+   const size_t shortLevel = visits(500, true), longLevel = visits(2000, true);
+   EXPECT_EQ(longLevel, shortLevel);
+   // The 25 senders it passes, each for a few steps.
+   EXPECT_GT(shortLevel, 0u);
+   EXPECT_LE(shortLevel, 25u * 3 * 4);
 }

@@ -159,6 +159,11 @@ void plxSceneObject::processCollisionStatus(plxCollisionStatus& status, plxDebug
    if (!destination)
       return;
    const plxSceneGraph* scene = getSceneGraph();
+   // Neither rests after this step; one at rest (a trigger that records the
+   // source) rejoins the passes now.
+   if (scene)
+      source->collidedInStep = destination->collidedInStep = scene->getStepCount();
+   destination->noteStepChange();
 
    if (source->collisionCallback)
       source->onScriptCollision(status);

@@ -14,6 +14,8 @@ public:
    DECLARE_CONOBJECT(plxChunkedSprite);
 
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
+   /// Nothing of its own in the passes.
+   bool restsBetweenSteps() const override { return isExactly<plxChunkedSprite>(); }
    /// The "2DSO" record, then "2DCS": the image's name and the repeats.
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;

@@ -15,6 +15,8 @@ public:
 
    void setSizeVector(const plxVector& size) override;
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
+   /// Nothing of its own in the passes.
+   bool restsBetweenSteps() const override { return isExactly<plxShapeVector>(); }
    /// The "2DSO" record, then "2DSV": scale, fill, colours and the points.
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;

@@ -15,6 +15,8 @@ public:
    static void declareFields();
 
    void renderObject(const RectF& viewPort, const RectF& viewIntersection) override;
+   /// Nothing of its own in the passes.
+   bool restsBetweenSteps() const override { return isExactly<plxStaticSprite>(); }
    bool drawsThroughQuadBatch() const override;
    /// The "2DSO" record, then "2DSS": whether an image map is shown, and
    /// which one at which frame.

@@ -25,6 +25,13 @@ public:
    void processCollisionStatus(plxCollisionStatus& status, plxDebugStats* debugStats) override;
    void preIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
    void postIntegrate(F32 sceneTime, F32 elapsed, plxDebugStats* debugStats) override;
+   /// Nothing touched it in this step or the one before: the next raises
+   /// nothing, and the lists it keeps out of the passes are the empty ones
+   /// the next swap would leave.
+   bool restsBetweenSteps() const override
+   {
+      return isExactly<plxTrigger>() && occupants[0].empty() && occupants[1].empty();
+   }
    /// The "2DSO" record, then "2DTR": the three callback switches.
    bool saveStream(Stream& stream, U32 serialiseKey, S32 serialiseID) override;
    bool loadStream(Stream& stream, const plxLoadContext& context) override;

@@ -146,6 +146,12 @@ void plxPhysics::noteCollisionChange()
       spatialsWatcher->noteCollisionChange();
 }
 
+void plxPhysics::noteStepChange()
+{
+   if (spatialsWatcher)
+      spatialsWatcher->noteStepChange();
+}
+
 void plxPhysics::raiseOwnerCallback(const char* name)
 {
    if (owner)
@@ -215,6 +221,8 @@ void plxPhysics::setMass(F32 value)
 {
    mass = value;
    inverseMass = plxMath::isNearZero(value) ? 0.0f : 1.0f / value;
+   // A mass of nought makes the record immovable, so forces pass it by.
+   noteStepChange();
 }
 
 void plxPhysics::setInertialMoment(F32 value)
@@ -321,6 +329,7 @@ void plxPhysics::setAngularVelocity(F32 value)
       w = 0.0f;
    rotating = !plxMath::isNearZero(w);
    angularVelocity = rotating ? w : 0.0f;
+   noteStepChange();
 }
 
 void plxPhysics::setMinLinearVelocity(F32 value)
@@ -347,6 +356,7 @@ void plxPhysics::setAutoRotation(F32 value)
 {
    autoRotation = value;
    autoRotationActive = !plxMath::isNearZero(value);
+   noteStepChange();
 }
 
 void plxPhysics::setConstantForce(const plxVector& force, bool gravitic)
@@ -354,6 +364,7 @@ void plxPhysics::setConstantForce(const plxVector& force, bool gravitic)
    constantForce = force;
    constantForceGravitic = gravitic;
    constantForceActive = !plxMath::isNearZero(force.lenSquared());
+   noteStepChange();
 }
 
 void plxPhysics::setPhysicsSuppress(bool on)
@@ -479,6 +490,7 @@ void plxPhysics::accumulateNetForce(const plxVector& force)
       return;
    netForce += force * forceScale;
    netForceActive = !plxMath::isNearZero(netForce.lenSquared());
+   noteStepChange();
 }
 
 void plxPhysics::accumulateNetAngularForce(F32 force)
@@ -487,6 +499,7 @@ void plxPhysics::accumulateNetAngularForce(F32 force)
       return;
    netAngularForce += force * forceScale;
    netAngularForceActive = !plxMath::isNearZero(netAngularForce);
+   noteStepChange();
 }
 
 void plxPhysics::addImpulse(const plxVector& impulse)

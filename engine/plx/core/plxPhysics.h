@@ -94,7 +94,11 @@ public:
    void setMass(F32 value);
    void setInertialMoment(F32 value);
    void setAutoMassInertia(bool on);
-   void setImmovable(bool on) { immovable = on; }
+   void setImmovable(bool on)
+   {
+      immovable = on;
+      noteStepChange();
+   }
    void setFriction(F32 value) { friction = value; }
    void setRestitution(F32 value) { restitution = value; }
    void setForceScale(F32 value) { forceScale = value; }
@@ -139,6 +143,12 @@ public:
    bool getMoving() const { return moving; }
    bool getRotating() const { return rotating; }
    bool isAtRest() const { return linearVelocity.isNearZero() && plxMath::isNearZero(angularVelocity); }
+   /// Nothing moves or turns the record in a step: no velocity, turn or
+   /// auto rotation, and no force gathered for the next one.
+   bool isStill() const
+   {
+      return !moving && !rotating && !autoRotationActive && !netForceActive && !netAngularForceActive;
+   }
 
    // Targets.
    void setPositionTarget(const plxVector& target, bool autoStop, bool callback, bool snap, F32 margin);
@@ -280,6 +290,8 @@ private:
    static bool loadBody(plxPhysics& physics, Stream& stream, U32 version);
    /// Tells the watcher that what a collision search reads changed.
    void noteCollisionChange();
+   /// Tells the watcher that the record may move or turn in the steps to come.
+   void noteStepChange();
    static const plxVersionTable<plxPhysics> sVersionTable;
 
    bool initialised = false;

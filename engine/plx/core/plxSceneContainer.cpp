@@ -23,6 +23,32 @@ bool rectsOverlap(const RectF& a, const RectF& b)
    return x1 > x0 && y1 > y0;
 }
 
+/// How far a physics record moves over `elapsed`, components near nought
+/// taken as nought.
+plxVector motionOf(const plxPhysics& physics, F32 elapsed)
+{
+   plxVector v = physics.getForwardMovementOnly()
+                    ? plxVector(0.0f, -physics.getLinearVelocity().len() * elapsed)
+                         .matrixMultiply(physics.getRotationMatrix())
+                    : physics.getLinearVelocity() * elapsed;
+   v.clampNearZero();
+   return v;
+}
+
+/// `r` stretched along `motion`.
+RectF sweptRect(RectF r, const plxVector& motion)
+{
+   if (motion.isNearZero())
+      return r;
+   if (motion.x < 0.0f)
+      r.point.x += motion.x;
+   r.extent.x += std::fabs(motion.x);
+   if (motion.y < 0.0f)
+      r.point.y += motion.y;
+   r.extent.y += std::fabs(motion.y);
+   return r;
+}
+
 bool isFiniteRect(const RectF& r)
 {
    return std::isfinite(r.point.x) && std::isfinite(r.point.y) && std::isfinite(r.extent.x) &&
@@ -56,6 +82,12 @@ bool plxSceneContainer::isValidLayout(F32 binSize, U32 binCount)
           std::isfinite(binSize * F32(binCount));
 }
 
+Vector<plxSceneContainer*>& plxSceneContainer::liveContainers()
+{
+   static Vector<plxSceneContainer*> containers;
+   return containers;
+}
+
 bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCount)
 {
    if (!isValidLayout(binSize, binCount))
@@ -65,11 +97,25 @@ bool plxSceneContainer::initialise(plxSceneGraph* owner, F32 binSize, U32 binCou
    mBinSize = binSize;
    mBinCount = binCount;
    mInitialised = true;
+   liveContainers().push_back(this);
    return true;
 }
 
 void plxSceneContainer::release()
 {
+   if (mInitialised) {
+      Vector<plxSceneContainer*>& live = liveContainers();
+      for (U32 i = 0; i < live.size(); i++)
+         if (live[i] == this) {
+            live[i] = live.last();
+            live.pop_back();
+            break;
+         }
+   }
+   // The scene has taken its objects out before; none is left held.
+   for (plxSceneObject* object : mRestingSenders)
+      object->restingSender = false;
+   mRestingSenders.clear();
    for (SceneBinReference* block : mReferenceBlocks)
       delete[] block;
    mReferenceBlocks.clear();
@@ -313,7 +359,7 @@ void plxSceneContainer::insert(plxSceneObject* object, S32 minX, S32 minY, S32 m
 
    const U64 now = ++sChangeClock;
    auto place = [&](SceneBin& bin, SceneBinReference* reference) {
-      bin.changed = now;
+      markChanged(bin, now);
       reference->bin = &bin;
       reference->nextInBin = bin.head.nextInBin;
       reference->prevInBin = &bin.head;
@@ -374,12 +420,14 @@ void plxSceneContainer::removeSceneObject(plxSceneObject* object)
                  object->getIdString());
       return;
    }
+   if (object->restingSender)
+      releaseRestingSender(object);
    const U32 key = shelfKey(object);
    const U64 now = ++sChangeClock;
    for (SceneBinReference* reference = object->binReferenceChain; reference;) {
       SceneBinReference* next = reference->nextOfObject;
       SceneBin* bin = reference->bin;
-      bin->changed = now;
+      markChanged(*bin, now);
       if (reference->nextInBin)
          reference->nextInBin->prevInBin = reference->prevInBin;
       reference->prevInBin->nextInBin = reference->nextInBin;
@@ -435,8 +483,70 @@ void plxSceneContainer::noteChange(SceneBinReference* chain)
    if (!chain || !chain->bin)
       return;
    const U64 now = ++sChangeClock;
+   plxSceneGraph* scene = chain->getObject()->getSceneGraph();
+   for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject) {
+      if (scene)
+         scene->getContainer().markChanged(*reference->bin, now);
+      else
+         reference->bin->changed = now;
+   }
+}
+
+void plxSceneContainer::noteChangeEverywhere()
+{
+   sChangedEverywhere = ++sChangeClock;
+   for (plxSceneContainer* container : liveContainers())
+      container->wakeRestingSenders();
+}
+
+void plxSceneContainer::markChanged(SceneBin& bin, U64 now)
+{
+   bin.changed = now;
+   if (!bin.restingSenders)
+      return;
+   // Every search reads the spanning bin.
+   if (&bin == &mSpanningBin) {
+      wakeRestingSenders();
+      return;
+   }
+   // Waking changes the counts, never the bin's references.
+   for (SceneBinReference* r = bin.head.nextInBin; r && bin.restingSenders; r = r->nextInBin)
+      if (plxSceneObject* object = r->getObject(); object->restingSender)
+         object->leaveRest();
+}
+
+void plxSceneContainer::wakeRestingSenders()
+{
+   while (!mRestingSenders.empty())
+      mRestingSenders.last()->leaveRest();
+}
+
+void plxSceneContainer::holdRestingSender(plxSceneObject* object)
+{
+   SceneBinReference* chain = object->binReferenceChain;
+   if (object->restingSender || !chain || chain == &mScopeMarker || chain->bin == &mSpanningBin)
+      return;
    for (SceneBinReference* reference = chain; reference; reference = reference->nextOfObject)
-      reference->bin->changed = now;
+      reference->bin->restingSenders++;
+   mSpanningBin.restingSenders++;
+   object->restingSender = true;
+   object->restingSenderSlot = mRestingSenders.size();
+   mRestingSenders.push_back(object);
+}
+
+void plxSceneContainer::releaseRestingSender(plxSceneObject* object)
+{
+   if (!object->restingSender)
+      return;
+   for (SceneBinReference* reference = object->binReferenceChain; reference; reference = reference->nextOfObject)
+      reference->bin->restingSenders--;
+   mSpanningBin.restingSenders--;
+   object->restingSender = false;
+   // The last one takes its slot: the list's order means nothing.
+   plxSceneObject* last = mRestingSenders.last();
+   mRestingSenders[object->restingSenderSlot] = last;
+   last->restingSenderSlot = object->restingSenderSlot;
+   mRestingSenders.pop_back();
 }
 
 bool plxSceneContainer::unchangedSince(plxSceneObject* object, U64 since)
@@ -712,21 +822,7 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
    refreshOwnerSpatials();
    if (!mInitialised || !object->getCollisionActiveSend() || !object->enabled)
       return 0;
-   RectF area = object->worldClipRect;
-   const plxPhysics& physics = object->physics;
-   plxVector v = physics.getForwardMovementOnly()
-                    ? plxVector(0.0f, -physics.getLinearVelocity().len() * elapsedTime)
-                         .matrixMultiply(physics.getRotationMatrix())
-                    : physics.getLinearVelocity() * elapsedTime;
-   v.clampNearZero();
-   if (!v.isNearZero()) {
-      if (v.x < 0.0f)
-         area.point.x += v.x;
-      area.extent.x += std::fabs(v.x);
-      if (v.y < 0.0f)
-         area.point.y += v.y;
-      area.extent.y += std::fabs(v.y);
-   }
+   const RectF area = sweptRect(object->worldClipRect, motionOf(object->physics, elapsedTime));
    if (searchArea)
       *searchArea = area;
    if (!isFiniteRect(area))
@@ -744,7 +840,13 @@ U32 plxSceneContainer::findPotentialCollisions(plxSceneObject* object, F32 elaps
       other->containerQueryStamp = stamp;
       if (!(other->graphGroupMask & groups) || !(other->layerMask & layers))
          return;
-      if (!rectsOverlap(other->worldClipRect, area))
+      // What moves without looking for collisions itself (a platform on a
+      // path) is met where it goes over the step too: a platform rising
+      // into a box that rises slower. One that looks meets the source in
+      // its own step.
+      if (!rectsOverlap(other->worldClipRect, area) &&
+          (other->getCollisionActiveSend() ||
+           !rectsOverlap(sweptRect(other->worldClipRect, motionOf(other->physics, elapsedTime)), area)))
          return;
       callback(other, userData);
       hits++;

@@ -74,6 +74,9 @@ public:
       /// The change clock when something in the bin last changed in a way
       /// a collision search could see (see noteChange).
       U64 changed = 0;
+      /// The senders at rest whose collision search reads the bin (see
+      /// holdRestingSender): a change marked in it wakes them.
+      U32 restingSenders = 0;
       /// The next free bin while unused.
       SceneBin* nextFree = nullptr;
    };
@@ -155,11 +158,19 @@ public:
    /// Marks the bins of the object whose references start at `chain`.
    static void noteChange(SceneBinReference* chain);
    /// Marks every bin.
-   static void noteChangeEverywhere() { sChangedEverywhere = ++sChangeClock; }
+   static void noteChangeEverywhere();
    /// True when no change has marked the bins `object` stands in, the
    /// spanning bin or every bin since the clock read `since`; false too when
    /// the object is not in bins of its own.
    bool unchangedSince(plxSceneObject* object, U64 since);
+
+   /// A sender that leaves its scene's passes at rest stays out only while
+   /// its search would meet what it met last: it is counted in the bins
+   /// that search reads (its own and the spanning bin), and a change marked
+   /// in any of them, or everywhere, wakes it. Only an object in bins of its
+   /// own is held (see unchangedSince).
+   void holdRestingSender(plxSceneObject* object);
+   void releaseRestingSender(plxSceneObject* object);
 
    F32 getBinSize() const { return mBinSize; }
    U32 getBinCount() const { return mBinCount; }
@@ -206,6 +217,11 @@ private:
       return U64(S64(maxX) - minX + 1) * U64(S64(maxY) - minY + 1) >= U64(mBinCount) * mBinCount;
    }
    bool searchLineBin(SceneBin& bin, LineQuery& query, bool boxTest);
+   /// Stamps a bin changed now and wakes the senders at rest that read it.
+   void markChanged(SceneBin& bin, U64 now);
+   void wakeRestingSenders();
+   /// Every initialised container, for changes that reach every bin.
+   static Vector<plxSceneContainer*>& liveContainers();
 
    plxSceneGraph* mOwner = nullptr;
    bool mInitialised = false;
@@ -225,6 +241,8 @@ private:
    /// before those of the objects inserted before it.
    U64 mInsertions = 0;
    SceneBin mSpanningBin;
+   /// The senders at rest held in the bins.
+   Vector<plxSceneObject*> mRestingSenders;
    Vector<plxSceneObject*> mScopeList;
    SceneBinReference mScopeMarker;
    U32 mQueryStamp = 1;

@@ -148,6 +148,8 @@ void plxSceneGraph::setConstantForceVector(const plxVector& force, bool gravitic
    constantForce = force;
    constantForceGravitic = gravitic;
    constantForceActive = !(force.len() < plxMath::Tolerance);
+   // The force pulls every movable object, those at rest too.
+   wakeAll();
 }
 
 void plxSceneGraph::updateBinMaxima()
@@ -251,6 +253,10 @@ void plxSceneGraph::linkObjectBefore(plxSceneObject* object, plxSceneListNode* b
    object->nextNode = before;
    before->prevNode->nextNode = object;
    before->prevNode = object;
+   if (before != &listHead)
+      stepOrderValid = false;
+   else if (stepOrderValid)
+      appendToStepOrder(object);
 }
 
 void plxSceneGraph::unlinkObject(plxSceneObject* object)
@@ -263,6 +269,11 @@ void plxSceneGraph::unlinkObject(plxSceneObject* object)
    for (WalkCursor* walk = mWalks; walk; walk = walk->outer)
       if (walk->next == object)
          walk->next = object->nextNode;
+   if (stepOrderValid) {
+      stepOrder[object->stepSlot] = nullptr;
+      setStepAwake(object->stepSlot, false);
+      stepOrderGaps++;
+   }
    object->prevNode->nextNode = object->nextNode;
    object->nextNode->prevNode = object->prevNode;
    object->nextNode = object->prevNode = object;
@@ -394,6 +405,7 @@ void plxSceneGraph::removeFromScene(plxSceneObject* object)
    if (plxSceneWindow* window = object->getCameraMountWindow())
       window->dismountMe(object);
 
+   wake(object);
    if (object->isLinked()) {
       if (object->mountParent)
          object->detachFromMount(true);
@@ -635,6 +647,8 @@ void plxSceneGraph::setEditCount(S32 count)
    editCount = count;
    const bool held = editCount > 0;
    if (held && !wasHeld) {
+      // A held scene steps every object: editors move them without telling.
+      wakeAll();
       // What went stale before the hold is listed now; later changes list
       // themselves.
       for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode) {
@@ -771,12 +785,32 @@ void plxSceneGraph::processDeleteRequests(bool force)
 template <class Visit>
 void plxSceneGraph::walkObjects(Visit visit)
 {
+   // Many gaps cost more to pass over than one walk of the list costs.
+   if (!mWalks && (!stepOrderValid || (stepOrderGaps > 64 && stepOrderGaps * 2 > stepOrder.size())))
+      makeStepOrder();
    WalkCursor cursor{listHead.nextNode, mWalks};
    mWalks = &cursor;
    const U32 stamp = ++mPassStamp;
-   while (cursor.next != &listHead) {
-      plxSceneObject* object = static_cast<plxSceneObject*>(cursor.next);
-      cursor.next = object->nextNode;
+   U32 slot = 0;
+   for (;;) {
+      plxSceneObject* object;
+      if (stepOrderValid) {
+         // An object woken ahead of the walk is met on the way; one woken
+         // behind it waits for the next pass, as in a walk of the list.
+         slot = nextAwakeSlot(slot);
+         if (slot >= stepOrder.size())
+            break;
+         object = stepOrder[slot++];
+         // Where a walk of the list goes on, should a mount reorder it.
+         cursor.next = object->nextNode;
+      } else {
+         if (cursor.next == &listHead)
+            break;
+         object = static_cast<plxSceneObject*>(cursor.next);
+         cursor.next = object->nextNode;
+         if (object->resting)
+            continue;
+      }
       // An object moved behind a later one by a mount is not visited twice.
       if (object->scenePassStamp == stamp)
          continue;
@@ -786,6 +820,91 @@ void plxSceneGraph::walkObjects(Visit visit)
          break;
    }
    mWalks = cursor.outer;
+}
+
+void plxSceneGraph::setStepAwake(U32 slot, bool awake)
+{
+   U64& word = stepAwake[slot >> 6];
+   const U64 bit = U64(1) << (slot & 63);
+   word = awake ? word | bit : word & ~bit;
+}
+
+U32 plxSceneGraph::nextAwakeSlot(U32 slot) const
+{
+   U32 word = slot >> 6;
+   if (word >= stepAwake.size())
+      return stepOrder.size();
+   U64 bits = stepAwake[word] & (~U64(0) << (slot & 63));
+   while (!bits) {
+      if (++word >= stepAwake.size())
+         return stepOrder.size();
+      bits = stepAwake[word];
+   }
+   return word * 64 + U32(__builtin_ctzll(bits));
+}
+
+void plxSceneGraph::appendToStepOrder(plxSceneObject* object)
+{
+   object->stepSlot = stepOrder.size();
+   stepOrder.push_back(object);
+   if ((object->stepSlot & 63) == 0)
+      stepAwake.push_back(0);
+   setStepAwake(object->stepSlot, !object->resting);
+}
+
+void plxSceneGraph::makeStepOrder()
+{
+   stepOrder.clear();
+   stepAwake.clear();
+   stepOrderGaps = 0;
+   stepOrderValid = true;
+   for (plxSceneListNode* n = listHead.nextNode; n != &listHead; n = n->nextNode)
+      appendToStepOrder(static_cast<plxSceneObject*>(n));
+}
+
+void plxSceneGraph::putToRest(plxSceneObject* object)
+{
+   object->resting = true;
+   restingCount++;
+   if (stepOrderValid)
+      setStepAwake(object->stepSlot, false);
+   if (!object->getCollisionActiveSend())
+      return;
+   container.holdRestingSender(object);
+   if (object->restingSender) {
+      restingPotentialCollisions += object->searchPotentialCollisions;
+      restingBinCollisions += object->searchBinCollisions;
+   }
+}
+
+void plxSceneGraph::wake(plxSceneObject* object)
+{
+   if (!object->resting)
+      return;
+   object->resting = false;
+   restingCount--;
+   if (object->restingSender) {
+      container.releaseRestingSender(object);
+      restingPotentialCollisions -= object->searchPotentialCollisions;
+      restingBinCollisions -= object->searchBinCollisions;
+   }
+   if (stepOrderValid)
+      setStepAwake(object->stepSlot, true);
+}
+
+void plxSceneGraph::wakeAll()
+{
+   if (restingCount == 0)
+      return;
+   for (plxSceneListNode* n = listHead.nextNode; n != &listHead && restingCount; n = n->nextNode)
+      wake(static_cast<plxSceneObject*>(n));
+}
+
+void plxSceneGraph::setRestAllowed(bool allowed)
+{
+   restAllowed = allowed;
+   if (!allowed)
+      wakeAll();
 }
 
 bool plxSceneGraph::stepFilter(const plxSceneObject* object) const
@@ -819,18 +938,30 @@ void plxSceneGraph::integrateScene(F32 step, plxDebugStats* stats)
       });
    if (isRemoved())
       return;
+   const U32 thisStep = stepCount;
    walkObjects([&](plxSceneObject* object) {
       object->steppingFirstTime = !object->integratedOnce;
-      if (stepFilter(object))
+      if (stepFilter(object)) {
          object->integrateObject(time, step, stats);
+         object->integratedInStep = thisStep;
+      }
    });
+   // The senders at rest would have searched and met what they met last.
+   if (stats)
+      stats->objectsPotentialCollisions += restingPotentialCollisions;
+   debugStats.binCollisions += restingBinCollisions;
    if (isRemoved() || editCount > 0)
       return;
-   // An object whose first integrate just ran still gets this pass.
+   // An object whose first integrate just ran still gets this pass; after
+   // it, an object whose next steps have nothing to do leaves the passes.
    walkObjects([&](plxSceneObject* object) {
-      if (object->steppingFirstTime || stepFilter(object))
+      const bool stepped = object->steppingFirstTime || stepFilter(object);
+      if (stepped)
          object->postIntegrate(time, step, stats);
       object->steppingFirstTime = false;
+      if (stepped && restAllowed && object->getSceneGraph() == this && !object->isRemoved() &&
+          object->isAtRestAfterStep(thisStep))
+         putToRest(object);
    });
 }
 

@@ -61,6 +61,19 @@ public:
    void updateScene(F32 elapsedSeconds);
    void integrateScene(F32 step, plxDebugStats* stats);
    void updateObjectBins(plxSceneObject* object);
+   /// Objects at rest: after a step whose passes leave an object with
+   /// nothing to do in the steps to come (plxSceneObject::isAtRestAfterStep)
+   /// the passes leave it out, without reading it, until a change brings it
+   /// back (plxSceneObject::noteStepChange). A scene of thousands of coins
+   /// and tiles then costs what its moving objects do. How many are out now.
+   U32 getRestingCount() const { return restingCount; }
+   /// Brings an object at rest back into the passes.
+   void wake(plxSceneObject* object);
+   /// Brings every object at rest back: for a change that reaches them all.
+   void wakeAll();
+   /// With rest refused every object is stepped every step, so that the two
+   /// can be compared; refusing it brings every object back.
+   void setRestAllowed(bool allowed);
 
    // Objects.
    /// The scene's own tile map (none while tile maps are absent or after it was deleted).
@@ -200,6 +213,12 @@ private:
    };
    template <class Visit>
    void walkObjects(Visit visit);
+   /// The step order (see stepOrder).
+   void setStepAwake(U32 slot, bool awake);
+   U32 nextAwakeSlot(U32 slot) const;
+   void appendToStepOrder(plxSceneObject* object);
+   void makeStepOrder();
+   void putToRest(plxSceneObject* object);
    /// The serial an object joining the scene gets from the counter.
    S32 nextSceneOrderSerial(plxSceneObject* joining);
    /// Numbers the serials of each layer again next to nought, in the
@@ -272,6 +291,22 @@ private:
    Vector<DeleteRequest> deleteRequests;
    S32 layerSortMode[MaxLayers] = {};
    WalkCursor* mWalks = nullptr;
+   /// The object list as the passes walk it: an entry per object in the
+   /// list's order (none where one has left) and a bit per entry, set while
+   /// the object takes part in the passes, so that a pass goes from one
+   /// object it steps to the next without reading those at rest. Made again
+   /// from the list when an object comes between two others (a mount) and
+   /// when many have left; until then a pass walks the list itself.
+   Vector<plxSceneObject*> stepOrder;
+   Vector<U64> stepAwake;
+   U32 stepOrderGaps = 0;
+   bool stepOrderValid = true;
+   U32 restingCount = 0;
+   bool restAllowed = true;
+   /// What the collision searches of the senders at rest would add to each
+   /// step's statistics, as each last found.
+   U32 restingPotentialCollisions = 0;
+   U32 restingBinCollisions = 0;
    /// The object list by position, for scripts that walk a scene by index:
    /// made by the first look-up far from both ends and kept up to date from
    /// then on, so that objects coming and going while a script walks the

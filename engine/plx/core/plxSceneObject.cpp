@@ -260,7 +260,7 @@ void plxSceneObject::declareFields()
       return false;
    });
    field("Paused", TypeBool, Offset(paused, O), [](void* o, const char* d) {
-      self(o)->paused = Str::toBool(d);
+      self(o)->setPaused(Str::toBool(d));
       return false;
    });
    field("Visible", TypeBool, Offset(visible, O), [](void* o, const char* d) {
@@ -322,6 +322,7 @@ void plxSceneObject::declareFields()
    });
    field("WorldLimitMode", TypeEnum, Offset(worldLimitMode, O), [](void* o, const char* d) {
       self(o)->worldLimitMode = worldLimitModeFromName(d);
+      self(o)->noteStepChange();
       return false;
    }, &worldLimitTable());
    field("WorldLimitMin", TypePoint2F, Offset(worldLimitMin, O), [](void* o, const char* d) {
@@ -853,12 +854,14 @@ void plxSceneObject::setFlipY(bool flag)
 void plxSceneObject::setMountRotation(F32 degrees)
 {
    mountRotation = std::fmod(degrees, 360.0f);
+   noteStepChange();
 }
 
 void plxSceneObject::setAutoMountRotation(F32 speed)
 {
    autoMountRotation = speed;
    autoMountRotationActive = !plxMath::isNearZero(speed);
+   noteStepChange();
 }
 
 void plxSceneObject::setConstantForceVector(const plxVector& force)
@@ -1052,6 +1055,7 @@ bool plxSceneObject::setWorldLimit(plxWorldLimitMode mode, const plxVector& min,
    worldLimitMax = max;
    worldLimitCallback = callback;
    placeWorldLimitWalls();
+   noteStepChange();
    return true;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "plx/core/plxCollisionStatus.h"
 #include "plx/core/plxDebugStats.h"
@@ -161,7 +162,11 @@ public:
       noteCollisionChange();
    }
    void setVisibleFlag(bool on) { visible = on; }
-   void setPaused(bool on) { paused = on; }
+   void setPaused(bool on)
+   {
+      paused = on;
+      noteStepChange();
+   }
    void setUseMouseEvents(bool on) { useMouseEvents = on; }
    bool setLayer(S32 value);
    bool setGroup(S32 value);
@@ -205,7 +210,40 @@ public:
    /// while nothing around them changes: called whenever something a
    /// collision search reads of the object changes (its transform and
    /// shape, velocity, collision flags and masks, being enabled or going).
-   void noteCollisionChange() { plxSceneContainer::noteChange(binReferenceChain); }
+   void noteCollisionChange()
+   {
+      noteStepChange();
+      plxSceneContainer::noteChange(binReferenceChain);
+   }
+   /// Tells the scene that the object may have work in the steps to come:
+   /// one at rest (see isAtRestAfterStep) rejoins the passes. Called by
+   /// every change that could give a step something to do: motion, forces,
+   /// the transform, collision settings, mounts, world limit, lifetime,
+   /// pause, attachments.
+   void noteStepChange()
+   {
+      if (resting)
+         leaveRest();
+   }
+   /// Out of the passes of its scene's steps until something changes it.
+   bool isResting() const { return resting; }
+   /// Whether the steps to come would do nothing for the object until
+   /// something changes it, now that step `step` of its scene has run its
+   /// three passes: nothing moves, turns, pushes or mounts it, it has no
+   /// world limit, lifetime, path or control to follow, it took part in no
+   /// collision, and its collision search, if it sends, met nothing and
+   /// would meet the same again (nothing in its bins changed since).
+   bool isAtRestAfterStep(U32 step) const;
+   /// What the kind adds to the rest test: whether its own part of the
+   /// passes has nothing to do either. Only the kinds that say so rest: any
+   /// other (one whose passes do work of their own: animations, paths,
+   /// effects, tile layers) is stepped every step.
+   virtual bool restsBetweenSteps() const { return isExactly<plxSceneObject>(); }
+   template <class Kind>
+   bool isExactly() const
+   {
+      return typeid(*this) == typeid(Kind);
+   }
    /// Whether the next read of the area refreshes it first: a held scene
    /// listed the object stale and it has not been refreshed since.
    bool areaRefreshPending() const { return staleSpatialsListed && physics.getSpatialsDirty(); }
@@ -460,6 +498,7 @@ protected:
    /// After a CLAMP response: no velocity left into anything the object
    /// still touches in this step.
    void keepOutOfTouchedBodies();
+   void leaveRest();
    void refreshStaleSpatials() const
    {
       if (staleSpatialsListed && physics.getSpatialsDirty())
@@ -488,6 +527,13 @@ protected:
    /// Set while the step that runs the first integrate is under way, so
    /// that the pass after it still takes the object.
    bool steppingFirstTime = false;
+   /// Out of the passes until a change (see noteStepChange).
+   bool resting = false;
+   /// Resting, and counted in the bins its collision search reads, whose
+   /// changes wake it.
+   bool restingSender = false;
+   /// Its place in the scene's step order (see plxSceneGraph).
+   U32 stepSlot = 0;
    bool mountOwned = true;
    plxSceneObject* mountParent = nullptr;
    RectF worldClipRect;
@@ -515,11 +561,23 @@ protected:
    U32 layerOrderNode = 0;
    mutable U64 layerOrderMoves = 0;
 
+   // What the rest test reads of the last step: the step the object was
+   // integrated in and the last one in which a collision it took part in
+   // was processed; when its own collision search began (by the change
+   // clock) and what that search added to the scene's statistics.
+   U32 integratedInStep = 0;
+   U32 collidedInStep = 0;
+   U64 searchSince = 0;
+   U32 searchPotentialCollisions = 0;
+   U32 searchBinCollisions = 0;
+
    // Container bookkeeping.
    plxSceneContainer::SceneBinReference* binReferenceChain = nullptr;
    S32 binMinX = 0, binMinY = 0, binMaxX = 0, binMaxY = 0;
    /// When its references went into the bins: a later one stands before it.
    U64 binInsertion = 0;
+   /// Its place in the container's list of senders at rest.
+   U32 restingSenderSlot = 0;
    F32 lineHitFraction = 0.0f;
    plxVector lineHitNormal;
 

@@ -45,6 +45,7 @@ void plxSceneObject::setAttachedPath(SimObject* path)
 {
    if (path || attachments)
       attachmentRecord().path = path;
+   noteStepChange();
 }
 
 bool plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool sizeControl)
@@ -61,6 +62,7 @@ bool plxSceneObject::attachGui(GuiControl* control, plxSceneWindow* window, bool
    a.guiControl = control;
    a.sceneWindow = window;
    a.guiSizeControl = sizeControl;
+   noteStepChange();
    if (control->getParentControl() != window) {
       if (GuiControl* parent = control->getParentControl())
          parent->removeObject(control);

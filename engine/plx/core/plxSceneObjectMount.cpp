@@ -47,6 +47,7 @@ S32 plxSceneObject::addMountNode(const plxVector& offset)
    node.localOffset = offset;
    node.worldPoint = nodeWorldPoint(nodeMatrix(), offset, physics, false, false);
    mountNodes.push_back(node);
+   noteStepChange();
    return id;
 }
 
@@ -227,6 +228,7 @@ S32 plxSceneObject::mountToNode(plxSceneObject* parent, S32 nodeId, F32 force, b
    scene->moveSubtreeAfter(this, parent);
 
    mountParent = parent;
+   noteStepChange();
    mountOffset = node->localOffset;
    mountForce = force;
    mountRotationOffset = getRotation();

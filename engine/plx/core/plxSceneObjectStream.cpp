@@ -284,6 +284,9 @@ bool plxSceneObject::saveStream(Stream& stream, U32 serialiseKey, S32 id)
 
 bool plxSceneObject::loadStream(Stream& stream, const plxLoadContext& context)
 {
+   // A record read over an object sets its members without the setters'
+   // notices.
+   noteStepChange();
    S32 id = 0;
    const bool ok = stream.read(&id);
    serialiseID = id;
@@ -320,6 +323,7 @@ bool plxSceneObject::loadStreamOrKeep(Stream& stream, const plxLoadContext& cont
 // ==========================================================================
 bool plxSceneObject::copy(plxSceneObject* source, bool copyDynamicFields)
 {
+   noteStepChange();
    if (Str::compare(source->getClassName(), getClassName())) {
       Con::warnf("plxSceneObject::copy() - Cannot Copy; Objects are not the same type! (%s)->(%s)",
                  source->getClassName(), getClassName());

@@ -82,11 +82,17 @@ void plxSceneObject::updateLocalPhysics(F32 elapsed, plxDebugStats* debugStats)
    plxCollisionStatus status;
    const U32 limit = physics.getCollisionMaxIterations();
    U32 moves = 0;
-   const plxSceneGraph* scene = getSceneGraph();
+   plxSceneGraph* scene = getSceneGraph();
    Vector<CollisionLists::Met>& met = collisionLists().met;
    met.clear();
+   // What the rest test reads of the search.
+   searchSince = plxSceneContainer::changeClock();
+   const U32 potentialBefore = debugStats ? debugStats->objectsPotentialCollisions : 0;
+   const U32 binsBefore = scene ? scene->getDebugStats().binCollisions : 0;
    for (;;) {
       checkCollisionSend(remaining, status, debugStats);
+      searchPotentialCollisions = debugStats ? debugStats->objectsPotentialCollisions - potentialBefore : 0;
+      searchBinCollisions = scene ? scene->getDebugStats().binCollisions - binsBefore : 0;
       // "onCollision" may have deleted the object or taken it out of its
       // scene: it is not moved any further.
       if (isRemoved() || getSceneGraph() != scene || getSafeDeletePending()) {
@@ -147,6 +153,37 @@ void plxSceneObject::keepOutOfTouchedBodies()
       v.set(0.0f, 0.0f);
    if (changed)
       physics.setLinearVelocity(v);
+}
+
+bool plxSceneObject::isAtRestAfterStep(U32 step) const
+{
+   if (integratedInStep != step || collidedInStep == step || safeDeletePending || !enabled || paused)
+      return false;
+   if (mountParent || !mountNodes.empty() || autoMountRotationActive || worldLimitMode != plxLimitOff ||
+       lifetimeActive)
+      return false;
+   // A path moves what it carries; a control follows its object.
+   if (attachments && (attachments->path || attachments->guiControl))
+      return false;
+   if (physics.getSpatialsDirty() || !physics.isStill())
+      return false;
+   plxSceneGraph* scene = getSceneGraph();
+   if ((physics.getConstantForceActive() || scene->getConstantForceActive()) && !physics.getImmovable())
+      return false;
+   // A search that met nothing meets nothing again while nothing in the
+   // bins it read has changed since it began.
+   if (getCollisionActiveSend() &&
+       !scene->getContainer().unchangedSince(const_cast<plxSceneObject*>(this), searchSince))
+      return false;
+   return restsBetweenSteps();
+}
+
+void plxSceneObject::leaveRest()
+{
+   if (plxSceneGraph* scene = getSceneGraph())
+      scene->wake(this);
+   else
+      resting = false;
 }
 
 std::array<plxVector, 4> plxSceneObject::getLocalCorners() const
@@ -219,6 +256,7 @@ void plxSceneObject::setLifetime(F32 seconds)
    PROFILE_SCOPE(PLX_plxSceneObject_setLifetime);
    lifetimeActive = seconds > 0.0f;
    lifetime = seconds > 0.0f ? seconds : 0.0f;
+   noteStepChange();
 }
 
 void plxSceneObject::updateLifetime(F32 elapsed)

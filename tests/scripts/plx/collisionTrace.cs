@@ -23,6 +23,13 @@
 // the third frame on, crowd9 inside crowd21 and crowd27). Now a frame
 // resolves and tells each of its contacts once, and the places differ from
 // there on.
+//
+// And once more when a search came to meet what moves into the searcher
+// without looking for collisions itself (a platform on a path; here the
+// crowd's zone, which gravity pulls down): crowd9 meets the zone in the
+// step in which they come together, one step before it found itself inside
+// it, so "onEnter" comes a frame earlier and "onStay" follows; nothing else
+// differs.
 exec("plx/support/plxCheck.cs");
 
 $timeAdvance = 25;
