@@ -569,13 +569,19 @@ def holders(host, port, engines):
     for round in range(1 if SANITIZED else 2):
         peers = [ProtocolPeer(address, port, template, "never") for address in addresses for _ in range(20)]
         join_all(peers)
-        # The refused ask once more, once the others are in: on a busy
-        # machine some were refused only for the 8 still joining then; so do
-        # any dropped to make room for those.
-        again = [peer for peer in peers if peer.refused or peer.ended is not None]
-        for peer in again:
-            peer.refused = None
-        join_all(again)
+        # The refused ask again once the others are in, and so do any dropped
+        # to make room for those: on a busy machine some were refused only
+        # for the 8 of their address still joining then. Once every one let
+        # in has answered a packet none is joining, and a pass that lets
+        # nobody more in meets only the bounds.
+        for _ in range(5):
+            live = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
+            run_peers(peers, 10, lambda: all(peer.answered for peer in live))
+            again = [peer for peer in peers if peer.refused or peer.ended is not None]
+            for peer in again:
+                peer.refused = None
+            if not again or len(join_all(again)) == 0:
+                break
         joined = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
         run_peers(peers, 8.0)
         refusals = {}
@@ -593,6 +599,10 @@ def holders(host, port, engines):
             check("the player plays on beside them", plays_on(player))
             late = start_engine(engines, "late player", player_script(port, "Late", 3))
             check("and another player joins", late.wait_for("^LEFT$", 30) and not late.count("^REJECTED"))
+        # Those the host dropped meanwhile (a peer that acknowledges nothing
+        # falls behind in 30 s on a slow machine) hear of it here.
+        for peer in peers:
+            peer.pump()
         left += sum(1 for peer in joined if peer.ended is None)
         gone = leave_until_ended(host, [peer.leave for peer in peers])
         for peer in peers:

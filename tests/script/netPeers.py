@@ -227,6 +227,9 @@ class ProtocolPeer:
         self.policy = policy
         self.sequence = None  # the connect sequence, once joined
         self.acknowledged_one = False
+        # Whether it answered a packet of the connection: the host counts it
+        # as joining until it reads such an answer.
+        self.answered = False
         self.ended = None  # the host's reason, once it ended the connection
         self.refused = None
         self.attempt = None
@@ -265,9 +268,10 @@ class ProtocolPeer:
         _, sequence, _, packet_type, _ = parse_header(data)
         if packet_type == DATA:
             lost = self.policy == "never" and self.acknowledged_one
-            self.acknowledged_one = True
+            self.acknowledged_one = self.answered = True
             self.socket.sendto(header(self.sequence, 0, sequence, ACK, 0 if lost else 4, 0xFFFFFFFF), self.host)
         elif packet_type == PING:
+            self.answered = True
             self.socket.sendto(header(self.sequence, 0, sequence, ACK), self.host)
 
     def pump(self):
@@ -307,10 +311,18 @@ def join_all(peers, bound=PATIENCE):
         for peer in peers:
             if peer.ended is not None:
                 peer.sequence = peer.ended = None
+                peer.acknowledged_one = peer.answered = False
         waiting = [p for p in peers if p.sequence is None and not p.refused]
         if not waiting:
             break
+        # Those let in that have not answered yet count among the four, as
+        # the host counts them joining: a busy host that is slow to send its
+        # first packets refuses no one for the joiners of its own making.
         asking = {}
+        for peer in peers:
+            if peer.sequence is not None and not peer.answered:
+                address = peer.socket.getsockname()[0]
+                asking[address] = asking.get(address, 0) + 1
         for peer in waiting:
             address = peer.socket.getsockname()[0]
             if asking.get(address, 0) < 4:
