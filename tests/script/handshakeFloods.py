@@ -572,11 +572,11 @@ def holders(host, port, engines):
         # The refused ask again once the others are in, and so do any dropped
         # to make room for those: on a busy machine some were refused only
         # for the 8 of their address still joining then. Once every one let
-        # in has answered a packet none is joining, and a pass that lets
+        # in has acknowledged a packet none is joining, and a pass that lets
         # nobody more in meets only the bounds.
         for _ in range(5):
             live = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
-            run_peers(peers, 10, lambda: all(peer.answered for peer in live))
+            run_peers(peers, 10, lambda: all(peer.acknowledged_one for peer in live))
             again = [peer for peer in peers if peer.refused or peer.ended is not None]
             for peer in again:
                 peer.refused = None

@@ -226,10 +226,9 @@ class ProtocolPeer:
         self.template = template
         self.policy = policy
         self.sequence = None  # the connect sequence, once joined
+        # Whether it acknowledged a data packet: the host counts it as
+        # joining until it reads that.
         self.acknowledged_one = False
-        # Whether it answered a packet of the connection: the host counts it
-        # as joining until it reads such an answer.
-        self.answered = False
         self.ended = None  # the host's reason, once it ended the connection
         self.refused = None
         self.attempt = None
@@ -268,10 +267,9 @@ class ProtocolPeer:
         _, sequence, _, packet_type, _ = parse_header(data)
         if packet_type == DATA:
             lost = self.policy == "never" and self.acknowledged_one
-            self.acknowledged_one = self.answered = True
+            self.acknowledged_one = True
             self.socket.sendto(header(self.sequence, 0, sequence, ACK, 0 if lost else 4, 0xFFFFFFFF), self.host)
         elif packet_type == PING:
-            self.answered = True
             self.socket.sendto(header(self.sequence, 0, sequence, ACK), self.host)
 
     def pump(self):
@@ -311,16 +309,16 @@ def join_all(peers, bound=PATIENCE):
         for peer in peers:
             if peer.ended is not None:
                 peer.sequence = peer.ended = None
-                peer.acknowledged_one = peer.answered = False
+                peer.acknowledged_one = False
         waiting = [p for p in peers if p.sequence is None and not p.refused]
         if not waiting:
             break
-        # Those let in that have not answered yet count among the four, as
-        # the host counts them joining: a busy host that is slow to send its
-        # first packets refuses no one for the joiners of its own making.
+        # Those let in that have not acknowledged a packet yet count among
+        # the four, as the host counts them joining: a busy host, slow to send
+        # its first packets, refuses no one for joiners of its own making.
         asking = {}
         for peer in peers:
-            if peer.sequence is not None and not peer.answered:
+            if peer.sequence is not None and not peer.acknowledged_one:
                 address = peer.socket.getsockname()[0]
                 asking[address] = asking.get(address, 0) + 1
         for peer in waiting:
