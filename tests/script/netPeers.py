@@ -314,14 +314,15 @@ def join_all(peers, bound=PATIENCE):
         if not waiting:
             break
         # Those let in that have not acknowledged a packet yet count among
-        # the four, as the host counts them joining: a busy host, slow to send
-        # its first packets, refuses no one for joiners of its own making.
+        # the four, as the host counts them joining, and those whose answer
+        # has not come ask again first: a busy host, slow to answer, refuses
+        # no one for joiners of its own making.
         asking = {}
         for peer in peers:
             if peer.sequence is not None and not peer.acknowledged_one:
                 address = peer.socket.getsockname()[0]
                 asking[address] = asking.get(address, 0) + 1
-        for peer in waiting:
+        for peer in sorted(waiting, key=lambda p: p.attempt is None):
             address = peer.socket.getsockname()[0]
             if asking.get(address, 0) < 4:
                 asking[address] = asking.get(address, 0) + 1
