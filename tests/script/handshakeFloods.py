@@ -63,6 +63,15 @@ SANITIZED = bool(os.environ.get("QUESSA_SANITIZED"))
 BURST, PER_SECOND = 16, 10
 # Its bounds of connections: per address, per /24 network.
 PER_ADDRESS, PER_NETWORK = 16, 64
+# What the host may keep (MB) once every connection of a flood has ended: a
+# flood of 64 connections takes some 20 MB, nearly all of it their ghost
+# tables (352 KB each, the system's pages while they last) and the heap's
+# blocks for their objects and queues, all of which come back. What stays
+# is the heap's partly used pages (free pieces too small to give back) and
+# the handshake tables, whose footprint is bounded however many ask: under
+# a megabyte is seen. Four catch a dozen connections' tables kept, or a
+# heap that keeps a fifth of what the flood took.
+FEW_MB = 4
 
 
 def host_script(port, ghosting=False, echo_joins=False, feed=False, chat=False):
@@ -83,7 +92,7 @@ function GameConnection::onConnect(%%client, %%name)
    %%client.name = %%name;
    if (%%name $= "Player")
       echo("PLAYER IN " @ %%client.getAddress());
-   else if ($Host::echoJoins)
+   else if ($Host::echoJoins && %%name $= "Flood")
       echo("JOIN " @ %%client.getAddress());
    if ($Host::ghosting)
       %%client.activateGhosting();
@@ -154,6 +163,30 @@ join();
 """ % (name, port, leave_after)
 
 
+def flood_connections(host):
+    """The connections of flooding peers the host still holds, by its own
+    lines, one as each starts and one as it ends (whatever ends it): a peer
+    may not know of every one it was given."""
+    return host.count("^JOIN ") - host.count("^DROPPED Flood: ")
+
+
+def leave_until_ended(host, goodbyes, bound=20):
+    """Sends the goodbyes (each a call) a few at a time, and again each
+    second while the host holds a flooding peer's connection: its socket
+    holds a few dozen datagrams, which a busy host reads late. A goodbye
+    to a connection gone is let be. Whether the host holds none."""
+    deadline = time.monotonic() + bound
+    while True:
+        for n, goodbye in enumerate(goodbyes):
+            goodbye()
+            if n % 16 == 15:
+                time.sleep(0.05)
+        if wait_for(lambda: flood_connections(host) == 0, 1.0):
+            return True
+        if time.monotonic() >= deadline:
+            return False
+
+
 def memory_after(host, goal):
     """The host's resident size once it gave back what it no longer holds
     (at most `goal` MB), or after a while; at once under the sanitizers,
@@ -179,14 +212,21 @@ def still_in(player):
 
 class Joiner:
     """Whole handshakes from the ports of one address, many at once: each
-    socket asks, answers its challenge, and once let in stays silent."""
+    socket asks, answers its challenge, and once let in stays silent.
+
+    An attempt given up on after its connect request went out may still be
+    let in (a busy host answers late): its socket waits aside for that
+    answer, and one that comes counts as a connection held. The host keeps
+    what it made for every connection until that ends, so the flood must
+    know all of them to end them."""
 
     def __init__(self, address, host_port, template, sockets):
         self.address = address
         self.host = ("127.0.0.1", host_port)
         self.template = template
         self.idle = [udp_socket(address) for _ in range(sockets)]
-        self.busy = {}  # socket -> (sequence, time asked)
+        self.busy = {}  # socket -> (sequence, time asked, connect request sent)
+        self.late = {}  # socket -> sequence: given up on, its connect request sent
         self.accepted = {}  # socket -> sequence
         self.reasons = {}
         self.dropped = 0
@@ -197,60 +237,74 @@ class Joiner:
             s = self.idle.pop()
             sequence = random.getrandbits(32)
             s.sendto(bytes([CHALLENGE_REQUEST]) + struct.pack("<I", sequence), self.host)
-            self.busy[s] = (sequence, now)
-        for s, (sequence, asked) in list(self.busy.items()):
-            if now - asked > 1.0:  # unanswered: over the budget
+            self.busy[s] = (sequence, now, False)
+        for s, (sequence, asked, requested) in list(self.busy.items()):
+            if now - asked > 1.0:  # unanswered: over the budget, or a busy host
                 del self.busy[s]
+                if requested:
+                    self.late[s] = sequence
+                    s = udp_socket(self.address)
                 self.idle.append(s)
-        for s in readable(list(self.busy) + list(self.accepted), 0.01):
-            try:
-                data = s.recv(1500)
-            except OSError:
-                continue
-            if s in self.accepted:
-                if data and data[0] == DISCONNECT:
-                    # The host made room: the connection is gone.
-                    del self.accepted[s]
-                    self.dropped += 1
-                    self.idle.append(s)
-                continue
-            sequence, asked = self.busy[s]
-            # What is not the answer to this attempt (a packet of an earlier
-            # one, answered after it was given up) is let be.
-            if len(data) < 5 or data[0] & 1 or struct.unpack("<I", data[1:5])[0] != sequence:
-                continue
-            if data[0] == CHALLENGE_RESPONSE:
+        for s in readable(list(self.busy) + list(self.late) + list(self.accepted), 0.01):
+            self.take(s, asking=True)
+
+    def take(self, s, asking):
+        """Takes in what the host said to the socket; with `asking`, a
+        challenge answered goes on to its connect request."""
+        try:
+            data = s.recv(1500)
+        except OSError:
+            return
+        if s in self.accepted:
+            if data and data[0] == DISCONNECT:
+                # The host made room: the connection is gone.
+                del self.accepted[s]
+                self.dropped += 1
+                self.idle.append(s)
+            return
+        sequence = self.late[s] if s in self.late else self.busy[s][0] if s in self.busy else None
+        # What is not the answer to this attempt (a packet of an earlier
+        # one, answered after it was given up) is let be.
+        if sequence is None or len(data) < 5 or data[0] & 1 or struct.unpack("<I", data[1:5])[0] != sequence:
+            return
+        if data[0] == CHALLENGE_RESPONSE and s in self.busy:
+            if asking:
                 s.sendto(bytes([CONNECT_REQUEST]) + data[1:21] + self.template, self.host)
-            elif data[0] == CONNECT_ACCEPT:
+                self.busy[s] = self.busy[s][:2] + (True,)
+        elif data[0] == CONNECT_ACCEPT:
+            if self.late.pop(s, None) is None:
                 del self.busy[s]
-                self.accepted[s] = sequence
                 self.idle.append(udp_socket(self.address))
-            elif data[0] == CONNECT_REJECT:
-                reason = read_string(data, 5)
-                self.reasons[reason] = self.reasons.get(reason, 0) + 1
+            self.accepted[s] = sequence
+        elif data[0] == CONNECT_REJECT:
+            reason = read_string(data, 5)
+            self.reasons[reason] = self.reasons.get(reason, 0) + 1
+            if self.late.pop(s, None) is None:
                 del self.busy[s]
                 self.idle.append(s)
+            else:
+                s.close()
 
     def settle(self):
-        """Takes in what the host said to the connections held."""
+        """Takes in what the host says, asking nothing more, until it falls
+        quiet: the answers to requests still out, and drops of those held."""
         while True:
-            ready = readable(list(self.accepted), 0.2)
+            ready = readable(list(self.busy) + list(self.late) + list(self.accepted), 0.2)
             if not ready:
                 return
             for s in ready:
-                data = s.recv(1500)
-                if data and data[0] == DISCONNECT and s in self.accepted:
-                    del self.accepted[s]
-                    self.dropped += 1
-                    self.idle.append(s)
+                self.take(s, asking=False)
 
-    def leave(self):
-        """Every connection still held says goodbye, as a player who quits."""
-        for s, sequence in self.accepted.items():
-            s.sendto(bytes([DISCONNECT]) + struct.pack("<I", sequence) + short_string(b""), self.host)
+    def goodbyes(self):
+        """A goodbye, as a player who quits, from every connection held and
+        every request still unanswered, in case it was let in."""
+        pending = [(s, sequence) for s, (sequence, _, requested) in self.busy.items() if requested]
+        return [lambda s=s, sequence=sequence: s.sendto(
+                    bytes([DISCONNECT]) + struct.pack("<I", sequence) + short_string(b""), self.host)
+                for s, sequence in list(self.accepted.items()) + list(self.late.items()) + pending]
 
     def close(self):
-        for s in self.idle + list(self.busy) + list(self.accepted):
+        for s in self.idle + list(self.busy) + list(self.late) + list(self.accepted):
             s.close()
 
 
@@ -309,19 +363,14 @@ def join_flood(host, port, engines):
     check("a real player joins during the flood", player is not None and player.wait_for("^ACCEPTED$", 30))
     check("and plays", player is not None and player.wait_for("^PONG 5$", 30))
 
-    for joiner in joiners:
-        joiner.leave()
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and host.count(r"^Client \d+ disconnected\.$") < accepted:
-        time.sleep(0.1)
-    check("every flood connection that says goodbye ends (%d of %d)" % (
-        host.count(r"^Client \d+ disconnected\.$"), accepted),
-        host.count(r"^Client \d+ disconnected\.$") >= accepted)
-    # The host gives idle memory back once a second, in its own time.
-    after = memory_after(host, before + 8)
+    ended = leave_until_ended(host, [goodbye for joiner in joiners for goodbye in joiner.goodbyes()])
+    check("every flood connection that says goodbye ends (%d of %d, the host holds %d)" % (
+        host.count(r"^Client \d+ disconnected\.$"), accepted, flood_connections(host)),
+        ended and host.count(r"^Client \d+ disconnected\.$") >= accepted)
+    after = memory_after(host, before + FEW_MB)
     print("host memory once they ended: %.1f MB" % after)
     check("their memory goes back to the system (%.1f MB more than before)" % (after - before),
-          SANITIZED or after - before < 8)
+          SANITIZED or after - before < FEW_MB)
     check("the player is still in", player is not None and still_in(player))
     for joiner in joiners:
         joiner.close()
@@ -520,13 +569,20 @@ def holders(host, port, engines):
     for round in range(1 if SANITIZED else 2):
         peers = [ProtocolPeer(address, port, template, "never") for address in addresses for _ in range(20)]
         join_all(peers)
-        # The refused ask once more, once the others are in: on a busy
-        # machine some were refused only for the 8 still joining then.
-        again = [peer for peer in peers if peer.refused]
-        for peer in again:
-            peer.refused = None
-        join_all(again)
-        joined = [peer for peer in peers if peer.sequence is not None]
+        # The refused ask again once the others are in, and so do any dropped
+        # to make room for those: on a busy machine some were refused only
+        # for the 8 of their address still joining then. Once every one let
+        # in has acknowledged a packet none is joining, and a pass that lets
+        # nobody more in meets only the bounds.
+        for _ in range(5):
+            live = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
+            run_peers(peers, 10, lambda: all(peer.acknowledged_one for peer in live))
+            again = [peer for peer in peers if peer.refused or peer.ended is not None]
+            for peer in again:
+                peer.refused = None
+            if not again or len(join_all(again)) == 0:
+                break
+        joined = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
         run_peers(peers, 8.0)
         refusals = {}
         for peer in peers:
@@ -543,24 +599,21 @@ def holders(host, port, engines):
             check("the player plays on beside them", plays_on(player))
             late = start_engine(engines, "late player", player_script(port, "Late", 3))
             check("and another player joins", late.wait_for("^LEFT$", 30) and not late.count("^REJECTED"))
-        # A few goodbyes at a time, and each three times: the host's socket
-        # holds a few dozen datagrams, and the host is busy.
-        left += len(joined)
-        for _ in range(3):
-            for n, peer in enumerate(peers):
-                peer.leave()
-                if n % 16 == 15:
-                    time.sleep(0.05)
-            time.sleep(0.3)
+        # Those the host dropped meanwhile (a peer that acknowledges nothing
+        # falls behind in 30 s on a slow machine) hear of it here.
+        for peer in peers:
+            peer.pump()
+        left += sum(1 for peer in joined if peer.ended is None)
+        gone = leave_until_ended(host, [peer.leave for peer in peers])
         for peer in peers:
             peer.close()
-        gone = wait_for(lambda: host.count(r"^Client \d+ disconnected\.$") >= left, 10)
-        check("round %d: every one that leaves ends (%d of %d)" % (
-            round + 1, host.count(r"^Client \d+ disconnected\.$"), left), gone)
-        after = memory_after(host, before + 4)
+        check("round %d: every one that leaves ends (%d of %d, the host holds %d)" % (
+            round + 1, host.count(r"^Client \d+ disconnected\.$"), left, flood_connections(host)),
+            gone and host.count(r"^Client \d+ disconnected\.$") >= left)
+        after = memory_after(host, before + FEW_MB)
         print("round %d: host memory once they left: %.1f MB" % (round + 1, after))
         check("round %d: what they took goes back to the system (%.1f MB more than before)" % (
-            round + 1, after - before), SANITIZED or after - before < 4)
+            round + 1, after - before), SANITIZED or after - before < FEW_MB)
     check("the player is still in", still_in(player) and plays_on(player))
 
 
@@ -591,10 +644,10 @@ def never_acks(host, port, engines):
     check("the slow player is told why", slow_told)
     check("the host's memory stays bounded meanwhile (%.1f MB more)" % (peak - before),
           SANITIZED or peak - before < 20)
-    after = memory_after(host, before + 4)
+    after = memory_after(host, before + FEW_MB)
     print("host memory once they were dropped: %.1f MB" % after)
     check("and what they took comes back (%.1f MB more than before)" % (after - before),
-          SANITIZED or after - before < 4)
+          SANITIZED or after - before < FEW_MB)
     check("the player plays on", still_in(player) and plays_on(player))
     for peer in peers:
         peer.close()
@@ -748,9 +801,9 @@ def can_forge():
         return False
 
 
-CASES = {"joinFlood": lambda: with_host(join_flood, ghosting=True), "challengeFlood": lambda: with_host(challenge_flood),
+CASES = {"joinFlood": lambda: with_host(join_flood, ghosting=True, echo_joins=True), "challengeFlood": lambda: with_host(challenge_flood),
          "addressFlood": lambda: with_host(address_flood), "replay": lambda: with_host(replay, echo_joins=True),
-         "churn": lambda: with_host(churn), "holders": lambda: with_host(holders, ghosting=True, chat=True),
+         "churn": lambda: with_host(churn), "holders": lambda: with_host(holders, ghosting=True, chat=True, echo_joins=True),
          "neverAcks": lambda: with_host(never_acks, feed=True), "spoofing": lambda: with_host(forging(spoofing)),
          "offPath": lambda: with_host(forging(off_path))}
 FORGING = ("spoofing", "offPath")

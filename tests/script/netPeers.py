@@ -226,10 +226,15 @@ class ProtocolPeer:
         self.template = template
         self.policy = policy
         self.sequence = None  # the connect sequence, once joined
+        # Whether it acknowledged a data packet: the host counts it as
+        # joining until it reads that.
         self.acknowledged_one = False
         self.ended = None  # the host's reason, once it ended the connection
         self.refused = None
         self.attempt = None
+        # Every attempt whose connect request went out: a busy host may let
+        # one in after the next was asked, and holds that connection for it.
+        self.requested = set()
 
     def ask(self):
         """Sends the challenge request of a new attempt."""
@@ -241,16 +246,21 @@ class ProtocolPeer:
         if not data:
             return
         if not data[0] & 1:
-            if len(data) < 5 or struct.unpack("<I", data[1:5])[0] != self.attempt:
+            if len(data) < 5:
                 return
-            if data[0] == CHALLENGE_RESPONSE and self.sequence is None:
+            answered = struct.unpack("<I", data[1:5])[0]
+            if data[0] == CONNECT_ACCEPT and answered in self.requested:
+                # The newest request the host took replaced any before it.
+                self.sequence = answered
+            elif data[0] == DISCONNECT and answered == self.sequence:
+                self.ended = read_string(data, 5)
+            elif answered != self.attempt:
+                return
+            elif data[0] == CHALLENGE_RESPONSE and self.sequence is None:
                 self.socket.sendto(bytes([CONNECT_REQUEST]) + data[1:21] + self.template, self.host)
-            elif data[0] == CONNECT_ACCEPT:
-                self.sequence = self.attempt
+                self.requested.add(answered)
             elif data[0] == CONNECT_REJECT:
                 self.refused = read_string(data, 5)
-            elif data[0] == DISCONNECT:
-                self.ended = read_string(data, 5)
             return
         if self.sequence is None or self.ended is not None:
             return
@@ -291,11 +301,28 @@ def join_all(peers, bound=PATIENCE):
     """Runs the peers' handshakes until each has joined or been refused; the
     ones that joined. Four of an address ask at once, a second apart: two
     packets each, within what the host's budget answers an address."""
-    waiting = list(peers)
     deadline = time.monotonic() + bound
-    while waiting and time.monotonic() < deadline:
+    while time.monotonic() < deadline:
+        # One let in and then dropped before the rest are in (a host makes
+        # room for those joining by dropping the longest silent, and a busy
+        # one reads acknowledgements late) has not joined: it asks again.
+        for peer in peers:
+            if peer.ended is not None:
+                peer.sequence = peer.ended = None
+                peer.acknowledged_one = False
+        waiting = [p for p in peers if p.sequence is None and not p.refused]
+        if not waiting:
+            break
+        # Those let in that have not acknowledged a packet yet count among
+        # the four, as the host counts them joining, and those whose answer
+        # has not come ask again first: a busy host, slow to answer, refuses
+        # no one for joiners of its own making.
         asking = {}
-        for peer in waiting:
+        for peer in peers:
+            if peer.sequence is not None and not peer.acknowledged_one:
+                address = peer.socket.getsockname()[0]
+                asking[address] = asking.get(address, 0) + 1
+        for peer in sorted(waiting, key=lambda p: p.attempt is None):
             address = peer.socket.getsockname()[0]
             if asking.get(address, 0) < 4:
                 asking[address] = asking.get(address, 0) + 1
@@ -303,5 +330,4 @@ def join_all(peers, bound=PATIENCE):
         # Those in answer too, as players do: the host counts a connection
         # as joining until its first packet is acknowledged.
         run_peers(peers, 1.0, lambda: all(p.sequence is not None or p.refused for p in waiting))
-        waiting = [p for p in waiting if p.sequence is None and not p.refused]
     return [p for p in peers if p.sequence is not None]
