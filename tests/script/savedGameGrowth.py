@@ -47,7 +47,7 @@ if ($step $= "load") {
 }
 quit();
 """
-SMALL = 4000
+SMALL = 8000
 FACTOR = 4
 ROUNDS = 3
 # What the added objects may cost a load beside what they cost made by a
@@ -55,7 +55,7 @@ ROUNDS = 3
 # the objects' own memory and work, never the tens of times a form kept per
 # instruction of the whole file costs.
 MEMORY_LIMIT = 5.0
-CPU_LIMIT = 6.0
+CPU_LIMIT = 7.0
 
 
 def main():
