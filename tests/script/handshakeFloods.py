@@ -571,17 +571,21 @@ def holders(host, port, engines):
         join_all(peers)
         # The refused ask again once the others are in, and so do any dropped
         # to make room for those: on a busy machine some were refused only
-        # for the 8 of their address still joining then. Once every one let
-        # in has acknowledged a packet none is joining, and a pass that lets
-        # nobody more in meets only the bounds.
-        for _ in range(5):
+        # for the 8 of their address still joining then. They stop once the
+        # host, by its own lines, holds all the bounds let in (a peer may not
+        # know of every connection it was given), or the time is up.
+        bounds = PER_NETWORK + 3 * PER_ADDRESS
+        deadline = time.monotonic() + 30
+        while flood_connections(host) < bounds and time.monotonic() < deadline:
             live = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
             run_peers(peers, 10, lambda: all(peer.acknowledged_one for peer in live))
             again = [peer for peer in peers if peer.refused or peer.ended is not None]
             for peer in again:
                 peer.refused = None
-            if not again or len(join_all(again)) == 0:
-                break
+            join_all(again)
+        # Peers that take nothing fall behind in time: the most held is what
+        # the bounds let in.
+        held = flood_connections(host)
         joined = [peer for peer in peers if peer.sequence is not None and peer.ended is None]
         run_peers(peers, 8.0)
         refusals = {}
@@ -592,8 +596,9 @@ def holders(host, port, engines):
         print("round %d: %d of %d joined, refusals %s; host memory %.1f MB before, %.1f MB with them" % (
             round + 1, len(joined), len(peers), refusals, before, peak))
         if round == 0:
-            check("each address holds at most %d and each network %d (%d held)" % (
-                PER_ADDRESS, PER_NETWORK, len(joined)), len(joined) == PER_NETWORK + 3 * PER_ADDRESS)
+            held = max(held, flood_connections(host))
+            check("each address holds at most %d and each network %d (%d held, %d known to the peers)" % (
+                PER_ADDRESS, PER_NETWORK, held, len(joined)), held == bounds)
             check("a refusal names the bound it met (%s)" % refusals,
                   set(refusals) == {"CHR_ADDRESS_FULL", "CHR_NETWORK_FULL"})
             check("the player plays on beside them", plays_on(player))
