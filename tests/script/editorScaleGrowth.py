@@ -318,6 +318,13 @@ if ($case $= "builderTransform") {
 # 16,000, which costs each of them more: its sizes both lie past that.
 CASES = [("editRemove", 2000), ("builderGroup", 2000), ("builderDelete", 4000), ("builderTransform", 8000)]
 FACTOR = 8
+# Grouping walks every object through tables keyed by object (notifications,
+# selections) in no order the caches can follow: eight times the objects run
+# 1.05 times the instructions each, yet cost 8 to 20 times the CPU time on a
+# loaded machine, where the larger tables miss the caches more. It may cost
+# three times the objects' count; a walk of the whole scene per object still
+# costs sixty-four.
+LIMITS = {"builderGroup": 3 * FACTOR}
 
 
 def main():
@@ -330,8 +337,8 @@ def main():
     env.update({"SDL_VIDEODRIVER": "offscreen", "LP_NUM_THREADS": "0"})
     failures = 0
     for case, size in cases:
-        check = growth.check(quessa, game, case, size, env=env, factor=FACTOR, largest=size * FACTOR, enough=0.15,
-                             timeout=300)
+        check = growth.check(quessa, game, case, size, env=env, factor=FACTOR, limit=LIMITS.get(case),
+                             largest=size * FACTOR, enough=0.15, timeout=300)
         print(check.line)
         if not check.ok:
             failures += 1
