@@ -12,7 +12,9 @@
 // that stands still (an animation, a timer) goes on working.
 exec("plx/support/plxCheck.cs");
 $timeAdvance = 16;
-// The animation needs an image map, which needs the game's window.
+// The animation needs an image map, which needs the game's window. The
+// window has no focus here; the game must not idle in the background.
+$pref::backgroundSleepTime = 1;
 createCanvas("Resting objects");
 datablock plxImageMapDatablock(RestCells) { imageName = "plx/images/cells"; cellWidth = 20; cellHeight = 70; };
 datablock plxAnimationDatablock(RestWalk) { imageMap = RestCells; animationFrames = "0 1 2 3"; animationTime = 0.1; };
