@@ -556,9 +556,11 @@ def peers_beside_a_player(host, port, engines):
 
 def holders(host, port, engines):
     """Eight addresses, five of one network and three of another, each
-    joining through as many ports as the host lets it, answering its pings
-    but reporting lost what it is sent (the host's chat piles up for them);
-    twice over, each time leaving at the end."""
+    joining through as many ports as the host lets it and holding on, as a
+    player does; twice over, each time leaving at the end. They take what
+    they are sent: one that takes nothing falls behind and is dropped
+    (neverAcks), which on a slow machine would start before the last of
+    them are in."""
     started = peers_beside_a_player(host, port, engines)
     if not started:
         return
@@ -567,7 +569,7 @@ def holders(host, port, engines):
     left = 0
     # Under the sanitizers, whose memory is not judged, once is enough.
     for round in range(1 if SANITIZED else 2):
-        peers = [ProtocolPeer(address, port, template, "never") for address in addresses for _ in range(20)]
+        peers = [ProtocolPeer(address, port, template) for address in addresses for _ in range(20)]
         join_all(peers)
         # The refused ask again once the others are in, and so do any dropped
         # to make room for those: on a busy machine some were refused only
@@ -604,8 +606,7 @@ def holders(host, port, engines):
             check("the player plays on beside them", plays_on(player))
             late = start_engine(engines, "late player", player_script(port, "Late", 3))
             check("and another player joins", late.wait_for("^LEFT$", 30) and not late.count("^REJECTED"))
-        # Those the host dropped meanwhile (a peer that acknowledges nothing
-        # falls behind in 30 s on a slow machine) hear of it here.
+        # Those the host dropped meanwhile hear of it here.
         for peer in peers:
             peer.pump()
         left += sum(1 for peer in joined if peer.ended is None)

@@ -284,11 +284,18 @@ CASES = [
     ("heldDelete", 16000, 8, 0.4),
     ("pathLoad", 1000, 4, 0.4),
 ]
+# The followers of the frame case crowd one square whatever their number, and
+# each frame moves every one through the scene's tables: four times the
+# followers run 1.13 times the instructions each, yet cost 1.7 to 2.2 times
+# the CPU time each, more on a loaded machine, where the larger tables miss
+# the caches. They may cost three times their count; a walk of the crowd for
+# each of them costs sixteen.
+LIMITS = {"path": 12}
 
 
 def main():
     only = sys.argv[2:]
-    cases = [(case, size, {"factor": factor, "limit": 2 * factor, "largest": size * factor, "enough": enough})
+    cases = [(case, size, {"factor": factor, "limit": LIMITS.get(case, 2 * factor), "largest": size * factor, "enough": enough})
              for case, size, factor, enough in CASES if not only or case in only]
     return growth.check_all(sys.argv[1], {"main.cs": GAME}, cases,
                             extra_env={"SDL_VIDEODRIVER": "offscreen", "LP_NUM_THREADS": "0"})
