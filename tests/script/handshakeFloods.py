@@ -80,7 +80,7 @@ def host_script(port, ghosting=False, echo_joins=False, feed=False, chat=False):
     more than a connection carries; with `chat`, every client a line of chat
     twenty times a second."""
     return """
-setNetPort(%d);
+$Host::bound = setNetPort(%d);
 $Host::ghosting = %d;
 $Host::echoJoins = %d;
 $Host::text = "";
@@ -126,7 +126,7 @@ function chat()
 }
 if (%d)
    chat();
-echo("HOST READY");
+echo($Host::bound ? "HOST READY" : "HOST PORT TAKEN");
 """ % (port, 1 if ghosting else 0, 1 if echo_joins else 0, 1 if feed else 0, 1 if chat else 0)
 
 
@@ -311,11 +311,20 @@ class Joiner:
 def with_host(case, **options):
     """Runs `case`(host, port, engines) on a host started with `options`;
     every engine in `engines` is stopped at the end, and they are returned."""
-    port = free_udp_port()
     engines = []
     try:
-        host = start_engine(engines, "host", host_script(port, **options))
-        if check("the host starts", host.wait_for("^HOST READY$")):
+        # A port found free may be taken before the host binds it: the flood
+        # cases beside this one open thousands of sockets on ports of the
+        # system's choosing.
+        for _ in range(5):
+            port = free_udp_port()
+            host = start_engine(engines, "host", host_script(port, **options))
+            started = host.wait_for("^HOST (READY|PORT TAKEN)$")
+            if started != "HOST PORT TAKEN":
+                break
+            host.stop()
+            engines.remove(host)
+        if check("the host starts", started == "HOST READY"):
             case(host, port, engines)
     finally:
         for engine in engines:
